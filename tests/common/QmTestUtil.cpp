@@ -1,0 +1,72 @@
+#include "QmTestUtil.h"
+
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+QString testTempRoot()
+{
+    QString root = qEnvironmentVariable("QM_TEST_TMP");
+    if (root.isEmpty())
+        root = QDir::tempPath() + QStringLiteral("/quillmere-tests");
+    return root;
+}
+} // namespace
+
+void qmTestInitialize()
+{
+    QDir().mkpath(testTempRoot());
+}
+
+QmTestDir::QmTestDir()
+    : m_Path(testTempRoot() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    QDir().mkpath(m_Path);
+}
+
+QmTestDir::~QmTestDir()
+{
+    QDir(m_Path).removeRecursively();
+}
+
+QString QmTestDir::filePath(const QString& name) const
+{
+    return m_Path + QLatin1Char('/') + name;
+}
+
+bool qmWriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+QByteArray qmReadFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool qmWaitFor(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
