@@ -17,16 +17,6 @@ class QRecursiveMutex;
 
 namespace QmSingleton {
 QRecursiveMutex& mutex();
-
-template <typename T, typename Make>
-T* instance(std::atomic<T*>& slot, Make make)
-{
-    T* p = slot.load(std::memory_order_acquire);
-    if (p)
-        return p;
-    return createLocked(slot, make);
-}
-
 void lock();
 void unlock();
 
@@ -47,6 +37,15 @@ T* createLocked(std::atomic<T*>& slot, Make make)
     }
     unlock();
     return p;
+}
+
+template <typename T, typename Make>
+T* instance(std::atomic<T*>& slot, Make make)
+{
+    T* p = slot.load(std::memory_order_acquire);
+    if (p)
+        return p;
+    return createLocked(slot, make);
 }
 
 // Whether the object exists, read under the singleton mutex.
