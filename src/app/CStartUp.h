@@ -1,0 +1,19 @@
+#pragma once
+
+// The two process states that the start-up owns and the background tasks read:
+// the application state (0 while the client runs; 1, 2 and 3 while it quits
+// and shuts down) and whether background Space tasks have been enabled.
+class CStartUp
+{
+public:
+    enum EAppState { eRunning = 0, eQuitting = 1, eShuttingDown = 2, eShutDown = 3 };
+
+    static int applicationState();
+    static void setApplicationState(int state);
+
+    static bool spaceTasksEnabled();
+    // Lets every task type run; until then only the wipe-out tasks may.
+    static void onEnableSpaceTasks();
+    // Returns to the state at start (used when a login ends).
+    static void disableSpaceTasks();
+};
