@@ -1,0 +1,450 @@
+#include "CDir.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include "CDirIterator.h"
+#include "CFSHelper.h"
+#include "CFile.h"
+#include "CGlobal.h"
+#include "CSettings.h"
+
+namespace {
+
+QMutex& dirProtectedMutex()
+{
+    static QMutex* s_Mutex = new QMutex();
+    return *s_Mutex;
+}
+
+QList<CPath>& dirProtectedPaths()
+{
+    static QList<CPath>* s_Paths = new QList<CPath>();
+    return *s_Paths;
+}
+
+// The entry kinds that recursive operations walk.
+constexpr QDir::Filters kDirWalkFilters =
+    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// Whether path is the protected folder or one of the folders above it.
+bool dirHoldsProtected(const CPath& path, const CPath& protectedPath, bool strictly)
+{
+    if (path.isEmpty() || protectedPath.isEmpty())
+        return false;
+    if (path == protectedPath)
+        return !strictly;
+    return protectedPath.startsWith(path);
+}
+
+QList<CPath> dirAllProtectedPaths()
+{
+    QList<CPath> paths;
+    paths.append(CPath(QStringLiteral("/")));
+    paths.append(CPath(QDir::cleanPath(QDir::homePath())));
+    {
+        QMutexLocker locker(&dirProtectedMutex());
+        paths.append(dirProtectedPaths());
+    }
+    if (settingsExists()) {
+        const CPath dataPath = settings()->getDataPath();
+        if (!dataPath.isEmpty())
+            paths.append(dataPath);
+    }
+    return paths;
+}
+
+// The path as given and, when it resolves elsewhere through links, as resolved.
+QList<CPath> dirPathForms(const CPath& path)
+{
+    QList<CPath> forms;
+    forms.append(path);
+    const QString canonical = QFileInfo(path.toString()).canonicalFilePath();
+    if (!canonical.isEmpty() && CPath(canonical) != path)
+        forms.append(CPath(canonical));
+    return forms;
+}
+
+// Removal needs write and search rights on the folder; a folder inside a tree
+// that is being removed may have lost them (a read-only folder).
+void dirMakeRemovable(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    const mode_t wanted = S_IRUSR | S_IWUSR | S_IXUSR;
+    if ((st.st_mode & wanted) != wanted && st.st_uid == ::geteuid())
+        ::chmod(native.constData(), (st.st_mode & 07777) | wanted);
+}
+
+} // namespace
+
+CDir::CDir(const QString& path)
+    : QDir(CPath(path).toString())
+    , CFSLock(CPath(path))
+    , CFSInfo(CPath(path))
+{
+}
+
+CDir::CDir(const CPath& path)
+    : QDir(path.toString())
+    , CFSLock(path)
+    , CFSInfo(path)
+{
+}
+
+CDir::CDir(const CPath& path, const QString& nameFilter, SortFlags sort, Filters filters)
+    : QDir(path.toString(), nameFilter, sort, filters)
+    , CFSLock(path)
+    , CFSInfo(path)
+{
+}
+
+CDir::~CDir()
+{
+    unlock();
+}
+
+void CDir::setPath(const CPath& path)
+{
+    QDir::setPath(path.toString());
+    updatePathInfo(CPath(absolutePath()));
+}
+
+bool CDir::cdUp()
+{
+    const bool ok = QDir::cdUp();
+    updatePathInfo(CPath(absolutePath()));
+    return ok;
+}
+
+void CDir::updatePathInfo(const CPath& path)
+{
+    setLockFileName(path);
+    setInfoFileName(path);
+}
+
+QStringList CDir::entryList(const QStringList& names, bool exactNames, Filters filters, SortFlags sort) const
+{
+    if (!exactNames)
+        return QDir::entryList(names, filters, sort);
+    const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QStringList result;
+    const QStringList all = QDir::entryList(filters, sort);
+    for (const QString& entry : all) {
+        for (const QString& name : names) {
+            if (entry.compare(name, cs) == 0) {
+                result.append(entry);
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QStringList CDir::entryList(const QStringList& nameFilters, Filters filters, SortFlags sort) const
+{
+    return QDir::entryList(nameFilters, filters, sort);
+}
+
+QStringList CDir::entryList(Filters filters, SortFlags sort) const
+{
+    return QDir::entryList(filters, sort);
+}
+
+QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, Filters filters,
+                                     SortFlags sort) const
+{
+    if (!exactNames)
+        return CFileInfo::fromList(QDir::entryInfoList(names, filters, sort));
+    const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QList<CFileInfo> result;
+    const QFileInfoList all = QDir::entryInfoList(filters, sort);
+    for (const QFileInfo& entry : all) {
+        const QString entryName = entry.fileName();
+        for (const QString& name : names) {
+            if (entryName.compare(name, cs) == 0) {
+                result.append(CFileInfo(entry));
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+QList<CFileInfo> CDir::entryInfoList(const QStringList& nameFilters, Filters filters, SortFlags sort) const
+{
+    return CFileInfo::fromList(QDir::entryInfoList(nameFilters, filters, sort));
+}
+
+QList<CFileInfo> CDir::entryInfoList(Filters filters, SortFlags sort) const
+{
+    return CFileInfo::fromList(QDir::entryInfoList(filters, sort));
+}
+
+QList<CFileInfo> CDir::drives()
+{
+    return CFileInfo::fromList(QDir::drives());
+}
+
+bool CDir::mkdir(const CPath& path)
+{
+    errno = 0;
+    if (QDir::mkdir(path.toString()))
+        return true;
+    const QString error = lastErrorString(QStringLiteral("Cannot create the folder"));
+    LOG_CRITICAL << "CDir::mkdir" << error << absoluteOf(path);
+    return false;
+}
+
+bool CDir::mkpath(const CPath& path)
+{
+    errno = 0;
+    if (QDir::mkpath(path.toString()))
+        return true;
+    const QString error = lastErrorString(QStringLiteral("Cannot create the folder"));
+    LOG_CRITICAL << "CDir::mkpath" << error << absoluteOf(path);
+    return false;
+}
+
+bool CDir::rmpath(const CPath& path)
+{
+    const CPath absolute = absoluteOf(path);
+    if (isProtectedPath(absolute)) {
+        LOG_CRITICAL << "CDir::rmpath" << "refusing to remove a protected folder" << absolute;
+        return false;
+    }
+    errno = 0;
+    if (QDir::rmpath(path.toString()))
+        return true;
+    const QString error = lastErrorString(QStringLiteral("Cannot remove the folder"));
+    LOG_CRITICAL << "CDir::rmpath" << error << absolute;
+    return false;
+}
+
+bool CDir::rmdir(const CPath& path, bool recursive, bool ignoreErrors)
+{
+    const CPath absolute = absoluteOf(path);
+    if (isProtectedPath(absolute)) {
+        LOG_CRITICAL << "CDir::rmdir" << "refusing to remove a protected folder" << absolute;
+        return false;
+    }
+    if (recursive && !removeRecursively(absolute, ignoreErrors) && !ignoreErrors)
+        return false;
+    entryProcessed(absolute.toString());
+    const QByteArray native = QFile::encodeName(absolute.toString());
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 && errno == ENOENT)
+        return true;
+    errno = 0;
+    if (QDir::rmdir(absolute.toString()))
+        return true;
+    const QString error = lastErrorString(QStringLiteral("Cannot remove the folder"));
+    LOG_CRITICAL << "CDir::rmdir" << error << absolute;
+    return false;
+}
+
+bool CDir::removeRecursively(const CPath& path, bool ignoreErrors)
+{
+    const CPath absolute = absoluteOf(path);
+    if (isProtectedPath(absolute)) {
+        LOG_CRITICAL << "CDir::removeRecursively" << "refusing to remove a protected folder" << absolute;
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(absolute.toString());
+    struct stat st;
+    errno = 0;
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return true;
+        const QString error = lastErrorString();
+        LOG_CRITICAL << "CDir::removeRecursively" << error << absolute;
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        // A file, or a link that the removal must not follow.
+        LOG_CRITICAL << "CDir::removeRecursively" << qt_error_string(ENOTDIR) << absolute;
+        return false;
+    }
+    return removeContent(absolute, ignoreErrors);
+}
+
+bool CDir::removeContent(const CPath& folder, bool ignoreErrors)
+{
+    dirMakeRemovable(folder.toString());
+    const QFileInfoList entries = QDir(folder.toString()).entryInfoList(kDirWalkFilters, DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        const CPath entryPath(entry.absoluteFilePath());
+        bool ok;
+        if (entry.isDir() && !entry.isSymLink()) {
+            ok = rmdir(entryPath, true, ignoreErrors);
+        } else {
+            entryProcessed(entryPath.toString());
+            ok = CFile::remove(entryPath);
+        }
+        if (!ok && !ignoreErrors)
+            return false;
+    }
+    return true;
+}
+
+bool CDir::removeEntries(const QStringList& names, Filters filters)
+{
+    const CPath folder(absolutePath());
+    // Emptying the data directory is allowed; emptying "/", the home folder or
+    // anything that holds a protected folder is not.
+    const QList<CPath> protectedPaths = dirAllProtectedPaths();
+    for (const CPath& form : dirPathForms(folder)) {
+        for (int i = 0; i < protectedPaths.size(); ++i) {
+            const bool alwaysKept = i < 2; // "/" and the home folder come first
+            if (dirHoldsProtected(form, protectedPaths.at(i), true) || (alwaysKept && form == protectedPaths.at(i))) {
+                LOG_CRITICAL << "CDir::removeEntries" << "refusing to empty a protected folder" << folder;
+                return false;
+            }
+        }
+    }
+    dirMakeRemovable(folder.toString());
+    const QFileInfoList entries = QDir(folder.toString()).entryInfoList(names, filters | NoDotAndDotDot, DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        const CPath entryPath(entry.absoluteFilePath());
+        bool ok;
+        if (entry.isDir() && !entry.isSymLink()) {
+            ok = rmdir(entryPath, true, false);
+        } else {
+            entryProcessed(entryPath.toString());
+            ok = CFile::remove(entryPath);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool CDir::rename(const CPath& oldPath, const CPath& newPath)
+{
+    const CPath from = absoluteOf(oldPath);
+    const CPath to = absoluteOf(newPath);
+    entryProcessed(from.toString());
+    QFile file(from.toString());
+    errno = 0;
+    if (file.rename(to.toString()))
+        return true;
+    const QString error = lastErrorString(file.errorString());
+    LOG_CRITICAL << "CDir::rename" << error << from << to;
+    return false;
+}
+
+bool CDir::copyTo(const CPath& target, bool force)
+{
+    return copyRecursively(CPath(absolutePath()), target, force);
+}
+
+bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
+{
+    const CPath from = absoluteOf(source);
+    const CPath to = absoluteOf(target);
+    if (to.startsWith(from)) {
+        // The copy would walk into itself without end.
+        LOG_CRITICAL << "CDir::copyRecursively" << qt_error_string(EINVAL) << from << to;
+        return false;
+    }
+    CDir targetDir(to);
+    if (force)
+        targetDir.mkpath(to);
+    else if (!targetDir.mkdir(to))
+        return false;
+
+    const QFileInfoList entries = QDir(from.toString()).entryInfoList(kDirWalkFilters, DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        const CPath sourcePath = CPath(from).append(entry.fileName());
+        const CPath targetPath = CPath(to).append(entry.fileName());
+        entryProcessed(sourcePath.toString());
+        bool ok = true;
+        if (entry.isSymLink()) {
+            // Links are copied as links, never followed out of the tree.
+            const QByteArray linkNative = QFile::encodeName(sourcePath.toString());
+            QByteArray linkTarget(4096, '\0');
+            errno = 0;
+            const ssize_t n = ::readlink(linkNative.constData(), linkTarget.data(), size_t(linkTarget.size()));
+            if (n >= 0) {
+                linkTarget.truncate(int(n));
+                ok = ::symlink(linkTarget.constData(), QFile::encodeName(targetPath.toString()).constData()) == 0;
+            } else {
+                ok = false;
+            }
+            if (!ok) {
+                const QString error = lastErrorString();
+                LOG_CRITICAL << "CFile::link" << error << sourcePath << targetPath;
+            }
+        } else if (entry.isDir()) {
+            ok = copyRecursively(sourcePath, targetPath, force);
+        } else if (entry.isFile()) {
+            ok = CFile::copy(sourcePath, targetPath);
+        }
+        if (!ok && !force)
+            return false;
+    }
+    return true;
+}
+
+bool CDir::exists(const CPath& path) const
+{
+    return QDir::exists(path.toString());
+}
+
+bool CDir::existsCS()
+{
+    return CFileInfo(CPath(absolutePath())).exists(Qt::CaseSensitive, Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
+}
+
+bool CDir::existsCS(const QString& name)
+{
+    return CFileInfo(CPath(filePath(name)))
+        .exists(Qt::CaseSensitive, Files | Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
+}
+
+bool CDir::hasEntries(Filters filters)
+{
+    CDirIterator it(CPath(absolutePath()), (filters | NoDotAndDotDot) & ~Filters(Drives), QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+void CDir::addProtectedPath(const CPath& path)
+{
+    if (path.isEmpty())
+        return;
+    QMutexLocker locker(&dirProtectedMutex());
+    if (!dirProtectedPaths().contains(path))
+        dirProtectedPaths().append(path);
+}
+
+bool CDir::isProtectedPath(const CPath& path)
+{
+    const QList<CPath> protectedPaths = dirAllProtectedPaths();
+    for (const CPath& form : dirPathForms(path)) {
+        for (const CPath& protectedPath : protectedPaths) {
+            if (dirHoldsProtected(form, protectedPath, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CDir::entryProcessed(const QString& path)
+{
+    Q_UNUSED(path)
+}
+
+CPath CDir::absoluteOf(const CPath& path) const
+{
+    if (path.isRelative())
+        return CPath(absoluteFilePath(path.toString()));
+    return path;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDir>
+#include <QList>
+#include <QStringList>
+
+#include "CFSInfo.h"
+#include "CFSLock.h"
+#include "CFileInfo.h"
+#include "CPath.h"
+
+// The program's folder class: a QDir that is also a lock and an entry
+// information for its folder, with logged creation, removal and renaming,
+// recursive copy and removal, exact-name listings and case-exact tests.
+//
+// Recursive copy and removal never follow a symbolic link found inside the
+// tree (a link is copied or removed as a link), and removal refuses "/", the
+// home folder, the data directory and every folder that holds one of them.
+class CDir : public QDir, public CFSLock, public CFSInfo
+{
+public:
+    explicit CDir(const QString& path = QString());
+    explicit CDir(const CPath& path);
+    CDir(const CPath& path, const QString& nameFilter, SortFlags sort = SortFlags(Name | IgnoreCase),
+         Filters filters = AllEntries);
+    ~CDir() override;
+
+    void setPath(const CPath& path);
+    bool cdUp();
+    void updatePathInfo(const CPath& path);
+
+    // Listings. With exactNames the names are compared whole (in case only
+    // when the filters hold QDir::CaseSensitive) instead of used as wildcards.
+    QStringList entryList(const QStringList& names, bool exactNames, Filters filters = NoFilter,
+                          SortFlags sort = NoSort) const;
+    QStringList entryList(const QStringList& nameFilters, Filters filters, SortFlags sort = NoSort) const;
+    QStringList entryList(Filters filters = NoFilter, SortFlags sort = NoSort) const;
+    QList<CFileInfo> entryInfoList(const QStringList& names, bool exactNames, Filters filters = NoFilter,
+                                   SortFlags sort = NoSort) const;
+    QList<CFileInfo> entryInfoList(const QStringList& nameFilters, Filters filters,
+                                   SortFlags sort = NoSort) const;
+    QList<CFileInfo> entryInfoList(Filters filters = NoFilter, SortFlags sort = NoSort) const;
+    static QList<CFileInfo> drives();
+
+    bool mkdir(const CPath& path);
+    bool mkpath(const CPath& path);
+    bool rmpath(const CPath& path);
+    bool rmdir(const CPath& path, bool recursive = false, bool ignoreErrors = false);
+    bool removeRecursively(const CPath& path, bool ignoreErrors = false);
+    bool removeEntries(const QStringList& names, Filters filters = AllEntries | QDir::Hidden | QDir::System);
+    bool rename(const CPath& oldPath, const CPath& newPath);
+    bool copyTo(const CPath& target, bool force);
+    bool copyRecursively(const CPath& source, const CPath& target, bool force);
+
+    using QDir::exists;
+    bool exists(const CPath& path) const;
+    bool existsCS();
+    bool existsCS(const QString& name);
+    bool hasEntries(Filters filters);
+
+    // Folders that no removal may take away, with everything that holds them:
+    // "/" and the home folder always, the data directory once it is known.
+    static void addProtectedPath(const CPath& path);
+    static bool isProtectedPath(const CPath& path);
+
+protected:
+    // Called for each entry before a recursive operation or a rename acts on it.
+    virtual void entryProcessed(const QString& path);
+
+private:
+    Q_DISABLE_COPY(CDir)
+    CPath absoluteOf(const CPath& path) const;
+    bool removeContent(const CPath& folder, bool ignoreErrors);
+};

@@ -1,0 +1,99 @@
+#include "CFSFilter.h"
+
+#include "CFSFilterFile.h"
+#include "CGlobal.h"
+#include "core/CSingleton.h"
+
+QM_DEFINE_SINGLETON(CFSFilter, fsFilter)
+
+namespace {
+
+const char* const kFSFilterDefaults[] = {
+    R"(^.*/(?:\.quillmere|~|\.Trash|\.Trashes|\.TemporaryItems|\.AppleDB|\.AppleDesktop|\.AppleDouble|\.fseventsd|\.Spotlight-V100|\.dropbox\.cache)(?:/.*)?$)",
+    R"(^/\.tmp\$(?:/.*)?$)",
+    R"(^.*/(?:desktop\.ini|thumbs\.db|ehthumbs\.db|\.DS_Store|\.directory|Icon)"
+    "\r"
+    R"(|\.dropbox)$)",
+    R"(^.*/\.~lock\..+\..+#$)",
+    R"(^.*/~\$.*\..{3,4}$)",
+    R"(^.*/ppt.*\.tmp$)",
+    R"(^.*/Word Work File .*\.tmp$)",
+    R"(^.*/~\$\$.*\.~vsd$)",
+    R"(^.*/~.*\.idlk$)",
+    R"(^.*(?:\.lnk|\.lock|\.quillmere)$)",
+    R"(^.*/\._.*$)",
+    R"(((^(.*)/(\S{1,6})((~[0-9]){1})(((\.{1})(\S{0,3})){0,1})/(.*)$)|(^(.*)/\S{1,6})((~[0-9]){1})(((\.{1})(\S{0,3})){0,1})$))",
+};
+
+} // namespace
+
+CFSFilter::CFSFilter()
+{
+    addDefaultFilters();
+}
+
+CFSFilter::~CFSFilter() = default;
+
+void CFSFilter::addDefaultFilters()
+{
+    for (const char* pattern : kFSFilterDefaults)
+        addFilter(QString::fromUtf8(pattern));
+}
+
+bool CFSFilter::addFilter(const QString& pattern)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    if (!expression.isValid()) {
+        LOG_WARNING << "CFSFilter::addFilter" << invalidExpressionMessage(expression);
+        KX_ASSERT(false);
+        return false;
+    }
+    QWriteLocker locker(&m_Lock);
+    if (!m_Expressions.contains(expression))
+        m_Expressions.append(expression);
+    return true;
+}
+
+bool CFSFilter::addFilter(const QList<QRegularExpression>& expressions)
+{
+    QWriteLocker locker(&m_Lock);
+    for (const QRegularExpression& expression : expressions) {
+        if (!expression.isValid()) {
+            LOG_WARNING << "CFSFilter::addFilter" << invalidExpressionMessage(expression);
+            KX_ASSERT(false);
+            return false;
+        }
+        if (!m_Expressions.contains(expression))
+            m_Expressions.append(expression);
+    }
+    return true;
+}
+
+bool CFSFilter::loadFilterFile(const CPath& path)
+{
+    QList<QRegularExpression> expressions;
+    if (!CFSFilterFile::load(expressions, path))
+        return false;
+    return addFilter(expressions);
+}
+
+bool CFSFilter::match(const CPath& path) const
+{
+    QList<QRegularExpression> expressions;
+    {
+        QReadLocker locker(&m_Lock);
+        expressions = m_Expressions;
+    }
+    const QString text = path.toString();
+    KX_ASSERT(text.startsWith(QLatin1Char('/')));
+    for (const QRegularExpression& expression : expressions) {
+        if (expression.match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+QString CFSFilter::invalidExpressionMessage(const QRegularExpression& expression)
+{
+    return QStringLiteral("invalid filter expression: %1 - %2").arg(expression.pattern(), expression.errorString());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QReadWriteLock>
+#include <QRegularExpression>
+#include <QString>
+
+#include "CPath.h"
+
+// Names inside a Space that never take part in synchronisation: the
+// program's hidden folder, trash and metadata of other systems, office lock
+// and temporary files, Windows short names, plus the user's own patterns.
+class CFSFilter
+{
+public:
+    CFSFilter();
+    virtual ~CFSFilter();
+
+    // One case-insensitive expression; false (logged) when it is invalid.
+    bool addFilter(const QString& pattern);
+    // Several under one write lock; stops at the first invalid one.
+    bool addFilter(const QList<QRegularExpression>& expressions);
+    // Adds the expressions of a filter file; nothing is removed.
+    bool loadFilterFile(const CPath& path);
+    // Whether the "/"-rooted path inside its Space is to be ignored.
+    bool match(const CPath& path) const;
+
+    static QString invalidExpressionMessage(const QRegularExpression& expression);
+
+private:
+    void addDefaultFilters();
+
+    // Guarded by m_Lock.
+    QList<QRegularExpression> m_Expressions;
+    mutable QReadWriteLock m_Lock;
+};
+
+// The process-wide filter with the built-in expressions and the user's file.
+CFSFilter* fsFilter();
+bool fsFilterExists();

@@ -1,0 +1,260 @@
+#include "CFSHelper.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "CGlobal.h"
+
+const char* const CFSHelper::kAttributesXattr = "user.quillmere.attributes";
+const char* const CFSHelper::kCreatedXattr = "user.quillmere.created";
+
+namespace {
+
+// Errors that say the file system (or this kind of entry) keeps no user attributes.
+bool fsHelperIsNoXattrSupport(int code)
+{
+    return code == ENOTSUP || code == EOPNOTSUPP || code == EPERM;
+}
+
+// Reads a small decimal value stored in an extended attribute. Returns 1 when
+// read, 0 when absent, -1 on failure (errno set), -2 when unsupported.
+int fsHelperReadXattrNumber(const QByteArray& path, const char* name, qint64* value)
+{
+    char buffer[32];
+    errno = 0;
+    const ssize_t n = ::lgetxattr(path.constData(), name, buffer, sizeof(buffer) - 1);
+    if (n < 0) {
+        if (errno == ENODATA)
+            return 0;
+        if (fsHelperIsNoXattrSupport(errno))
+            return -2;
+        return -1;
+    }
+    buffer[n] = '\0';
+    bool ok = false;
+    const qint64 v = QByteArray(buffer, int(n)).trimmed().toLongLong(&ok);
+    if (!ok)
+        return 0; // a value we cannot read counts as absent
+    *value = v;
+    return 1;
+}
+
+} // namespace
+
+QString CFSHelper::nativeAbsoluteFilePath(const CPath& path)
+{
+    const QString text = path.toString();
+    if (text.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(text))
+        return text;
+    return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + text);
+}
+
+quint32 CFSHelper::getFileAttributes(const CPath& path, bool* supported)
+{
+    if (supported)
+        *supported = true;
+    if (path.isEmpty()) {
+        KX_ASSERT(!path.isEmpty());
+        return 0;
+    }
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    struct stat st;
+    errno = 0;
+    if (::lstat(native.constData(), &st) != 0) {
+        {
+            const int fsErrorCode = errno;
+            LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
+            errno = fsErrorCode;
+        }
+        return InvalidAttributes;
+    }
+    qint64 value = 0;
+    const int r = fsHelperReadXattrNumber(native, kAttributesXattr, &value);
+    if (r == -2) {
+        if (supported)
+            *supported = false;
+        return 0;
+    }
+    if (r < 0) {
+        {
+            const int fsErrorCode = errno;
+            LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
+            errno = fsErrorCode;
+        }
+        return InvalidAttributes;
+    }
+    if (r == 0)
+        return 0;
+    return quint32(value);
+}
+
+bool CFSHelper::setFileAttributes(const CPath& path, quint32 word)
+{
+    if (path.isEmpty()) {
+        KX_ASSERT(!path.isEmpty());
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    errno = 0;
+    int rc;
+    if (word == 0) {
+        rc = ::lremovexattr(native.constData(), kAttributesXattr);
+        if (rc != 0 && errno == ENODATA)
+            rc = 0;
+    } else {
+        const QByteArray value = QByteArray::number(word);
+        rc = ::lsetxattr(native.constData(), kAttributesXattr, value.constData(), size_t(value.size()), 0);
+    }
+    if (rc == 0)
+        return true;
+    if (fsHelperIsNoXattrSupport(errno)) {
+        // Nothing can be kept here; attributes compare as equal on such volumes.
+        struct stat st;
+        if (::lstat(native.constData(), &st) == 0)
+            return true;
+    }
+    {
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::setFileAttributes" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
+    }
+    return false;
+}
+
+QDateTime CFSHelper::creationTime(const CPath& path)
+{
+    if (path.isEmpty()) {
+        KX_ASSERT(!path.isEmpty());
+        return QDateTime();
+    }
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    qint64 ms = 0;
+    if (fsHelperReadXattrNumber(native, kCreatedXattr, &ms) == 1)
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+
+    struct statx stx;
+    std::memset(&stx, 0, sizeof(stx));
+    errno = 0;
+    if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &stx) != 0) {
+        {
+            const int fsErrorCode = errno;
+            LOG_CRITICAL << "CFSHelper::creationTime" << qt_error_string(fsErrorCode) << path;
+            errno = fsErrorCode;
+        }
+        return QDateTime();
+    }
+    const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
+}
+
+bool CFSHelper::setCreationTime(const CPath& path, const QDateTime& created)
+{
+    if (path.isEmpty()) {
+        KX_ASSERT(!path.isEmpty());
+        return false;
+    }
+    if (!created.isValid()) {
+        KX_ASSERT(created.isValid());
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    const QByteArray value = QByteArray::number(created.toMSecsSinceEpoch());
+    errno = 0;
+    if (::lsetxattr(native.constData(), kCreatedXattr, value.constData(), size_t(value.size()), 0) == 0)
+        return true;
+    if (fsHelperIsNoXattrSupport(errno)) {
+        struct stat st;
+        if (::lstat(native.constData(), &st) == 0)
+            return true; // the volume keeps only its own birth time
+    }
+    {
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::setCreationTime" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
+    }
+    return false;
+}
+
+bool CFSHelper::setFileTimes(const CPath& path, const QDateTime& modified, const QDateTime& accessed)
+{
+    if (path.isEmpty()) {
+        KX_ASSERT(!path.isEmpty());
+        return false;
+    }
+    struct timespec times[2];
+    const QDateTime* values[2] = {&accessed, &modified};
+    for (int i = 0; i < 2; ++i) {
+        if (values[i]->isValid()) {
+            const qint64 ms = values[i]->toMSecsSinceEpoch();
+            qint64 sec = ms / 1000;
+            qint64 rest = ms % 1000;
+            if (rest < 0) {
+                rest += 1000;
+                sec -= 1;
+            }
+            times[i].tv_sec = time_t(sec);
+            times[i].tv_nsec = long(rest * 1000000);
+        } else {
+            times[i].tv_sec = 0;
+            times[i].tv_nsec = UTIME_OMIT;
+        }
+    }
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    errno = 0;
+    if (::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    {
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::setFileTimes" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
+    }
+    return false;
+}
+
+bool CFSHelper::isCaseInsensitiveVolume(const CPath& path, bool* ok)
+{
+    // Magic numbers of the volumes that find names in any case.
+    constexpr unsigned long kMsdosMagic = 0x4d44;
+    constexpr unsigned long kExfatMagic = 0x2011BAB0;
+    constexpr unsigned long kCifsMagic = 0xFF534D42;
+    constexpr unsigned long kSmb2Magic = 0xFE534D42;
+    constexpr unsigned long kSmbMagic = 0x517B;
+
+    // Walk up to the nearest existing entry: a missing name still lives on
+    // the volume of its parent.
+    CPath probe(nativeAbsoluteFilePath(path));
+    struct statfs sfs;
+    for (;;) {
+        const QByteArray native = QFile::encodeName(probe.toString());
+        errno = 0;
+        if (::statfs(native.constData(), &sfs) == 0)
+            break;
+        if ((errno != ENOENT && errno != ENOTDIR) || !probe.hasParent()) {
+            if (ok)
+                *ok = false;
+            {
+                const int fsErrorCode = errno;
+                LOG_CRITICAL << "CFSHelper::isCaseInsensitiveVolume" << qt_error_string(fsErrorCode) << path;
+                errno = fsErrorCode;
+            }
+            return false;
+        }
+        probe = probe.parent();
+    }
+    if (ok)
+        *ok = true;
+    const unsigned long type = static_cast<unsigned long>(sfs.f_type) & 0xFFFFFFFFul;
+    return type == kMsdosMagic || type == kExfatMagic || type == kCifsMagic || type == kSmb2Magic
+           || type == kSmbMagic;
+}

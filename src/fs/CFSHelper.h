@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "CPath.h"
+
+// The Linux layer under the file-system wrappers: what Windows keeps in the
+// entry itself (the attribute word, the creation time) lives in user extended
+// attributes here, and the questions that depend on the volume (case
+// sensitivity) are answered from statfs. Every failing call writes one
+// "[Critical]" entry with the operation, the errno text and the path.
+class CFSHelper
+{
+public:
+    // Bits of the Windows attribute word, stored exactly as received.
+    enum : quint32 {
+        AttrReadOnly = 0x1,
+        AttrHidden = 0x2,
+        AttrSystem = 0x4,
+        AttrDirectory = 0x10,
+        AttrArchive = 0x20,
+        AttrNormal = 0x80,
+        InvalidAttributes = 0xFFFFFFFFu
+    };
+
+    static const char* const kAttributesXattr;
+    static const char* const kCreatedXattr;
+
+    // The absolute path text; relative paths are resolved against the current folder.
+    static QString nativeAbsoluteFilePath(const CPath& path);
+
+    // The attribute word of the entry (0 when none was stored), or
+    // InvalidAttributes when the entry cannot be read. *supported is false when
+    // the file system keeps no user attributes for it; the word is then 0.
+    static quint32 getFileAttributes(const CPath& path, bool* supported = nullptr);
+    // Stores the word (0 removes it). Where user attributes are not kept the
+    // call succeeds without storing anything.
+    static bool setFileAttributes(const CPath& path, quint32 word);
+
+    // Creation time: the one this client stored, else the birth time, else the
+    // last-modification time; invalid when the entry cannot be read.
+    static QDateTime creationTime(const CPath& path);
+    // Stores the creation time in milliseconds since the epoch.
+    static bool setCreationTime(const CPath& path, const QDateTime& created);
+    // Sets last-modification and last-access times; an invalid one is left
+    // unchanged. Works on folders and does not follow a final symbolic link.
+    static bool setFileTimes(const CPath& path, const QDateTime& modified, const QDateTime& accessed);
+
+    // Whether the volume that holds the path finds names regardless of letter
+    // case (vfat, exfat, cifs/smb). *ok is false when statfs failed.
+    static bool isCaseInsensitiveVolume(const CPath& path, bool* ok);
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFile>
+
+#include "CFSInfo.h"
+#include "CFSLock.h"
+#include "CPath.h"
+
+// The program's file class: a QFile that is also a lock and an entry
+// information for the same path, and whose copy, rename, remove, link and
+// permission operations log every failure once at "[Critical]".
+class CFile : public QFile, public CFSLock, public CFSInfo
+{
+    Q_OBJECT
+
+public:
+    // Outcome of a copy of a file that another program may be writing.
+    enum CopyResult { CopySuccess = 0, CopyFailed = 1, CopyDelayed = 2 };
+
+    CFile();
+    explicit CFile(const CPath& fileName);
+    ~CFile() override;
+
+    void setFileName(const CPath& fileName);
+    void updatePathInfo(const CPath& path);
+
+    bool copy(const CPath& newName, bool createParent);
+    bool rename(const CPath& newName, bool createParent);
+    bool remove();
+    Permissions permissions() const override;
+    bool setPermissions(Permissions permissions) override;
+    bool existsCS();
+
+    using QFile::exists;
+    static bool copy(const CPath& from, const CPath& to);
+    static bool rename(const CPath& from, const CPath& to);
+    static bool remove(const CPath& path);
+    static bool link(const CPath& target, const CPath& linkName);
+    static bool exists(const CPath& path);
+    static bool existsCS(const CPath& path);
+    static bool makePath(const CPath& folder);
+
+    // Copies a file only as it stood unchanged: no other program may have it
+    // open for writing, and its size and change times must be the same after
+    // the copy as before. A change gives CopyDelayed and leaves no target
+    // behind; the target is written under a temporary name and renamed, and an
+    // existing target is never replaced.
+    static CopyResult copyUnchanged(const CPath& from, const CPath& to);
+};

@@ -1,0 +1,178 @@
+#include "CFileInfo.h"
+
+#include "CDir.h"
+#include "CFSHelper.h"
+#include "CGlobal.h"
+
+namespace {
+
+// Whether an entry known to exist is of a kind the filters admit, as a
+// listing with these filters would decide.
+bool fileInfoKindAdmitted(const QFileInfo& info, QDir::Filters filters)
+{
+    const QDir::Filters types = filters & (QDir::Dirs | QDir::Files | QDir::Drives);
+    if (types) {
+        if (info.isDir() ? !(filters & QDir::Dirs) : !(filters & QDir::Files))
+            return false;
+    }
+    if ((filters & QDir::NoSymLinks) && info.isSymLink())
+        return false;
+    if (!(filters & QDir::Hidden) && info.fileName().startsWith(QLatin1Char('.')))
+        return false;
+    return true;
+}
+
+} // namespace
+
+CFileInfo::CFileInfo()
+    : m_FSInfo(new CFSInfo())
+{
+}
+
+CFileInfo::CFileInfo(const QString& file)
+    : QFileInfo(CPath(file).toString())
+    , m_FSInfo(nullptr)
+{
+    setCaching(false);
+    m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
+}
+
+CFileInfo::CFileInfo(const CPath& path)
+    : QFileInfo(path.toString())
+    , m_FSInfo(new CFSInfo(path))
+{
+    setCaching(false);
+}
+
+CFileInfo::CFileInfo(const QFile& file)
+    : QFileInfo(file)
+    , m_FSInfo(nullptr)
+{
+    setCaching(false);
+    m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
+}
+
+CFileInfo::CFileInfo(const QFileInfo& info)
+    : QFileInfo(info)
+    , m_FSInfo(new CFSInfo(CPath(info.absoluteFilePath())))
+{
+}
+
+CFileInfo::CFileInfo(const CFileInfo& other)
+    : QFileInfo(other)
+    , m_FSInfo(new CFSInfo(CPath(other.absoluteFilePath())))
+{
+}
+
+CFileInfo::~CFileInfo()
+{
+    delete m_FSInfo;
+}
+
+CFileInfo& CFileInfo::operator=(const CFileInfo& other)
+{
+    return operator=(static_cast<const QFileInfo&>(other));
+}
+
+CFileInfo& CFileInfo::operator=(const QFileInfo& other)
+{
+    if (static_cast<const QFileInfo*>(this) != &other) {
+        QFileInfo::operator=(other);
+        delete m_FSInfo;
+        m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
+    }
+    return *this;
+}
+
+void CFileInfo::setFile(const CPath& path)
+{
+    QFileInfo::setFile(path.toString());
+    delete m_FSInfo;
+    m_FSInfo = new CFSInfo(path);
+}
+
+CFSInfo::Attributes CFileInfo::attributes() const
+{
+    if (filePath().isEmpty())
+        return {};
+    return m_FSInfo->getAttributes();
+}
+
+QFile::Permissions CFileInfo::permissions() const
+{
+    return QFileInfo::permissions() & QFile::Permissions(0x7077);
+}
+
+QDateTime CFileInfo::creationTime() const
+{
+    return m_FSInfo->getCreationTime();
+}
+
+bool CFileInfo::exists(Qt::CaseSensitivity cs, QDir::Filters filters) const
+{
+    if (cs == Qt::CaseSensitive) {
+        filters |= QDir::CaseSensitive;
+        bool ok = false;
+        const bool found = m_FSInfo->existsCS(&ok);
+        if (ok)
+            return found && fileInfoKindAdmitted(*this, filters);
+        if (!QFileInfo::exists())
+            return false;
+    }
+    bool ok = false;
+    const QList<CFileInfo> entries = findEntriesCaseSensitive(CPath(absoluteFilePath()), filters, &ok);
+    if (ok)
+        return !entries.isEmpty();
+    return QFileInfo::exists();
+}
+
+QList<CFileInfo> CFileInfo::fromList(const QList<QFileInfo>& list)
+{
+    QList<CFileInfo> result;
+    result.reserve(list.size());
+    for (const QFileInfo& info : list)
+        result.append(CFileInfo(info));
+    return result;
+}
+
+QList<CFileInfo> findEntriesCaseSensitive(const CPath& path, QDir::Filters filters, bool* ok)
+{
+    bool localOk = true;
+    if (!ok)
+        ok = &localOk;
+    *ok = true;
+    if (filters & QDir::CaseSensitive) {
+        CDir folder(path.parent());
+        if (folder.exists()) {
+            while (!folder.isRoot()) {
+                if (!CFileInfo(CPath(folder.absolutePath())).isExecutable()) {
+                    *ok = false;
+                    return {};
+                }
+                const QString name = folder.dirName();
+                if (!folder.cdUp()) {
+                    *ok = false;
+                    return {};
+                }
+                if (!CFileInfo(CPath(folder.absolutePath())).isReadable()) {
+                    *ok = false;
+                    return {};
+                }
+                const QStringList found = folder.entryList(
+                    QStringList(name), true,
+                    QDir::Dirs | QDir::Hidden | QDir::System | QDir::CaseSensitive | QDir::NoDotAndDotDot);
+                if (found.isEmpty())
+                    return {};
+                if (!folder.exists())
+                    break;
+            }
+        }
+    }
+    // The entry is found by listing its folder, so that folder must be readable.
+    if (!CFileInfo(path.parent()).isReadable()) {
+        *ok = false;
+        return {};
+    }
+    CDir parent(path.parent());
+    return parent.entryInfoList(QStringList(path.lastComponent()), true, filters);
+}
