@@ -1,0 +1,6 @@
+#include "COfflineAvailableAsapTaskQueue.h"
+
+COfflineAvailableAsapTaskQueue::COfflineAvailableAsapTaskQueue()
+    : CAsapTaskQueue(CTaskQueue::OfflineAvailableAsap, QStringLiteral("OFAVA"), 2)
+{
+}

@@ -1,0 +1,6 @@
+#include "CScanAsapTaskQueue.h"
+
+CScanAsapTaskQueue::CScanAsapTaskQueue()
+    : CAsapTaskQueue(CTaskQueue::ScanAsap, QStringLiteral("SCANA"), 2)
+{
+}
