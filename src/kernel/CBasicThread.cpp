@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include "CCrashHandler.h"
 #include "CGlobal.h"
 
 namespace {
@@ -108,6 +109,7 @@ void CBasicThread::run()
     m_NativeId = basicThreadNativeId();
     if (m_ThreadState.load() == eStarted) {
         // per-thread crash hooks
+        const CCrashHandler threadCrashHooks(CCrashHandler::eThread);
         int expected = eStarted;
         m_ThreadState.compare_exchange_strong(expected, eRunning);
         try {
