@@ -1,0 +1,22 @@
+#pragma once
+
+class CDBConnection;
+
+// The connections of the process, one per thread. A thread's connection is
+// made on its first database use and closed and dropped when the thread ends,
+// so a new thread never inherits a foreign connection.
+class CDBConnectionPool
+{
+public:
+    // The calling thread's connection of the driver type, made on first use;
+    // a connection that cannot be made valid ends the process.
+    static CDBConnection* aquire(int driverType);
+    static CDBConnection* aquireDefault();
+    // The calling thread's connection when it has one, else null.
+    static CDBConnection* current();
+    // Drops every connection under the database write lock.
+    static void removeAll();
+    // Drops the calling thread's connection (also done when the thread ends).
+    static void removeCurrent();
+    static int count();
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class QMetaEnum;
+
+// Base of the flag classes of file and version rows: names the bits, decides
+// which words are valid and turns a filter kind into the list of every valid
+// word that matches, for "Flags IN (%1)".
+class CDBFlags
+{
+public:
+    virtual ~CDBFlags();
+    virtual bool isValid(unsigned word) const = 0;
+
+protected:
+    using Filter = QPair<unsigned, unsigned>; // required bits, excluded bits
+    // The words of the union of the filters (each word once), joined by ",".
+    QString valueList(const QList<Filter>& filters, unsigned mask) const;
+    static unsigned maskOf(const QMetaEnum& flags);
+};

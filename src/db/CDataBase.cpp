@@ -1,0 +1,113 @@
+#include "CDataBase.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+
+#include "CGlobal.h"
+#include "core/CSingleton.h"
+#include "db/CDBConnectOptions.h"
+#include "db/CDBConnection.h"
+#include "db/CDBConnectionPool.h"
+
+QM_DEFINE_SINGLETON(CDataBase, dataBase)
+
+namespace {
+struct CDataBasePaths
+{
+    QMutex mutex;
+    QString dataDirectory; // guarded by mutex
+};
+
+CDataBasePaths& dataBasePaths()
+{
+    static CDataBasePaths* s_Paths = new CDataBasePaths();
+    return *s_Paths;
+}
+
+QString dataDirectoryOfCDataBase()
+{
+    CDataBasePaths& paths = dataBasePaths();
+    QMutexLocker locker(&paths.mutex);
+    return paths.dataDirectory;
+}
+
+bool removeTempFolderOfCDataBase(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    // Only the folder itself: never its parents, never files left inside.
+    if (!QDir().rmdir(path)) {
+        LOG_CRITICAL << "CDir::rmpath failed:" << path;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+CDataBase::CDataBase() = default;
+CDataBase::~CDataBase() = default;
+
+void CDataBase::configure(const QString& dataDirectory)
+{
+    {
+        CDataBasePaths& paths = dataBasePaths();
+        QMutexLocker locker(&paths.mutex);
+        paths.dataDirectory = dataDirectory;
+    }
+    CDBConnectOptions::setSqliteDefaults(databaseFilePath(), sqlTempPath());
+    CDBConnectOptions options;
+    options.m_DatabaseName = databaseFilePath();
+    options.m_ConnectOptions = CDBConnectOptions::sqliteConnectOptions(sqlTempPath());
+    options.m_Port = 0;
+    CDBConnectOptions::set(CDBConnection::eSQLite, options);
+}
+
+QString CDataBase::databaseFileName()
+{
+    return QStringLiteral("quillmere.sqlite");
+}
+
+QString CDataBase::databaseFilePath()
+{
+    const QString dir = dataDirectoryOfCDataBase();
+    return dir.isEmpty() ? databaseFileName() : QDir(dir).filePath(databaseFileName());
+}
+
+QString CDataBase::sqlTempPath()
+{
+    const QString dir = dataDirectoryOfCDataBase();
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("sqltemp"));
+}
+
+bool CDataBase::startUp()
+{
+    m_TempDirectory = sqlTempPath();
+    if (m_TempDirectory.isEmpty())
+        return true;
+    removeTempFolderOfCDataBase(m_TempDirectory);
+    if (!QDir().mkpath(m_TempDirectory))
+        LOG_CRITICAL << "CDir::mkpath failed:" << m_TempDirectory;
+    // The Qt driver ignores the temporary-directory option; SQLite reads this
+    // global, which may only change while no connection is open.
+    if (CDBConnectionPool::count() == 0) {
+        char* previous = sqlite3_temp_directory;
+        sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(m_TempDirectory).constData());
+        sqlite3_free(previous);
+        qputenv("SQLITE_TMPDIR", QFile::encodeName(m_TempDirectory));
+    } else {
+        LOG_WARNING << "connections are open: SQLite keeps its temporary directory";
+    }
+    return true;
+}
+
+bool CDataBase::shutDown()
+{
+    CDBConnectionPool::removeAll();
+    if (!m_TempDirectory.isEmpty())
+        removeTempFolderOfCDataBase(m_TempDirectory);
+    return true;
+}

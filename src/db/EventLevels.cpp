@@ -1,0 +1,110 @@
+#include "EventLevels.h"
+
+#include <cstdlib>
+
+#include "CGlobal.h"
+#include "core/CSingleton.h"
+#include "db/CDBAPI.h"
+
+namespace {
+std::atomic<EventLevels*> s_EventLevelsInstance{nullptr};
+
+bool isValidSlotOfEventLevels(int slot)
+{
+    return slot >= 0 && slot < EventLevels::eSlotCount;
+}
+} // namespace
+
+EventLevels* EventLevels::instance()
+{
+    return QmSingleton::instance(s_EventLevelsInstance, [] { return new EventLevels(CDBAPI().getMaxHistoryID()); });
+}
+
+EventLevels::EventLevels(quint32 historyId)
+    : m_CurrentHistoryID(historyId)
+{
+}
+
+EventLevels::~EventLevels()
+{
+    EventLevels* self = this;
+    s_EventLevelsInstance.compare_exchange_strong(self, nullptr);
+}
+
+void EventLevels::setCount(quint32 spaceId, int slot, int count)
+{
+    KX_ASSERT(isValidSlotOfEventLevels(slot));
+    if (!isValidSlotOfEventLevels(slot))
+        return;
+    QMutexLocker locker(&m_Mutex);
+    SpaceLevels& levels = m_Levels[spaceId];
+    if (count > 0 || levels.m_Counters[slot] != 0)
+        levels.m_HistoryMark = m_CurrentHistoryID;
+    levels.m_Counters[slot] = count;
+}
+
+void EventLevels::increment(quint32 spaceId, int slot)
+{
+    KX_ASSERT(isValidSlotOfEventLevels(slot));
+    if (!isValidSlotOfEventLevels(slot))
+        return;
+    QMutexLocker locker(&m_Mutex);
+    SpaceLevels& levels = m_Levels[spaceId];
+    levels.m_HistoryMark = m_CurrentHistoryID;
+    int& counter = levels.m_Counters[slot];
+    counter = counter <= 0 ? 1 : counter + 1;
+}
+
+bool EventLevels::checkIdle(quint32 spaceId, quint32* mark)
+{
+    QMutexLocker locker(&m_Mutex);
+    auto it = m_Levels.find(spaceId);
+    if (it == m_Levels.end())
+        return false;
+    int sum = 0;
+    for (int counter : it->m_Counters)
+        sum += std::abs(counter);
+    if (mark)
+        *mark = it->m_HistoryMark;
+    it->m_HistoryMark = 0;
+    return sum == 0;
+}
+
+int EventLevels::sumCounters(quint32 spaceId, const QSet<int>& slotSet)
+{
+    QMutexLocker locker(&m_Mutex);
+    auto it = m_Levels.constFind(spaceId);
+    if (it == m_Levels.constEnd())
+        return 0;
+    int sum = 0;
+    for (int slot : slotSet) {
+        if (isValidSlotOfEventLevels(slot))
+            sum += std::abs(it->m_Counters[slot]);
+    }
+    return sum;
+}
+
+void EventLevels::removeSpace(quint32 spaceId)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Levels.remove(spaceId);
+}
+
+void EventLevels::raiseHistoryID(quint32 historyId)
+{
+    QMutexLocker locker(&m_Mutex);
+    if (historyId > m_CurrentHistoryID)
+        m_CurrentHistoryID = historyId;
+}
+
+quint32 EventLevels::currentHistoryID()
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_CurrentHistoryID;
+}
+
+EventLevels::SpaceLevels EventLevels::levelsOf(quint32 spaceId)
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Levels.value(spaceId);
+}
