@@ -1,0 +1,256 @@
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "FsLogCapture.h"
+#include "QmTestUtil.h"
+#include "fs/CDir.h"
+#include "fs/CDirIterator.h"
+#include "fs/CFile.h"
+#include "fs/CProgressEnabledDir.h"
+
+namespace {
+
+// a.txt, b.TXT, .hidden, sub/c.txt, sub/deeper/d.bin, empty/
+void fsDirMakeTree(const QString& root)
+{
+    qmWriteFile(root + QStringLiteral("/a.txt"), "a");
+    qmWriteFile(root + QStringLiteral("/b.TXT"), "bb");
+    qmWriteFile(root + QStringLiteral("/.hidden"), "h");
+    qmWriteFile(root + QStringLiteral("/sub/c.txt"), "ccc");
+    qmWriteFile(root + QStringLiteral("/sub/deeper/d.bin"), "dddd");
+    QDir().mkpath(root + QStringLiteral("/empty"));
+}
+
+QStringList fsDirListTree(const QString& root)
+{
+    QStringList result;
+    CDirIterator it(CPath(root), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        result.append(QDir(root).relativeFilePath(it.filePath()));
+    }
+    result.sort();
+    return result;
+}
+
+} // namespace
+
+TEST(FsDir, ExactNameListingsCompareWholeNames)
+{
+    QmTestDir dir;
+    fsDirMakeTree(dir.path());
+    CDir folder{CPath(dir.path())};
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    EXPECT_TRUE(folder.entryList({QStringLiteral("B.txt")}, true, all | QDir::CaseSensitive).isEmpty());
+    EXPECT_EQ(folder.entryList({QStringLiteral("B.txt")}, true, all), QStringList(QStringLiteral("b.TXT")));
+    EXPECT_EQ(folder.entryInfoList({QStringLiteral("b.TXT")}, true, all | QDir::CaseSensitive).size(), 1);
+    // Without the flag the names are wildcards.
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.txt")}, false, QDir::Files).size(), 2);
+    EXPECT_TRUE(folder.entryList({QStringLiteral("*.txt")}, true, QDir::Files).isEmpty());
+}
+
+TEST(FsDir, RemovingAMissingFolderIsFine)
+{
+    QmTestDir dir;
+    CDir folder{CPath(dir.path())};
+    FsLogCapture log;
+    EXPECT_TRUE(folder.rmdir(CPath(dir.filePath(QStringLiteral("missing"))), true));
+    EXPECT_TRUE(log.all().isEmpty());
+}
+
+TEST(FsDir, RecursiveRemovalTakesReadOnlyEntries)
+{
+    QmTestDir dir;
+    const QString root = dir.filePath(QStringLiteral("tree"));
+    fsDirMakeTree(root);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/sub/c.txt")).constData(), 0444);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/sub/deeper")).constData(), 0555);
+    ::chmod(QFile::encodeName(root + QStringLiteral("/sub")).constData(), 0555);
+    CDir folder{CPath(dir.path())};
+    FsLogCapture log;
+    EXPECT_TRUE(folder.rmdir(CPath(root), true));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
+}
+
+TEST(FsDir, RemoveRecursivelyOfAFileRemovesNothing)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(qmWriteFile(path, "a"));
+    CDir folder{CPath(dir.path())};
+    FsLogCapture log;
+    EXPECT_FALSE(folder.removeRecursively(CPath(path)));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(FsDir, RecursiveOperationsNeverFollowLinksOutOfTheTree)
+{
+    QmTestDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString root = dir.filePath(QStringLiteral("tree"));
+    ASSERT_TRUE(qmWriteFile(outside + QStringLiteral("/precious.txt"), "keep"));
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/own.txt"), "own"));
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/linkToFolder")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), root + QStringLiteral("/linkToFile")));
+
+    CDir folder{CPath(dir.path())};
+    const QString copy = dir.filePath(QStringLiteral("copy"));
+    EXPECT_TRUE(folder.copyRecursively(CPath(root), CPath(copy), false));
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/linkToFolder")).isSymLink());
+    EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/linkToFile")).isSymLink());
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/linkToFolder")).symLinkTarget(), outside);
+    EXPECT_EQ(qmReadFile(copy + QStringLiteral("/own.txt")), QByteArray("own"));
+
+    EXPECT_TRUE(folder.rmdir(CPath(root), true));
+    EXPECT_TRUE(folder.rmdir(CPath(copy), true));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(qmReadFile(outside + QStringLiteral("/precious.txt")), QByteArray("keep"));
+
+    // A tree given through a link is not walked either.
+    ASSERT_TRUE(QFile::link(outside, dir.filePath(QStringLiteral("alias"))));
+    FsLogCapture log;
+    EXPECT_FALSE(folder.removeRecursively(CPath(dir.filePath(QStringLiteral("alias")))));
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.txt")));
+}
+
+TEST(FsDir, ProtectedFoldersAreNeverRemoved)
+{
+    QmTestDir dir;
+    const QString data = dir.filePath(QStringLiteral("holder/data"));
+    ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/db.sqlite"), "x"));
+    ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/logs/a.log"), "x"));
+    CDir::addProtectedPath(CPath(data));
+    CDir folder{CPath(dir.path())};
+    FsLogCapture log;
+    EXPECT_FALSE(folder.rmdir(CPath(QStringLiteral("/")), true));
+    EXPECT_FALSE(folder.removeRecursively(CPath(QDir::homePath())));
+    EXPECT_FALSE(folder.rmdir(CPath(data), true));
+    EXPECT_FALSE(folder.rmdir(CPath(dir.filePath(QStringLiteral("holder"))), true));
+    EXPECT_FALSE(CDir(CPath(dir.filePath(QStringLiteral("holder")))).removeEntries({}));
+    EXPECT_FALSE(CDir(CPath(QDir::homePath())).removeEntries({}));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("refusing")}), 6);
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/db.sqlite")));
+    // What lies inside the data directory may still be removed.
+    EXPECT_TRUE(folder.rmdir(CPath(data + QStringLiteral("/logs")), true));
+    EXPECT_TRUE(CDir(CPath(data)).removeEntries({QStringLiteral("*.sqlite")}));
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/db.sqlite")));
+}
+
+TEST(FsDir, CopyWithoutForceNeedsANewTarget)
+{
+    QmTestDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    const QString target = dir.filePath(QStringLiteral("dst"));
+    fsDirMakeTree(source);
+    ASSERT_TRUE(qmWriteFile(target + QStringLiteral("/a.txt"), "existing"));
+    CDir folder{CPath(source)};
+    {
+        FsLogCapture log;
+        EXPECT_FALSE(folder.copyTo(CPath(target), false));
+        EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CDir::mkdir")}), 1);
+    }
+    FsLogCapture log;
+    EXPECT_TRUE(folder.copyTo(CPath(target), true));
+    EXPECT_EQ(qmReadFile(target + QStringLiteral("/a.txt")), QByteArray("existing"));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy")}), 1);
+    EXPECT_EQ(fsDirListTree(target), fsDirListTree(source));
+    // A copy into the tree itself would never end.
+    EXPECT_FALSE(folder.copyTo(CPath(source + QStringLiteral("/sub/inner")), true));
+}
+
+TEST(FsDir, RemoveEntriesKeepsTheFolder)
+{
+    QmTestDir dir;
+    const QString root = dir.filePath(QStringLiteral("tree"));
+    fsDirMakeTree(root);
+    CDir folder{CPath(root)};
+    EXPECT_TRUE(folder.removeEntries({QStringLiteral("*.txt")}));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/a.txt")));
+    EXPECT_TRUE(QFile::exists(root + QStringLiteral("/sub/c.txt")));
+    EXPECT_TRUE(folder.removeEntries({}));
+    EXPECT_TRUE(QFileInfo(root).isDir());
+    EXPECT_TRUE(fsDirListTree(root).isEmpty());
+}
+
+TEST(FsDir, RenameAndSimpleChanges)
+{
+    QmTestDir dir;
+    CDir folder{CPath(dir.path())};
+    EXPECT_TRUE(folder.mkpath(CPath(QStringLiteral("a/b/c"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
+    EXPECT_TRUE(folder.rename(CPath(QStringLiteral("a")), CPath(QStringLiteral("z"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("z/b/c"))).isDir());
+    EXPECT_TRUE(folder.rmpath(CPath(QStringLiteral("z/b/c"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("z"))));
+    FsLogCapture log;
+    EXPECT_FALSE(folder.rename(CPath(QStringLiteral("missing")), CPath(QStringLiteral("other"))));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CDir::rename")}), 1);
+}
+
+TEST(FsDir, HasEntriesByKind)
+{
+    QmTestDir dir;
+    CDir folder{CPath(dir.path())};
+    EXPECT_FALSE(folder.hasEntries(QDir::AllEntries | QDir::Hidden));
+    ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral(".h")), "x"));
+    EXPECT_FALSE(folder.hasEntries(QDir::AllEntries));
+    EXPECT_TRUE(folder.hasEntries(QDir::AllEntries | QDir::Hidden));
+    QFile::remove(dir.filePath(QStringLiteral(".h")));
+    QDir().mkpath(dir.filePath(QStringLiteral("x/y")));
+    EXPECT_TRUE(folder.hasEntries(QDir::Dirs));
+    EXPECT_FALSE(folder.hasEntries(QDir::Files));
+}
+
+TEST(FsDir, ExistenceWithExactCase)
+{
+    QmTestDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("Folder")));
+    ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("Folder/File.txt")), "x"));
+    CDir folder{CPath(dir.filePath(QStringLiteral("Folder")))};
+    EXPECT_TRUE(folder.existsCS());
+    EXPECT_TRUE(folder.existsCS(QStringLiteral("File.txt")));
+    EXPECT_FALSE(folder.existsCS(QStringLiteral("file.txt")));
+    EXPECT_FALSE(CDir(CPath(dir.filePath(QStringLiteral("folder")))).existsCS());
+}
+
+TEST(FsDirIterator, CollectsFoldersFilesAndSize)
+{
+    QmTestDir dir;
+    fsDirMakeTree(dir.path());
+    CDirIterator it(CPath(dir.path()), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QList<CFileInfo> folders;
+    QList<CFileInfo> files;
+    qint64 total = -1;
+    EXPECT_TRUE(it.collect(folders, files, total));
+    EXPECT_EQ(folders.size(), 3);
+    EXPECT_EQ(files.size(), 5);
+    EXPECT_EQ(total, 1 + 2 + 1 + 3 + 4);
+}
+
+TEST(FsProgressDir, SizeCountsMatchingFilesAndProgressRunsToTheTotal)
+{
+    QmTestDir dir;
+    const QString root = dir.filePath(QStringLiteral("tree"));
+    fsDirMakeTree(root);
+    CProgressEnabledDir folder{CPath(root)};
+    const QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    EXPECT_EQ(folder.size({QStringLiteral("*.txt")}, filters, true), 1 + 2 + 3);
+    EXPECT_EQ(folder.size({}, filters, true), 1 + 2 + 1 + 3 + 4);
+    EXPECT_EQ(folder.size({QStringLiteral("*.txt")}, filters, false), 1 + 2);
+
+    ASSERT_GE(folder.size({QStringLiteral("*.txt")}, filters, true), 0);
+    QList<QPair<int, int>> signals_;
+    QObject::connect(&folder, &CProgressEnabledDir::progress,
+                     [&signals_](int current, int max, const QString&) { signals_.append(qMakePair(current, max)); });
+    EXPECT_TRUE(folder.removeEntries({}));
+    ASSERT_FALSE(signals_.isEmpty());
+    EXPECT_EQ(signals_.first().second, 3);
+    EXPECT_EQ(signals_.last(), qMakePair(3, 3));
+}

@@ -1,0 +1,219 @@
+#include <cerrno>
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include "FsLogCapture.h"
+#include "QmTestUtil.h"
+#include "fs/CDir.h"
+#include "fs/CFSErrorInfo.h"
+#include "fs/CFSLock.h"
+#include "fs/CFSLockGuard.h"
+#include "fs/CFile.h"
+
+namespace {
+
+// A second program that keeps the file open for writing until it is killed.
+class FsLockWriterProcess
+{
+public:
+    explicit FsLockWriterProcess(const QString& path)
+    {
+        m_Process.setProgram(QStringLiteral("sh"));
+        m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo ready; exec sleep 30"),
+                                QStringLiteral("sh"), path});
+        m_Process.start();
+        m_Ready = m_Process.waitForStarted(5000) && m_Process.waitForReadyRead(5000)
+                  && m_Process.readAll().contains("ready");
+    }
+    ~FsLockWriterProcess() { stop(); }
+    bool ready() const { return m_Ready; }
+    void stop()
+    {
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.kill();
+            m_Process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_Process;
+    bool m_Ready = false;
+};
+
+} // namespace
+
+TEST(FsErrorInfo, FreshObjectHasTheTextOfCodeZero)
+{
+    CFSErrorInfo info;
+    EXPECT_EQ(info.lastError(), 0);
+    EXPECT_EQ(info.errorString(), qt_error_string(0));
+}
+
+TEST(FsErrorInfo, KeepsTheCodeOfTheLastFailure)
+{
+    CFSErrorInfo info;
+    errno = ENOENT;
+    const QString text = info.lastErrorString();
+    EXPECT_EQ(info.lastError(), ENOENT);
+    EXPECT_EQ(text, qt_error_string(ENOENT));
+    EXPECT_EQ(info.errorString(), text);
+    errno = 0;
+    EXPECT_EQ(info.lastErrorString(QStringLiteral("fallback")), QStringLiteral("fallback"));
+}
+
+TEST(FsErrorInfo, AFailingCallIsLoggedOnceWithErrorTextAndPath)
+{
+    QmTestDir dir;
+    const CPath folder(dir.filePath(QStringLiteral("exists")));
+    ASSERT_TRUE(QDir().mkpath(folder.toString()));
+    FsLogCapture log;
+    CDir wrapper(CPath(dir.path()));
+    EXPECT_FALSE(wrapper.mkdir(folder));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"),
+                        {QStringLiteral("CDir::mkdir"), qt_error_string(EEXIST), folder.toString()}),
+              1);
+    EXPECT_EQ(wrapper.lastError(), EEXIST);
+    EXPECT_EQ(wrapper.errorString(), qt_error_string(EEXIST));
+}
+
+TEST(FsLock, ExclusiveLockRefusesASecondRequestOnTheSameObject)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(qmWriteFile(path, "abc"));
+    CFSLock lock{CPath(path)};
+    ASSERT_TRUE(lock.lockExclusive());
+    FsLogCapture log;
+    EXPECT_FALSE(lock.lockExclusive());
+    EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("(m_Handle == INVALID_HANDLE_VALUE)")}), 1);
+    EXPECT_TRUE(lock.isLocked());
+    EXPECT_TRUE(lock.unlock());
+    log.clear();
+    EXPECT_FALSE(lock.unlock());
+    EXPECT_TRUE(log.all().isEmpty());
+}
+
+TEST(FsLock, LocksOfTwoWrappersFollowTheSharingRules)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(qmWriteFile(path, "abc"));
+    struct Case
+    {
+        bool firstExclusive;
+        bool secondExclusive;
+        bool secondGranted;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+    for (const Case& c : cases) {
+        CFSLock first{CPath(path)};
+        CFSLock second{CPath(path)};
+        ASSERT_TRUE(c.firstExclusive ? first.lockExclusive() : first.lockForWrite());
+        FsLogCapture log;
+        const bool granted = c.secondExclusive ? second.lockExclusive() : second.lockForWrite();
+        EXPECT_EQ(granted, c.secondGranted) << c.firstExclusive << c.secondExclusive;
+        EXPECT_EQ(log.count(QStringLiteral("[Critical]")), granted ? 0 : 1);
+        // Readers are never kept out by a write lock.
+        if (!c.firstExclusive) {
+            EXPECT_EQ(qmReadFile(path), QByteArray("abc"));
+        }
+    }
+}
+
+TEST(FsLock, LockingAMissingPathFailsAndCreatesNothing)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.txt"));
+    FsLogCapture log;
+    CFSLock lock{CPath(path)};
+    EXPECT_FALSE(lock.lockExclusive());
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFSLockPrivate::lockExclusive")}), 1);
+}
+
+TEST(FsLock, AFolderCanBeLocked)
+{
+    QmTestDir dir;
+    CDir folder{CPath(dir.path())};
+    EXPECT_TRUE(folder.lockExclusive());
+    CDir other{CPath(dir.path())};
+    EXPECT_FALSE(other.lockForWrite());
+    EXPECT_TRUE(folder.unlock());
+    EXPECT_TRUE(other.isLockable());
+}
+
+TEST(FsLock, GuardReleasesOnEveryExit)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(qmWriteFile(path, "abc"));
+    CFSLock lock{CPath(path)};
+    {
+        CFSLockGuard guard(&lock);
+        ASSERT_TRUE(lock.lockExclusive());
+    }
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_TRUE(lock.isLockable());
+}
+
+TEST(FsLock, AFileOpenForWritingInAnotherProgramIsNotLockable)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("busy.txt"));
+    ASSERT_TRUE(qmWriteFile(path, QByteArray(4096, 'x')));
+    CFile file{CPath(path)};
+    EXPECT_TRUE(file.isLockable());
+
+    FsLockWriterProcess writer(path);
+    ASSERT_TRUE(writer.ready());
+    {
+        FsLogCapture log;
+        EXPECT_FALSE(file.isLockable());
+        EXPECT_FALSE(file.isLocked());
+        EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFSLockPrivate::lockExclusive"), path}), 1);
+        // The copy of a file that is being written waits for a later try.
+        const QString target = dir.filePath(QStringLiteral("copy.txt"));
+        EXPECT_EQ(CFile::copyUnchanged(CPath(path), CPath(target)), CFile::CopyDelayed);
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    writer.stop();
+    EXPECT_TRUE(file.isLockable());
+    EXPECT_EQ(CFile::copyUnchanged(CPath(path), CPath(dir.filePath(QStringLiteral("copy.txt")))), CFile::CopySuccess);
+}
+
+TEST(FsLock, ACopyOfAFileThatChangesUnderItIsDelayed)
+{
+    QmTestDir dir;
+    const QString path = dir.filePath(QStringLiteral("growing.bin"));
+    ASSERT_TRUE(qmWriteFile(path, QByteArray(64 << 20, 'x')));
+    // Appends in a loop, opening and closing the file each time.
+    QProcess appender;
+    appender.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                          QStringLiteral("echo ready; while :; do echo x >>\"$1\"; done"),
+                                          QStringLiteral("sh"), path});
+    ASSERT_TRUE(appender.waitForStarted(5000) && appender.waitForReadyRead(5000));
+    const QString target = dir.filePath(QStringLiteral("copy.bin"));
+    EXPECT_EQ(CFile::copyUnchanged(CPath(path), CPath(target)), CFile::CopyDelayed);
+    EXPECT_FALSE(QFile::exists(target));
+    appender.kill();
+    appender.waitForFinished(5000);
+}
+
+TEST(FsLock, CopyUnchangedNeverReplacesATarget)
+{
+    QmTestDir dir;
+    const QString from = dir.filePath(QStringLiteral("a.txt"));
+    const QString to = dir.filePath(QStringLiteral("b.txt"));
+    ASSERT_TRUE(qmWriteFile(from, "new"));
+    ASSERT_TRUE(qmWriteFile(to, "old"));
+    FsLogCapture log;
+    EXPECT_EQ(CFile::copyUnchanged(CPath(from), CPath(to)), CFile::CopyFailed);
+    EXPECT_EQ(qmReadFile(to), QByteArray("old"));
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy")}), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary left
+}
