@@ -20,6 +20,16 @@ bool cpathIsAsciiLetter(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
+// '\' is a separator in every path text, also where the platform's own is '/'.
+QString cpathFromNativeSeparators(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return text;
+    QString result = text;
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return result;
+}
+
 bool cpathIsSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
@@ -112,7 +122,7 @@ void CPath::setPath(const QString& path)
 {
     if (!isEmpty() || path.isEmpty())
         return;
-    const QString text = QDir::fromNativeSeparators(path);
+    const QString text = cpathFromNativeSeparators(path);
     QStringList components = text.split(g_CPathSlash, Qt::SkipEmptyParts);
     for (QString& piece : components) {
         if (piece.startsWith(g_CPathByteOrderMark))
@@ -535,7 +545,7 @@ void CPath::setFromParts(const QStringList& parts)
 {
     if (parts.isEmpty())
         return;
-    const QString base = QDir::fromNativeSeparators(parts.first());
+    const QString base = cpathFromNativeSeparators(parts.first());
     setPath(parts.mid(1).join(g_CPathSlash));
     prepend(CPath(base));
 }
