@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 
 int main(int argc, char** argv)
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmereTests"));
+    // The hub lives on the GUI thread, as in the program.
+    CSwitchBoard::instance();
     ::testing::InitGoogleTest(&argc, argv);
     qmTestInitialize();
     return RUN_ALL_TESTS();

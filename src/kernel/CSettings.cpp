@@ -1,0 +1,654 @@
+#include "CSettings.h"
+
+#include <limits>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "CGlobal.h"
+#include "core/CSingleton.h"
+#include "CSwitchBoard.h"
+#include "IniFile/CVersionNumber.h"
+
+QM_DEFINE_SINGLETON(CSettings, settings)
+
+namespace {
+
+const QString& settingsGroupName()
+{
+    static const QString s_Group = QStringLiteral("Settings");
+    return s_Group;
+}
+
+// Words of the command line that other parts of the program read; the
+// settings accept them without effect.
+bool settingsIsProgramWord(const QString& argument)
+{
+    static const char* const s_Words[] = {"shutdown",         "autostart",        "showActivities",
+                                          "showAddressBook", "showInvitations", "showSettings"};
+    for (const char* word : s_Words) {
+        if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Options of the command line that are read before the settings: "--help"
+// and the Qt Quick device option.
+bool settingsIsProgramOption(const QString& name)
+{
+    return name == QLatin1String("help") || name == QLatin1String("device");
+}
+
+// Which sources may set a setting; every other setting may be set by all.
+int settingsAllowedSources(int id)
+{
+    const int all = 0x3f;
+    const auto bit = [](CSettings::ESource source) { return 1 << int(source); };
+    switch (id) {
+    case ESetting::QuillmereHome:
+    case ESetting::IniFile:
+    case ESetting::SettingsFile:
+        return all & ~bit(CSettings::eSourceRegistrationServer);
+    case ESetting::DataPath:
+    case ESetting::CleanupDataPath:
+        return bit(CSettings::eSourceSettingsFile);
+    case ESetting::NewDataPath:
+        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile) |
+               bit(CSettings::eSourceSettingsFile) | bit(CSettings::eSourceRegistrationServer);
+    case ESetting::LibraryPath:
+    case ESetting::PerformDbRecovery:
+        return bit(CSettings::eSourceProgramArgs) | bit(CSettings::eSourceSettingsFile);
+    case ESetting::PollInterval:
+    case ESetting::BackgroundPollFactor:
+    case ESetting::SendPlaintextPassword:
+    case ESetting::MasterUser:
+    case ESetting::EnableWebHelp:
+        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceRegistrationServer);
+    case ESetting::EnableRegistration:
+    case ESetting::RegNameComplexity:
+    case ESetting::AllowEmailLogin:
+        return bit(CSettings::eSourcePreLogin) | bit(CSettings::eSourceDistributorFile) |
+               bit(CSettings::eSourceIniFile);
+    case ESetting::EnableChangeEmail:
+    case ESetting::EnableEnterpriseServer:
+    case ESetting::EnableKxps:
+    case ESetting::EnableWebdav:
+    case ESetting::RequireProfile:
+    case ESetting::EnableSetPassword:
+    case ESetting::AllowStoreForwardInvitations:
+    case ESetting::EnableImportServer:
+        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile) |
+               bit(CSettings::eSourceRegistrationServer);
+    default:
+        return all;
+    }
+}
+
+// A value read from an INI file as text. QSettings reads an unquoted value
+// holding ',' as a list; it is joined again so that it is not lost.
+QString settingsVariantText(const QVariant& value)
+{
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+struct CSettingsEntryValue
+{
+    QString key;
+    QString value;
+};
+
+QList<CSettingsEntryValue> settingsReadGroup(QSettings& store, const QString& group)
+{
+    QList<CSettingsEntryValue> result;
+    if (!group.isEmpty())
+        store.beginGroup(group);
+    const QStringList keys = store.childKeys();
+    for (const QString& key : keys) {
+        const QVariant value = store.value(key);
+        if (value.isValid())
+            result.append({key, settingsVariantText(value)});
+    }
+    if (!group.isEmpty())
+        store.endGroup();
+    return result;
+}
+
+} // namespace
+
+CSettings::CSettings()
+    : QObject(nullptr)
+{
+    for (int i = 0; i < ESetting::Count; ++i) {
+        m_Settings[i].m_Owner = this;
+        m_Settings[i].m_ID = i;
+        m_nameMap.insert(QLatin1String(g_SettingData[i].name), i);
+    }
+    initSettingTable();
+
+    CSwitchBoard* hub = CSwitchBoard::instance();
+    bool connect_result =
+        connect(this, &CSettings::settingChanged, hub, &CSwitchBoard::settingChanged, Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
+    connect_result = connect(this, &CSettings::settingsReset, hub, &CSwitchBoard::settingsReset, Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
+}
+
+CSettings::~CSettings()
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (m_settingsStore)
+        m_settingsStore->sync();
+}
+
+void CSettings::initSettingTable()
+{
+    // Defaults are resolved before the lock is taken: resolving reads the
+    // shell folders, never a setting.
+    QString defaults[ESetting::Count];
+    QStringList choices[ESetting::Count];
+    for (int i = 0; i < ESetting::Count; ++i) {
+        KX_ASSERT((int) g_SettingData[i].ID == i);
+        if (!g_SettingData[i].defaultValue.isNull())
+            defaults[i] = resolveAtConstants(g_SettingData[i].defaultValue);
+        if (g_SettingData[i].type == CSetting::Enum) {
+            const QStringList pieces = QString::fromLatin1(g_SettingData[i].choices).split(QLatin1Char(','));
+            for (const QString& piece : pieces)
+                choices[i].append(piece.trimmed());
+        } else if (g_SettingData[i].type == CSetting::Bool) {
+            choices[i] = QStringList{QStringLiteral("false"), QStringLiteral("true")};
+        }
+    }
+
+    QWriteLocker locker(&m_Lock);
+    for (int i = 0; i < ESetting::Count; ++i) {
+        CSetting& setting = m_Settings[i];
+        setting.m_ReadOnly = false;
+        setting.m_Minimum = std::numeric_limits<qint64>::min();
+        setting.m_Maximum = std::numeric_limits<qint64>::max();
+        setting.m_Choices = choices[i];
+        setting.m_Value = defaults[i];
+    }
+    m_Settings[ESetting::VersionCacheCleanupInterval].m_Minimum = 120;
+    m_Settings[ESetting::PollInterval].m_Minimum = 20;
+    m_Settings[ESetting::BlockSize].m_Minimum = 256000;
+    m_Settings[ESetting::AutostartDelay].m_Minimum = 1;
+    m_Settings[ESetting::AutostartDelay].m_Maximum = 60;
+}
+
+// ---- readings
+
+QString CSettings::getString(int id) const
+{
+    KX_ASSERT(id >= 0 && id < ESetting::Count);
+    if (id < 0 || id >= ESetting::Count)
+        return QString();
+    return m_Settings[id].toString();
+}
+
+CPath CSettings::getPath(int id) const
+{
+    KX_ASSERT(id >= 0 && id < ESetting::Count);
+    if (id < 0 || id >= ESetting::Count)
+        return CPath();
+    return m_Settings[id].toPath();
+}
+
+bool CSettings::getBool(int id) const
+{
+    return getInt(id) != 0;
+}
+
+qint64 CSettings::getInt(int id) const
+{
+    KX_ASSERT(id >= 0 && id < ESetting::Count);
+    if (id < 0 || id >= ESetting::Count)
+        return 0;
+    return m_Settings[id].toInt();
+}
+
+double CSettings::getDouble(int id) const
+{
+    KX_ASSERT(id >= 0 && id < ESetting::Count);
+    if (id < 0 || id >= ESetting::Count)
+        return 0.0;
+    return m_Settings[id].toDouble();
+}
+
+bool CSettings::isReadOnly(int id) const
+{
+    if (id < 0 || id >= ESetting::Count)
+        return false;
+    return m_Settings[id].isReadOnly();
+}
+
+CPath CSettings::getHomePath() const
+{
+    return getPath(ESetting::QuillmereHome);
+}
+
+CPath CSettings::getDataPath() const
+{
+    return getPath(ESetting::DataPath);
+}
+
+CPath CSettings::getSpacesPath() const
+{
+    return getPath(ESetting::SpacesPath);
+}
+
+// ---- run-time changes
+
+bool CSettings::setSetting(int id, const QString& value)
+{
+    if (id < 0 || id >= ESetting::Count) {
+        LOG_CRITICAL << "Invalid setting" << id;
+        return false;
+    }
+    if (!m_Settings[id].setValue(true, value, false, true, true))
+        return false;
+    emit settingChanged(id);
+    return true;
+}
+
+bool CSettings::setSetting(int id, qlonglong value)
+{
+    if (id < 0 || id >= ESetting::Count) {
+        LOG_CRITICAL << "Invalid setting" << id;
+        return false;
+    }
+    if (g_SettingData[id].type == CSetting::Enum) {
+        const QStringList choices = getChoices(id);
+        if (value < 0 || value >= choices.size()) {
+            LOG_CRITICAL << "Invalid enum" << id << value;
+            return false;
+        }
+        return setSetting(id, choices.at(int(value)).trimmed());
+    }
+    return setSetting(id, QString::number(value));
+}
+
+bool CSettings::setSetting(int id, bool value)
+{
+    return setSetting(id, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void CSettings::resetSetting(int id)
+{
+    KX_ASSERT(id >= 0 && id < ESetting::Count);
+    if (id < 0 || id >= ESetting::Count)
+        return;
+    m_Settings[id].reset();
+    emit settingChanged(id);
+}
+
+QStringList CSettings::getChoices(int id)
+{
+    if (id < 0 || id >= ESetting::Count || !g_SettingData[id].choices)
+        return QStringList();
+    return QString::fromLatin1(g_SettingData[id].choices).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+QString CSettings::getHelpText(int id)
+{
+    if (id < 0 || id >= ESetting::Count || !g_SettingData[id].help)
+        return QString();
+    return QString::fromLatin1(g_SettingData[id].help);
+}
+
+QString CSettings::getSettingName(int id)
+{
+    if (id < 0 || id >= ESetting::Count)
+        return QString();
+    return QString::fromLatin1(g_SettingData[id].name);
+}
+
+QStringList CSettings::getSettingNames() const
+{
+    return m_nameMap.keys();
+}
+
+int CSettings::findSetting(const QString& name) const
+{
+    return m_nameMap.value(name, ESetting::Count);
+}
+
+void CSettings::storeValue(const QString& name, const QString& value)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (m_settingsStore)
+        m_settingsStore->setValue(settingsGroupName() + QLatin1Char('/') + name, QVariant(value));
+}
+
+void CSettings::removeStoredValue(const QString& name)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (m_settingsStore)
+        m_settingsStore->remove(settingsGroupName() + QLatin1Char('/') + name);
+}
+
+void CSettings::sync()
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (!m_settingsStore)
+        return;
+    m_settingsStore->sync();
+    if (m_settingsStore->status() != QSettings::NoError)
+        LOG_CRITICAL << "failed to write the settings file" << m_settingsStore->fileName();
+}
+
+// ---- sources
+
+QString CSettings::sourceText(ESource source)
+{
+    switch (source) {
+    case eSourcePreLogin: return QStringLiteral("pre-login settings");
+    case eSourceProgramArgs: return QStringLiteral("program args");
+    case eSourceDistributorFile: return QStringLiteral("DISTRIBUTOR file");
+    case eSourceIniFile: return iniFileName() + QStringLiteral(" file");
+    case eSourceSettingsFile: return settingsFileName() + QStringLiteral(" file");
+    case eSourceRegistrationServer: return QStringLiteral("Registration Server");
+    }
+    return QString();
+}
+
+bool CSettings::isSourceAllowed(int id, ESource source)
+{
+    return (settingsAllowedSources(id) & (1 << int(source))) != 0;
+}
+
+bool CSettings::flagsApply(int flags) const
+{
+    if (!(flags & eConditionsHold))
+        return false;
+    if ((flags & eAgent) && !isAgentFlagSetAndTrue())
+        return false;
+    if ((flags & ePlatformMask) && !(flags & eOwnPlatform))
+        return false;
+    return true;
+}
+
+bool CSettings::initSetting(const QString& name, bool apply, const QString& value, bool checkReadOnly,
+                            bool reportMissing, ESource source)
+{
+    return initSettingImpl(name, apply, value, checkReadOnly, reportMissing, source, false);
+}
+
+bool CSettings::initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly,
+                                bool reportMissing, ESource source, bool quiet)
+{
+    int flags = 0;
+    const int id = parseSettingName(name, &flags);
+    if (id >= ESetting::Count) {
+        if (name.startsWith(QLatin1Char('#')) || quiet)
+            return false;
+        if (flags & eRequired)
+            LOG_CRITICAL << "Unknown required parameter:" << name;
+        else if (reportMissing)
+            LOG_WARNING << "Ignoring unknown parameter:" << name;
+        return false;
+    }
+    if (!isSourceAllowed(id, source)) {
+        if (!quiet)
+            LOG_CRITICAL << "Parameter" << name << "may not be set by the" << sourceText(source);
+        return false;
+    }
+    if (!flagsApply(flags))
+        return false;
+    // setValue resolves the fixed constants of the value.
+    return m_Settings[id].setValue(apply, value, (flags & eReadOnly) != 0, checkReadOnly, false);
+}
+
+void CSettings::applySettingList(const CSettingEntryList& list, ESource source)
+{
+    for (const CSettingEntry& entry : list)
+        initSetting(entry.name, true, entry.value, false, source != eSourceDistributorFile, source);
+}
+
+void CSettings::setArguments(const QStringList& arguments)
+{
+    {
+        QMutexLocker locker(&m_LoadMutex);
+        m_arguments = arguments;
+        m_arguments.removeAll(QStringLiteral("--enable-multi-processes"));
+        if (!m_arguments.isEmpty()) {
+            const QString first = m_arguments.first();
+            const QString program = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+            // argv[0] as the program was invoked (a relative path or a bare
+            // name) is the program too.
+            const QStringList processArguments = QCoreApplication::arguments();
+            const bool isInvocation = !processArguments.isEmpty() && processArguments.first() == first;
+            if (first.compare(program, Qt::CaseInsensitive) == 0 || isInvocation)
+                m_arguments.removeFirst();
+        }
+    }
+    loadSettings(true);
+}
+
+QStringList CSettings::arguments() const
+{
+    QMutexLocker locker(&m_LoadMutex);
+    return m_arguments;
+}
+
+void CSettings::setFromArgs(bool report)
+{
+    for (const QString& argument : qAsConst(m_arguments)) {
+        if (argument.startsWith(QLatin1String("--"))) {
+            const int equals = argument.indexOf(QLatin1Char('='));
+            const QString namePart = equals < 0 ? argument : argument.left(equals);
+            const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
+            const QString name = namePart.mid(2);
+            if (settingsIsProgramOption(name))
+                continue;
+            initSettingImpl(name, equals >= 0, value, false, true, eSourceProgramArgs, !report);
+        } else if (settingsIsProgramWord(argument)) {
+            continue;
+        } else if (report) {
+            LOG_WARNING << "Unknown command line argument:" << argument;
+        }
+    }
+}
+
+void CSettings::setDistributorSource(std::unique_ptr<ISettingsSource> source)
+{
+    QMutexLocker locker(&m_LoadMutex);
+    m_distributorSource = std::move(source);
+}
+
+bool CSettings::openDistributorFile()
+{
+    return m_distributorSource && m_distributorSource->open();
+}
+
+void CSettings::loadSettings(bool moveHome)
+{
+    {
+        QMutexLocker locker(&m_LoadMutex);
+        initSettingTable();
+        // The arguments first, so that they decide where the files are read from.
+        setFromArgs(true);
+        readIniFile();
+        if (moveHome)
+            moveDefaultHome();
+        openSettingsStore();
+        readSettingsFile();
+        // And again, so that they win over every file. Their messages were
+        // written by the first pass.
+        setFromArgs(false);
+    }
+    emit settingsReset();
+}
+
+void CSettings::readIniFile()
+{
+    const QString path = getPath(ESetting::IniFile).toString();
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        // An INI file is optional; the folder of the shared one is read-only
+        // for users, so a failure to create it only gets a note.
+        const QFileInfo info(path);
+        const QDir parent = info.absoluteDir();
+        if (!parent.exists() && !QDir().mkdir(parent.absolutePath()))
+            LOG_DEBUG << "cannot create the folder of the INI file" << parent.absolutePath();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        else
+            LOG_DEBUG << "cannot create the INI file" << path << file.errorString();
+    }
+
+    QSettings ini(path, QSettings::IniFormat);
+    if (openDistributorFile())
+        applySettingList(m_distributorSource->entries(), eSourceDistributorFile);
+
+    QList<CSettingsEntryValue> entries = settingsReadGroup(ini, QString());
+    entries += settingsReadGroup(ini, settingsGroupName());
+    for (const CSettingsEntryValue& entry : qAsConst(entries))
+        initSetting(entry.key, true, entry.value, true, true, eSourceIniFile);
+}
+
+bool CSettings::moveDefaultHome()
+{
+    // Parked installations are swapped in by the home mover; none exists yet.
+    return true;
+}
+
+void CSettings::openSettingsStore()
+{
+    ensureDataHome();
+    const QString path = getPath(ESetting::SettingsFile).toString();
+    QMutexLocker locker(&m_StoreMutex);
+    if (m_settingsStore)
+        m_settingsStore->sync();
+    m_settingsStore.reset(path.isEmpty() ? nullptr : new QSettings(path, QSettings::IniFormat));
+}
+
+void CSettings::ensureDataHome()
+{
+    const CPath home = getHomePath();
+    if (!home.isEmpty())
+        createPrivateFolder(home);
+}
+
+void CSettings::readSettingsFile()
+{
+    QList<CSettingsEntryValue> entries;
+    {
+        QMutexLocker locker(&m_StoreMutex);
+        if (!m_settingsStore)
+            return;
+        entries = settingsReadGroup(*m_settingsStore, settingsGroupName());
+    }
+    for (const CSettingsEntryValue& entry : qAsConst(entries))
+        initSetting(entry.key, true, entry.value, true, true, eSourceSettingsFile);
+}
+
+// ---- start-up flags
+
+void CSettings::enableScanQueueFlag()
+{
+    int unset = -1;
+    m_scanQueueFlag.compare_exchange_strong(unset, 1);
+}
+
+void CSettings::enableGuiFlag()
+{
+    int unset = -1;
+    m_guiFlag.compare_exchange_strong(unset, 1);
+}
+
+void CSettings::setAgentFlag(bool on)
+{
+    m_agentFlag.store(on ? 1 : 0);
+}
+
+bool CSettings::isScanQueueFlagSetAndFalse() const
+{
+    return m_scanQueueFlag.load() == 0;
+}
+
+bool CSettings::isAgentFlagSetAndTrue() const
+{
+    return m_agentFlag.load() == 1;
+}
+
+bool CSettings::isGuiFlagSetAndTrue() const
+{
+    return m_guiFlag.load() == 1;
+}
+
+// ---- setting names
+
+int CSettings::parseSettingName(const QString& name, int* flags) const
+{
+    static const QRegularExpression s_ConditionList(
+        QStringLiteral("^(?:(eq|ne|lt|gt|le|ge)(\\d+\\.\\d+\\.\\d+\\.\\d+))+$"));
+    static const QRegularExpression s_Condition(QStringLiteral("(eq|ne|lt|gt|le|ge)(\\d+\\.\\d+\\.\\d+\\.\\d+)"));
+    static const struct
+    {
+        const char* suffix;
+        int flags;
+    } s_Suffixes[] = {{"req", eRequired}, {"ro", eReadOnly},    {"mac", eMac},
+                      {"win", eWin},      {"linux", eLinux},    {"ios", eIos},
+                      {"android", eAndroid}, {"unix", eMac | eLinux}, {"mobile", eIos | eAndroid},
+                      {"agent", eAgent}};
+
+    int result = eConditionsHold;
+    QString rest = name;
+    // A setting's own name ends the stripping: "http-user-agent" ends in a
+    // suffix word and is still a name.
+    while (!rest.isEmpty() && !m_nameMap.contains(rest)) {
+        const int dash = rest.lastIndexOf(QLatin1Char('-'));
+        const QString suffix = dash < 0 ? rest : rest.mid(dash + 1);
+        int suffixFlags = 0;
+        for (const auto& entry : s_Suffixes) {
+            if (suffix == QLatin1String(entry.suffix)) {
+                suffixFlags = entry.flags;
+                break;
+            }
+        }
+        if (suffixFlags) {
+            result |= suffixFlags;
+        } else if (s_ConditionList.match(suffix).hasMatch()) {
+            result &= ~eConditionsHold;
+            const CVersionNumber own;
+            bool hold = true;
+            QRegularExpressionMatchIterator it = s_Condition.globalMatch(suffix);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch match = it.next();
+                const QString op = match.captured(1);
+                const CVersionNumber other(match.captured(2));
+                bool ok = false;
+                if (op == QLatin1String("eq"))
+                    ok = own == other;
+                else if (op == QLatin1String("ne"))
+                    ok = own != other;
+                else if (op == QLatin1String("lt"))
+                    ok = own < other;
+                else if (op == QLatin1String("gt"))
+                    ok = !(own <= other);
+                else if (op == QLatin1String("le"))
+                    ok = own <= other;
+                else if (op == QLatin1String("ge"))
+                    ok = own >= other;
+                hold = hold && ok;
+            }
+            if (hold)
+                result |= eConditionsHold;
+        } else {
+            break;
+        }
+        rest = dash < 0 ? QString() : rest.left(dash);
+    }
+    if (flags)
+        *flags = result;
+    return m_nameMap.value(rest, ESetting::Count);
+}

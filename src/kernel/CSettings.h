@@ -1,0 +1,217 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QReadWriteLock>
+#include <QStringList>
+
+#include "CPath.h"
+#include "CSetting.h"
+#include "CSettingData.h"
+#include "ISettingsSource.h"
+
+class QSettings;
+
+// The process-wide registry of the program's settings: one live value per row
+// of the settings table, loaded from the defaults, the program arguments, the
+// DISTRIBUTOR file, the INI file and the settings file in a fixed order. Run-time
+// changes are written to the settings file and announced through the hub.
+//
+// Values are read from every thread and changed from a few; one read-write
+// lock guards them. A reading copies the stored text under the read lock and
+// resolves its path constants after releasing it, so a reading that reads
+// further settings never holds the lock twice.
+class CSettings : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ESource {
+        eSourcePreLogin = 0,
+        eSourceProgramArgs = 1,
+        eSourceDistributorFile = 2,
+        eSourceIniFile = 3,
+        eSourceSettingsFile = 4,
+        eSourceRegistrationServer = 5
+    };
+
+    enum ENameFlag {
+        eMac = 0x1,
+        eWin = 0x2,
+        eLinux = 0x4,
+        eIos = 0x8,
+        eAndroid = 0x10,
+        eReadOnly = 0x20,
+        eRequired = 0x40,
+        eConditionsHold = 0x80,
+        eAgent = 0x100,
+        ePlatformMask = eMac | eWin | eLinux | eIos | eAndroid
+    };
+    // The platform tag a suffixed name must carry to apply in this build.
+    static constexpr int eOwnPlatform = eLinux;
+
+    CSettings();
+    ~CSettings() override;
+
+    // Readings by ID.
+    QString getString(int id) const;
+    CPath getPath(int id) const;
+    bool getBool(int id) const;
+    qint64 getInt(int id) const;
+    double getDouble(int id) const;
+    bool isReadOnly(int id) const;
+    // The live value of a valid ID.
+    const CSetting& setting(int id) const { return m_Settings[id]; }
+    CPath getHomePath() const;
+    CPath getDataPath() const;
+    CPath getSpacesPath() const;
+
+    // Run-time changes, written to the settings file and announced.
+    bool setSetting(int id, const QString& value);
+    bool setSetting(int id, qlonglong value);
+    bool setSetting(int id, int value) { return setSetting(id, static_cast<qlonglong>(value)); }
+    bool setSetting(int id, bool value);
+    bool setSetting(int id, const char* value) { return setSetting(id, QString::fromUtf8(value)); }
+    void resetSetting(int id);
+
+    static QStringList getChoices(int id);
+    static QString getHelpText(int id);
+    static QString getSettingName(int id);
+    QStringList getSettingNames() const;
+    // The ID of a plain name, or ESetting::Count.
+    int findSetting(const QString& name) const;
+
+    // Loading.
+    bool initSetting(const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing,
+                     ESource source);
+    void applySettingList(const CSettingEntryList& list, ESource source);
+    void setArguments(const QStringList& arguments);
+    QStringList arguments() const;
+    void loadSettings(bool moveHome);
+    // Writes pending run-time changes to the settings file.
+    void sync();
+    static QString sourceText(ESource source);
+
+    // The DISTRIBUTOR file is read through this source; none means no file.
+    void setDistributorSource(std::unique_ptr<ISettingsSource> source);
+    bool openDistributorFile();
+
+    // Start-up flags: unset, false or true.
+    void enableScanQueueFlag();
+    void enableGuiFlag();
+    void setAgentFlag(bool on);
+    bool isScanQueueFlagSetAndFalse() const;
+    bool isAgentFlagSetAndTrue() const;
+    bool isGuiFlagSetAndTrue() const;
+
+    // "@" constants.
+    static QString resolveAtConstants(const QString& text);
+    QString resolvePathConstants(const QString& text) const;
+    QString resolve(const QString& text) const;
+    static QString replaceConstant(const QString& text, const QString& constant, const QString& pathText);
+    CPath getDefaultSpacesPath() const;
+    // The ID of the name once its suffixes are stripped (ESetting::Count when
+    // none matches), and the flags the suffixes give.
+    int parseSettingName(const QString& name, int* flags) const;
+
+    // Fixed file names.
+    static QString registrationFileName();
+    static QString databaseFileName();
+    static QString settingsFileName();
+    static QString iniFileName();
+    static QString pipeFileName();
+    static QString fsFilterFileName();
+    static QString compressionFilterFileName();
+    static QString defaultWebDavStartDir();
+
+    // Folders of the installation and of the user.
+    static CPath getDefaultHomePath();
+    static CPath getUserSharedPath();
+    static CPath getUserHomePath();
+    static CPath getExecutablePath();
+    static CPath getExecutableDataPath();
+    CPath getResourcePath() const;
+
+    // Icons.
+    CPath getAppIconPath() const;
+    CPath getDefaultSpacesFolderIcon() const;
+    CPath getXpFolderIcon() const;
+    CPath getXpReadOnlyFolderIcon() const;
+    CPath getXpMetaFolderIcon() const;
+    CPath getVistaFolderIcon() const;
+    CPath getVistaReadOnlyFolderIcon() const;
+    CPath getVistaMetaFolderIcon() const;
+
+    // The data directory.
+    CPath getSqlTempPath() const;
+    CPath getLogsPath() const;
+    CPath getLogsForSendPath() const;
+    CPath getProfilePicturesPath(bool create = false) const;
+    CPath getTransferInRootPath() const;
+    CPath getTransferInPath(uint spaceID) const;
+    CPath getTransferInTempPath() const;
+    CPath getTransferOutRootPath() const;
+    CPath getTransferOutPath(uint spaceID) const;
+    QString getDatabaseFilePath() const;
+    static QStringList getDataFolderEntries();
+    QString getSqliteConnectOptions() const;
+    bool isPortableInstallation() const;
+    QString readInstallType() const;
+    // The platform's short name ("Linux") and, through longName, the name with
+    // the kernel release.
+    static QString getWindowsVersion(QString* longName = nullptr);
+
+    // Creates a folder that only the user may enter (0700), with missing
+    // parents; an existing folder is left as it is.
+    static bool createPrivateFolder(const CPath& path);
+
+signals:
+    void settingChanged(int id);
+    void settingsReset();
+
+private:
+    friend class CSetting;
+
+    void initSettingTable();
+    bool initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing,
+                         ESource source, bool quiet);
+    static bool isSourceAllowed(int id, ESource source);
+    bool flagsApply(int flags) const;
+    void setFromArgs(bool report);
+    void readIniFile();
+    void readSettingsFile();
+    void openSettingsStore();
+    bool moveDefaultHome();
+    void ensureDataHome();
+    // The store for run-time changes; callers hold m_StoreMutex.
+    void storeValue(const QString& name, const QString& value);
+    void removeStoredValue(const QString& name);
+    QString settingText(int id) const;
+
+    CSetting m_Settings[ESetting::Count];
+    QMap<QString, int> m_nameMap;
+
+    // Guards every CSetting's value, read-only mark and limits.
+    mutable QReadWriteLock m_Lock;
+
+    // Guard m_arguments and the sources during a load.
+    mutable QMutex m_LoadMutex;
+    QStringList m_arguments;
+    std::unique_ptr<ISettingsSource> m_distributorSource;
+
+    // Guards m_settingsStore.
+    QMutex m_StoreMutex;
+    std::unique_ptr<QSettings> m_settingsStore;
+
+    // -1 unset, 0 false, 1 true.
+    std::atomic<int> m_scanQueueFlag{-1};
+    std::atomic<int> m_agentFlag{-1};
+    std::atomic<int> m_guiFlag{-1};
+};
+
+CSettings* settings();
+bool settingsExists();

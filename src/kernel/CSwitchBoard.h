@@ -1,0 +1,89 @@
+#pragma once
+
+#include <atomic>
+
+#include <QByteArray>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+
+// The application-wide hub for change notices. Producers connect their own
+// signals to the hub's signal of the same name with Qt::QueuedConnection;
+// listeners connect to the hub. The hub lives on the thread that first asked
+// for it (the GUI thread: the program entry creates it first) and is never
+// moved, so every notice is handed on from that thread.
+class CSwitchBoard : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CSwitchBoard* instance();
+
+signals:
+    void doUserAdded(uint, uint);
+    void doUserModified(uint userSpaceID, uint userID);
+    void doProfileChanged();
+    void doUserRemoved(uint, uint);
+    void doSpaceAdded(uint);
+    void doSpaceModified(uint);
+    void doNewActivities(uint);
+    void doSpaceDeletedOnServer(uint space_id);
+    void doSpaceDeleted(uint spaceID);
+    void doSpacesNotFound();
+    void doAddressAdded(uint);
+    void doAddressUpdated(uint);
+    void doSpaceManagerInitialized();
+    void doRegistrationStatusChanged();
+    void doUpdateAvailableChanged();
+    void doClientVersionExpired();
+    void doUserDeactivated();
+    void doUserReactivated();
+    void doDeviceWipeOut();
+    void doDeviceWipeOutFinished();
+    void doNoNewInvitation();
+    void doGotNewInvitation(bool newInvitation);
+    void doInvitationDeleted();
+    void doRegEmailChanged(QString);
+    void doSpaceTrafficOrUsageNearMaximum(uint spaceID, qulonglong dtrafl, qulonglong dtrafu, qulonglong ddiscl,
+                                          qulonglong ddiscu);
+    void doVersionCacheCleanupProgress(qlonglong freed_so_far, qlonglong amount_to_free);
+    void doJunkInCacheChanged(bool in_progress);
+    void currentArchiveSizeChanged();
+    void doGuiEventProcessingStarted(QByteArray eventGroupGlobalID, uint guiEventID, QString displayInfo);
+    void doGuiEventProcessingFinished(QByteArray eventGroupGlobalID, uint guiEventID, bool result);
+    void doGuiEventProcessingWaitForDownload(QByteArray eventGroupGlobalID, uint guiEventID);
+    void doGuiEventGroupProcessingFinished(QByteArray eventGroupGlobalID, bool result);
+    void doProgressChanged(QByteArray resource_id);
+    void doHistoryMessageChanged(uint message_id);
+    void doHistoryMessageAdded(uint message_id);
+    void doHistoryMessageDeleted(uint message_id);
+    void doHistoryEventCountChanged(int upload, int download);
+    void doHistoryRecordChanged(uint history_id);
+    void doProxyAuthenticationRequired(QNetworkProxy proxy, QString realm);
+    void doInvitationFailed(uint spaceID, QString identity, QString message);
+    void appDataErrorsChanged();
+    void diskFreeSpaceWarningsChanged();
+    void doRegistrationChanged();
+    void doSetOverrideCursor(Qt::CursorShape);
+    void doRestoreOverrideCursor();
+    void snapshotRequested(bool on);
+    void snapshotInProgress(bool on);
+    void spaceMetaDataChanged(uint space_id);
+    void fileVersionCommented(uint spaceID, uint fileID, uint versionID, uint commentID);
+    void fileVersionUncommented(uint spaceID, uint fileID, uint versionID, uint commentID);
+    void fileCommentsDeleted(uint spaceID, uint fileID);
+    void fileVersionUnpublished(uint spaceID, uint fileID, uint versionID);
+    void fileVersionImported(uint fileID, QString fileName, QString importPathAndName);
+    void settingChanged(int id);
+    void settingsReset();
+    void spaceCommented(uint spaceID, uint commentID);
+    void spaceUncommented(uint spaceID, uint commentID);
+    void spaceCommentsDeleted(uint spaceID);
+    void trashContentChanged(uint spaceID);
+    void networkSettingsChanged();
+    void proxySettingsChanged();
+
+private:
+    CSwitchBoard();
+    static void registerTypes();
+};

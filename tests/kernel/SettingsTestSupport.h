@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QMutex>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "CSettings.h"
+#include "QmTestUtil.h"
+
+// Collects the log lines written while it exists (on any thread).
+class SettingsLogCapture
+{
+public:
+    SettingsLogCapture()
+    {
+        instance() = this;
+        m_Previous = qInstallMessageHandler(&SettingsLogCapture::handler);
+    }
+    ~SettingsLogCapture()
+    {
+        qInstallMessageHandler(m_Previous);
+        instance() = nullptr;
+    }
+
+    QStringList lines() const
+    {
+        QMutexLocker locker(&m_Mutex);
+        return m_Lines;
+    }
+    // How many lines hold every one of the given pieces.
+    int count(const QStringList& pieces) const
+    {
+        int n = 0;
+        for (const QString& line : lines()) {
+            bool all = true;
+            for (const QString& piece : pieces)
+                all = all && line.contains(piece);
+            n += all ? 1 : 0;
+        }
+        return n;
+    }
+    bool has(const QStringList& pieces) const { return count(pieces) > 0; }
+    void clear()
+    {
+        QMutexLocker locker(&m_Mutex);
+        m_Lines.clear();
+    }
+
+private:
+    static SettingsLogCapture*& instance()
+    {
+        static SettingsLogCapture* s_Capture = nullptr;
+        return s_Capture;
+    }
+    static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        SettingsLogCapture* capture = instance();
+        if (!capture)
+            return;
+        QMutexLocker locker(&capture->m_Mutex);
+        capture->m_Lines.append(text);
+    }
+
+    mutable QMutex m_Mutex;
+    QStringList m_Lines;
+    QtMessageHandler m_Previous = nullptr;
+};
+
+// Points the home, the XDG folders and every file of the settings at a
+// temporary folder, so that no test reads or writes the user's own files.
+class SettingsTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir = std::make_unique<QmTestDir>();
+        m_SavedEnv.clear();
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            m_SavedEnv.append(qMakePair(QByteArray(name), qgetenv(name)));
+        qputenv("HOME", m_Dir->filePath(QStringLiteral("userhome")).toUtf8());
+        qputenv("XDG_DATA_HOME", m_Dir->filePath(QStringLiteral("userhome/.local/share")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_Dir->filePath(QStringLiteral("userhome/.config")).toUtf8());
+        settings()->setDistributorSource(nullptr);
+    }
+
+    void TearDown() override
+    {
+        // Leave the settings on their defaults and without a store in the
+        // folder that goes away.
+        settings()->setDistributorSource(nullptr);
+        load({});
+        for (const auto& entry : qAsConst(m_SavedEnv)) {
+            if (entry.second.isNull())
+                qunsetenv(entry.first.constData());
+            else
+                qputenv(entry.first.constData(), entry.second);
+        }
+        m_Dir.reset();
+    }
+
+    QString iniPath() const { return m_Dir->filePath(QStringLiteral("shared/quillmere.ini")); }
+    QString settingsPath() const { return m_Dir->filePath(QStringLiteral("home/quillmere.settings")); }
+    QString homePath() const { return m_Dir->filePath(QStringLiteral("home")); }
+
+    // Loads the settings with the test's files and the given arguments.
+    void load(const QStringList& arguments)
+    {
+        QStringList all{QStringLiteral("--ini-file=") + iniPath(), QStringLiteral("--settings-file=") + settingsPath(),
+                        QStringLiteral("--quillmere-home=") + homePath()};
+        all += arguments;
+        settings()->setArguments(all);
+    }
+
+    std::unique_ptr<QmTestDir> m_Dir;
+    QList<QPair<QByteArray, QByteArray>> m_SavedEnv;
+};
