@@ -88,6 +88,138 @@ bool fileCopyContent(int in, int out)
     }
 }
 
+
+// Writes the target without a visible name (O_TMPFILE) and links it into
+// place at the end, so that no half-written file ever carries a name and an
+// existing target is never replaced. Where the volume has no unnamed files a
+// temporary name beside the target is used and renamed without replacing.
+class CFileCopyTarget
+{
+public:
+    explicit CFileCopyTarget(const QByteArray& target)
+        : m_Target(target)
+    {
+    }
+    ~CFileCopyTarget()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+        if (!m_Temporary.isEmpty())
+            ::unlink(m_Temporary.constData());
+    }
+    bool open(mode_t mode)
+    {
+        const int slash = m_Target.lastIndexOf('/');
+        const QByteArray folder = slash > 0 ? m_Target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+        m_Fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (m_Fd >= 0)
+            return true;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+        m_Temporary = m_Target + ".~qmcopy-XXXXXX";
+        m_Fd = ::mkostemp(m_Temporary.data(), O_CLOEXEC);
+        if (m_Fd < 0) {
+            m_Temporary.clear();
+            return false;
+        }
+        return true;
+    }
+    int fd() const { return m_Fd; }
+    // For the named temporary file: close, then rename without replacing.
+    bool commit()
+    {
+        const int closeRc = ::close(m_Fd);
+        m_Fd = -1;
+        if (closeRc != 0)
+            return false;
+        int rc = ::renameat2(AT_FDCWD, m_Temporary.constData(), AT_FDCWD, m_Target.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && errno == EINVAL) {
+            // No exclusive rename on this volume: a hard link refuses an existing target too.
+            rc = ::link(m_Temporary.constData(), m_Target.constData());
+            if (rc == 0)
+                ::unlink(m_Temporary.constData());
+        }
+        if (rc == 0)
+            m_Temporary.clear();
+        return rc == 0;
+    }
+    // For the unnamed file: link, then close.
+    bool linkAndClose()
+    {
+        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(m_Fd);
+        const int rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, m_Target.constData(), AT_SYMLINK_FOLLOW);
+        const int linkError = errno;
+        const int closeRc = ::close(m_Fd);
+        m_Fd = -1;
+        if (rc != 0) {
+            errno = linkError;
+            return false;
+        }
+        if (closeRc != 0) {
+            const int closeError = errno;
+            ::unlink(m_Target.constData());
+            errno = closeError;
+            return false;
+        }
+        return true;
+    }
+    bool isUnnamed() const { return m_Temporary.isEmpty(); }
+
+private:
+    QByteArray m_Target;
+    QByteArray m_Temporary;
+    int m_Fd = -1;
+};
+
+// The copy engine of the file wrapper. With requireUnchanged the source must
+// not be open for writing anywhere and must keep its size and change times
+// over the copy; otherwise the result is CopyDelayed and nothing is left.
+CFile::CopyResult fileCopyWhole(const CPath& from, const CPath& to, bool requireUnchanged, int* errorCode)
+{
+    const QByteArray source = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(from));
+    const QByteArray target = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(to));
+    auto fail = [errorCode](int code) {
+        *errorCode = code ? code : EIO;
+        return CFile::CopyFailed;
+    };
+    if (source.isEmpty() || target.isEmpty())
+        return fail(ENOENT);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0)
+        return fail(errno);
+    struct CFileCloser
+    {
+        int fd;
+        ~CFileCloser() { ::close(fd); }
+    } closer{in};
+    struct stat before;
+    if (::fstat(in, &before) != 0)
+        return fail(errno);
+    if (!S_ISREG(before.st_mode))
+        return fail(S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
+    if (requireUnchanged && fileHasWriter(in))
+        return CFile::CopyDelayed;
+    struct stat existing;
+    if (::lstat(target.constData(), &existing) == 0)
+        return fail(EEXIST);
+
+    CFileCopyTarget out(target);
+    if (!out.open(before.st_mode & 07777))
+        return fail(errno);
+    if (!fileCopyContent(in, out.fd()))
+        return fail(errno);
+    ::fchmod(out.fd(), before.st_mode & 07777);
+    if (requireUnchanged) {
+        struct stat after;
+        if (::fstat(in, &after) != 0 || !(fileStampOf(before) == fileStampOf(after)) || fileHasWriter(in))
+            return CFile::CopyDelayed;
+    }
+    const bool placed = out.isUnnamed() ? out.linkAndClose() : out.commit();
+    if (!placed)
+        return fail(errno);
+    return CFile::CopySuccess;
+}
+
 } // namespace
 
 CFile::CFile() = default;
@@ -121,10 +253,12 @@ bool CFile::copy(const CPath& newName, bool createParent)
     if (createParent && !makePath(newName.parent()))
         return false;
     unlock();
-    errno = 0;
-    if (QFile::copy(newName.toString()))
+    close(); // written data goes into the copy
+    int code = 0;
+    if (fileCopyWhole(CPath(fileName()), newName, false, &code) == CopySuccess)
         return true;
-    const QString error = lastErrorString(QFile::errorString());
+    errno = code;
+    const QString error = lastErrorString();
     LOG_CRITICAL << "CFile::copy" << error << fileName() << newName;
     return false;
 }
@@ -186,11 +320,10 @@ bool CFile::existsCS()
 
 bool CFile::copy(const CPath& from, const CPath& to)
 {
-    QFile file(from.toString());
-    errno = 0;
-    if (file.copy(to.toString()))
+    int code = 0;
+    if (fileCopyWhole(from, to, false, &code) == CFile::CopySuccess)
         return true;
-    const QString error = systemErrorString(file.errorString());
+    const QString error = qt_error_string(code);
     LOG_CRITICAL << "CFile::copy" << error << from << to;
     return false;
 }
@@ -244,78 +377,13 @@ bool CFile::makePath(const CPath& folder)
 
 CFile::CopyResult CFile::copyUnchanged(const CPath& from, const CPath& to)
 {
-    const QByteArray source = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(from));
-    const QByteArray target = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(to));
-    errno = 0;
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) {
-        const QString error = systemErrorString();
+    int code = 0;
+    const CopyResult result = fileCopyWhole(from, to, true, &code);
+    if (result == CopyFailed) {
+        const QString error = qt_error_string(code);
         LOG_CRITICAL << "CFile::copy" << error << from << to;
-        return CopyFailed;
+    } else if (result == CopyDelayed) {
+        LOG_DEBUG << "file is being written, copy delayed:" << from;
     }
-    struct stat before;
-    if (::fstat(in, &before) != 0 || !S_ISREG(before.st_mode)) {
-        const QString error = errno ? systemErrorString() : qt_error_string(EISDIR);
-        ::close(in);
-        LOG_CRITICAL << "CFile::copy" << error << from << to;
-        return CopyFailed;
-    }
-    if (fileHasWriter(in)) {
-        ::close(in);
-        LOG_DEBUG << "file is open for writing elsewhere, copy delayed:" << from;
-        return CopyDelayed;
-    }
-
-    // A temporary name beside the target, so that no half-written file ever
-    // carries the target's name.
-    QByteArray temporary = target + ".~qmcopy-XXXXXX";
-    errno = 0;
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        const QString error = systemErrorString();
-        ::close(in);
-        LOG_CRITICAL << "CFile::copy" << error << from << to;
-        return CopyFailed;
-    }
-    errno = 0;
-    bool ok = fileCopyContent(in, out);
-    QString error = ok ? QString() : systemErrorString();
-    if (ok) {
-        ::fchmod(out, before.st_mode & 07777);
-        errno = 0;
-        if (::close(out) != 0) {
-            ok = false;
-            error = systemErrorString();
-        }
-    } else {
-        ::close(out);
-    }
-    struct stat after;
-    const bool changed = ::fstat(in, &after) != 0 || !(fileStampOf(before) == fileStampOf(after)) || fileHasWriter(in);
-    ::close(in);
-    if (!ok) {
-        ::unlink(temporary.constData());
-        LOG_CRITICAL << "CFile::copy" << error << from << to;
-        return CopyFailed;
-    }
-    if (changed) {
-        ::unlink(temporary.constData());
-        LOG_DEBUG << "file changed while it was copied, copy delayed:" << from;
-        return CopyDelayed;
-    }
-    errno = 0;
-    int renamed = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    if (renamed != 0 && errno == EINVAL) {
-        // No exclusive rename on this volume: a hard link refuses an existing target too.
-        renamed = ::link(temporary.constData(), target.constData());
-        if (renamed == 0)
-            ::unlink(temporary.constData());
-    }
-    if (renamed != 0) {
-        error = systemErrorString();
-        ::unlink(temporary.constData());
-        LOG_CRITICAL << "CFile::copy" << error << from << to;
-        return CopyFailed;
-    }
-    return CopySuccess;
+    return result;
 }

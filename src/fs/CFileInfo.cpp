@@ -24,43 +24,34 @@ bool fileInfoKindAdmitted(const QFileInfo& info, QDir::Filters filters)
 
 } // namespace
 
-CFileInfo::CFileInfo()
-    : m_FSInfo(new CFSInfo())
-{
-}
+CFileInfo::CFileInfo() = default;
 
 CFileInfo::CFileInfo(const QString& file)
     : QFileInfo(CPath(file).toString())
-    , m_FSInfo(nullptr)
 {
     setCaching(false);
-    m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
 }
 
 CFileInfo::CFileInfo(const CPath& path)
     : QFileInfo(path.toString())
-    , m_FSInfo(new CFSInfo(path))
+    , m_InfoPath(path)
 {
     setCaching(false);
 }
 
 CFileInfo::CFileInfo(const QFile& file)
     : QFileInfo(file)
-    , m_FSInfo(nullptr)
 {
     setCaching(false);
-    m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
 }
 
 CFileInfo::CFileInfo(const QFileInfo& info)
     : QFileInfo(info)
-    , m_FSInfo(new CFSInfo(CPath(info.absoluteFilePath())))
 {
 }
 
 CFileInfo::CFileInfo(const CFileInfo& other)
     : QFileInfo(other)
-    , m_FSInfo(new CFSInfo(CPath(other.absoluteFilePath())))
 {
 }
 
@@ -78,8 +69,9 @@ CFileInfo& CFileInfo::operator=(const QFileInfo& other)
 {
     if (static_cast<const QFileInfo*>(this) != &other) {
         QFileInfo::operator=(other);
+        m_InfoPath = CPath();
         delete m_FSInfo;
-        m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
+        m_FSInfo = nullptr;
     }
     return *this;
 }
@@ -87,15 +79,29 @@ CFileInfo& CFileInfo::operator=(const QFileInfo& other)
 void CFileInfo::setFile(const CPath& path)
 {
     QFileInfo::setFile(path.toString());
+    m_InfoPath = path;
     delete m_FSInfo;
-    m_FSInfo = new CFSInfo(path);
+    m_FSInfo = nullptr;
+}
+
+CFSInfo& CFileInfo::fsInfo() const
+{
+    if (!m_FSInfo) {
+        if (!m_InfoPath.isEmpty())
+            m_FSInfo = new CFSInfo(m_InfoPath);
+        else if (filePath().isEmpty())
+            m_FSInfo = new CFSInfo();
+        else
+            m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
+    }
+    return *m_FSInfo;
 }
 
 CFSInfo::Attributes CFileInfo::attributes() const
 {
     if (filePath().isEmpty())
         return {};
-    return m_FSInfo->getAttributes();
+    return fsInfo().getAttributes();
 }
 
 QFile::Permissions CFileInfo::permissions() const
@@ -105,7 +111,7 @@ QFile::Permissions CFileInfo::permissions() const
 
 QDateTime CFileInfo::creationTime() const
 {
-    return m_FSInfo->getCreationTime();
+    return fsInfo().getCreationTime();
 }
 
 bool CFileInfo::exists(Qt::CaseSensitivity cs, QDir::Filters filters) const
@@ -113,7 +119,7 @@ bool CFileInfo::exists(Qt::CaseSensitivity cs, QDir::Filters filters) const
     if (cs == Qt::CaseSensitive) {
         filters |= QDir::CaseSensitive;
         bool ok = false;
-        const bool found = m_FSInfo->existsCS(&ok);
+        const bool found = fsInfo().existsCS(&ok);
         if (ok)
             return found && fileInfoKindAdmitted(*this, filters);
         if (!QFileInfo::exists())

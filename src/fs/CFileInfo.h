@@ -36,12 +36,15 @@ public:
     // and is of a kind the filters admit.
     bool exists(Qt::CaseSensitivity cs, QDir::Filters filters) const;
 
-    CFSInfo& fsInfo() const { return *m_FSInfo; }
+    // Made on first use: listings build many values that never ask.
+    CFSInfo& fsInfo() const;
 
     static QList<CFileInfo> fromList(const QList<QFileInfo>& list);
 
 private:
-    CFSInfo* m_FSInfo;
+    // The entry information's path when it was given, else the absolute path.
+    CPath m_InfoPath;
+    mutable CFSInfo* m_FSInfo = nullptr;
 };
 
 // The entries named by the path in its parent folder, found by listing (with

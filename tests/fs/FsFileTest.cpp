@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <functional>
 
 #include <sys/stat.h>
@@ -62,6 +63,32 @@ TEST(FsFile, CopyIntoAMissingFolderNeedsTheCreateParentFlag)
     EXPECT_FALSE(file.isLocked()); // released for the copy and not taken again
     EXPECT_TRUE(file.copy(CPath(dir.filePath(QStringLiteral("x/y/a.txt"))), true));
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("x/y/a.txt"))), QByteArray("abc"));
+}
+
+TEST(FsFile, CopyKeepsPermissionsAndNeverReplacesATarget)
+{
+    QmTestDir dir;
+    const QString from = dir.filePath(QStringLiteral("a.sh"));
+    const QString to = dir.filePath(QStringLiteral("b.sh"));
+    ASSERT_TRUE(qmWriteFile(from, QByteArray(3 << 20, 'a')));
+    ::chmod(QFile::encodeName(from).constData(), 0750);
+    ASSERT_TRUE(CFile::copy(CPath(from), CPath(to)));
+    EXPECT_EQ(qmReadFile(to), qmReadFile(from));
+    EXPECT_EQ(QFileInfo(to).permissions(), QFileInfo(from).permissions());
+    ASSERT_TRUE(qmWriteFile(from, "changed"));
+    FsLogCapture log;
+    CFile file{CPath(from)};
+    EXPECT_FALSE(file.copy(CPath(to), false));
+    EXPECT_EQ(file.lastError(), EEXIST);
+    EXPECT_EQ(qmReadFile(to).size(), 3 << 20);
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy"), qt_error_string(EEXIST)}), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // nothing left behind
+    // A file still open for writing is copied with what was written.
+    CFile open{CPath(dir.filePath(QStringLiteral("open.txt")))};
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    open.write("buffered");
+    EXPECT_TRUE(open.copy(CPath(dir.filePath(QStringLiteral("open-copy.txt"))), false));
+    EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("open-copy.txt"))), QByteArray("buffered"));
 }
 
 TEST(FsFile, ARenamedFileLocksItsNewName)
@@ -148,7 +175,7 @@ TEST(FsFilePermissions, DefaultsFromTheSettingTexts)
         EXPECT_EQ(int(CFilePermissions::defaultPermissionsFor(c.folder, QString::fromLatin1(c.text))), c.expected)
             << c.folder << c.text;
     }
-    EXPECT_TRUE(CFilePermissions::isSupported(false, QFileDevice::Permissions(0)));
+    EXPECT_TRUE(CFilePermissions::isSupported(false, QFileDevice::Permissions()));
     EXPECT_EQ(int(CFilePermissions::fromOctalString(QStringLiteral("8"))), 0);
     EXPECT_EQ(int(CFilePermissions::fromOctalString(QStringLiteral("755"))), 0x7755);
 }

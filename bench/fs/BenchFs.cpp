@@ -1,0 +1,150 @@
+// Folder listing with entry information, and the copy of a large file by the
+// file wrapper beside the system's cp on the same file.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "fs/CDir.h"
+#include "fs/CFile.h"
+#include "fs/CFileInfo.h"
+
+namespace {
+
+constexpr int kBenchFsEntries = 10000;
+constexpr qint64 kBenchFsCopyBytes = qint64(256) << 20;
+
+QTemporaryDir& benchFsRoot()
+{
+    static QTemporaryDir* s_Dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quillmere-bench-XXXXXX"));
+    return *s_Dir;
+}
+
+QString benchFsListingFolder()
+{
+    static QString s_Folder;
+    if (s_Folder.isEmpty()) {
+        s_Folder = benchFsRoot().filePath(QStringLiteral("listing"));
+        QDir().mkpath(s_Folder);
+        for (int i = 0; i < kBenchFsEntries; ++i) {
+            QFile file(s_Folder + QStringLiteral("/entry-%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            file.open(QIODevice::WriteOnly);
+            file.write("x");
+        }
+    }
+    return s_Folder;
+}
+
+QString benchFsLargeFile()
+{
+    static QString s_File;
+    if (s_File.isEmpty()) {
+        s_File = benchFsRoot().filePath(QStringLiteral("large.bin"));
+        QFile file(s_File);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char(i * 131);
+        for (qint64 written = 0; written < kBenchFsCopyBytes; written += block.size())
+            file.write(block);
+    }
+    return s_File;
+}
+
+void BM_ListFolderWithInfo(benchmark::State& state)
+{
+    const QString folder = benchFsListingFolder();
+    qint64 total = 0;
+    for (auto _ : state) {
+        const CDir dir{CPath(folder)};
+        const QList<CFileInfo> entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const CFileInfo& entry : entries) {
+            total += entry.size();
+            benchmark::DoNotOptimize(entry.lastModified());
+        }
+        if (entries.size() != kBenchFsEntries)
+            state.SkipWithError("listing incomplete");
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(state.iterations() * kBenchFsEntries);
+}
+BENCHMARK(BM_ListFolderWithInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ListQDirOnly(benchmark::State& state)
+{
+    const QString folder = benchFsListingFolder();
+    for (auto _ : state) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+        for (const QFileInfo& entry : entries)
+            benchmark::DoNotOptimize(entry.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchFsEntries);
+}
+BENCHMARK(BM_ListQDirOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the engine's attributes and case-exact existence of every entry.
+void BM_ListFolderWithAttributes(benchmark::State& state)
+{
+    const QString folder = benchFsListingFolder();
+    for (auto _ : state) {
+        const CDir dir{CPath(folder)};
+        const QList<CFileInfo> entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const CFileInfo& entry : entries) {
+            benchmark::DoNotOptimize(entry.size());
+            benchmark::DoNotOptimize(entry.attributes());
+            benchmark::DoNotOptimize(entry.exists(Qt::CaseSensitive, QDir::Files | QDir::NoDotAndDotDot));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchFsEntries);
+}
+BENCHMARK(BM_ListFolderWithAttributes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CopyLargeFileCFile(benchmark::State& state)
+{
+    const QString source = benchFsLargeFile();
+    const QString target = benchFsRoot().filePath(QStringLiteral("copy-cfile.bin"));
+    for (auto _ : state) {
+        if (!CFile::copy(CPath(source), CPath(target)))
+            state.SkipWithError("copy failed");
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+}
+BENCHMARK(BM_CopyLargeFileCFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The copy that refuses a file being written (lease test and stamps).
+void BM_CopyLargeFileCFileUnchanged(benchmark::State& state)
+{
+    const QString source = benchFsLargeFile();
+    const QString target = benchFsRoot().filePath(QStringLiteral("copy-unchanged.bin"));
+    for (auto _ : state) {
+        if (CFile::copyUnchanged(CPath(source), CPath(target)) != CFile::CopySuccess)
+            state.SkipWithError("copy failed");
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+}
+BENCHMARK(BM_CopyLargeFileCFileUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CopyLargeFileSystemCp(benchmark::State& state)
+{
+    const QString source = benchFsLargeFile();
+    const QString target = benchFsRoot().filePath(QStringLiteral("copy-cp.bin"));
+    for (auto _ : state) {
+        if (QProcess::execute(QStringLiteral("cp"), {source, target}) != 0)
+            state.SkipWithError("cp failed");
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+}
+BENCHMARK(BM_CopyLargeFileSystemCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
