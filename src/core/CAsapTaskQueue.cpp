@@ -15,7 +15,10 @@ CAsapTaskQueue::CAsapTaskQueue(int type, const QString& name, int threadCount)
 {
 }
 
-CAsapTaskQueue::~CAsapTaskQueue() = default;
+CAsapTaskQueue::~CAsapTaskQueue()
+{
+    detachRemainingTasks();
+}
 
 bool CAsapTaskQueue::hasHighPriority() const
 {

@@ -13,7 +13,10 @@ CScheduleTaskQueue::CScheduleTaskQueue()
 {
 }
 
-CScheduleTaskQueue::~CScheduleTaskQueue() = default;
+CScheduleTaskQueue::~CScheduleTaskQueue()
+{
+    detachRemainingTasks();
+}
 
 bool CScheduleTaskQueue::hasHighPriority() const
 {

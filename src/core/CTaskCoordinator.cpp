@@ -80,8 +80,10 @@ void CTaskCoordinator::enqueueTask(CSpaceTask* task)
     }
     if (priority == CTaskQueueInfo::PriorityHigh) {
         KX_ASSERT((m_HighPriorityTasksCount < m_TaskQueue.size()));
-        if (m_HighPriorityTasksCount < m_TaskQueue.size())
+        if (m_HighPriorityTasksCount < m_TaskQueue.size()) {
             ++m_HighPriorityTasksCount;
+            m_CountedHighPriority.insert(task);
+        }
     }
 }
 
@@ -98,13 +100,11 @@ void CTaskCoordinator::removeAt(int index)
     KX_ASSERT(task);
     if (!task)
         return;
-    int priority;
     {
         QMutexLocker taskLocker(task->taskMutex());
-        priority = task->m_Current.getPriority();
         task->m_Coordinator = nullptr;
     }
-    if (priority == CTaskQueueInfo::PriorityHigh) {
+    if (!m_TaskQueue.contains(task) && m_CountedHighPriority.remove(task)) {
         --m_HighPriorityTasksCount;
         KX_ASSERT((m_HighPriorityTasksCount >= 0));
         m_HighPriorityTasksCount = std::max(m_HighPriorityTasksCount, 0);

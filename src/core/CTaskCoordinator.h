@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRecursiveMutex>
+#include <QSet>
 
 class CSpaceTask;
 class CTask;
@@ -42,4 +43,7 @@ private:
     CSpaceTask* m_Owner = nullptr;
     int m_LockCount = 0;
     int m_HighPriorityTasksCount = 0;
+    // The waiting tasks counted in m_HighPriorityTasksCount. A task's priority
+    // may change while it waits, so the count follows what was counted.
+    QSet<CSpaceTask*> m_CountedHighPriority;
 };

@@ -18,8 +18,6 @@ CTaskQueue::CTaskQueue(int type, const QString& name, int threadCount)
 
 CTaskQueue::~CTaskQueue()
 {
-    // Tasks still queued go back to idle, so none keeps a pointer to this queue.
-    detachRemainingTasks();
     QMutexLocker locker(&m_Mutex);
     for (CTaskThread* thread : qAsConst(m_Threads))
         thread->detachFromQueue();

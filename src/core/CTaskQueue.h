@@ -68,11 +68,14 @@ protected:
     static int taskCurrentPriority(const CTask* task);
     static qint64 taskCurrentExecTime(const CTask* task);
 
+    // Returns queued tasks to idle, so none keeps a pointer to a deleted queue;
+    // called by the destructor of each ordering subclass while its lists exist.
+    void detachRemainingTasks();
+
     mutable QRecursiveMutex m_Mutex;
 
 private:
     CTask* takeFirst(bool onlyDue);
-    void detachRemainingTasks();
 
     // Guarded by m_Mutex:
     int m_ThreadIdleCount;

@@ -1,0 +1,301 @@
+#include <atomic>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutex>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "CBasicThread.h"
+#include "QmTestUtil.h"
+#include "TaskTestUtil.h"
+#include "core/CTaskCoordinator.h"
+#include "core/CTaskCoordinatorGuard.h"
+
+namespace {
+
+class TaskThreadsTest : public TaskTestBase
+{
+protected:
+    void SetUp() override
+    {
+        TaskTestBase::SetUp();
+        taskManager()->startThreads();
+    }
+};
+
+QString taskThreadsCurrentThreadName()
+{
+    CBasicThread* thread = CBasicThread::currentBasicThread();
+    return thread ? thread->name() : QString();
+}
+
+} // namespace
+
+TEST_F(TaskThreadsTest, EachQueueRunsItsTasksOnItsOwnThreads)
+{
+    struct
+    {
+        int queueType;
+        const char* threadPrefix;
+    } const cases[] = {{CTaskQueue::Asap, "ASAP"},
+                       {CTaskQueue::ScanAsap, "SCANA"},
+                       {CTaskQueue::OfflineAvailableAsap, "OFAVA"}};
+    for (const auto& c : cases) {
+        TaskTestSpaceTask task(QStringLiteral("Routed"), 9, 23, c.queueType);
+        QString threadName, taskName;
+        task.body = [&](TaskTestSpaceTask*) {
+            threadName = taskThreadsCurrentThreadName();
+            taskName = CBasicThread::currentBasicThread()->taskName();
+        };
+        task.scheduleAsap();
+        ASSERT_TRUE(qmWaitFor([&] { return task.runs.load() == 1 && !task.isRunning(); })) << c.threadPrefix;
+        EXPECT_TRUE(threadName.startsWith(QLatin1String(c.threadPrefix))) << qPrintable(threadName);
+        EXPECT_EQ(taskName, QStringLiteral("Routed-9"));
+    }
+}
+
+TEST_F(TaskThreadsTest, TimedTaskRunsOnSchedThreadNotBeforeItsTime)
+{
+    TaskTestTask task(QStringLiteral("timed"));
+    qint64 ranAt = 0;
+    QString threadName;
+    task.body = [&](TaskTestTask*) {
+        ranAt = QDateTime::currentMSecsSinceEpoch();
+        threadName = taskThreadsCurrentThreadName();
+    };
+    task.scheduleIn(150);
+    const qint64 due = task.currentInfo().getExecTime();
+    ASSERT_TRUE(qmWaitFor([&] { return task.runs.load() == 1 && !task.isRunning(); }));
+    EXPECT_GE(ranAt, due);
+    EXPECT_TRUE(threadName.startsWith(QLatin1String("SCHED")));
+}
+
+TEST_F(TaskThreadsTest, EarlierDueTimeWakesWaitingThread)
+{
+    TaskTestTask later(QStringLiteral("later")), sooner(QStringLiteral("sooner"));
+    later.scheduleIn(60 * 60 * 1000);
+    QThread::msleep(20); // the SCHED threads now wait for the later task
+    sooner.scheduleIn(20);
+    ASSERT_TRUE(qmWaitFor([&] { return sooner.runs.load() == 1; }));
+    EXPECT_EQ(later.runs.load(), 0);
+}
+
+TEST_F(TaskThreadsTest, IdleThreadsTakeWorkWhileOneIsBusy)
+{
+    QSemaphore release;
+    TaskTestTask longTask(QStringLiteral("long"));
+    longTask.body = [&](TaskTestTask*) { release.acquire(); };
+    longTask.scheduleAsap();
+    ASSERT_TRUE(qmWaitFor([&] { return longTask.isRunning(); }));
+    TaskTestTask quick1(QStringLiteral("q1")), quick2(QStringLiteral("q2")), quick3(QStringLiteral("q3")),
+        quick4(QStringLiteral("q4"));
+    for (TaskTestTask* t : {&quick1, &quick2, &quick3, &quick4})
+        t->scheduleAsap();
+    EXPECT_TRUE(qmWaitFor([&] {
+        return quick1.runs.load() == 1 && quick2.runs.load() == 1 && quick3.runs.load() == 1
+               && quick4.runs.load() == 1;
+    }));
+    release.release();
+    ASSERT_TRUE(qmWaitFor([&] { return longTask.runs.load() == 1 && !longTask.isRunning(); }));
+}
+
+TEST_F(TaskThreadsTest, RescheduleDuringRunRunsAgainOnce)
+{
+    TaskTestTask task(QStringLiteral("again"));
+    task.body = [](TaskTestTask* self) {
+        if (self->runs.load() == 0) {
+            self->scheduleAsap();
+            self->scheduleAsap(1);
+        }
+    };
+    task.scheduleAsap();
+    ASSERT_TRUE(qmWaitFor([&] { return task.runs.load() == 2 && !task.isRunning(); }));
+    QThread::msleep(50);
+    EXPECT_EQ(task.runs.load(), 2);
+    EXPECT_EQ(task.lastInfo().getPriority(), 1);
+}
+
+TEST_F(TaskThreadsTest, BusyQueueYieldsToHighPriorityWork)
+{
+    QSemaphore started, release;
+    std::atomic<bool> yielded{false};
+    TaskTestTask blockers[3] = {TaskTestTask(QStringLiteral("b0")), TaskTestTask(QStringLiteral("b1")),
+                                TaskTestTask(QStringLiteral("b2"))};
+    for (TaskTestTask& b : blockers) {
+        b.body = [&](TaskTestTask* self) {
+            if (self->runs.load() > 0)
+                return;
+            started.release();
+            release.acquire();
+        };
+        b.scheduleAsap();
+    }
+    TaskTestTask yielder(QStringLiteral("yielder"));
+    QSemaphore yielderStarted, highQueued;
+    yielder.body = [&](TaskTestTask* self) {
+        if (self->runs.load() > 0)
+            return;
+        yielderStarted.release();
+        highQueued.acquire();
+        yielded = !self->checkRunnable(false, true, true);
+    };
+    yielder.scheduleAsap();
+    ASSERT_TRUE(started.tryAcquire(3, 5000));
+    ASSERT_TRUE(yielderStarted.tryAcquire(1, 5000));
+    TaskTestTask urgent(QStringLiteral("urgent"));
+    urgent.scheduleAsap(1);
+    highQueued.release();
+    ASSERT_TRUE(qmWaitFor([&] { return urgent.runs.load() == 1; }));
+    EXPECT_TRUE(yielded.load());
+    ASSERT_TRUE(qmWaitFor([&] { return yielder.runs.load() == 2; }));
+    release.release(3);
+    ASSERT_TRUE(qmWaitFor([&] {
+        return blockers[0].runs.load() == 1 && blockers[1].runs.load() == 1 && blockers[2].runs.load() == 1;
+    }));
+}
+
+TEST_F(TaskThreadsTest, OrderlyShutdownWithTasksStillQueued)
+{
+    QSemaphore release;
+    TaskTestTask running(QStringLiteral("running"));
+    running.body = [&](TaskTestTask*) { release.tryAcquire(1, 200); };
+    running.scheduleAsap();
+    ASSERT_TRUE(qmWaitFor([&] { return running.isRunning(); }));
+    TaskTestTask timed(QStringLiteral("timed")), scan(QStringLiteral("scan")), waiting(QStringLiteral("waiting"));
+    timed.scheduleIn(60 * 60 * 1000);
+    waiting.scheduleIn(30 * 60 * 1000);
+    EXPECT_EQ(taskManager()->hasRunningThreads(), 10);
+
+    taskManager()->shutdownTasks(true);
+
+    EXPECT_EQ(taskManager()->hasRunningThreads(), 0);
+    EXPECT_EQ(taskManager()->queueOfType(CTaskQueue::Asap), nullptr);
+    EXPECT_EQ(taskManager()->queueOfType(CTaskQueue::Sched), nullptr);
+    EXPECT_EQ(running.runs.load(), 1);
+    EXPECT_FALSE(running.isRunning());
+    for (TaskTestTask* t : {&timed, &waiting}) {
+        EXPECT_FALSE(t->isQueued());
+        EXPECT_TRUE(t->currentInfo().isNull());
+    }
+    EXPECT_EQ(timed.runs.load(), 0);
+
+    // A later start creates new queues and runs new work.
+    taskManager()->startThreads();
+    timed.scheduleAsap();
+    EXPECT_TRUE(qmWaitFor([&] { return timed.runs.load() == 1; }));
+}
+
+TEST_F(TaskThreadsTest, ShutdownWithoutWaitOnlyStopsThreads)
+{
+    taskManager()->shutdownTasks(false);
+    EXPECT_TRUE(qmWaitFor([] { return taskManager()->runningThreadCount() == 0; }));
+    EXPECT_NE(taskManager()->queueOfType(CTaskQueue::Asap), nullptr);
+    taskManager()->shutdownTasks(true);
+    EXPECT_EQ(taskManager()->hasRunningThreads(), 0);
+}
+
+// Space tasks of two Spaces reschedule themselves, raise their priority,
+// are detached and scheduled from other threads, all at once, for a few
+// seconds. The coordinator must keep each Space's tasks apart and nothing may
+// deadlock (the lock order is register, coordinator, task, queue).
+TEST_F(TaskThreadsTest, ContendedCoordinatedTasksNeitherOverlapNorDeadlock)
+{
+    constexpr int kSpaces = 2;
+    constexpr int kTasksPerSpace = 5;
+    QSharedPointer<CSpace> spaces[kSpaces];
+    std::atomic<int> inside[kSpaces];
+    std::atomic<int> overlaps{0};
+    std::atomic<int> worked{0};
+    std::atomic<bool> stop{false};
+    QList<TaskTestSpaceTask*> tasks;
+    for (int s = 0; s < kSpaces; ++s) {
+        inside[s] = 0;
+        spaces[s] = QSharedPointer<CSpace>::create(900 + s, QStringLiteral("Contended"));
+        spaceManager()->addSpace(spaces[s]);
+        for (int i = 0; i < kTasksPerSpace; ++i) {
+            const int queueType = i == 0 ? int(CTaskQueue::ScanAsap)
+                                         : (i == 1 ? int(CTaskQueue::OfflineAvailableAsap) : int(CTaskQueue::Asap));
+            auto* task = new TaskTestSpaceTask(QStringLiteral("T%1").arg(i), 900 + s, 23, queueType);
+            task->body = [&, s](TaskTestSpaceTask* self) {
+                if (!self->checkRunnable(false, true, true))
+                    return;
+                CTaskCoordinatorGuard guard(self->spaceCoordinator(), self);
+                if (!guard.isLocked())
+                    return;
+                if (inside[s].fetch_add(1) != 0)
+                    ++overlaps;
+                QThread::usleep(QRandomGenerator::global()->bounded(200));
+                ++worked;
+                inside[s].fetch_sub(1);
+                if (!stop.load())
+                    self->scheduleAsap(QRandomGenerator::global()->bounded(2));
+            };
+            tasks.append(task);
+        }
+    }
+    for (TaskTestSpaceTask* task : qAsConst(tasks))
+        task->scheduleAsap();
+    std::thread disturber([&] {
+        while (!stop.load()) {
+            TaskTestSpaceTask* task = tasks.at(QRandomGenerator::global()->bounded(tasks.size()));
+            if (QRandomGenerator::global()->bounded(4) == 0)
+                task->detach();
+            task->scheduleAsap(QRandomGenerator::global()->bounded(2), QRandomGenerator::global()->bounded(2) == 0);
+            QThread::usleep(100);
+        }
+    });
+    QThread::msleep(3000);
+    stop = true;
+    disturber.join();
+    CTask::cancelAll();
+    taskManager()->shutdownTasks(true);
+    EXPECT_EQ(taskManager()->hasRunningThreads(), 0);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_GT(worked.load(), 100);
+    for (int s = 0; s < kSpaces; ++s) {
+        EXPECT_EQ(spaces[s]->taskCoordinator()->owner(), nullptr);
+        spaceManager()->removeSpace(900 + s);
+    }
+    qDeleteAll(tasks);
+}
+
+// The fatal end of a shutdown that cannot finish runs in a child process.
+TEST(TaskShutdownChild, Run)
+{
+    if (qEnvironmentVariable("QM_TASK_SHUTDOWN_CHILD") != QLatin1String("stuck"))
+        GTEST_SKIP() << "runs only as a child of TaskShutdownTest";
+    CStartUp::setApplicationState(CStartUp::eRunning);
+    CStartUp::onEnableSpaceTasks();
+    taskManager()->setShutdownWait(2, 50);
+    taskManager()->startThreads();
+    static TaskTestTask stuck(QStringLiteral("stuck"));
+    stuck.body = [](TaskTestTask*) {
+        for (;;)
+            QThread::sleep(1);
+    };
+    stuck.scheduleAsap();
+    qmWaitFor([] { return stuck.isRunning(); });
+    taskManager()->shutdownTasks(true);
+    ADD_FAILURE() << "shutdown returned although a thread still runs";
+}
+
+TEST(TaskShutdownTest, ThreadThatNeverEndsEndsTheProcess)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QM_TASK_SHUTDOWN_CHILD"), QStringLiteral("stuck"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TaskShutdownChild.Run")});
+    ASSERT_TRUE(child.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
+    EXPECT_FALSE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QLatin1String("failed to shutdown threads, 1 threads still running")))
+        << qPrintable(output);
+}
