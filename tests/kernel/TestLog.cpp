@@ -285,5 +285,5 @@ TEST(LogContextTest, LineTextByThreadAndTask)
 TEST(LogFatalTest, WritesThreadAndTaskThenEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(LOG_FATAL(QStringLiteral("no way on")), R"(\[ 0 : MainThread : \] \[ TestLog\.cpp : \d+ : .*TestBody \] no way on)");
+    EXPECT_DEATH(LOG_FATAL(QStringLiteral("no way on")), R"(\[ 0 : MainThread : \] \[ TestLog\.cpp : [0-9]+ : .*TestBody \] no way on)");
 }
