@@ -5,22 +5,7 @@
 
 #include "CFSFilter.h"
 #include "CGlobal.h"
-
-namespace {
-
-// A wildcard as an anchored expression whose plain characters are quoted:
-// "*" any run, "?" one character, "[" "]" a character class.
-QString fsFilterFileWildcardToRegExp(QString pattern)
-{
-    pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-    pattern.replace(QLatin1String("?"), QLatin1String("\\E.\\Q"));
-    pattern.replace(QLatin1String("*"), QLatin1String("\\E.*\\Q"));
-    pattern.replace(QLatin1String("["), QLatin1String("\\E[\\Q"));
-    pattern.replace(QLatin1String("]"), QLatin1String("\\E]\\Q"));
-    return QLatin1String("^\\Q") + pattern + QLatin1String("\\E$");
-}
-
-} // namespace
+#include "CStringHelper.h"
 
 bool CFSFilterFile::load(QList<QRegularExpression>& expressions, const CPath& path)
 {
@@ -35,7 +20,7 @@ bool CFSFilterFile::load(QList<QRegularExpression>& expressions, const CPath& pa
         const QString line = stream.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QRegularExpression expression(fsFilterFileWildcardToRegExp(line),
+        const QRegularExpression expression(CStringHelper::wildcardToRegExp(line),
                                             QRegularExpression::CaseInsensitiveOption);
         if (!expression.isValid()) {
             LOG_WARNING << "CFSFilterFile::load" << CFSFilter::invalidExpressionMessage(expression);
