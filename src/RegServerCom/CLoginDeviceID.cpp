@@ -1,0 +1,7 @@
+#include "RegServerCom/CLoginDeviceID.h"
+
+// The login record is not read yet, so no device number is known.
+qint64 currentLoginDeviceID()
+{
+    return 0;
+}

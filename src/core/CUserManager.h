@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The members of the Spaces and their devices.
+class CUserManager
+{
+public:
+    CUserManager();
+    virtual ~CUserManager();
+
+    // The name of the member of the Space who owns the device with that global
+    // ID; false (name unchanged) when there is none.
+    bool findUserNameByDeviceGlobalID(int spaceID, const QString& deviceGlobalID, QString& userName) const;
+};
+
+CUserManager* userManager();
+bool userManagerExists();
