@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CBasicThread.h"
 #include "FsLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CDir.h"
@@ -37,6 +38,35 @@ QStringList fsDirListTree(const QString& root)
     result.sort();
     return result;
 }
+
+// A worker thread that is asked to stop before it walks a tree.
+class FsDirStoppedWalker : public CBasicThread
+{
+public:
+    explicit FsDirStoppedWalker(const QString& root)
+        : CBasicThread(QStringLiteral("FsDirStoppedWalker"))
+        , m_Root(root)
+    {
+    }
+    bool m_Collected = true;
+    qint64 m_Size = 0;
+
+protected:
+    void runMethod() override
+    {
+        exitThread();
+        CDirIterator it(CPath(m_Root), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QList<CFileInfo> folders;
+        QList<CFileInfo> files;
+        qint64 total = 0;
+        m_Collected = it.collect(folders, files, total);
+        CProgressEnabledDir dir{CPath(m_Root)};
+        m_Size = dir.size({}, QDir::AllEntries | QDir::NoDotAndDotDot, true);
+    }
+
+private:
+    QString m_Root;
+};
 
 } // namespace
 
@@ -253,4 +283,15 @@ TEST(FsProgressDir, SizeCountsMatchingFilesAndProgressRunsToTheTotal)
     ASSERT_FALSE(signals_.isEmpty());
     EXPECT_EQ(signals_.first().second, 3);
     EXPECT_EQ(signals_.last(), qMakePair(3, 3));
+}
+
+TEST(FsDirIterator, AStoppedThreadEndsTheWalk)
+{
+    QmTestDir dir;
+    fsDirMakeTree(dir.path());
+    FsDirStoppedWalker walker(dir.path());
+    ASSERT_TRUE(walker.startThread());
+    ASSERT_TRUE(walker.wait(10000));
+    EXPECT_FALSE(walker.m_Collected);
+    EXPECT_EQ(walker.m_Size, -1);
 }
