@@ -20,8 +20,7 @@ CVersionNumber::CVersionNumber()
     , m_Minor(g_VersionNumberOwnMinor)
     , m_Patch(QString::fromLatin1(g_VersionNumberOwnPatch))
     , m_Build(g_VersionNumberOwnBuild)
-{
-}
+{ }
 
 CVersionNumber::CVersionNumber(const QString& text)
     : CVersionNumber()

@@ -79,9 +79,9 @@ unsigned char* CSBase64::decode(const char* text, size_t* length)
     size_t o = 0;
     for (size_t i = 0; i + 4 <= count; i += 4) {
         const unsigned int v = (table[static_cast<unsigned char>(digits[i])] << 18)
-                               | (table[static_cast<unsigned char>(digits[i + 1])] << 12)
-                               | (table[static_cast<unsigned char>(digits[i + 2])] << 6)
-                               | table[static_cast<unsigned char>(digits[i + 3])];
+            | (table[static_cast<unsigned char>(digits[i + 1])] << 12)
+            | (table[static_cast<unsigned char>(digits[i + 2])] << 6)
+            | table[static_cast<unsigned char>(digits[i + 3])];
         out[o++] = static_cast<unsigned char>(v >> 16);
         out[o++] = static_cast<unsigned char>(v >> 8);
         out[o++] = static_cast<unsigned char>(v);
@@ -89,7 +89,7 @@ unsigned char* CSBase64::decode(const char* text, size_t* length)
     if (rest > 1) {
         const size_t i = groups * 4;
         unsigned int v = (table[static_cast<unsigned char>(digits[i])] << 18)
-                         | (table[static_cast<unsigned char>(digits[i + 1])] << 12);
+            | (table[static_cast<unsigned char>(digits[i + 1])] << 12);
         if (rest == 3)
             v |= table[static_cast<unsigned char>(digits[i + 2])] << 6;
         out[o++] = static_cast<unsigned char>(v >> 16);

@@ -50,8 +50,8 @@ QString CDateTimeHelper::getTimeFormat()
     QMutexLocker locker(&cache.mutex);
     auto it = cache.timeFormats.find(QLocale::ShortFormat);
     if (it == cache.timeFormats.end())
-        it = cache.timeFormats.insert(QLocale::ShortFormat,
-                                      dateTimeHelperWithoutSeconds(QLocale::system().timeFormat(QLocale::ShortFormat)));
+        it = cache.timeFormats.insert(
+            QLocale::ShortFormat, dateTimeHelperWithoutSeconds(QLocale::system().timeFormat(QLocale::ShortFormat)));
     return it.value();
 }
 

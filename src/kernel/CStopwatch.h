@@ -22,8 +22,8 @@ public:
     qint64 maximum() const { return m_Maximum; }
 
 private:
-    qint64 m_Start = 0;   // monotonic clock reading in ms
-    qint64 m_Total = 0;   // sum of the measured durations in ms
-    qint64 m_Count = 0;   // number of measurements
+    qint64 m_Start = 0; // monotonic clock reading in ms
+    qint64 m_Total = 0; // sum of the measured durations in ms
+    qint64 m_Count = 0; // number of measurements
     qint64 m_Maximum = 0; // longest measured duration in ms
 };

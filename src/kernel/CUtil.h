@@ -10,14 +10,14 @@ class CUtil
 {
 public:
     // Splitting at the first or last occurrence of a separator (of any length).
-    static QString leftOfFirst(const QString& text, const QString& separator,
-                               Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    static QString rightOfFirst(const QString& text, const QString& separator,
-                                Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    static QString leftOfLast(const QString& text, const QString& separator,
-                              Qt::CaseSensitivity cs = Qt::CaseSensitive);
-    static QString rightOfLast(const QString& text, const QString& separator,
-                               Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    static QString leftOfFirst(
+        const QString& text, const QString& separator, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    static QString rightOfFirst(
+        const QString& text, const QString& separator, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    static QString leftOfLast(
+        const QString& text, const QString& separator, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    static QString rightOfLast(
+        const QString& text, const QString& separator, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     static QString chopSuffix(const QString& text, const QString& suffix, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     // Drops whatever follows the closing root tag of a registration-server reply.

@@ -189,13 +189,13 @@ bool CPath::isDiskDesignator(const QString& str)
 bool CPath::hasDriveLetterPrefix(const QString& str)
 {
     return str.size() >= 3 && cpathIsAsciiLetter(str.at(0)) && str.at(1) == QLatin1Char(':')
-           && cpathIsSeparator(str.at(2));
+        && cpathIsSeparator(str.at(2));
 }
 
 bool CPath::isUNC(const QString& str)
 {
     return str.size() > 2 && cpathIsSeparator(str.at(0)) && cpathIsSeparator(str.at(1))
-           && str.at(2) != QLatin1Char('.');
+        && str.at(2) != QLatin1Char('.');
 }
 
 bool CPath::isUnixRoot(const QString& str)
@@ -222,10 +222,9 @@ bool CPath::isInvalidFileName(const QString& fileName, bool checkNormalForm)
         return true;
 
     // Reserved device names, a trailing blank or dot, characters Windows refuses.
-    static const QRegularExpression windowsRules(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]|CLOCK\\$)$"
-                       "|((\\s|\\.)$|[<>:\"\\\\/|*?\\x{0000}-\\x{001F}])"
-                       "|([/\\\\])"),
+    static const QRegularExpression windowsRules(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9]|CLOCK\\$)$"
+                                                                "|((\\s|\\.)$|[<>:\"\\\\/|*?\\x{0000}-\\x{001F}])"
+                                                                "|([/\\\\])"),
         QRegularExpression::CaseInsensitiveOption);
     if (windowsRules.match(fileName).hasMatch())
         return true;
@@ -585,8 +584,7 @@ CPath CPath::relativeTo(const CPath& base) const
     const QStringList ownPieces = own.split(g_CPathSlash, Qt::SkipEmptyParts);
     const QStringList otherPieces = other.split(g_CPathSlash, Qt::SkipEmptyParts);
     int common = 0;
-    while (common < ownPieces.size() && common < otherPieces.size()
-           && ownPieces.at(common) == otherPieces.at(common))
+    while (common < ownPieces.size() && common < otherPieces.size() && ownPieces.at(common) == otherPieces.at(common))
         ++common;
 
     QString text;

@@ -2,7 +2,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include "CDateTimeHelper.h"
@@ -43,7 +42,7 @@ TEST(CTimeUtilTest, DateTimeToMSecs)
 {
     const QDateTime utc(QDate(2024, 5, 17), QTime(10, 30, 15, 250), Qt::UTC);
     const QDateTime local = utc.toLocalTime();
-    const QDateTime offset = utc.toTimeZone(QTimeZone(QByteArrayLiteral("Asia/Kolkata")));
+    const QDateTime offset = utc.toOffsetFromUtc(19800);
     EXPECT_EQ(dateTimeToMSecsDouble(local), dateTimeToMSecsDouble(utc));
     EXPECT_EQ(dateTimeToMSecs(offset), dateTimeToMSecs(utc));
     EXPECT_EQ(dateTimeToMSecs(utc), utc.toMSecsSinceEpoch());
@@ -63,7 +62,13 @@ TEST(CTimeUtilTest, TruncatedTo10ms)
         qint64 out; // 0: null
     };
     const Case cases[] = {
-        {127, 120}, {120, 120}, {1700000000129, 1700000000120}, {9, 0}, {-127, -130}, {-120, -120}, {-3, -10},
+        {127, 120},
+        {120, 120},
+        {1700000000129, 1700000000120},
+        {9, 0},
+        {-127, -130},
+        {-120, -120},
+        {-3, -10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -108,8 +113,7 @@ TEST(CStopwatchTest, TwoStopsAfterOneStartMeasureFromTheSameStart)
     const qint64 first = watch.stop();
     // Spin until the clock has moved, so the second reading is later.
     const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(3);
-    while (QDateTime::currentDateTimeUtc() < until) {
-    }
+    while (QDateTime::currentDateTimeUtc() < until) { }
     const qint64 second = watch.stop();
     EXPECT_GE(first, 0);
     EXPECT_GE(second, first);
@@ -129,8 +133,7 @@ TEST(CStopwatchTest, StopWithoutStartMeasuresNothing)
 TEST(CDateTimeHelperTest, FormatsHaveNoSecondsOrMilliseconds)
 {
     const QString formats[] = {CDateTimeHelper::getTimeFormat(), CDateTimeHelper::getDateTimeFormat(),
-                               CDateTimeHelper::getDateFormat(QLocale::ShortFormat),
-                               CDateTimeHelper::getDateFormat(QLocale::LongFormat)};
+        CDateTimeHelper::getDateFormat(QLocale::ShortFormat), CDateTimeHelper::getDateFormat(QLocale::LongFormat)};
     for (const QString& format : formats) {
         SCOPED_TRACE(format.toStdString());
         EXPECT_FALSE(format.contains(QLatin1Char('s')));
@@ -139,8 +142,7 @@ TEST(CDateTimeHelperTest, FormatsHaveNoSecondsOrMilliseconds)
     EXPECT_FALSE(CDateTimeHelper::getTimeFormat().isEmpty());
     // Cached: the same text on every call.
     EXPECT_EQ(CDateTimeHelper::getTimeFormat(), CDateTimeHelper::getTimeFormat());
-    EXPECT_EQ(CDateTimeHelper::getDateFormat(QLocale::LongFormat),
-              CDateTimeHelper::getDateFormat(QLocale::LongFormat));
+    EXPECT_EQ(CDateTimeHelper::getDateFormat(QLocale::LongFormat), CDateTimeHelper::getDateFormat(QLocale::LongFormat));
 }
 
 TEST(CDateTimeHelperTest, TodayAndOtherDays)
@@ -151,7 +153,7 @@ TEST(CDateTimeHelperTest, TodayAndOtherDays)
 
     EXPECT_EQ(CDateTimeHelper::dateToString(today, QLocale::LongFormat), QStringLiteral("today"));
     EXPECT_EQ(CDateTimeHelper::dateToString(yesterday, QLocale::ShortFormat),
-              QLocale::system().toString(yesterday, CDateTimeHelper::getDateFormat(QLocale::ShortFormat)));
+        QLocale::system().toString(yesterday, CDateTimeHelper::getDateFormat(QLocale::ShortFormat)));
 
     const QString timeText = CDateTimeHelper::timeToString(noon);
     EXPECT_EQ(timeText, QLocale::system().toString(noon, CDateTimeHelper::getTimeFormat()));

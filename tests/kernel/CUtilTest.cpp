@@ -68,13 +68,13 @@ TEST(CUtilTest, SplitsAtFirstAndLastSeparator)
 TEST(CUtilTest, ChopSuffix)
 {
     EXPECT_EQ(CUtil::chopSuffix(QStringLiteral("file.log.log"), QStringLiteral(".log"), Qt::CaseSensitive),
-              QStringLiteral("file.log"));
+        QStringLiteral("file.log"));
     EXPECT_EQ(CUtil::chopSuffix(QStringLiteral("file.LOG"), QStringLiteral(".log"), Qt::CaseSensitive),
-              QStringLiteral("file.LOG"));
+        QStringLiteral("file.LOG"));
     EXPECT_EQ(CUtil::chopSuffix(QStringLiteral("file.LOG"), QStringLiteral(".log"), Qt::CaseInsensitive),
-              QStringLiteral("file"));
+        QStringLiteral("file"));
     EXPECT_EQ(CUtil::chopSuffix(QStringLiteral(".log.x"), QStringLiteral(".log"), Qt::CaseSensitive),
-              QStringLiteral(".log.x"));
+        QStringLiteral(".log.x"));
 }
 
 TEST(CUtilTest, CutAfterRootTag)
@@ -101,7 +101,12 @@ TEST(CUtilTest, TrailingSlashes)
         QString in, chopped, ensured;
     };
     const Case cases[] = {
-        {"a/b//", "a/b", "a/b//"}, {"//", "/", "//"}, {"/", "/", "/"}, {"", "", "/"}, {"a/", "a", "a/"}, {"a", "a", "a/"},
+        {"a/b//", "a/b", "a/b//"},
+        {"//", "/", "//"},
+        {"/", "/", "/"},
+        {"", "", "/"},
+        {"a/", "a", "a/"},
+        {"a", "a", "a/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -122,12 +127,8 @@ TEST(CUtilTest, FromBase64)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"QUJDREVG", "ABCDEF"},
-        {"QUJD\r\nREVG", "ABCDEF"},
-        {"  QUJDREU=  ", "ABCDE"},
-        {"QUJDRA==", "ABCD"},
-        {"QUJDRA", "ABCD"},
-        {"AAEC/f7/", QByteArray("\x00\x01\x02\xfd\xfe\xff", 6)},
+        {"QUJDREVG", "ABCDEF"}, {"QUJD\r\nREVG", "ABCDEF"}, {"  QUJDREU=  ", "ABCDE"}, {"QUJDRA==", "ABCD"},
+        {"QUJDRA", "ABCD"}, {"AAEC/f7/", QByteArray("\x00\x01\x02\xfd\xfe\xff", 6)},
         {"-_-_", QByteArray(3, '\0')}, // outside the alphabet: value 0, never an error
     };
     for (const Case& c : cases) {

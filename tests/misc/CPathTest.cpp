@@ -121,7 +121,7 @@ TEST(CPathTest, ConstructorsAgree)
     EXPECT_EQ(CPath("C:/x/\xc3\xa9"), fromQString);
     EXPECT_EQ(CPath(QLatin1String("C:/x/y")), CPath(QStringLiteral("C:/x/y")));
     EXPECT_EQ(CPath(QUrl::fromLocalFile(QStringLiteral("/home/ann/a b.txt"))).toString(),
-              QStringLiteral("/home/ann/a b.txt"));
+        QStringLiteral("/home/ann/a b.txt"));
     const QList<CPath> list = CPath::fromStringList({QStringLiteral("/a"), QStringLiteral("b")});
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.at(0).toString(), QStringLiteral("/a"));
@@ -150,8 +150,8 @@ TEST(CPathTest, NonLocalUrlGivesEmptyPath)
     EXPECT_TRUE(CPath(QUrl(QStringLiteral("https://example.org/a"))).isEmpty());
     EXPECT_TRUE(CPath::fromLocalFileUrl(QUrl(QStringLiteral("https://example.org/a"))).isEmpty());
     EXPECT_TRUE(log.hasAssert(QStringLiteral("url.isLocalFile()")));
-    EXPECT_EQ(CPath::fromLocalFileUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/x"))).toString(),
-              QStringLiteral("/tmp/x"));
+    EXPECT_EQ(
+        CPath::fromLocalFileUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/x"))).toString(), QStringLiteral("/tmp/x"));
 }
 
 TEST(CPathTest, FromNativePathStripsNameSpacePrefixes)
@@ -519,7 +519,13 @@ TEST(CPathTest, Parent)
         const char* input;
         const char* parent;
     } cases[] = {
-        {"a", "a"}, {"c:", "C:/"}, {"/", "/"}, {"/a", "/"}, {"C:/a/b", "C:/a"}, {"a/b", "a"}, {"", ""},
+        {"a", "a"},
+        {"c:", "C:/"},
+        {"/", "/"},
+        {"/a", "/"},
+        {"C:/a/b", "C:/a"},
+        {"a/b", "a"},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -611,10 +617,12 @@ TEST(CPathTest, AncestorDirNameKeys)
 {
     using Pairs = QList<QPair<QString, QString>>;
     const CPath relative(QStringLiteral("docs/img/a.png"));
-    EXPECT_EQ(relative.ancestorDirNameKeys(true, true),
-              Pairs({{"/docs/img/", "a.png"}, {"/docs/", "img"}, {"/", "docs"}}));
-    EXPECT_EQ(relative.ancestorDirNameKeys(false, true), Pairs({{"docs/img/", "a.png"}, {"docs/", "img"}, {"", "docs"}}));
-    EXPECT_EQ(relative.ancestorDirNameKeys(false, false), Pairs({{"docs/img", "a.png"}, {"docs", "img"}, {"", "docs"}}));
+    EXPECT_EQ(
+        relative.ancestorDirNameKeys(true, true), Pairs({{"/docs/img/", "a.png"}, {"/docs/", "img"}, {"/", "docs"}}));
+    EXPECT_EQ(
+        relative.ancestorDirNameKeys(false, true), Pairs({{"docs/img/", "a.png"}, {"docs/", "img"}, {"", "docs"}}));
+    EXPECT_EQ(
+        relative.ancestorDirNameKeys(false, false), Pairs({{"docs/img", "a.png"}, {"docs", "img"}, {"", "docs"}}));
     const CPath rooted(QStringLiteral("/docs/a"));
     EXPECT_EQ(rooted.ancestorDirNameKeys(true, true), Pairs({{"/docs/", "a"}, {"/", "docs"}}));
     EXPECT_TRUE(CPath(QStringLiteral("/")).ancestorDirNameKeys(true, true).isEmpty());
