@@ -72,11 +72,9 @@ quint32 CFSHelper::getFileAttributes(const CPath& path, bool* supported)
     struct stat st;
     errno = 0;
     if (::lstat(native.constData(), &st) != 0) {
-        {
-            const int fsErrorCode = errno;
-            LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
-            errno = fsErrorCode;
-        }
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
         return InvalidAttributes;
     }
     qint64 value = 0;
@@ -87,11 +85,9 @@ quint32 CFSHelper::getFileAttributes(const CPath& path, bool* supported)
         return 0;
     }
     if (r < 0) {
-        {
-            const int fsErrorCode = errno;
-            LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
-            errno = fsErrorCode;
-        }
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::getFileAttributes" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
         return InvalidAttributes;
     }
     if (r == 0)
@@ -124,11 +120,9 @@ bool CFSHelper::setFileAttributes(const CPath& path, quint32 word)
         if (::lstat(native.constData(), &st) == 0)
             return true;
     }
-    {
-        const int fsErrorCode = errno;
-        LOG_CRITICAL << "CFSHelper::setFileAttributes" << qt_error_string(fsErrorCode) << path;
-        errno = fsErrorCode;
-    }
+    const int fsErrorCode = errno;
+    LOG_CRITICAL << "CFSHelper::setFileAttributes" << qt_error_string(fsErrorCode) << path;
+    errno = fsErrorCode;
     return false;
 }
 
@@ -147,11 +141,9 @@ QDateTime CFSHelper::creationTime(const CPath& path)
     std::memset(&stx, 0, sizeof(stx));
     errno = 0;
     if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &stx) != 0) {
-        {
-            const int fsErrorCode = errno;
-            LOG_CRITICAL << "CFSHelper::creationTime" << qt_error_string(fsErrorCode) << path;
-            errno = fsErrorCode;
-        }
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSHelper::creationTime" << qt_error_string(fsErrorCode) << path;
+        errno = fsErrorCode;
         return QDateTime();
     }
     const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
@@ -178,11 +170,9 @@ bool CFSHelper::setCreationTime(const CPath& path, const QDateTime& created)
         if (::lstat(native.constData(), &st) == 0)
             return true; // the volume keeps only its own birth time
     }
-    {
-        const int fsErrorCode = errno;
-        LOG_CRITICAL << "CFSHelper::setCreationTime" << qt_error_string(fsErrorCode) << path;
-        errno = fsErrorCode;
-    }
+    const int fsErrorCode = errno;
+    LOG_CRITICAL << "CFSHelper::setCreationTime" << qt_error_string(fsErrorCode) << path;
+    errno = fsErrorCode;
     return false;
 }
 
@@ -214,11 +204,9 @@ bool CFSHelper::setFileTimes(const CPath& path, const QDateTime& modified, const
     errno = 0;
     if (::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
-    {
-        const int fsErrorCode = errno;
-        LOG_CRITICAL << "CFSHelper::setFileTimes" << qt_error_string(fsErrorCode) << path;
-        errno = fsErrorCode;
-    }
+    const int fsErrorCode = errno;
+    LOG_CRITICAL << "CFSHelper::setFileTimes" << qt_error_string(fsErrorCode) << path;
+    errno = fsErrorCode;
     return false;
 }
 
@@ -243,11 +231,9 @@ bool CFSHelper::isCaseInsensitiveVolume(const CPath& path, bool* ok)
         if ((errno != ENOENT && errno != ENOTDIR) || !probe.hasParent()) {
             if (ok)
                 *ok = false;
-            {
-                const int fsErrorCode = errno;
-                LOG_CRITICAL << "CFSHelper::isCaseInsensitiveVolume" << qt_error_string(fsErrorCode) << path;
-                errno = fsErrorCode;
-            }
+            const int fsErrorCode = errno;
+            LOG_CRITICAL << "CFSHelper::isCaseInsensitiveVolume" << qt_error_string(fsErrorCode) << path;
+            errno = fsErrorCode;
             return false;
         }
         probe = probe.parent();

@@ -67,11 +67,9 @@ bool CFSLockPrivate::lock(bool exclusive, const char* operation)
     // Non-blocking: neither a FIFO nor another process's lease may hold us up.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
-        {
-            const int fsErrorCode = errno;
-            LOG_CRITICAL << operation << qt_error_string(fsErrorCode) << m_FileName;
-            errno = fsErrorCode;
-        }
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << operation << qt_error_string(fsErrorCode) << m_FileName;
+        errno = fsErrorCode;
         return false;
     }
     struct stat st;
@@ -99,12 +97,11 @@ bool CFSLockPrivate::unlock()
         return false;
     errno = 0;
     const bool ok = ::close(m_Handle) == 0; // closing releases the lock
-    if (!ok)
-        {
-            const int fsErrorCode = errno;
-            LOG_CRITICAL << "CFSLockPrivate::unlock" << qt_error_string(fsErrorCode) << m_FileName;
-            errno = fsErrorCode;
-        }
+    if (!ok) {
+        const int fsErrorCode = errno;
+        LOG_CRITICAL << "CFSLockPrivate::unlock" << qt_error_string(fsErrorCode) << m_FileName;
+        errno = fsErrorCode;
+    }
     m_Handle = -1;
     return ok;
 }
