@@ -338,6 +338,21 @@ QIODevice* CLog::getLogDevice(const QString& threadName)
     return nullptr;
 }
 
+QString CLog::lineTime()
+{
+    // Local time as "yy-MM-dd hh:mm:ss.zzz". The text up to the seconds is
+    // made once a second: converting to local time reads the time-zone data.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
+    if (second != m_LineTimeSecond || m_LineTimePrefix.isEmpty()) {
+        m_LineTimeSecond = second;
+        m_LineTimePrefix =
+            QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yy-MM-dd hh:mm:ss."));
+    }
+    const int millis = static_cast<int>(now % 1000);
+    return m_LineTimePrefix + QString::number(millis).rightJustified(3, QLatin1Char('0'));
+}
+
 void CLog::writeToStd(const QByteArray& line, FILE* stream)
 {
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stream);
@@ -349,8 +364,7 @@ bool CLog::writeLine(const CLogContext& context, const QString& text, QIODevice*
     if (!device && !stream)
         return false;
     const QStringList stack = CContext::currentStack();
-    QString out = QDateTime::currentDateTime().toString(QStringLiteral("yy-MM-dd hh:mm:ss.zzz")) + QLatin1Char(' ') +
-                  context.toLineText(m_PerThread) + QLatin1Char(' ') + text;
+    QString out = lineTime() + QLatin1Char(' ') + context.toLineText(m_PerThread) + QLatin1Char(' ') + text;
     if (!stack.isEmpty())
         out += QLatin1String(" Stack: ") + stack.join(QLatin1Char(';'));
     KX_ASSERT(!out.startsWith(" "));

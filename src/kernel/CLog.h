@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include <QHash>
 #include <QObject>
 #include <QRecursiveMutex>
@@ -68,6 +70,7 @@ private:
     QString newTimeStampedName(const QString& name) const;
     QString newestLogFileName() const;
     void writeToStd(const QByteArray& line, FILE* stream);
+    QString lineTime();
 
     bool m_CrashReport = false;
     int m_Level = 3;
@@ -86,6 +89,8 @@ private:
     // Set after a rotation whose backup left the old file in place, so the
     // next open starts a fresh file instead of reopening the oversized one.
     bool m_ForceNewFile = false;
+    qint64 m_LineTimeSecond = -1;
+    QString m_LineTimePrefix;
 };
 
 CLog* log();
