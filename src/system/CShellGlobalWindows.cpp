@@ -23,7 +23,8 @@ QString shellGlobalConfigHome()
 }
 
 // The Linux folder of a CSIDL value. `mayBeMissing` is set for the folders
-// the program writes into, which it creates itself when they are missing.
+// the program uses whether or not they exist yet (it creates the ones it
+// writes into; the common one is read only when present).
 QString shellGlobalFolderForCsidl(int csidl, bool* mayBeMissing)
 {
     *mayBeMissing = false;
@@ -36,6 +37,7 @@ QString shellGlobalFolderForCsidl(int csidl, bool* mayBeMissing)
         *mayBeMissing = true;
         return shellGlobalLocation(QStandardPaths::GenericDataLocation);
     case 35: // CSIDL_COMMON_APPDATA: read-only, absence is normal
+        *mayBeMissing = true;
         return QStringLiteral("/etc/xdg");
     case 5: // CSIDL_PERSONAL, CSIDL_MYDOCUMENTS
         *mayBeMissing = true;
