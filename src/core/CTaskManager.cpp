@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "app/CStartUp.h"
 #include "core/CAsapTaskQueue.h"
 #include "core/COfflineAvailableAsapTaskQueue.h"
@@ -45,7 +46,7 @@ void CTaskManager::createQueues()
         m_AsapQueue = new CAsapTaskQueue();
     if (!m_TerminQueue.load())
         m_TerminQueue = new CScheduleTaskQueue();
-    if (!m_ScanAsapQueue.load())
+    if (!m_ScanAsapQueue.load() && !settings()->isScanQueueFlagSetAndFalse())
         m_ScanAsapQueue = new CScanAsapTaskQueue();
     if (!m_OfflineAvailableAsapQueue.load())
         m_OfflineAvailableAsapQueue = new COfflineAvailableAsapTaskQueue();
