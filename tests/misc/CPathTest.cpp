@@ -343,11 +343,15 @@ TEST(CPathTest, ComparisonAndHashing)
     EXPECT_EQ(qHash(CPath(QStringLiteral("/a"))), qHash(QStringLiteral("/a")));
 }
 
-TEST(CPathTest, TravelsInVariantsAndQueuedSignals)
+TEST(CPathTest, IsARegisteredMetaType)
 {
-    EXPECT_NE(QMetaType::type("CPath"), int(QMetaType::UnknownType));
-    const QVariant value = QVariant::fromValue(CPath(QStringLiteral("/a/b")));
-    EXPECT_EQ(value.value<CPath>(), CPath(QStringLiteral("/a/b")));
+    // Registered by name, as queued connections look it up.
+    const int id = QMetaType::type("CPath");
+    ASSERT_NE(id, int(QMetaType::UnknownType));
+    const CPath path(QStringLiteral("/a/b"));
+    const QVariant byId(id, &path);
+    EXPECT_EQ(byId.value<CPath>(), path);
+    EXPECT_EQ(QVariant::fromValue(path).value<CPath>(), path);
 }
 
 TEST(CPathTest, Append)
