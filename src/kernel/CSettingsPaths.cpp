@@ -14,7 +14,7 @@
 #include <QSysInfo>
 
 #include "CGlobal.h"
-#include "system/CShellGlobal.h"
+#include "system/CShellGlobalWindows.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ CPath CSettings::getDefaultSpacesPath() const
     const QString name = getString(ESetting::SpacesReplacement);
     if (isPortableInstallation())
         return CPath(QDir(QStringLiteral("../%1").arg(name)).absolutePath());
-    return settingsAppended(CShellGlobal::getShellSpecialFolderPath(CShellGlobal::ePersonal), name);
+    return settingsAppended(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_PERSONAL), name);
 }
 
 // ---- file names
@@ -219,13 +219,13 @@ QString CSettings::defaultWebDavStartDir()
 
 CPath CSettings::getDefaultHomePath()
 {
-    return settingsAppended(CShellGlobal::getShellSpecialFolderPath(CShellGlobal::eAppData),
+    return settingsAppended(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_APPDATA),
                             QLatin1String(kSettingsProductFolder));
 }
 
 CPath CSettings::getUserSharedPath()
 {
-    return settingsAppended(CShellGlobal::getShellSpecialFolderPath(CShellGlobal::eCommonAppData),
+    return settingsAppended(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_COMMON_APPDATA),
                             QLatin1String(kSettingsProductFolder));
 }
 
