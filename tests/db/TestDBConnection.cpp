@@ -1,0 +1,279 @@
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+#include "core/CLocking.h"
+#include "db/CDBPreparedStatementCache.h"
+
+namespace {
+bool waitForFlagOfConnectionTest(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 5000 && !flag.load(); ++i)
+        QThread::msleep(1);
+    return flag.load();
+}
+} // namespace
+
+TEST(CDBConnection, OpensWithThePragmasAndCollations)
+{
+    DbTestEnvironment env;
+    CDBConnection* connection = CDBConnectionPool::aquireDefault();
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->driverType(), CDBConnection::eSQLite);
+    EXPECT_EQ(connection->databaseName(), env.databaseFile());
+    bool ok = false;
+    EXPECT_EQ(connection->pragma(QStringLiteral("page_size"), &ok).getFirstInt(), 4096);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(connection->pragma(QStringLiteral("journal_mode")).getFirstString(), QStringLiteral("wal"));
+    EXPECT_EQ(connection->pragma(QStringLiteral("synchronous")).getFirstInt(), 2);
+    EXPECT_EQ(connection->pragma(QStringLiteral("cache_size")).getFirstInt(), 4096);
+
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE c (a TEXT COLLATE UTF16CI, b TEXT COLLATE UTF16)")));
+    for (const char* v : {"b", "A", "a", "B", "\xc3\xa4"}) {
+        CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO c (a, b) VALUES (?, ?)"));
+        insert.bindString(0, QString::fromUtf8(v));
+        insert.bindString(1, QString::fromUtf8(v));
+        ASSERT_TRUE(insert.execute());
+    }
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM c WHERE a = 'a'")), 2);
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM c WHERE b = 'a'")), 1);
+    CDBQuery ordered = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT b FROM c ORDER BY b COLLATE UTF16"));
+    ASSERT_TRUE(ordered.execute());
+    QStringList order;
+    while (ordered.next())
+        order << ordered.value(0).toString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b"),
+                                  QString::fromUtf8("\xc3\xa4")}));
+}
+
+TEST(CDBConnection, EmptyStatementNeverReachesTheDriver)
+{
+    DbTestEnvironment env;
+    DbLogCapture log;
+    bool ok = true;
+    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("   "), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(query.connection(), nullptr);
+    EXPECT_EQ(log.count(QStringLiteral("failed to makeQuery: empty statement ...")), 1);
+    EXPECT_FALSE(query.execute());
+    EXPECT_TRUE(log.contains(QStringLiteral("ASSERT: \"m_QueryConnection\"")));
+}
+
+TEST(CDBConnection, StatementCacheHandsOutOnePreparedStatementPerText)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE s (v INTEGER)")));
+    CDBConnection* connection = CDBConnectionPool::aquireDefault();
+    const int before = connection->statementCache()->size();
+    bool ok = false;
+    CDBQuery a = CDBQuery::makeCachedQuery(QStringLiteral("SELECT v FROM s WHERE v = ?"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(a.isPrepared());
+    CDBQuery b = CDBQuery::makeCachedQuery(QStringLiteral("  SELECT v FROM s WHERE v = ?  "), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(connection->statementCache()->size(), before + 1);
+    CDBQuery c = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT v FROM s"));
+    EXPECT_FALSE(c.isPrepared());
+    EXPECT_EQ(connection->statementCache()->size(), before + 1);
+
+    CDBConnection::setStatementCacheEnabled(false);
+    CDBQuery d = CDBQuery::makeCachedQuery(QStringLiteral("SELECT v FROM s WHERE v > ?"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(d.isPrepared());
+    EXPECT_EQ(connection->statementCache()->size(), before + 1);
+    CDBConnection::setStatementCacheEnabled(true);
+}
+
+TEST(CDBConnection, UniqueViolationIsADuplicateButNotNullIsAFailure)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE u (ID INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT NOT NULL UNIQUE)")));
+    CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO u (k) VALUES (?)"));
+    insert.bindString(0, QStringLiteral("one"));
+    int rows = -1;
+    bool duplicate = true;
+    ASSERT_TRUE(insert.execute(&rows, &duplicate));
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(duplicate);
+    quint32 id = 0;
+    EXPECT_TRUE(insert.getLastInsertRowID(&id));
+    EXPECT_EQ(id, 1u);
+
+    ASSERT_TRUE(insert.execute(&rows, &duplicate));
+    EXPECT_TRUE(duplicate);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(insert.numRows(), 0);
+    {
+        DbLogCapture log;
+        EXPECT_FALSE(insert.checkRows(CDBQuery::Single));
+        EXPECT_TRUE(log.contains(QStringLiteral("unexpected rowsAffected expected: 1 retrieved: 0")));
+        EXPECT_FALSE(insert.getLastInsertRowID(&id));
+        EXPECT_EQ(id, 0u);
+    }
+
+    DbLogCapture log;
+    insert.bindString(0, QString());
+    EXPECT_FALSE(insert.execute(&rows, &duplicate));
+    EXPECT_FALSE(duplicate);
+    EXPECT_TRUE(log.contains(QStringLiteral("execute failed:")));
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM u")), 1);
+}
+
+TEST(CDBConnection, EachThreadHasItsOwnConnectionDroppedWhenTheThreadEnds)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    CDBConnection* mine = CDBConnectionPool::aquireDefault();
+    const int before = CDBConnectionPool::count();
+    CDBConnection* theirs = nullptr;
+    int seenDuring = 0;
+    dbRunOnThread([&] {
+        theirs = CDBConnectionPool::aquireDefault();
+        EXPECT_EQ(CDBConnectionPool::aquireDefault(), theirs);
+        EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+        seenDuring = CDBConnectionPool::count();
+    });
+    EXPECT_NE(theirs, mine);
+    EXPECT_EQ(seenDuring, before + 1);
+    EXPECT_EQ(CDBConnectionPool::count(), before); // closed and dropped at thread end
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 1);
+
+    // A QThread ends the same way.
+    std::atomic<bool> ran{false};
+    QThread* thread = QThread::create([&] {
+        EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (2)")));
+        ran = true;
+    });
+    thread->start();
+    thread->wait();
+    delete thread;
+    EXPECT_TRUE(ran.load());
+    EXPECT_EQ(CDBConnectionPool::count(), before);
+}
+
+TEST(CDBConnection, ThreadEndingInsideATransactionRollsBackAndFreesTheLock)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    dbRunOnThread([] {
+        CDBConnection* c = CDBConnectionPool::aquireDefault();
+        ASSERT_TRUE(c->beginTransaction());
+        EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+        // Ends without commit.
+    });
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
+    EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (2)"))); // the lock is free
+}
+
+TEST(CDBConnection, ReadersRunTogetherOutsideTransactions)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+    // The read side is shared: a thread holding it does not keep another
+    // thread from reading.
+    std::atomic<bool> ready{false};
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    std::atomic<int> read{-1};
+    std::thread reader([&] {
+        dbCount(QStringLiteral("SELECT COUNT(*) FROM t")); // opens this thread's connection
+        ready = true;
+        while (!go.load())
+            QThread::msleep(1);
+        read = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
+        done = true;
+    });
+    ASSERT_TRUE(waitForFlagOfConnectionTest(ready));
+    CLocking::databaseLock().lockForRead();
+    go = true;
+    EXPECT_TRUE(waitForFlagOfConnectionTest(done));
+    CLocking::databaseLock().unlock();
+    reader.join();
+    EXPECT_EQ(read.load(), 1);
+}
+
+TEST(CDBConnection, SelectWaitsForAnotherThreadsTransaction)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    CDBConnection* c = CDBConnectionPool::aquireDefault();
+    ASSERT_TRUE(c->beginTransaction());
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+    std::atomic<bool> done{false};
+    std::atomic<int> seen{-1};
+    std::thread reader([&] {
+        seen = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
+        done = true;
+    });
+    QThread::msleep(100);
+    EXPECT_FALSE(done.load()); // blocked by the write side
+    ASSERT_TRUE(c->commitTransaction());
+    EXPECT_TRUE(waitForFlagOfConnectionTest(done));
+    reader.join();
+    EXPECT_EQ(seen.load(), 1); // it sees the committed row
+}
+
+TEST(CDBConnection, ConcurrentWritersWithNestedTransactions)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE w (ID INTEGER PRIMARY KEY AUTOINCREMENT, t INTEGER, v INTEGER)")));
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            CDBConnection* c = CDBConnectionPool::aquireDefault();
+            for (int i = 0; i < 50; ++i) {
+                bool ok = c->beginTransaction() && c->beginTransaction();
+                for (int k = 0; ok && k < 3; ++k) {
+                    CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO w (t, v) VALUES (?, ?)"));
+                    insert.bind(0, t);
+                    insert.bind(1, i);
+                    ok = insert.execute();
+                }
+                ok = c->commitTransaction() && ok;
+                ok = c->commitTransaction() && ok;
+                if (!ok)
+                    ++failures;
+                // Reads between the writes.
+                if (dbCount(QStringLiteral("SELECT COUNT(*) FROM w")) < 0)
+                    ++failures;
+            }
+        });
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM w")), 4 * 50 * 3);
+    // Every transaction's three rows are adjacent: writers never interleave.
+    CDBQuery rows = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT t, v FROM w ORDER BY ID"));
+    ASSERT_TRUE(rows.execute());
+    int index = 0;
+    int groupT = -1;
+    int groupV = -1;
+    while (rows.next()) {
+        if (index % 3 == 0) {
+            groupT = rows.value(0).toInt();
+            groupV = rows.value(1).toInt();
+        } else {
+            EXPECT_EQ(rows.value(0).toInt(), groupT);
+            EXPECT_EQ(rows.value(1).toInt(), groupV);
+        }
+        ++index;
+    }
+}
+
+TEST(CDBConnection, LastErrorTextIsKeptForDisplay)
+{
+    DbTestEnvironment env;
+    DbLogCapture log;
+    CDBConnection::setLastErrorText(QString());
+    CDBQuery query = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT * FROM no_such_table"));
+    EXPECT_FALSE(query.execute());
+    EXPECT_TRUE(CDBConnection::getLastErrorText().contains(QStringLiteral("no_such_table")));
+    EXPECT_TRUE(log.contains(QStringLiteral("StatementError: [1]")));
+}

@@ -1,0 +1,83 @@
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+#include "db/EventLevels.h"
+
+TEST(EventLevels, NeverCountedSpaceIsNotIdle)
+{
+    EventLevels levels(5);
+    quint32 mark = 99;
+    EXPECT_FALSE(levels.checkIdle(1, &mark));
+    EXPECT_EQ(mark, 99u);
+    EXPECT_EQ(levels.sumCounters(1, {1, 5}), 0);
+    levels.setCount(1, 0, 0);
+    EXPECT_GE(levels.sumCounters(1, {1, 5}), 1); // outgoing queues never counted
+}
+
+TEST(EventLevels, SetCountMarksOnlyWhenSomethingChanged)
+{
+    EventLevels levels(5);
+    levels.setCount(1, 2, 0); // -1 -> 0: marks
+    EXPECT_EQ(levels.levelsOf(1).m_HistoryMark, 5u);
+    levels.raiseHistoryID(9);
+    levels.setCount(1, 2, 0); // 0 -> 0: unchanged mark
+    EXPECT_EQ(levels.levelsOf(1).m_HistoryMark, 5u);
+    levels.setCount(1, 2, 3);
+    EXPECT_EQ(levels.levelsOf(1).m_HistoryMark, 9u);
+}
+
+TEST(EventLevels, IncrementAndIdle)
+{
+    EventLevels levels(3);
+    levels.increment(2, 1);
+    EXPECT_EQ(levels.levelsOf(2).m_Counters[1], 1); // -1 becomes 1, not 0
+    levels.increment(2, 1);
+    EXPECT_EQ(levels.levelsOf(2).m_Counters[1], 2);
+    for (int slot : {0, 1, 2, 3, 5})
+        levels.setCount(2, slot, 0);
+    quint32 mark = 0;
+    EXPECT_TRUE(levels.checkIdle(2, &mark)); // slot 4 has no queue and never blocks idleness
+    EXPECT_EQ(mark, 3u);
+    EXPECT_TRUE(levels.checkIdle(2, &mark));
+    EXPECT_EQ(mark, 0u); // handed back once
+    levels.removeSpace(2);
+    EXPECT_FALSE(levels.checkIdle(2, &mark));
+}
+
+TEST(EventLevels, HistoryIdOnlyRises)
+{
+    EventLevels levels(10);
+    levels.raiseHistoryID(4);
+    EXPECT_EQ(levels.currentHistoryID(), 10u);
+    levels.raiseHistoryID(11);
+    EXPECT_EQ(levels.currentHistoryID(), 11u);
+}
+
+TEST(EventLevels, ConcurrentIncrements)
+{
+    EventLevels levels(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i)
+                levels.increment(7, 5);
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(levels.sumCounters(7, {5}), 4000);
+}
+
+TEST(EventLevels, InstanceReadsTheHighestHistoryRow)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE tbl_history (ID INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER)")));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_history (v) VALUES (1)")));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_history (v) VALUES (2)")));
+    EventLevels* levels = EventLevels::instance();
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(EventLevels::instance(), levels);
+    EXPECT_GE(levels->currentHistoryID(), 2u);
+}
