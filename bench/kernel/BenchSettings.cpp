@@ -35,7 +35,7 @@ void BM_NaturalCompareSort100k(benchmark::State& state)
     for (auto _ : state) {
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end(),
-                  [](const QString& a, const QString& b) { return CStringHelper::naturalCompare(a, b) < 0; });
+            [](const QString& a, const QString& b) { return CStringHelper::naturalCompare(a, b) < 0; });
         benchmark::DoNotOptimize(sorted.first());
     }
     state.SetItemsProcessed(state.iterations() * names.size());

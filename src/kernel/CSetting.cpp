@@ -44,7 +44,7 @@ QString CSetting::toString() const
 
 CPath CSetting::toPath() const
 {
-    KX_ASSERT(g_SettingData[(int) m_ID].type == CSetting::Path);
+    KX_ASSERT(g_SettingData[(int)m_ID].type == CSetting::Path);
     return CPath(toString());
 }
 
@@ -73,9 +73,7 @@ qint64 CSetting::toInt() const
         break;
     }
     case String:
-    case Path:
-        LOG_WARNING << "Parameter" << name << "is a string value" << text;
-        break;
+    case Path: LOG_WARNING << "Parameter" << name << "is a string value" << text; break;
     }
     QReadLocker locker(&m_Owner->m_Lock);
     return qBound(m_Minimum, number, m_Maximum);

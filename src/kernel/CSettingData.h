@@ -11,8 +11,8 @@ struct CSettingData
     const char* name;
     CSetting::Type type;
     QString defaultValue; // null for an empty default
-    const char* choices;  // ','-separated, null unless the row is an enumeration
-    const char* help;     // one-line help text or null
+    const char* choices; // ','-separated, null unless the row is an enumeration
+    const char* help; // one-line help text or null
 };
 
 // The IDs by which the program addresses its settings.

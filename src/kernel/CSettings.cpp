@@ -28,8 +28,8 @@ const QString& settingsGroupName()
 // settings accept them without effect.
 bool settingsIsProgramWord(const QString& argument)
 {
-    static const char* const s_Words[] = {"shutdown",         "autostart",        "showActivities",
-                                          "showAddressBook", "showInvitations", "showSettings"};
+    static const char* const s_Words[]
+        = {"shutdown", "autostart", "showActivities", "showAddressBook", "showInvitations", "showSettings"};
     for (const char* word : s_Words) {
         if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
             return true;
@@ -52,17 +52,14 @@ int settingsAllowedSources(int id)
     switch (id) {
     case ESetting::QuillmereHome:
     case ESetting::IniFile:
-    case ESetting::SettingsFile:
-        return all & ~bit(CSettings::eSourceRegistrationServer);
+    case ESetting::SettingsFile: return all & ~bit(CSettings::eSourceRegistrationServer);
     case ESetting::DataPath:
-    case ESetting::CleanupDataPath:
-        return bit(CSettings::eSourceSettingsFile);
+    case ESetting::CleanupDataPath: return bit(CSettings::eSourceSettingsFile);
     case ESetting::NewDataPath:
-        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile) |
-               bit(CSettings::eSourceSettingsFile) | bit(CSettings::eSourceRegistrationServer);
+        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile)
+            | bit(CSettings::eSourceSettingsFile) | bit(CSettings::eSourceRegistrationServer);
     case ESetting::LibraryPath:
-    case ESetting::PerformDbRecovery:
-        return bit(CSettings::eSourceProgramArgs) | bit(CSettings::eSourceSettingsFile);
+    case ESetting::PerformDbRecovery: return bit(CSettings::eSourceProgramArgs) | bit(CSettings::eSourceSettingsFile);
     case ESetting::PollInterval:
     case ESetting::BackgroundPollFactor:
     case ESetting::SendPlaintextPassword:
@@ -72,8 +69,8 @@ int settingsAllowedSources(int id)
     case ESetting::EnableRegistration:
     case ESetting::RegNameComplexity:
     case ESetting::AllowEmailLogin:
-        return bit(CSettings::eSourcePreLogin) | bit(CSettings::eSourceDistributorFile) |
-               bit(CSettings::eSourceIniFile);
+        return bit(CSettings::eSourcePreLogin) | bit(CSettings::eSourceDistributorFile)
+            | bit(CSettings::eSourceIniFile);
     case ESetting::EnableChangeEmail:
     case ESetting::EnableEnterpriseServer:
     case ESetting::EnableKxps:
@@ -82,10 +79,9 @@ int settingsAllowedSources(int id)
     case ESetting::EnableSetPassword:
     case ESetting::AllowStoreForwardInvitations:
     case ESetting::EnableImportServer:
-        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile) |
-               bit(CSettings::eSourceRegistrationServer);
-    default:
-        return all;
+        return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile)
+            | bit(CSettings::eSourceRegistrationServer);
+    default: return all;
     }
 }
 
@@ -133,8 +129,8 @@ CSettings::CSettings()
     initSettingTable();
 
     CSwitchBoard* hub = CSwitchBoard::instance();
-    bool connect_result =
-        connect(this, &CSettings::settingChanged, hub, &CSwitchBoard::settingChanged, Qt::QueuedConnection);
+    bool connect_result
+        = connect(this, &CSettings::settingChanged, hub, &CSwitchBoard::settingChanged, Qt::QueuedConnection);
     KX_ASSERT(connect_result);
     connect_result = connect(this, &CSettings::settingsReset, hub, &CSwitchBoard::settingsReset, Qt::QueuedConnection);
     KX_ASSERT(connect_result);
@@ -154,7 +150,7 @@ void CSettings::initSettingTable()
     QString defaults[ESetting::Count];
     QStringList choices[ESetting::Count];
     for (int i = 0; i < ESetting::Count; ++i) {
-        KX_ASSERT((int) g_SettingData[i].ID == i);
+        KX_ASSERT((int)g_SettingData[i].ID == i);
         if (!g_SettingData[i].defaultValue.isNull())
             defaults[i] = resolveAtConstants(g_SettingData[i].defaultValue);
         if (g_SettingData[i].type == CSetting::Enum) {
@@ -162,7 +158,7 @@ void CSettings::initSettingTable()
             for (const QString& piece : pieces)
                 choices[i].append(piece.trimmed());
         } else if (g_SettingData[i].type == CSetting::Bool) {
-            choices[i] = QStringList{QStringLiteral("false"), QStringLiteral("true")};
+            choices[i] = QStringList {QStringLiteral("false"), QStringLiteral("true")};
         }
     }
 
@@ -374,14 +370,14 @@ bool CSettings::flagsApply(int flags) const
     return true;
 }
 
-bool CSettings::initSetting(const QString& name, bool apply, const QString& value, bool checkReadOnly,
-                            bool reportMissing, ESource source)
+bool CSettings::initSetting(
+    const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing, ESource source)
 {
     return initSettingImpl(name, apply, value, checkReadOnly, reportMissing, source, false);
 }
 
 bool CSettings::initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly,
-                                bool reportMissing, ESource source, bool quiet)
+    bool reportMissing, ESource source, bool quiet)
 {
     int flags = 0;
     const int id = parseSettingName(name, &flags);
@@ -596,10 +592,8 @@ int CSettings::parseSettingName(const QString& name, int* flags) const
     {
         const char* suffix;
         int flags;
-    } s_Suffixes[] = {{"req", eRequired}, {"ro", eReadOnly},    {"mac", eMac},
-                      {"win", eWin},      {"linux", eLinux},    {"ios", eIos},
-                      {"android", eAndroid}, {"unix", eMac | eLinux}, {"mobile", eIos | eAndroid},
-                      {"agent", eAgent}};
+    } s_Suffixes[] = {{"req", eRequired}, {"ro", eReadOnly}, {"mac", eMac}, {"win", eWin}, {"linux", eLinux},
+        {"ios", eIos}, {"android", eAndroid}, {"unix", eMac | eLinux}, {"mobile", eIos | eAndroid}, {"agent", eAgent}};
 
     int result = eConditionsHold;
     QString rest = name;

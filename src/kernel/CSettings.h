@@ -86,8 +86,8 @@ public:
     int findSetting(const QString& name) const;
 
     // Loading.
-    bool initSetting(const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing,
-                     ESource source);
+    bool initSetting(
+        const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing, ESource source);
     void applySettingList(const CSettingEntryList& list, ESource source);
     void setArguments(const QStringList& arguments);
     QStringList arguments() const;
@@ -178,7 +178,7 @@ private:
 
     void initSettingTable();
     bool initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing,
-                         ESource source, bool quiet);
+        ESource source, bool quiet);
     static bool isSourceAllowed(int id, ESource source);
     bool flagsApply(int flags) const;
     void setFromArgs(bool report);
@@ -208,9 +208,9 @@ private:
     std::unique_ptr<QSettings> m_settingsStore;
 
     // -1 unset, 0 false, 1 true.
-    std::atomic<int> m_scanQueueFlag{-1};
-    std::atomic<int> m_agentFlag{-1};
-    std::atomic<int> m_guiFlag{-1};
+    std::atomic<int> m_scanQueueFlag {-1};
+    std::atomic<int> m_agentFlag {-1};
+    std::atomic<int> m_guiFlag {-1};
 };
 
 CSettings* settings();

@@ -220,13 +220,13 @@ QString CSettings::defaultWebDavStartDir()
 CPath CSettings::getDefaultHomePath()
 {
     return settingsAppended(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_APPDATA),
-                            QLatin1String(kSettingsProductFolder));
+        QLatin1String(kSettingsProductFolder));
 }
 
 CPath CSettings::getUserSharedPath()
 {
     return settingsAppended(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_COMMON_APPDATA),
-                            QLatin1String(kSettingsProductFolder));
+        QLatin1String(kSettingsProductFolder));
 }
 
 CPath CSettings::getUserHomePath()
@@ -352,22 +352,11 @@ QString CSettings::getDatabaseFilePath() const
 QStringList CSettings::getDataFolderEntries()
 {
     const QString db = databaseFileName();
-    return QStringList{QStringLiteral("dbBackup/"),
-                       QStringLiteral("logs/"),
-                       QStringLiteral("logsForSend/"),
-                       QStringLiteral("media/"),
-                       QStringLiteral("mysql/"),
-                       QStringLiteral("sqltemp/"),
-                       db,
-                       db + QStringLiteral("-shm"),
-                       db + QStringLiteral("-wal"),
-                       QStringLiteral("transferIn/"),
-                       QStringLiteral("transferOut/"),
-                       QStringLiteral("update/"),
-                       QStringLiteral("versionCache/"),
-                       QStringLiteral("snapshots/"),
-                       QStringLiteral("offlineCache/"),
-                       QStringLiteral("profilePics/")};
+    return QStringList {QStringLiteral("dbBackup/"), QStringLiteral("logs/"), QStringLiteral("logsForSend/"),
+        QStringLiteral("media/"), QStringLiteral("mysql/"), QStringLiteral("sqltemp/"), db, db + QStringLiteral("-shm"),
+        db + QStringLiteral("-wal"), QStringLiteral("transferIn/"), QStringLiteral("transferOut/"),
+        QStringLiteral("update/"), QStringLiteral("versionCache/"), QStringLiteral("snapshots/"),
+        QStringLiteral("offlineCache/"), QStringLiteral("profilePics/")};
 }
 
 QString CSettings::getSqliteConnectOptions() const

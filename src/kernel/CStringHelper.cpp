@@ -25,30 +25,30 @@ const QHash<QString, QString>& stringHelperCategoryTable()
     static const QHash<QString, QString> s_Table = [] {
         const CStringHelperCategory lists[] = {
             {QStringLiteral("archive"),
-             {"7z", "ace", "apk", "arc", "arj", "bz2", "cab", "gz", "jar", "lz", "lzh", "par", "par2", "rar", "tar",
-              "tgz", "tib", "xz", "z", "zip"}},
+                {"7z", "ace", "apk", "arc", "arj", "bz2", "cab", "gz", "jar", "lz", "lzh", "par", "par2", "rar", "tar",
+                    "tgz", "tib", "xz", "z", "zip"}},
             {QStringLiteral("audio"),
-             {"aac", "aif", "aiff", "alac", "ape", "ast", "cdda", "flac", "m4a", "mp2", "mp3", "mpc", "oga", "ra",
-              "swa", "tak", "tta", "wav", "wave", "wma", "wv"}},
+                {"aac", "aif", "aiff", "alac", "ape", "ast", "cdda", "flac", "m4a", "mp2", "mp3", "mpc", "oga", "ra",
+                    "swa", "tak", "tta", "wav", "wave", "wma", "wv"}},
             {QStringLiteral("code"),
-             {"as", "c", "cc", "coffee", "cpp", "cs", "css", "cxx", "h", "hpp", "htm", "html", "inc", "ini", "java",
-              "js", "lua", "m", "mhtml", "pas", "php", "phtml", "rb", "rss", "vb", "vbs", "xhtml", "xmml"}},
+                {"as", "c", "cc", "coffee", "cpp", "cs", "css", "cxx", "h", "hpp", "htm", "html", "inc", "ini", "java",
+                    "js", "lua", "m", "mhtml", "pas", "php", "phtml", "rb", "rss", "vb", "vbs", "xhtml", "xmml"}},
             {QStringLiteral("database"), {"accdb", "accde", "db", "fdb", "odb"}},
             {QStringLiteral("font"), {"eot", "fon", "otf", "ttc", "ttf", "woff"}},
             {QStringLiteral("image"),
-             {"ani", "b3d", "bmp", "cr2", "crw", "cur", "dcx", "dds", "dip", "eps", "gif", "icl", "ico", "jp2", "jpeg",
-              "jpg", "png", "psd", "svg", "svgz", "tga", "tiff", "war"}},
+                {"ani", "b3d", "bmp", "cr2", "crw", "cur", "dcx", "dds", "dip", "eps", "gif", "icl", "ico", "jp2",
+                    "jpeg", "jpg", "png", "psd", "svg", "svgz", "tga", "tiff", "war"}},
             {QStringLiteral("layout"),
-             {"3dmlw", "ai", "ait", "cad", "ccc", "ccm", "ccs", "fm", "idml", "indd", "indt", "qxd"}},
+                {"3dmlw", "ai", "ait", "cad", "ccc", "ccm", "ccs", "fm", "idml", "indd", "indt", "qxd"}},
             {QStringLiteral("pdf"), {"pdf"}},
             {QStringLiteral("presentaion"),
-             {"key", "keynote", "odp", "otp", "pez", "pot", "pps", "ppt", "pptx", "shw", "slp", "thmx"}},
+                {"key", "keynote", "odp", "otp", "pez", "pot", "pps", "ppt", "pptx", "shw", "slp", "thmx"}},
             {QStringLiteral("spreadsheet"), {"123", "ods", "ots", "wks", "xls", "xlsx"}},
             {QStringLiteral("text"), {"asc", "csv", "log", "txt"}},
             {QStringLiteral("text_document"), {"doc", "docx", "odm", "odt", "ott", "rst"}},
             {QStringLiteral("video"),
-             {"3gp", "aaf", "asf", "avi", "fla", "flv", "m1v", "m2v", "m4v", "mkv", "mov", "mp4", "mpeg", "mpg",
-              "nsv", "ogg", "ogv", "rm", "swf", "ts", "wmv"}},
+                {"3gp", "aaf", "asf", "avi", "fla", "flv", "m1v", "m2v", "m4v", "mkv", "mov", "mp4", "mpeg", "mpg",
+                    "nsv", "ogg", "ogv", "rm", "swf", "ts", "wmv"}},
         };
         QHash<QString, QString> table;
         for (const CStringHelperCategory& list : lists) {
@@ -67,11 +67,10 @@ const QHash<QString, QString>& stringHelperCategoryTable()
 
 CStringHelper::CStringHelper(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
-QString CStringHelper::bytesToTextRepresentation(qlonglong bytes, int fieldWidth, char format, int precision,
-                                                 QChar fillChar) const
+QString CStringHelper::bytesToTextRepresentation(
+    qlonglong bytes, int fieldWidth, char format, int precision, QChar fillChar) const
 {
     if (bytes < 1024)
         return QCoreApplication::translate("CGuiHelper", "%L1 Bytes").arg(bytes, fieldWidth, 10, fillChar);
@@ -85,8 +84,8 @@ QString CStringHelper::bytesToTextRepresentation(qlonglong bytes, int fieldWidth
         .arg(double(bytes) / 1073741824.0, fieldWidth, format, precision, fillChar);
 }
 
-QString CStringHelper::msecToTextRepresentation(qlonglong msec, int fieldWidth, char format, int precision,
-                                                QChar fillChar) const
+QString CStringHelper::msecToTextRepresentation(
+    qlonglong msec, int fieldWidth, char format, int precision, QChar fillChar) const
 {
     if (msec < 1000)
         return QCoreApplication::translate("CGuiHelper", "%L1 millisecond(s)", nullptr, int(msec))
@@ -156,8 +155,7 @@ int CStringHelper::naturalCompare(const QString& s1, const QString& s2)
             c2 = c2.toLower();
         // Equal characters collate equal: only differing ones need the locale.
         if (c1 != c2) {
-            const int order =
-                QString::localeAwareCompare(QString::fromRawData(&c1, 1), QString::fromRawData(&c2, 1));
+            const int order = QString::localeAwareCompare(QString::fromRawData(&c1, 1), QString::fromRawData(&c2, 1));
             if (order < 0)
                 return -1;
             if (order > 0)

@@ -16,9 +16,9 @@ public:
     explicit CStringHelper(QObject* parent = nullptr);
 
     Q_INVOKABLE QString bytesToTextRepresentation(qlonglong bytes, int fieldWidth = 0, char format = 'f',
-                                                  int precision = 1, QChar fillChar = QLatin1Char(' ')) const;
+        int precision = 1, QChar fillChar = QLatin1Char(' ')) const;
     Q_INVOKABLE QString msecToTextRepresentation(qlonglong msec, int fieldWidth = 0, char format = 'f',
-                                                 int precision = 1, QChar fillChar = QLatin1Char(' ')) const;
+        int precision = 1, QChar fillChar = QLatin1Char(' ')) const;
 
     // Negative, zero or positive as s1 sorts before, with or after s2; runs of
     // digits compare by their value ("file2" before "file10").

@@ -6,7 +6,7 @@
 #include "CPath.h"
 
 namespace {
-std::atomic<CSwitchBoard*> s_SwitchBoardInstance{nullptr};
+std::atomic<CSwitchBoard*> s_SwitchBoardInstance {nullptr};
 
 QMutex& switchBoardMutex()
 {
@@ -17,8 +17,7 @@ QMutex& switchBoardMutex()
 
 CSwitchBoard::CSwitchBoard()
     : QObject(nullptr)
-{
-}
+{ }
 
 CSwitchBoard* CSwitchBoard::instance()
 {

@@ -44,8 +44,8 @@ signals:
     void doGotNewInvitation(bool newInvitation);
     void doInvitationDeleted();
     void doRegEmailChanged(QString);
-    void doSpaceTrafficOrUsageNearMaximum(uint spaceID, qulonglong dtrafl, qulonglong dtrafu, qulonglong ddiscl,
-                                          qulonglong ddiscu);
+    void doSpaceTrafficOrUsageNearMaximum(
+        uint spaceID, qulonglong dtrafl, qulonglong dtrafu, qulonglong ddiscl, qulonglong ddiscu);
     void doVersionCacheCleanupProgress(qlonglong freed_so_far, qlonglong amount_to_free);
     void doJunkInCacheChanged(bool in_progress);
     void currentArchiveSizeChanged();

@@ -17,24 +17,23 @@ CTranslator::CTranslator()
     , m_SpaceReplacement(settings()->getString(ESetting::SpaceReplacement))
     , m_SpacesWord(QStringLiteral("Spaces"))
     , m_SpacesReplacement(settings()->getString(ESetting::SpacesReplacement))
-{
-}
+{ }
 
 QString CTranslator::translate(const char* context, const char* sourceText, const char* disambiguation, int n) const
 {
     const QString menuText = macApplicationMenuText(context, sourceText);
     if (!menuText.isEmpty())
         return menuText;
-    return handleCustomization(QTranslator::translate(context, sourceText, disambiguation, n), context, sourceText,
-                               disambiguation);
+    return handleCustomization(
+        QTranslator::translate(context, sourceText, disambiguation, n), context, sourceText, disambiguation);
 }
 
 QString CTranslator::macApplicationMenuText(const char* context, const char* sourceText) const
 {
     if (!context || !sourceText || qstrcmp(context, "MAC_APPLICATION_MENU") != 0)
         return QString();
-    static const char* const s_MenuTexts[] = {"Services",  "Hide %1", "Hide Others", "Show All",
-                                              "Preferences...", "Quit %1", "About %1"};
+    static const char* const s_MenuTexts[]
+        = {"Services", "Hide %1", "Hide Others", "Show All", "Preferences...", "Quit %1", "About %1"};
     for (const char* text : s_MenuTexts) {
         if (qstrcmp(sourceText, text) == 0)
             return QCoreApplication::translate("CTranslator", text);
@@ -42,8 +41,8 @@ QString CTranslator::macApplicationMenuText(const char* context, const char* sou
     return QString();
 }
 
-QString CTranslator::handleCustomization(const QString& translation, const char* context, const char* sourceText,
-                                         const char* disambiguation) const
+QString CTranslator::handleCustomization(
+    const QString& translation, const char* context, const char* sourceText, const char* disambiguation) const
 {
     QString text = translation;
     const QString source = QString::fromUtf8(sourceText);
@@ -68,8 +67,8 @@ QString CTranslator::handleCustomization(const QString& translation, const char*
     if (text.isEmpty())
         return text;
 
-    if (text.contains(m_ProductName, Qt::CaseInsensitive) && !text.contains(m_MakerName) &&
-        !text.contains(m_ProductReplacement)) {
+    if (text.contains(m_ProductName, Qt::CaseInsensitive) && !text.contains(m_MakerName)
+        && !text.contains(m_ProductReplacement)) {
         text.replace(m_VersionedProductName, m_VersionedProductReplacement);
         text.replace(m_ProductName, m_ProductReplacement);
     }

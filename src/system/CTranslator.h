@@ -14,13 +14,13 @@ class CTranslator : public QTranslator
 public:
     CTranslator();
 
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
+    QString translate(
+        const char* context, const char* sourceText, const char* disambiguation = nullptr, int n = -1) const override;
 
     // The text to show for a catalogue answer; empty when Qt shall ask the
     // next translator or show the source text.
-    QString handleCustomization(const QString& translation, const char* context, const char* sourceText,
-                                const char* disambiguation) const;
+    QString handleCustomization(
+        const QString& translation, const char* context, const char* sourceText, const char* disambiguation) const;
     QString macApplicationMenuText(const char* context, const char* sourceText) const;
 
 private:

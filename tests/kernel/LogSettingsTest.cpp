@@ -26,8 +26,8 @@ TEST_F(LogSettingsTest, ApplySettingsReadsTheLogSettings)
         int level;
     } cases[] = {{"critical", 2}, {"debug", 4}, {"none", 0}, {"loud", 3}};
     auto logger = std::make_unique<CLog>(QStringLiteral("log.log"));
-    ASSERT_TRUE(logger->startWith(CPath(m_Dir->filePath(QStringLiteral("first"))), 4, CLog::eFile, CLog::eAppend,
-                                  false));
+    ASSERT_TRUE(
+        logger->startWith(CPath(m_Dir->filePath(QStringLiteral("first"))), 4, CLog::eFile, CLog::eAppend, false));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.levelText);
         ASSERT_TRUE(settings()->setSetting(ESetting::LogLevel, QString::fromLatin1(c.levelText)));

@@ -36,7 +36,8 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {8, "logging-channel", CSetting::Enum, "file", "stdout, stderr, stdout-stderr, file", nullptr},
     {9, "logging-per-thread", CSetting::Bool, "false", nullptr, nullptr},
     {10, "console-pipe", CSetting::Path, "/tmp/quillmere.pipe", nullptr, nullptr},
-    {11, "spaces-path", CSetting::Path, "@default_spaces_path/", nullptr, "Default path for newly created Spaces by the user"},
+    {11, "spaces-path", CSetting::Path, "@default_spaces_path/", nullptr,
+        "Default path for newly created Spaces by the user"},
     {12, "version-cache-timeout", CSetting::Int, "300", nullptr, nullptr},
     {13, "version-cache-cleanup-interval", CSetting::Int, "3600000", nullptr, nullptr},
     {14, "check-for-updates", CSetting::Bool, "true", nullptr, nullptr},
@@ -67,8 +68,10 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {39, "custom-user-rights", CSetting::String, nullptr, nullptr, nullptr},
     {40, "http-api-type", CSetting::Enum, "tcp", "local, tcp, ssl, udp", nullptr},
     {41, "http-api-port", CSetting::String, nullptr, nullptr, "Set a port to enable http api."},
-    {42, "http-api-certificate", CSetting::Path, nullptr, nullptr, "SSL-Server only: certificate for the api (PEM format)"},
-    {43, "http-api-private-key", CSetting::Path, nullptr, nullptr, "SSL-Server only: RSA private for the certificate (PEM format)"},
+    {42, "http-api-certificate", CSetting::Path, nullptr, nullptr,
+        "SSL-Server only: certificate for the api (PEM format)"},
+    {43, "http-api-private-key", CSetting::Path, nullptr, nullptr,
+        "SSL-Server only: RSA private for the certificate (PEM format)"},
     {44, "enable-provider-panel", CSetting::Bool, "false", nullptr, nullptr},
     {45, "require-provider-code", CSetting::Bool, "false", nullptr, nullptr},
     {46, "fixed-provider-code", CSetting::Bool, "false", nullptr, nullptr},
@@ -86,7 +89,8 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {58, "enable-kxps", CSetting::Bool, "true", nullptr, nullptr},
     {59, "enable-webdav", CSetting::Bool, "true", nullptr, nullptr},
     {60, "send-plaintext-password", CSetting::Bool, "false", nullptr, nullptr},
-    {61, "reg-name-complexity", CSetting::Enum, "basic-ascii", "basic-ascii, non-space-ascii, printable-unicode, all-unicode", nullptr},
+    {61, "reg-name-complexity", CSetting::Enum, "basic-ascii",
+        "basic-ascii, non-space-ascii, printable-unicode, all-unicode", nullptr},
     {62, "autostart-delay", CSetting::Int, "1", nullptr, "Delay background tasks to speedup system starup time"},
     {63, "require-profile", CSetting::Bool, "false", nullptr, nullptr},
     {64, "allow-email-login", CSetting::Bool, "true", nullptr, nullptr},
@@ -154,8 +158,7 @@ class SettingsListSource : public ISettingsSource
 public:
     explicit SettingsListSource(CSettingEntryList entries)
         : m_Entries(std::move(entries))
-    {
-    }
+    { }
     bool open() override { return true; }
     CSettingEntryList entries() const override { return m_Entries; }
 
@@ -217,12 +220,8 @@ TEST_F(SettingsTest, EveryRowReadsItsDefaultWithinItsLimits)
         const QString text = s->getString(row.id);
         EXPECT_FALSE(text.contains(QLatin1Char('@'))) << qPrintable(text);
         switch (row.type) {
-        case CSetting::Int:
-            EXPECT_EQ(QByteArray(row.defaultText).toLongLong(), s->getInt(row.id));
-            break;
-        case CSetting::Bool:
-            EXPECT_EQ(qstrcmp(row.defaultText, "true") == 0, s->getBool(row.id));
-            break;
+        case CSetting::Int: EXPECT_EQ(QByteArray(row.defaultText).toLongLong(), s->getInt(row.id)); break;
+        case CSetting::Bool: EXPECT_EQ(qstrcmp(row.defaultText, "true") == 0, s->getBool(row.id)); break;
         case CSetting::Enum: {
             QStringList choices;
             for (const QString& choice : CSettings::getChoices(row.id))
@@ -272,7 +271,7 @@ TEST_F(SettingsTest, IntegerReadingsAreClampedAndParsed)
         EXPECT_EQ(c.expected, s->getInt(c.id));
     }
     EXPECT_TRUE(log.has({QStringLiteral("Parameter"), QStringLiteral("poll-interval"),
-                         QStringLiteral("invalid integer value"), QStringLiteral("abc")}));
+        QStringLiteral("invalid integer value"), QStringLiteral("abc")}));
 }
 
 TEST_F(SettingsTest, EnumAndBoolReadings)
@@ -283,8 +282,8 @@ TEST_F(SettingsTest, EnumAndBoolReadings)
     // "warning" matches the choice written " warning".
     ASSERT_TRUE(s->setSetting(ESetting::LogLevel, QStringLiteral("warning")));
     EXPECT_EQ(1, s->getInt(ESetting::LogLevel));
-    EXPECT_EQ(QStringList({"debug", " warning", " critical", " fatal", " none"}),
-              CSettings::getChoices(ESetting::LogLevel));
+    EXPECT_EQ(
+        QStringList({"debug", " warning", " critical", " fatal", " none"}), CSettings::getChoices(ESetting::LogLevel));
 
     for (const char* value : {"True", "1"}) {
         log.clear();
@@ -352,8 +351,7 @@ TEST_F(SettingsTest, ReadOnlyCommandLineValueBeatsTheIniFile)
 
     // A run-time change is refused the same way and announces nothing.
     int changes = 0;
-    const auto connection =
-        QObject::connect(s, &CSettings::settingChanged, [&changes](int) { ++changes; });
+    const auto connection = QObject::connect(s, &CSettings::settingChanged, [&changes](int) { ++changes; });
     log.clear();
     EXPECT_FALSE(s->setSetting(ESetting::LogLevel, QStringLiteral("critical")));
     EXPECT_EQ(0, changes);
@@ -373,8 +371,8 @@ TEST_F(SettingsTest, SourcesApplyInOrder)
     writeIni("tint-color = 111111\n[Settings]\nhttp-user-agent = ini\nscreen-lock-timeout = 5\n");
     writeSettingsFile("[Settings]\nhttp-user-agent = settings\nactivity-view-interval = 9\n");
     setDistributor({{QStringLiteral("G"), QStringLiteral("tint-color"), QStringLiteral("222222")},
-                    {QStringLiteral("G"), QStringLiteral("screen-lock-timeout"), QStringLiteral("1")},
-                    {QStringLiteral("G"), QStringLiteral("master-user"), QStringLiteral("boss")}});
+        {QStringLiteral("G"), QStringLiteral("screen-lock-timeout"), QStringLiteral("1")},
+        {QStringLiteral("G"), QStringLiteral("master-user"), QStringLiteral("boss")}});
     load({QStringLiteral("--activity-view-interval=11")});
     CSettings* s = settings();
     EXPECT_EQ(QStringLiteral("111111"), s->getString(ESetting::TintColor)); // outside any group
@@ -393,26 +391,27 @@ TEST_F(SettingsTest, SourceRefusals)
     CSettings* s = settings();
 
     // data-path is accepted from the settings file only, once per load of the arguments.
-    EXPECT_EQ(1, log.count({QStringLiteral("Parameter"), QStringLiteral("data-path"),
-                            QStringLiteral("may not be set by the"), QStringLiteral("program args")}));
+    EXPECT_EQ(1,
+        log.count({QStringLiteral("Parameter"), QStringLiteral("data-path"), QStringLiteral("may not be set by the"),
+            QStringLiteral("program args")}));
     EXPECT_EQ(homePath() + QStringLiteral("/data"), s->getDataPath().toString());
 
     EXPECT_TRUE(log.has({QStringLiteral("poll-interval"), QStringLiteral("may not be set by the"),
-                         QStringLiteral("quillmere.ini file")}));
+        QStringLiteral("quillmere.ini file")}));
     EXPECT_EQ(60, s->getInt(ESetting::PollInterval));
     EXPECT_TRUE(log.has({QStringLiteral("library-path"), QStringLiteral("quillmere.ini file")}));
     EXPECT_TRUE(log.has({QStringLiteral("enable-registration"), QStringLiteral("may not be set by the"),
-                         QStringLiteral("quillmere.settings file")}));
+        QStringLiteral("quillmere.settings file")}));
     EXPECT_EQ(QStringLiteral("default"), s->getString(ESetting::EnableRegistration));
 
     // The registration server may not move the home; the pre-login list may
     // set what the login dialog offers.
     log.clear();
     EXPECT_FALSE(s->initSetting(QStringLiteral("quillmere-home"), true, QStringLiteral("/x"), false, true,
-                                CSettings::eSourceRegistrationServer));
+        CSettings::eSourceRegistrationServer));
     EXPECT_TRUE(log.has({QStringLiteral("quillmere-home"), QStringLiteral("Registration Server")}));
-    s->applySettingList({{QString(), QStringLiteral("enable-registration"), QStringLiteral("false")}},
-                        CSettings::eSourcePreLogin);
+    s->applySettingList(
+        {{QString(), QStringLiteral("enable-registration"), QStringLiteral("false")}}, CSettings::eSourcePreLogin);
     EXPECT_EQ(QStringLiteral("false"), s->getString(ESetting::EnableRegistration));
 }
 
@@ -420,8 +419,8 @@ TEST_F(SettingsTest, UnknownAndCommentedNames)
 {
     writeIni("[Settings]\n%23poll-interval = 30\nnosuch = 1\n");
     setDistributor({{QString(), QStringLiteral("foo-req"), QStringLiteral("1")},
-                    {QString(), QStringLiteral("bar"), QStringLiteral("1")},
-                    {QString(), QStringLiteral("#poll-interval"), QStringLiteral("40")}});
+        {QString(), QStringLiteral("bar"), QStringLiteral("1")},
+        {QString(), QStringLiteral("#poll-interval"), QStringLiteral("40")}});
     SettingsLogCapture log;
     load({});
     EXPECT_TRUE(log.has({QStringLiteral("Unknown required parameter:"), QStringLiteral("foo-req")}));
@@ -468,8 +467,8 @@ TEST_F(SettingsTest, PlatformAgentAndVersionSuffixes)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load({});
-        const bool result = s->initSetting(QString::fromLatin1(c.name), true, QStringLiteral("critical"), true, true,
-                                           CSettings::eSourceIniFile);
+        const bool result = s->initSetting(
+            QString::fromLatin1(c.name), true, QStringLiteral("critical"), true, true, CSettings::eSourceIniFile);
         EXPECT_EQ(c.applies, result);
         EXPECT_EQ(c.applies ? QStringLiteral("critical") : QStringLiteral("debug"), s->getString(ESetting::LogLevel));
         EXPECT_EQ(c.readOnly, s->isReadOnly(ESetting::LogLevel));
@@ -477,16 +476,16 @@ TEST_F(SettingsTest, PlatformAgentAndVersionSuffixes)
 
     int flags = 0;
     EXPECT_EQ(int(ESetting::LogLevel), s->parseSettingName(QStringLiteral("log-level-ro-req-unix"), &flags));
-    EXPECT_EQ(CSettings::eReadOnly | CSettings::eRequired | CSettings::eMac | CSettings::eLinux |
-                  CSettings::eConditionsHold,
-              flags);
+    EXPECT_EQ(
+        CSettings::eReadOnly | CSettings::eRequired | CSettings::eMac | CSettings::eLinux | CSettings::eConditionsHold,
+        flags);
     EXPECT_EQ(int(ESetting::Count), s->parseSettingName(QStringLiteral("log-level-Win"), &flags));
 
     // With the agent flag set, agent names apply.
     load({});
     s->setAgentFlag(true);
-    EXPECT_TRUE(s->initSetting(QStringLiteral("log-level-agent"), true, QStringLiteral("fatal"), true, true,
-                               CSettings::eSourceIniFile));
+    EXPECT_TRUE(s->initSetting(
+        QStringLiteral("log-level-agent"), true, QStringLiteral("fatal"), true, true, CSettings::eSourceIniFile));
     s->setAgentFlag(false);
     EXPECT_EQ(QStringLiteral("fatal"), s->getString(ESetting::LogLevel));
 }
@@ -576,10 +575,8 @@ TEST_F(SettingsTest, ProgramPathAndMultiProcessWord)
     const QString program = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     SettingsLogCapture log;
     settings()->setArguments({program.toUpper(), QStringLiteral("--enable-multi-processes"),
-                              QStringLiteral("--ini-file=") + iniPath(),
-                              QStringLiteral("--settings-file=") + settingsPath(),
-                              QStringLiteral("--quillmere-home=") + homePath(),
-                              QStringLiteral("--enable-multi-processes")});
+        QStringLiteral("--ini-file=") + iniPath(), QStringLiteral("--settings-file=") + settingsPath(),
+        QStringLiteral("--quillmere-home=") + homePath(), QStringLiteral("--enable-multi-processes")});
     EXPECT_FALSE(log.has({QStringLiteral("Unknown command line argument:")}));
     EXPECT_FALSE(s->arguments().contains(QStringLiteral("--enable-multi-processes")));
     EXPECT_EQ(3, s->arguments().size());
@@ -600,8 +597,8 @@ TEST_F(SettingsTest, ConstantsFollowTheSettings)
     EXPECT_EQ(home, s->getHomePath().toString());
     EXPECT_EQ(home, s->getDataPath().toString());
     EXPECT_EQ(home + QStringLiteral("/quillmere.settings"), s->getPath(ESetting::SettingsFile).toString());
-    EXPECT_EQ(home + QStringLiteral("/versionCache/restoredVersions"),
-              s->getPath(ESetting::RestoredVersionsPath).toString());
+    EXPECT_EQ(
+        home + QStringLiteral("/versionCache/restoredVersions"), s->getPath(ESetting::RestoredVersionsPath).toString());
 
     // backup-path follows spaces-path.
     const QString documents = m_Dir->filePath(QStringLiteral("userhome/Documents/Spaces"));
@@ -612,12 +609,11 @@ TEST_F(SettingsTest, ConstantsFollowTheSettings)
 
     // library-path holds the program folder twice, without doubled '/'.
     const QString program = QCoreApplication::applicationDirPath();
-    EXPECT_EQ(program + QLatin1Char(';') + program + QStringLiteral("/plugins"),
-              s->getString(ESetting::LibraryPath));
+    EXPECT_EQ(program + QLatin1Char(';') + program + QStringLiteral("/plugins"), s->getString(ESetting::LibraryPath));
 
     // The default home and the shared folder of this platform.
     EXPECT_EQ(m_Dir->filePath(QStringLiteral("userhome/.local/share/Quillmere3")),
-              CSettings::getDefaultHomePath().toString());
+        CSettings::getDefaultHomePath().toString());
     EXPECT_EQ(QStringLiteral("/etc/xdg/Quillmere3"), CSettings::getUserSharedPath().toString());
 }
 
@@ -639,8 +635,8 @@ TEST_F(SettingsTest, ReplaceConstant)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QString::fromLatin1(c.expected),
-                  CSettings::replaceConstant(QString::fromLatin1(c.text), QStringLiteral("@data_path"),
-                                             QString::fromLatin1(c.path)))
+            CSettings::replaceConstant(
+                QString::fromLatin1(c.text), QStringLiteral("@data_path"), QString::fromLatin1(c.path)))
             << c.text;
     }
 }
@@ -652,10 +648,10 @@ TEST_F(SettingsTest, SimilarConstantsAreKeptApart)
     ASSERT_TRUE(s->setSetting(ESetting::SpacesPath, QStringLiteral("/sp")));
     const QString documents = m_Dir->filePath(QStringLiteral("userhome/Documents/Spaces"));
     EXPECT_EQ(QStringLiteral("/sp/x;") + documents + QStringLiteral("/y"),
-              s->resolve(QStringLiteral("@spaces_path/x;@default_spaces_path/y")));
+        s->resolve(QStringLiteral("@spaces_path/x;@default_spaces_path/y")));
     const QString program = QCoreApplication::applicationDirPath();
     EXPECT_EQ(program + QStringLiteral("/data/a;") + homePath() + QStringLiteral("/b"),
-              s->resolve(QStringLiteral("@resource_data_path/a;@data_path/b")));
+        s->resolve(QStringLiteral("@resource_data_path/a;@data_path/b")));
     EXPECT_EQ(QStringLiteral("plain"), s->resolve(QStringLiteral("plain")));
 }
 
@@ -700,9 +696,9 @@ TEST_F(SettingsTest, DataDirectoryLayout)
     const QString home = homePath();
     EXPECT_TRUE(QFileInfo(home).isDir());
     EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner,
-              QFileInfo(home).permissions() & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        QFileInfo(home).permissions()
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
 
     EXPECT_EQ(home + QStringLiteral("/logs"), s->getLogsPath().toString());
     EXPECT_EQ(home + QStringLiteral("/logs/"), s->getLogsPath().toString(true, false));
@@ -713,7 +709,7 @@ TEST_F(SettingsTest, DataDirectoryLayout)
     EXPECT_EQ(home + QStringLiteral("/transferOut/7"), s->getTransferOutPath(7).toString());
     EXPECT_EQ(home + QStringLiteral("/quillmere.sqlite"), s->getDatabaseFilePath());
     EXPECT_EQ(QStringLiteral("QSQLITE_OPEN_NOMUTEX;QSQLITE_TEMP_DIRECTORY=") + home + QStringLiteral("/sqltemp"),
-              s->getSqliteConnectOptions());
+        s->getSqliteConnectOptions());
 
     const QString pictures = home + QStringLiteral("/profilePics");
     EXPECT_EQ(pictures, s->getProfilePicturesPath().toString());
@@ -731,7 +727,7 @@ TEST_F(SettingsTest, DataDirectoryLayout)
     EXPECT_EQ(QStringLiteral("registration.quillmere"), CSettings::registrationFileName());
     EXPECT_EQ(QStringLiteral("quillmere2"), CSettings::defaultWebDavStartDir());
     EXPECT_EQ(QCoreApplication::applicationDirPath() + QStringLiteral("/data/xp/folder.ico"),
-              s->getXpFolderIcon().toString());
+        s->getXpFolderIcon().toString());
 
     QString longName;
     EXPECT_EQ(QStringLiteral("Linux"), CSettings::getWindowsVersion(&longName));

@@ -108,8 +108,8 @@ protected:
     // Loads the settings with the test's files and the given arguments.
     void load(const QStringList& arguments)
     {
-        QStringList all{QStringLiteral("--ini-file=") + iniPath(), QStringLiteral("--settings-file=") + settingsPath(),
-                        QStringLiteral("--quillmere-home=") + homePath()};
+        QStringList all {QStringLiteral("--ini-file=") + iniPath(), QStringLiteral("--settings-file=") + settingsPath(),
+            QStringLiteral("--quillmere-home=") + homePath()};
         all += arguments;
         settings()->setArguments(all);
     }

@@ -33,9 +33,15 @@ TEST_F(StringHelperTest, SizeTexts)
         qlonglong bytes;
         const char* expected;
     } cases[] = {
-        {500, "500 Bytes"},          {1023, "1,023 Bytes"},      {-5, "-5 Bytes"},
-        {1024, "1.0 KB"},            {1536, "1.5 KB"},           {1048575, "1,024.0 KB"},
-        {1048576, "1.0 MB"},         {1073741823, "1,024.0 MB"}, {1073741824, "1.0 GB"},
+        {500, "500 Bytes"},
+        {1023, "1,023 Bytes"},
+        {-5, "-5 Bytes"},
+        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},
+        {1048575, "1,024.0 KB"},
+        {1048576, "1.0 MB"},
+        {1073741823, "1,024.0 MB"},
+        {1073741824, "1.0 GB"},
         {3221225472LL, "3.0 GB"},
     };
     for (const auto& c : cases)
@@ -50,9 +56,14 @@ TEST_F(StringHelperTest, DurationTexts)
         qlonglong msec;
         const char* expected;
     } cases[] = {
-        {999, "999 millisecond(s)"}, {1000, "1.0 second(s)"},  {59999, "60.0 second(s)"},
-        {90000, "1.5 minute(s)"},    {3599999, "60.0 minute(s)"}, {86399999, "24.0 hour(s)"},
-        {86400000, "1.0 day(s)"},    {-3, "-3 millisecond(s)"},
+        {999, "999 millisecond(s)"},
+        {1000, "1.0 second(s)"},
+        {59999, "60.0 second(s)"},
+        {90000, "1.5 minute(s)"},
+        {3599999, "60.0 minute(s)"},
+        {86399999, "24.0 hour(s)"},
+        {86400000, "1.0 day(s)"},
+        {-3, "-3 millisecond(s)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QString::fromLatin1(c.expected), m_Helper.msecToTextRepresentation(c.msec)) << c.msec;
@@ -67,9 +78,18 @@ TEST_F(StringHelperTest, NaturalCompare)
         const char* b;
         int sign;
     } cases[] = {
-        {"a2", "a10", -1},   {"file2", "file10", -1}, {"File10", "file9", 1}, {"ABC", "abc", 0},
-        {"a02", "a2", -1},   {"a 1", "a1", -1},       {"a", "b", -1},         {"", "", 0},
-        {"", "a", -1},       {"x100", "x99", 1},      {"x007", "x7", -1},     {"b1", "a2", 1},
+        {"a2", "a10", -1},
+        {"file2", "file10", -1},
+        {"File10", "file9", 1},
+        {"ABC", "abc", 0},
+        {"a02", "a2", -1},
+        {"a 1", "a1", -1},
+        {"a", "b", -1},
+        {"", "", 0},
+        {"", "a", -1},
+        {"x100", "x99", 1},
+        {"x007", "x7", -1},
+        {"b1", "a2", 1},
         {"img12b", "img12a", 1},
     };
     for (const auto& c : cases) {
@@ -81,10 +101,10 @@ TEST_F(StringHelperTest, NaturalCompare)
         EXPECT_EQ(-c.sign, back > 0 ? 1 : (back < 0 ? -1 : 0)) << c.b << " / " << c.a;
     }
 
-    QStringList names{QStringLiteral("file10"), QStringLiteral("file2"), QStringLiteral("File1"),
-                      QStringLiteral("file20b"), QStringLiteral("file20a")};
+    QStringList names {QStringLiteral("file10"), QStringLiteral("file2"), QStringLiteral("File1"),
+        QStringLiteral("file20b"), QStringLiteral("file20a")};
     std::sort(names.begin(), names.end(),
-              [](const QString& x, const QString& y) { return CStringHelper::naturalCompare(x, y) < 0; });
+        [](const QString& x, const QString& y) { return CStringHelper::naturalCompare(x, y) < 0; });
     EXPECT_EQ(QStringList({"File1", "file2", "file10", "file20a", "file20b"}), names);
 }
 
@@ -97,9 +117,8 @@ TEST_F(StringHelperTest, PlainAsciiAndPermissions)
     EXPECT_FALSE(CStringHelper::isPlainAscii(QString(QChar(128))));
 
     EXPECT_EQ(QStringLiteral("rwxr-xr-x"),
-              CStringHelper::permissionsToString(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
-                                                 QFile::ExeOther | QFile::ReadUser));
+        CStringHelper::permissionsToString(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther | QFile::ReadUser));
     EXPECT_EQ(QStringLiteral("---------"), CStringHelper::permissionsToString(QFile::ReadUser));
 }
 
@@ -112,9 +131,15 @@ TEST_F(StringHelperTest, WildcardPatterns)
         const char* text;
         bool matches;
     } cases[] = {
-        {"*.tmp", "a.tmp", true},   {"*.tmp", "a.tmpx", false}, {"*.tmp", "aXtmp", false},
-        {"a?c", "abc", true},       {"a?c", "ac", false},       {"[ab]x", "bx", true},
-        {"[ab]x", "cx", false},     {"~$*", "~$doc", true},     {"a+b(c)", "a+b(c)", true},
+        {"*.tmp", "a.tmp", true},
+        {"*.tmp", "a.tmpx", false},
+        {"*.tmp", "aXtmp", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"[ab]x", "bx", true},
+        {"[ab]x", "cx", false},
+        {"~$*", "~$doc", true},
+        {"a+b(c)", "a+b(c)", true},
     };
     for (const auto& c : cases) {
         const QRegularExpression expression(CStringHelper::wildcardToRegExp(QString::fromLatin1(c.pattern)));
@@ -133,8 +158,8 @@ TEST_F(StringHelperTest, VersionLabelsAndInitials)
     {
         const char* name;
         const char* initials;
-    } cases[] = {{"  ", ""}, {"Al", "Al"}, {"Bob", "Bo"}, {"Mary Jane Smith", "MS"}, {"anna maria berg", "ab"},
-                 {"  Q  ", "Q"}};
+    } cases[] = {
+        {"  ", ""}, {"Al", "Al"}, {"Bob", "Bo"}, {"Mary Jane Smith", "MS"}, {"anna maria berg", "ab"}, {"  Q  ", "Q"}};
     for (const auto& c : cases)
         EXPECT_EQ(QString::fromLatin1(c.initials), CStringHelper::getInitials(QString::fromLatin1(c.name))) << c.name;
 }
@@ -146,11 +171,21 @@ TEST_F(StringHelperTest, FileTypeCategories)
         const char* name;
         const char* category;
     } cases[] = {
-        {"Report.PDF", "pdf"},          {"archive.tar.gz", "archive"}, {"x.bz2", "archive"},
-        {"README", "default"},          {"slides.pptx", "presentaion"}, {"a/b/song.FLAC", "audio"},
-        {"main.cpp", "code"},           {"notes.txt", "text"},         {"letter.docx", "text_document"},
-        {"clip.ts", "video"},           {"sheet.123", "spreadsheet"},  {"font.woff", "font"},
-        {"x.accdb", "database"},        {"pic.jpeg", "image"},         {"doc.indd", "layout"},
+        {"Report.PDF", "pdf"},
+        {"archive.tar.gz", "archive"},
+        {"x.bz2", "archive"},
+        {"README", "default"},
+        {"slides.pptx", "presentaion"},
+        {"a/b/song.FLAC", "audio"},
+        {"main.cpp", "code"},
+        {"notes.txt", "text"},
+        {"letter.docx", "text_document"},
+        {"clip.ts", "video"},
+        {"sheet.123", "spreadsheet"},
+        {"font.woff", "font"},
+        {"x.accdb", "database"},
+        {"pic.jpeg", "image"},
+        {"doc.indd", "layout"},
         {"weird.xyz", "default"},
     };
     for (const auto& c : cases)

@@ -20,7 +20,7 @@ public:
     SwitchBoardTestProducer()
     {
         const bool connect_result = connect(this, &SwitchBoardTestProducer::doSpaceAdded, CSwitchBoard::instance(),
-                                            &CSwitchBoard::doSpaceAdded, Qt::QueuedConnection);
+            &CSwitchBoard::doSpaceAdded, Qt::QueuedConnection);
         EXPECT_TRUE(connect_result);
     }
 
@@ -38,7 +38,7 @@ TEST(SwitchBoard, LivesOnTheGuiThreadAndIsOneObject)
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     EXPECT_EQ(QCoreApplication::instance()->thread(), hub->thread());
-    std::atomic<CSwitchBoard*> other{nullptr};
+    std::atomic<CSwitchBoard*> other {nullptr};
     QThread* thread = QThread::create([&other] { other = CSwitchBoard::instance(); });
     thread->start();
     thread->wait();
@@ -51,16 +51,15 @@ TEST(SwitchBoard, LivesOnTheGuiThreadAndIsOneObject)
 
 TEST(SwitchBoard, WorkerNoticeIsDeliveredOnTheGuiThreadAfterTheEmitReturned)
 {
-    std::atomic<bool> emitted{false};
-    std::atomic<bool> emittedBeforeDelivery{false};
+    std::atomic<bool> emitted {false};
+    std::atomic<bool> emittedBeforeDelivery {false};
     QThread* received = nullptr;
     uint value = 0;
-    const auto connection =
-        QObject::connect(CSwitchBoard::instance(), &CSwitchBoard::doSpaceAdded, [&](uint spaceID) {
-            received = QThread::currentThread();
-            value = spaceID;
-            emittedBeforeDelivery = emitted.load();
-        });
+    const auto connection = QObject::connect(CSwitchBoard::instance(), &CSwitchBoard::doSpaceAdded, [&](uint spaceID) {
+        received = QThread::currentThread();
+        value = spaceID;
+        emittedBeforeDelivery = emitted.load();
+    });
     QThread* worker = QThread::create([&emitted] {
         SwitchBoardTestProducer producer;
         emit producer.doSpaceAdded(42);
@@ -110,7 +109,7 @@ TEST_F(SwitchBoardTest, SettingChangesReachTheHubQueued)
 TEST_F(SwitchBoardTest, ReadingsAndChangesFromManyThreads)
 {
     load({});
-    std::atomic<int> bad{0};
+    std::atomic<int> bad {0};
     QList<QThread*> threads;
     for (int t = 0; t < 6; ++t) {
         threads.append(QThread::create([t, &bad] {

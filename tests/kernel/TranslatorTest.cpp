@@ -32,7 +32,7 @@ TEST_F(TranslatorTest, ConfiguredWordsReplaceSpace)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QString::fromLatin1(c.shown),
-                  translator.handleCustomization(QString::fromLatin1(c.answer), "ctx", "source", nullptr))
+            translator.handleCustomization(QString::fromLatin1(c.answer), "ctx", "source", nullptr))
             << c.answer;
     }
     // The words are fixed when the translator is made.
@@ -79,9 +79,9 @@ TEST_F(TranslatorTest, ProductNameStaysWithThisBuild)
     load({});
     CTranslator translator;
     EXPECT_EQ(QStringLiteral("Welcome to Quillmere 3"),
-              translator.handleCustomization(QStringLiteral("Welcome to Quillmere 3"), "c", "s", nullptr));
+        translator.handleCustomization(QStringLiteral("Welcome to Quillmere 3"), "c", "s", nullptr));
     EXPECT_EQ(QStringLiteral("(c) Quillmere Systems"),
-              translator.handleCustomization(QStringLiteral("(c) Quillmere Systems"), "c", "s", nullptr));
+        translator.handleCustomization(QStringLiteral("(c) Quillmere Systems"), "c", "s", nullptr));
 }
 
 TEST_F(TranslatorTest, MacApplicationMenu)
