@@ -52,8 +52,20 @@ qint64 CSetting::toInt() const
 {
     const QString text = toString();
     const QLatin1String name(g_SettingData[m_ID].name);
+    const CSetting::Type type = g_SettingData[m_ID].type;
     qint64 number = 0;
-    switch (g_SettingData[m_ID].type) {
+    int choice = -1;
+    qint64 minimum = 0;
+    qint64 maximum = 0;
+    {
+        // The choices and limits change only when the table is loaded again.
+        QReadLocker locker(&m_Owner->m_Lock);
+        if (type == Enum || type == Bool)
+            choice = m_Choices.indexOf(text);
+        minimum = m_Minimum;
+        maximum = m_Maximum;
+    }
+    switch (type) {
     case Int: {
         bool ok = false;
         number = text.toLongLong(&ok, 10);
@@ -64,19 +76,16 @@ qint64 CSetting::toInt() const
         break;
     }
     case Enum:
-    case Bool: {
-        const int index = m_Choices.indexOf(text);
-        if (index < 0)
+    case Bool:
+        if (choice < 0)
             LOG_WARNING << "Parameter" << name << "unrecognized value" << text;
         else
-            number = index;
+            number = choice;
         break;
-    }
     case String:
     case Path: LOG_WARNING << "Parameter" << name << "is a string value" << text; break;
     }
-    QReadLocker locker(&m_Owner->m_Lock);
-    return qBound(m_Minimum, number, m_Maximum);
+    return qBound(minimum, number, maximum);
 }
 
 double CSetting::toDouble() const
@@ -106,4 +115,10 @@ qint64 CSetting::maximum() const
 {
     QReadLocker locker(&m_Owner->m_Lock);
     return m_Maximum;
+}
+
+QStringList CSetting::choices() const
+{
+    QReadLocker locker(&m_Owner->m_Lock);
+    return m_Choices;
 }

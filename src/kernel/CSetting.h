@@ -38,13 +38,13 @@ public:
     QString rawValue() const;
     qint64 minimum() const;
     qint64 maximum() const;
-    QStringList choices() const { return m_Choices; }
+    QStringList choices() const;
 
 private:
     friend class CSettings;
 
-    // Fields in the order of the record; m_Choices is fixed by the table and
-    // read without the lock, the rest only under the owner's lock.
+    // Fields in the order of the record; all but the owner and the ID are
+    // read and written under the owner's lock.
     CSettings* m_Owner = nullptr;
     int m_ID = -1;
     bool m_ReadOnly = false;
