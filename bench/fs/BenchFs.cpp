@@ -58,7 +58,7 @@ void BM_ListFolderWithInfo(benchmark::State& state)
     const QString folder = benchFsListingFolder();
     qint64 total = 0;
     for (auto _ : state) {
-        const CDir dir{CPath(folder)};
+        const CDir dir {CPath(folder)};
         const QList<CFileInfo> entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (const CFileInfo& entry : entries) {
             total += entry.size();
@@ -89,7 +89,7 @@ void BM_ListFolderWithAttributes(benchmark::State& state)
 {
     const QString folder = benchFsListingFolder();
     for (auto _ : state) {
-        const CDir dir{CPath(folder)};
+        const CDir dir {CPath(folder)};
         const QList<CFileInfo> entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (const CFileInfo& entry : entries) {
             benchmark::DoNotOptimize(entry.size());

@@ -30,8 +30,7 @@ QList<CPath>& dirProtectedPaths()
 }
 
 // The entry kinds that recursive operations walk.
-constexpr QDir::Filters kDirWalkFilters =
-    QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+constexpr QDir::Filters kDirWalkFilters = QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 // Whether path is the protected folder or one of the folders above it.
 bool dirHoldsProtected(const CPath& path, const CPath& protectedPath, bool strictly)
@@ -90,22 +89,19 @@ CDir::CDir(const QString& path)
     : QDir(CPath(path).toString())
     , CFSLock(CPath(path))
     , CFSInfo(CPath(path))
-{
-}
+{ }
 
 CDir::CDir(const CPath& path)
     : QDir(path.toString())
     , CFSLock(path)
     , CFSInfo(path)
-{
-}
+{ }
 
 CDir::CDir(const CPath& path, const QString& nameFilter, SortFlags sort, Filters filters)
     : QDir(path.toString(), nameFilter, sort, filters)
     , CFSLock(path)
     , CFSInfo(path)
-{
-}
+{ }
 
 CDir::~CDir()
 {
@@ -159,8 +155,7 @@ QStringList CDir::entryList(Filters filters, SortFlags sort) const
     return QDir::entryList(filters, sort);
 }
 
-QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, Filters filters,
-                                     SortFlags sort) const
+QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, Filters filters, SortFlags sort) const
 {
     if (!exactNames)
         return CFileInfo::fromList(QDir::entryInfoList(names, filters, sort));
@@ -218,7 +213,8 @@ bool CDir::rmpath(const CPath& path)
 {
     const CPath absolute = absoluteOf(path);
     if (isProtectedPath(absolute)) {
-        LOG_CRITICAL << "CDir::rmpath" << "refusing to remove a protected folder" << absolute;
+        LOG_CRITICAL << "CDir::rmpath"
+                     << "refusing to remove a protected folder" << absolute;
         return false;
     }
     errno = 0;
@@ -233,7 +229,8 @@ bool CDir::rmdir(const CPath& path, bool recursive, bool ignoreErrors)
 {
     const CPath absolute = absoluteOf(path);
     if (isProtectedPath(absolute)) {
-        LOG_CRITICAL << "CDir::rmdir" << "refusing to remove a protected folder" << absolute;
+        LOG_CRITICAL << "CDir::rmdir"
+                     << "refusing to remove a protected folder" << absolute;
         return false;
     }
     if (recursive && !removeRecursively(absolute, ignoreErrors) && !ignoreErrors)
@@ -255,7 +252,8 @@ bool CDir::removeRecursively(const CPath& path, bool ignoreErrors)
 {
     const CPath absolute = absoluteOf(path);
     if (isProtectedPath(absolute)) {
-        LOG_CRITICAL << "CDir::removeRecursively" << "refusing to remove a protected folder" << absolute;
+        LOG_CRITICAL << "CDir::removeRecursively"
+                     << "refusing to remove a protected folder" << absolute;
         return false;
     }
     const QByteArray native = QFile::encodeName(absolute.toString());
@@ -305,7 +303,8 @@ bool CDir::removeEntries(const QStringList& names, Filters filters)
         for (int i = 0; i < protectedPaths.size(); ++i) {
             const bool alwaysKept = i < 2; // "/" and the home folder come first
             if (dirHoldsProtected(form, protectedPaths.at(i), true) || (alwaysKept && form == protectedPaths.at(i))) {
-                LOG_CRITICAL << "CDir::removeEntries" << "refusing to empty a protected folder" << folder;
+                LOG_CRITICAL << "CDir::removeEntries"
+                             << "refusing to empty a protected folder" << folder;
                 return false;
             }
         }
@@ -401,7 +400,8 @@ bool CDir::exists(const CPath& path) const
 
 bool CDir::existsCS()
 {
-    return CFileInfo(CPath(absolutePath())).exists(Qt::CaseSensitive, Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
+    return CFileInfo(CPath(absolutePath()))
+        .exists(Qt::CaseSensitive, Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
 }
 
 bool CDir::existsCS(const QString& name)

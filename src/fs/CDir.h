@@ -22,7 +22,7 @@ public:
     explicit CDir(const QString& path = QString());
     explicit CDir(const CPath& path);
     CDir(const CPath& path, const QString& nameFilter, SortFlags sort = SortFlags(Name | IgnoreCase),
-         Filters filters = AllEntries);
+        Filters filters = AllEntries);
     ~CDir() override;
 
     void setPath(const CPath& path);
@@ -31,14 +31,13 @@ public:
 
     // Listings. With exactNames the names are compared whole (in case only
     // when the filters hold QDir::CaseSensitive) instead of used as wildcards.
-    QStringList entryList(const QStringList& names, bool exactNames, Filters filters = NoFilter,
-                          SortFlags sort = NoSort) const;
+    QStringList entryList(
+        const QStringList& names, bool exactNames, Filters filters = NoFilter, SortFlags sort = NoSort) const;
     QStringList entryList(const QStringList& nameFilters, Filters filters, SortFlags sort = NoSort) const;
     QStringList entryList(Filters filters = NoFilter, SortFlags sort = NoSort) const;
-    QList<CFileInfo> entryInfoList(const QStringList& names, bool exactNames, Filters filters = NoFilter,
-                                   SortFlags sort = NoSort) const;
-    QList<CFileInfo> entryInfoList(const QStringList& nameFilters, Filters filters,
-                                   SortFlags sort = NoSort) const;
+    QList<CFileInfo> entryInfoList(
+        const QStringList& names, bool exactNames, Filters filters = NoFilter, SortFlags sort = NoSort) const;
+    QList<CFileInfo> entryInfoList(const QStringList& nameFilters, Filters filters, SortFlags sort = NoSort) const;
     QList<CFileInfo> entryInfoList(Filters filters = NoFilter, SortFlags sort = NoSort) const;
     static QList<CFileInfo> drives();
 

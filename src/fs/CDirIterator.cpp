@@ -6,19 +6,16 @@
 
 CDirIterator::CDirIterator(const CPath& path, IteratorFlags flags)
     : QDirIterator(path.toString(), flags)
-{
-}
+{ }
 
 CDirIterator::CDirIterator(const CPath& path, QDir::Filters filters, IteratorFlags flags)
     : QDirIterator(path.toString(), filters, flags)
-{
-}
+{ }
 
-CDirIterator::CDirIterator(const CPath& path, const QStringList& nameFilters, QDir::Filters filters,
-                           IteratorFlags flags)
+CDirIterator::CDirIterator(
+    const CPath& path, const QStringList& nameFilters, QDir::Filters filters, IteratorFlags flags)
     : QDirIterator(path.toString(), nameFilters, filters, flags)
-{
-}
+{ }
 
 CDirIterator::~CDirIterator() = default;
 

@@ -16,7 +16,7 @@ public:
     explicit CDirIterator(const CPath& path, IteratorFlags flags = NoIteratorFlags);
     CDirIterator(const CPath& path, QDir::Filters filters, IteratorFlags flags = NoIteratorFlags);
     CDirIterator(const CPath& path, const QStringList& nameFilters, QDir::Filters filters = QDir::NoFilter,
-                 IteratorFlags flags = NoIteratorFlags);
+        IteratorFlags flags = NoIteratorFlags);
     virtual ~CDirIterator();
 
     CFileInfo fileInfo() const;

@@ -20,8 +20,8 @@ bool CFSFilterFile::load(QList<QRegularExpression>& expressions, const CPath& pa
         const QString line = stream.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QRegularExpression expression(CStringHelper::wildcardToRegExp(line),
-                                            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression expression(
+            CStringHelper::wildcardToRegExp(line), QRegularExpression::CaseInsensitiveOption);
         if (!expression.isValid()) {
             LOG_WARNING << "CFSFilterFile::load" << CFSFilter::invalidExpressionMessage(expression);
             continue;

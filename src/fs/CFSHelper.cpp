@@ -241,6 +241,5 @@ bool CFSHelper::isCaseInsensitiveVolume(const CPath& path, bool* ok)
     if (ok)
         *ok = true;
     const unsigned long type = static_cast<unsigned long>(sfs.f_type) & 0xFFFFFFFFul;
-    return type == kMsdosMagic || type == kExfatMagic || type == kCifsMagic || type == kSmb2Magic
-           || type == kSmbMagic;
+    return type == kMsdosMagic || type == kExfatMagic || type == kCifsMagic || type == kSmb2Magic || type == kSmbMagic;
 }

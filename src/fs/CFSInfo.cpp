@@ -15,8 +15,7 @@ class CFSInfoPrivate
 public:
     explicit CFSInfoPrivate(CFSInfo* owner)
         : q(owner)
-    {
-    }
+    { }
 
     CFSInfo::Attributes getAttributes(bool* supported);
     bool setAttributes(CFSInfo::Attributes attributes);
@@ -84,8 +83,8 @@ bool CFSInfoPrivate::setAttributes(CFSInfo::Attributes attributes)
     return false;
 }
 
-bool CFSInfoPrivate::setTimeStamps(const QDateTime& created, const QDateTime& lastModified,
-                                   const QDateTime& lastAccessed)
+bool CFSInfoPrivate::setTimeStamps(
+    const QDateTime& created, const QDateTime& lastModified, const QDateTime& lastAccessed)
 {
     if (!created.isValid() && !lastModified.isValid() && !lastAccessed.isValid())
         return false;
@@ -167,8 +166,7 @@ bool CFSInfoPrivate::existsCS(bool* ok)
 
 CFSInfo::CFSInfo()
     : d_Info(new CFSInfoPrivate(this))
-{
-}
+{ }
 
 CFSInfo::CFSInfo(const CPath& fileName)
     : d_Info(new CFSInfoPrivate(this))

@@ -19,8 +19,7 @@ class CFSLockPrivate
 public:
     explicit CFSLockPrivate(CFSLock* owner)
         : q(owner)
-    {
-    }
+    { }
 
     bool lock(bool exclusive, const char* operation);
     bool unlock();
@@ -108,8 +107,7 @@ bool CFSLockPrivate::unlock()
 
 CFSLock::CFSLock()
     : d_Lock(new CFSLockPrivate(this))
-{
-}
+{ }
 
 CFSLock::CFSLock(const CPath& fileName)
     : d_Lock(new CFSLockPrivate(this))

@@ -8,8 +8,7 @@ class CFSLockGuard
 public:
     explicit CFSLockGuard(CFSLock* lock = nullptr)
         : m_Lock(lock)
-    {
-    }
+    { }
     ~CFSLockGuard();
     void reset(CFSLock* lock) { m_Lock = lock; }
 

@@ -128,9 +128,8 @@ bool volumeFindMount(const QString& mountPoint, CFSMountEntry* found)
 
 bool volumeIsNetworkType(const QString& upper)
 {
-    static const char* const kNetwork[] = {"NFS",  "NFS4",      "CIFS",        "SMB3",        "SMBFS", "AFS",
-                                           "CEPH", "GLUSTERFS", "FUSE.SSHFS",  "DAVFS",       "9P",    "FUSE.DAVFS2",
-                                           "FUSE.CURLFTPFS", "FUSE.AFPFS", "FUSE.GLUSTERFS"};
+    static const char* const kNetwork[] = {"NFS", "NFS4", "CIFS", "SMB3", "SMBFS", "AFS", "CEPH", "GLUSTERFS",
+        "FUSE.SSHFS", "DAVFS", "9P", "FUSE.DAVFS2", "FUSE.CURLFTPFS", "FUSE.AFPFS", "FUSE.GLUSTERFS"};
     for (const char* name : kNetwork) {
         if (upper == QLatin1String(name))
             return true;
@@ -162,7 +161,8 @@ CFSVolumeInfo::DriveType volumeDriveType(const CFSMountEntry& mount)
         return CFSVolumeInfo::NetworkDrive;
     if (upper == QLatin1String("TMPFS") || upper == QLatin1String("RAMFS"))
         return CFSVolumeInfo::RamDiskDrive;
-    if (upper == QLatin1String("ISO9660") || (upper == QLatin1String("UDF") && mount.source.startsWith(QLatin1String("/dev/sr"))))
+    if (upper == QLatin1String("ISO9660")
+        || (upper == QLatin1String("UDF") && mount.source.startsWith(QLatin1String("/dev/sr"))))
         return CFSVolumeInfo::OpticalDiskDrive;
     return volumeBlockDriveType(mount.source);
 }
@@ -244,8 +244,7 @@ bool volumeGetDiskSpaceInfo(const CPath& root, CFSVolumeInfoData* data)
 
 CFSVolumeInfo::CFSVolumeInfo()
     : d(new CFSVolumeInfoData)
-{
-}
+{ }
 
 CFSVolumeInfo::CFSVolumeInfo(const CPath& path)
     : d(new CFSVolumeInfoData)
@@ -412,13 +411,11 @@ CFSVolumeInfo::FsType CFSVolumeInfo::fsTypeFromName(const QString& name)
     {
         const char* name;
         FsType type;
-    } static const kExact[] = {
-        {"NTFS", NTFS},      {"NTFS3", NTFS},     {"HPFS", HPFS},         {"CDFS", CDFS},   {"ISO9660", CDFS},
-        {"UDF", UDF},        {"NWFS", NWFS},      {"MSDOS", FAT},         {"BTRFS", BTRFS}, {"XFS", XFS},
-        {"JFS", JFS},        {"REISERFS", REISERFS}, {"UFS", UFS},        {"HFS", HFS},     {"HFSPLUS", HFS},
-        {"NFS", NFS},        {"NFS4", NFS},       {"CIFS", SMB},          {"SMB3", SMB},    {"SMBFS", SMB},
-        {"AFS", AFS},        {"DAVFS", WEBDAV},   {"FUSE.DAVFS2", WEBDAV}, {"FUSE.ENCFS", EncFS},
-        {"FUSE.CURLFTPFS", FTP}, {"FUSE.AFPFS", AFPFS}, {"CDDAFS", CDDAFS}};
+    } static const kExact[] = {{"NTFS", NTFS}, {"NTFS3", NTFS}, {"HPFS", HPFS}, {"CDFS", CDFS}, {"ISO9660", CDFS},
+        {"UDF", UDF}, {"NWFS", NWFS}, {"MSDOS", FAT}, {"BTRFS", BTRFS}, {"XFS", XFS}, {"JFS", JFS},
+        {"REISERFS", REISERFS}, {"UFS", UFS}, {"HFS", HFS}, {"HFSPLUS", HFS}, {"NFS", NFS}, {"NFS4", NFS},
+        {"CIFS", SMB}, {"SMB3", SMB}, {"SMBFS", SMB}, {"AFS", AFS}, {"DAVFS", WEBDAV}, {"FUSE.DAVFS2", WEBDAV},
+        {"FUSE.ENCFS", EncFS}, {"FUSE.CURLFTPFS", FTP}, {"FUSE.AFPFS", AFPFS}, {"CDDAFS", CDDAFS}};
     for (const auto& entry : kExact) {
         if (name == QLatin1String(entry.name))
             return entry.type;

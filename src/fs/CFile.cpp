@@ -88,7 +88,6 @@ bool fileCopyContent(int in, int out)
     }
 }
 
-
 // Writes the target without a visible name (O_TMPFILE) and links it into
 // place at the end, so that no half-written file ever carries a name and an
 // existing target is never replaced. Where the volume has no unnamed files a
@@ -98,8 +97,7 @@ class CFileCopyTarget
 public:
     explicit CFileCopyTarget(const QByteArray& target)
         : m_Target(target)
-    {
-    }
+    { }
     ~CFileCopyTarget()
     {
         if (m_Fd >= 0)
@@ -191,7 +189,7 @@ CFile::CopyResult fileCopyWhole(const CPath& from, const CPath& to, bool require
     {
         int fd;
         ~CFileCloser() { ::close(fd); }
-    } closer{in};
+    } closer {in};
     struct stat before;
     if (::fstat(in, &before) != 0)
         return fail(errno);
@@ -228,8 +226,7 @@ CFile::CFile(const CPath& fileName)
     : QFile(fileName.toString())
     , CFSLock(fileName)
     , CFSInfo(fileName)
-{
-}
+{ }
 
 CFile::~CFile()
 {
@@ -363,8 +360,7 @@ bool CFile::exists(const CPath& path)
 
 bool CFile::existsCS(const CPath& path)
 {
-    return CFileInfo(path).exists(Qt::CaseSensitive,
-                                  QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return CFileInfo(path).exists(Qt::CaseSensitive, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool CFile::makePath(const CPath& folder)

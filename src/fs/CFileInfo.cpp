@@ -47,13 +47,11 @@ CFileInfo::CFileInfo(const QFile& file)
 
 CFileInfo::CFileInfo(const QFileInfo& info)
     : QFileInfo(info)
-{
-}
+{ }
 
 CFileInfo::CFileInfo(const CFileInfo& other)
     : QFileInfo(other)
-{
-}
+{ }
 
 CFileInfo::~CFileInfo()
 {
@@ -164,8 +162,7 @@ QList<CFileInfo> findEntriesCaseSensitive(const CPath& path, QDir::Filters filte
                     *ok = false;
                     return {};
                 }
-                const QStringList found = folder.entryList(
-                    QStringList(name), true,
+                const QStringList found = folder.entryList(QStringList(name), true,
                     QDir::Dirs | QDir::Hidden | QDir::System | QDir::CaseSensitive | QDir::NoDotAndDotDot);
                 if (found.isEmpty())
                     return {};

@@ -8,9 +8,9 @@
 class CFilePermissions
 {
 public:
-    static constexpr int kMask = 0x7077;        // owner, group and other bits
+    static constexpr int kMask = 0x7077; // owner, group and other bits
     static constexpr int kDefaultFile = 0x6644; // rw-r--r--
-    static constexpr int kDefaultDir = 0x7755;  // rwxr-xr-x
+    static constexpr int kDefaultDir = 0x7755; // rwxr-xr-x
 
     // From the settings "default-file-permissions" / "default-dir-permissions".
     static QFileDevice::Permissions defaultFilePermissions();

@@ -8,15 +8,14 @@
 CProgressEnabledDir::CProgressEnabledDir(const CPath& path, QObject* parent)
     : QObject(parent)
     , CDir(path)
-{
-}
+{ }
 
 CProgressEnabledDir::~CProgressEnabledDir() = default;
 
 qint64 CProgressEnabledDir::size(const QStringList& patterns, Filters filters, bool recursive)
 {
-    CDirIterator it(CPath(absolutePath()), filters,
-                    recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    CDirIterator it(
+        CPath(absolutePath()), filters, recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     QList<CFileInfo> folders;
     QList<CFileInfo> files;
     qint64 size = 0;

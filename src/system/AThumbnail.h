@@ -13,10 +13,21 @@ public:
     enum ImageFormat { JPEG = 0, PNG = 1 };
 
     virtual ~AThumbnail() = default;
-    virtual QByteArray toData(int format) const { Q_UNUSED(format) return QByteArray(); }
-    virtual bool fromData(const QByteArray& data) { Q_UNUSED(data) return false; }
+    virtual QByteArray toData(int format) const
+    {
+        Q_UNUSED(format)
+        return QByteArray();
+    }
+    virtual bool fromData(const QByteArray& data)
+    {
+        Q_UNUSED(data)
+        return false;
+    }
     virtual bool generate(const CPath& fileName, int width, int height)
     {
-        Q_UNUSED(fileName) Q_UNUSED(width) Q_UNUSED(height) return false;
+        Q_UNUSED(fileName)
+        Q_UNUSED(width)
+        Q_UNUSED(height)
+        return false;
     }
 };

@@ -27,13 +27,11 @@ bool thumbnailSizeAcceptable(QImageReader& reader, QSize* size)
 
 CCoreThumbnail::CCoreThumbnail()
     : d_ptr(new CCoreThumbnailPrivate(this))
-{
-}
+{ }
 
 CCoreThumbnail::CCoreThumbnail(CCoreThumbnailPrivate* d)
     : d_ptr(d)
-{
-}
+{ }
 
 CCoreThumbnail::~CCoreThumbnail()
 {

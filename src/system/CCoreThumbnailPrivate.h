@@ -10,8 +10,7 @@ class CCoreThumbnailPrivate
 public:
     explicit CCoreThumbnailPrivate(CCoreThumbnail* owner)
         : q_ptr(owner)
-    {
-    }
+    { }
     virtual ~CCoreThumbnailPrivate() = default;
     virtual void setBitmap(const QImage& image)
     {

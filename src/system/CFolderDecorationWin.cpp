@@ -47,14 +47,10 @@ QString CFolderDecorationWin::decorationFileName()
 CPath CFolderDecorationWin::iconPathForType(int type)
 {
     switch (type) {
-    case SpaceFolder:
-        return settings()->getVistaFolderIcon();
-    case ReadOnlySpaceFolder:
-        return settings()->getVistaReadOnlyFolderIcon();
-    case SpacesFolder:
-        return settings()->getDefaultSpacesFolderIcon();
-    default:
-        return CPath();
+    case SpaceFolder: return settings()->getVistaFolderIcon();
+    case ReadOnlySpaceFolder: return settings()->getVistaReadOnlyFolderIcon();
+    case SpacesFolder: return settings()->getDefaultSpacesFolderIcon();
+    default: return CPath();
     }
 }
 
@@ -89,10 +85,8 @@ bool CFolderDecorationWin::setDecoration(const CPath& folderPath, int type)
         CFile folder(folderPath);
         bool supported = true;
         const CFSInfo::Attributes attributes = folder.getAttributes(&supported);
-        if (supported
-            && (!attributes.testFlag(CFSInfo::ReadOnly) || attributes.testFlag(CFSInfo::System))) {
-            const CFSInfo::Attributes wanted =
-                (attributes | CFSInfo::ReadOnly) & ~CFSInfo::Attributes(CFSInfo::System);
+        if (supported && (!attributes.testFlag(CFSInfo::ReadOnly) || attributes.testFlag(CFSInfo::System))) {
+            const CFSInfo::Attributes wanted = (attributes | CFSInfo::ReadOnly) & ~CFSInfo::Attributes(CFSInfo::System);
             if (!folder.setAttributes(wanted)) {
                 LOG_CRITICAL << "Error setting system attribute for" << folderPath;
                 result = false;
@@ -134,8 +128,7 @@ bool CFolderDecorationWin::resetDecoration(const CPath& folderPath)
         CFile folder(folderPath);
         bool supported = true;
         const CFSInfo::Attributes attributes = folder.getAttributes(&supported);
-        const CFSInfo::Attributes wanted =
-            attributes & ~CFSInfo::Attributes(CFSInfo::ReadOnly | CFSInfo::System);
+        const CFSInfo::Attributes wanted = attributes & ~CFSInfo::Attributes(CFSInfo::ReadOnly | CFSInfo::System);
         if (supported && wanted != attributes && !folder.setAttributes(wanted)) {
             LOG_CRITICAL << "Error removing system attribute for" << folderPath;
             result = false;

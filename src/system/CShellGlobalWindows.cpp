@@ -8,9 +8,9 @@
 
 namespace {
 
-const int kShellGlobalCsidl[CShellGlobalWindows::SSF_Count] = {
-    48, 29, 26, 10, 59, 47, 30, 35, 25, 46, 31, 53, 58, 54, 23, 22, 24, 45, 55, 61, 49, 3,  33, 0,  16, 17, 6,  20, 34,
-    1,  32, 28, 5,  13, 39, 14, 19, 18, 5,  4,  27, 40, 38, 42, 43, 44, 2,  8,  56, 57, 9,  11, 7,  37, 41, 21, 36};
+const int kShellGlobalCsidl[CShellGlobalWindows::SSF_Count]
+    = {48, 29, 26, 10, 59, 47, 30, 35, 25, 46, 31, 53, 58, 54, 23, 22, 24, 45, 55, 61, 49, 3, 33, 0, 16, 17, 6, 20, 34,
+        1, 32, 28, 5, 13, 39, 14, 19, 18, 5, 4, 27, 40, 38, 42, 43, 44, 2, 8, 56, 57, 9, 11, 7, 37, 41, 21, 36};
 
 QString shellGlobalLocation(QStandardPaths::StandardLocation location)
 {
@@ -29,7 +29,7 @@ QString shellGlobalFolderForCsidl(int csidl, bool* mayBeMissing)
 {
     *mayBeMissing = false;
     switch (csidl) {
-    case 0:  // CSIDL_DESKTOP
+    case 0: // CSIDL_DESKTOP
     case 16: // CSIDL_DESKTOPDIRECTORY
         return shellGlobalLocation(QStandardPaths::DesktopLocation);
     case 26: // CSIDL_APPDATA
@@ -59,15 +59,14 @@ QString shellGlobalFolderForCsidl(int csidl, bool* mayBeMissing)
         return shellGlobalLocation(QStandardPaths::GenericCacheLocation);
     case 20: // CSIDL_FONTS
         return shellGlobalLocation(QStandardPaths::FontsLocation);
-    case 2:  // CSIDL_PROGRAMS
+    case 2: // CSIDL_PROGRAMS
     case 11: // CSIDL_STARTMENU
         return shellGlobalLocation(QStandardPaths::ApplicationsLocation);
     case 10: // CSIDL_BITBUCKET
         return shellGlobalLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/Trash");
     case 21: // CSIDL_TEMPLATES
         return QDir::homePath() + QLatin1String("/Templates");
-    default:
-        return QString();
+    default: return QString();
     }
 }
 

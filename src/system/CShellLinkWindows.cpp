@@ -123,7 +123,8 @@ bool CShellLinkWindows::writeDesktopEntry(const CPath& fileName)
     QString text = QStringLiteral("[Desktop Entry]\n");
     if (QFileInfo(m_Target.toString()).isDir()) {
         text += QStringLiteral("Type=Link\n");
-        text += QStringLiteral("URL=") + shellLinkValue(QUrl::fromLocalFile(m_Target.toString()).toString()) + QLatin1Char('\n');
+        text += QStringLiteral("URL=") + shellLinkValue(QUrl::fromLocalFile(m_Target.toString()).toString())
+            + QLatin1Char('\n');
     } else {
         text += QStringLiteral("Type=Application\n");
         QString exec = shellLinkQuoteArgument(m_Target.toString());

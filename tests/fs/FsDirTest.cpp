@@ -30,7 +30,7 @@ QStringList fsDirListTree(const QString& root)
 {
     QStringList result;
     CDirIterator it(CPath(root), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         result.append(QDir(root).relativeFilePath(it.filePath()));
@@ -46,8 +46,7 @@ public:
     explicit FsDirStoppedWalker(const QString& root)
         : CBasicThread(QStringLiteral("FsDirStoppedWalker"))
         , m_Root(root)
-    {
-    }
+    { }
     bool m_Collected = true;
     qint64 m_Size = 0;
 
@@ -60,7 +59,7 @@ protected:
         QList<CFileInfo> files;
         qint64 total = 0;
         m_Collected = it.collect(folders, files, total);
-        CProgressEnabledDir dir{CPath(m_Root)};
+        CProgressEnabledDir dir {CPath(m_Root)};
         m_Size = dir.size({}, QDir::AllEntries | QDir::NoDotAndDotDot, true);
     }
 
@@ -74,7 +73,7 @@ TEST(FsDir, ExactNameListingsCompareWholeNames)
 {
     QmTestDir dir;
     fsDirMakeTree(dir.path());
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     EXPECT_TRUE(folder.entryList({QStringLiteral("B.txt")}, true, all | QDir::CaseSensitive).isEmpty());
     EXPECT_EQ(folder.entryList({QStringLiteral("B.txt")}, true, all), QStringList(QStringLiteral("b.TXT")));
@@ -87,7 +86,7 @@ TEST(FsDir, ExactNameListingsCompareWholeNames)
 TEST(FsDir, RemovingAMissingFolderIsFine)
 {
     QmTestDir dir;
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     FsLogCapture log;
     EXPECT_TRUE(folder.rmdir(CPath(dir.filePath(QStringLiteral("missing"))), true));
     EXPECT_TRUE(log.all().isEmpty());
@@ -101,7 +100,7 @@ TEST(FsDir, RecursiveRemovalTakesReadOnlyEntries)
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub/c.txt")).constData(), 0444);
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub/deeper")).constData(), 0555);
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub")).constData(), 0555);
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     FsLogCapture log;
     EXPECT_TRUE(folder.rmdir(CPath(root), true));
     EXPECT_FALSE(QFileInfo::exists(root));
@@ -113,7 +112,7 @@ TEST(FsDir, RemoveRecursivelyOfAFileRemovesNothing)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "a"));
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     FsLogCapture log;
     EXPECT_FALSE(folder.removeRecursively(CPath(path)));
     EXPECT_TRUE(QFile::exists(path));
@@ -129,7 +128,7 @@ TEST(FsDir, RecursiveOperationsNeverFollowLinksOutOfTheTree)
     ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/linkToFolder")));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious.txt"), root + QStringLiteral("/linkToFile")));
 
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     const QString copy = dir.filePath(QStringLiteral("copy"));
     EXPECT_TRUE(folder.copyRecursively(CPath(root), CPath(copy), false));
     EXPECT_TRUE(QFileInfo(copy + QStringLiteral("/linkToFolder")).isSymLink());
@@ -156,7 +155,7 @@ TEST(FsDir, ProtectedFoldersAreNeverRemoved)
     ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/db.sqlite"), "x"));
     ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/logs/a.log"), "x"));
     CDir::addProtectedPath(CPath(data));
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     FsLogCapture log;
     EXPECT_FALSE(folder.rmdir(CPath(QStringLiteral("/")), true));
     EXPECT_FALSE(folder.removeRecursively(CPath(QDir::homePath())));
@@ -179,7 +178,7 @@ TEST(FsDir, CopyWithoutForceNeedsANewTarget)
     const QString target = dir.filePath(QStringLiteral("dst"));
     fsDirMakeTree(source);
     ASSERT_TRUE(qmWriteFile(target + QStringLiteral("/a.txt"), "existing"));
-    CDir folder{CPath(source)};
+    CDir folder {CPath(source)};
     {
         FsLogCapture log;
         EXPECT_FALSE(folder.copyTo(CPath(target), false));
@@ -199,7 +198,7 @@ TEST(FsDir, RemoveEntriesKeepsTheFolder)
     QmTestDir dir;
     const QString root = dir.filePath(QStringLiteral("tree"));
     fsDirMakeTree(root);
-    CDir folder{CPath(root)};
+    CDir folder {CPath(root)};
     EXPECT_TRUE(folder.removeEntries({QStringLiteral("*.txt")}));
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/a.txt")));
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/sub/c.txt")));
@@ -211,7 +210,7 @@ TEST(FsDir, RemoveEntriesKeepsTheFolder)
 TEST(FsDir, RenameAndSimpleChanges)
 {
     QmTestDir dir;
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     EXPECT_TRUE(folder.mkpath(CPath(QStringLiteral("a/b/c"))));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/c"))).isDir());
     EXPECT_TRUE(folder.rename(CPath(QStringLiteral("a")), CPath(QStringLiteral("z"))));
@@ -226,7 +225,7 @@ TEST(FsDir, RenameAndSimpleChanges)
 TEST(FsDir, HasEntriesByKind)
 {
     QmTestDir dir;
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     EXPECT_FALSE(folder.hasEntries(QDir::AllEntries | QDir::Hidden));
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral(".h")), "x"));
     EXPECT_FALSE(folder.hasEntries(QDir::AllEntries));
@@ -242,7 +241,7 @@ TEST(FsDir, ExistenceWithExactCase)
     QmTestDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("Folder")));
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("Folder/File.txt")), "x"));
-    CDir folder{CPath(dir.filePath(QStringLiteral("Folder")))};
+    CDir folder {CPath(dir.filePath(QStringLiteral("Folder")))};
     EXPECT_TRUE(folder.existsCS());
     EXPECT_TRUE(folder.existsCS(QStringLiteral("File.txt")));
     EXPECT_FALSE(folder.existsCS(QStringLiteral("file.txt")));
@@ -253,8 +252,8 @@ TEST(FsDirIterator, CollectsFoldersFilesAndSize)
 {
     QmTestDir dir;
     fsDirMakeTree(dir.path());
-    CDirIterator it(CPath(dir.path()), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    CDirIterator it(
+        CPath(dir.path()), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     QList<CFileInfo> folders;
     QList<CFileInfo> files;
     qint64 total = -1;
@@ -269,7 +268,7 @@ TEST(FsProgressDir, SizeCountsMatchingFilesAndProgressRunsToTheTotal)
     QmTestDir dir;
     const QString root = dir.filePath(QStringLiteral("tree"));
     fsDirMakeTree(root);
-    CProgressEnabledDir folder{CPath(root)};
+    CProgressEnabledDir folder {CPath(root)};
     const QDir::Filters filters = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
     EXPECT_EQ(folder.size({QStringLiteral("*.txt")}, filters, true), 1 + 2 + 3);
     EXPECT_EQ(folder.size({}, filters, true), 1 + 2 + 1 + 3 + 4);
@@ -278,7 +277,7 @@ TEST(FsProgressDir, SizeCountsMatchingFilesAndProgressRunsToTheTotal)
     ASSERT_GE(folder.size({QStringLiteral("*.txt")}, filters, true), 0);
     QList<QPair<int, int>> signals_;
     QObject::connect(&folder, &CProgressEnabledDir::progress,
-                     [&signals_](int current, int max, const QString&) { signals_.append(qMakePair(current, max)); });
+        [&signals_](int current, int max, const QString&) { signals_.append(qMakePair(current, max)); });
     EXPECT_TRUE(folder.removeEntries({}));
     ASSERT_FALSE(signals_.isEmpty());
     EXPECT_EQ(signals_.first().second, 3);

@@ -21,7 +21,7 @@ namespace {
 void fsFileMakeReadOnly(const QString& path)
 {
     ::chmod(QFile::encodeName(path).constData(), 0444);
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     file.setAttributes(CFSInfo::ReadOnly);
 }
 
@@ -35,7 +35,7 @@ TEST(FsFile, ReadOnlyFilesAreCopiedRenamedAndRemoved)
     fsFileMakeReadOnly(path);
     FsLogCapture log;
 
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     EXPECT_TRUE(file.copy(CPath(dir.filePath(QStringLiteral("copy.txt"))), false));
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("copy.txt"))), QByteArray("content"));
     EXPECT_TRUE(file.rename(CPath(dir.filePath(QStringLiteral("sub/renamed.txt"))), true));
@@ -52,7 +52,7 @@ TEST(FsFile, CopyIntoAMissingFolderNeedsTheCreateParentFlag)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "abc"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     ASSERT_TRUE(file.lockExclusive());
     {
         FsLogCapture log;
@@ -77,14 +77,14 @@ TEST(FsFile, CopyKeepsPermissionsAndNeverReplacesATarget)
     EXPECT_EQ(QFileInfo(to).permissions(), QFileInfo(from).permissions());
     ASSERT_TRUE(qmWriteFile(from, "changed"));
     FsLogCapture log;
-    CFile file{CPath(from)};
+    CFile file {CPath(from)};
     EXPECT_FALSE(file.copy(CPath(to), false));
     EXPECT_EQ(file.lastError(), EEXIST);
     EXPECT_EQ(qmReadFile(to).size(), 3 << 20);
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy"), qt_error_string(EEXIST)}), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // nothing left behind
     // A file still open for writing is copied with what was written.
-    CFile open{CPath(dir.filePath(QStringLiteral("open.txt")))};
+    CFile open {CPath(dir.filePath(QStringLiteral("open.txt")))};
     ASSERT_TRUE(open.open(QIODevice::WriteOnly));
     open.write("buffered");
     EXPECT_TRUE(open.copy(CPath(dir.filePath(QStringLiteral("open-copy.txt"))), false));
@@ -97,10 +97,10 @@ TEST(FsFile, ARenamedFileLocksItsNewName)
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     const QString renamed = dir.filePath(QStringLiteral("b.txt"));
     ASSERT_TRUE(qmWriteFile(path, "abc"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     ASSERT_TRUE(file.rename(CPath(renamed), false));
     ASSERT_TRUE(file.lockExclusive());
-    CFile other{CPath(renamed)};
+    CFile other {CPath(renamed)};
     FsLogCapture log;
     EXPECT_FALSE(other.lockForWrite());
 }
@@ -112,7 +112,7 @@ TEST(FsFile, AFailedRenameStaysOnTheOldName)
     const QString taken = dir.filePath(QStringLiteral("b.txt"));
     ASSERT_TRUE(qmWriteFile(path, "a"));
     ASSERT_TRUE(qmWriteFile(taken, "b"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     FsLogCapture log;
     EXPECT_FALSE(file.rename(CPath(taken), false));
     EXPECT_EQ(file.fileName(), path);
@@ -150,7 +150,7 @@ TEST(FsFile, PermissionsCarryTheOwnerBitsIntoTheUserBits)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("p.txt"));
     ASSERT_TRUE(qmWriteFile(path, "x"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     EXPECT_EQ(int(file.permissions()), 0x6040);
     EXPECT_TRUE(QFileInfo(path).permissions().testFlag(QFile::ReadUser));
@@ -167,9 +167,18 @@ TEST(FsFilePermissions, DefaultsFromTheSettingTexts)
         int expected;
     };
     const Case cases[] = {
-        {false, "640", 0x6640}, {false, "646", 0x6644}, {false, "64", 0x6644},  {false, "abc", 0x6644},
-        {false, "", 0x6644},    {false, "000", 0x6644}, {true, "750", 0x7750},  {true, "644", 0x7755},
-        {true, "773", 0x7773},  {false, "773", 0x6644}, {false, "777", 0x7777}, {true, "", 0x7755},
+        {false, "640", 0x6640},
+        {false, "646", 0x6644},
+        {false, "64", 0x6644},
+        {false, "abc", 0x6644},
+        {false, "", 0x6644},
+        {false, "000", 0x6644},
+        {true, "750", 0x7750},
+        {true, "644", 0x7755},
+        {true, "773", 0x7773},
+        {false, "773", 0x6644},
+        {false, "777", 0x7777},
+        {true, "", 0x7755},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(int(CFilePermissions::defaultPermissionsFor(c.folder, QString::fromLatin1(c.text))), c.expected)
@@ -185,7 +194,7 @@ TEST(FsInfo, AttributesRoundTripThroughTheEntry)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "x"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     bool supported = false;
     EXPECT_EQ(int(file.getAttributes(&supported)), 0);
     if (!supported) {
@@ -214,7 +223,7 @@ TEST(FsInfo, SettingPresentAttributesWritesNothing)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "x"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     ASSERT_TRUE(file.setAttributes(CFSInfo::Hidden));
     struct stat before;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
@@ -233,7 +242,7 @@ TEST(FsInfo, TimeStampsOfFilesAndFolders)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QDateTime modified = QDateTime::fromMSecsSinceEpoch(1500000000123LL, Qt::UTC);
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(1400000000456LL, Qt::UTC);
-    CFile entry{CPath(folder)};
+    CFile entry {CPath(folder)};
     ASSERT_TRUE(entry.setTimeStamps(created, modified, QDateTime()));
     QFileInfo info(folder);
     EXPECT_EQ(info.lastModified().toMSecsSinceEpoch(), modified.toMSecsSinceEpoch());
@@ -249,7 +258,7 @@ TEST(FsInfo, CreationTimeFallsBackToTheVolumesOwn)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "x"));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     const QDateTime created = file.getCreationTime();
     ASSERT_TRUE(created.isValid());
     EXPECT_LE(qAbs(created.secsTo(QDateTime::currentDateTimeUtc())), 60);

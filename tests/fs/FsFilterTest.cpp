@@ -65,18 +65,26 @@ TEST(FsFilter, TheUsersFile)
     CFSFilter filter;
     FsLogCapture log;
     EXPECT_TRUE(filter.loadFilterFile(CPath(file)));
-    EXPECT_EQ(log.count(QStringLiteral("[Warning]"), {QStringLiteral("CFSFilterFile::load"),
-                                                      QStringLiteral("invalid filter expression: ")}),
-              1);
+    EXPECT_EQ(log.count(QStringLiteral("[Warning]"),
+                  {QStringLiteral("CFSFilterFile::load"), QStringLiteral("invalid filter expression: ")}),
+        1);
     struct Case
     {
         const char* path;
         bool ignored;
     };
     const Case cases[] = {
-        {"/a/b/old.bak", true},  {"/x.Bak", true},       {"/~start", false},        {"/a/~start", false},
-        {"/exact/path.txt", true}, {"/exact/PATH.TXT", true}, {"/exact/path.txt2", false}, {"/dir/a.o", true},
-        {"/dir/sub/a.o", true},  {"/other/a.o", false}, {"/a/b/c.txt", false},
+        {"/a/b/old.bak", true},
+        {"/x.Bak", true},
+        {"/~start", false},
+        {"/a/~start", false},
+        {"/exact/path.txt", true},
+        {"/exact/PATH.TXT", true},
+        {"/exact/path.txt2", false},
+        {"/dir/a.o", true},
+        {"/dir/sub/a.o", true},
+        {"/other/a.o", false},
+        {"/a/b/c.txt", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(filter.match(CPath(QString::fromUtf8(c.path))), c.ignored) << c.path;
@@ -88,7 +96,7 @@ TEST(FsFilter, MissingOrEmptyFilesAddNothing)
     CFSFilter filter;
     EXPECT_FALSE(filter.loadFilterFile(CPath(dir.filePath(QStringLiteral("missing")))));
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("empty")), "# nothing\n"));
-    QList<QRegularExpression> list{QRegularExpression(QStringLiteral("keep"))};
+    QList<QRegularExpression> list {QRegularExpression(QStringLiteral("keep"))};
     EXPECT_FALSE(CFSFilterFile::load(list, CPath(dir.filePath(QStringLiteral("missing")))));
     EXPECT_EQ(list.size(), 1);
     EXPECT_FALSE(CFSFilterFile::load(list, CPath(dir.filePath(QStringLiteral("empty")))));
@@ -103,16 +111,16 @@ TEST(FsFilter, AddingPatterns)
     EXPECT_TRUE(filter.addFilter(QStringLiteral("^/special$")));
     EXPECT_TRUE(filter.match(CPath(QStringLiteral("/SPECIAL"))));
     EXPECT_FALSE(filter.addFilter(QStringLiteral("(unbalanced")));
-    EXPECT_EQ(log.count(QStringLiteral("[Warning]"), {QStringLiteral("CFSFilter::addFilter"),
-                                                      QStringLiteral("invalid filter expression: (unbalanced - ")}),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("[Warning]"),
+            {QStringLiteral("CFSFilter::addFilter"), QStringLiteral("invalid filter expression: (unbalanced - ")}),
+        1);
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("false")}), 1);
 
     // A list stops at its first invalid expression.
     log.clear();
-    const QList<QRegularExpression> list{QRegularExpression(QStringLiteral("^/one$")),
-                                         QRegularExpression(QStringLiteral("[")),
-                                         QRegularExpression(QStringLiteral("^/two$"))};
+    const QList<QRegularExpression> list {QRegularExpression(QStringLiteral("^/one$")),
+        QRegularExpression(QStringLiteral("[")), QRegularExpression(QStringLiteral("^/two$"))};
     EXPECT_FALSE(filter.addFilter(list));
     EXPECT_TRUE(filter.match(CPath(QStringLiteral("/one"))));
     EXPECT_FALSE(filter.match(CPath(QStringLiteral("/two"))));

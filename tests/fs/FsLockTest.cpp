@@ -23,10 +23,10 @@ public:
     {
         m_Process.setProgram(QStringLiteral("sh"));
         m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo ready; exec sleep 30"),
-                                QStringLiteral("sh"), path});
+            QStringLiteral("sh"), path});
         m_Process.start();
         m_Ready = m_Process.waitForStarted(5000) && m_Process.waitForReadyRead(5000)
-                  && m_Process.readAll().contains("ready");
+            && m_Process.readAll().contains("ready");
     }
     ~FsLockWriterProcess() { stop(); }
     bool ready() const { return m_Ready; }
@@ -74,8 +74,8 @@ TEST(FsErrorInfo, AFailingCallIsLoggedOnceWithErrorTextAndPath)
     EXPECT_FALSE(wrapper.mkdir(folder));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1);
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"),
-                        {QStringLiteral("CDir::mkdir"), qt_error_string(EEXIST), folder.toString()}),
-              1);
+                  {QStringLiteral("CDir::mkdir"), qt_error_string(EEXIST), folder.toString()}),
+        1);
     EXPECT_EQ(wrapper.lastError(), EEXIST);
     EXPECT_EQ(wrapper.errorString(), qt_error_string(EEXIST));
 }
@@ -85,7 +85,7 @@ TEST(FsLock, ExclusiveLockRefusesASecondRequestOnTheSameObject)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "abc"));
-    CFSLock lock{CPath(path)};
+    CFSLock lock {CPath(path)};
     ASSERT_TRUE(lock.lockExclusive());
     FsLogCapture log;
     EXPECT_FALSE(lock.lockExclusive());
@@ -110,8 +110,8 @@ TEST(FsLock, LocksOfTwoWrappersFollowTheSharingRules)
     };
     const Case cases[] = {{true, true, false}, {true, false, false}, {false, true, false}, {false, false, true}};
     for (const Case& c : cases) {
-        CFSLock first{CPath(path)};
-        CFSLock second{CPath(path)};
+        CFSLock first {CPath(path)};
+        CFSLock second {CPath(path)};
         ASSERT_TRUE(c.firstExclusive ? first.lockExclusive() : first.lockForWrite());
         FsLogCapture log;
         const bool granted = c.secondExclusive ? second.lockExclusive() : second.lockForWrite();
@@ -129,7 +129,7 @@ TEST(FsLock, LockingAMissingPathFailsAndCreatesNothing)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("missing.txt"));
     FsLogCapture log;
-    CFSLock lock{CPath(path)};
+    CFSLock lock {CPath(path)};
     EXPECT_FALSE(lock.lockExclusive());
     EXPECT_FALSE(lock.isLocked());
     EXPECT_FALSE(QFile::exists(path));
@@ -139,9 +139,9 @@ TEST(FsLock, LockingAMissingPathFailsAndCreatesNothing)
 TEST(FsLock, AFolderCanBeLocked)
 {
     QmTestDir dir;
-    CDir folder{CPath(dir.path())};
+    CDir folder {CPath(dir.path())};
     EXPECT_TRUE(folder.lockExclusive());
-    CDir other{CPath(dir.path())};
+    CDir other {CPath(dir.path())};
     EXPECT_FALSE(other.lockForWrite());
     EXPECT_TRUE(folder.unlock());
     EXPECT_TRUE(other.isLockable());
@@ -152,7 +152,7 @@ TEST(FsLock, GuardReleasesOnEveryExit)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "abc"));
-    CFSLock lock{CPath(path)};
+    CFSLock lock {CPath(path)};
     {
         CFSLockGuard guard(&lock);
         ASSERT_TRUE(lock.lockExclusive());
@@ -166,7 +166,7 @@ TEST(FsLock, AFileOpenForWritingInAnotherProgramIsNotLockable)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("busy.txt"));
     ASSERT_TRUE(qmWriteFile(path, QByteArray(4096, 'x')));
-    CFile file{CPath(path)};
+    CFile file {CPath(path)};
     EXPECT_TRUE(file.isLockable());
 
     FsLockWriterProcess writer(path);
@@ -193,9 +193,9 @@ TEST(FsLock, ACopyOfAFileThatChangesUnderItIsDelayed)
     ASSERT_TRUE(qmWriteFile(path, QByteArray(64 << 20, 'x')));
     // Appends in a loop, opening and closing the file each time.
     QProcess appender;
-    appender.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                          QStringLiteral("echo ready; while :; do echo x >>\"$1\"; done"),
-                                          QStringLiteral("sh"), path});
+    appender.start(QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("echo ready; while :; do echo x >>\"$1\"; done"), QStringLiteral("sh"),
+            path});
     ASSERT_TRUE(appender.waitForStarted(5000) && appender.waitForReadyRead(5000));
     const QString target = dir.filePath(QStringLiteral("copy.bin"));
     EXPECT_EQ(CFile::copyUnchanged(CPath(path), CPath(target)), CFile::CopyDelayed);

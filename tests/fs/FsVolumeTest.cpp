@@ -58,8 +58,8 @@ TEST(FsFileInfo, CachingIsOff)
 {
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    const CFileInfo first{CPath(path)};
-    const CFileInfo second{CPath(path)};
+    const CFileInfo first {CPath(path)};
+    const CFileInfo second {CPath(path)};
     EXPECT_FALSE(first.exists());
     ASSERT_TRUE(qmWriteFile(path, "abc"));
     EXPECT_TRUE(first.exists());
@@ -73,8 +73,8 @@ TEST(FsFileInfo, PermissionsWithoutUserBits)
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "abc"));
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                    QFile::ReadGroup);
+    QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     EXPECT_EQ(int(CFileInfo(CPath(path)).permissions()), 0x6040);
 }
 
@@ -82,7 +82,7 @@ TEST(FsVolume, TheTestFoldersVolume)
 {
     QmTestDir dir;
     FsLogCapture log;
-    CFSVolumeInfo volume{CPath(dir.path())};
+    CFSVolumeInfo volume {CPath(dir.path())};
     ASSERT_TRUE(volume.isValid());
     EXPECT_TRUE(CPath(dir.path()).startsWith(volume.getRootPath()) || volume.getRootPath().isRoot());
     EXPECT_GT(volume.getTotalSize(), 0);
@@ -97,8 +97,8 @@ TEST(FsVolume, TheTestFoldersVolume)
     EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
 
     bool ok = false;
-    EXPECT_EQ(CFSVolumeInfo::getFsTypeByPath(CPath(dir.filePath(QStringLiteral("not/yet/there"))), &ok),
-              volume.getFsType());
+    EXPECT_EQ(
+        CFSVolumeInfo::getFsTypeByPath(CPath(dir.filePath(QStringLiteral("not/yet/there"))), &ok), volume.getFsType());
     EXPECT_TRUE(ok);
     QFile file(dir.filePath(QStringLiteral("h")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -114,7 +114,7 @@ TEST(FsVolume, TheTestFoldersVolume)
 
 TEST(FsVolume, ProcFileSystemIsItsOwnVolume)
 {
-    const CFSVolumeInfo volume{CPath(QStringLiteral("/proc/self"))};
+    const CFSVolumeInfo volume {CPath(QStringLiteral("/proc/self"))};
     EXPECT_EQ(volume.getRootPath(), CPath(QStringLiteral("/proc")));
     EXPECT_EQ(volume.getFileSystemName(), QStringLiteral("PROC"));
     EXPECT_EQ(volume.getFsType(), CFSVolumeInfo::UNKNOWN);
@@ -122,7 +122,7 @@ TEST(FsVolume, ProcFileSystemIsItsOwnVolume)
 
 TEST(FsVolume, AnEmptyPathGivesAnInvalidValue)
 {
-    const CFSVolumeInfo volume{CPath()};
+    const CFSVolumeInfo volume {CPath()};
     EXPECT_FALSE(volume.isValid());
     EXPECT_EQ(volume.getTotalSize(), -1);
     EXPECT_EQ(volume.getFreeSize(), -1);
@@ -140,11 +140,21 @@ TEST(FsVolume, FileSystemTypesByName)
         CFSVolumeInfo::FsType type;
     };
     const Case cases[] = {
-        {"", CFSVolumeInfo::UNKNOWN},     {"NTFS", CFSVolumeInfo::NTFS},   {"FAT", CFSVolumeInfo::FAT},
-        {"FAT32", CFSVolumeInfo::FAT},    {"EXFAT", CFSVolumeInfo::FAT},   {"VFAT", CFSVolumeInfo::FAT},
-        {"EXT4", CFSVolumeInfo::EXT},     {"BTRFS", CFSVolumeInfo::BTRFS}, {"XFS", CFSVolumeInfo::XFS},
-        {"NFS4", CFSVolumeInfo::NFS},     {"CIFS", CFSVolumeInfo::SMB},    {"ISO9660", CFSVolumeInfo::CDFS},
-        {"UDF", CFSVolumeInfo::UDF},      {"TMPFS", CFSVolumeInfo::UNKNOWN}, {"ntfs", CFSVolumeInfo::UNKNOWN},
+        {"", CFSVolumeInfo::UNKNOWN},
+        {"NTFS", CFSVolumeInfo::NTFS},
+        {"FAT", CFSVolumeInfo::FAT},
+        {"FAT32", CFSVolumeInfo::FAT},
+        {"EXFAT", CFSVolumeInfo::FAT},
+        {"VFAT", CFSVolumeInfo::FAT},
+        {"EXT4", CFSVolumeInfo::EXT},
+        {"BTRFS", CFSVolumeInfo::BTRFS},
+        {"XFS", CFSVolumeInfo::XFS},
+        {"NFS4", CFSVolumeInfo::NFS},
+        {"CIFS", CFSVolumeInfo::SMB},
+        {"ISO9660", CFSVolumeInfo::CDFS},
+        {"UDF", CFSVolumeInfo::UDF},
+        {"TMPFS", CFSVolumeInfo::UNKNOWN},
+        {"ntfs", CFSVolumeInfo::UNKNOWN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFSVolumeInfo::fsTypeFromName(QString::fromLatin1(c.name)), c.type) << c.name;
@@ -158,6 +168,6 @@ TEST(FsVolume, CaseSensitivityOfTheTestVolume)
     bool ok = false;
     const bool insensitive = CFSHelper::isCaseInsensitiveVolume(CPath(dir.path()), &ok);
     EXPECT_TRUE(ok);
-    const CFSVolumeInfo volume{CPath(dir.path())};
+    const CFSVolumeInfo volume {CPath(dir.path())};
     EXPECT_EQ(insensitive, volume.getFsType() == CFSVolumeInfo::FAT || volume.getFsType() == CFSVolumeInfo::SMB);
 }

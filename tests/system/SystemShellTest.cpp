@@ -68,7 +68,7 @@ const QDateTime kSystemShellOldTime = QDateTime::fromMSecsSinceEpoch(12623040000
 
 void systemShellSetOldTime(const QString& folder)
 {
-    CFile entry{CPath(folder)};
+    CFile entry {CPath(folder)};
     entry.setTimeStamps(QDateTime(), kSystemShellOldTime, kSystemShellOldTime);
 }
 
@@ -83,8 +83,8 @@ QDateTime systemShellModified(const QString& folder)
 
 TEST(SystemShellFolders, FolderTypesMapToTheirCsidl)
 {
-    const QPair<int, int> cases[] = {{0, 48},  {2, 26},  {4, 59},  {7, 35},  {23, 0},  {31, 28},
-                                     {32, 5},  {38, 5},  {41, 40}, {52, 7},  {55, 21}, {56, 36}};
+    const QPair<int, int> cases[] = {
+        {0, 48}, {2, 26}, {4, 59}, {7, 35}, {23, 0}, {31, 28}, {32, 5}, {38, 5}, {41, 40}, {52, 7}, {55, 21}, {56, 36}};
     for (const auto& c : cases)
         EXPECT_EQ(CShellGlobalWindows::getCSIDL(c.first), c.second) << c.first;
     FsLogCapture log;
@@ -96,18 +96,18 @@ TEST(SystemShellFolders, FolderTypesMapToTheirCsidl)
 TEST_F(SystemShellTest, FoldersComeFromXdg)
 {
     EXPECT_EQ(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_APPDATA),
-              CPath(m_Dir.filePath(QStringLiteral("data"))));
+        CPath(m_Dir.filePath(QStringLiteral("data"))));
     EXPECT_EQ(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_STARTUP),
-              CPath(m_Dir.filePath(QStringLiteral("config/autostart"))));
+        CPath(m_Dir.filePath(QStringLiteral("config/autostart"))));
     EXPECT_EQ(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_MYDOCUMENTS),
-              CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_PERSONAL));
+        CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_PERSONAL));
     // Nothing is created by asking.
     EXPECT_FALSE(QFileInfo::exists(m_Dir.filePath(QStringLiteral("config/autostart"))));
     FsLogCapture log;
     EXPECT_TRUE(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_CDBURN_AREA).isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"),
-                        {QStringLiteral("unable to retrieve shell special folder path for csidl:"), QStringLiteral("59")}),
-              1);
+                  {QStringLiteral("unable to retrieve shell special folder path for csidl:"), QStringLiteral("59")}),
+        1);
     EXPECT_EQ(CShellGlobalWindows::getLinksFolderPath(), CPath(m_Dir.filePath(QStringLiteral("config/gtk-3.0"))));
 }
 
@@ -136,7 +136,8 @@ TEST_F(SystemShellTest, AutostartIsADesktopEntry)
     const QString text = QString::fromUtf8(qmReadFile(entry));
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Type=Application\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\" autostart\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\" autostart\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Name=Quillmere\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("Path=") + m_Dir.filePath(QStringLiteral("bin"))));
     // Writing again replaces the entry.
@@ -173,8 +174,9 @@ TEST(SystemFolderDecoration, DecoratingKeepsTheFoldersTimes)
     FsLogCapture log;
     ASSERT_TRUE(decoration.setDecoration(CPath(folder), CFolderDecorationWin::SpaceFolder));
     const QString text = QString::fromUtf8(qmReadFile(folder + QStringLiteral("/.directory")));
-    EXPECT_EQ(text, QStringLiteral("[Desktop Entry]\nIcon=") + CFolderDecorationWin::iconPathForType(1).toString()
-                        + QLatin1Char('\n'));
+    EXPECT_EQ(text,
+        QStringLiteral("[Desktop Entry]\nIcon=") + CFolderDecorationWin::iconPathForType(1).toString()
+            + QLatin1Char('\n'));
     EXPECT_EQ(systemShellModified(folder), kSystemShellOldTime);
     bool supported = true;
     const CFSInfo::Attributes attributes = CFile(CPath(folder)).getAttributes(&supported);
@@ -217,7 +219,8 @@ TEST(SystemFolderDecoration, FailuresChangeNothing)
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("!iconPath.isEmpty()")}), 1);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/.directory")));
     EXPECT_FALSE(decoration.setDecoration(CPath(dir.filePath(QStringLiteral("missing"))), 1));
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("path does not exist, nothing to decorate ...")}), 1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("[Critical]"), {QStringLiteral("path does not exist, nothing to decorate ...")}), 1);
     EXPECT_FALSE(decoration.setDecoration(CPath(), 1));
     EXPECT_FALSE(decoration.refreshFolderIcon(CPath()));
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("!folderPath.isEmpty()")}), 2);
