@@ -1,0 +1,482 @@
+#include "cryptography/CSAES.h"
+
+#include <cstring>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include "cryptography/CHash.h"
+
+namespace {
+
+using SaesBytes = std::vector<unsigned char>;
+
+// One AES context without padding, in ECB or CBC mode.
+class SaesCipher
+{
+public:
+    SaesCipher() = default;
+    ~SaesCipher() { EVP_CIPHER_CTX_free(m_Context); }
+    SaesCipher(const SaesCipher&) = delete;
+    SaesCipher& operator=(const SaesCipher&) = delete;
+
+    bool init(bool cbc, bool encrypt, const unsigned char* key, int keyLength, const unsigned char* iv)
+    {
+        const EVP_CIPHER* cipher = nullptr;
+        switch (keyLength) {
+        case 16:
+            cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
+            break;
+        case 24:
+            cipher = cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
+            break;
+        case 32:
+            cipher = cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
+            break;
+        default:
+            return false;
+        }
+        if (!key)
+            return false;
+        if (!m_Context)
+            m_Context = EVP_CIPHER_CTX_new();
+        if (!m_Context || EVP_CipherInit_ex(m_Context, cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1)
+            return false;
+        EVP_CIPHER_CTX_set_padding(m_Context, 0);
+        return true;
+    }
+
+    // Whole blocks only; the output has the input's length.
+    void update(const unsigned char* in, unsigned char* out, int length)
+    {
+        int written = 0;
+        if (length > 0)
+            EVP_CipherUpdate(m_Context, out, &written, in, length);
+    }
+
+    void block(const unsigned char* in, unsigned char* out) { update(in, out, 16); }
+
+private:
+    EVP_CIPHER_CTX* m_Context = nullptr;
+};
+
+void saesXor(unsigned char* target, const unsigned char* other, int length)
+{
+    for (int i = 0; i < length; ++i)
+        target[i] ^= other[i];
+}
+
+const char* saesErrorText(int code)
+{
+    switch (code) {
+    case CSAES::UnknownVersion:
+        return "unknown encryption version";
+    case CSAES::TooShort:
+        return "minimum encrypted message length is 18 bytes";
+    case CSAES::ShortWrite:
+        return "too few bytes written on output";
+    case CSAES::Corruption:
+        return "curruption detected";
+    case CSAES::InvalidKey:
+        return "invalid key";
+    case CSAES::OutOfMemory:
+        return "insufficient memory";
+    default:
+        return nullptr;
+    }
+}
+
+// The common state of one encode or decode run.
+class SaesRun
+{
+public:
+    explicit SaesRun(CSAES& engine)
+        : m_Engine(engine)
+    {
+    }
+
+    bool fail(int code)
+    {
+        m_Code = code;
+        return false;
+    }
+    int code() const { return m_Code; }
+
+    // Appends up to `length` input bytes to `pending`; false on a read error.
+    bool readInto(SaesBytes& pending, qint64 length, bool& ended)
+    {
+        const std::size_t at = pending.size();
+        pending.resize(at + std::size_t(length));
+        int error = 0;
+        const qint64 got = m_Engine.read(reinterpret_cast<char*>(pending.data() + at), length, error);
+        if (got < 0) {
+            pending.resize(at);
+            return fail(error);
+        }
+        pending.resize(at + std::size_t(got));
+        ended = got < length;
+        return true;
+    }
+
+    bool writeAll(const unsigned char* data, std::size_t length)
+    {
+        if (length == 0)
+            return true;
+        int error = 0;
+        const qint64 written = m_Engine.write(reinterpret_cast<const char*>(data), qint64(length), error);
+        if (written < 0)
+            return fail(error);
+        if (written < qint64(length))
+            return fail(CSAES::ShortWrite);
+        return true;
+    }
+
+private:
+    CSAES& m_Engine;
+    int m_Code = 0;
+};
+
+// Keeps the last 4 decoded bytes back (they are the check bytes) and writes
+// the rest, with the CRC-32 of what was written.
+class SaesHoldBack
+{
+public:
+    explicit SaesHoldBack(SaesRun& run)
+        : m_Run(run)
+    {
+    }
+
+    bool push(const unsigned char* data, std::size_t length)
+    {
+        m_Staging.assign(m_Held, m_Held + m_HeldLength);
+        m_Staging.insert(m_Staging.end(), data, data + length);
+        const std::size_t keep = qMin<std::size_t>(4, m_Staging.size());
+        const std::size_t out = m_Staging.size() - keep;
+        std::memcpy(m_Held, m_Staging.data() + out, keep);
+        m_HeldLength = int(keep);
+        if (out == 0)
+            return true;
+        m_Crc = crc32(m_Crc, m_Staging.data(), uInt(out));
+        return m_Run.writeAll(m_Staging.data(), out);
+    }
+
+    int heldLength() const { return m_HeldLength; }
+    const unsigned char* held() const { return m_Held; }
+    uLong crc() const { return m_Crc; }
+
+private:
+    SaesRun& m_Run;
+    SaesBytes m_Staging;
+    unsigned char m_Held[4] = {};
+    int m_HeldLength = 0;
+    uLong m_Crc = crc32(0L, Z_NULL, 0);
+};
+
+void saesCrcBytes(uLong crc, unsigned char* out)
+{
+    out[0] = static_cast<unsigned char>(crc & 0xff);
+    out[1] = static_cast<unsigned char>((crc >> 8) & 0xff);
+    out[2] = static_cast<unsigned char>((crc >> 16) & 0xff);
+    out[3] = static_cast<unsigned char>((crc >> 24) & 0xff);
+}
+
+} // namespace
+
+CSAES::CSAES() = default;
+
+CSAES::~CSAES() = default;
+
+qint64 CSAES::read(char* buffer, qint64 maxLength, int& error)
+{
+    return 0;
+}
+
+qint64 CSAES::write(const char* buffer, qint64 length, int& error)
+{
+    return 0;
+}
+
+bool CSAES::setError(bool encoding, int code)
+{
+    m_ErrorCode = code;
+    const char* what = encoding ? "encode" : "decode";
+    const char* text = saesErrorText(code);
+    m_ErrorMessage = QStringLiteral("AES %1 error- %2")
+                         .arg(QLatin1String(what), QString::fromLocal8Bit(text ? text : std::strerror(code)))
+                         .left(127);
+    return false;
+}
+
+bool CSAES::encode(int version, const unsigned char* key, int keyLength)
+{
+    SaesRun run(*this);
+    if (version != 1 && version != 2)
+        return setError(true, UnknownVersion);
+    SaesCipher ecb;
+    if (!ecb.init(false, true, key, keyLength, nullptr))
+        return setError(true, InvalidKey);
+    const QByteArray random = CHash::randomBytes(16);
+    unsigned char r[16];
+    std::memcpy(r, random.constData(), 16);
+
+    SaesBytes pending;
+    pending.reserve(ChunkSize + 64);
+    bool ended = false;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    if (!run.readInto(pending, ChunkSize, ended))
+        return setError(true, run.code());
+    if (version == 2)
+        crc = crc32(crc, pending.data(), uInt(pending.size()));
+
+    unsigned char check[4];
+    if (ended && pending.size() < 12) {
+        // The whole of plain data and check bytes fits one partial block.
+        if (version == 2)
+            saesCrcBytes(crc, check);
+        else
+            std::memcpy(check, r, 4);
+        pending.insert(pending.end(), check, check + 4);
+        const int n = int(pending.size());
+        unsigned char in[16];
+        unsigned char w[16];
+        std::memcpy(in, r + n, std::size_t(16 - n));
+        std::memcpy(in + 16 - n, pending.data(), std::size_t(n));
+        if (version == 2)
+            saesXor(in + 16 - n, r, n);
+        ecb.block(in, w);
+        unsigned char blob[2 + 16 + 15];
+        blob[0] = static_cast<unsigned char>(version);
+        blob[1] = 0;
+        std::memcpy(in, r, std::size_t(n));
+        std::memcpy(in + n, w, std::size_t(16 - n));
+        ecb.block(in, blob + 2);
+        std::memcpy(blob + 18, w + 16 - n, std::size_t(n));
+        if (version == 1)
+            saesXor(blob + 18, r, n);
+        if (!run.writeAll(blob, std::size_t(18 + n)))
+            return setError(true, run.code());
+        return true;
+    }
+
+    // Header block and its self-test.
+    unsigned char head[18];
+    head[0] = static_cast<unsigned char>(version);
+    head[1] = 0;
+    ecb.block(r, head + 2);
+    SaesCipher ecbDecrypt;
+    if (!ecbDecrypt.init(false, false, key, keyLength, nullptr))
+        return setError(true, InvalidKey);
+    unsigned char selfTest[16];
+    ecbDecrypt.block(head + 2, selfTest);
+    if (std::memcmp(selfTest, r, 16) != 0)
+        return setError(true, Corruption);
+    if (!run.writeAll(head, 18))
+        return setError(true, run.code());
+
+    SaesCipher cbc;
+    if (version == 2 && !cbc.init(true, true, key, keyLength, r))
+        return setError(true, InvalidKey);
+    unsigned char t[16];
+    std::memcpy(t, r, 16);
+    SaesBytes out(ChunkSize + 64);
+
+    // Encrypts whole blocks from the front of `pending` and writes them.
+    const auto process = [&](std::size_t length) -> bool {
+        if (length == 0)
+            return true;
+        if (out.size() < length)
+            out.resize(length);
+        if (version == 2) {
+            cbc.update(pending.data(), out.data(), int(length));
+        } else {
+            ecb.update(pending.data(), out.data(), int(length));
+            for (std::size_t i = 0; i < length; i += 16) {
+                saesXor(out.data() + i, t, 16);
+                saesXor(t, pending.data() + i, 16);
+            }
+        }
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
+        return run.writeAll(out.data(), length);
+    };
+
+    while (!ended) {
+        // Keep the last whole block and any partial one: the end may steal from them.
+        const std::size_t blocks = pending.size() / 16;
+        if (blocks >= 2 && !process((blocks - 1) * 16))
+            return setError(true, run.code());
+        const std::size_t before = pending.size();
+        if (!run.readInto(pending, ChunkSize, ended))
+            return setError(true, run.code());
+        if (version == 2)
+            crc = crc32(crc, pending.data() + before, uInt(pending.size() - before));
+    }
+
+    if (version == 2)
+        saesCrcBytes(crc, check);
+    else
+        std::memcpy(check, r, 4);
+    pending.insert(pending.end(), check, check + 4);
+    const std::size_t m = pending.size() % 16;
+    const std::size_t blocks = pending.size() / 16;
+    if (m == 0) {
+        if (!process(pending.size()))
+            return setError(true, run.code());
+        return true;
+    }
+    if (blocks > 1 && !process((blocks - 1) * 16))
+        return setError(true, run.code());
+    // pending: the last whole block P'k and the partial block Q of m bytes.
+    const unsigned char* pk = pending.data();
+    const unsigned char* q = pending.data() + 16;
+    unsigned char tail[32];
+    if (version == 2) {
+        unsigned char ck[16];
+        cbc.update(pk, ck, 16);
+        unsigned char padded[16] = {};
+        std::memcpy(padded, q, m);
+        cbc.update(padded, tail, 16);
+        std::memcpy(tail + 16, ck, m);
+    } else {
+        unsigned char x[16];
+        ecb.block(pk, x);
+        unsigned char in[16];
+        std::memcpy(in, q, m);
+        saesXor(in, pk, int(m));
+        saesXor(in, t, int(m));
+        std::memcpy(in + m, x + m, 16 - m);
+        ecb.block(in, tail);
+        std::memcpy(tail + 16, x, m);
+        saesXor(tail + 16, t, int(m));
+    }
+    if (!run.writeAll(tail, 16 + m))
+        return setError(true, run.code());
+    return true;
+}
+
+bool CSAES::decode(const unsigned char* key, int keyLength)
+{
+    SaesRun run(*this);
+    SaesBytes pending;
+    pending.reserve(ChunkSize + 64);
+    bool ended = false;
+    if (!run.readInto(pending, 18, ended))
+        return setError(false, run.code());
+    if (pending.size() < 18)
+        return setError(false, TooShort);
+    const int version = pending[0];
+    if (version != 1 && version != 2)
+        return setError(false, UnknownVersion);
+    SaesCipher ecb;
+    if (!ecb.init(false, false, key, keyLength, nullptr))
+        return setError(false, InvalidKey);
+    unsigned char t[16];
+    ecb.block(pending.data() + 2, t);
+    unsigned char checkT[4];
+    std::memcpy(checkT, t, 4);
+    pending.clear();
+    ended = false;
+    if (!run.readInto(pending, ChunkSize, ended))
+        return setError(false, run.code());
+
+    SaesHoldBack holdBack(run);
+    const auto finish = [&]() -> bool {
+        if (holdBack.heldLength() != 4)
+            return setError(false, Corruption);
+        unsigned char expected[4];
+        if (version == 2)
+            saesCrcBytes(holdBack.crc(), expected);
+        else
+            std::memcpy(expected, checkT, 4);
+        if (std::memcmp(expected, holdBack.held(), 4) != 0)
+            return setError(false, Corruption);
+        return true;
+    };
+
+    if (ended && pending.size() < 16) {
+        // The short construction: the body is one partial block of n bytes.
+        const int n = int(pending.size());
+        unsigned char body[16];
+        std::memcpy(body, pending.data(), std::size_t(n));
+        unsigned char block[16];
+        if (version == 1)
+            saesXor(body, t, n);
+        std::memcpy(block, t + n, std::size_t(16 - n));
+        std::memcpy(block + 16 - n, body, std::size_t(n));
+        unsigned char plain[16];
+        ecb.block(block, plain);
+        if (version == 2)
+            saesXor(plain + 16 - n, t, n);
+        if (!holdBack.push(plain + 16 - n, std::size_t(n)))
+            return setError(false, run.code());
+        return finish();
+    }
+
+    SaesCipher cbc;
+    if (version == 2 && !cbc.init(true, false, key, keyLength, t))
+        return setError(false, InvalidKey);
+    SaesBytes out(ChunkSize + 64);
+
+    const auto process = [&](std::size_t length) -> bool {
+        if (length == 0)
+            return true;
+        if (out.size() < length)
+            out.resize(length);
+        if (version == 2) {
+            cbc.update(pending.data(), out.data(), int(length));
+        } else {
+            // Each block depends on the plain text before it.
+            unsigned char x[16];
+            for (std::size_t i = 0; i < length; i += 16) {
+                std::memcpy(x, pending.data() + i, 16);
+                saesXor(x, t, 16);
+                ecb.block(x, out.data() + i);
+                saesXor(t, out.data() + i, 16);
+            }
+        }
+        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
+        return holdBack.push(out.data(), length);
+    };
+
+    while (!ended) {
+        const std::size_t blocks = pending.size() / 16;
+        if (blocks >= 2 && !process((blocks - 1) * 16))
+            return setError(false, run.code());
+        if (!run.readInto(pending, ChunkSize, ended))
+            return setError(false, run.code());
+    }
+    const std::size_t m = pending.size() % 16;
+    const std::size_t blocks = pending.size() / 16;
+    if (m == 0) {
+        if (!process(pending.size()))
+            return setError(false, run.code());
+        return finish();
+    }
+    if (blocks > 1 && !process((blocks - 1) * 16))
+        return setError(false, run.code());
+    const unsigned char* first = pending.data();
+    const unsigned char* last = pending.data() + 16;
+    unsigned char plain[32];
+    unsigned char z[16];
+    ecb.block(first, z);
+    if (version == 2) {
+        unsigned char ck[16];
+        std::memcpy(ck, last, m);
+        std::memcpy(ck + m, z + m, 16 - m);
+        cbc.update(ck, plain, 16);
+        std::memcpy(plain + 16, z, m);
+        saesXor(plain + 16, last, int(m));
+    } else {
+        unsigned char x[16];
+        std::memcpy(x, last, m);
+        saesXor(x, t, int(m));
+        std::memcpy(x + m, z + m, 16 - m);
+        ecb.block(x, plain);
+        std::memcpy(plain + 16, z, m);
+        saesXor(plain + 16, plain, int(m));
+        saesXor(plain + 16, t, int(m));
+    }
+    if (!holdBack.push(plain, 16 + m))
+        return setError(false, run.code());
+    return finish();
+}

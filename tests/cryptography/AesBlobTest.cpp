@@ -1,0 +1,276 @@
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "QmTestUtil.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CSAESBuffer.h"
+
+namespace {
+
+QByteArray blobKey(int length)
+{
+    QByteArray key(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        key[i] = char(0x30 + i * 7);
+    return key;
+}
+
+QByteArray blobPlain(int length)
+{
+    QByteArray plain(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        plain[i] = char((i * 31 + 7) ^ (i >> 8));
+    return plain;
+}
+
+const unsigned char* blobKeyData(const QByteArray& key)
+{
+    return reinterpret_cast<const unsigned char*>(key.constData());
+}
+
+QByteArray blobEncode(int version, const QByteArray& key, const QByteArray& plain, int* code = nullptr)
+{
+    CSAESBuffer engine;
+    QByteArray out(plain.size() + 22, '\0');
+    const bool ok = engine.encodeInto(version, blobKeyData(key), key.size(), plain.constData(), plain.size(),
+                                      out.data(), out.size());
+    if (code)
+        *code = ok ? 0 : engine.errorCode();
+    return ok ? out : QByteArray();
+}
+
+bool blobDecode(const QByteArray& key, const QByteArray& blob, QByteArray& plain, int* code = nullptr)
+{
+    CSAESBuffer engine;
+    plain = QByteArray(qMax(blob.size() - 22, 0), '\0');
+    const bool ok = engine.decodeInto(blobKeyData(key), key.size(), blob.constData(), blob.size(), plain.data(),
+                                      plain.size());
+    if (code)
+        *code = ok ? 0 : engine.errorCode();
+    return ok;
+}
+
+// One AES block decrypted by the openssl command line, as an outside check of the format.
+QByteArray blobOpensslDecrypt(const char* mode, const QByteArray& key, const QByteArray& iv, const QByteArray& data)
+{
+    QStringList arguments{QStringLiteral("enc"), QStringLiteral("-d"), QString::fromLatin1(mode),
+                          QStringLiteral("-nopad"), QStringLiteral("-K"), QString::fromLatin1(key.toHex())};
+    if (!iv.isEmpty())
+        arguments << QStringLiteral("-iv") << QString::fromLatin1(iv.toHex());
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForStarted(10000))
+        return QByteArray();
+    process.write(data);
+    process.closeWriteChannel();
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(AesBlobTest, RoundTripsOfShortLengthsInBothVersions)
+{
+    seedRandom(0);
+    for (int keyLength : {16, 24, 32}) {
+        const QByteArray key = blobKey(keyLength);
+        for (int version : {1, 2}) {
+            for (int length = 0; length <= 40; ++length) {
+                SCOPED_TRACE(QStringLiteral("key %1 version %2 length %3").arg(keyLength).arg(version).arg(length).toStdString());
+                const QByteArray plain = blobPlain(length);
+                const QByteArray blob = blobEncode(version, key, plain);
+                ASSERT_EQ(blob.size(), length + 22);
+                EXPECT_EQ(quint8(blob.at(0)), quint8(version));
+                EXPECT_EQ(quint8(blob.at(1)), 0);
+                QByteArray back;
+                ASSERT_TRUE(blobDecode(key, blob, back));
+                EXPECT_EQ(back, plain);
+            }
+        }
+    }
+}
+
+TEST(AesBlobTest, RoundTripsAcrossReadPieces)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    const int piece = CSAES::ChunkSize;
+    for (int length : {piece - 5, piece - 4, piece - 3, piece, piece + 1, 2 * piece + 13, 600017}) {
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("version %1 length %2").arg(version).arg(length).toStdString());
+            const QByteArray plain = blobPlain(length);
+            const QByteArray blob = blobEncode(version, key, plain);
+            ASSERT_EQ(blob.size(), length + 22);
+            QByteArray back;
+            ASSERT_TRUE(blobDecode(key, blob, back));
+            EXPECT_TRUE(back == plain);
+        }
+    }
+}
+
+TEST(AesBlobTest, DamageIsDetected)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    for (int version : {1, 2}) {
+        for (int length : {0, 5, 11, 12, 13, 27, 28, 29, 100}) {
+            SCOPED_TRACE(QStringLiteral("version %1 length %2").arg(version).arg(length).toStdString());
+            const QByteArray blob = blobEncode(version, key, blobPlain(length));
+            for (int at = 2; at < blob.size(); ++at) {
+                QByteArray damaged = blob;
+                damaged[at] = char(damaged.at(at) ^ 0x01);
+                QByteArray back;
+                int code = 0;
+                EXPECT_FALSE(blobDecode(key, damaged, back, &code)) << at;
+                EXPECT_EQ(code, CSAES::Corruption) << at;
+            }
+            QByteArray unknownVersion = blob;
+            unknownVersion[0] = 3;
+            QByteArray back;
+            int code = 0;
+            EXPECT_FALSE(blobDecode(key, unknownVersion, back, &code));
+            EXPECT_EQ(code, CSAES::UnknownVersion);
+            QByteArray secondByte = blob;
+            secondByte[1] = 7;
+            EXPECT_TRUE(blobDecode(key, secondByte, back));
+            int wrongKey = 0;
+            EXPECT_FALSE(blobDecode(blobKey(16), blob, back, &wrongKey));
+            EXPECT_EQ(wrongKey, CSAES::Corruption);
+        }
+    }
+}
+
+TEST(AesBlobTest, ShortBlobsAndBadKeys)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    const QByteArray blob = blobEncode(2, key, QByteArray("hello"));
+    for (int length = 0; length < 22; ++length) {
+        SCOPED_TRACE(length);
+        QByteArray back;
+        int code = 0;
+        EXPECT_FALSE(blobDecode(key, blob.left(length), back, &code));
+        EXPECT_EQ(code, length < 18 ? int(CSAES::TooShort) : int(CSAES::Corruption));
+    }
+    for (const QByteArray& bad : {QByteArray(20, 'k'), QByteArray()}) {
+        int code = 0;
+        EXPECT_TRUE(blobEncode(2, bad, QByteArray("x"), &code).isEmpty());
+        EXPECT_EQ(code, CSAES::InvalidKey);
+        QByteArray back;
+        EXPECT_FALSE(blobDecode(bad, blob, back, &code));
+        EXPECT_EQ(code, CSAES::InvalidKey);
+    }
+    int code = 0;
+    EXPECT_TRUE(blobEncode(3, key, QByteArray("x"), &code).isEmpty());
+    EXPECT_EQ(code, CSAES::UnknownVersion);
+}
+
+TEST(AesBlobTest, ErrorMessages)
+{
+    CSAESBuffer engine;
+    const QByteArray key(20, 'k');
+    char out[64];
+    EXPECT_FALSE(engine.encodeInto(2, blobKeyData(key), key.size(), "abc", 3, out, sizeof(out)));
+    EXPECT_EQ(engine.errorMessage(), QStringLiteral("AES encode error- invalid key"));
+    EXPECT_FALSE(engine.decodeInto(blobKeyData(key), key.size(), "\x02", 1, out, sizeof(out)));
+    EXPECT_EQ(engine.errorMessage(), QStringLiteral("AES decode error- minimum encrypted message length is 18 bytes"));
+}
+
+TEST(AesBlobTest, OutputOneByteTooSmallIsAShortWrite)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    for (int length : {3, 40}) {
+        const QByteArray plain = blobPlain(length);
+        CSAESBuffer engine;
+        QByteArray out(length + 21, '\0');
+        EXPECT_FALSE(engine.encodeInto(2, blobKeyData(key), key.size(), plain.constData(), plain.size(), out.data(),
+                                       out.size()));
+        EXPECT_EQ(engine.errorCode(), CSAES::ShortWrite);
+    }
+}
+
+TEST(AesBlobTest, AllocatingVariants)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    CSAESBuffer engine;
+    char* blob = nullptr;
+    const int blobLength = engine.encodeToNew(1, blobKeyData(key), key.size(), "plain text", 10, &blob);
+    ASSERT_EQ(blobLength, 32);
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(blob[blobLength], '\0');
+    char* plain = nullptr;
+    const int plainLength = engine.decodeToNew(blobKeyData(key), key.size(), blob, blobLength, &plain);
+    ASSERT_EQ(plainLength, 10);
+    EXPECT_EQ(QByteArray(plain), QByteArray("plain text"));
+    delete[] plain;
+    blob[0] = 9;
+    EXPECT_EQ(engine.decodeToNew(blobKeyData(key), key.size(), blob, blobLength, &plain), -1);
+    EXPECT_EQ(plain, nullptr);
+    EXPECT_EQ(engine.errorCode(), CSAES::UnknownVersion);
+    delete[] blob;
+}
+
+TEST(AesBlobTest, VersionTwoIsCbcWithACrcTrailer)
+{
+    seedRandom(0);
+    const quint32 abc = quint32(crc32(0L, reinterpret_cast<const Bytef*>("abc"), 3));
+    EXPECT_EQ(abc, 0x352441C2u);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "no openssl command";
+    const QByteArray key = blobKey(32);
+    // 28 bytes and the trailer fill two blocks: plain CBC under IV R = D(H).
+    const QByteArray plain = blobPlain(28);
+    const QByteArray blob = blobEncode(2, key, plain);
+    const QByteArray r = blobOpensslDecrypt("-aes-256-ecb", key, QByteArray(), blob.mid(2, 16));
+    ASSERT_EQ(r.size(), 16);
+    const QByteArray body = blobOpensslDecrypt("-aes-256-cbc", key, r, blob.mid(18));
+    ASSERT_EQ(body.size(), 32);
+    EXPECT_EQ(body.left(28), plain);
+    const quint32 crc = quint32(crc32(0L, reinterpret_cast<const Bytef*>(plain.constData()), 28));
+    const char trailer[4] = {char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24)};
+    EXPECT_EQ(body.mid(28), QByteArray(trailer, 4));
+
+    // "abc" is a short blob: T = D(H), W = T[7..15] + body, D(W) = R[7..15] + (P' xor R[0..6]).
+    const QByteArray shortBlob = blobEncode(2, key, QByteArray("abc"));
+    ASSERT_EQ(shortBlob.size(), 25);
+    const QByteArray t = blobOpensslDecrypt("-aes-256-ecb", key, QByteArray(), shortBlob.mid(2, 16));
+    const QByteArray w = t.mid(7) + shortBlob.mid(18);
+    QByteArray p = blobOpensslDecrypt("-aes-256-ecb", key, QByteArray(), w).mid(9);
+    ASSERT_EQ(p.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        p[i] = char(p.at(i) ^ t.at(i));
+    EXPECT_EQ(p.toHex(), QByteArray("616263c2412435"));
+}
+
+TEST(AesBlobTest, VersionOneChainsByRunningXor)
+{
+    seedRandom(0);
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "no openssl command";
+    const QByteArray key = blobKey(32);
+    const QByteArray plain = blobPlain(28);
+    const QByteArray blob = blobEncode(1, key, plain);
+    QByteArray t = blobOpensslDecrypt("-aes-256-ecb", key, QByteArray(), blob.mid(2, 16));
+    ASSERT_EQ(t.size(), 16);
+    const QByteArray r = t;
+    QByteArray decoded;
+    for (int block = 0; block < 2; ++block) {
+        QByteArray c = blob.mid(18 + 16 * block, 16);
+        for (int i = 0; i < 16; ++i)
+            c[i] = char(c.at(i) ^ t.at(i));
+        const QByteArray p = blobOpensslDecrypt("-aes-256-ecb", key, QByteArray(), c);
+        ASSERT_EQ(p.size(), 16);
+        for (int i = 0; i < 16; ++i)
+            t[i] = char(t.at(i) ^ p.at(i));
+        decoded += p;
+    }
+    EXPECT_EQ(decoded.left(28), plain);
+    EXPECT_EQ(decoded.mid(28), r.left(4));
+}

@@ -1,0 +1,254 @@
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include "QmTestUtil.h"
+#include "cryptography/CAESCrypter.h"
+#include "cryptography/CAESMd5Crypter.h"
+#include "cryptography/CAESVerify.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CSAESWrapper.h"
+
+namespace {
+
+QByteArray streamKey()
+{
+    return CHash::sha256(QByteArray("stream test key"));
+}
+
+QByteArray streamPlain(int length)
+{
+    QByteArray plain(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        plain[i] = char(i * 13 + (i >> 7));
+    return plain;
+}
+
+// Captures log lines while it exists.
+class StreamLogCapture
+{
+public:
+    StreamLogCapture()
+    {
+        s_Current = this;
+        m_Previous = qInstallMessageHandler(&StreamLogCapture::handle);
+    }
+    ~StreamLogCapture()
+    {
+        qInstallMessageHandler(m_Previous);
+        s_Current = nullptr;
+    }
+    bool contains(const QString& part) const { return m_Text.contains(part); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (s_Current)
+            s_Current->m_Text += message + QLatin1Char('\n');
+    }
+    inline static StreamLogCapture* s_Current = nullptr;
+    QtMessageHandler m_Previous = nullptr;
+    QString m_Text;
+};
+
+void streamWriteWord(QFile& file, quint32 word)
+{
+    char bytes[4];
+    qToLittleEndian(word, bytes);
+    file.write(bytes, 4);
+}
+
+} // namespace
+
+TEST(AesStreamTest, WrapperRoundTripsAndFailures)
+{
+    seedRandom(0);
+    const QByteArray key = streamKey();
+    for (int version : {1, 2}) {
+        QByteArray blob;
+        ASSERT_TRUE(CSAESWrapper::encryptWithKey(version, QByteArray("settings value"), key, blob));
+        EXPECT_EQ(blob.size(), 14 + 22);
+        QByteArray plain;
+        ASSERT_TRUE(CSAESWrapper::decryptWithKey(blob, key, plain));
+        EXPECT_EQ(plain, QByteArray("settings value"));
+        StreamLogCapture log;
+        EXPECT_FALSE(CSAESWrapper::decryptWithKey(blob, CHash::sha256(QByteArray("other")), plain));
+        EXPECT_TRUE(plain.isEmpty());
+        EXPECT_TRUE(log.contains(QStringLiteral("-4")));
+    }
+    StreamLogCapture log;
+    QByteArray out("stale");
+    EXPECT_FALSE(CSAESWrapper::encryptWithKey(3, QByteArray("x"), key, out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("-1")));
+
+    QByteArray blob;
+    ASSERT_TRUE(CSAESWrapper::encryptWithKey(2, QByteArray("pw data"), CHash::md5(QStringLiteral("secret")), blob));
+    QByteArray plain;
+    EXPECT_TRUE(CSAESWrapper::decryptWithPassword(blob, QStringLiteral("secret"), plain));
+    EXPECT_EQ(plain, QByteArray("pw data"));
+}
+
+TEST(AesStreamTest, EvpForm)
+{
+    seedRandom(0);
+    const QByteArray key = streamKey();
+    QByteArray empty;
+    ASSERT_TRUE(CSAESWrapper::encryptEvp(QByteArray(), key, empty));
+    EXPECT_TRUE(empty.startsWith(CSAESWrapper::evpMarker()));
+    ASSERT_EQ(empty.size(), 4 + 16 + 4 + 16);
+    EXPECT_EQ(empty.mid(20, 4).toHex(), QByteArray("00000010"));
+    QByteArray plain("stale");
+    EXPECT_TRUE(CSAESWrapper::decryptWithKey(empty, key, plain));
+    EXPECT_TRUE(plain.isEmpty());
+
+    QByteArray form;
+    const QByteArray text = streamPlain(100);
+    ASSERT_TRUE(CSAESWrapper::encryptEvp(text, key, form));
+    EXPECT_EQ(form.size(), 24 + 112);
+    ASSERT_TRUE(CSAESWrapper::decryptWithKey(form, key, plain));
+    EXPECT_EQ(plain, text);
+    EXPECT_FALSE(CSAESWrapper::decryptWithKey(form, CHash::sha256(QByteArray("wrong")), plain));
+    EXPECT_TRUE(plain.isEmpty());
+    EXPECT_FALSE(CSAESWrapper::decryptWithKey(form.left(30), key, plain));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+        GTEST_SKIP() << "no openssl command";
+    QProcess process;
+    process.start(QStringLiteral("openssl"),
+                  {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
+                   QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(form.mid(4, 16).toHex())});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    process.write(form.mid(24));
+    process.closeWriteChannel();
+    process.waitForFinished(10000);
+    EXPECT_EQ(process.readAllStandardOutput(), text);
+}
+
+TEST(AesStreamTest, DeviceRoundTripWithMd5)
+{
+    seedRandom(0);
+    QmTestDir dir;
+    const QByteArray key = streamKey();
+    const QByteArray data = streamPlain(700001);
+    ASSERT_TRUE(qmWriteFile(dir.filePath("plain"), data));
+    for (int version : {1, 2}) {
+        QFile input(dir.filePath("plain"));
+        QFile encrypted(dir.filePath("blob"));
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(encrypted.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        CAESMd5Crypter crypter;
+        crypter.setEncodingVersion(version);
+        QByteArray md5;
+        ASSERT_TRUE(crypter.encryptWithMd5(key, &input, &encrypted, md5));
+        encrypted.close();
+        const QByteArray blob = qmReadFile(dir.filePath("blob"));
+        EXPECT_EQ(blob.size(), data.size() + 22);
+        EXPECT_EQ(quint8(blob.at(0)), quint8(version));
+        EXPECT_EQ(md5, CHash::md5(blob));
+
+        QFile in(dir.filePath("blob"));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        CAESCrypter decrypter;
+        ASSERT_TRUE(decrypter.decrypt(key, &in, &out));
+        EXPECT_TRUE(out.data() == data);
+    }
+}
+
+TEST(AesStreamTest, HeaderCountsInTheMd5)
+{
+    seedRandom(0);
+    const QByteArray key = streamKey();
+    QBuffer input;
+    input.setData(QByteArray("content"));
+    input.open(QIODevice::ReadOnly);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    char header[4];
+    qToLittleEndian(CAESVerify::headerWord(1), header);
+    output.write(header, 4);
+    CAESMd5Crypter crypter;
+    QByteArray md5;
+    ASSERT_TRUE(crypter.encryptWithHeaderMd5(key, &input, &output, md5, header, 4));
+    EXPECT_EQ(md5, CHash::md5(output.data()));
+    EXPECT_EQ(CAESVerify::headerWord(1), 198909980u);
+}
+
+TEST(AesStreamTest, RefusedWriteIsReported)
+{
+    seedRandom(0);
+    QBuffer input;
+    input.setData(QByteArray("content"));
+    input.open(QIODevice::ReadOnly);
+    QBuffer output;
+    output.open(QIODevice::ReadOnly);
+    CAESMd5Crypter crypter;
+    QByteArray md5("untouched");
+    EXPECT_FALSE(crypter.encryptWithMd5(streamKey(), &input, &output, md5));
+    EXPECT_TRUE(crypter.errorString().startsWith(QStringLiteral("Write error: ")));
+    EXPECT_EQ(md5, QByteArray("untouched"));
+}
+
+TEST(AesStreamTest, VerifyBlobFiles)
+{
+    seedRandom(0);
+    QmTestDir dir;
+    const QByteArray key = streamKey();
+    QByteArray blob;
+    ASSERT_TRUE(CSAESWrapper::encryptWithKey(1, streamPlain(5000), key, blob));
+
+    const auto makeFile = [&](const QString& name, quint32 word, const quint32* check, const QByteArray& body) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        streamWriteWord(file, word);
+        if (check)
+            streamWriteWord(file, *check);
+        file.write(body);
+        return dir.filePath(name);
+    };
+    const quint32 v2 = CAESVerify::headerWord(2);
+    const quint32 v2check = v2 ^ 0x8D6A2B5Fu;
+    const quint32 badCheck = v2check ^ 1u;
+
+    CAESVerify verify;
+    EXPECT_TRUE(verify.verifyBlob(key, makeFile(QStringLiteral("v1"), 198909980u, nullptr, blob)));
+    EXPECT_TRUE(verify.verifyBlob(key, makeFile(QStringLiteral("v2"), v2, &v2check, blob)));
+    {
+        StreamLogCapture log;
+        EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("v2bad"), v2, &badCheck, blob)));
+        EXPECT_TRUE(log.contains(QStringLiteral("BAD CHECK BYTES")));
+    }
+    {
+        StreamLogCapture log;
+        EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("v4096"), CAESVerify::headerWord(4096), nullptr, blob)));
+        EXPECT_TRUE(log.contains(QStringLiteral("VERIFY BAD VERSION")));
+        EXPECT_FALSE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
+    }
+    {
+        StreamLogCapture log;
+        EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("cut"), 198909980u, nullptr, blob.left(blob.size() - 1))));
+        EXPECT_TRUE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
+    }
+    {
+        StreamLogCapture log;
+        EXPECT_FALSE(verify.verifyBlob(CHash::sha256(QByteArray("x")), dir.filePath(QStringLiteral("v1"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
+    }
+    {
+        StreamLogCapture log;
+        EXPECT_FALSE(verify.verifyBlob(key, dir.filePath(QStringLiteral("missing"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("VERIFY CANNOT OPEN")));
+    }
+    {
+        StreamLogCapture log;
+        ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("tiny")), QByteArray("ab")));
+        EXPECT_FALSE(verify.verifyBlob(key, dir.filePath(QStringLiteral("tiny"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("VERIFY FAILED TO READ VERSION")));
+    }
+}
