@@ -1,0 +1,280 @@
+// Listings of file entries, optionally joined with their versions.
+#include "CDBAPI.h"
+
+#include "CGlobal.h"
+#include "CTimeUtil.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBFileStatementHelper.h"
+#include "db/CDBGlobal.h"
+#include "db/CDBVersionFlag.h"
+
+namespace {
+using HelperOfCDBAPIFileListings = CDBFileStatementHelper;
+
+// The path condition on a column: exact ("<column> = ?") or the subtree below
+// the folder (GLOB on the escaped folder text followed by "*").
+QString pathConditionOfCDBAPIFileListings(const QString& column, bool subtree)
+{
+    if (subtree)
+        return CDBGlobal::makeMatchCondition(column, false, true);
+    return column + QStringLiteral(" = ?");
+}
+
+QString pathValueOfCDBAPIFileListings(const QString& path, bool subtree)
+{
+    const QString folder = HelperOfCDBAPIFileListings::folderText(path);
+    if (subtree)
+        return CDBGlobal::makeMatchPattern(folder, CDBGlobal::BeginsWith, true, true);
+    return folder;
+}
+
+QString orderWordOfCDBAPIFileListings(bool ascending)
+{
+    return ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+}
+
+// Flag lists are written into the statement text: they must be numbers only.
+bool checkFlagListOfCDBAPIFileListings(const QString& flags)
+{
+    const bool numbers = HelperOfCDBAPIFileListings::isNumberList(flags);
+    KX_ASSERT(numbers);
+    return numbers;
+}
+} // namespace
+
+CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path, const QString& flags, bool subtree,
+                             bool orderByPath, bool orderByFileID, bool ascending, int filter, const QString& name,
+                             int matchKind, bool caseSensitive, int limit, quint32 afterFileID)
+{
+    if (spaceIDs.isEmpty()) {
+        KX_ASSERT(!spaceIDs.isEmpty());
+        return CDBQuery();
+    }
+    if (afterFileID != 0 && !orderByFileID) {
+        KX_ASSERT(orderByFileID);
+        return CDBQuery();
+    }
+    if (!checkFlagListOfCDBAPIFileListings(flags))
+        return CDBQuery();
+
+    QString base;
+    if (filter == 5)
+        base = QStringLiteral("SELECT %1 FROM tbl_file F, tbl_comment C WHERE F.SpaceID %2 AND C.SpaceID = F.SpaceID "
+                              "AND C.FileID = F.ID AND C.DeleterID = 0 AND %3");
+    else if (filter == 6)
+        base = QStringLiteral("SELECT %1 FROM tbl_file F, tbl_publishedversion P WHERE F.SpaceID %2 AND P.SpaceID = "
+                              "F.SpaceID AND P.FileID = F.ID AND ((P.DeleteTime = 0.0) AND ((P.ExpiryTime = 0.0) OR "
+                              "(P.ExpiryTime > ?))) AND %3");
+    else
+        base = QStringLiteral("SELECT %1 FROM tbl_file F WHERE F.SpaceID %2 AND %3");
+
+    const QString spaceClause = spaceIDs.size() == 1
+                                    ? QStringLiteral("= ?")
+                                    : QStringLiteral("IN (%1)").arg(HelperOfCDBAPIFileListings::joinIds(
+                                          spaceIDs, QStringLiteral(", ")));
+    QString sql = base.arg(QStringLiteral("F.*"), spaceClause,
+                           pathConditionOfCDBAPIFileListings(QStringLiteral("F.Path"), subtree));
+    if (!flags.isEmpty())
+        sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
+    if (!name.isEmpty())
+        sql += QStringLiteral(" AND %1").arg(CDBGlobal::makeMatchCondition(QStringLiteral("F.Name"), false,
+                                                                         caseSensitive));
+    switch (filter) {
+    case 1: sql += QStringLiteral(" AND F.CurrentVersionIDInFS != 0"); break;
+    case 2: sql += QStringLiteral(" AND F.CurrentVersionIDInFS = 0"); break;
+    case 3: sql += QStringLiteral(" AND F.VersionNo > 0"); break;
+    case 4: sql += QStringLiteral(" AND F.VersionNo = 0"); break;
+    default: break;
+    }
+    if (afterFileID != 0)
+        sql += ascending ? QStringLiteral(" AND F.ID > ?") : QStringLiteral(" AND F.ID < ?");
+    if (limit != 1) {
+        if (orderByPath)
+            sql += QStringLiteral(" ORDER BY F.Path %1, F.Name COLLATE NOCASE ASC")
+                       .arg(orderWordOfCDBAPIFileListings(ascending));
+        else if (orderByFileID)
+            sql += QStringLiteral(" ORDER BY F.ID %1").arg(orderWordOfCDBAPIFileListings(ascending));
+    }
+    if (limit != 0)
+        sql += QStringLiteral(" LIMIT ?");
+
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    int position = 0;
+    if (spaceIDs.size() == 1)
+        query.bind(position++, spaceIDs.first());
+    if (filter == 6)
+        query.bind(position++, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
+    query.bindString(position++, pathValueOfCDBAPIFileListings(path, subtree));
+    if (!name.isEmpty())
+        query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, caseSensitive));
+    if (afterFileID != 0)
+        query.bind(position++, afterFileID);
+    if (limit != 0)
+        query.bind(position++, limit);
+    query.execute();
+    return query;
+}
+
+CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns, const QString& path, bool subtree,
+                                    bool orderByPath, bool orderByFileID, bool ascending, bool withPackage,
+                                    const QString& name, int matchKind, int limit, quint32 afterFileID,
+                                    quint32 afterVersionID)
+{
+    if (spaceIDs.isEmpty()) {
+        KX_ASSERT(!spaceIDs.isEmpty());
+        return CDBQuery();
+    }
+    if (orderByFileID && orderByPath) {
+        KX_ASSERT(!orderByFileID || !orderByPath);
+        return CDBQuery();
+    }
+    if (afterFileID != 0 && !orderByFileID) {
+        KX_ASSERT(orderByFileID);
+        return CDBQuery();
+    }
+    if (columns < 1 || columns > 3) {
+        KX_ASSERT(false);
+        return CDBQuery();
+    }
+
+    QString columnList;
+    if (columns == 1)
+        columnList = QStringLiteral("f.*");
+    else if (columns == 2)
+        columnList = QStringLiteral("f.*, v.id AS vID");
+    else
+        columnList = orderByFileID ? QStringLiteral("v.*, f.Name, f.ID") : QStringLiteral("v.*, f.Name");
+    if (withPackage)
+        columnList += QStringLiteral(", p.Status");
+    const QString from = withPackage ? QStringLiteral("FROM tbl_version v, tbl_file f, tbl_package p")
+                                     : QStringLiteral("FROM tbl_version v, tbl_file f");
+
+    // Rows of column set 2 are versions: a page continues after the pair
+    // (file ID, version ID), else the rest of a file cut by the page break
+    // would be skipped.
+    const bool pairPaging = columns == 2 && afterFileID != 0 && afterVersionID != 0;
+    QString tail;
+    if (withPackage)
+        tail += QStringLiteral(" AND p.ResourceID = v.ResourceID AND p.Status BETWEEN %1 AND %2").arg(1).arg(7);
+    if (afterFileID != 0) {
+        if (pairPaging)
+            tail += ascending ? QStringLiteral(" AND (f.ID > ? OR (f.ID = ? AND v.ID > ?))")
+                              : QStringLiteral(" AND (f.ID < ? OR (f.ID = ? AND v.ID < ?))");
+        else
+            tail += ascending ? QStringLiteral(" AND f.ID > ?") : QStringLiteral(" AND f.ID < ?");
+    }
+    if (!path.isEmpty())
+        tail += QStringLiteral(" AND ") + pathConditionOfCDBAPIFileListings(QStringLiteral("f.Path"), subtree);
+    if (!name.isEmpty())
+        tail += QStringLiteral(" AND %1").arg(CDBGlobal::makeMatchCondition(QStringLiteral("f.Name"), false, false));
+
+    const QString first =
+        QStringLiteral("SELECT %1 %2 WHERE %3 AND v.ID = f.CurrentVersionID %4 AND f.Flags IN (%5)")
+            .arg(columnList, from, HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, QStringLiteral("v.")),
+                 QStringLiteral("AND f.CurrentVersionIDInFS != f.CurrentVersionID"),
+                 CDBFileFlag::getSqlValueList(CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable,
+                                              CDBFileFlag::Directory | CDBFileFlag::Trashed | CDBFileFlag::Virtual |
+                                                  CDBFileFlag::InvalidPathName)) +
+        tail;
+    const QString second =
+        QStringLiteral("SELECT %1 %2 WHERE %3 AND v.FileID = f.ID AND v.Flags IN (%4)")
+            .arg(columnList, from,
+                 HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, columns == 2 ? QStringLiteral("v.")
+                                                                                   : QStringLiteral("f.")),
+                 CDBVersionFlag::getSqlValues(12)) +
+        tail;
+    QString sql = QStringLiteral("%1 UNION %2").arg(first, second);
+    const QString order = orderWordOfCDBAPIFileListings(ascending);
+    if (limit != 1) {
+        if (orderByPath)
+            sql += QStringLiteral(" ORDER BY Path %1, Name COLLATE NOCASE ASC").arg(order);
+        else if (orderByFileID && columns == 2)
+            sql += QStringLiteral(" ORDER BY f.ID %1, vID %1").arg(order);
+        else if (orderByFileID)
+            sql += QStringLiteral(" ORDER BY f.ID %1").arg(order);
+        else if (withPackage)
+            sql += QStringLiteral(" ORDER BY p.Status %1").arg(order);
+    }
+    if (limit != 0)
+        sql += QStringLiteral(" LIMIT ?");
+
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    int position = 0;
+    const QString pathValue = pathValueOfCDBAPIFileListings(path, subtree);
+    const QString namePattern = CDBGlobal::makeMatchPattern(name, matchKind, true, false);
+    for (int half = 0; half < 2; ++half) {
+        if (spaceIDs.size() == 1)
+            query.bind(position++, spaceIDs.first());
+        if (afterFileID != 0) {
+            query.bind(position++, afterFileID);
+            if (pairPaging) {
+                query.bind(position++, afterFileID);
+                query.bind(position++, afterVersionID);
+            }
+        }
+        if (!path.isEmpty())
+            query.bindString(position++, pathValue);
+        if (!name.isEmpty())
+            query.bindString(position++, namePattern);
+    }
+    if (limit != 0)
+        query.bind(position++, limit);
+    query.execute();
+    return query;
+}
+
+CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, const QString& path, const QString& flags,
+                                            bool subtree, const QString& name, int matchKind)
+{
+    if (spaceIDs.isEmpty()) {
+        KX_ASSERT(!spaceIDs.isEmpty());
+        return CDBQuery();
+    }
+    if (!checkFlagListOfCDBAPIFileListings(flags))
+        return CDBQuery();
+    const QString space = HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, QString()) + QLatin1Char(' ');
+    QString sql =
+        QStringLiteral("SELECT F.* FROM tbl_file F, (SELECT FileID FROM tbl_version V WHERE V.%1 AND V.VersionNo = 0 "
+                       "UNION SELECT FileID FROM tbl_version V, tbl_transferoutdelayed T WHERE T.%2 AND V.SpaceID = "
+                       "T.SpaceID AND T.Type = 1 AND T.GlobalID = V.ResourceID) AS V WHERE F.%3 AND F.ID = V.FileID "
+                       "AND %4 ")
+            .arg(space, space, space, pathConditionOfCDBAPIFileListings(QStringLiteral("F.Path"), subtree));
+    if (!flags.isEmpty())
+        sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
+    if (!name.isEmpty())
+        sql += QStringLiteral(" AND %1").arg(CDBGlobal::makeMatchCondition(QStringLiteral("F.Name"), false, false));
+    sql += QStringLiteral(" ORDER BY F.Path %1, F.Name COLLATE NOCASE ASC ").arg(QStringLiteral("ASC"));
+
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    int position = 0;
+    if (spaceIDs.size() == 1) {
+        for (int i = 0; i < 3; ++i)
+            query.bind(position++, spaceIDs.first());
+    }
+    query.bindString(position++, pathValueOfCDBAPIFileListings(path, subtree));
+    if (!name.isEmpty())
+        query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, false));
+    query.execute();
+    return query;
+}
+
+CDBQuery CDBAPI::getFileVersionRows(quint32 spaceID, const QString& path, bool subtree)
+{
+    const QString sql =
+        QStringLiteral(
+            "SELECT f.ID FileID, f.SpaceID, f.CurrentVersionID, f.CurrentVersionIDInFS, f.CreatorID FileCreatorID, "
+            "f.TrasherID, f.CreateTime FileCreateTime, f.TrashTime, f.Flags FileFlags, f.FSID, f.Attributes, "
+            "f.Permissions, f.GlobalID FileGlobalID, f.Path, f.Name, v.ID VersionID, v.ParentVersionID, "
+            "v.ResolvingVersionID, v.CreatorID VersionCreatorID, v.DeleterID, v.CreateTime VersionCreateTime, "
+            "v.DeleteTime, v.ArchiveTime, v.Size, v.VersionNo, v.Flags VersionFlags, v.Fingerprint, v.GlobalID "
+            "VersionGlobalID, v.ResourceID FROM tbl_file f, tbl_version v WHERE f.SpaceID = ? AND %1 AND f.SpaceID = "
+            "v.SpaceID AND f.ID = v.FileID AND f.CurrentVersionIDInFS = v.ID AND f.Flags IN (%2) AND v.Flags IN (%3)")
+            .arg(pathConditionOfCDBAPIFileListings(QStringLiteral("f.Path"), subtree), CDBFileFlag::getSqlValues(7),
+                 CDBVersionFlag::getSqlValues(1)) +
+        QStringLiteral(" ORDER BY Path %1, Name ASC").arg(QStringLiteral("ASC"));
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    query.bind(0, spaceID);
+    query.bindString(1, pathValueOfCDBAPIFileListings(path, subtree));
+    query.execute();
+    return query;
+}

@@ -1,0 +1,82 @@
+#include "CDBFileStatementHelper.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include "db/CDBFileFlag.h"
+#include "db/CDBVersionFlag.h"
+
+namespace {
+QString unionOfCDBFileStatementHelper(const QList<QString>& lists)
+{
+    QStringList words;
+    QSet<QString> seen;
+    for (const QString& list : lists) {
+        for (const QString& word : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString w = word.trimmed();
+            if (!w.isEmpty() && !seen.contains(w)) {
+                seen.insert(w);
+                words << w;
+            }
+        }
+    }
+    return words.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString CDBFileStatementHelper::spaceCondition(const QList<quint32>& spaceIDs, const QString& alias)
+{
+    if (spaceIDs.size() == 1)
+        return alias + QStringLiteral("SpaceID = ?");
+    return alias + QStringLiteral("SpaceID IN (%1)").arg(joinIds(spaceIDs, QStringLiteral(", ")));
+}
+
+QString CDBFileStatementHelper::joinIds(const QList<quint32>& ids, const QString& separator)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (quint32 id : ids)
+        parts << QString::number(id);
+    return parts.join(separator);
+}
+
+QString CDBFileStatementHelper::folderText(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("/");
+    if (path.endsWith(QLatin1Char('/')))
+        return path;
+    return path + QLatin1Char('/');
+}
+
+bool CDBFileStatementHelper::isNumberList(const QString& list)
+{
+    for (const QChar c : list) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',') && c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+QString CDBFileStatementHelper::fileFlagUnion(const QList<Filter>& filters)
+{
+    QList<QString> lists;
+    for (const Filter& f : filters)
+        lists << CDBFileFlag::getSqlValueList(f.first, f.second);
+    return unionOfCDBFileStatementHelper(lists);
+}
+
+QString CDBFileStatementHelper::versionFlagUnion(const QList<Filter>& filters)
+{
+    QList<QString> lists;
+    for (const Filter& f : filters)
+        lists << CDBVersionFlag::getSqlValueList(f.first, f.second);
+    return unionOfCDBFileStatementHelper(lists);
+}
+
+QString CDBFileStatementHelper::quoted(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("'%1'").arg(doubled);
+}
