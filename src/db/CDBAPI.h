@@ -37,6 +37,215 @@ public:
     // "SELECT MAX(ID) FROM tbl_history"; 0 for an empty table or a failure.
     quint32 getMaxHistoryID();
 
+    // ---- Queues: outgoing events and transfers, incoming, delayed and
+    // file-system events, downloads (definitions in CDBAPIQueues.cpp).
+    bool insertEventOut(quint32 spaceId, const QByteArray& event);
+    CDBQuery getEventsOut(quint32 spaceId, quint32 lastId);
+    bool dequeueEventsOut(quint32 spaceId, quint32 lastEventId, const QByteArray& messageGlobalId,
+                          const QMap<QByteArray, TransferOutEntry>& entries);
+    bool insertTransferOut(quint32 spaceId, int type, const QByteArray& blobMD5, const QByteArray& globalId,
+                           const QByteArray& event, const QByteArray& eventMD5, quint32* newId, bool* duplicate,
+                           double createTime);
+    bool insertTransferOut(quint32 spaceId, int type, const QByteArray& blobMD5, const QByteArray& globalId,
+                           const QByteArray& event, const QByteArray& eventMD5, bool* duplicate, double createTime);
+    // An empty blob global ID queues the snapshot message only.
+    bool queueSnapshotTransfers(quint32 spaceId, const QByteArray& messageGlobalId,
+                                const QByteArray& blobGlobalId = QByteArray(), const QByteArray& blobMD5 = QByteArray());
+    CDBQuery getTransfersOutOfSpace(quint32 spaceId);
+    CDBQuery getTransfersOut(const QList<quint32>& spaceIds, bool ascending, bool withVersionCount);
+    CDBQuery getTransfersOutOfSpaces(const QList<quint32>& spaceIds);
+    bool deleteTransferOut(quint32 id);
+    bool getTransferOutByGlobalID(quint32 spaceId, const QByteArray& globalId, quint32* type);
+    bool setTransferOutBlobMD5(quint32 id, const QByteArray& blobMD5);
+    bool getFirstTransferOutDelayed(const QList<quint32>& spaceIds);
+    CDBQuery getDelayedUploadVersions();
+    CDBQuery getTransfersOutDelayed(const QList<quint32>& spaceIds);
+    bool moveTransfersOut(bool toDelayed, QList<quint32> spaceIds, QList<QByteArray>* movedBlobIds);
+    bool restoreTransfersOut(const QList<quint32>& spaceIds, QList<QByteArray>* movedBlobIds);
+
+    CDBQuery getEventsIn(quint32 spaceId, int type);
+    bool insertEventIn(quint32 spaceId, const QByteArray& event, int type);
+    bool deleteEventIn(quint32 id);
+    CDBQuery getEventsDelayed(quint32 originalEventId);
+    CDBQuery getEventsDelayedOfGroup(quint32 spaceId, quint32 delayGroupId);
+    CDBQuery getEventDelayed(quint32 id);
+    QList<quint32> getDelayGroupsOfSpace(quint32 spaceId);
+    QList<quint32> getDelayGroupsOfEvent(quint32 originalEventId);
+    bool insertEventDelayed(quint32 spaceId, const QByteArray& event, quint32 originalEventId, quint32 delayGroupId,
+                            quint32* id, bool* duplicate = nullptr);
+    bool deleteEventsDelayedOfEvent(quint32 originalEventId);
+    bool deleteEventsDelayedOfSpace(quint32 spaceId);
+    // Move delayed events back under their former row ID; an event whose ID is
+    // taken in tbl_eventin stays delayed, the restored ones leave the delay table.
+    bool restoreAllEventsDelayed(int* rows = nullptr);
+    bool restoreEventsDelayedOfSpace(quint32 spaceId, int* rows = nullptr);
+
+    CDBQuery getEventsFS(quint32 spaceId, int limit);
+    CDBQuery getEventsFSDelayed(quint32 spaceId, int limit);
+    CDBQuery getEventFSByMD5(quint32 spaceId, const QByteArray& md5);
+    CDBQuery getEventFSDelayedByMD5(quint32 spaceId, const QByteArray& md5);
+    bool insertEventFS(quint32 spaceId, const QByteArray& event, const QByteArray& md5, bool* duplicate = nullptr);
+    bool insertEventFSDelayed(quint32 spaceId, const QByteArray& event, const QByteArray& md5,
+                              bool* duplicate = nullptr);
+    bool updateEventFS(quint32 id, const QByteArray& event, const QByteArray& md5, bool* changed = nullptr);
+    bool updateEventFSDelayed(quint32 id, const QByteArray& event, const QByteArray& md5, bool* changed = nullptr);
+    bool deleteEventFS(quint32 id);
+    CDBQuery getTransfersLoadOfSpace(quint32 spaceId);
+    bool insertTransferLoad(quint32 spaceId, const QByteArray& resourceId, qint64 size, quint32* id,
+                            bool* duplicate, double createTime);
+    CDBQuery getTransfersLoad(const QList<quint32>& spaceIds, bool withVersionCount);
+
+    // ---- Space and server rows; clearing, resetting and purging a Space
+    // (definitions in CDBAPISpaces.cpp).
+    bool insertSpace(quint32* id, bool* duplicate, quint32 registrationId, quint32 phase, quint32 phaseOptions,
+                     int mode, quint32 flags, const QString& originalName, const QByteArray& url,
+                     const QByteArray& globalId, const QString& spaceRoot, const QString& backupSpaceRoot,
+                     quint32 pollInterval, const QByteArray& spaceKey, quint32 serverVersionCount,
+                     const QByteArray& depotGlobalId, quint32 logPageSize, const QDateTime& creationTime,
+                     quint32 spaceServerFlags);
+    CDBQuery getSpacesOfRegistration(quint32 registrationId);
+    CDBQuery getSpaceIDsOfRegistration(quint32 registrationId);
+    CDBQuery getSpace(quint32 spaceId, quint32 registrationId = 0);
+    bool getSpaceByGlobalID(const QByteArray& globalId, bool* ok = nullptr);
+    bool deleteSpaceByGlobalID(const QByteArray& globalId);
+    bool setSpacePhase(quint32 spaceId, quint32 phase, quint32 phaseOptions);
+    bool updateSpaceColumn(quint32 spaceId, const QString& column, quint32 value);
+    bool updateSpaceColumn(quint32 spaceId, const QString& column, quint64 value);
+    bool updateSpaceColumn(quint32 spaceId, const QString& column, double value);
+    bool updateSpaceColumn(quint32 spaceId, const QString& column, const QString& value);
+    bool setSpaceRestoreID(quint32 spaceId, quint64 restoreId);
+    bool setSpaceLogPosition(quint32 spaceId, const QString& position, int type);
+    bool insertServer(quint32* id, quint32 registrationId, const QString& serverName, const QByteArray& serverGlobalId,
+                      const QString& serverOwnerName, const QByteArray& serverUrl, const QDateTime& creationTime,
+                      quint32 repositoryId, const QString& contractNumber, const QString& publicKeyId,
+                      quint32 serverFlags, quint32 logPageSize);
+    CDBQuery getServersOfRegistration(quint32 registrationId);
+    CDBQuery getServer(quint32 serverId);
+    bool deleteServer(quint32 serverId);
+    bool updateServerColumn(quint32 serverId, const QString& column, const QString& value);
+
+    bool deleteSpaceEvents(quint32 spaceId);
+    bool deleteSpaceTransfers(quint32 spaceId);
+    bool deleteSpaceFiles(quint32 spaceId, bool keepRoot);
+    bool deleteHistoryOfSpace(quint32 spaceId);
+    bool deleteSpaceUsers(quint32 spaceId, bool keepCreator, bool keepLocalUser, bool keepLocalDevice);
+    bool deleteSpaceContentRows(quint32 spaceId);
+    bool clearSpace(quint32 spaceId, bool archive, bool deletePackages, bool keyNoteKind, const QByteArray& globalId,
+                    bool skipKeyNote);
+    bool resetSpace(quint32 spaceId);
+    bool deleteRegistration(quint32 registrationId, bool markOnly);
+    // All devices of a member but those listed.
+    bool deleteOtherDevicesOfUser(quint32 userId, const QList<quint32>& keepDeviceIds);
+
+    // Files and versions ------------------------------------------------------
+    // Listings of tbl_file rows (optionally joined with versions); each
+    // returns the executed query. Paths follow the Path convention of
+    // tbl_file: the containing folder's text ending in "/".
+    CDBQuery getFileList(const QList<quint32>& spaceIDs, const QString& path, const QString& flags, bool subtree,
+                         bool orderByPath, bool orderByFileID, bool ascending, int filter, const QString& name,
+                         int matchKind, bool caseSensitive, int limit, quint32 afterFileID);
+    // Column set 2 returns one row per qualifying version; a paged walk over
+    // it continues after the pair (afterFileID, afterVersionID) of its last
+    // row ("vID"), so a page that ends among one file's rows loses nothing.
+    CDBQuery getFileVersionList(const QList<quint32>& spaceIDs, int columns, const QString& path, bool subtree,
+                                bool orderByPath, bool orderByFileID, bool ascending, bool withPackage,
+                                const QString& name, int matchKind, int limit, quint32 afterFileID,
+                                quint32 afterVersionID = 0);
+    CDBQuery getFilesWithPendingUploads(const QList<quint32>& spaceIDs, const QString& path, const QString& flags,
+                                        bool subtree, const QString& name, int matchKind);
+    CDBQuery getFileVersionRows(quint32 spaceID, const QString& path, bool subtree);
+
+    // tbl_file rows.
+    CDBQuery getFile(quint32 fileID);
+    CDBQuery getFileByGlobalID(const QByteArray& globalID);
+    CDBQuery getFileOfVersionGlobalID(const QByteArray& versionGlobalID);
+    CDBQuery getFileByPathName(quint32 spaceID, const QString& path, const QString& name);
+    CDBQuery getFileByPathNameFlags(quint32 spaceID, const QString& path, const QString& name, const QString& flags);
+    CDBQuery getFilesByIDs(const QList<quint32>& fileIDs, const QString& flags);
+    // The folder key of the GUI read cache, given by its parts.
+    CDBQuery getFolderEntriesByIDs(const QList<quint32>& fileIDs, quint32 spaceID, const class CPath& folder,
+                                   bool trashed);
+    CDBQuery getPathEntries(quint32 spaceID, quint32 fileID, const QString& entryPath, bool trashed);
+    CDBQuery getTrashedEntriesBefore(quint32 spaceID, const QString& path, const QDateTime& time);
+    CDBQuery getFilesWithMoreVersionsThan(quint32 spaceID, quint32 n, const QString& flags);
+    bool hasFiles(quint32 spaceID, const QString& flags);
+    bool insertFile(quint32 spaceID, quint32 creatorID, quint32 trasherID, quint32 currentVersionIDInFS,
+                    quint32 versionNo, const QString& path, const QString& name, const QByteArray& globalID,
+                    double createTime, double trashTime, qint64 fsID, int flags, quint32 attributes,
+                    quint32 permissions, quint32* newID);
+    bool deleteFile(quint32 fileID);
+    bool setFileFlags(quint32 fileID, int flags);
+    bool setFileCurrentVersionID(quint32 fileID, quint32 versionID);
+    bool setFileCurrentVersionIDInFS(quint32 fileID, quint32 versionID);
+    bool setFileCreateTime(quint32 fileID, const QDateTime& time);
+    bool setFileTrashTime(quint32 fileID, const QDateTime& time);
+    bool setFileFSID(quint32 fileID, qint64 fsID);
+    bool setFileVersionNo(quint32 fileID, quint32 versionNo);
+    bool setFileAttributesColumn(quint32 fileID, quint32 attributes);
+    bool setFilePermissions(quint32 fileID, quint32 permissions);
+    bool setFileName(quint32 fileID, const QString& name);
+    bool setFilePath(quint32 fileID, const QString& path);
+    bool setFileCreatorID(quint32 fileID, quint32 userID);
+    bool setFileTrasherID(quint32 fileID, quint32 userID);
+    bool setFileAttributes(quint32 fileID, quint32 attributes, quint32 permissions);
+    bool setFileInFS(quint32 fileID, quint32 versionID, qint64 fsID);
+    bool clearFileInFS(quint32 fileID);
+    bool setFileFlagsClearInFS(quint32 fileID, int newFlags);
+    bool trashFile(quint32 fileID, int newFlags, quint32 trasherID, const QDateTime& trashTime);
+
+    // tbl_version rows.
+    CDBQuery getVersion(quint32 versionID);
+    CDBQuery getVersionByGlobalID(const QByteArray& globalID);
+    CDBQuery getVersionsOfFile(quint32 fileID, const QString& flags, bool ascending);
+    CDBQuery getVersionsOfFileAscending(quint32 fileID, const QString& flags);
+    CDBQuery getVersionsOfFileDescending(quint32 fileID, const QString& flags);
+    CDBQuery getVersionsByResourceID(const QByteArray& resourceID);
+    CDBQuery getVersionsByResourceIDFlags(const QByteArray& resourceID, const QString& flags);
+    CDBQuery getVersionsAndFilesByResourceID(const QByteArray& resourceID);
+    CDBQuery getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFlags, const QString& versionFlags);
+    CDBQuery getVersionsByIDs(const QList<quint32>& versionIDs);
+    CDBQuery getVersionsOfSpace(quint32 spaceID, const QString& flags, int limit, quint32 afterFileID,
+                                quint32 afterVersionID);
+    CDBQuery getOldVersionsOfFile(quint32 fileID, quint32 n, const QString& flags);
+    QList<quint32> getVersionIDsByResourceID(const QByteArray& resourceID);
+    bool insertVersion(quint32 spaceID, quint32 fileID, quint32 parentVersionID, quint32 resolvingVersionID,
+                       quint32 creatorID, quint32 deleterID, double createTime, double archiveTime,
+                       double deleteTime, double addedToSpaceTime, qint64 size, quint32 versionNo, int flags,
+                       const QByteArray& fingerprint, const QByteArray& globalID, const QByteArray& resourceID,
+                       quint32* newID);
+    bool deleteVersionsOfFile(quint32 fileID);
+    bool setVersionFlags(quint32 versionID, int flags);
+    bool setVersionCreateTime(quint32 versionID, const QDateTime& time);
+    bool setVersionNo(quint32 versionID, quint32 versionNo);
+    bool setVersionSizeAndFingerprint(quint32 versionID, qint64 size, const QByteArray& fingerprint);
+    bool setVersionDeleted(quint32 versionID, int flags, quint32 deleterID, const QDateTime& deleteTime);
+    bool setVersionsArchived(const QByteArray& resourceID, bool archived);
+    bool clearVersionFlagsOfFile(quint32 fileID);
+
+    // Counts, sizes and change feeds of files and versions.
+    int countFiles(quint32 spaceID, const QString& parentPath, const QString& folderName, const QString& flags,
+                   const QString& name);
+    CDBQuery getVersionCounts(const QList<quint32>& spaceIDs);
+    CDBQuery getVersionResources(quint32 spaceID, const QString& fileFlags, int folderPresence,
+                                 const QString& versionFlags, int versionSelection);
+    CDBQuery getVersionsChangedSince(const QList<quint32>& spaceIDs, const QDateTime& time);
+    CDBQuery getPublicationsChangedSince(const QList<quint32>& spaceIDs, const QDateTime& time);
+    bool getFileCountAndSize(quint32 spaceID, quint64* count, quint64* size);
+    bool getLocalFileCountAndSize(quint32 spaceID, quint64* count, quint64* size);
+    bool getAllVersionsCountAndSize(quint32 spaceID, quint64* count, quint64* size);
+
+    // Offline-available flags of a Space's files and versions.
+    bool setFlagOnLocalFiles(quint32 spaceID);
+    bool setFlagOnFiles(quint32 spaceID, bool set);
+    bool clearFlagOnVersions(quint32 spaceID);
+    // Statement texts of the offline-availability task; the Space ID is
+    // bound at position 0.
+    static QString getLocalFilesOfSpace();
+    static QString getLocalFilesDescending();
+    static QString getMissingLocalFiles();
+    static QString getVersionsWithNames();
+    // Files and versions (end) ------------------------------------------------
+
 private:
     bool setColumnOfTable(const QString& sqlTemplate, quint32 id, const QString& column, const QVariant& value);
 };
