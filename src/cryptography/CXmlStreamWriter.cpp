@@ -1,0 +1,3 @@
+#include "cryptography/CXmlStreamWriter.h"
+
+CXmlStreamWriter::~CXmlStreamWriter() = default;
