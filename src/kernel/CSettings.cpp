@@ -373,16 +373,10 @@ bool CSettings::flagsApply(int flags) const
 bool CSettings::initSetting(
     const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing, ESource source)
 {
-    return initSettingImpl(name, apply, value, checkReadOnly, reportMissing, source, false);
-}
-
-bool CSettings::initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly,
-    bool reportMissing, ESource source, bool quiet)
-{
     int flags = 0;
     const int id = parseSettingName(name, &flags);
     if (id >= ESetting::Count) {
-        if (name.startsWith(QLatin1Char('#')) || quiet)
+        if (name.startsWith(QLatin1Char('#')))
             return false;
         if (flags & eRequired)
             LOG_CRITICAL << "Unknown required parameter:" << name;
@@ -391,8 +385,7 @@ bool CSettings::initSettingImpl(const QString& name, bool apply, const QString& 
         return false;
     }
     if (!isSourceAllowed(id, source)) {
-        if (!quiet)
-            LOG_CRITICAL << "Parameter" << name << "may not be set by the" << sourceText(source);
+        LOG_CRITICAL << "Parameter" << name << "may not be set by the" << sourceText(source);
         return false;
     }
     if (!flagsApply(flags))
@@ -433,7 +426,7 @@ QStringList CSettings::arguments() const
     return m_arguments;
 }
 
-void CSettings::setFromArgs(bool report)
+void CSettings::setFromArgs()
 {
     for (const QString& argument : qAsConst(m_arguments)) {
         if (argument.startsWith(QLatin1String("--"))) {
@@ -443,10 +436,10 @@ void CSettings::setFromArgs(bool report)
             const QString name = namePart.mid(2);
             if (settingsIsProgramOption(name))
                 continue;
-            initSettingImpl(name, equals >= 0, value, false, true, eSourceProgramArgs, !report);
+            initSetting(name, equals >= 0, value, false, true, eSourceProgramArgs);
         } else if (settingsIsProgramWord(argument)) {
             continue;
-        } else if (report) {
+        } else {
             LOG_WARNING << "Unknown command line argument:" << argument;
         }
     }
@@ -469,15 +462,15 @@ void CSettings::loadSettings(bool moveHome)
         QMutexLocker locker(&m_LoadMutex);
         initSettingTable();
         // The arguments first, so that they decide where the files are read from.
-        setFromArgs(true);
+        setFromArgs();
         readIniFile();
         if (moveHome)
             moveDefaultHome();
         openSettingsStore();
         readSettingsFile();
-        // And again, so that they win over every file. Their messages were
-        // written by the first pass.
-        setFromArgs(false);
+        // And again, so that they win over every file; the messages of the
+        // arguments are written once per pass.
+        setFromArgs();
     }
     emit settingsReset();
 }

@@ -177,11 +177,9 @@ private:
     friend class CSetting;
 
     void initSettingTable();
-    bool initSettingImpl(const QString& name, bool apply, const QString& value, bool checkReadOnly, bool reportMissing,
-        ESource source, bool quiet);
     static bool isSourceAllowed(int id, ESource source);
     bool flagsApply(int flags) const;
-    void setFromArgs(bool report);
+    void setFromArgs();
     void readIniFile();
     void readSettingsFile();
     void openSettingsStore();

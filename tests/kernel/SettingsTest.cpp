@@ -390,8 +390,8 @@ TEST_F(SettingsTest, SourceRefusals)
     load({QStringLiteral("--data-path=/elsewhere")});
     CSettings* s = settings();
 
-    // data-path is accepted from the settings file only, once per load of the arguments.
-    EXPECT_EQ(1,
+    // data-path is accepted from the settings file only; refused once per pass over the arguments.
+    EXPECT_EQ(2,
         log.count({QStringLiteral("Parameter"), QStringLiteral("data-path"), QStringLiteral("may not be set by the"),
             QStringLiteral("program args")}));
     EXPECT_EQ(homePath() + QStringLiteral("/data"), s->getDataPath().toString());
@@ -556,9 +556,9 @@ TEST_F(SettingsTest, CommandLineWordsAndRefusals)
         {"showactivities", 0, 0},
         {"--help", 0, 0},
         {"--device=softwarecontext", 0, 0},
-        {"-x", 1, 0},
-        {"shutdown2", 1, 0},
-        {"--nosuch=1", 0, 1},
+        {"-x", 2, 0},
+        {"shutdown2", 2, 0},
+        {"--nosuch=1", 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -584,7 +584,7 @@ TEST_F(SettingsTest, ProgramPathAndMultiProcessWord)
     // The same path later in the list is an unknown word.
     log.clear();
     load({program});
-    EXPECT_EQ(1, log.count({QStringLiteral("Unknown command line argument:")}));
+    EXPECT_EQ(2, log.count({QStringLiteral("Unknown command line argument:")}));
 }
 
 // ---- "@" constants
