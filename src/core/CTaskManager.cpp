@@ -113,7 +113,8 @@ void CTaskManager::shutdownTasks(bool wait)
 CTaskQueue* CTaskManager::getAsapQueue() const
 {
     CTaskQueue* queue = m_AsapQueue.load();
-    KX_ASSERT(!(queue == nullptr));
+    if (!queue)
+        kxPrintAssert("!m_AsapQueue.isNull()", __FILE__, __LINE__);
     return queue;
 }
 

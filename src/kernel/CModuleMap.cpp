@@ -96,6 +96,8 @@ QString CModuleMap::callStackText(const CCallStack& stack) const
 
 void CModuleMap::streamCallStack(QDebug& stream, const CCallStack& stack) const
 {
+    // The stream has already separated it from the text before; space()
+    // writes the blank before the next item.
     stream.nospace().noquote() << callStackText(stack);
     stream.space().quote();
 }
