@@ -110,6 +110,15 @@ TEST(EventStreamTest, BothSizeFormsLoadWithTheSizeIntact)
     const QByteArray shortForm = streamExampleShortSize();
     ASSERT_EQ(shortForm.size(), 80);
     const QByteArray longForm = streamExampleEvent().serialize();
+    // The short form's server record lacks the local event ID entry: 75 bytes.
+    QByteArray shortServerForm = shortForm;
+    shortServerForm.remove(shortForm.size() - 7, 5);
+    ASSERT_EQ(shortServerForm.size(), 75);
+    CEvent server;
+    ASSERT_TRUE(server.deserialize(shortServerForm));
+    EXPECT_EQ(server.createFileVersion.getFileSize(), 300);
+    EXPECT_FALSE(server.hasValue(CEventAttributeBase::AK_EventID));
+    EXPECT_EQ(server.serializeGlobal(), streamExampleEvent().serializeGlobal());
     for (const QByteArray& bytes : {shortForm, longForm}) {
         CEvent event;
         ASSERT_TRUE(event.deserialize(bytes)) << bytes.toHex().constData();
