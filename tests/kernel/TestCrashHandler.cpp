@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -173,7 +174,9 @@ TEST(ModuleMapTest, FrameLineNamesTheModule)
     const quint64 address = reinterpret_cast<quintptr>(&crashTestSegfault);
     const QString line = CModuleMap::instance().frameText(7, address);
     const QRegularExpression pattern(
-        QStringLiteral("^\\[bt\\]   7 0x([0-9a-f]{8,}) \\[0x%1\\] test_kernel$").arg(address, 8, 16, QLatin1Char('0')));
+        QStringLiteral("^\\[bt\\]   7 0x([0-9a-f]{8,}) \\[0x%1\\] %2$")
+            .arg(address, 8, 16, QLatin1Char('0'))
+            .arg(QRegularExpression::escape(QFileInfo(QCoreApplication::applicationFilePath()).fileName())));
     const QRegularExpressionMatch match = pattern.match(line);
     ASSERT_TRUE(match.hasMatch()) << qPrintable(line);
     EXPECT_LE(match.captured(1).toULongLong(nullptr, 16), address);
@@ -186,4 +189,17 @@ TEST(ModuleMapTest, CallStackTextNamesThread)
     const QString text = CModuleMap::instance().callStackText(stack);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Callstack for \"MainThread\"(0):\n[bt]   0 0x"))) << qPrintable(text);
     EXPECT_EQ(text.count(QLatin1Char('\n')), stack.count());
+}
+
+TEST(ModuleMapTest, StreamedStackKeepsItemSeparation)
+{
+    QString text;
+    {
+        QDebug stream(&text);
+        stream << "internal error:";
+        CModuleMap::instance().streamCallStack(stream, CCallStack());
+        stream << "end";
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("internal error: Callstack for \"MainThread\"(0):\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("kernel end"))) << qPrintable(text);
 }
