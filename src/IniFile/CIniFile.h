@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "CPath.h"
+#include "IniFile/CIniEntry.h"
+
+// The program's own INI text: UTF-8 lines of "[group]" headers, "key=value"
+// lines and "#" comments, held in memory as one sorted map from
+// "group/key" to value. The text may be encrypted with the static master-key
+// crypter and may carry a detached signature after its last empty line.
+//
+// The object never writes a file: getBytes gives the bytes and the caller
+// stores them. A writer replaces a file by writing the path with "-tmp"
+// appended and renaming it over the file; read() repairs an interrupted
+// replacement.
+class CIniFile
+{
+public:
+    enum ESignatureStatus { eSignatureInvalid = 0, eSignatureValid = 1, eSignatureNone = 2 };
+
+    CIniFile(bool readNow, const CPath& path, bool encrypted, bool isSigned);
+    // The bytes are never decrypted here; the encrypted flag only makes
+    // getBytes encrypt.
+    CIniFile(const QByteArray& content, const CPath& path, bool encrypted, bool isSigned);
+    virtual ~CIniFile();
+
+    // True when content was read and parsed.
+    bool read();
+    // Replaces the whole map with the content.
+    void parse(const QByteArray& bytes);
+    // The serialised (and, when flagged, encrypted) content; empty after a
+    // failed encryption.
+    QByteArray getBytes() const;
+
+    // A key with '/' is "group/key"; one without is taken in the current group.
+    QString value(const QString& key, const QString& defaultValue = QString()) const;
+    void setValue(const QString& key, const QString& value);
+    void remove(const QString& key);
+    QStringList childGroups() const;
+    // The entries of a group; a null group gives the entries of every group.
+    CIniEntryList childKeys(const QString& group = QString()) const;
+    bool isEmpty() const { return m_Values.isEmpty(); }
+
+    int getSignatureStatus() const { return m_SignatureStatus; }
+    const CPath& path() const { return m_Path; }
+
+private:
+    QString mapKey(const QString& key) const;
+
+    CPath m_Path;
+    bool m_Encrypted = false;
+    bool m_Signed = false;
+    int m_SignatureStatus = eSignatureNone;
+    QString m_CurrentGroup;
+    QMap<QString, QString> m_Values;
+};
