@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "DbFileTestSeed.h"
+#include "db/CDBFile.h"
+
+namespace {
+CDBQuery listOfDbFileListingTest(const QList<quint32>& spaces, const QString& path, bool subtree,
+                                 const QString& flags = QString(), const QString& name = QString(),
+                                 int matchKind = 0, bool caseSensitive = false, bool ascending = true)
+{
+    CDBAPI api;
+    return api.getFileList(spaces, path, flags, subtree, true, false, ascending, 0, name, matchKind, caseSensitive, 0,
+                           0);
+}
+
+QStringList sortedOfDbFileListingTest(QStringList list)
+{
+    list.sort();
+    return list;
+}
+} // namespace
+
+TEST(DbFileListing, ExactFolderAndTopOfSpace)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+
+    CDBQuery top = listOfDbFileListingTest({1}, QString(), false);
+    EXPECT_EQ(dbFileFullNames(top), (QStringList{"/a.txt", "/Docs", "/Odd1", "/Odd[1]*"}));
+
+    // With and without the final "/" the same rows, ordered by name without case.
+    CDBQuery docs = listOfDbFileListingTest({1}, QStringLiteral("/Docs"), false);
+    const QStringList names = dbFileColumn(docs, QStringLiteral("Name"));
+    CDBQuery docs2 = listOfDbFileListingTest({1}, QStringLiteral("/Docs/"), false);
+    EXPECT_EQ(dbFileColumn(docs2, QStringLiteral("Name")), names);
+    EXPECT_EQ(names.size(), 9);
+    EXPECT_EQ(names.first(), QStringLiteral("50%_off.txt"));
+    EXPECT_FALSE(names.contains(QStringLiteral("c.txt")));
+
+    // Flag kinds: visible and not trashed, no folders.
+    CDBQuery live = listOfDbFileListingTest({1}, QStringLiteral("/Docs/"), false, CDBFileFlag::getSqlValues(10));
+    const QStringList liveNames = dbFileColumn(live, QStringLiteral("Name"));
+    EXPECT_EQ(liveNames.size(), 7);
+    EXPECT_FALSE(liveNames.contains(QStringLiteral("old.txt")));
+    EXPECT_FALSE(liveNames.contains(QStringLiteral("Sub")));
+
+    // Descending by path keeps the names ascending without case.
+    CDBQuery all = listOfDbFileListingTest({1}, QStringLiteral("/"), true, QString(), QString(), 0, false, false);
+    const QStringList paths = dbFileColumn(all, QStringLiteral("Path"));
+    EXPECT_EQ(paths.first(), QStringLiteral("/Odd[1]*/"));
+    EXPECT_EQ(paths.last(), QStringLiteral("/"));
+}
+
+TEST(DbFileListing, SubtreeMatchesTheFolderLiterally)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+
+    CDBQuery docs = listOfDbFileListingTest({1}, QStringLiteral("/Docs"), true);
+    const QStringList full = dbFileFullNames(docs);
+    EXPECT_TRUE(full.contains(QStringLiteral("/Docs/Sub/c.txt")));
+    EXPECT_FALSE(full.contains(QStringLiteral("/Docs"))); // never the folder itself
+    EXPECT_EQ(full.size(), 10);
+
+    // "[", "]" and "*" of a folder name are no wildcards.
+    CDBQuery odd = listOfDbFileListingTest({1}, QStringLiteral("/Odd[1]*"), true);
+    EXPECT_EQ(dbFileFullNames(odd), QStringList{QStringLiteral("/Odd[1]*/in.txt")});
+
+    // The whole Space but its root.
+    CDBQuery everything = listOfDbFileListingTest({1}, QString(), true);
+    EXPECT_EQ(dbFileFullNames(everything).size(), 16);
+
+    // Two Spaces: the list goes into the text, nothing bound for it.
+    CDBQuery both = listOfDbFileListingTest({1, 2}, QStringLiteral("/Docs/"), false);
+    EXPECT_TRUE(both.lastQuery().contains(QStringLiteral("F.SpaceID IN (1, 2)")));
+    EXPECT_EQ(both.boundValues().size(), 1);
+    EXPECT_TRUE(dbFileColumn(both, QStringLiteral("Name")).contains(QStringLiteral("s2.txt")));
+}
+
+TEST(DbFileListing, NameConditionsMatchLiterally)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+    struct Case
+    {
+        QString name;
+        int kind;
+        bool caseSensitive;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("50%_"), 1, false, {QStringLiteral("50%_off.txt")}},           // not "5000off.txt"
+        {QStringLiteral("%"), 3, false, {QStringLiteral("50%_off.txt")}},
+        {QStringLiteral("_"), 3, false, {QStringLiteral("50%_off.txt")}},
+        {QStringLiteral("[x]*"), 1, true, {QStringLiteral("[x]*.txt")}},               // not "x.txt"
+        {QStringLiteral("*"), 3, true, {QStringLiteral("[x]*.txt")}},
+        {QStringLiteral("it's"), 1, false, {QStringLiteral("it's.txt")}},
+        {QStringLiteral("it's"), 1, true, {QStringLiteral("it's.txt")}},
+        {QStringLiteral("b.txt"), 0, false, {QStringLiteral("B.TXT"), QStringLiteral("b.txt")}},
+        {QStringLiteral("b.txt"), 0, true, {QStringLiteral("b.txt")}},
+        {QStringLiteral(".TXT"), 2, true, {QStringLiteral("B.TXT")}},
+    };
+    for (const Case& c : cases) {
+        CDBQuery query =
+            listOfDbFileListingTest({1}, QStringLiteral("/Docs/"), false, QString(), c.name, c.kind, c.caseSensitive);
+        EXPECT_EQ(sortedOfDbFileListingTest(dbFileColumn(query, QStringLiteral("Name"))), c.expected)
+            << qPrintable(c.name) << " " << c.kind << " " << c.caseSensitive;
+    }
+}
+
+TEST(DbFileListing, PagingByFileIDNeverSkipsOrRepeats)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+    CDBAPI api;
+    for (bool ascending : {true, false}) {
+        QList<quint32> seen;
+        quint32 after = 0;
+        for (int page = 0; page < 20; ++page) {
+            CDBQuery query = api.getFileList({1}, QString(), QString(), true, false, true, ascending, 0, QString(), 0,
+                                             false, 3, after);
+            ASSERT_TRUE(query.isActive());
+            int rows = 0;
+            while (query.next()) {
+                seen << query.getUInt(QStringLiteral("ID"));
+                ++rows;
+            }
+            if (rows == 0)
+                break;
+            after = seen.last();
+        }
+        EXPECT_EQ(seen.size(), 16);
+        QList<quint32> sorted = seen;
+        std::sort(sorted.begin(), sorted.end());
+        if (!ascending)
+            std::reverse(sorted.begin(), sorted.end());
+        EXPECT_EQ(seen, sorted);
+        EXPECT_EQ(QSet<quint32>(seen.begin(), seen.end()).size(), 16);
+    }
+
+    // Paging without ordering by ID is refused with a query never executed.
+    CDBQuery refused = api.getFileList({1}, QString(), QString(), true, true, false, true, 0, QString(), 0, false, 3, 5);
+    EXPECT_FALSE(refused.isActive());
+    EXPECT_FALSE(refused.next());
+    CDBQuery noSpace = api.getFileList({}, QString(), QString(), true, true, false, true, 0, QString(), 0, false, 3, 0);
+    EXPECT_FALSE(noSpace.isActive());
+    // A flag list that is no list of numbers never reaches the statement.
+    CDBQuery hostile = api.getFileList({1}, QString(), QStringLiteral("1) OR (1=1"), true, true, false, true, 0,
+                                       QString(), 0, false, 0, 0);
+    EXPECT_FALSE(hostile.isActive());
+    // Limit 1: no ORDER BY.
+    CDBQuery one = api.getFileList({1}, QString(), QString(), true, true, false, true, 0, QString(), 0, false, 1, 0);
+    EXPECT_FALSE(one.lastQuery().contains(QStringLiteral("ORDER BY")));
+    EXPECT_EQ(dbFileColumn(one, QStringLiteral("ID")).size(), 1);
+}
+
+TEST(DbFileListing, FiltersOfTheFileList)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+    CDBAPI api;
+    const quint32 b = seed.id(1, QStringLiteral("/Docs/b.txt"));
+    const quint32 x = seed.id(1, QStringLiteral("/Docs/x.txt"));
+    ASSERT_TRUE(api.setFileVersionNo(x, 4));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_comment (SpaceID, FileID, VersionID, CreatorID, CreateTime, "
+                                      "GlobalID) VALUES (1, %1, 1, 1, 1.0, 'c1')")
+                           .arg(b)));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_comment (SpaceID, FileID, VersionID, CreatorID, DeleterID, "
+                                      "CreateTime, GlobalID) VALUES (1, %1, 1, 1, 2, 1.0, 'c2')")
+                           .arg(x)));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_publishedversion (SpaceID, FileID, VersionID, PublisherID, "
+                                      "PublishTime, ExpiryTime, PublishName) VALUES (1, %1, 1, 1, 1.0, 0.0, 'p')")
+                           .arg(b)));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_publishedversion (SpaceID, FileID, VersionID, PublisherID, "
+                                      "PublishTime, ExpiryTime, PublishName) VALUES (1, %1, 1, 1, 1.0, 2.0, 'q')")
+                           .arg(x)));
+    const QString files = CDBFileFlag::getSqlValues(7);
+    auto names = [&](int filter) {
+        CDBQuery query = api.getFileList({1}, QStringLiteral("/Docs/"), files, false, true, false, true, filter,
+                                         QString(), 0, false, 0, 0);
+        return dbFileColumn(query, QStringLiteral("Name"));
+    };
+    EXPECT_EQ(names(1), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(names(2).size(), 6);
+    EXPECT_EQ(names(3), QStringList{QStringLiteral("x.txt")});
+    EXPECT_EQ(names(4).size(), 6);
+    EXPECT_EQ(names(5), QStringList{QStringLiteral("b.txt")});
+    EXPECT_EQ(names(6), QStringList{QStringLiteral("b.txt")}); // the other publication has expired
+
+    // The file record's finders over the listing.
+    const QList<CDBFile> below = CDBFile::getFilesInFolder(1, QStringLiteral("/"), QStringLiteral("Docs"), 2, false,
+                                                           QString(), false);
+    EXPECT_EQ(below.size(), 9);
+    const QList<CDBFile> deep = CDBFile::getEntriesBelowDeepestFirst(1, QStringLiteral("/"), QStringLiteral("Docs"), 2,
+                                                                     QString());
+    ASSERT_EQ(deep.size(), 10);
+    EXPECT_EQ(deep.first().getName(), QStringLiteral("c.txt"));
+    const QList<CDBFile> trashed = CDBFile::getTrashedEntriesBelow(1, QStringLiteral("/"));
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_EQ(trashed.first().getName(), QStringLiteral("old.txt"));
+    const QList<CDBFile> fromRoot =
+        CDBFile::getFilesInFolder(1, QString(), QStringLiteral("/"), 2, false, QString(), false);
+    EXPECT_EQ(fromRoot.size(), 4);
+}
+
+TEST(DbFileListing, FileVersionListPagesOnFileAndVersion)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    const int offlineFile = DbFileTestSeed::kFile | CDBFileFlag::OfflineAvailable;
+    const int wanted = CDBVersionFlag::VersionOfflineAvailable;
+    // Five files with three versions wanted offline each.
+    QList<QPair<quint32, quint32>> expected;
+    for (int f = 0; f < 5; ++f) {
+        const quint32 file = seed.file(1, QStringLiteral("/"), QStringLiteral("f%1").arg(f), offlineFile);
+        for (int v = 0; v < 3; ++v)
+            expected << qMakePair(file, seed.version(1, file, v + 1, wanted));
+    }
+    // A version already archived offline and a deleted one do not qualify.
+    const quint32 other = seed.file(1, QStringLiteral("/"), QStringLiteral("g"), offlineFile);
+    seed.version(1, other, 1, wanted | CDBVersionFlag::OfflineArchived);
+    seed.version(1, other, 2, wanted | CDBVersionFlag::Deleted);
+
+    CDBAPI api;
+    for (int pageSize : {1, 2, 4, 7}) {
+        QList<QPair<quint32, quint32>> seen;
+        quint32 afterFile = 0;
+        quint32 afterVersion = 0;
+        for (int page = 0; page < 40; ++page) {
+            CDBQuery query = api.getFileVersionList({1}, 2, QString(), false, false, true, true, false, QString(), 0,
+                                                    pageSize, afterFile, afterVersion);
+            ASSERT_TRUE(query.isActive());
+            int rows = 0;
+            while (query.next()) {
+                seen << qMakePair(query.getUInt(QStringLiteral("ID")), query.getUInt(QStringLiteral("vID")));
+                ++rows;
+            }
+            if (rows == 0)
+                break;
+            afterFile = seen.last().first;
+            afterVersion = seen.last().second;
+        }
+        EXPECT_EQ(seen, expected) << pageSize;
+    }
+
+    // Column set 1 gives each file once; set 3 the version rows with the name.
+    CDBQuery files = api.getFileVersionList({1}, 1, QString(), false, false, true, true, false, QString(), 0, 0, 0);
+    EXPECT_EQ(dbFileColumn(files, QStringLiteral("Name")).size(), 5);
+    CDBQuery versions =
+        api.getFileVersionList({1}, 3, QStringLiteral("/"), false, false, false, true, false, QStringLiteral("f1"), 0,
+                               0, 0);
+    EXPECT_EQ(dbFileColumn(versions, QStringLiteral("Name")).size(), 3);
+
+    // Two Spaces and paging: no Space bound, afterFileID once per half.
+    CDBQuery two = api.getFileVersionList({1, 2}, 1, QString(), false, false, true, true, false, QString(), 0, 0, 3);
+    EXPECT_TRUE(two.isActive());
+    EXPECT_EQ(two.boundValues().size(), 2);
+    // Refusals.
+    EXPECT_FALSE(api.getFileVersionList({1}, 1, QString(), false, true, true, true, false, QString(), 0, 0, 0)
+                     .isActive());
+    EXPECT_FALSE(api.getFileVersionList({1}, 4, QString(), false, false, true, true, false, QString(), 0, 0, 0)
+                     .isActive());
+    EXPECT_FALSE(api.getFileVersionList({}, 1, QString(), false, false, true, true, false, QString(), 0, 0, 0)
+                     .isActive());
+}
+
+TEST(DbFileListing, CurrentVersionNotInTheFolderIsListed)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    const quint32 file =
+        seed.file(1, QStringLiteral("/"), QStringLiteral("cur"), DbFileTestSeed::kFile | CDBFileFlag::OfflineAvailable);
+    const quint32 v1 = seed.version(1, file, 1);
+    const quint32 v2 = seed.version(1, file, 2);
+    CDBAPI api;
+    ASSERT_TRUE(api.setFileCurrentVersionID(file, v2));
+    ASSERT_TRUE(api.setFileInFS(file, v1, 77));
+    CDBQuery query = api.getFileVersionList({1}, 2, QString(), false, false, true, true, false, QString(), 0, 0, 0);
+    EXPECT_EQ(dbFileColumn(query, QStringLiteral("vID")), QStringList{QString::number(v2)});
+    ASSERT_TRUE(api.setFileInFS(file, v2, 77));
+    CDBQuery none = api.getFileVersionList({1}, 2, QString(), false, false, true, true, false, QString(), 0, 0, 0);
+    EXPECT_TRUE(dbFileColumn(none, QStringLiteral("vID")).isEmpty());
+}
+
+TEST(DbFileListing, PendingUploadsAndFolderRows)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    seed.seedTree();
+    CDBAPI api;
+    const quint32 a = seed.id(1, QStringLiteral("/a.txt"));
+    const quint32 b = seed.id(1, QStringLiteral("/Docs/b.txt"));
+    const quint32 c = seed.id(1, QStringLiteral("/Docs/Sub/c.txt"));
+    const quint32 va = seed.version(1, a, 0); // not numbered yet
+    seed.version(1, b, 1, 0, 100, QByteArray("RB"));
+    const quint32 vc = seed.version(1, c, 3);
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_transferoutdelayed (OriginalID, SpaceID, Type, CreateTime, "
+                                      "BlobMD5, GlobalID) VALUES (1, 1, 1, 1.0, 'm', X'5242')")));
+    CDBQuery pending = api.getFilesWithPendingUploads({1}, QString(), QString(), true, QString(), 0);
+    EXPECT_EQ(dbFileFullNames(pending), (QStringList{QStringLiteral("/a.txt"), QStringLiteral("/Docs/b.txt")}));
+    EXPECT_EQ(pending.boundValues().size(), 4);
+    CDBQuery named = api.getFilesWithPendingUploads({1}, QStringLiteral("/Docs"), QString(), false,
+                                                    QStringLiteral("B."), 1);
+    EXPECT_EQ(dbFileFullNames(named), QStringList{QStringLiteral("/Docs/b.txt")});
+
+    ASSERT_TRUE(api.setFileInFS(a, va, 11));
+    ASSERT_TRUE(api.setFileInFS(c, vc, 12));
+    CDBQuery rows = api.getFileVersionRows(1, QStringLiteral("/"), true);
+    ASSERT_TRUE(rows.isActive());
+    QStringList got;
+    while (rows.next())
+        got << rows.getString(QStringLiteral("Path")) + rows.getString(QStringLiteral("Name")) + QLatin1Char('@') +
+                   QString::number(rows.getUInt(QStringLiteral("VersionID"))) + QLatin1Char('#') +
+                   QString::number(rows.getUInt(QStringLiteral("FileID")));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("/a.txt@%1#%2").arg(va).arg(a),
+                                QStringLiteral("/Docs/Sub/c.txt@%1#%2").arg(vc).arg(c)}));
+    CDBQuery exact = api.getFileVersionRows(1, QStringLiteral("/"), false);
+    EXPECT_EQ(dbFileFullNames(exact), QStringList{QStringLiteral("/a.txt")});
+}
