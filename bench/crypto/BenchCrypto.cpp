@@ -17,7 +17,8 @@ namespace {
 constexpr qint64 s_BenchCryptoSize = qint64(128) * 1024 * 1024;
 
 // The data files of the run, made once.
-struct BenchCryptoFiles {
+struct BenchCryptoFiles
+{
     QTemporaryDir dir;
     QString plain;
     QString blobV1;
@@ -127,7 +128,7 @@ void BM_OpensslEncPipedToMd5sum(benchmark::State& state)
     }
     const QString command = QStringLiteral("openssl enc -aes-256-cbc -K %1 -iv %2 -in '%3' | md5sum > /dev/null")
                                 .arg(QString::fromLatin1(files.key.toHex()),
-                                     QString::fromLatin1(QByteArray(16, '\x01').toHex()), files.plain);
+                                    QString::fromLatin1(QByteArray(16, '\x01').toHex()), files.plain);
     QElapsedTimer timer;
     qint64 nanos = 0;
     for (auto _ : state) {

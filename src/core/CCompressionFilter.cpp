@@ -18,8 +18,7 @@ bool compressionFilterInt(const QString& text, int& value)
 
 CFilterItem::CFilterItem()
     : m_Filter(QString(), Qt::CaseInsensitive, QRegExp::Wildcard)
-{
-}
+{ }
 
 CFilterItem::CFilterItem(const CFilterItem& other) = default;
 
@@ -48,12 +47,14 @@ bool CFilterItem::setFilter(const QString& line)
         const QString valueText = item.mid(equals + 1).trimmed();
         int value = 0;
         if (!compressionFilterInt(valueText, value)) {
-            LOG_WARNING << QStringLiteral("Invalid compression filter, '%1' integer value required. Line: %2").arg(item, line);
+            LOG_WARNING
+                << QStringLiteral("Invalid compression filter, '%1' integer value required. Line: %2").arg(item, line);
             return false;
         }
         if (name == QLatin1String("level")) {
             if (value < 0 || value > 9) {
-                LOG_WARNING << QStringLiteral("Invalid compression filter, 'level' argument out of range (0..9 allowed). Line: %2")
+                LOG_WARNING << QStringLiteral(
+                    "Invalid compression filter, 'level' argument out of range (0..9 allowed). Line: %2")
                                    .arg(line);
                 return false;
             }
@@ -62,22 +63,23 @@ bool CFilterItem::setFilter(const QString& line)
             windowbits = value;
         } else if (name == QLatin1String("memlevel")) {
             if (value < 1 || value > 9) {
-                LOG_WARNING
-                    << QStringLiteral("Invalid compression filter, 'memlevel' argument out of range (1..9 allowed). Line: %2")
-                           .arg(line);
+                LOG_WARNING << QStringLiteral(
+                    "Invalid compression filter, 'memlevel' argument out of range (1..9 allowed). Line: %2")
+                                   .arg(line);
                 return false;
             }
             memlevel = value;
         } else if (name == QLatin1String("strategy")) {
             if (value < 0 || value > 4) {
-                LOG_WARNING
-                    << QStringLiteral("Invalid compression filter, 'strategy' argument out of range (0..4 allowed). Line: %2")
-                           .arg(line);
+                LOG_WARNING << QStringLiteral(
+                    "Invalid compression filter, 'strategy' argument out of range (0..4 allowed). Line: %2")
+                                   .arg(line);
                 return false;
             }
             strategy = value;
         } else {
-            LOG_WARNING << QStringLiteral("Invalid compression filter, '%1' unknown argument. Line: %2").arg(name, line);
+            LOG_WARNING
+                << QStringLiteral("Invalid compression filter, '%1' unknown argument. Line: %2").arg(name, line);
             LOG_WARNING << "Possible arguments: level, windowbits, memlevel, stragey";
             return false;
         }

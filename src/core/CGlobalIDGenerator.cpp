@@ -13,7 +13,7 @@ namespace {
 
 const char s_GlobalIDAlphabet[] = "0123456789ABCDEFGHXJKYMNZPQRSTUV";
 
-std::atomic<CGlobalIDGenerator*> s_GlobalIDGeneratorInstance{nullptr};
+std::atomic<CGlobalIDGenerator*> s_GlobalIDGeneratorInstance {nullptr};
 QMutex s_GlobalIDGeneratorInstanceMutex;
 
 } // namespace

@@ -43,8 +43,8 @@ bool CAESMd5Crypter::encryptWithMd5(const QByteArray& key, QIODevice* input, QIO
     return true;
 }
 
-bool CAESMd5Crypter::encryptWithHeaderMd5(const QByteArray& key, QIODevice* input, QIODevice* output,
-                                          QByteArray& md5, const char* header, int headerLength)
+bool CAESMd5Crypter::encryptWithHeaderMd5(
+    const QByteArray& key, QIODevice* input, QIODevice* output, QByteArray& md5, const char* header, int headerLength)
 {
     if (header && headerLength > 0) {
         finishHashing();

@@ -19,7 +19,7 @@ public:
     bool encryptWithMd5(const QByteArray& key, QIODevice* input, QIODevice* output, QByteArray& md5);
     // The header was written to the output by the caller; it is counted first.
     bool encryptWithHeaderMd5(const QByteArray& key, QIODevice* input, QIODevice* output, QByteArray& md5,
-                              const char* header, int headerLength);
+        const char* header, int headerLength);
 
 protected:
     bool writeDevice(QIODevice* device, const char* buffer, qint64 length) override;

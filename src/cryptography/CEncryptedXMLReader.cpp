@@ -8,8 +8,7 @@
 
 CEncryptedXMLReader::CEncryptedXMLReader(IEncryption* crypter)
     : m_Crypter(crypter)
-{
-}
+{ }
 
 CEncryptedXMLReader::~CEncryptedXMLReader() = default;
 

@@ -23,7 +23,8 @@ bool CEncryptedXMLWriter::copyTokens(QXmlStreamReader& reader)
         reader.readNext();
         if (reader.hasError())
             return false;
-        if (reader.tokenType() == QXmlStreamReader::StartDocument || reader.tokenType() == QXmlStreamReader::EndDocument)
+        if (reader.tokenType() == QXmlStreamReader::StartDocument
+            || reader.tokenType() == QXmlStreamReader::EndDocument)
             continue;
         writeCurrentToken(reader);
     }

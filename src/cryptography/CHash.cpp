@@ -17,7 +17,7 @@
 
 namespace {
 
-std::atomic<bool> s_CHashRandomSeeded{false};
+std::atomic<bool> s_CHashRandomSeeded {false};
 
 // Fetched once: an implicit fetch on every digest costs more than hashing a
 // small event record.

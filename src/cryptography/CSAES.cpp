@@ -25,17 +25,10 @@ public:
     {
         const EVP_CIPHER* cipher = nullptr;
         switch (keyLength) {
-        case 16:
-            cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
-            break;
-        case 24:
-            cipher = cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-            break;
-        case 32:
-            cipher = cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
-            break;
-        default:
-            return false;
+        case 16: cipher = cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb(); break;
+        case 24: cipher = cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb(); break;
+        case 32: cipher = cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb(); break;
+        default: return false;
         }
         if (!key)
             return false;
@@ -70,20 +63,13 @@ void saesXor(unsigned char* target, const unsigned char* other, int length)
 const char* saesErrorText(int code)
 {
     switch (code) {
-    case CSAES::UnknownVersion:
-        return "unknown encryption version";
-    case CSAES::TooShort:
-        return "minimum encrypted message length is 18 bytes";
-    case CSAES::ShortWrite:
-        return "too few bytes written on output";
-    case CSAES::Corruption:
-        return "curruption detected";
-    case CSAES::InvalidKey:
-        return "invalid key";
-    case CSAES::OutOfMemory:
-        return "insufficient memory";
-    default:
-        return nullptr;
+    case CSAES::UnknownVersion: return "unknown encryption version";
+    case CSAES::TooShort: return "minimum encrypted message length is 18 bytes";
+    case CSAES::ShortWrite: return "too few bytes written on output";
+    case CSAES::Corruption: return "curruption detected";
+    case CSAES::InvalidKey: return "invalid key";
+    case CSAES::OutOfMemory: return "insufficient memory";
+    default: return nullptr;
     }
 }
 
@@ -93,8 +79,7 @@ class SaesRun
 public:
     explicit SaesRun(CSAES& engine)
         : m_Engine(engine)
-    {
-    }
+    { }
 
     bool fail(int code)
     {
@@ -144,8 +129,7 @@ class SaesHoldBack
 public:
     explicit SaesHoldBack(SaesRun& run)
         : m_Run(run)
-    {
-    }
+    { }
 
     bool push(const unsigned char* data, std::size_t length)
     {

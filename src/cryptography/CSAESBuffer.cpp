@@ -39,21 +39,21 @@ qint64 CSAESBuffer::write(const char* buffer, qint64 length, int& error)
 }
 
 bool CSAESBuffer::encodeInto(int version, const unsigned char* key, int keyLength, const char* input,
-                             qint64 inputLength, char* output, qint64 outputCapacity)
+    qint64 inputLength, char* output, qint64 outputCapacity)
 {
     setBuffers(input, inputLength, output, outputCapacity);
     return encode(version, key, keyLength);
 }
 
-bool CSAESBuffer::decodeInto(const unsigned char* key, int keyLength, const char* input, qint64 inputLength,
-                             char* output, qint64 outputCapacity)
+bool CSAESBuffer::decodeInto(
+    const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char* output, qint64 outputCapacity)
 {
     setBuffers(input, inputLength, output, outputCapacity);
     return decode(key, keyLength);
 }
 
-int CSAESBuffer::encodeToNew(int version, const unsigned char* key, int keyLength, const char* input,
-                             qint64 inputLength, char** output)
+int CSAESBuffer::encodeToNew(
+    int version, const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char** output)
 {
     *output = nullptr;
     if (inputLength < 0 || inputLength > std::numeric_limits<int>::max() - 23) {
@@ -75,8 +75,8 @@ int CSAESBuffer::encodeToNew(int version, const unsigned char* key, int keyLengt
     return int(m_OutputPosition);
 }
 
-int CSAESBuffer::decodeToNew(const unsigned char* key, int keyLength, const char* input, qint64 inputLength,
-                             char** output)
+int CSAESBuffer::decodeToNew(
+    const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char** output)
 {
     *output = nullptr;
     if (inputLength < 1) {

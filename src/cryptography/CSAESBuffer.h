@@ -15,17 +15,17 @@ public:
     qint64 write(const char* buffer, qint64 length, int& error) override;
 
     bool encodeInto(int version, const unsigned char* key, int keyLength, const char* input, qint64 inputLength,
-                    char* output, qint64 outputCapacity);
+        char* output, qint64 outputCapacity);
     // Allocates inputLength + 22 bytes and a terminating zero (free with
     // delete[]); the blob length, or -1 (nothing allocated then).
-    int encodeToNew(int version, const unsigned char* key, int keyLength, const char* input, qint64 inputLength,
-                    char** output);
+    int encodeToNew(
+        int version, const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char** output);
     // Allocates max(inputLength - 22, 0) bytes and a terminating zero; the
     // plain length, or -1.
     int decodeToNew(const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char** output);
     // Decodes into a caller buffer of at least inputLength - 22 bytes.
     bool decodeInto(const unsigned char* key, int keyLength, const char* input, qint64 inputLength, char* output,
-                    qint64 outputCapacity);
+        qint64 outputCapacity);
 
     qint64 written() const { return m_OutputPosition; }
 

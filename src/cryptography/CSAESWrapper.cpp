@@ -19,16 +19,17 @@ bool saesWrapperEvp(bool encrypt, const QByteArray& key, const QByteArray& iv, c
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     if (!context)
         return false;
-    bool ok = EVP_CipherInit_ex(context, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
-                                reinterpret_cast<const unsigned char*>(iv.constData()), encrypt ? 1 : 0)
-              == 1;
+    bool ok = EVP_CipherInit_ex(context, EVP_aes_256_cbc(), nullptr,
+                  reinterpret_cast<const unsigned char*>(key.constData()),
+                  reinterpret_cast<const unsigned char*>(iv.constData()), encrypt ? 1 : 0)
+        == 1;
     QByteArray result;
     int length = 0;
     if (ok && !in.isEmpty()) {
         result.resize(in.size() + 16);
         ok = EVP_CipherUpdate(context, reinterpret_cast<unsigned char*>(result.data()), &length,
-                              reinterpret_cast<const unsigned char*>(in.constData()), in.size())
-             == 1;
+                 reinterpret_cast<const unsigned char*>(in.constData()), in.size())
+            == 1;
         result.resize(ok ? length : 0);
     }
     if (ok) {
@@ -58,7 +59,7 @@ bool CSAESWrapper::encryptWithKey(int version, const QByteArray& plain, const QB
     CSAESBuffer engine;
     out.resize(plain.size() + 22);
     if (!engine.encodeInto(version, reinterpret_cast<const unsigned char*>(key.constData()), key.size(),
-                           plain.constData(), plain.size(), out.data(), out.size())) {
+            plain.constData(), plain.size(), out.data(), out.size())) {
         LOG_CRITICAL << "AES encryption failed:" << engine.errorCode() << engine.errorMessage();
         out.clear();
         return false;
@@ -73,7 +74,8 @@ bool CSAESWrapper::decryptWithKey(const QByteArray& data, const QByteArray& key,
         QByteArray iv;
         QByteArray cipherText;
         stream >> iv >> cipherText;
-        if (stream.status() != QDataStream::Ok || cipherText.isEmpty() || !saesWrapperEvp(false, key, iv, cipherText, out)) {
+        if (stream.status() != QDataStream::Ok || cipherText.isEmpty()
+            || !saesWrapperEvp(false, key, iv, cipherText, out)) {
             out.clear();
             return false;
         }
@@ -82,7 +84,7 @@ bool CSAESWrapper::decryptWithKey(const QByteArray& data, const QByteArray& key,
     CSAESBuffer engine;
     out.resize(qMax(data.size() - 22, 0));
     if (!engine.decodeInto(reinterpret_cast<const unsigned char*>(key.constData()), key.size(), data.constData(),
-                           data.size(), out.data(), out.size())) {
+            data.size(), out.data(), out.size())) {
         LOG_CRITICAL << "AES decryption failed:" << engine.errorCode() << engine.errorMessage();
         out.clear();
         return false;

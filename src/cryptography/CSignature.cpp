@@ -25,10 +25,8 @@ bool signatureLengthAllowed(int length)
     case 512:
     case 1024:
     case 2048:
-    case 4096:
-        return true;
-    default:
-        return false;
+    case 4096: return true;
+    default: return false;
     }
 }
 
@@ -86,8 +84,8 @@ int CSignature::verify(const QByteArray& data, const QByteArray& signature, cons
     if (context && EVP_PKEY_verify_init(context) == 1 && EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1
         && EVP_PKEY_CTX_set_signature_md(context, EVP_sha256()) == 1) {
         result = EVP_PKEY_verify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
-                                 std::size_t(signature.size()), reinterpret_cast<const unsigned char*>(digest.constData()),
-                                 std::size_t(digest.size()));
+            std::size_t(signature.size()), reinterpret_cast<const unsigned char*>(digest.constData()),
+            std::size_t(digest.size()));
     }
     EVP_PKEY_CTX_free(context);
     EVP_PKEY_free(key);

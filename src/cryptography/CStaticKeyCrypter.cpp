@@ -2,8 +2,7 @@
 
 CStaticKeyCrypter::CStaticKeyCrypter(const QByteArray& key)
     : m_Key(key)
-{
-}
+{ }
 
 QByteArray CStaticKeyCrypter::getKey(bool alternate) const
 {

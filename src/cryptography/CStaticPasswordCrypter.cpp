@@ -4,8 +4,7 @@
 
 CStaticPasswordCrypter::CStaticPasswordCrypter(const QString& password)
     : m_Password(password)
-{
-}
+{ }
 
 QByteArray CStaticPasswordCrypter::getKey(bool alternate) const
 {
@@ -14,7 +13,8 @@ QByteArray CStaticPasswordCrypter::getKey(bool alternate) const
 
 QString CStaticPasswordCrypter::publicUserDataPassword()
 {
-    return QString::fromUtf8("Nq7#vTz2Lp9!Wm4&Xk8Rb3^Hd6*Gs1~Jf5(Yc0\u00a7Ue8)Ao2_Mi7-Vr3+Bt9=Ck4[Dl6]En1{Fp5}Go8;Hq2:Iu");
+    return QString::fromUtf8(
+        "Nq7#vTz2Lp9!Wm4&Xk8Rb3^Hd6*Gs1~Jf5(Yc0\u00a7Ue8)Ao2_Mi7-Vr3+Bt9=Ck4[Dl6]En1{Fp5}Go8;Hq2:Iu");
 }
 
 QString CStaticPasswordCrypter::userBlobPassword()

@@ -4,8 +4,7 @@
 
 CUserDataCrypter::CUserDataCrypter(const QString& userString)
     : m_UserString(userString)
-{
-}
+{ }
 
 QByteArray CUserDataCrypter::getKey(bool alternate) const
 {

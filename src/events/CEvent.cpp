@@ -93,8 +93,7 @@ CEvent::CEvent(const CEvent& other)
     , m_TimeStampDouble(other.m_TimeStampDouble)
     , m_UserGlobalID(other.m_UserGlobalID)
     , m_UserName(other.m_UserName)
-{
-}
+{ }
 
 // The header and the views keep pointing to this event: only data is copied.
 CEvent& CEvent::operator=(const CEvent& other)
@@ -358,16 +357,14 @@ quint32 CEvent::loadRecord(QDataStream& stream)
 QString CEvent::toString() const
 {
     QString text = QStringLiteral("[%1] TimeStamp=%2 UserGlobalID=%3 UserName=%4")
-                       .arg(eventTypeToString(m_EventType),
-                            getEventTime().toString(QLatin1String(s_EventTimeFormat)),
-                            QString::fromLatin1(m_UserGlobalID),
-                            m_UserName);
+                       .arg(eventTypeToString(m_EventType), getEventTime().toString(QLatin1String(s_EventTimeFormat)),
+                           QString::fromLatin1(m_UserGlobalID), m_UserName);
     text += QStringLiteral(" EventID=%1 HistoryID=%2 Origin:%3 EventGroupGlobalID=%4 LogPosition=%5")
                 .arg(QString::number(getUInt(CEventAttributeBase::AK_EventID)),
-                     QString::number(getUInt(CEventAttributeBase::AK_HistoryID)),
-                     eventOriginToString(getUInt(CEventAttributeBase::AK_EventOrigin)),
-                     QString::fromLatin1(getByteArray(CEventAttributeBase::AK_EventGroupGlobalID)),
-                     QString::fromLatin1(getByteArray(CEventAttributeBase::AK_LogPosition)));
+                    QString::number(getUInt(CEventAttributeBase::AK_HistoryID)),
+                    eventOriginToString(getUInt(CEventAttributeBase::AK_EventOrigin)),
+                    QString::fromLatin1(getByteArray(CEventAttributeBase::AK_EventGroupGlobalID)),
+                    QString::fromLatin1(getByteArray(CEventAttributeBase::AK_LogPosition)));
     const ::CValueMap& values = valueMap();
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         QString valueText;

@@ -15,8 +15,7 @@ class CEventHeader
 public:
     explicit CEventHeader(CEvent* event)
         : m_Event(event)
-    {
-    }
+    { }
     CEventHeader(const CEventHeader&) = delete;
     CEventHeader& operator=(const CEventHeader&) = delete;
     virtual ~CEventHeader();

@@ -500,7 +500,8 @@ quint32 CSetUserDataEvent::getUserRights() const
 
 bool CCreateFileVersionEvent::checkType(const CEvent* event) const
 {
-    return eventWrapperHasType(event, CEventType::ET_NewFileVersion) || eventWrapperHasType(event, CEventType::ET_CreateFileVersion);
+    return eventWrapperHasType(event, CEventType::ET_NewFileVersion)
+        || eventWrapperHasType(event, CEventType::ET_CreateFileVersion);
 }
 
 QString CCreateFileVersionEvent::getFilePath() const

@@ -17,14 +17,12 @@
 
 class CEvent;
 
-
 class CJoinSpaceEvent : public ClassWrapper<CEvent>
 {
 public:
     explicit CJoinSpaceEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -57,8 +55,7 @@ class CLeaveSpaceEvent : public ClassWrapper<CEvent>
 public:
     explicit CLeaveSpaceEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -71,8 +68,7 @@ class CKickUserEvent : public ClassWrapper<CEvent>
 public:
     explicit CKickUserEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -91,8 +87,7 @@ class CInviteUserEvent : public ClassWrapper<CEvent>
 public:
     explicit CInviteUserEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -111,8 +106,7 @@ class CSetUserDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetUserDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -136,8 +130,7 @@ class CCreateFileVersionEvent : public ClassWrapper<CEvent>
 public:
     explicit CCreateFileVersionEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -186,8 +179,7 @@ class CMoveFileEvent : public ClassWrapper<CEvent>
 public:
     explicit CMoveFileEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -221,8 +213,7 @@ class CDeleteFileVersionEvent : public ClassWrapper<CEvent>
 public:
     explicit CDeleteFileVersionEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -245,8 +236,7 @@ class CSetCurrentFileVersionEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetCurrentFileVersionEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -271,8 +261,7 @@ class CSetFileDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetFileDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -293,11 +282,9 @@ class CSetVersionDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetVersionDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
-
 };
 
 class CCreateDirectoryEvent : public ClassWrapper<CEvent>
@@ -305,8 +292,7 @@ class CCreateDirectoryEvent : public ClassWrapper<CEvent>
 public:
     explicit CCreateDirectoryEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -335,8 +321,7 @@ class CMoveDirectoryEvent : public ClassWrapper<CEvent>
 public:
     explicit CMoveDirectoryEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -376,8 +361,7 @@ class CDeleteDirectoryEvent : public ClassWrapper<CEvent>
 public:
     explicit CDeleteDirectoryEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -392,8 +376,7 @@ class CSetPublishDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetPublishDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -425,8 +408,7 @@ class CSetCommentDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetCommentDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -453,8 +435,7 @@ class CSetServerVersionCountEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetServerVersionCountEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -467,8 +448,7 @@ class CCreateSnapshotEvent : public ClassWrapper<CEvent>
 public:
     explicit CCreateSnapshotEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -497,8 +477,7 @@ class CDeleteSnapshotEvent : public ClassWrapper<CEvent>
 public:
     explicit CDeleteSnapshotEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -514,8 +493,7 @@ class CSetSpaceMetaDataEvent : public ClassWrapper<CEvent>
 public:
     explicit CSetSpaceMetaDataEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -529,8 +507,7 @@ class CImportFileVersionEvent : public ClassWrapper<CEvent>
 public:
     explicit CImportFileVersionEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -551,8 +528,7 @@ class CExportFileVersionEvent : public ClassWrapper<CEvent>
 public:
     explicit CExportFileVersionEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -567,8 +543,7 @@ class CFSFileCreatedEvent : public ClassWrapper<CEvent>
 public:
     explicit CFSFileCreatedEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -590,8 +565,7 @@ class CFSFileModifiedEvent : public ClassWrapper<CEvent>
 public:
     explicit CFSFileModifiedEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -613,8 +587,7 @@ class CFSFileMovedEvent : public ClassWrapper<CEvent>
 public:
     explicit CFSFileMovedEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 
@@ -640,8 +613,7 @@ class CFSFileDeletedEvent : public ClassWrapper<CEvent>
 public:
     explicit CFSFileDeletedEvent(CEvent* event = nullptr)
         : ClassWrapper<CEvent>(event)
-    {
-    }
+    { }
 
     bool checkType(const CEvent* event) const override;
 

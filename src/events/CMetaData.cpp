@@ -5,8 +5,7 @@
 CMetaData::CMetaData(const QString& key, const QVariant& value)
     : m_Key(key)
     , m_Value(value)
-{
-}
+{ }
 
 CMetaData::~CMetaData() = default;
 

@@ -7,7 +7,8 @@ QString CMetaDataList::toString() const
     QString text;
     {
         QDebug debug(&text);
-        debug << "CMetaDataList" << "[ Entries:" << size();
+        debug << "CMetaDataList"
+              << "[ Entries:" << size();
         for (const CMetaData& metaData : *this)
             debug << metaData;
         debug << "]";

@@ -11,7 +11,9 @@ class CMetaDataList : public QList<CMetaData>
 {
 public:
     CMetaDataList() = default;
-    CMetaDataList(const QList<CMetaData>& other) : QList<CMetaData>(other) {}
+    CMetaDataList(const QList<CMetaData>& other)
+        : QList<CMetaData>(other)
+    { }
 
     QString toString() const;
 };

@@ -10,7 +10,9 @@ class CValueHash : public QHash<int, QVariant>
 {
 public:
     CValueHash() = default;
-    CValueHash(const QHash<int, QVariant>& other) : QHash<int, QVariant>(other) {}
+    CValueHash(const QHash<int, QVariant>& other)
+        : QHash<int, QVariant>(other)
+    { }
 
     QString toString() const;
 };

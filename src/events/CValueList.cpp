@@ -7,7 +7,8 @@ QString CValueList::toString() const
     QString text;
     {
         QDebug debug(&text);
-        debug << "CValueList" << "[ Entries:" << size();
+        debug << "CValueList"
+              << "[ Entries:" << size();
         for (const QVariant& value : *this)
             debugVariant(debug, value);
         debug << "]";

@@ -10,7 +10,9 @@ class CValueList : public QList<QVariant>
 {
 public:
     CValueList() = default;
-    CValueList(const QList<QVariant>& other) : QList<QVariant>(other) {}
+    CValueList(const QList<QVariant>& other)
+        : QList<QVariant>(other)
+    { }
 
     QString toString() const;
 };

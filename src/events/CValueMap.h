@@ -11,7 +11,9 @@ class CValueMap : public QMap<int, QVariant>
 {
 public:
     CValueMap() = default;
-    CValueMap(const QMap<int, QVariant>& other) : QMap<int, QVariant>(other) {}
+    CValueMap(const QMap<int, QVariant>& other)
+        : QMap<int, QVariant>(other)
+    { }
 
     QString toString() const;
 };

@@ -3,14 +3,12 @@
 // A typed view of an object it does not own: a virtual table and a pointer.
 // Copying or destroying a view does nothing to the object; a copied view wraps
 // the same object. Subclasses override checkType with their type test.
-template <typename T>
-class ClassWrapper
+template <typename T> class ClassWrapper
 {
 public:
     explicit ClassWrapper(T* object = nullptr)
         : c(object)
-    {
-    }
+    { }
     ClassWrapper(const ClassWrapper&) = default;
     ClassWrapper& operator=(const ClassWrapper&) = default;
     virtual ~ClassWrapper() = default;

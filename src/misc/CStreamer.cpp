@@ -63,7 +63,7 @@ QVariant streamerLoadList(QDataStream& stream, int code, bool& error)
     if (error)
         return QVariant();
     const int firstItemCode = code == CStreamingAttributeBase::AT_Utf8_List ? CStreamingAttributeBase::AT_Utf8_1
-                                                                             : CStreamingAttributeBase::AT_ByteArray_1;
+                                                                            : CStreamingAttributeBase::AT_ByteArray_1;
     // Each item is at least a code byte and a length byte.
     if (!streamerCanHold(stream, count, 2)) {
         LOG_CRITICAL << "CStreamer failed to read" << count << "list items from stream";
@@ -279,14 +279,10 @@ QByteArray loadData(QDataStream& stream, quint64 length, bool& error)
 uint loadUInt(QDataStream& stream, int code, bool& error)
 {
     switch (code) {
-    case CStreamingAttributeBase::AT_UInt_1:
-        return load1(stream, error);
-    case CStreamingAttributeBase::AT_UInt_2:
-        return loadUInt16(stream, error);
-    case CStreamingAttributeBase::AT_UInt_4:
-        return loadUInt32(stream, error);
-    default:
-        return 0;
+    case CStreamingAttributeBase::AT_UInt_1: return load1(stream, error);
+    case CStreamingAttributeBase::AT_UInt_2: return loadUInt16(stream, error);
+    case CStreamingAttributeBase::AT_UInt_4: return loadUInt32(stream, error);
+    default: return 0;
     }
 }
 
@@ -294,17 +290,10 @@ QByteArray loadBytes(QDataStream& stream, int width, bool& error)
 {
     quint64 length = 0;
     switch (width) {
-    case 1:
-        length = load1(stream, error);
-        break;
-    case 2:
-        length = loadUInt16(stream, error);
-        break;
-    case 4:
-        length = loadUInt32(stream, error);
-        break;
-    default:
-        return QByteArray();
+    case 1: length = load1(stream, error); break;
+    case 2: length = loadUInt16(stream, error); break;
+    case 4: length = loadUInt32(stream, error); break;
+    default: return QByteArray();
     }
     if (error)
         return QByteArray();
@@ -331,9 +320,8 @@ bool storeAttribute(QDataStream& stream, int declaredType, const QVariant& value
         return false;
     case CStreamingAttributeBase::AT_Bool_False:
     case CStreamingAttributeBase::AT_Bool_True:
-        store1(stream,
-               value.toBool() ? CStreamingAttributeBase::AT_Bool_True : CStreamingAttributeBase::AT_Bool_False,
-               error);
+        store1(stream, value.toBool() ? CStreamingAttributeBase::AT_Bool_True : CStreamingAttributeBase::AT_Bool_False,
+            error);
         return true;
     case CStreamingAttributeBase::AT_UInt_1:
     case CStreamingAttributeBase::AT_UInt_2:
@@ -366,14 +354,10 @@ bool storeAttribute(QDataStream& stream, int declaredType, const QVariant& value
         return true;
     case CStreamingAttributeBase::AT_ByteArray_1:
     case CStreamingAttributeBase::AT_ByteArray_2:
-    case CStreamingAttributeBase::AT_ByteArray_4:
-        storeBytes(stream, false, value.toByteArray(), error);
-        return true;
+    case CStreamingAttributeBase::AT_ByteArray_4: storeBytes(stream, false, value.toByteArray(), error); return true;
     case CStreamingAttributeBase::AT_Utf8_1:
     case CStreamingAttributeBase::AT_Utf8_2:
-    case CStreamingAttributeBase::AT_Utf8_4:
-        storeBytes(stream, true, value.toString().toUtf8(), error);
-        return true;
+    case CStreamingAttributeBase::AT_Utf8_4: storeBytes(stream, true, value.toString().toUtf8(), error); return true;
     case CStreamingAttributeBase::AT_UInt4_List: {
         const CValueList list = value.value<CValueList>();
         if (list.isEmpty())
@@ -413,9 +397,7 @@ bool storeAttribute(QDataStream& stream, int declaredType, const QVariant& value
         const QVariant inner = metaData.getValue();
         return storeAttribute(stream, typeOfValue(inner), inner, error);
     }
-    default:
-        LOG_CRITICAL << "Unknown AttributeType:" << declaredType;
-        return false;
+    default: LOG_CRITICAL << "Unknown AttributeType:" << declaredType; return false;
     }
 }
 
@@ -423,8 +405,7 @@ QVariant loadAttribute(QDataStream& stream, int code, bool& error, bool& upgrade
 {
     switch (code) {
     case CStreamingAttributeBase::AT_Bool_False:
-    case CStreamingAttributeBase::AT_Bool_True:
-        return QVariant(code == CStreamingAttributeBase::AT_Bool_True);
+    case CStreamingAttributeBase::AT_Bool_True: return QVariant(code == CStreamingAttributeBase::AT_Bool_True);
     case CStreamingAttributeBase::AT_UInt_1:
     case CStreamingAttributeBase::AT_UInt_2:
     case CStreamingAttributeBase::AT_UInt_4: {
@@ -481,8 +462,7 @@ QVariant loadAttribute(QDataStream& stream, int code, bool& error, bool& upgrade
         return QVariant::fromValue(list);
     }
     case CStreamingAttributeBase::AT_Utf8_List:
-    case CStreamingAttributeBase::AT_ByteArray_List:
-        return streamerLoadList(stream, code, error);
+    case CStreamingAttributeBase::AT_ByteArray_List: return streamerLoadList(stream, code, error);
     case CStreamingAttributeBase::AT_MetaData: {
         const quint8 keyCode = load1(stream, error);
         if (error)
@@ -512,9 +492,7 @@ QVariant loadAttribute(QDataStream& stream, int code, bool& error, bool& upgrade
             return QVariant();
         return QVariant::fromValue(CMetaData(key, inner));
     }
-    default:
-        LOG_CRITICAL << "Unknown AttributeType:" << code;
-        return QVariant();
+    default: LOG_CRITICAL << "Unknown AttributeType:" << code; return QVariant();
     }
 }
 
@@ -530,12 +508,9 @@ int typeOfValue(const QVariant& value)
             return CStreamingAttributeBase::AT_UInt_1;
         return number <= 65535 ? CStreamingAttributeBase::AT_UInt_2 : CStreamingAttributeBase::AT_UInt_4;
     }
-    case QMetaType::ULongLong:
-        return CStreamingAttributeBase::AT_UInt_8;
-    case QMetaType::Double:
-        return CStreamingAttributeBase::AT_Double;
-    case QMetaType::QDateTime:
-        return CStreamingAttributeBase::AT_DateTime;
+    case QMetaType::ULongLong: return CStreamingAttributeBase::AT_UInt_8;
+    case QMetaType::Double: return CStreamingAttributeBase::AT_Double;
+    case QMetaType::QDateTime: return CStreamingAttributeBase::AT_DateTime;
     case QMetaType::QString: {
         const int length = value.toString().toUtf8().size();
         if (length < 256)
@@ -548,10 +523,8 @@ int typeOfValue(const QVariant& value)
             return CStreamingAttributeBase::AT_ByteArray_1;
         return length <= 65535 ? CStreamingAttributeBase::AT_ByteArray_2 : CStreamingAttributeBase::AT_ByteArray_4;
     }
-    case QMetaType::QStringList:
-        return CStreamingAttributeBase::AT_Utf8_List;
-    default:
-        break;
+    case QMetaType::QStringList: return CStreamingAttributeBase::AT_Utf8_List;
+    default: break;
     }
     if (type == qMetaTypeId<CValueList>()) {
         const CValueList list = value.value<CValueList>();
@@ -578,34 +551,23 @@ bool isEmptyAttributeValue(int declaredType, const QVariant& value)
         return true;
     switch (declaredType) {
     case CStreamingAttributeBase::AT_Bool_False:
-    case CStreamingAttributeBase::AT_Bool_True:
-        return false;
+    case CStreamingAttributeBase::AT_Bool_True: return false;
     case CStreamingAttributeBase::AT_UInt_1:
     case CStreamingAttributeBase::AT_UInt_2:
-    case CStreamingAttributeBase::AT_UInt_4:
-        return value.toUInt() == 0;
-    case CStreamingAttributeBase::AT_UInt_8:
-        return value.toULongLong() == 0;
-    case CStreamingAttributeBase::AT_Double:
-        return value.toDouble() == 0.0;
-    case CStreamingAttributeBase::AT_DateTime:
-        return value.toDateTime().isNull();
+    case CStreamingAttributeBase::AT_UInt_4: return value.toUInt() == 0;
+    case CStreamingAttributeBase::AT_UInt_8: return value.toULongLong() == 0;
+    case CStreamingAttributeBase::AT_Double: return value.toDouble() == 0.0;
+    case CStreamingAttributeBase::AT_DateTime: return value.toDateTime().isNull();
     case CStreamingAttributeBase::AT_ByteArray_1:
     case CStreamingAttributeBase::AT_ByteArray_2:
-    case CStreamingAttributeBase::AT_ByteArray_4:
-        return value.toByteArray().isEmpty();
+    case CStreamingAttributeBase::AT_ByteArray_4: return value.toByteArray().isEmpty();
     case CStreamingAttributeBase::AT_Utf8_1:
     case CStreamingAttributeBase::AT_Utf8_2:
-    case CStreamingAttributeBase::AT_Utf8_4:
-        return value.toString().toUtf8().isEmpty();
+    case CStreamingAttributeBase::AT_Utf8_4: return value.toString().toUtf8().isEmpty();
     case CStreamingAttributeBase::AT_UInt4_List:
-    case CStreamingAttributeBase::AT_ByteArray_List:
-        return value.value<CValueList>().isEmpty();
-    case CStreamingAttributeBase::AT_Utf8_List:
-        return value.toStringList().isEmpty();
-    case CStreamingAttributeBase::AT_MetaData:
-        return CMetaData::fromVariant(value).getKey().isEmpty();
-    default:
-        return false;
+    case CStreamingAttributeBase::AT_ByteArray_List: return value.value<CValueList>().isEmpty();
+    case CStreamingAttributeBase::AT_Utf8_List: return value.toStringList().isEmpty();
+    case CStreamingAttributeBase::AT_MetaData: return CMetaData::fromVariant(value).getKey().isEmpty();
+    default: return false;
     }
 }

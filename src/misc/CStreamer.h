@@ -53,8 +53,7 @@ int typeOfValue(const QVariant& value);
 // Writer and reader of typed attribute values, the base of the streamed
 // records (events, snapshot data). Traits gives the declared type of a key:
 // `static int declaredTypeOfKey(int key)`, 0 for a key it does not know.
-template <typename Traits, typename Key>
-class CStreamer : public CValueStore<Key>, public Traits
+template <typename Traits, typename Key> class CStreamer : public CValueStore<Key>, public Traits
 {
 public:
     bool hasStreamError() const { return m_StreamError; }
@@ -111,9 +110,7 @@ public:
         const Key k = static_cast<Key>(key);
         switch (code) {
         case CStreamingAttributeBase::AT_Bool_False:
-        case CStreamingAttributeBase::AT_Bool_True:
-            this->setBool(k, value.toBool());
-            return true;
+        case CStreamingAttributeBase::AT_Bool_True: this->setBool(k, value.toBool()); return true;
         case CStreamingAttributeBase::AT_UInt_1:
         case CStreamingAttributeBase::AT_UInt_2:
         case CStreamingAttributeBase::AT_UInt_4:
@@ -122,25 +119,15 @@ public:
             else
                 this->setUInt(k, value.toUInt());
             return true;
-        case CStreamingAttributeBase::AT_UInt_8:
-            this->setULongLong(k, value.toULongLong());
-            return true;
-        case CStreamingAttributeBase::AT_Double:
-            this->setDouble(k, value.toDouble());
-            return true;
-        case CStreamingAttributeBase::AT_DateTime:
-            this->setDateTime(k, value.toDateTime());
-            return true;
+        case CStreamingAttributeBase::AT_UInt_8: this->setULongLong(k, value.toULongLong()); return true;
+        case CStreamingAttributeBase::AT_Double: this->setDouble(k, value.toDouble()); return true;
+        case CStreamingAttributeBase::AT_DateTime: this->setDateTime(k, value.toDateTime()); return true;
         case CStreamingAttributeBase::AT_ByteArray_1:
         case CStreamingAttributeBase::AT_ByteArray_2:
-        case CStreamingAttributeBase::AT_ByteArray_4:
-            this->setByteArray(k, value.toByteArray());
-            return true;
+        case CStreamingAttributeBase::AT_ByteArray_4: this->setByteArray(k, value.toByteArray()); return true;
         case CStreamingAttributeBase::AT_Utf8_1:
         case CStreamingAttributeBase::AT_Utf8_2:
-        case CStreamingAttributeBase::AT_Utf8_4:
-            this->setString(k, value.toString());
-            return true;
+        case CStreamingAttributeBase::AT_Utf8_4: this->setString(k, value.toString()); return true;
         case CStreamingAttributeBase::AT_UInt4_List: {
             const CValueList list = value.value<CValueList>();
             QList<uint> numbers;
@@ -150,9 +137,7 @@ public:
             this->setUIntList(k, numbers);
             return true;
         }
-        case CStreamingAttributeBase::AT_Utf8_List:
-            this->setStringList(k, value.toStringList());
-            return true;
+        case CStreamingAttributeBase::AT_Utf8_List: this->setStringList(k, value.toStringList()); return true;
         case CStreamingAttributeBase::AT_ByteArray_List: {
             const CValueList list = value.value<CValueList>();
             QList<QByteArray> items;
@@ -162,11 +147,8 @@ public:
             this->setByteArrayList(k, items);
             return true;
         }
-        case CStreamingAttributeBase::AT_MetaData:
-            this->setMetaData(k, CMetaData::fromVariant(value));
-            return true;
-        default:
-            return false;
+        case CStreamingAttributeBase::AT_MetaData: this->setMetaData(k, CMetaData::fromVariant(value)); return true;
+        default: return false;
         }
     }
 

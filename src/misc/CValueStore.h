@@ -17,8 +17,7 @@
 // dropped without a message. Getters never fail: an absent key or a value that
 // does not convert gives the empty value of the getter's type. The map is
 // implicitly shared, so copies are cheap until one side changes.
-template <typename Key>
-class CValueStore : private CValueMap
+template <typename Key> class CValueStore : private CValueMap
 {
 public:
     // Marks the element type id that the list setters ask the type test
@@ -41,10 +40,7 @@ public:
     void setDateTime(Key key, const QDateTime& value) { setChecked(key, QMetaType::QDateTime, QVariant(value)); }
     void setByteArray(Key key, const QByteArray& value) { setChecked(key, QMetaType::QByteArray, QVariant(value)); }
     void setString(Key key, const QString& value) { setChecked(key, QMetaType::QString, QVariant(value)); }
-    void setStringList(Key key, const QStringList& value)
-    {
-        setChecked(key, QMetaType::QStringList, QVariant(value));
-    }
+    void setStringList(Key key, const QStringList& value) { setChecked(key, QMetaType::QStringList, QVariant(value)); }
     void setUIntList(Key key, const QList<uint>& value)
     {
         if (!isValidValueType(int(key), ListOf | QMetaType::UInt))

@@ -36,8 +36,8 @@ QByteArray blobEncode(int version, const QByteArray& key, const QByteArray& plai
 {
     CSAESBuffer engine;
     QByteArray out(plain.size() + 22, '\0');
-    const bool ok = engine.encodeInto(version, blobKeyData(key), key.size(), plain.constData(), plain.size(),
-                                      out.data(), out.size());
+    const bool ok = engine.encodeInto(
+        version, blobKeyData(key), key.size(), plain.constData(), plain.size(), out.data(), out.size());
     if (code)
         *code = ok ? 0 : engine.errorCode();
     return ok ? out : QByteArray();
@@ -47,8 +47,8 @@ bool blobDecode(const QByteArray& key, const QByteArray& blob, QByteArray& plain
 {
     CSAESBuffer engine;
     plain = QByteArray(qMax(blob.size() - 22, 0), '\0');
-    const bool ok = engine.decodeInto(blobKeyData(key), key.size(), blob.constData(), blob.size(), plain.data(),
-                                      plain.size());
+    const bool ok
+        = engine.decodeInto(blobKeyData(key), key.size(), blob.constData(), blob.size(), plain.data(), plain.size());
     if (code)
         *code = ok ? 0 : engine.errorCode();
     return ok;
@@ -57,8 +57,8 @@ bool blobDecode(const QByteArray& key, const QByteArray& blob, QByteArray& plain
 // One AES block decrypted by the openssl command line, as an outside check of the format.
 QByteArray blobOpensslDecrypt(const char* mode, const QByteArray& key, const QByteArray& iv, const QByteArray& data)
 {
-    QStringList arguments{QStringLiteral("enc"), QStringLiteral("-d"), QString::fromLatin1(mode),
-                          QStringLiteral("-nopad"), QStringLiteral("-K"), QString::fromLatin1(key.toHex())};
+    QStringList arguments {QStringLiteral("enc"), QStringLiteral("-d"), QString::fromLatin1(mode),
+        QStringLiteral("-nopad"), QStringLiteral("-K"), QString::fromLatin1(key.toHex())};
     if (!iv.isEmpty())
         arguments << QStringLiteral("-iv") << QString::fromLatin1(iv.toHex());
     QProcess process;
@@ -80,7 +80,11 @@ TEST(AesBlobTest, RoundTripsOfShortLengthsInBothVersions)
         const QByteArray key = blobKey(keyLength);
         for (int version : {1, 2}) {
             for (int length = 0; length <= 40; ++length) {
-                SCOPED_TRACE(QStringLiteral("key %1 version %2 length %3").arg(keyLength).arg(version).arg(length).toStdString());
+                SCOPED_TRACE(QStringLiteral("key %1 version %2 length %3")
+                                 .arg(keyLength)
+                                 .arg(version)
+                                 .arg(length)
+                                 .toStdString());
                 const QByteArray plain = blobPlain(length);
                 const QByteArray blob = blobEncode(version, key, plain);
                 ASSERT_EQ(blob.size(), length + 22);
@@ -188,8 +192,8 @@ TEST(AesBlobTest, OutputOneByteTooSmallIsAShortWrite)
         const QByteArray plain = blobPlain(length);
         CSAESBuffer engine;
         QByteArray out(length + 21, '\0');
-        EXPECT_FALSE(engine.encodeInto(2, blobKeyData(key), key.size(), plain.constData(), plain.size(), out.data(),
-                                       out.size()));
+        EXPECT_FALSE(engine.encodeInto(
+            2, blobKeyData(key), key.size(), plain.constData(), plain.size(), out.data(), out.size()));
         EXPECT_EQ(engine.errorCode(), CSAES::ShortWrite);
     }
 }

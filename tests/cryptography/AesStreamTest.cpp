@@ -120,8 +120,8 @@ TEST(AesStreamTest, EvpForm)
         GTEST_SKIP() << "no openssl command";
     QProcess process;
     process.start(QStringLiteral("openssl"),
-                  {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
-                   QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(form.mid(4, 16).toHex())});
+        {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
+            QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(form.mid(4, 16).toHex())});
     ASSERT_TRUE(process.waitForStarted(10000));
     process.write(form.mid(24));
     process.closeWriteChannel();
@@ -226,13 +226,15 @@ TEST(AesStreamTest, VerifyBlobFiles)
     }
     {
         StreamLogCapture log;
-        EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("v4096"), CAESVerify::headerWord(4096), nullptr, blob)));
+        EXPECT_FALSE(
+            verify.verifyBlob(key, makeFile(QStringLiteral("v4096"), CAESVerify::headerWord(4096), nullptr, blob)));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY BAD VERSION")));
         EXPECT_FALSE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
     }
     {
         StreamLogCapture log;
-        EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("cut"), 198909980u, nullptr, blob.left(blob.size() - 1))));
+        EXPECT_FALSE(
+            verify.verifyBlob(key, makeFile(QStringLiteral("cut"), 198909980u, nullptr, blob.left(blob.size() - 1))));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
     }
     {

@@ -40,7 +40,8 @@ private:
 
 TEST(CompressionFilterTest, LinesAcceptedAndRejected)
 {
-    struct Case {
+    struct Case
+    {
         const char* line;
         bool ok;
         const char* warning;
@@ -72,7 +73,8 @@ TEST(CompressionFilterTest, LinesAcceptedAndRejected)
         if (c.warnings > 0)
             EXPECT_TRUE(log.lines.first().contains(QString::fromLatin1(c.warning))) << log.lines.first().toStdString();
         if (c.warnings == 2)
-            EXPECT_TRUE(log.lines.last().contains(QStringLiteral("Possible arguments: level, windowbits, memlevel, stragey")));
+            EXPECT_TRUE(
+                log.lines.last().contains(QStringLiteral("Possible arguments: level, windowbits, memlevel, stragey")));
     }
 }
 
@@ -97,14 +99,15 @@ TEST(CompressionFilterTest, LoadAndLookup)
 {
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("rules.xfilter"));
-    ASSERT_TRUE(qmWriteFile(path, QByteArray("# packed already\n"
-                                             "\n"
-                                             "  level=0:*.zip  \n"
-                                             "level=9:*.zip\n"
-                                             "level=1:*.ZIP\n"
-                                             "level=9;memlevel=9:*.txt\n"
-                                             "bad line\n"
-                                             "level=2:archive.zip\n")));
+    ASSERT_TRUE(qmWriteFile(path,
+        QByteArray("# packed already\n"
+                   "\n"
+                   "  level=0:*.zip  \n"
+                   "level=9:*.zip\n"
+                   "level=1:*.ZIP\n"
+                   "level=9;memlevel=9:*.txt\n"
+                   "bad line\n"
+                   "level=2:archive.zip\n")));
     CCompressionFilter filter;
     ASSERT_TRUE(filter.load(CPath(path)));
     EXPECT_EQ(filter.size(), 4);
@@ -164,7 +167,7 @@ TEST(CompressionFilterTest, ConcurrentLookupsAgree)
     CCompressionFilter filter;
     ASSERT_TRUE(filter.load(CPath(path)));
     std::vector<std::thread> threads;
-    std::atomic<int> wrong{0};
+    std::atomic<int> wrong {0};
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&filter, &wrong, t] {
             for (int i = 0; i < 2000; ++i) {
@@ -172,7 +175,8 @@ TEST(CompressionFilterTest, ConcurrentLookupsAgree)
                 const bool zip = (i + t) % 3 == 0;
                 const bool log = (i + t) % 3 == 1;
                 const QString file = zip ? QStringLiteral("/a/b%1.zip").arg(i)
-                                         : log ? QStringLiteral("/var/logs/x%1").arg(i) : QStringLiteral("/a/%1.bin").arg(i);
+                    : log                ? QStringLiteral("/var/logs/x%1").arg(i)
+                                         : QStringLiteral("/a/%1.bin").arg(i);
                 const bool found = filter.lookup(CPath(file), item);
                 const int expected = zip ? 0 : log ? 5 : -2;
                 if (found != (expected != -2) || (found && item.level != expected))

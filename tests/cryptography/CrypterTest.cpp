@@ -66,10 +66,10 @@ TEST(CrypterTest, BothFormsReadBackThroughDecrypt)
     EXPECT_FALSE(CUserDataCrypter(QStringLiteral("ANN")).decrypt(blob, out));
     EXPECT_TRUE(out.isEmpty());
 
-    for (const IEncryption* c : std::initializer_list<const IEncryption*>{
-             new CStaticMasterCrypter(), new CStaticPasswordCrypter(QString()),
-             new CStaticPasswordCrypter(CStaticPasswordCrypter::userBlobPassword()),
-             new CStaticKeyCrypter(QByteArray(16, 'q'))}) {
+    for (const IEncryption* c :
+        std::initializer_list<const IEncryption*> {new CStaticMasterCrypter(), new CStaticPasswordCrypter(QString()),
+            new CStaticPasswordCrypter(CStaticPasswordCrypter::userBlobPassword()),
+            new CStaticKeyCrypter(QByteArray(16, 'q'))}) {
         QByteArray encrypted;
         ASSERT_TRUE(c->encrypt(plain, encrypted));
         ASSERT_TRUE(c->decrypt(encrypted, out));

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct HashCase {
+struct HashCase
+{
     const char* input;
     const char* md5;
     const char* sha256;
@@ -17,7 +18,7 @@ const HashCase s_HashCases[] = {
     {"", "d41d8cd98f00b204e9800998ecf8427e", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
     {"abc", "900150983cd24fb0d6963f7d28e17f72", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     {"The quick brown fox jumps over the lazy dog", "9e107d9d372bb6826bd81d3542a419d6",
-     "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
+        "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"},
 };
 
 QByteArray hex(const QByteArray& bytes)
@@ -40,7 +41,8 @@ TEST(HashTest, DigestsOfBytesAndTextsMatchKnownValues)
 
 TEST(HashTest, TextIsHashedAsUtf8)
 {
-    const QString text = QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e");
+    const QString text = QString::fromUtf8("Gr\xc3\xbc\xc3\x9f"
+                                           "e");
     EXPECT_EQ(CHash::md5(text), CHash::md5(text.toUtf8()));
     EXPECT_EQ(CHash::sha256(text), CHash::sha256(text.toUtf8()));
 }
@@ -55,8 +57,8 @@ TEST(HashTest, StreamingContextsGiveTheOneShotDigest)
     CHashSha256Context sha;
     CHash::sha256Update(sha, QByteArray("a"));
     sha.update("bc", 2);
-    EXPECT_EQ(hex(CHash::sha256Final(sha)),
-              QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(
+        hex(CHash::sha256Final(sha)), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 
     md5.reset();
     EXPECT_EQ(hex(CHash::md5Final(md5)), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));

@@ -58,16 +58,17 @@ protected:
             GTEST_SKIP() << "no openssl command";
         m_Private = m_Dir.filePath(QStringLiteral("private.pem"));
         m_Public = m_Dir.filePath(QStringLiteral("public.pem"));
-        ASSERT_TRUE(signatureRun({QStringLiteral("genrsa"), QStringLiteral("-out"), m_Private, QStringLiteral("2048")}));
+        ASSERT_TRUE(
+            signatureRun({QStringLiteral("genrsa"), QStringLiteral("-out"), m_Private, QStringLiteral("2048")}));
         ASSERT_TRUE(signatureRun({QStringLiteral("pkey"), QStringLiteral("-in"), m_Private, QStringLiteral("-pubout"),
-                                  QStringLiteral("-out"), m_Public}));
+            QStringLiteral("-out"), m_Public}));
     }
 
     QByteArray sign(const QByteArray& data)
     {
         QByteArray signature;
-        EXPECT_TRUE(signatureRun({QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"), m_Private},
-                                 data, &signature));
+        EXPECT_TRUE(signatureRun(
+            {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"), m_Private}, data, &signature));
         return signature;
     }
 
@@ -144,9 +145,8 @@ TEST_F(SignatureTest, MissingOrForeignKeys)
     const QString ecPrivate = m_Dir.filePath(QStringLiteral("ec.pem"));
     const QString ecPublic = m_Dir.filePath(QStringLiteral("ec.pub.pem"));
     ASSERT_TRUE(signatureRun({QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("EC"),
-                              QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-out"),
-                              ecPrivate}));
+        QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:P-256"), QStringLiteral("-out"), ecPrivate}));
     ASSERT_TRUE(signatureRun({QStringLiteral("pkey"), QStringLiteral("-in"), ecPrivate, QStringLiteral("-pubout"),
-                              QStringLiteral("-out"), ecPublic}));
+        QStringLiteral("-out"), ecPublic}));
     EXPECT_EQ(CSignature::verifySignedData(text, ecPublic), 2);
 }

@@ -6,13 +6,14 @@
 
 TEST(EventRecordTest, ValidTypesAreTheGlobalAndLocalRanges)
 {
-    struct Case {
+    struct Case
+    {
         quint32 type;
         bool valid;
     };
-    const Case cases[] = {{0, false},     {1, true},      {6, true},      {21, true},     {22, false},
-                          {10000, false}, {10001, true},  {10006, true},  {10007, false}, {64535, false},
-                          {64536, false}, {64537, false}, {64538, false}, {64539, false}, {64540, false}};
+    const Case cases[] = {{0, false}, {1, true}, {6, true}, {21, true}, {22, false}, {10000, false}, {10001, true},
+        {10006, true}, {10007, false}, {64535, false}, {64536, false}, {64537, false}, {64538, false}, {64539, false},
+        {64540, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CEvent event;
@@ -81,12 +82,12 @@ TEST(EventRecordTest, SettersRefuseValuesOfTheWrongType)
     event.setUInt(CEventAttributeBase::AK_ConflictedVersionIDs, 1);
     EXPECT_FALSE(event.hasValue(CEventAttributeBase::AK_ConflictedVersionIDs));
     event.setUIntList(CEventAttributeBase::AK_ConflictedVersionIDs, {1, 2});
-    EXPECT_EQ(event.getUIntList(CEventAttributeBase::AK_ConflictedVersionIDs), (QList<uint>{1, 2}));
+    EXPECT_EQ(event.getUIntList(CEventAttributeBase::AK_ConflictedVersionIDs), (QList<uint> {1, 2}));
 
     event.setByteArray(CEventAttributeBase::AK_VersionGlobalIDs, "x");
     EXPECT_FALSE(event.hasValue(CEventAttributeBase::AK_VersionGlobalIDs));
     event.setByteArrayList(CEventAttributeBase::AK_VersionGlobalIDs, {QByteArray("a")});
-    EXPECT_EQ(event.getByteArrayList(CEventAttributeBase::AK_VersionGlobalIDs), (QList<QByteArray>{"a"}));
+    EXPECT_EQ(event.getByteArrayList(CEventAttributeBase::AK_VersionGlobalIDs), (QList<QByteArray> {"a"}));
 }
 
 TEST(EventRecordTest, UnknownKeyStoresNothingAndAsserts)
@@ -118,7 +119,7 @@ TEST(EventRecordTest, EventTimeIsRebuiltFromTheMilliseconds)
 {
     CEvent event;
     ASSERT_EQ(eventsLoad(EventsBytes().head(CEventType::ET_LeaveSpace).end().bytes(), &event),
-              quint32(CEventType::ET_LeaveSpace));
+        quint32(CEventType::ET_LeaveSpace));
     EXPECT_EQ(event.getEventTime(), QDateTime(QDate(2017, 7, 14), QTime(2, 40), Qt::UTC));
     EXPECT_EQ(event.getEventTime().timeSpec(), Qt::UTC);
 
@@ -202,13 +203,13 @@ TEST(EventRecordTest, InitializeWithoutLocalDeviceStampsTimeAndAsserts)
 
 TEST(EventRecordTest, AttributeKeyTypesAndTheTypeTest)
 {
-    struct Case {
+    struct Case
+    {
         int key;
         int type;
     };
-    const Case known[] = {{1, 9},     {2, 8},      {9, 18},     {18, 6},     {38, 17},    {47, 14},
-                          {55, 5},    {70, 3},     {10001, 5},  {10008, 15}, {10017, 6},  {10028, 16},
-                          {10031, 9}, {10012, 1}};
+    const Case known[] = {{1, 9}, {2, 8}, {9, 18}, {18, 6}, {38, 17}, {47, 14}, {55, 5}, {70, 3}, {10001, 5},
+        {10008, 15}, {10017, 6}, {10028, 16}, {10031, 9}, {10012, 1}};
     for (const Case& c : known) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(CEventAttributes::typeOfKey(c.key), c.type);
@@ -227,9 +228,12 @@ TEST(EventRecordTest, AttributeKeyTypesAndTheTypeTest)
     EXPECT_TRUE(isValidAttributeValueType(CEventAttributeBase::AK_SpaceMetaData, qMetaTypeId<CMetaData>()));
     EXPECT_FALSE(isValidAttributeValueType(CEventAttributeBase::AK_SpaceMetaData, QMetaType::QString));
     EXPECT_FALSE(isValidAttributeValueType(CEventAttributeBase::AK_ConflictedVersionIDs, QMetaType::UInt));
-    EXPECT_TRUE(isValidAttributeValueType(CEventAttributeBase::AK_ConflictedVersionIDs, CEvent::ListOf | QMetaType::UInt));
-    EXPECT_FALSE(isValidAttributeValueType(CEventAttributeBase::AK_ConflictedVersionIDs, CEvent::ListOf | QMetaType::QByteArray));
-    EXPECT_TRUE(isValidAttributeValueType(CEventAttributeBase::AK_VersionGlobalIDs, CEvent::ListOf | QMetaType::QByteArray));
+    EXPECT_TRUE(
+        isValidAttributeValueType(CEventAttributeBase::AK_ConflictedVersionIDs, CEvent::ListOf | QMetaType::UInt));
+    EXPECT_FALSE(isValidAttributeValueType(
+        CEventAttributeBase::AK_ConflictedVersionIDs, CEvent::ListOf | QMetaType::QByteArray));
+    EXPECT_TRUE(
+        isValidAttributeValueType(CEventAttributeBase::AK_VersionGlobalIDs, CEvent::ListOf | QMetaType::QByteArray));
 }
 
 TEST(EventRecordTest, EmptyValuesAreLeftOutButFalseIsWritten)
@@ -250,18 +254,25 @@ TEST(EventRecordTest, EmptyValuesAreLeftOutButFalseIsWritten)
     EXPECT_EQ(withFalse.size(), bare.size() + 4);
     EXPECT_TRUE(withFalse.contains(QByteArray::fromHex("20000001")));
 
-    struct Case {
+    struct Case
+    {
         int type;
         QVariant value;
         bool empty;
     };
     const Case cases[] = {
-        {1, QVariant(false), false},          {5, QVariant(0u), true},
-        {5, QVariant(1u), false},             {6, QVariant(quint64(0)), true},
-        {7, QVariant(0.0), true},             {7, QVariant(qQNaN()), false},
-        {8, QVariant(QDateTime()), true},     {9, QVariant(QByteArray()), true},
-        {13, QVariant(QString()), true},      {13, QVariant(QStringLiteral("a")), false},
-        {16, QVariant(QStringList()), true},  {17, QVariant::fromValue(CValueList()), true},
+        {1, QVariant(false), false},
+        {5, QVariant(0u), true},
+        {5, QVariant(1u), false},
+        {6, QVariant(quint64(0)), true},
+        {7, QVariant(0.0), true},
+        {7, QVariant(qQNaN()), false},
+        {8, QVariant(QDateTime()), true},
+        {9, QVariant(QByteArray()), true},
+        {13, QVariant(QString()), true},
+        {13, QVariant(QStringLiteral("a")), false},
+        {16, QVariant(QStringList()), true},
+        {17, QVariant::fromValue(CValueList()), true},
         {18, QVariant::fromValue(CMetaData()), true},
         {5, QVariant(), true},
     };

@@ -35,11 +35,12 @@ QByteArray streamExampleHead(bool withTime)
 // The example with the size in its short form (code 4 and 2 bytes).
 QByteArray streamExampleShortSize()
 {
-    return streamExampleHead(true) + QByteArray::fromHex("0c00000c05612e747874"
-                                                         "120000042c01"
-                                                         "20000001"
-                                                         "1527000307"
-                                                         "18fc");
+    return streamExampleHead(true)
+        + QByteArray::fromHex("0c00000c05612e747874"
+                              "120000042c01"
+                              "20000001"
+                              "1527000307"
+                              "18fc");
 }
 
 QByteArray storeValue(int declaredType, const QVariant& value, bool* result = nullptr)
@@ -86,8 +87,8 @@ TEST(EventStreamTest, ExampleRecordInAllThreeForms)
 {
     const CEvent event = streamExampleEvent();
     const QByteArray sizeEntry = QByteArray::fromHex("120000062c01000000000000");
-    const QByteArray attributesAfterName = QByteArray::fromHex("0c00000c05612e747874") + sizeEntry
-                                           + QByteArray::fromHex("20000001");
+    const QByteArray attributesAfterName
+        = QByteArray::fromHex("0c00000c05612e747874") + sizeEntry + QByteArray::fromHex("20000001");
     const QByteArray eventIdEntry = QByteArray::fromHex("1527000307");
     const QByteArray end = QByteArray::fromHex("18fc");
 
@@ -139,12 +140,13 @@ TEST(EventStreamTest, BothSizeFormsLoadWithTheSizeIntact)
 
 TEST(EventStreamTest, UnsignedValuesTakeTheNarrowestCode)
 {
-    struct Case {
+    struct Case
+    {
         uint value;
         const char* hex;
     };
     const Case cases[] = {{1, "0301"}, {255, "03ff"}, {256, "040001"}, {65535, "04ffff"}, {65536, "0500000100"},
-                          {0xffffffffu, "05ffffffff"}};
+        {0xffffffffu, "05ffffffff"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(storeValue(CStreamingAttributeBase::AT_UInt_4, QVariant(c.value)).toHex(), QByteArray(c.hex));
@@ -156,7 +158,8 @@ TEST(EventStreamTest, UnsignedValuesTakeTheNarrowestCode)
 
 TEST(EventStreamTest, ValueEncodingsOfEveryCode)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         QVariant value;
         const char* hex;
@@ -174,7 +177,7 @@ TEST(EventStreamTest, ValueEncodingsOfEveryCode)
         {9, QVariant(QByteArray("ab")), "09026162"},
         {12, QVariant(QStringLiteral("\u00e9")), "0c02c3a9"},
         {15, QVariant::fromValue(numbers), "0f020000000100000070110100"},
-        {16, QVariant(QStringList{QStringLiteral("a"), QStringLiteral("bc")}), "10020000000c01610c026263"},
+        {16, QVariant(QStringList {QStringLiteral("a"), QStringLiteral("bc")}), "10020000000c01610c026263"},
         {17, QVariant::fromValue(blobs), "11020000000901780902797a"},
         {18, QVariant::fromValue(CMetaData(QStringLiteral("k"), QVariant(5u))), "120c016b0305"},
     };
@@ -198,7 +201,8 @@ TEST(EventStreamTest, LongTextAndBytesTakeWiderLengths)
     EXPECT_EQ(encodedBytes.left(5).toHex(), QByteArray("0b70110100"));
 
     const QByteArray bytes255(255, 'b');
-    EXPECT_EQ(storeValue(CStreamingAttributeBase::AT_ByteArray_4, QVariant(bytes255)).left(2).toHex(), QByteArray("09ff"));
+    EXPECT_EQ(
+        storeValue(CStreamingAttributeBase::AT_ByteArray_4, QVariant(bytes255)).left(2).toHex(), QByteArray("09ff"));
 }
 
 TEST(EventStreamTest, MetaDataWithZeroValueFailsTheRecord)
@@ -206,7 +210,8 @@ TEST(EventStreamTest, MetaDataWithZeroValueFailsTheRecord)
     CEvent event = eventsStampedEvent(CEventType::ET_SetUserData);
     event.setUserData.setUserMetaData(CMetaData(QStringLiteral("k"), QVariant(5u)));
     const QByteArray good = event.serialize();
-    EXPECT_TRUE(good.contains(QByteArray::fromHex("09000012" "0c016b0305")));
+    EXPECT_TRUE(good.contains(QByteArray::fromHex("09000012"
+                                                  "0c016b0305")));
 
     event.setUserData.setUserMetaData(CMetaData(QStringLiteral("k"), QVariant(0u)));
     EXPECT_TRUE(event.serialize().isEmpty());
@@ -248,15 +253,15 @@ TEST(EventStreamTest, LongCreatorAndNameAreCutTo255Bytes)
 
 TEST(EventStreamTest, WriterRefusesUnstampedEvents)
 {
-    struct Case {
+    struct Case
+    {
         const char* id;
         const char* name;
         double time;
         const char* assertion;
     };
-    const Case cases[] = {{"", "ann", 1.0, "!m_UserGlobalID.isEmpty()"},
-                          {"dev", "", 1.0, "!m_UserName.isEmpty()"},
-                          {"dev", "ann", 0.0, "(m_TimeStampDouble)"}};
+    const Case cases[] = {{"", "ann", 1.0, "!m_UserGlobalID.isEmpty()"}, {"dev", "", 1.0, "!m_UserName.isEmpty()"},
+        {"dev", "ann", 0.0, "(m_TimeStampDouble)"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.assertion);
         CEvent event(CEventType::ET_LeaveSpace);
@@ -275,7 +280,8 @@ TEST(EventStreamTest, WriterRefusesUnstampedEvents)
 
 TEST(EventStreamTest, ReaderResultsOfMalformedAndForeignRecords)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray bytes;
         quint32 result;
@@ -302,32 +308,36 @@ TEST(EventStreamTest, ReaderResultsOfMalformedAndForeignRecords)
         {"code 19", EventsBytes().head(7).u16(12).u8(0).u8(19).end().bytes(), CEventType::ET_Upgrade},
         {"code 0", EventsBytes().head(7).u16(12).u8(0).u8(0).end().bytes(), CEventType::ET_Upgrade},
         {"unknown key, may ignore", EventsBytes().head(7).u16(80).u8(1).u8(3).u8(9).end().bytes(),
-         CEventType::ET_CreateFileVersion},
+            CEventType::ET_CreateFileVersion},
         {"unknown key", EventsBytes().head(7).u16(80).u8(0).u8(3).u8(9).end().bytes(), CEventType::ET_Upgrade},
         {"attribute flags 2", EventsBytes().head(7).u16(12).u8(2).u8(12).u8(1).raw("a").end().bytes(),
-         CEventType::ET_Upgrade},
+            CEventType::ET_Upgrade},
         {"required feature 1", EventsBytes().head(1).u16(55).u8(0).u8(3).u8(1).end().bytes(), CEventType::ET_JoinSpace},
         {"required feature 2", EventsBytes().head(1).u16(55).u8(0).u8(3).u8(2).end().bytes(), CEventType::ET_Upgrade},
-        {"list item of the wrong code", EventsBytes().head(5).u16(10028).u8(0).u8(16).u32(1).u8(9).u8(1).raw("a").end().bytes(),
-         CEventType::ET_Corrupted},
-        {"meta key of the wrong code", EventsBytes().head(5).u16(9).u8(0).u8(18).u8(9).u8(1).raw("k").u8(3).u8(5).end().bytes(),
-         CEventType::ET_Corrupted},
-        {"meta value of an unknown code", EventsBytes().head(5).u16(9).u8(0).u8(18).u8(12).u8(1).raw("k").u8(19).end().bytes(),
-         CEventType::ET_Upgrade},
-        {"time that is not a number", EventsBytes().head(7).u16(20).u8(0).u8(8).u64(0x7ff8000000000000ull).end().bytes(),
-         CEventType::ET_Corrupted},
+        {"list item of the wrong code",
+            EventsBytes().head(5).u16(10028).u8(0).u8(16).u32(1).u8(9).u8(1).raw("a").end().bytes(),
+            CEventType::ET_Corrupted},
+        {"meta key of the wrong code",
+            EventsBytes().head(5).u16(9).u8(0).u8(18).u8(9).u8(1).raw("k").u8(3).u8(5).end().bytes(),
+            CEventType::ET_Corrupted},
+        {"meta value of an unknown code",
+            EventsBytes().head(5).u16(9).u8(0).u8(18).u8(12).u8(1).raw("k").u8(19).end().bytes(),
+            CEventType::ET_Upgrade},
+        {"time that is not a number",
+            EventsBytes().head(7).u16(20).u8(0).u8(8).u64(0x7ff8000000000000ull).end().bytes(),
+            CEventType::ET_Corrupted},
         {"time beyond every date", EventsBytes().head(7).u16(20).u8(0).u8(8).f64(1e300).end().bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
         {"huge byte length", EventsBytes().head(7).u16(15).u8(0).u8(11).u32(0xffffffffu).raw("abc").bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
         {"byte length beyond the record", EventsBytes().head(7).u16(15).u8(0).u8(10).u16(100).raw("abc").bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
         {"huge unsigned list", EventsBytes().head(7).u16(10008).u8(0).u8(15).u32(0xffffffffu).u32(1).bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
         {"huge text list", EventsBytes().head(7).u16(10028).u8(0).u8(16).u32(0x7fffffffu).u8(12).u8(0).bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
         {"huge bytes list", EventsBytes().head(7).u16(38).u8(0).u8(17).u32(0xfffffff0u).u8(9).u8(0).bytes(),
-         CEventType::ET_Corrupted},
+            CEventType::ET_Corrupted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,15 +381,15 @@ TEST(EventStreamTest, IgnorableUnknownTypeDoesNotDeserialize)
 TEST(EventStreamTest, TextStopsAtZeroByte)
 {
     CEvent event;
-    ASSERT_TRUE(event.deserialize(EventsBytes().head(7).u16(12).u8(0).u8(12).u8(5).raw(QByteArray("ab\0cd", 5)).end().bytes()));
+    ASSERT_TRUE(
+        event.deserialize(EventsBytes().head(7).u16(12).u8(0).u8(12).u8(5).raw(QByteArray("ab\0cd", 5)).end().bytes()));
     EXPECT_EQ(event.createFileVersion.getFileName(), QStringLiteral("ab"));
 }
 
 TEST(EventStreamTest, ValueOfTheWrongCodeIsDroppedAndTheRestLoads)
 {
     CEvent event;
-    ASSERT_TRUE(event.deserialize(
-        EventsBytes().head(7).u16(12).u8(0).u8(3).u8(5).u16(32).u8(0).u8(2).end().bytes()));
+    ASSERT_TRUE(event.deserialize(EventsBytes().head(7).u16(12).u8(0).u8(3).u8(5).u16(32).u8(0).u8(2).end().bytes()));
     EXPECT_FALSE(event.hasValue(CEventAttributeBase::AK_FileName));
     EXPECT_TRUE(event.createFileVersion.isFileCompressed());
 }
@@ -419,7 +429,8 @@ TEST(EventStreamTest, EveryTruncationOfARecordEndsCleanly)
     source.setUIntList(CEventAttributeBase::AK_VersionIDs, {1, 2, 3});
     source.setStringList(CEventAttributeBase::AK_EmailUsers, {QStringLiteral("a@b"), QStringLiteral("c@d")});
     source.setByteArrayList(CEventAttributeBase::AK_VersionGlobalIDs, {QByteArray("g1"), QByteArray("g2")});
-    source.setMetaData(CEventAttributeBase::AK_FileMetaData, CMetaData(QStringLiteral("m"), QVariant(QStringLiteral("v"))));
+    source.setMetaData(
+        CEventAttributeBase::AK_FileMetaData, CMetaData(QStringLiteral("m"), QVariant(QStringLiteral("v"))));
     const QByteArray bytes = source.serialize();
     ASSERT_FALSE(bytes.isEmpty());
     for (int length = 0; length < bytes.size(); ++length) {

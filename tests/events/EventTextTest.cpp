@@ -11,7 +11,8 @@
 
 TEST(EventTextTest, EnumerationTexts)
 {
-    struct Case {
+    struct Case
+    {
         QString actual;
         const char* expected;
     };
@@ -61,7 +62,8 @@ TEST(EventTextTest, ValueTexts)
     const QString metaText = CMetaData(QStringLiteral("key"), QVariant(QStringLiteral("value"))).toString();
     EXPECT_TRUE(metaText.startsWith(QStringLiteral("CMetaData \"key\""))) << metaText.toStdString();
     EXPECT_TRUE(metaText.contains(QStringLiteral("QString")));
-    EXPECT_TRUE(variantToString(QVariant::fromValue(CValueList({QVariant(1u)}))).startsWith(QStringLiteral("CValueList")));
+    EXPECT_TRUE(
+        variantToString(QVariant::fromValue(CValueList({QVariant(1u)}))).startsWith(QStringLiteral("CValueList")));
 }
 
 TEST(EventTextTest, MetaDataTakenFromAPlainVariantIsEmpty)

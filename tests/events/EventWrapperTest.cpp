@@ -31,7 +31,8 @@ TEST(EventWrapperTest, UnboundViewAssertsAndReadsEmpty)
 TEST(EventWrapperTest, TypeTestsOfEveryView)
 {
     CEvent event;
-    struct Case {
+    struct Case
+    {
         const ClassWrapper<CEvent>* view;
         QList<quint32> types;
     };
@@ -63,7 +64,7 @@ TEST(EventWrapperTest, TypeTestsOfEveryView)
         {&event.fsFileMoved, {10005}},
         {&event.fsFileDeleted, {10006}},
     };
-    QList<quint32> allTypes{0, 22, 10000, 10007, 64535, 64536, 64537, 64538, 64539};
+    QList<quint32> allTypes {0, 22, 10000, 10007, 64535, 64536, 64537, 64538, 64539};
     for (quint32 t = 1; t <= 21; ++t)
         allTypes << t;
     for (quint32 t = 10001; t <= 10006; ++t)
@@ -97,7 +98,8 @@ TEST(EventWrapperTest, ViewOfAnotherTypeReachesTheSameKeys)
 
 TEST(EventWrapperTest, DirectoryKeysAndPathTexts)
 {
-    struct Case {
+    struct Case
+    {
         const char* stored;
         const char* dirKey;
         const char* pathText;
@@ -229,11 +231,11 @@ TEST(EventWrapperTest, SizesListsAndMetaData)
 
     WrapperRawEvent current(CEventType::ET_SetCurrentFileVersion);
     current.setCurrentFileVersion.setConflictedVersionNos({1, 2});
-    EXPECT_EQ(current.setCurrentFileVersion.getConflictedVersionNos(), (QList<quint32>{1, 2}));
+    EXPECT_EQ(current.setCurrentFileVersion.getConflictedVersionNos(), (QList<quint32> {1, 2}));
     CValueList mixed;
     mixed << QVariant(3u) << QVariant(QStringLiteral("not a number")) << QVariant(4u);
     current.insertValue(CEventAttributeBase::AK_ConflictedVersionNos, QVariant::fromValue(mixed));
-    EXPECT_EQ(current.setCurrentFileVersion.getConflictedVersionNos(), (QList<quint32>{3, 0, 4}));
+    EXPECT_EQ(current.setCurrentFileVersion.getConflictedVersionNos(), (QList<quint32> {3, 0, 4}));
 
     CEvent meta(CEventType::ET_SetSpaceMetaData);
     EXPECT_TRUE(meta.setSpaceMetaData.getSpaceMetaDataName().isEmpty());

@@ -24,7 +24,11 @@ quint32 globalIDCounter(const QByteArray& id)
 
 TEST(GlobalIDTest, ExampleIdentifier)
 {
-    const QByteArray bits = QByteArray::fromHex("12345678" "0000002a" "0005543d" "f729c000" "00000007");
+    const QByteArray bits = QByteArray::fromHex("12345678"
+                                                "0000002a"
+                                                "0005543d"
+                                                "f729c000"
+                                                "00000007");
     EXPECT_EQ(CGlobalIDGenerator::toBase32(bits), QStringLiteral("28Q5CU000002K005AGUVEAE000000007"));
     QByteArray joined = CGlobalIDGenerator::uintToBytes(0x12345678) + CGlobalIDGenerator::uintToBytes(42);
     const quint64 micros = Q_UINT64_C(1500000000000) * 1000;
@@ -35,12 +39,13 @@ TEST(GlobalIDTest, ExampleIdentifier)
 
 TEST(GlobalIDTest, Base32Groups)
 {
-    struct Case {
+    struct Case
+    {
         const char* hex;
         const char* text;
     };
     const Case cases[] = {{"0000000000", "00000000"}, {"ffffffffff", "VVVVVVVV"}, {"0000000012", "0000000X"},
-                          {"0000000015", "0000000Y"}, {"0000000018", "0000000Z"}, {"", ""}};
+        {"0000000015", "0000000Y"}, {"0000000018", "0000000Z"}, {"", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(CGlobalIDGenerator::toBase32(QByteArray::fromHex(c.hex)), QString::fromLatin1(c.text));
 
