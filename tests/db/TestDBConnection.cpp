@@ -277,3 +277,35 @@ TEST(CDBConnection, LastErrorTextIsKeptForDisplay)
     EXPECT_TRUE(CDBConnection::getLastErrorText().contains(QStringLiteral("no_such_table")));
     EXPECT_TRUE(log.contains(QStringLiteral("StatementError: [1]")));
 }
+
+TEST(CDBConnection, HolderOfTheWriteLockRunsItsOwnStatementsByCounting)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    CLocking::lockDatabaseForWrite();
+    EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 1);
+    CDBConnection* c = CDBConnectionPool::aquireDefault();
+    ASSERT_TRUE(c->beginTransaction());
+    EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (2)")));
+    EXPECT_TRUE(c->commitTransaction());
+    EXPECT_EQ(CLocking::databaseLock().lockCount(), 1);
+    CLocking::unlockDatabase();
+    EXPECT_FALSE(CLocking::databaseLock().isLockedByCurrentThread());
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 2);
+}
+
+TEST(CDBConnection, RemoveAllDropsEveryConnection)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    CDBConnection* before = CDBConnectionPool::aquireDefault();
+    EXPECT_GE(CDBConnectionPool::count(), 1);
+    CDBConnectionPool::removeAll();
+    EXPECT_EQ(CDBConnectionPool::count(), 0);
+    EXPECT_EQ(CDBConnectionPool::current(), nullptr);
+    // The next use makes a new connection to the same file.
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
+    EXPECT_NE(CDBConnectionPool::current(), nullptr);
+    Q_UNUSED(before)
+}
