@@ -6,6 +6,14 @@
 
 #include "db/CDBQuery.h"
 
+// Types of the queue, Space, member, history and snapshot statements.
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QSet>
+struct TransferOutEntry;
+class CDBSnapshot;
+
 // The statement facade: one operation per SQL statement, each on the calling
 // thread's own connection. Holds no state; build one on the stack.
 class CDBAPI
@@ -245,6 +253,172 @@ public:
     static QString getMissingLocalFiles();
     static QString getVersionsWithNames();
     // Files and versions (end) ------------------------------------------------
+
+    // ---- Invitations, address book, members, devices and member meta values
+    // (definitions in CDBAPIMembers.cpp).
+    CDBQuery getInvitations(quint32 registrationId);
+    bool insertInvitation(quint32 registrationId, quint32 serverMessageId, const QString& messageText,
+                          quint32 replaceId, quint32* id);
+    bool deleteInvitation(quint32 id);
+    bool setInvitationRead(quint32 id);
+    CDBQuery getAddressBook(quint32 registrationId);
+    CDBQuery getAddressServerNames(quint32 registrationId);
+    CDBQuery getAddressesOfSpace(quint32 spaceId, int limit, quint32 lastId);
+    bool insertAddress(quint32 registrationId, const QString& userRegName, const QString& regServerName,
+                       const QString& regEmail, int addressFlags, const QString& userProfile, quint32* id);
+    // Flags and profile are written only when given.
+    bool updateAddress(quint32 id, const QString& userRegName, const QString& regServerName, const QString& regEmail,
+                       const int* addressFlags = nullptr, const QString* userProfile = nullptr);
+    bool setAddressFlags(quint32 id, int flags);
+    bool markAddressesOfRegistration(quint32 registrationId);
+
+    static QString userTimeColumn(int status);
+    static QString deviceTimeColumn(int status);
+    CDBQuery getUsersChangedSince(const QList<quint32>& spaceIds, const QDateTime& time);
+    CDBQuery getUsersOfSpace(quint32 spaceId, int limit, quint32 lastId);
+    bool setUserStatus(quint32 userId, int status, const QDateTime& time, bool withoutTimeColumn = false);
+    bool setUserStatusAndRights(quint32 userId, int status, const QDateTime& time, quint32 rights,
+                                bool withoutTimeColumn = false);
+    bool updateUser(quint32 userId, int status, const QDateTime& joinTime, const QDateTime& leaveTime,
+                    const QDateTime& inviteTime, const QDateTime& kickTime, const QDateTime& lastActiveTime,
+                    quint32 rights);
+    bool insertUser(quint32 spaceId, quint32 addressId, int status, const QDateTime& time, quint32 rights, quint32* id,
+                    bool withoutTimeColumn = false);
+    bool insertUserWithTimes(quint32 spaceId, quint32 addressId, int status, const QDateTime& joinTime,
+                             const QDateTime& leaveTime, const QDateTime& inviteTime, const QDateTime& kickTime,
+                             const QDateTime& lastActiveTime, quint32 rights, quint32* id);
+    CDBQuery getDevicesOfUser(quint32 userId);
+    CDBQuery getDevicesOfSpace(quint32 spaceId, int limit, quint32 lastUserId, quint32 lastDeviceId);
+    bool setDeviceStatus(quint32 deviceId, int status, const QDateTime& time);
+    bool insertDevice(quint32 userId, const QString& deviceGlobalId, int status, quint32 regServerDeviceId,
+                      const QDateTime& time, quint32 catagory, const QString& deviceName, const QString& deviceType,
+                      quint32* id);
+    bool insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId, int status, quint32 regServerDeviceId,
+                               const QDateTime& joinTime, const QDateTime& leaveTime, const QDateTime& kickTime,
+                               const QDateTime& lastActiveTime, quint32 catagory, const QString& deviceName,
+                               const QString& deviceType, quint32* id);
+    CDBQuery getUserMetaOfUser(quint32 userId);
+    CDBQuery getUserMetaOfSpace(quint32 spaceId, int limit, quint32 lastUserId, quint32 lastMetaId);
+    bool setUserMetaValue(quint32 metaId, const QString& value);
+    bool insertUserMeta(quint32 userId, const QString& name, const QString& value, quint32* id);
+
+    // ---- Space meta values, server deletions, folder directories; activity
+    // history; version-cache packages (definitions in CDBAPIHistory.cpp).
+    CDBQuery getSpaceMeta(quint32 spaceId, int type, int limit, quint32 lastId);
+    // A null value deletes the entry; the type is set only when it is created.
+    bool setSpaceMeta(quint32 spaceId, const QString& name, const QString& value, int type);
+    bool deleteSpaceMeta(quint32 spaceId, const QString& name);
+    bool getSpaceMetaValue(quint32 spaceId, const QString& name, QString* value, int* type);
+    CDBQuery getTransfersDeleteOfSpace(quint32 spaceId);
+    bool insertTransferDelete(quint32 spaceId, int type, const QByteArray& resourceId, const QByteArray& event,
+                              const QByteArray& eventMD5, bool* duplicate = nullptr);
+    bool deleteTransferDelete(quint32 id);
+    CDBQuery getDirectoriesInFolder(quint32 spaceId, const QString& path, bool subtree);
+
+    bool insertHistory(quint32 spaceId, int origin, int event, int status, qint64 size, const QByteArray& resourceId,
+                       const QString& spaceName, const QString& userName, const QString& subject,
+                       const QString& details, quint32 fileId, quint32 versionId, quint32* id, double startTime,
+                       double lastActiveTime);
+    // Null texts and a file and version ID of 0 leave the stored values.
+    bool updateHistory(quint32 id, int status, quint32 fileId, quint32 versionId, const QString& details,
+                       const QString& subject, double lastActiveTime);
+    bool updateHistoryTransfer(quint32 id, int status, qint64 size, const QByteArray& resourceId, quint32 fileId,
+                               quint32 versionId, double lastActiveTime, double startTime);
+    bool setHistoryStatusDetails(quint32 id, int status, const QString& details, double lastActiveTime);
+    bool deleteHistoryWithStatus(int status);
+    bool deleteHistory(quint32 id);
+    CDBQuery getHistoryToResume(const QList<quint32>& spaceIds);
+    CDBQuery getHistoryOfSpace(quint32 spaceId, quint32 highestId);
+    CDBQuery getHistoryByStatus(quint32 spaceId, const QString& statusList, int limit, quint32 afterId);
+    CDBQuery getHistory(quint32 id);
+    CDBQuery getHistoryByResourceID(const QByteArray& resourceId);
+    CDBQuery runSelect(const QString& sql);
+
+    bool getPackagesTotalSize(qint64* size);
+    bool getPackagesSizeExcluding(qint64* size);
+    bool getPackagesSizeWithStatus(qint64* size);
+    CDBQuery getPackagesToClean(int statusLimit, const QDateTime& statusTime, const QDateTime* accessTime, int limit);
+    CDBQuery getPackage(const QByteArray& resourceId);
+    CDBQuery getPackagesWithError();
+    bool insertPackage(quint32 spaceId, const QByteArray& resourceId, qint64 size, int status, int errorStatus);
+    bool touchPackage(const QByteArray& resourceId);
+    bool deletePackage(const QByteArray& resourceId, int* rows);
+    bool deletePackagesOfSpace(quint32 spaceId);
+    bool setPackageStatus(const QByteArray& resourceId, int status, int* rows = nullptr);
+    bool setPackageDownloaded(const QByteArray& resourceId, int status, qint64 size, int* rows = nullptr);
+    bool setPackageErrorStatus(const QByteArray& resourceId, int errorStatus);
+    bool setPackagesErrorStatusOfSpace(quint32 spaceId);
+
+    // ---- Comments, publications, registration-server jobs, notification
+    // messages, logins and snapshots (definitions in CDBAPIComments.cpp).
+    bool insertComment(quint32 spaceId, quint32 fileId, quint32 versionId, quint32 creatorId,
+                       const QDateTime& createTime, const QByteArray& globalId, const QString& comment, quint32* id);
+    CDBQuery getCommentByGlobalID(const QByteArray& globalId);
+    CDBQuery getComment(quint32 id);
+    CDBQuery getCommentsOfFile(quint32 fileId);
+    CDBQuery getSpaceComments(quint32 spaceId);
+    CDBQuery getCommentsOfSpaces(const QList<quint32>& spaceIds, int limit, quint32 afterId);
+    CDBQuery getCommentsChangedSince(const QList<quint32>& spaceIds, const QDateTime& time);
+    int getSpaceCommentsChangedSince(quint32 spaceId, const QDateTime& time);
+    bool deleteComment(quint32 id, quint32 deleterId, const QDateTime& deleteTime);
+    bool deleteCommentsOfFile(quint32 fileId);
+    // Presence mask: bit 0 the expiry time is given, bit 1 the flags.
+    bool setPublishedVersion(quint32 spaceId, quint32 fileId, quint32 versionId, quint32 publisherId,
+                             const QDateTime& publishTime, const QDateTime& expiryTime, int publishFlags,
+                             int presenceMask, quint32 deleterId, const QDateTime& deleteTime,
+                             const QString& publishName);
+    bool updatePublishedVersion(quint32 spaceId, quint32 fileId, quint32 versionId, const QDateTime& expiryTime,
+                                int publishFlags, int presenceMask);
+    bool unpublishVersion(quint32 spaceId, quint32 fileId, quint32 versionId, quint32 deleterId,
+                          const QDateTime& deleteTime);
+    CDBQuery getActivePublicationOfVersion(quint32 versionId);
+    CDBQuery getActivePublicationsOfFile(quint32 fileId);
+    CDBQuery getPublishedVersions(const QList<quint32>& spaceIds, int limit, quint32 afterId);
+    bool deletePublicationsOfFile(quint32 fileId);
+
+    bool insertRegistration(quint32* id, const QString& userRegName, const QString& regEmail, int current,
+                            const QByteArray& loginData, const QByteArray& regServerList, const QByteArray& regRepoData);
+    CDBQuery getRegistrations(quint32 id);
+    CDBQuery findRegistration(const QString& nameOrEmail);
+    bool setRegistrationLogin(quint32 id, const QString& userRegName, const QString& regEmail,
+                              const QByteArray& loginData);
+    bool setRegistrationServerList(quint32 id, const QByteArray& regServerList);
+    bool setRegistrationRepoData(quint32 id, const QByteArray& regRepoData);
+    void setCurrentLogin(quint32 id);
+    bool insertRegServerMessage(quint32 registrationId, quint32 spaceId, int messageType, const QByteArray& messageText);
+    CDBQuery getNextRegServerMessage(quint32 registrationId, quint32 afterId);
+    CDBQuery getNotificationMessages(quint32 registrationId);
+    bool insertNotificationMessage(quint32 registrationId, quint32 spaceId, quint32 fileId, quint32 versionId,
+                                   const QDateTime& created, const QString& subject, const QString& messageText,
+                                   const QString& receivers);
+    bool setNotificationReceivers(quint32 id, const QString& receivers);
+
+    bool insertSnapshot(quint32 spaceId, quint32 databaseVersion, const QString& kernelVersion,
+                        const QByteArray& globalId, const QString& spaceLogPosition, const QByteArray& resourceId,
+                        double createTime, const QByteArray& creatorGlobalId, qint64 size,
+                        const QByteArray& fingerprint, int phase, const QByteArray& event, quint32* id);
+    CDBQuery getSnapshotByGlobalID(const QByteArray& globalId);
+    CDBQuery getSnapshotByResourceID(const QByteArray& resourceId);
+    CDBQuery getSnapshotsOfSpace(quint32 spaceId, const QSet<int>& phases);
+    bool setSnapshotPhase(quint32 id, int phase);
+    bool setSnapshotDeleted(quint32 id, const QByteArray& deleterGlobalId, double deleteTime);
+    bool setSnapshotEvent(quint32 id);
+
+    // ---- Checks and repairs of the whole database (CDBAPIChecks.cpp).
+    bool shouldRecover();
+    QSet<quint32> getSpacesWithMixedCaseFilePaths(bool* ok = nullptr);
+    QSet<quint32> findDuplicateGlobalIDs(const QString& table, const QString& selectColumn,
+                                         const QString& globalIdColumn, const QString& condition, bool deleteDuplicates,
+                                         bool* ok = nullptr);
+    QSet<quint32> repairDuplicateGlobalIDs(bool deleteDuplicates, bool* ok = nullptr);
+    bool clearFileGlobalID();
+    bool repairGlobalIDValues();
+    bool repairSpaceGlobalIDs();
+    bool repairServerGlobalIDs();
+    bool repairTransferRows();
+    bool deleteOrphanNotifications();
+    bool repairSpaceModes();
+    CDBQuery runPragma(const QString& text, bool* ok = nullptr);
 
 private:
     bool setColumnOfTable(const QString& sqlTemplate, quint32 id, const QString& column, const QVariant& value);
