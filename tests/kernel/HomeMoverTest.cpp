@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -73,6 +74,7 @@ QMap<QString, QByteArray> homeMoverSnapshot(const QString& folder)
 
 bool homeMoverWriteRegistration(const QString& path, const QString& regServer)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath());
     CStaticMasterCrypter crypter;
     CEncryptedXMLWriter writer(&crypter);
     writer.writeStartDocument();

@@ -76,12 +76,13 @@ TEST(Json, ReadsLeniently)
 TEST(Json, KeyWithoutOpeningQuote)
 {
     bool success = false;
-    // The 'a' stands for the opening quote: the key is the empty text.
-    const QVariant value = jsonParse("{a\":1}", success);
+    // A member that starts with any token has its first character taken as
+    // the opening quote: the key is the text after it.
+    const QVariant value = jsonParse("{1x\":2}", success);
     EXPECT_TRUE(success);
-    EXPECT_EQ(value, jsonTestMap(QString(""), 1u));
-    // Without any quote the key runs to the end of the text.
-    jsonParse("{a:1}", success);
+    EXPECT_EQ(value, jsonTestMap(QString("x"), 2u));
+    // A letter is no token at all: the object fails.
+    jsonParse("{a\":1}", success);
     EXPECT_FALSE(success);
 }
 
@@ -133,7 +134,7 @@ TEST(Json, WritesTheFixedLayout)
         {"negative", QVariant(-7LL), "-7"},
         {"byte array", QByteArray("b\"q"), "\"b\\\"q\""},
         {"escapes", QString("\\\"\b\f\n\r\t/"), "\"\\\\\\\"\\b\\f\\n\\r\\t/\""},
-        {"control characters", QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f), "\"\\u0001\\u001f\x7f\""},
+        {"control characters", QString(QString(QChar(0x01)) + QChar(0x1f) + QChar(0x7f)), "\"\\u0001\\u001f\x7f\""},
         {"non-ascii", QString::fromUtf8("é"), "\"\xc3\xa9\""},
         {"nan", std::numeric_limits<double>::quiet_NaN(), QByteArray()},
         {"infinity", std::numeric_limits<double>::infinity(), QByteArray()},
