@@ -299,3 +299,38 @@ TEST(DbFileRow, FilesWithMoreVersions)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files.first().getID(), many);
 }
+
+TEST(DbFileRow, OneColumnSettersAndPresenceInTheFolder)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    const quint32 fid = seed.file(1, QStringLiteral("/"), QStringLiteral("f"), DbFileTestSeed::kFile);
+    CDBAPI api;
+    ASSERT_TRUE(api.setFileCurrentVersionIDInFS(fid, 4));
+    ASSERT_TRUE(api.setFileFSID(fid, 99));
+    ASSERT_TRUE(api.setFilePermissions(fid, 0x7044));
+    ASSERT_TRUE(api.setFileAttributesColumn(fid, 3));
+    ASSERT_TRUE(api.setFileTrasherID(fid, 6));
+    ASSERT_TRUE(api.setFileTrashTime(fid, QDateTime::fromMSecsSinceEpoch(10, Qt::UTC)));
+    CDBFile found = CDBFile::getFileByID(fid);
+    EXPECT_EQ(found.getCurrentVersionIDInFS(), 4u);
+    EXPECT_EQ(found.getFSID(), 99);
+    EXPECT_EQ(found.getPermissions(), 0x7744);
+    EXPECT_EQ(found.getAttributes(), 3u);
+    EXPECT_EQ(found.getTrasherID(), 6u);
+    EXPECT_EQ(found.getTrashTimeMSecs(), 10.0);
+
+    ASSERT_TRUE(api.clearFileInFS(fid));
+    found = CDBFile::getFileByID(fid);
+    EXPECT_EQ(found.getCurrentVersionIDInFS(), 0u);
+    EXPECT_EQ(found.getFSID(), 0);
+
+    ASSERT_TRUE(api.setFileInFS(fid, 5, 7));
+    EXPECT_FALSE(api.setFileFlagsClearInFS(fid, CDBFileFlag::Directory | CDBFileFlag::VersionConflict));
+    EXPECT_EQ(CDBFile::getFileByID(fid).getFSID(), 7);
+    ASSERT_TRUE(api.setFileFlagsClearInFS(fid, CDBFileFlag::Visible | CDBFileFlag::Virtual));
+    found = CDBFile::getFileByID(fid);
+    EXPECT_EQ(found.getFlags(), CDBFileFlag::Visible | CDBFileFlag::Virtual);
+    EXPECT_EQ(found.getCurrentVersionIDInFS(), 0u);
+    EXPECT_EQ(found.getFSID(), 0);
+}

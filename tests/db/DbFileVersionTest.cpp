@@ -366,3 +366,28 @@ TEST(DbFileVersion, OfflineFlags)
               (QStringList{QStringLiteral("/Odd1"), QStringLiteral("/Odd[1]*"), QStringLiteral("/Docs/Sub")}));
     Q_UNUSED(offline);
 }
+
+TEST(DbFileVersion, LookupsByContentAndFlags)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    const quint32 live = seed.file(1, QStringLiteral("/"), QStringLiteral("live"), DbFileTestSeed::kFile);
+    const quint32 gone =
+        seed.file(1, QStringLiteral("/"), QStringLiteral("gone"), DbFileTestSeed::kFile | CDBFileFlag::Trashed);
+    const quint32 v1 = seed.version(1, live, 1, 0, 1, QByteArray("shared"));
+    const quint32 v2 = seed.version(1, gone, 1, CDBVersionFlag::Archived, 1, QByteArray("shared"));
+    const quint32 v3 = seed.version(1, live, 2, CDBVersionFlag::Deleted);
+    CDBAPI api;
+    CDBQuery shared = api.getVersionsByResourceID(QByteArray("shared"));
+    EXPECT_EQ(idsOfDbFileVersionTest(shared), (QList<quint32>{v1, v2}));
+    CDBQuery archived = api.getVersionsByResourceIDFlags(QByteArray("shared"), CDBVersionFlag::getSqlValues(3));
+    EXPECT_EQ(idsOfDbFileVersionTest(archived), QList<quint32>{v2});
+    CDBQuery ofLive = api.getVersionsOfSpaceFlags(1, CDBFileFlag::getSqlValues(8), QString());
+    QList<quint32> ids = idsOfDbFileVersionTest(ofLive);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<quint32>{v1, v3}));
+    CDBQuery deleted = api.getVersionsOfSpaceFlags(1, QString(), CDBVersionFlag::getSqlValues(2));
+    EXPECT_EQ(idsOfDbFileVersionTest(deleted), QList<quint32>{v3});
+    EXPECT_TRUE(api.getVersionIDsByResourceID(QByteArray()).isEmpty());
+    EXPECT_FALSE(api.getVersionsOfSpaceFlags(1, QStringLiteral("1 OR 1"), QString()).isActive());
+}
