@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include "CDefaultHomeMover.h"
 #include "CGlobal.h"
 #include "core/CSingleton.h"
 #include "CSwitchBoard.h"
+#include "IniFile/CIniFileSettings.h"
 #include "IniFile/CVersionNumber.h"
 
 QM_DEFINE_SINGLETON(CSettings, settings)
@@ -506,7 +508,17 @@ void CSettings::readIniFile()
 
 bool CSettings::moveDefaultHome()
 {
-    // Parked installations are swapped in by the home mover; none exists yet.
+    // The registration server that the DISTRIBUTOR file names decides which
+    // parked installation belongs in the default home.
+    QString regServerName;
+    if (m_distributorSource) {
+        const CSettingEntryList entries = m_distributorSource->entries();
+        for (const CSettingEntry& entry : entries) {
+            if (entry.group.isEmpty() && entry.name == QLatin1String("reg-server-name"))
+                regServerName = entry.value;
+        }
+    }
+    CDefaultHomeMover(getDefaultHomePath(), regServerName).run();
     return true;
 }
 
@@ -517,6 +529,9 @@ void CSettings::openSettingsStore()
     QMutexLocker locker(&m_StoreMutex);
     if (m_settingsStore)
         m_settingsStore->sync();
+    // The file holds the proxy password: readable by the user only.
+    if (!path.isEmpty())
+        CIniFileSettings::preparePrivateFile(path);
     m_settingsStore.reset(path.isEmpty() ? nullptr : new QSettings(path, QSettings::IniFormat));
 }
 
