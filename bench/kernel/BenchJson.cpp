@@ -13,7 +13,7 @@ QVariant benchJsonDocument()
 {
     QVariantList files;
     int bytes = 0;
-    for (int i = 0; bytes < 2 * 1024 * 1024; ++i) {
+    for (int i = 0; bytes < 2200 * 1024; ++i) {
         QVariantMap file;
         file.insert(QStringLiteral("id"), i);
         file.insert(QStringLiteral("name"), QStringLiteral("Quarterly report %1 — draft \"final\".docx").arg(i));
