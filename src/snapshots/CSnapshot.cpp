@@ -1,0 +1,8 @@
+#include "CSnapshot.h"
+
+CSnapshot::CSnapshot(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CSnapshot::~CSnapshot() = default;
