@@ -156,3 +156,39 @@ TEST(DbTransferDelete, QueueOfServerDeletions)
     EXPECT_GT(dbValue(QStringLiteral("SELECT CreateTime FROM tbl_transferdelete WHERE ID = %1").arg(ids.last())).toDouble(),
               0.0);
 }
+
+TEST(DbSpaceMeta, DirectoriesInFolderAreVisibleUntrashedAndPresent)
+{
+    DbSchemaEnvironment env;
+    ASSERT_TRUE(env.isCreated());
+    CDBAPI api;
+    struct Entry
+    {
+        const char* path;
+        const char* name;
+        int flags;
+        int inFS;
+    };
+    const Entry entries[] = {{"/", "Beta", 5, 1},  {"/", "Alpha", 5, 1}, {"/", "Trashed", 7, 1},
+                             {"/", "Gone", 5, 0},  {"/", "file.txt", 4, 1}, {"/Beta/", "Deep", 5, 1}};
+    for (const Entry& e : entries) {
+        CDBQuery insert = CDBQuery::makeCachedQuery(
+            QStringLiteral("INSERT INTO tbl_file (SpaceID, CreatorID, CreateTime, Flags, Path, Name, CurrentVersionIDInFS) "
+                           "VALUES (1, 1, 0, ?, ?, ?, ?)"));
+        insert.bind(0, e.flags);
+        insert.bindString(1, QString::fromLatin1(e.path));
+        insert.bindString(2, QString::fromLatin1(e.name));
+        insert.bind(3, e.inFS);
+        ASSERT_TRUE(insert.execute());
+    }
+    auto names = [](CDBQuery query) {
+        QStringList list;
+        while (query.next())
+            list << query.getString(QStringLiteral("Name"));
+        return list;
+    };
+    EXPECT_EQ(names(api.getDirectoriesInFolder(1, QStringLiteral("/"), false)),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(names(api.getDirectoriesInFolder(1, QStringLiteral("/"), true)),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Deep")}));
+}
