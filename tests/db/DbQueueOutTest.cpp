@@ -281,3 +281,25 @@ TEST(DbQueueOut, DelayedUploadVersionsJoinVersionsOfTheSpace)
     CDBQuery query = api.getDelayedUploadVersions();
     EXPECT_EQ(dbIdsOf(query), QList<quint32>{5});
 }
+
+TEST(DbQueueOut, ContentBlobUploadsWithVersionCount)
+{
+    DbSchemaEnvironment env;
+    ASSERT_TRUE(env.isCreated());
+    CDBAPI api;
+    ASSERT_TRUE(api.insertTransferOut(23, DB_TRANSFEROUT_BLOB, "m", "blob-1", "", "", nullptr, 1.0));
+    ASSERT_TRUE(api.insertTransferOut(23, DB_TRANSFEROUT_BLOB, "m", "blob-2", "", "", nullptr, 1.0));
+    ASSERT_TRUE(api.insertTransferOut(23, DB_TRANSFEROUT_PUBLISHBLOB, "m", "blob-1", "", "", nullptr, 1.0));
+    CDBQuery version = CDBQuery::makeCachedQuery(QStringLiteral(
+        "INSERT INTO tbl_version (SpaceID, FileID, CreatorID, CreateTime, Flags, GlobalID, ResourceID) VALUES (23, 1, 1, 0, 0, ?, ?)"));
+    for (const char* gid : {"v1", "v2", "v3"}) {
+        version.bindByteArray(0, QByteArray(gid));
+        version.bindByteArray(1, QByteArray(gid == QByteArray("v3") ? "blob-2" : "blob-1"));
+        ASSERT_TRUE(version.execute());
+    }
+    CDBQuery counted = api.getTransfersOut({23}, true, true);
+    QList<QPair<QByteArray, int>> rows;
+    while (counted.next())
+        rows << qMakePair(counted.getByteArray(QStringLiteral("GlobalID")), counted.getInt(QStringLiteral("VersionCount")));
+    EXPECT_EQ(rows, (QList<QPair<QByteArray, int>>{{"blob-1", 2}, {"blob-2", 1}}));
+}
