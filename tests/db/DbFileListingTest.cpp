@@ -256,6 +256,22 @@ TEST(DbFileListing, FileVersionListPagesOnFileAndVersion)
                                0, 0);
     EXPECT_EQ(dbFileColumn(versions, QStringLiteral("Name")).size(), 3);
 
+    // Ordered by path and name; with packages, by their status.
+    CDBQuery byPath = api.getFileVersionList({1}, 1, QString(), false, true, false, false, false, QString(), 0, 0, 0);
+    EXPECT_EQ(dbFileColumn(byPath, QStringLiteral("Name")),
+              (QStringList{QStringLiteral("f0"), QStringLiteral("f1"), QStringLiteral("f2"), QStringLiteral("f3"),
+                           QStringLiteral("f4")}));
+    ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO tbl_package (SpaceID, ResourceID, Status) SELECT 1, ResourceID, "
+                                      "ID % 9 FROM tbl_version")));
+    CDBQuery packaged = api.getFileVersionList({1}, 3, QString(), false, false, false, true, true, QString(), 0, 0, 0);
+    QList<int> statuses;
+    while (packaged.next())
+        statuses << packaged.getInt(QStringLiteral("Status"));
+    EXPECT_FALSE(statuses.isEmpty());
+    for (int status : statuses)
+        EXPECT_TRUE(status >= 1 && status <= 7) << status;
+    EXPECT_TRUE(std::is_sorted(statuses.begin(), statuses.end()));
+
     // Two Spaces and paging: no Space bound, afterFileID once per half.
     CDBQuery two = api.getFileVersionList({1, 2}, 1, QString(), false, false, true, true, false, QString(), 0, 0, 3);
     EXPECT_TRUE(two.isActive());
