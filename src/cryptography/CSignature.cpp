@@ -32,8 +32,16 @@ bool signatureLengthAllowed(int length)
 
 } // namespace
 
+static void signatureInitResources()
+{
+    // The kernel is a static library: its resources register only when asked.
+    Q_INIT_RESOURCE(cryptography);
+}
+
 QString CSignature::publicKeyPath()
 {
+    static const bool s_ResourcesReady = (signatureInitResources(), true);
+    Q_UNUSED(s_ResourcesReady);
     QMutexLocker locker(&s_SignatureKeyPathMutex);
     return s_SignatureKeyPath;
 }
