@@ -1,38 +1,82 @@
 // Program entry. Until the user interface exists the program runs the kernel's
-// command-line job: it starts the log, reports its version and exits.
+// command-line job: it reads its settings from the command line and files,
+// starts the log in the data directory, creates or upgrades the database and
+// reports where everything lives.
 #include <cstdio>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include "CGlobal.h"
+#include "CCrashHandler.h"
 #include "CLog.h"
+#include "CSettings.h"
+#include "CSwitchBoard.h"
+#include "IniFile/CDistributorFile.h"
 #include "IniFile/CVersionNumber.h"
+#include "db/CCreateDatabase.h"
+#include "db/CDataBase.h"
 
 namespace {
+
 void mainPrintUsage()
 {
-    std::printf("Usage: Quillmere [--help] [--version]\n"
-                "  --help      show this text\n"
-                "  --version   show the program's version\n");
+    std::printf("Usage: Quillmere [--help] [--<setting>=<value> ...]\n\nSettings:\n");
+    CSettings* s = settings();
+    for (const QString& name : s->getSettingNames()) {
+        const int id = s->findSetting(name);
+        const QString help = CSettings::getHelpText(id);
+        std::printf("  --%s=%s\n", qPrintable(name), qPrintable(s->getString(id)));
+        if (!help.isEmpty())
+            std::printf("        %s\n", qPrintable(help));
+    }
 }
+
+bool mainBootDatabase()
+{
+    CDataBase::configure(settings()->getDataPath().toString());
+    if (!dataBase()->startUp())
+        return false;
+    CCreateDatabase creator([](const QString& text) { std::printf("%s\n", qPrintable(text)); });
+    const bool ok = creator.checkDatabase();
+    dataBase()->shutDown();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const CCrashHandler crashHooks;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
+    CSwitchBoard::instance();
 
-    // Warnings and errors to standard error until the settings name a log folder.
-    log()->startWith(CPath(), 3, CLog::eStdOutStdErr, CLog::eContinueNewest, false);
+    // The log starts before the settings exist, in the default home.
+    CPath logs = CSettings::getDefaultHomePath();
+    logs.append(QStringLiteral("logs"));
+    log()->reinitializeLogging(logs, 4, CLog::eFile, false);
 
-    const QStringList args = app.arguments().mid(1);
-    if (args.contains(QStringLiteral("--help"))) {
+    const QStringList args = app.arguments();
+    settings()->setArguments(args);
+    settings()->setDistributorSource(std::make_unique<CDistributorFile>());
+    settings()->loadSettings(false);
+    if (args.mid(1).contains(QStringLiteral("--help"))) {
         mainPrintUsage();
         return 0;
     }
+    log()->applySettings();
+    LOG_INFO << "Quillmere" << CVersionNumber().toString(true) << "started";
+
     std::printf("Quillmere %s\n", qPrintable(CVersionNumber().toString(true)));
-    LOG_DEBUG << "started with" << args;
-    return 0;
+    std::printf("Data folder: %s\n", qPrintable(settings()->getDataPath().toString()));
+    std::printf("Log folder: %s\n", qPrintable(log()->getLogPath().toString()));
+    const bool ok = mainBootDatabase();
+    std::printf("Database: %s (%s)\n", qPrintable(CDataBase::databaseFilePath()),
+                ok ? "ready, schema version 35" : "failed, see the log");
+    settings()->sync();
+    log()->stop();
+    return ok ? 0 : 1;
 }
