@@ -12,376 +12,377 @@
 #include <QString>
 #include <QStringList>
 
+#include "events/CEventView.h"
 #include "events/CMetaData.h"
 #include "events/ClassWrapper.h"
 
 class CEvent;
 
-class CJoinSpaceEvent : public ClassWrapper<CEvent>
+class CJoinSpaceEvent : public CEventView
 {
 public:
     explicit CJoinSpaceEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getUserName() const;
-    void setUserName(const QString& value);
-    QString getRegServerName() const;
-    void setRegServerName(const QString& value);
-    QString getRegistrationEmail() const;
-    void setRegistrationEmail(const QString& value);
+    using CEventView::getUserName;
+    using CEventView::setUserName;
+    using CEventView::getRegServerName;
+    using CEventView::setRegServerName;
+    using CEventView::getRegistrationEmail;
+    using CEventView::setRegistrationEmail;
     QString getDeviceName() const;
     void setDeviceName(const QString& value);
     QString getDeviceType() const;
     void setDeviceType(const QString& value);
-    QString getUserPublicSecret() const;
+    using CEventView::getUserPublicSecret;
     void setUserPublicSecret(const QString& value);
     quint32 getRegDeviceID() const;
     void setRegDeviceID(quint32 value);
     quint32 getDeviceCatagory() const;
     void setDeviceCatagory(quint32 value);
-    quint32 getUserRights() const;
+    using CEventView::getUserRights;
     void setUserRights(quint32 rights);
-    QByteArray getUserGlobalID() const;
+    using CEventView::getUserGlobalID;
     void setUserGlobalID(const QByteArray& id);
-    QDateTime getEventTime() const;
-    void setEventTime(const QDateTime& time);
+    using CEventView::getEventTime;
+    using CEventView::setEventTime;
 };
 
-class CLeaveSpaceEvent : public ClassWrapper<CEvent>
+class CLeaveSpaceEvent : public CEventView
 {
 public:
     explicit CLeaveSpaceEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getUserGlobalID() const;
-    QDateTime getEventTime() const;
+    using CEventView::getUserGlobalID;
+    using CEventView::getEventTime;
 };
 
-class CKickUserEvent : public ClassWrapper<CEvent>
+class CKickUserEvent : public CEventView
 {
 public:
     explicit CKickUserEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getUserName() const;
-    void setUserName(const QString& value);
-    QString getRegServerName() const;
-    void setRegServerName(const QString& value);
-    QString getRegistrationEmail() const;
-    void setRegistrationEmail(const QString& value);
-    QDateTime getEventTime() const;
-    void setEventTime(const QDateTime& time);
+    using CEventView::getUserName;
+    using CEventView::setUserName;
+    using CEventView::getRegServerName;
+    using CEventView::setRegServerName;
+    using CEventView::getRegistrationEmail;
+    using CEventView::setRegistrationEmail;
+    using CEventView::getEventTime;
+    using CEventView::setEventTime;
 };
 
-class CInviteUserEvent : public ClassWrapper<CEvent>
+class CInviteUserEvent : public CEventView
 {
 public:
     explicit CInviteUserEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getUserName() const;
-    void setUserName(const QString& value);
-    QString getRegServerName() const;
-    void setRegServerName(const QString& value);
-    QString getRegistrationEmail() const;
-    void setRegistrationEmail(const QString& value);
-    QDateTime getEventTime() const;
-    void setEventTime(const QDateTime& time);
+    using CEventView::getUserName;
+    using CEventView::setUserName;
+    using CEventView::getRegServerName;
+    using CEventView::setRegServerName;
+    using CEventView::getRegistrationEmail;
+    using CEventView::setRegistrationEmail;
+    using CEventView::getEventTime;
+    using CEventView::setEventTime;
 };
 
-class CSetUserDataEvent : public ClassWrapper<CEvent>
+class CSetUserDataEvent : public CEventView
 {
 public:
     explicit CSetUserDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getUserName() const;
-    void setUserName(const QString& value);
-    QString getRegServerName() const;
-    void setRegServerName(const QString& value);
-    QString getRegistrationEmail() const;
-    void setRegistrationEmail(const QString& value);
+    using CEventView::getUserName;
+    using CEventView::setUserName;
+    using CEventView::getRegServerName;
+    using CEventView::setRegServerName;
+    using CEventView::getRegistrationEmail;
+    using CEventView::setRegistrationEmail;
     CMetaData getUserMetaData() const;
     void setUserMetaData(const CMetaData& value);
-    QString getUserPublicSecret() const;
+    using CEventView::getUserPublicSecret;
     bool hasUserRights() const;
-    quint32 getUserRights() const;
+    using CEventView::getUserRights;
     void setUserRights(quint32 rights);
     void setUserNameOrEmail(const QString& userName, const QString& email);
 };
 
-class CCreateFileVersionEvent : public ClassWrapper<CEvent>
+class CCreateFileVersionEvent : public CEventView
 {
 public:
     explicit CCreateFileVersionEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFilePath() const;
-    void setFilePath(const QString& value);
-    QString getFileName() const;
-    void setFileName(const QString& value);
-    QByteArray getFileGlobalID() const;
-    void setFileGlobalID(const QByteArray& value);
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getFilePath;
+    using CEventView::setFilePath;
+    using CEventView::getFileName;
+    using CEventView::setFileName;
+    using CEventView::getFileGlobalID;
+    using CEventView::setFileGlobalID;
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QByteArray getParentVersionGlobalID() const;
     void setParentVersionGlobalID(const QByteArray& value);
-    QByteArray getFileFingerPrint() const;
-    void setFileFingerPrint(const QByteArray& value);
-    QByteArray getFileCreatorID() const;
-    void setFileCreatorID(const QByteArray& value);
-    QByteArray getFileTrasherID() const;
-    void setFileTrasherID(const QByteArray& value);
+    using CEventView::getFileFingerPrint;
+    using CEventView::setFileFingerPrint;
+    using CEventView::getFileCreatorID;
+    using CEventView::setFileCreatorID;
+    using CEventView::getFileTrasherID;
+    using CEventView::setFileTrasherID;
     QByteArray getVersionCreatorID() const;
     void setVersionCreatorID(const QByteArray& value);
-    QByteArray getResourceGlobalID() const;
-    void setResourceGlobalID(const QByteArray& value);
-    QDateTime getFileCreateTime() const;
-    void setFileCreateTime(const QDateTime& value);
-    QDateTime getFileTrashTime() const;
-    void setFileTrashTime(const QDateTime& value);
+    using CEventView::getResourceGlobalID;
+    using CEventView::setResourceGlobalID;
+    using CEventView::getFileCreateTime;
+    using CEventView::setFileCreateTime;
+    using CEventView::getFileTrashTime;
+    using CEventView::setFileTrashTime;
     QDateTime getVersionCreateTime() const;
     void setVersionCreateTime(const QDateTime& value);
-    qint64 getFileSize() const;
-    void setFileSize(quint64 value);
-    quint32 getFileAttributes() const;
-    void setFileAttributes(quint32 value);
-    quint32 getFilePermissions() const;
-    void setFilePermissions(quint32 value);
-    quint32 getVersionNo() const;
-    void setVersionNo(quint32 value);
+    using CEventView::getFileSize;
+    using CEventView::setFileSize;
+    using CEventView::getFileAttributes;
+    using CEventView::setFileAttributes;
+    using CEventView::getFilePermissions;
+    using CEventView::setFilePermissions;
+    using CEventView::getVersionNo;
+    using CEventView::setVersionNo;
     bool isFileCompressed() const;
     void setFileCompressed(bool value);
-    bool isTargetTrashed() const;
-    void setTargetTrashed(bool value);
+    using CEventView::isTargetTrashed;
+    using CEventView::setTargetTrashed;
 };
 
-class CMoveFileEvent : public ClassWrapper<CEvent>
+class CMoveFileEvent : public CEventView
 {
 public:
     explicit CMoveFileEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFileNewPath() const;
-    void setFileNewPath(const QString& value);
-    QString getFileDeletePath() const;
-    void setFileDeletePath(const QString& value);
-    QString getLocalPath() const;
-    void setLocalPath(const QString& value);
-    QString getFileNewName() const;
-    void setFileNewName(const QString& value);
-    QString getLocalName() const;
-    void setLocalName(const QString& value);
-    QByteArray getFileGlobalID() const;
-    void setFileGlobalID(const QByteArray& value);
-    QByteArray getFileTrasherID() const;
-    void setFileTrasherID(const QByteArray& value);
-    QDateTime getFileTrashTime() const;
-    void setFileTrashTime(const QDateTime& value);
-    quint32 getFileDeletePathCount() const;
-    void setFileDeletePathCount(quint32 value);
-    bool isSourceTrashed() const;
-    void setSourceTrashed(bool value);
-    bool isTargetTrashed() const;
-    void setTargetTrashed(bool value);
-    QDateTime getEventTime() const;
+    using CEventView::getFileNewPath;
+    using CEventView::setFileNewPath;
+    using CEventView::getFileDeletePath;
+    using CEventView::setFileDeletePath;
+    using CEventView::getLocalPath;
+    using CEventView::setLocalPath;
+    using CEventView::getFileNewName;
+    using CEventView::setFileNewName;
+    using CEventView::getLocalName;
+    using CEventView::setLocalName;
+    using CEventView::getFileGlobalID;
+    using CEventView::setFileGlobalID;
+    using CEventView::getFileTrasherID;
+    using CEventView::setFileTrasherID;
+    using CEventView::getFileTrashTime;
+    using CEventView::setFileTrashTime;
+    using CEventView::getFileDeletePathCount;
+    using CEventView::setFileDeletePathCount;
+    using CEventView::isSourceTrashed;
+    using CEventView::setSourceTrashed;
+    using CEventView::isTargetTrashed;
+    using CEventView::setTargetTrashed;
+    using CEventView::getEventTime;
 };
 
-class CDeleteFileVersionEvent : public ClassWrapper<CEvent>
+class CDeleteFileVersionEvent : public CEventView
 {
 public:
     explicit CDeleteFileVersionEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QByteArray getVersionDeleterID() const;
     void setVersionDeleterID(const QByteArray& value);
     QDateTime getVersionDeleteTime() const;
     void setVersionDeleteTime(const QDateTime& value);
-    QString getLocalPath() const;
-    void setLocalPath(const QString& value);
-    QString getLocalName() const;
-    void setLocalName(const QString& value);
-    quint32 getVersionNo() const;
-    void setVersionNo(quint32 value);
+    using CEventView::getLocalPath;
+    using CEventView::setLocalPath;
+    using CEventView::getLocalName;
+    using CEventView::setLocalName;
+    using CEventView::getVersionNo;
+    using CEventView::setVersionNo;
 };
 
-class CSetCurrentFileVersionEvent : public ClassWrapper<CEvent>
+class CSetCurrentFileVersionEvent : public CEventView
 {
 public:
     explicit CSetCurrentFileVersionEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QList<QByteArray> getConflictedVersionGlobalIDs() const;
     void setConflictedVersionGlobalIDs(const QList<QByteArray>& value);
     QList<quint32> getConflictedVersionNos() const;
     void setConflictedVersionNos(const QList<quint32>& value);
-    QString getLocalPath() const;
-    void setLocalPath(const QString& value);
-    QString getLocalName() const;
-    void setLocalName(const QString& value);
-    quint32 getVersionNo() const;
-    void setVersionNo(quint32 value);
-    QDateTime getEventTime() const;
-    void setEventTime(const QDateTime& time);
+    using CEventView::getLocalPath;
+    using CEventView::setLocalPath;
+    using CEventView::getLocalName;
+    using CEventView::setLocalName;
+    using CEventView::getVersionNo;
+    using CEventView::setVersionNo;
+    using CEventView::getEventTime;
+    using CEventView::setEventTime;
 };
 
-class CSetFileDataEvent : public ClassWrapper<CEvent>
+class CSetFileDataEvent : public CEventView
 {
 public:
     explicit CSetFileDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getFileGlobalID() const;
-    void setFileGlobalID(const QByteArray& value);
-    quint32 getFileAttributes() const;
-    void setFileAttributes(quint32 value);
-    quint32 getFilePermissions() const;
-    void setFilePermissions(quint32 value);
-    QString getLocalPath() const;
-    void setLocalPath(const QString& value);
-    QString getLocalName() const;
-    void setLocalName(const QString& value);
+    using CEventView::getFileGlobalID;
+    using CEventView::setFileGlobalID;
+    using CEventView::getFileAttributes;
+    using CEventView::setFileAttributes;
+    using CEventView::getFilePermissions;
+    using CEventView::setFilePermissions;
+    using CEventView::getLocalPath;
+    using CEventView::setLocalPath;
+    using CEventView::getLocalName;
+    using CEventView::setLocalName;
 };
 
-class CSetVersionDataEvent : public ClassWrapper<CEvent>
+class CSetVersionDataEvent : public CEventView
 {
 public:
     explicit CSetVersionDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 };
 
-class CCreateDirectoryEvent : public ClassWrapper<CEvent>
+class CCreateDirectoryEvent : public CEventView
 {
 public:
     explicit CCreateDirectoryEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFilePath() const;
-    void setFilePath(const QString& value);
-    QString getFileName() const;
-    void setFileName(const QString& value);
-    QDateTime getFileCreateTime() const;
-    void setFileCreateTime(const QDateTime& value);
-    QDateTime getFileTrashTime() const;
-    void setFileTrashTime(const QDateTime& value);
-    QByteArray getFileCreatorID() const;
-    void setFileCreatorID(const QByteArray& value);
-    QByteArray getFileTrasherID() const;
-    void setFileTrasherID(const QByteArray& value);
-    quint32 getFileAttributes() const;
-    void setFileAttributes(quint32 value);
-    quint32 getFilePermissions() const;
-    void setFilePermissions(quint32 value);
-    bool isTargetTrashed() const;
-    void setTargetTrashed(bool value);
+    using CEventView::getFilePath;
+    using CEventView::setFilePath;
+    using CEventView::getFileName;
+    using CEventView::setFileName;
+    using CEventView::getFileCreateTime;
+    using CEventView::setFileCreateTime;
+    using CEventView::getFileTrashTime;
+    using CEventView::setFileTrashTime;
+    using CEventView::getFileCreatorID;
+    using CEventView::setFileCreatorID;
+    using CEventView::getFileTrasherID;
+    using CEventView::setFileTrasherID;
+    using CEventView::getFileAttributes;
+    using CEventView::setFileAttributes;
+    using CEventView::getFilePermissions;
+    using CEventView::setFilePermissions;
+    using CEventView::isTargetTrashed;
+    using CEventView::setTargetTrashed;
 };
 
-class CMoveDirectoryEvent : public ClassWrapper<CEvent>
+class CMoveDirectoryEvent : public CEventView
 {
 public:
     explicit CMoveDirectoryEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFilePath() const;
-    void setFilePath(const QString& value);
-    QString getFileNewPath() const;
-    void setFileNewPath(const QString& value);
-    QString getFileDeletePath() const;
-    void setFileDeletePath(const QString& value);
-    QString getFileName() const;
-    void setFileName(const QString& value);
-    QString getFileNewName() const;
-    void setFileNewName(const QString& value);
-    QDateTime getFileCreateTime() const;
-    void setFileCreateTime(const QDateTime& value);
-    QDateTime getFileTrashTime() const;
-    void setFileTrashTime(const QDateTime& value);
-    QByteArray getFileCreatorID() const;
-    void setFileCreatorID(const QByteArray& value);
-    QByteArray getFileTrasherID() const;
-    void setFileTrasherID(const QByteArray& value);
-    quint32 getFileAttributes() const;
-    void setFileAttributes(quint32 value);
-    quint32 getFilePermissions() const;
-    void setFilePermissions(quint32 value);
-    quint32 getFileDeletePathCount() const;
-    void setFileDeletePathCount(quint32 value);
-    bool isSourceTrashed() const;
-    void setSourceTrashed(bool value);
-    bool isTargetTrashed() const;
-    void setTargetTrashed(bool value);
-    QDateTime getEventTime() const;
+    using CEventView::getFilePath;
+    using CEventView::setFilePath;
+    using CEventView::getFileNewPath;
+    using CEventView::setFileNewPath;
+    using CEventView::getFileDeletePath;
+    using CEventView::setFileDeletePath;
+    using CEventView::getFileName;
+    using CEventView::setFileName;
+    using CEventView::getFileNewName;
+    using CEventView::setFileNewName;
+    using CEventView::getFileCreateTime;
+    using CEventView::setFileCreateTime;
+    using CEventView::getFileTrashTime;
+    using CEventView::setFileTrashTime;
+    using CEventView::getFileCreatorID;
+    using CEventView::setFileCreatorID;
+    using CEventView::getFileTrasherID;
+    using CEventView::setFileTrasherID;
+    using CEventView::getFileAttributes;
+    using CEventView::setFileAttributes;
+    using CEventView::getFilePermissions;
+    using CEventView::setFilePermissions;
+    using CEventView::getFileDeletePathCount;
+    using CEventView::setFileDeletePathCount;
+    using CEventView::isSourceTrashed;
+    using CEventView::setSourceTrashed;
+    using CEventView::isTargetTrashed;
+    using CEventView::setTargetTrashed;
+    using CEventView::getEventTime;
 };
 
-class CDeleteDirectoryEvent : public ClassWrapper<CEvent>
+class CDeleteDirectoryEvent : public CEventView
 {
 public:
     explicit CDeleteDirectoryEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFilePath() const;
-    void setFilePath(const QString& value);
-    QString getFileName() const;
-    void setFileName(const QString& value);
+    using CEventView::getFilePath;
+    using CEventView::setFilePath;
+    using CEventView::getFileName;
+    using CEventView::setFileName;
 };
 
-class CSetPublishDataEvent : public ClassWrapper<CEvent>
+class CSetPublishDataEvent : public CEventView
 {
 public:
     explicit CSetPublishDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QByteArray getPublisherID() const;
     void setPublisherID(const QByteArray& value);
     QString getPublishName() const;
@@ -403,19 +404,19 @@ public:
     void setUnPublished();
 };
 
-class CSetCommentDataEvent : public ClassWrapper<CEvent>
+class CSetCommentDataEvent : public CEventView
 {
 public:
     explicit CSetCommentDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
     QByteArray getCommentGlobalID() const;
     void setCommentGlobalID(const QByteArray& value);
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QByteArray getCommenterID() const;
     void setCommenterID(const QByteArray& value);
     QString getComment() const;
@@ -430,11 +431,11 @@ public:
     void setUnCommented();
 };
 
-class CSetServerVersionCountEvent : public ClassWrapper<CEvent>
+class CSetServerVersionCountEvent : public CEventView
 {
 public:
     explicit CSetServerVersionCountEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
@@ -443,56 +444,56 @@ public:
     void setServerVersionCount(quint32 value);
 };
 
-class CCreateSnapshotEvent : public ClassWrapper<CEvent>
+class CCreateSnapshotEvent : public CEventView
 {
 public:
     explicit CCreateSnapshotEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getSnapshotGlobalID() const;
-    void setSnapshotGlobalID(const QByteArray& value);
-    QByteArray getResourceGlobalID() const;
-    void setResourceGlobalID(const QByteArray& value);
+    using CEventView::getSnapshotGlobalID;
+    using CEventView::setSnapshotGlobalID;
+    using CEventView::getResourceGlobalID;
+    using CEventView::setResourceGlobalID;
     QByteArray getSnapshotCreatorID() const;
     void setSnapshotCreatorID(const QByteArray& value);
     QByteArray getSpaceLogPosition() const;
     void setSpaceLogPosition(const QByteArray& value);
-    QByteArray getFileFingerPrint() const;
-    void setFileFingerPrint(const QByteArray& value);
+    using CEventView::getFileFingerPrint;
+    using CEventView::setFileFingerPrint;
     QString getKernelVersion() const;
     void setKernelVersion(const QString& value);
     quint32 getDatabaseVersion() const;
     void setDatabaseVersion(quint32 value);
-    qint64 getFileSize() const;
-    void setFileSize(quint64 value);
-    QDateTime getEventTime() const;
-    void setEventTime(const QDateTime& time);
+    using CEventView::getFileSize;
+    using CEventView::setFileSize;
+    using CEventView::getEventTime;
+    using CEventView::setEventTime;
 };
 
-class CDeleteSnapshotEvent : public ClassWrapper<CEvent>
+class CDeleteSnapshotEvent : public CEventView
 {
 public:
     explicit CDeleteSnapshotEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getSnapshotGlobalID() const;
-    void setSnapshotGlobalID(const QByteArray& value);
+    using CEventView::getSnapshotGlobalID;
+    using CEventView::setSnapshotGlobalID;
     QByteArray getSnapshotDeleterID() const;
     void setSnapshotDeleterID(const QByteArray& value);
-    QDateTime getEventTime() const;
+    using CEventView::getEventTime;
 };
 
-class CSetSpaceMetaDataEvent : public ClassWrapper<CEvent>
+class CSetSpaceMetaDataEvent : public CEventView
 {
 public:
     explicit CSetSpaceMetaDataEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
@@ -502,124 +503,124 @@ public:
     QString getSpaceMetaDataValue() const;
 };
 
-class CImportFileVersionEvent : public ClassWrapper<CEvent>
+class CImportFileVersionEvent : public CEventView
 {
 public:
     explicit CImportFileVersionEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFilePath() const;
-    void setFilePath(const QString& value);
-    QString getFileName() const;
-    void setFileName(const QString& value);
-    QByteArray getFileGlobalID() const;
-    void setFileGlobalID(const QByteArray& value);
+    using CEventView::getFilePath;
+    using CEventView::setFilePath;
+    using CEventView::getFileName;
+    using CEventView::setFileName;
+    using CEventView::getFileGlobalID;
+    using CEventView::setFileGlobalID;
     QString getImportPathAndName() const;
     void setImportPathAndName(const QString& value);
     bool isImportFileDeleteSource() const;
     void setImportFileDeleteSource(bool value);
 };
 
-class CExportFileVersionEvent : public ClassWrapper<CEvent>
+class CExportFileVersionEvent : public CEventView
 {
 public:
     explicit CExportFileVersionEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QByteArray getVersionGlobalID() const;
-    void setVersionGlobalID(const QByteArray& value);
+    using CEventView::getVersionGlobalID;
+    using CEventView::setVersionGlobalID;
     QString getExportPathAndName() const;
     void setExportPathAndName(const QString& value);
 };
 
-class CFSFileCreatedEvent : public ClassWrapper<CEvent>
+class CFSFileCreatedEvent : public CEventView
 {
 public:
     explicit CFSFileCreatedEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFSFilePath() const;
-    void setFSFilePath(const QString& value);
-    QString getFSFileName() const;
-    void setFSFileName(const QString& value);
-    qint64 getFSFileSize() const;
-    void setFSFileSize(quint64 value);
-    QDateTime getFSFileModifyTime() const;
-    void setFSFileModifyTime(const QDateTime& value);
-    void setFSFileCreateTime(const QDateTime& value);
-    bool isFSDirectory() const;
-    bool isFSForce() const;
+    using CEventView::getFSFilePath;
+    using CEventView::setFSFilePath;
+    using CEventView::getFSFileName;
+    using CEventView::setFSFileName;
+    using CEventView::getFSFileSize;
+    using CEventView::setFSFileSize;
+    using CEventView::getFSFileModifyTime;
+    using CEventView::setFSFileModifyTime;
+    using CEventView::setFSFileCreateTime;
+    using CEventView::isFSDirectory;
+    using CEventView::isFSForce;
 };
 
-class CFSFileModifiedEvent : public ClassWrapper<CEvent>
+class CFSFileModifiedEvent : public CEventView
 {
 public:
     explicit CFSFileModifiedEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFSFilePath() const;
-    void setFSFilePath(const QString& value);
-    QString getFSFileName() const;
-    void setFSFileName(const QString& value);
-    qint64 getFSFileSize() const;
-    void setFSFileSize(quint64 value);
-    QDateTime getFSFileModifyTime() const;
-    void setFSFileModifyTime(const QDateTime& value);
-    void setFSFileCreateTime(const QDateTime& value);
-    bool isFSDirectory() const;
-    bool isFSForce() const;
+    using CEventView::getFSFilePath;
+    using CEventView::setFSFilePath;
+    using CEventView::getFSFileName;
+    using CEventView::setFSFileName;
+    using CEventView::getFSFileSize;
+    using CEventView::setFSFileSize;
+    using CEventView::getFSFileModifyTime;
+    using CEventView::setFSFileModifyTime;
+    using CEventView::setFSFileCreateTime;
+    using CEventView::isFSDirectory;
+    using CEventView::isFSForce;
 };
 
-class CFSFileMovedEvent : public ClassWrapper<CEvent>
+class CFSFileMovedEvent : public CEventView
 {
 public:
     explicit CFSFileMovedEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFSFilePath() const;
-    void setFSFilePath(const QString& value);
-    QString getFSFileName() const;
-    void setFSFileName(const QString& value);
-    qint64 getFSFileSize() const;
-    void setFSFileSize(quint64 value);
-    QDateTime getFSFileModifyTime() const;
-    void setFSFileModifyTime(const QDateTime& value);
-    void setFSFileCreateTime(const QDateTime& value);
-    bool isFSDirectory() const;
-    bool isFSForce() const;
+    using CEventView::getFSFilePath;
+    using CEventView::setFSFilePath;
+    using CEventView::getFSFileName;
+    using CEventView::setFSFileName;
+    using CEventView::getFSFileSize;
+    using CEventView::setFSFileSize;
+    using CEventView::getFSFileModifyTime;
+    using CEventView::setFSFileModifyTime;
+    using CEventView::setFSFileCreateTime;
+    using CEventView::isFSDirectory;
+    using CEventView::isFSForce;
     QString getFSFileNewPath() const;
     void setFSFileNewPath(const QString& value);
     QString getFSFileNewName() const;
     void setFSFileNewName(const QString& value);
 };
 
-class CFSFileDeletedEvent : public ClassWrapper<CEvent>
+class CFSFileDeletedEvent : public CEventView
 {
 public:
     explicit CFSFileDeletedEvent(CEvent* event = nullptr)
-        : ClassWrapper<CEvent>(event)
+        : CEventView(event)
     { }
 
     bool checkType(const CEvent* event) const override;
 
-    QString getFSFilePath() const;
-    void setFSFilePath(const QString& value);
-    QString getFSFileName() const;
-    void setFSFileName(const QString& value);
-    bool isFSDirectory() const;
+    using CEventView::getFSFilePath;
+    using CEventView::setFSFilePath;
+    using CEventView::getFSFileName;
+    using CEventView::setFSFileName;
+    using CEventView::isFSDirectory;
 };
