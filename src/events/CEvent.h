@@ -64,33 +64,34 @@ public:
 
     QString toString() const;
 
-    CEventHeader header;
-    CJoinSpaceEvent joinSpace;
-    CLeaveSpaceEvent leaveSpace;
-    CKickUserEvent kickUser;
-    CInviteUserEvent inviteUser;
-    CSetUserDataEvent setUserData;
-    CCreateFileVersionEvent createFileVersion;
-    CMoveFileEvent moveFile;
-    CDeleteFileVersionEvent deleteFileVersion;
-    CSetCurrentFileVersionEvent setCurrentFileVersion;
-    CSetFileDataEvent setFileData;
-    CSetVersionDataEvent setVersionData;
-    CCreateDirectoryEvent createDirectory;
-    CMoveDirectoryEvent moveDirectory;
-    CDeleteDirectoryEvent deleteDirectory;
-    CSetPublishDataEvent setPublishData;
-    CSetCommentDataEvent setCommentData;
-    CSetServerVersionCountEvent setServerVersionCount;
-    CCreateSnapshotEvent createSnapshot;
-    CDeleteSnapshotEvent deleteSnapshot;
-    CSetSpaceMetaDataEvent setSpaceMetaData;
-    CImportFileVersionEvent importFileVersion;
-    CExportFileVersionEvent exportFileVersion;
-    CFSFileCreatedEvent fsFileCreated;
-    CFSFileModifiedEvent fsFileModified;
-    CFSFileMovedEvent fsFileMoved;
-    CFSFileDeletedEvent fsFileDeleted;
+    // The header and the views always point to this event, copies included.
+    CEventHeader header{this};
+    CJoinSpaceEvent joinSpace{this};
+    CLeaveSpaceEvent leaveSpace{this};
+    CKickUserEvent kickUser{this};
+    CInviteUserEvent inviteUser{this};
+    CSetUserDataEvent setUserData{this};
+    CCreateFileVersionEvent createFileVersion{this};
+    CMoveFileEvent moveFile{this};
+    CDeleteFileVersionEvent deleteFileVersion{this};
+    CSetCurrentFileVersionEvent setCurrentFileVersion{this};
+    CSetFileDataEvent setFileData{this};
+    CSetVersionDataEvent setVersionData{this};
+    CCreateDirectoryEvent createDirectory{this};
+    CMoveDirectoryEvent moveDirectory{this};
+    CDeleteDirectoryEvent deleteDirectory{this};
+    CSetPublishDataEvent setPublishData{this};
+    CSetCommentDataEvent setCommentData{this};
+    CSetServerVersionCountEvent setServerVersionCount{this};
+    CCreateSnapshotEvent createSnapshot{this};
+    CDeleteSnapshotEvent deleteSnapshot{this};
+    CSetSpaceMetaDataEvent setSpaceMetaData{this};
+    CImportFileVersionEvent importFileVersion{this};
+    CExportFileVersionEvent exportFileVersion{this};
+    CFSFileCreatedEvent fsFileCreated{this};
+    CFSFileModifiedEvent fsFileModified{this};
+    CFSFileMovedEvent fsFileMoved{this};
+    CFSFileDeletedEvent fsFileDeleted{this};
 
 private:
     quint32 loadRecord(QDataStream& stream);
