@@ -4,17 +4,7 @@
 
 QString CValueMap::toString() const
 {
-    QString text;
-    {
-        QDebug debug(&text);
-        debug << "[ Entries:" << size() << "\n";
-        for (auto it = constBegin(); it != constEnd(); ++it) {
-            debug.space() << it.key();
-            debugVariant(debug, it.value()) << "\n";
-        }
-        debug.space() << "]";
-    }
-    return text;
+    return keyedValuesToString(*this);
 }
 
 QDebug operator<<(QDebug debug, const CValueMap& map)

@@ -22,3 +22,20 @@ QString enumValueToString(const QMetaObject* metaObject, const char* enumName, i
 // Writes a container text as one string item with no blank before and one
 // after, and leaves the stream separating items by blanks.
 QDebug writeValueText(QDebug debug, const QString& text);
+
+// The text of values by integer key: the number of entries, then one line a
+// key and its value, in the container's own order.
+template <typename Container> QString keyedValuesToString(const Container& values)
+{
+    QString text;
+    {
+        QDebug debug(&text);
+        debug << "[ Entries:" << values.size() << "\n";
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            debug.space() << it.key();
+            debugVariant(debug, it.value()) << "\n";
+        }
+        debug.space() << "]";
+    }
+    return text;
+}
