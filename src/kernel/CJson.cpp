@@ -302,12 +302,18 @@ QVariant jsonParseString(const QString& text, int& pos, bool& success)
     return QVariant();
 }
 
-QVariant jsonParseObject(const QString& text, int& pos, bool& success, int depth)
+namespace {
+
+// Reads the members of an object or the elements of an array, from its opening
+// token to closeToken; readItem reads one of them and says whether it could.
+// Stray commas are skipped. False, with success cleared, on a malformed or
+// too deeply nested text.
+template <typename ReadItem>
+bool jsonParseItems(const QString& text, int& pos, bool& success, int depth, int closeToken, ReadItem readItem)
 {
-    QVariantMap map;
     if (depth >= kJsonMaxDepth) {
         success = false;
-        return QVariant(map);
+        return false;
     }
     jsonNextToken(text, pos);
     for (;;) {
@@ -315,58 +321,54 @@ QVariant jsonParseObject(const QString& text, int& pos, bool& success, int depth
         const int token = jsonNextToken(text, peek);
         if (token == eJsonTokenNone) {
             success = false;
-            return QVariant(QVariantMap());
+            return false;
         }
         if (token == eJsonTokenComma) {
             pos = peek;
             continue;
         }
-        if (token == eJsonTokenObjectClose) {
+        if (token == closeToken) {
             pos = peek;
-            return QVariant(map);
+            return true;
         }
+        if (!readItem())
+            return false;
+    }
+}
+
+} // namespace
+
+QVariant jsonParseObject(const QString& text, int& pos, bool& success, int depth)
+{
+    QVariantMap map;
+    const bool complete = jsonParseItems(text, pos, success, depth, eJsonTokenObjectClose, [&]() {
         const QString key = jsonParseString(text, pos, success).toString();
         if (!success)
-            return QVariant(QVariantMap());
+            return false;
         if (jsonNextToken(text, pos) != eJsonTokenColon) {
             success = false;
-            return QVariant(QVariantMap());
+            return false;
         }
         const QVariant value = jsonParseValue(text, pos, success, depth + 1);
         if (!success)
-            return QVariant(QVariantMap());
+            return false;
         map.insert(key, value);
-    }
+        return true;
+    });
+    return complete ? QVariant(map) : QVariant(QVariantMap());
 }
 
 QVariant jsonParseArray(const QString& text, int& pos, bool& success, int depth)
 {
     QVariantList list;
-    if (depth >= kJsonMaxDepth) {
-        success = false;
-        return QVariant(list);
-    }
-    jsonNextToken(text, pos);
-    for (;;) {
-        int peek = pos;
-        const int token = jsonNextToken(text, peek);
-        if (token == eJsonTokenNone) {
-            success = false;
-            return QVariant(QVariantList());
-        }
-        if (token == eJsonTokenComma) {
-            pos = peek;
-            continue;
-        }
-        if (token == eJsonTokenArrayClose) {
-            pos = peek;
-            return QVariant(list);
-        }
+    const bool complete = jsonParseItems(text, pos, success, depth, eJsonTokenArrayClose, [&]() {
         const QVariant value = jsonParseValue(text, pos, success, depth + 1);
         if (!success)
-            return QVariant(QVariantList());
+            return false;
         list.append(value);
-    }
+        return true;
+    });
+    return complete ? QVariant(list) : QVariant(QVariantList());
 }
 
 QVariant jsonParseValue(const QString& text, int& pos, bool& success, int depth)
