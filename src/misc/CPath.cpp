@@ -458,24 +458,17 @@ CPath& CPath::appendToName(const QString& text)
 
 CPath& CPath::setName(const QString& str)
 {
-    KX_ASSERT(!str.isEmpty());
-    if (str.isEmpty())
-        return *this;
-    if (isEmpty()) {
-        setPath(str);
-        return *this;
-    }
-    if (size() == 1)
-        return setFirst(str);
-    QStringList parts = components(false);
-    parts.last() = str;
-    CPath rebuilt;
-    rebuilt.setFromParts(parts);
-    *this = rebuilt;
-    return *this;
+    return replacePart(size() - 1, str);
 }
 
 CPath& CPath::setFirst(const QString& str)
+{
+    return replacePart(0, str);
+}
+
+// An empty path takes str as a whole; otherwise the component at index, the
+// root counting as the first, becomes str.
+CPath& CPath::replacePart(int index, const QString& str)
 {
     KX_ASSERT(!str.isEmpty());
     if (str.isEmpty())
@@ -485,10 +478,8 @@ CPath& CPath::setFirst(const QString& str)
         return *this;
     }
     QStringList parts = components(false);
-    parts.first() = str;
-    CPath rebuilt;
-    rebuilt.setFromParts(parts);
-    *this = rebuilt;
+    parts[index] = str;
+    rebuildFromParts(parts);
     return *this;
 }
 
@@ -527,9 +518,7 @@ QString CPath::takeAt(int index)
         return QString();
     QStringList parts = components(false);
     const QString taken = parts.takeAt(index);
-    CPath rebuilt;
-    rebuilt.setFromParts(parts);
-    *this = rebuilt;
+    rebuildFromParts(parts);
     return taken;
 }
 
@@ -538,6 +527,14 @@ QString CPath::takeLast()
     if (isEmpty())
         return QString();
     return takeAt(size() - 1);
+}
+
+// No parts leave the path empty.
+void CPath::rebuildFromParts(const QStringList& parts)
+{
+    CPath rebuilt;
+    rebuilt.setFromParts(parts);
+    *this = rebuilt;
 }
 
 void CPath::setFromParts(const QStringList& parts)

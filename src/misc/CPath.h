@@ -110,6 +110,8 @@ public:
 private:
     void normalize();
     void setFromParts(const QStringList& parts);
+    void rebuildFromParts(const QStringList& parts);
+    CPath& replacePart(int index, const QString& str);
 
     QString m_Root;
     QStringList m_Components;
