@@ -152,21 +152,19 @@ void CTaskManager::taskFinished(CTask* task)
 
 QList<int> CTaskManager::getRunningTasks(const QSet<int>& excludedTypes) const
 {
-    QList<int> types;
-    QMutexLocker locker(&m_Mutex);
-    for (auto it = m_RunningTasks.constBegin(); it != m_RunningTasks.constEnd(); ++it) {
-        CTask* task = it.key();
-        if (!task) {
-            KX_ASSERT(task);
-            return QList<int>();
-        }
-        if (!excludedTypes.contains(it->typeCode))
-            types.append(it->typeCode);
-    }
-    return types;
+    return runningTaskTypes(
+        [&excludedTypes](const RunningTask& running) { return !excludedTypes.contains(running.typeCode); });
 }
 
 QList<int> CTaskManager::getRunningTasksOfSpace(int spaceNumber, const QSet<int>& excludedTypes) const
+{
+    return runningTaskTypes([spaceNumber, &excludedTypes](const RunningTask& running) {
+        return running.spaceNumber == spaceNumber && spaceNumber >= 0 && !excludedTypes.contains(running.typeCode);
+    });
+}
+
+// The type codes of the running tasks that accept takes, one a task.
+QList<int> CTaskManager::runningTaskTypes(const std::function<bool(const RunningTask&)>& accept) const
 {
     QList<int> types;
     QMutexLocker locker(&m_Mutex);
@@ -176,7 +174,7 @@ QList<int> CTaskManager::getRunningTasksOfSpace(int spaceNumber, const QSet<int>
             KX_ASSERT(task);
             return QList<int>();
         }
-        if (it->spaceNumber == spaceNumber && spaceNumber >= 0 && !excludedTypes.contains(it->typeCode))
+        if (accept(it.value()))
             types.append(it->typeCode);
     }
     return types;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -50,6 +51,7 @@ private:
     };
 
     QList<CTaskQueue*> queuesInStopOrder() const;
+    QList<int> runningTaskTypes(const std::function<bool(const RunningTask&)>& accept) const;
 
     // Written only by the thread that starts and stops the threads.
     std::atomic<CTaskQueue*> m_AsapQueue{nullptr};
