@@ -165,6 +165,22 @@ void saesCrcBytes(uLong crc, unsigned char* out)
     out[3] = static_cast<unsigned char>((crc >> 24) & 0xff);
 }
 
+// Turns `length` bytes of whole blocks at the front of `pending` into `out`
+// and drops them from `pending`: version 2 through the CBC cipher, version 1
+// through chainBlocks, which walks its own chaining one block at a time.
+template <typename ChainBlocks>
+void saesTransformFront(int version, SaesCipher& cbc, SaesBytes& pending, SaesBytes& out, std::size_t length,
+    ChainBlocks chainBlocks)
+{
+    if (out.size() < length)
+        out.resize(length);
+    if (version == 2)
+        cbc.update(pending.data(), out.data(), int(length));
+    else
+        chainBlocks(length);
+    pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
+}
+
 } // namespace
 
 CSAES::CSAES() = default;
@@ -269,18 +285,13 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     const auto process = [&](std::size_t length) -> bool {
         if (length == 0)
             return true;
-        if (out.size() < length)
-            out.resize(length);
-        if (version == 2) {
-            cbc.update(pending.data(), out.data(), int(length));
-        } else {
-            ecb.update(pending.data(), out.data(), int(length));
-            for (std::size_t i = 0; i < length; i += 16) {
+        saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
+            ecb.update(pending.data(), out.data(), int(chained));
+            for (std::size_t i = 0; i < chained; i += 16) {
                 saesXor(out.data() + i, t, 16);
                 saesXor(t, pending.data() + i, 16);
             }
-        }
-        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
+        });
         return run.writeAll(out.data(), length);
     };
 
@@ -404,21 +415,16 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
     const auto process = [&](std::size_t length) -> bool {
         if (length == 0)
             return true;
-        if (out.size() < length)
-            out.resize(length);
-        if (version == 2) {
-            cbc.update(pending.data(), out.data(), int(length));
-        } else {
+        saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
             // Each block depends on the plain text before it.
             unsigned char x[16];
-            for (std::size_t i = 0; i < length; i += 16) {
+            for (std::size_t i = 0; i < chained; i += 16) {
                 std::memcpy(x, pending.data() + i, 16);
                 saesXor(x, t, 16);
                 ecb.block(x, out.data() + i);
                 saesXor(t, out.data() + i, 16);
             }
-        }
-        pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
+        });
         return holdBack.push(out.data(), length);
     };
 
