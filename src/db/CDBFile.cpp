@@ -9,6 +9,7 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
+#include "db/CDBRecordRows.h"
 
 class CDBFileData : public QSharedData
 {
@@ -270,54 +271,12 @@ bool CDBFile::readFromQuery(const CDBQuery& query)
 
 QList<CDBFile> CDBFile::listFromQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    *ok = false;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return {};
-    }
-    QList<CDBFile> list;
-    list.reserve(qMax(0, query.numRows()));
-    CDBFile entry;
-    if (query.first()) {
-        do {
-            // Writing through a setter copies the data the previous element
-            // still shares.
-            if (!entry.readFromQuery(query))
-                return {};
-            if (!entry.isValid(true)) {
-                kxPrintAssert("entry.isValid()", __FILE__, __LINE__);
-                return {};
-            }
-            list.append(entry);
-        } while (query.next());
-    }
-    *ok = true;
-    return list;
+    return CDBRecordRows<CDBFile>::listFromQuery(query, ok);
 }
 
 CDBFile CDBFile::fromSingleRowQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    *ok = query.checkRows(CDBQuery::NoneOrSingle);
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    CDBFile file;
-    if (query.first())
-        *ok = file.readFromQuery(query);
-    return file;
+    return CDBRecordRows<CDBFile>::fromSingleRowQuery(query, ok);
 }
 
 bool CDBFile::insert()

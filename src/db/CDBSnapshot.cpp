@@ -6,6 +6,7 @@
 #include "CTimeUtil.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
+#include "db/CDBRecordRows.h"
 #include "events/CEvent.h"
 #include "events/CEventWrapper.h"
 #include "snapshots/CSnapshot.h"
@@ -214,49 +215,12 @@ QList<CDBSnapshot> CDBSnapshot::getSnapshotsOfSpace(quint32 spaceId, const QSet<
 
 CDBSnapshot CDBSnapshot::fromSingleRowQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    if (!query.checkRows(CDBQuery::NoneOrSingle)) {
-        *ok = false;
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    CDBSnapshot snapshot;
-    if (query.next())
-        *ok = snapshot.readFromQuery(query);
-    return snapshot;
+    return CDBRecordRows<CDBSnapshot>::fromSingleRowQuery(query, ok);
 }
 
 QList<CDBSnapshot> CDBSnapshot::listFromQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    QList<CDBSnapshot> list;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return list;
-    }
-    *ok = false;
-    CDBSnapshot entry;
-    while (query.next()) {
-        if (!entry.readFromQuery(query))
-            return QList<CDBSnapshot>();
-        if (!entry.isValid(true)) {
-            kxPrintAssert("entry.isValid()", __FILE__, __LINE__);
-            return QList<CDBSnapshot>();
-        }
-        list << entry;
-    }
-    *ok = true;
-    return list;
+    return CDBRecordRows<CDBSnapshot>::listFromQuery(query, ok);
 }
 
 bool CDBSnapshot::isValid(bool withId) const

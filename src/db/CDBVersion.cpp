@@ -8,6 +8,7 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
+#include "db/CDBRecordRows.h"
 #include "db/CDBVersionFlag.h"
 
 class CDBVersionData : public QSharedData
@@ -296,52 +297,12 @@ bool CDBVersion::readFromQuery(const CDBQuery& query)
 
 QList<CDBVersion> CDBVersion::listFromQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    *ok = false;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return {};
-    }
-    QList<CDBVersion> list;
-    list.reserve(qMax(0, query.numRows()));
-    CDBVersion entry;
-    if (query.first()) {
-        do {
-            if (!entry.readFromQuery(query))
-                return {};
-            if (!entry.isValid(true)) {
-                kxPrintAssert("entry.isValid()", __FILE__, __LINE__);
-                return {};
-            }
-            list.append(entry);
-        } while (query.next());
-    }
-    *ok = true;
-    return list;
+    return CDBRecordRows<CDBVersion>::listFromQuery(query, ok);
 }
 
 CDBVersion CDBVersion::fromSingleRowQuery(CDBQuery& query, bool* ok)
 {
-    bool localOk = false;
-    if (!ok)
-        ok = &localOk;
-    *ok = query.isActive() && query.isSelect();
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    *ok = query.checkRows(CDBQuery::NoneOrSingle);
-    if (!*ok) {
-        KX_ASSERT((*ok));
-        return initEmpty();
-    }
-    CDBVersion version;
-    if (query.first())
-        *ok = version.readFromQuery(query);
-    return version;
+    return CDBRecordRows<CDBVersion>::fromSingleRowQuery(query, ok);
 }
 
 bool CDBVersion::insert()

@@ -223,7 +223,9 @@ TEST(DbFileRow, ReadersRefuseWhatTheyCannotRead)
     ASSERT_TRUE(dbExec(QStringLiteral("UPDATE tbl_file SET CreatorID = 0 WHERE Name = 'b.txt'")));
     CDBQuery docs = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT * FROM tbl_file WHERE Path = '/Docs/'"));
     ASSERT_TRUE(docs.execute());
+    ok = true;
     EXPECT_TRUE(CDBFile::listFromQuery(docs, &ok).isEmpty());
+    EXPECT_FALSE(ok);
     EXPECT_TRUE(log.contains(QStringLiteral("entry.isValid()")));
 }
 
