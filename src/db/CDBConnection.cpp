@@ -119,6 +119,33 @@ bool CDBConnection::checkOwnerThread() const
     return own;
 }
 
+// On the owner thread, valid and open (opened here when it is not yet).
+bool CDBConnection::readyForStatement()
+{
+    if (!checkOwnerThread())
+        return false;
+    KX_ASSERT(isValid());
+    if (!isValid())
+        return false;
+    if (!isOpen() && !openConnection())
+        return false;
+    return true;
+}
+
+// On the owner thread, with transactions supported, valid and open.
+bool CDBConnection::readyToEndTransaction() const
+{
+    if (!checkOwnerThread())
+        return false;
+    const bool supported = driver() && driver()->hasFeature(QSqlDriver::Transactions);
+    KX_ASSERT((driver() && driver()->hasFeature(QSqlDriver::Transactions)));
+    KX_ASSERT(isValid());
+    KX_ASSERT(isOpen());
+    if (!supported || !isValid() || !isOpen())
+        return false;
+    return true;
+}
+
 bool CDBConnection::registerCollations()
 {
     sqlite3* handle = sqliteHandleOfCDBConnection(*this);
@@ -234,12 +261,7 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
         *duplicate = false;
     if (rows)
         *rows = -1;
-    if (!checkOwnerThread())
-        return false;
-    KX_ASSERT(isValid());
-    if (!isValid())
-        return false;
-    if (!isOpen() && !openConnection())
+    if (!readyForStatement())
         return false;
     if (m_RollbackOnlyLevels > 0) {
         LOG_CRITICAL << "statement refused: the transaction was rolled back:" << qPrintable(query.toDebugString());
@@ -330,12 +352,7 @@ void CDBConnection::releaseDatabaseLock()
 
 bool CDBConnection::beginTransaction()
 {
-    if (!checkOwnerThread())
-        return false;
-    KX_ASSERT(isValid());
-    if (!isValid())
-        return false;
-    if (!isOpen() && !openConnection())
+    if (!readyForStatement())
         return false;
     if (m_RollbackOnlyLevels > 0) {
         LOG_CRITICAL << "cannot begin: the enclosing transaction was rolled back";
@@ -359,13 +376,7 @@ bool CDBConnection::beginTransaction()
 
 bool CDBConnection::commitTransaction()
 {
-    if (!checkOwnerThread())
-        return false;
-    const bool supported = driver() && driver()->hasFeature(QSqlDriver::Transactions);
-    KX_ASSERT((driver() && driver()->hasFeature(QSqlDriver::Transactions)));
-    KX_ASSERT(isValid());
-    KX_ASSERT(isOpen());
-    if (!supported || !isValid() || !isOpen())
+    if (!readyToEndTransaction())
         return false;
     if (m_RollbackOnlyLevels > 0) {
         // A level of a transaction that an inner level rolled back: nothing
@@ -395,13 +406,7 @@ bool CDBConnection::commitTransaction()
 
 bool CDBConnection::rollbackTransaction()
 {
-    if (!checkOwnerThread())
-        return false;
-    const bool supported = driver() && driver()->hasFeature(QSqlDriver::Transactions);
-    KX_ASSERT((driver() && driver()->hasFeature(QSqlDriver::Transactions)));
-    KX_ASSERT(isValid());
-    KX_ASSERT(isOpen());
-    if (!supported || !isValid() || !isOpen())
+    if (!readyToEndTransaction())
         return false;
     if (m_RollbackOnlyLevels > 0) {
         --m_RollbackOnlyLevels;

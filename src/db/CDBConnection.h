@@ -76,6 +76,8 @@ public:
 
 private:
     bool checkOwnerThread() const;
+    bool readyForStatement();
+    bool readyToEndTransaction() const;
     bool registerCollations();
     void runCommitTriggers();
     void dropCommitTriggers();
