@@ -5,6 +5,7 @@
 #include "CGlobal.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
+#include "db/CDBFileStatementHelper.h"
 
 namespace {
 QString joinNumbersOfCDBAPI(std::initializer_list<int> numbers)
@@ -44,33 +45,51 @@ bool CDBAPI::deleteAllRows(const QString& table)
 CDBQuery CDBAPI::selectRowsByColumn(const QString& table, const QString& column, const QList<quint32>& values,
                                     const QString& condition, int limit, quint32 lastId)
 {
-    QString valueClause;
-    if (values.size() == 1) {
-        valueClause = QStringLiteral("= ?");
-    } else {
-        QStringList numbers;
-        for (quint32 v : values)
-            numbers << QString::number(v);
-        valueClause = QStringLiteral("IN (%1)").arg(numbers.join(QStringLiteral(", ")));
-    }
+    const QString valueClause = CDBFileStatementHelper::idTest(values);
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 %3 ").arg(table, column, valueClause);
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND %1").arg(condition);
-    if (lastId != 0)
-        sql += QStringLiteral(" AND ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("ID"), limit, lastId);
     const bool cached = values.size() == 1 || lastId != 0 || limit > 0;
     CDBQuery query = cached ? CDBQuery::makeCachedQuery(sql) : CDBQuery::makeUncachedQuery(sql);
     int position = 0;
     if (values.size() == 1)
         query.bind(position++, values.first());
+    bindPageAfter(query, position, limit, lastId);
+    query.execute();
+    return query;
+}
+
+void CDBAPI::appendPageAfter(QString& sql, const QString& idColumn, int limit, quint32 lastId)
+{
+    if (lastId != 0)
+        sql += QStringLiteral(" AND %1 > ?").arg(idColumn);
+    if (limit != 1)
+        sql += QStringLiteral(" ORDER BY %1 ASC").arg(idColumn);
+    if (limit > 0)
+        sql += QStringLiteral(" LIMIT ?");
+}
+
+void CDBAPI::bindPageAfter(CDBQuery& query, int& position, int limit, quint32 lastId)
+{
     if (lastId != 0)
         query.bind(position++, lastId);
     if (limit > 0)
         query.bind(position++, limit);
+}
+
+CDBQuery CDBAPI::selectByNumber(const QString& sql, quint32 value)
+{
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    query.bind(0, value);
+    query.execute();
+    return query;
+}
+
+CDBQuery CDBAPI::selectByBytes(const QString& sql, const QByteArray& value)
+{
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(value));
     query.execute();
     return query;
 }

@@ -422,4 +422,14 @@ public:
 
 private:
     bool setColumnOfTable(const QString& sqlTemplate, quint32 id, const QString& column, const QVariant& value);
+    // A page of rows in ascending order of an ID column: " AND <id> > ?" after
+    // lastId (0 starts at the beginning), " ORDER BY <id> ASC" unless one row
+    // is asked for, " LIMIT ?" for a limit above 0. bindPageAfter binds the
+    // values in that order from position on.
+    static void appendPageAfter(QString& sql, const QString& idColumn, int limit, quint32 lastId);
+    static void bindPageAfter(CDBQuery& query, int& position, int limit, quint32 lastId);
+    // Runs a cached statement whose one "?" takes the value; a null byte array
+    // is bound as an empty one.
+    static CDBQuery selectByNumber(const QString& sql, quint32 value);
+    static CDBQuery selectByBytes(const QString& sql, const QByteArray& value);
 };

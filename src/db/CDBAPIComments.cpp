@@ -8,25 +8,11 @@
 
 #include "CGlobal.h"
 #include "CTimeUtil.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace {
 constexpr int kCommentsSnapshotDeleted = 8;
-
-QByteArray nonNullOfCDBAPIComments(const QByteArray& bytes)
-{
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
-QString joinIdsOfCDBAPIComments(const QList<quint32>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0");
-    QStringList parts;
-    for (quint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
 
 const QString& activeConditionOfCDBAPIComments()
 {
@@ -47,13 +33,10 @@ bool insertedIdOfCDBAPIComments(CDBQuery& query, quint32* id)
 {
     if (!query.checkRows(CDBQuery::Single))
         return false;
-    quint32 newId = 0;
-    if (!query.getLastInsertRowID(&newId)) {
+    if (!query.getLastInsertRowID(id)) {
         LOG_CRITICAL << "inserted row without a readable ID:" << qPrintable(query.sql());
         return false;
     }
-    if (id)
-        *id = newId;
     return true;
 }
 } // namespace
@@ -73,7 +56,7 @@ bool CDBAPI::insertComment(quint32 spaceId, quint32 fileId, quint32 versionId, q
     query.bind(2, versionId);
     query.bind(3, creatorId);
     query.bind(4, dateTimeToMSecsDouble(createTime));
-    query.bindByteArray(5, nonNullOfCDBAPIComments(globalId));
+    query.bindByteArray(5, CDBFileStatementHelper::nonNull(globalId));
     query.bindString(6, comment);
     if (!query.execute())
         return false;
@@ -82,10 +65,7 @@ bool CDBAPI::insertComment(quint32 spaceId, quint32 fileId, quint32 versionId, q
 
 CDBQuery CDBAPI::getCommentByGlobalID(const QByteArray& globalId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_comment WHERE GlobalID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIComments(globalId));
-    query.execute();
-    return query;
+    return selectByBytes(QStringLiteral("SELECT * FROM tbl_comment WHERE GlobalID = ?"), globalId);
 }
 
 CDBQuery CDBAPI::getComment(quint32 id)
@@ -95,20 +75,16 @@ CDBQuery CDBAPI::getComment(quint32 id)
 
 CDBQuery CDBAPI::getCommentsOfFile(quint32 fileId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT * FROM tbl_comment WHERE FileID = ? ORDER BY VersionID DESC, CreateTime DESC"));
-    query.bind(0, fileId);
-    query.execute();
-    return query;
+    return selectByNumber(
+        QStringLiteral("SELECT * FROM tbl_comment WHERE FileID = ? ORDER BY VersionID DESC, CreateTime DESC"), fileId);
 }
 
 CDBQuery CDBAPI::getSpaceComments(quint32 spaceId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral(
-        "SELECT * FROM tbl_comment WHERE SpaceID = ? AND FileID = 0 AND VersionID = 0 ORDER BY CreateTime DESC"));
-    query.bind(0, spaceId);
-    query.execute();
-    return query;
+    return selectByNumber(
+        QStringLiteral(
+            "SELECT * FROM tbl_comment WHERE SpaceID = ? AND FileID = 0 AND VersionID = 0 ORDER BY CreateTime DESC"),
+        spaceId);
 }
 
 CDBQuery CDBAPI::getCommentsOfSpaces(const QList<quint32>& spaceIds, int limit, quint32 afterId)
@@ -120,7 +96,7 @@ CDBQuery CDBAPI::getCommentsChangedSince(const QList<quint32>& spaceIds, const Q
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_comment WHERE SpaceID IN (%1) AND (CreateTime >= ? OR DeleteTime >= ?)")
-            .arg(joinIdsOfCDBAPIComments(spaceIds)));
+            .arg(CDBFileStatementHelper::idListOrZero(spaceIds)));
     const double t = dateTimeToMSecsDouble(time);
     query.bind(0, t);
     query.bind(1, t);
@@ -295,32 +271,16 @@ CDBQuery CDBAPI::getActivePublicationsOfFile(quint32 fileId)
 
 CDBQuery CDBAPI::getPublishedVersions(const QList<quint32>& spaceIds, int limit, quint32 afterId)
 {
-    QString test;
-    if (spaceIds.size() == 1) {
-        test = QStringLiteral("= ?");
-    } else {
-        QStringList parts;
-        for (quint32 id : spaceIds)
-            parts << QString::number(id);
-        test = QStringLiteral("IN (%1)").arg(parts.join(QStringLiteral(", ")));
-    }
+    const QString test = CDBFileStatementHelper::idTest(spaceIds);
     QString sql = QStringLiteral("SELECT * FROM tbl_publishedversion WHERE SpaceID %1 ").arg(test)
         + activeConditionOfCDBAPIComments();
-    if (afterId != 0)
-        sql += QStringLiteral(" AND ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("ID"), limit, afterId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
     if (spaceIds.size() == 1)
         query.bind(p++, spaceIds.first());
     query.bind(p++, currentUtcMSecsDouble());
-    if (afterId != 0)
-        query.bind(p++, afterId);
-    if (limit > 0)
-        query.bind(p++, limit);
+    bindPageAfter(query, p, limit, afterId);
     query.execute();
     return query;
 }
@@ -349,11 +309,7 @@ bool CDBAPI::insertRegistration(quint32* id, const QString& userRegName, const Q
     query.bindByteArray(5, regRepoData);
     if (!query.execute())
         return false;
-    quint32 newId = 0;
-    const bool ok = query.getLastInsertRowID(&newId);
-    if (id)
-        *id = newId;
-    return ok;
+    return query.getLastInsertRowID(id);
 }
 
 CDBQuery CDBAPI::getRegistrations(quint32 id)
@@ -363,10 +319,7 @@ CDBQuery CDBAPI::getRegistrations(quint32 id)
         all.execute();
         return all;
     }
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_registration WHERE ID = ?"));
-    query.bind(0, id);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_registration WHERE ID = ?"), id);
 }
 
 CDBQuery CDBAPI::findRegistration(const QString& nameOrEmail)
@@ -441,11 +394,9 @@ CDBQuery CDBAPI::getNextRegServerMessage(quint32 registrationId, quint32 afterId
 
 CDBQuery CDBAPI::getNotificationMessages(quint32 registrationId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT * FROM tbl_notificationmessage WHERE RegistrationID = ? ORDER BY ID ASC"));
-    query.bind(0, registrationId);
-    query.execute();
-    return query;
+    return selectByNumber(
+        QStringLiteral("SELECT * FROM tbl_notificationmessage WHERE RegistrationID = ? ORDER BY ID ASC"),
+        registrationId);
 }
 
 bool CDBAPI::insertNotificationMessage(quint32 registrationId, quint32 spaceId, quint32 fileId, quint32 versionId,
@@ -493,15 +444,15 @@ bool CDBAPI::insertSnapshot(quint32 spaceId, quint32 databaseVersion, const QStr
     query.bind(p++, spaceId);
     query.bind(p++, databaseVersion);
     query.bindString(p++, kernelVersion);
-    query.bindByteArray(p++, nonNullOfCDBAPIComments(globalId));
+    query.bindByteArray(p++, CDBFileStatementHelper::nonNull(globalId));
     query.bindString(p++, spaceLogPosition);
-    query.bindByteArray(p++, nonNullOfCDBAPIComments(resourceId));
+    query.bindByteArray(p++, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(p++, createTime);
-    query.bindByteArray(p++, nonNullOfCDBAPIComments(creatorGlobalId));
+    query.bindByteArray(p++, CDBFileStatementHelper::nonNull(creatorGlobalId));
     query.bind(p++, size);
-    query.bindByteArray(p++, nonNullOfCDBAPIComments(fingerprint));
+    query.bindByteArray(p++, CDBFileStatementHelper::nonNull(fingerprint));
     query.bind(p++, phase);
-    query.bindByteArray(p++, nonNullOfCDBAPIComments(event));
+    query.bindByteArray(p++, CDBFileStatementHelper::nonNull(event));
     if (!query.execute())
         return false;
     return insertedIdOfCDBAPIComments(query, id);
@@ -509,18 +460,12 @@ bool CDBAPI::insertSnapshot(quint32 spaceId, quint32 databaseVersion, const QStr
 
 CDBQuery CDBAPI::getSnapshotByGlobalID(const QByteArray& globalId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_snapshot WHERE GlobalID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIComments(globalId));
-    query.execute();
-    return query;
+    return selectByBytes(QStringLiteral("SELECT * FROM tbl_snapshot WHERE GlobalID = ?"), globalId);
 }
 
 CDBQuery CDBAPI::getSnapshotByResourceID(const QByteArray& resourceId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_snapshot WHERE ResourceID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIComments(resourceId));
-    query.execute();
-    return query;
+    return selectByBytes(QStringLiteral("SELECT * FROM tbl_snapshot WHERE ResourceID = ?"), resourceId);
 }
 
 CDBQuery CDBAPI::getSnapshotsOfSpace(quint32 spaceId, const QSet<int>& phases)
@@ -530,12 +475,9 @@ CDBQuery CDBAPI::getSnapshotsOfSpace(quint32 spaceId, const QSet<int>& phases)
     QStringList parts;
     for (int phase : sorted)
         parts << QString::number(phase);
-    CDBQuery query = CDBQuery::makeCachedQuery(
+    return selectByNumber(
         QStringLiteral("SELECT * FROM tbl_snapshot WHERE SpaceID = ? AND SnapshotPhase IN (%1)")
-            .arg(parts.join(QStringLiteral(", "))));
-    query.bind(0, spaceId);
-    query.execute();
-    return query;
+            .arg(parts.join(QStringLiteral(", "))), spaceId);
 }
 
 bool CDBAPI::setSnapshotPhase(quint32 id, int phase)
@@ -548,7 +490,7 @@ bool CDBAPI::setSnapshotDeleted(quint32 id, const QByteArray& deleterGlobalId, d
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_snapshot SET DeleteTime = ?, DeleterGlobalID = ?, SnapshotPhase = ? WHERE ID = ?"));
     query.bind(0, deleteTime);
-    query.bindByteArray(1, nonNullOfCDBAPIComments(deleterGlobalId));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(deleterGlobalId));
     query.bind(2, kCommentsSnapshotDeleted);
     query.bind(3, id);
     return query.execute() && query.checkRows(CDBQuery::NoneOrSingle);

@@ -20,14 +20,6 @@ bool checkFlagListOfCDBAPIFileCounts(const QString& flags)
     return numbers;
 }
 
-// "0" for an empty list, which matches no row (identifiers start at 1).
-QString joinIdsOfCDBAPIFileCounts(const QList<quint32>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0");
-    return HelperOfCDBAPIFileCounts::joinIds(ids, QStringLiteral(","));
-}
-
 bool countAndSizeOfCDBAPIFileCounts(const QString& sql, quint32 spaceID, quint64* count, quint64* size)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
@@ -122,7 +114,7 @@ CDBQuery CDBAPI::getVersionsChangedSince(const QList<quint32>& spaceIDs, const Q
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT f.Name, f.Path, v.* FROM tbl_version v, tbl_file f WHERE v.SpaceID IN (%1) AND "
                        "f.SpaceID = v.SpaceID AND v.FileID = f.ID AND (v.AddedToSpaceTime >= ? OR v.DeleteTime >= ?)")
-            .arg(joinIdsOfCDBAPIFileCounts(spaceIDs)));
+            .arg(HelperOfCDBAPIFileCounts::idListOrZero(spaceIDs)));
     const double msecs = dateTimeToMSecsDouble(time);
     query.bind(0, msecs);
     query.bind(1, msecs);
@@ -135,7 +127,7 @@ CDBQuery CDBAPI::getPublicationsChangedSince(const QList<quint32>& spaceIDs, con
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_publishedversion WHERE SpaceID IN (%1) AND (PublishTime >= ? OR DeleteTime "
                        ">= ? OR ExpiryTime >= ?)")
-            .arg(joinIdsOfCDBAPIFileCounts(spaceIDs)));
+            .arg(HelperOfCDBAPIFileCounts::idListOrZero(spaceIDs)));
     const double msecs = dateTimeToMSecsDouble(time);
     query.bind(0, msecs);
     query.bind(1, msecs);

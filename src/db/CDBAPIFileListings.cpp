@@ -68,10 +68,7 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
     else
         base = QStringLiteral("SELECT %1 FROM tbl_file F WHERE F.SpaceID %2 AND %3");
 
-    const QString spaceClause = spaceIDs.size() == 1
-                                    ? QStringLiteral("= ?")
-                                    : QStringLiteral("IN (%1)").arg(HelperOfCDBAPIFileListings::joinIds(
-                                          spaceIDs, QStringLiteral(", ")));
+    const QString spaceClause = HelperOfCDBAPIFileListings::idTest(spaceIDs);
     QString sql = base.arg(QStringLiteral("F.*"), spaceClause,
                            pathConditionOfCDBAPIFileListings(QStringLiteral("F.Path"), subtree));
     if (!flags.isEmpty())

@@ -55,18 +55,12 @@ bool executeNoneOrSingleOfCDBAPIFiles(CDBQuery& query)
 
 CDBQuery CDBAPI::getFile(quint32 fileID)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_file WHERE ID = ?"));
-    query.bind(0, fileID);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_file WHERE ID = ?"), fileID);
 }
 
 CDBQuery CDBAPI::getFileByGlobalID(const QByteArray& globalID)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_file WHERE GlobalID = ?"));
-    query.bindByteArray(0, HelperOfCDBAPIFiles::nonNull(globalID));
-    query.execute();
-    return query;
+    return selectByBytes(QStringLiteral("SELECT * FROM tbl_file WHERE GlobalID = ?"), globalID);
 }
 
 CDBQuery CDBAPI::getFileOfVersionGlobalID(const QByteArray& versionGlobalID)
@@ -233,12 +227,7 @@ bool CDBAPI::insertFile(quint32 spaceID, quint32 creatorID, quint32 trasherID, q
         return false;
     if (!query.checkRows(CDBQuery::Single))
         return false;
-    quint32 id = 0;
-    if (!query.getLastInsertRowID(&id))
-        return false;
-    if (newID)
-        *newID = id;
-    return true;
+    return query.getLastInsertRowID(newID);
 }
 
 bool CDBAPI::deleteFile(quint32 fileID)

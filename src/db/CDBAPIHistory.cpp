@@ -7,6 +7,7 @@
 #include "CGlobal.h"
 #include "CTimeUtil.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/EventLevels.h"
 
@@ -16,21 +17,6 @@ constexpr int kHistoryPackageDownloaded = 6;
 constexpr int kHistoryPackageHeldLast = 7;
 constexpr int kHistoryPackageNotHeld = 8;
 constexpr int kHistoryEventCount = 24;
-
-QByteArray nonNullOfCDBAPIHistory(const QByteArray& bytes)
-{
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
-QString joinIdsOfCDBAPIHistory(const QList<quint32>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0");
-    QStringList parts;
-    for (quint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
 
 double nowOfCDBAPIHistory()
 {
@@ -56,21 +42,13 @@ CDBQuery CDBAPI::getSpaceMeta(quint32 spaceId, int type, int limit, quint32 last
     QString sql = QStringLiteral("SELECT * FROM tbl_spacemeta WHERE SpaceID = ?");
     if (type != -1)
         sql += QStringLiteral(" AND Type = ?");
-    if (lastId != 0)
-        sql += QStringLiteral(" AND ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("ID"), limit, lastId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
     query.bind(p++, spaceId);
     if (type != -1)
         query.bind(p++, type);
-    if (lastId != 0)
-        query.bind(p++, lastId);
-    if (limit > 0)
-        query.bind(p++, limit);
+    bindPageAfter(query, p, limit, lastId);
     query.execute();
     return query;
 }
@@ -141,9 +119,9 @@ bool CDBAPI::insertTransferDelete(quint32 spaceId, int type, const QByteArray& r
     query.bind(0, spaceId);
     query.bind(1, type);
     query.bind(2, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
-    query.bindByteArray(3, nonNullOfCDBAPIHistory(resourceId));
-    query.bindByteArray(4, nonNullOfCDBAPIHistory(event));
-    query.bindByteArray(5, nonNullOfCDBAPIHistory(eventMD5));
+    query.bindByteArray(3, CDBFileStatementHelper::nonNull(resourceId));
+    query.bindByteArray(4, CDBFileStatementHelper::nonNull(event));
+    query.bindByteArray(5, CDBFileStatementHelper::nonNull(eventMD5));
     return query.execute(nullptr, duplicate);
 }
 
@@ -272,7 +250,7 @@ CDBQuery CDBAPI::getHistoryToResume(const QList<quint32>& spaceIds)
 {
     const QString sql = QStringLiteral("SELECT * FROM tbl_history WHERE Status IN (%1, %2)")
                             .arg(historyStatusListBelow500(), historyStatusListFrom500())
-        + QStringLiteral(" AND SpaceID IN (%1)").arg(joinIdsOfCDBAPIHistory(spaceIds))
+        + QStringLiteral(" AND SpaceID IN (%1)").arg(CDBFileStatementHelper::idListOrZero(spaceIds))
         + QStringLiteral(" ORDER BY LastActiveTime ASC  LIMIT 1000");
     CDBQuery query = CDBQuery::makeUncachedQuery(sql);
     query.execute();
@@ -296,19 +274,11 @@ CDBQuery CDBAPI::getHistoryOfSpace(quint32 spaceId, quint32 highestId)
 CDBQuery CDBAPI::getHistoryByStatus(quint32 spaceId, const QString& statusList, int limit, quint32 afterId)
 {
     QString sql = QStringLiteral("SELECT * FROM tbl_history WHERE SpaceID = ? AND Status IN (%1)").arg(statusList);
-    if (afterId != 0)
-        sql += QStringLiteral(" AND ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("ID"), limit, afterId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
     query.bind(p++, spaceId);
-    if (afterId != 0)
-        query.bind(p++, afterId);
-    if (limit > 0)
-        query.bind(p++, limit);
+    bindPageAfter(query, p, limit, afterId);
     query.execute();
     return query;
 }
@@ -380,7 +350,7 @@ CDBQuery CDBAPI::getPackagesToClean(int statusLimit, const QDateTime& statusTime
 CDBQuery CDBAPI::getPackage(const QByteArray& resourceId)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_package WHERE ResourceID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(resourceId));
     if (query.execute()) {
         const bool ok = query.checkRows(CDBQuery::NoneOrSingle);
         KX_ASSERT(ok);
@@ -410,7 +380,7 @@ bool CDBAPI::insertPackage(quint32 spaceId, const QByteArray& resourceId, qint64
         QStringLiteral("INSERT INTO tbl_package(SpaceID, ResourceID, Status, StatusUpdateTime, AccessTime, Size, "
                        "ErrorStatus) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     insert.bind(0, spaceId);
-    insert.bindByteArray(1, nonNullOfCDBAPIHistory(resourceId));
+    insert.bindByteArray(1, CDBFileStatementHelper::nonNull(resourceId));
     insert.bind(2, status);
     insert.bind(3, now);
     insert.bind(4, now);
@@ -432,7 +402,7 @@ bool CDBAPI::touchPackage(const QByteArray& resourceId)
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_package SET AccessTime = ? WHERE ResourceID = ? AND AccessTime < ?"));
     query.bind(0, now);
-    query.bindByteArray(1, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(2, now - 60000.0);
     return query.execute() && query.checkRows(CDBQuery::NoneOrSingle);
 }
@@ -440,7 +410,7 @@ bool CDBAPI::touchPackage(const QByteArray& resourceId)
 bool CDBAPI::deletePackage(const QByteArray& resourceId, int* rows)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("DELETE FROM tbl_package WHERE ResourceID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(resourceId));
     int count = 0;
     if (!query.execute(&count))
         return false;
@@ -462,7 +432,7 @@ bool CDBAPI::setPackageStatus(const QByteArray& resourceId, int status, int* row
         QStringLiteral("UPDATE tbl_package SET Status = ?, StatusUpdateTime = ? WHERE ResourceID = ?"));
     query.bind(0, status);
     query.bind(1, nowOfCDBAPIHistory());
-    query.bindByteArray(2, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     return query.execute(rows) && query.checkRows(CDBQuery::Single);
 }
 
@@ -475,7 +445,7 @@ bool CDBAPI::setPackageDownloaded(const QByteArray& resourceId, int status, qint
     query.bind(0, status);
     query.bind(1, nowOfCDBAPIHistory());
     query.bind(2, size);
-    query.bindByteArray(3, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(3, CDBFileStatementHelper::nonNull(resourceId));
     return query.execute(rows) && query.checkRows(CDBQuery::Single);
 }
 
@@ -486,7 +456,7 @@ bool CDBAPI::setPackageErrorStatus(const QByteArray& resourceId, int errorStatus
                        "ErrorStatus != ?"));
     query.bind(0, errorStatus);
     query.bind(1, nowOfCDBAPIHistory());
-    query.bindByteArray(2, nonNullOfCDBAPIHistory(resourceId));
+    query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(3, errorStatus);
     return query.execute() && query.checkRows(CDBQuery::NoneOrSingle);
 }

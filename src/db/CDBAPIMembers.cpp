@@ -6,6 +6,7 @@
 
 #include "CGlobal.h"
 #include "CTimeUtil.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace {
@@ -19,25 +20,6 @@ QString nullIfEmptyOfCDBAPIMembers(const QString& text)
 QVariant timeOrNullOfCDBAPIMembers(const QDateTime& time)
 {
     return time.isValid() ? QVariant(dateTimeToMSecsDouble(time)) : QVariant(QVariant::Double);
-}
-
-QString joinIdsOfCDBAPIMembers(const QList<quint32>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0");
-    QStringList parts;
-    for (quint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-bool readNewIdOfCDBAPIMembers(CDBQuery& query, quint32* id)
-{
-    quint32 newId = 0;
-    const bool ok = query.getLastInsertRowID(&newId);
-    if (id)
-        *id = newId;
-    return ok;
 }
 
 // Rows in ascending (member, row) order after the last pair received.
@@ -88,7 +70,7 @@ bool CDBAPI::insertInvitation(quint32 registrationId, quint32 serverMessageId, c
     query.bind(0, registrationId);
     query.bind(1, serverMessageId);
     query.bindString(2, messageText);
-    if (!query.execute() || !readNewIdOfCDBAPIMembers(query, id))
+    if (!query.execute() || !query.getLastInsertRowID(id))
         return false;
     if (!guard.commit()) {
         if (id)
@@ -119,40 +101,26 @@ bool CDBAPI::setInvitationRead(quint32 id)
 
 CDBQuery CDBAPI::getAddressBook(quint32 registrationId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_addressbook WHERE RegistrationID = ?"));
-    query.bind(0, registrationId);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_addressbook WHERE RegistrationID = ?"), registrationId);
 }
 
 CDBQuery CDBAPI::getAddressServerNames(quint32 registrationId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(
+    return selectByNumber(
         QStringLiteral("SELECT ID, RegServerName FROM tbl_addressbook WHERE RegistrationID = ? AND (AddressFlags & 1) = 0 "
                        "AND (AddressFlags & 4) != 0 ORDER BY RegServerName LIMIT %1")
-            .arg(200));
-    query.bind(0, registrationId);
-    query.execute();
-    return query;
+            .arg(200), registrationId);
 }
 
 CDBQuery CDBAPI::getAddressesOfSpace(quint32 spaceId, int limit, quint32 lastId)
 {
     QString sql = QStringLiteral(
         "SELECT a.* FROM tbl_addressbook a, tbl_user u WHERE u.UserSpaceID = ? AND u.AddressID = a.ID");
-    if (lastId != 0)
-        sql += QStringLiteral(" AND a.ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY a.ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("a.ID"), limit, lastId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
     query.bind(p++, spaceId);
-    if (lastId != 0)
-        query.bind(p++, lastId);
-    if (limit > 0)
-        query.bind(p++, limit);
+    bindPageAfter(query, p, limit, lastId);
     query.execute();
     return query;
 }
@@ -173,7 +141,7 @@ bool CDBAPI::insertAddress(quint32 registrationId, const QString& userRegName, c
     query.bindString(5, userProfile);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }
 
 bool CDBAPI::updateAddress(quint32 id, const QString& userRegName, const QString& regServerName,
@@ -244,7 +212,7 @@ CDBQuery CDBAPI::getUsersChangedSince(const QList<quint32>& spaceIds, const QDat
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_user WHERE UserSpaceID IN (%1) AND NOT UserStatus IN (%2) AND (JoinTime >= ? "
                        "OR LeaveTime >= ? OR InviteTime >= ? OR KickTime >= ?)")
-            .arg(joinIdsOfCDBAPIMembers(spaceIds))
+            .arg(CDBFileStatementHelper::idListOrZero(spaceIds))
             .arg(6));
     const double t = dateTimeToMSecsDouble(time);
     for (int i = 0; i < 4; ++i)
@@ -257,19 +225,11 @@ CDBQuery CDBAPI::getUsersOfSpace(quint32 spaceId, int limit, quint32 lastId)
 {
     QString sql = QStringLiteral("SELECT u.*, a.UserRegName, a.RegServerName, a.RegEmail FROM tbl_user u, tbl_addressbook "
                                  "a WHERE UserSpaceID = ? AND AddressID = a.ID");
-    if (lastId != 0)
-        sql += QStringLiteral(" AND u.ID > ?");
-    if (limit != 1)
-        sql += QStringLiteral(" ORDER BY u.ID ASC");
-    if (limit > 0)
-        sql += QStringLiteral(" LIMIT ?");
+    appendPageAfter(sql, QStringLiteral("u.ID"), limit, lastId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
     query.bind(p++, spaceId);
-    if (lastId != 0)
-        query.bind(p++, lastId);
-    if (limit > 0)
-        query.bind(p++, limit);
+    bindPageAfter(query, p, limit, lastId);
     query.execute();
     return query;
 }
@@ -349,7 +309,7 @@ bool CDBAPI::insertUser(quint32 spaceId, quint32 addressId, int status, const QD
     query.bind(p++, rights);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }
 
 bool CDBAPI::insertUserWithTimes(quint32 spaceId, quint32 addressId, int status, const QDateTime& joinTime,
@@ -371,7 +331,7 @@ bool CDBAPI::insertUserWithTimes(quint32 spaceId, quint32 addressId, int status,
     query.bind(p++, rights);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }
 
 // ---- Devices
@@ -425,7 +385,7 @@ bool CDBAPI::insertDevice(quint32 userId, const QString& deviceGlobalId, int sta
     query.bindString(p++, deviceType);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }
 
 bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId, int status,
@@ -453,7 +413,7 @@ bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId
     query.bindString(p++, deviceType);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }
 
 // ---- Member meta values
@@ -489,5 +449,5 @@ bool CDBAPI::insertUserMeta(quint32 userId, const QString& name, const QString& 
     query.bindString(2, value);
     if (!query.execute())
         return false;
-    return readNewIdOfCDBAPIMembers(query, id);
+    return query.getLastInsertRowID(id);
 }

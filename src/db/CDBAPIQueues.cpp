@@ -8,6 +8,7 @@
 #include "CGlobal.h"
 #include "db/CDBAddUploadCommitTrigger.h"
 #include "db/CDBCommitTrigger.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/DBTransferTypes.h"
 #include "db/EventLevels.h"
@@ -15,32 +16,6 @@
 
 namespace {
 enum { kQueuesSlotIn = 0, kQueuesSlotOut = 1, kQueuesSlotFS = 2, kQueuesSlotFSDelayed = 3, kQueuesSlotTransferOut = 5 };
-
-// A null array is stored as an empty value, never as NULL.
-QByteArray nonNullOfCDBAPIQueues(const QByteArray& bytes)
-{
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
-
-// "1,2,3"; "0" for no IDs, which matches no row.
-QString joinIdsOfCDBAPIQueues(const QList<quint32>& ids)
-{
-    if (ids.isEmpty())
-        return QStringLiteral("0");
-    QStringList parts;
-    for (quint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QLatin1Char(','));
-}
-
-// "1, 2, 3"; an empty list leaves "()" empty, which matches no row.
-QString joinIdsBlankOfCDBAPIQueues(const QList<quint32>& ids)
-{
-    QStringList parts;
-    for (quint32 id : ids)
-        parts << QString::number(id);
-    return parts.join(QStringLiteral(", "));
-}
 
 const QString& delayableTypesOfCDBAPIQueues()
 {
@@ -66,7 +41,7 @@ bool CDBAPI::insertEventOut(quint32 spaceId, const QByteArray& event)
     EventLevels::instance()->increment(spaceId, kQueuesSlotIn);
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO tbl_eventout (SpaceID, Event) VALUES (?, ?)"));
     query.bind(0, spaceId);
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(event));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(event));
     EventLevels::instance()->increment(spaceId, kQueuesSlotOut);
     return query.execute();
 }
@@ -130,18 +105,14 @@ bool CDBAPI::insertTransferOut(quint32 spaceId, int type, const QByteArray& blob
     query.bind(0, spaceId);
     query.bind(1, type);
     query.bind(2, createTime);
-    query.bindByteArray(3, nonNullOfCDBAPIQueues(blobMD5));
-    query.bindByteArray(4, nonNullOfCDBAPIQueues(globalId));
-    query.bindByteArray(5, nonNullOfCDBAPIQueues(event));
-    query.bindByteArray(6, nonNullOfCDBAPIQueues(eventMD5));
+    query.bindByteArray(3, CDBFileStatementHelper::nonNull(blobMD5));
+    query.bindByteArray(4, CDBFileStatementHelper::nonNull(globalId));
+    query.bindByteArray(5, CDBFileStatementHelper::nonNull(event));
+    query.bindByteArray(6, CDBFileStatementHelper::nonNull(eventMD5));
     EventLevels::instance()->increment(spaceId, kQueuesSlotTransferOut);
     if (!query.execute(nullptr, duplicate))
         return false;
-    quint32 id = 0;
-    const bool ok = query.getLastInsertRowID(&id);
-    if (newId)
-        *newId = id;
-    return ok;
+    return query.getLastInsertRowID(newId);
 }
 
 bool CDBAPI::insertTransferOut(quint32 spaceId, int type, const QByteArray& blobMD5, const QByteArray& globalId,
@@ -183,7 +154,7 @@ CDBQuery CDBAPI::getTransfersOut(const QList<quint32>& spaceIds, bool ascending,
         ? QStringLiteral("SELECT t.*, COUNT(v.ID) AS VersionCount FROM tbl_transferout t, tbl_version v WHERE t.Type = ? "
                          "AND t.SpaceID IN (%1) AND v.ResourceID = t.GlobalID GROUP BY t.GlobalID ORDER BY t.ID %2")
         : QStringLiteral("SELECT * FROM tbl_transferout WHERE Type = ? AND SpaceID IN (%1) ORDER BY ID %2");
-    CDBQuery query = CDBQuery::makeCachedQuery(sql.arg(joinIdsOfCDBAPIQueues(spaceIds), order));
+    CDBQuery query = CDBQuery::makeCachedQuery(sql.arg(CDBFileStatementHelper::idListOrZero(spaceIds), order));
     query.bind(0, static_cast<int>(DB_TRANSFEROUT_BLOB));
     query.execute();
     return query;
@@ -192,7 +163,8 @@ CDBQuery CDBAPI::getTransfersOut(const QList<quint32>& spaceIds, bool ascending,
 CDBQuery CDBAPI::getTransfersOutOfSpaces(const QList<quint32>& spaceIds)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(
-        QStringLiteral("SELECT * FROM tbl_transferout WHERE SpaceID IN (%1)").arg(joinIdsOfCDBAPIQueues(spaceIds)));
+        QStringLiteral("SELECT * FROM tbl_transferout WHERE SpaceID IN (%1)")
+            .arg(CDBFileStatementHelper::idListOrZero(spaceIds)));
     query.execute();
     return query;
 }
@@ -209,7 +181,7 @@ bool CDBAPI::getTransferOutByGlobalID(quint32 spaceId, const QByteArray& globalI
     CDBQuery query =
         CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_transferout WHERE SpaceID = ? AND GlobalID = ?"));
     query.bind(0, spaceId);
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(globalId));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(globalId));
     if (!query.execute())
         return false;
     const int rows = query.numRows();
@@ -227,7 +199,7 @@ bool CDBAPI::getTransferOutByGlobalID(quint32 spaceId, const QByteArray& globalI
 bool CDBAPI::setTransferOutBlobMD5(quint32 id, const QByteArray& blobMD5)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_transferout SET BlobMD5 = ? WHERE ID = ?"));
-    query.bindByteArray(0, nonNullOfCDBAPIQueues(blobMD5));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(blobMD5));
     query.bind(1, id);
     return query.execute();
 }
@@ -236,7 +208,7 @@ bool CDBAPI::getFirstTransferOutDelayed(const QList<quint32>& spaceIds)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(
         QStringLiteral("SELECT * FROM tbl_transferoutdelayed WHERE SpaceID IN (%1) AND Type IN (%2) LIMIT 1")
-            .arg(joinIdsBlankOfCDBAPIQueues(spaceIds), delayableTypesOfCDBAPIQueues()));
+            .arg(CDBFileStatementHelper::joinIds(spaceIds, QStringLiteral(", ")), delayableTypesOfCDBAPIQueues()));
     return query.execute() && query.next();
 }
 
@@ -252,7 +224,8 @@ CDBQuery CDBAPI::getDelayedUploadVersions()
 CDBQuery CDBAPI::getTransfersOutDelayed(const QList<quint32>& spaceIds)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(
-        QStringLiteral("SELECT * FROM tbl_transferoutdelayed WHERE SpaceID IN (%1)").arg(joinIdsOfCDBAPIQueues(spaceIds)));
+        QStringLiteral("SELECT * FROM tbl_transferoutdelayed WHERE SpaceID IN (%1)")
+            .arg(CDBFileStatementHelper::idListOrZero(spaceIds)));
     query.execute();
     return query;
 }
@@ -270,7 +243,8 @@ bool CDBAPI::moveTransfersOut(bool toDelayed, QList<quint32> spaceIds, QList<QBy
     const QString target = toDelayed ? QStringLiteral("tbl_transferoutdelayed") : QStringLiteral("tbl_transferout");
     CDBQuery select = CDBQuery::makeUncachedQuery(
         QStringLiteral("SELECT ID, GlobalID, Type FROM %1 WHERE SpaceID IN (%2) AND Type IN (%3)")
-            .arg(source, joinIdsBlankOfCDBAPIQueues(spaceIds), delayableTypesOfCDBAPIQueues()));
+            .arg(source, CDBFileStatementHelper::joinIds(spaceIds, QStringLiteral(", ")),
+                 delayableTypesOfCDBAPIQueues()));
     if (!select.execute())
         return false;
     QList<quint32> ids;
@@ -283,7 +257,7 @@ bool CDBAPI::moveTransfersOut(bool toDelayed, QList<quint32> spaceIds, QList<QBy
         return true;
     if (!guard.begin())
         return false;
-    const QString idList = joinIdsBlankOfCDBAPIQueues(ids);
+    const QString idList = CDBFileStatementHelper::joinIds(ids, QStringLiteral(", "));
     CDBQuery insert = CDBQuery::makeUncachedQuery(
         QStringLiteral("INSERT INTO %1 (%2, SpaceID, Type, CreateTime, BlobMD5, GlobalID, Event, EventMD5) SELECT %3, "
                        "SpaceID, Type, CreateTime, BlobMD5, GlobalID, Event, EventMD5 FROM %4 WHERE ID IN (%5)")
@@ -346,10 +320,7 @@ CDBQuery CDBAPI::getEventsDelayedOfGroup(quint32 spaceId, quint32 delayGroupId)
 
 CDBQuery CDBAPI::getEventDelayed(quint32 id)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_eventdelayed WHERE ID = ?"));
-    query.bind(0, id);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_eventdelayed WHERE ID = ?"), id);
 }
 
 namespace {
@@ -388,18 +359,14 @@ bool CDBAPI::insertEventDelayed(quint32 spaceId, const QByteArray& event, quint3
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral(
         "INSERT INTO tbl_eventdelayed (SpaceID, Event, OriginalEventID, DelayGroupID) VALUES (?, ?, ?, ?)"));
     query.bind(0, spaceId);
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(event));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(event));
     query.bind(2, originalEventId);
     query.bind(3, delayGroupId);
     if (!query.execute(nullptr, duplicate))
         return false;
     if (!query.checkRows(CDBQuery::Single))
         return false;
-    quint32 newId = 0;
-    const bool ok = query.getLastInsertRowID(&newId);
-    if (id)
-        *id = newId;
-    return ok;
+    return query.getLastInsertRowID(id);
 }
 
 bool CDBAPI::deleteEventsDelayedOfEvent(quint32 originalEventId)
@@ -448,7 +415,7 @@ bool restoreDelayedOfCDBAPIQueues(bool oneSpace, quint32 spaceId, int* rows)
     }
     if (ids.isEmpty())
         return guard.commit();
-    const QString idList = joinIdsBlankOfCDBAPIQueues(ids);
+    const QString idList = CDBFileStatementHelper::joinIds(ids, QStringLiteral(", "));
     // GROUP BY keeps one row per event even if its copies in several delay
     // groups should differ.
     CDBQuery insert = CDBQuery::makeUncachedQuery(
@@ -496,7 +463,7 @@ CDBQuery eventFSByMD5OfCDBAPIQueues(const QString& table, quint32 spaceId, const
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * from %1 WHERE SpaceID = ? AND EventMD5 = ? ORDER BY ID ASC").arg(table));
     query.bind(0, spaceId);
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(md5));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(md5));
     query.execute();
     return query;
 }
@@ -508,8 +475,8 @@ bool insertEventFSOfCDBAPIQueues(const QString& table, int slot, quint32 spaceId
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("INSERT INTO %1 (SpaceID, EventMD5, Event) VALUES (?, ?, ?)").arg(table));
     query.bind(0, spaceId);
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(md5));
-    query.bindByteArray(2, nonNullOfCDBAPIQueues(event));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(md5));
+    query.bindByteArray(2, CDBFileStatementHelper::nonNull(event));
     return query.execute(nullptr, duplicate);
 }
 
@@ -521,8 +488,8 @@ bool updateEventFSOfCDBAPIQueues(const QString& table, quint32 id, const QByteAr
     *flag = false;
     CDBQuery query =
         CDBQuery::makeCachedQuery(QStringLiteral("UPDATE %1 SET Event = ?, EventMD5 = ? WHERE ID = ?").arg(table));
-    query.bindByteArray(0, nonNullOfCDBAPIQueues(event));
-    query.bindByteArray(1, nonNullOfCDBAPIQueues(md5));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(event));
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(md5));
     query.bind(2, id);
     int rows = 0;
     bool result = query.execute(&rows);
@@ -593,15 +560,11 @@ bool CDBAPI::insertTransferLoad(quint32 spaceId, const QByteArray& resourceId, q
         QStringLiteral("INSERT INTO tbl_transferload (SpaceID, CreateTime, ResourceID, Size) VALUES (?, ?, ?, ?)"));
     query.bind(0, spaceId);
     query.bind(1, createTime);
-    query.bindByteArray(2, nonNullOfCDBAPIQueues(resourceId));
+    query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(3, size);
     if (!query.execute(nullptr, duplicate))
         return false;
-    quint32 newId = 0;
-    const bool ok = query.getLastInsertRowID(&newId);
-    if (id)
-        *id = newId;
-    return ok;
+    return query.getLastInsertRowID(id);
 }
 
 CDBQuery CDBAPI::getTransfersLoad(const QList<quint32>& spaceIds, bool withVersionCount)
@@ -610,7 +573,7 @@ CDBQuery CDBAPI::getTransfersLoad(const QList<quint32>& spaceIds, bool withVersi
         ? QStringLiteral("SELECT t.*, COUNT(v.ID) AS VersionCount FROM tbl_transferload t, tbl_version v WHERE t.SpaceID "
                          "IN (%1) AND v.ResourceID = t.ResourceID GROUP BY t.ResourceID")
         : QStringLiteral("SELECT * FROM tbl_transferload WHERE SpaceID IN (%1)");
-    CDBQuery query = CDBQuery::makeUncachedQuery(sql.arg(joinIdsOfCDBAPIQueues(spaceIds)));
+    CDBQuery query = CDBQuery::makeUncachedQuery(sql.arg(CDBFileStatementHelper::idListOrZero(spaceIds)));
     query.execute();
     return query;
 }

@@ -7,6 +7,7 @@
 #include "CGlobal.h"
 #include "CTimeUtil.h"
 #include "RegServerCom/CRegRepository.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/DBTransferTypes.h"
 #include "db/EventLevels.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr int kSpacesPhaseDeleted = 100;
 constexpr int kSpacesPhaseWipingOut = 200;
 constexpr int kSpacesPhaseWipedOut = 201;
-
-QByteArray nonNullOfCDBAPISpaces(const QByteArray& bytes)
-{
-    return bytes.isNull() ? QByteArray("") : bytes;
-}
 
 quint32 phaseWordOfCDBAPISpaces(quint32 phase, quint32 options)
 {
@@ -80,11 +76,7 @@ bool CDBAPI::insertSpace(quint32* id, bool* duplicate, quint32 registrationId, q
     if (!insert.execute(nullptr, dup))
         return false;
     if (!*dup) {
-        quint32 newId = 0;
-        const bool ok = insert.getLastInsertRowID(&newId);
-        if (id)
-            *id = newId;
-        return ok;
+        return insert.getLastInsertRowID(id);
     }
     if (!takeOver)
         return true;
@@ -117,7 +109,7 @@ bool CDBAPI::insertSpace(quint32* id, bool* duplicate, quint32 registrationId, q
     if (!update.execute())
         return false;
     CDBQuery select = CDBQuery::makeCachedQuery(QStringLiteral("SELECT ID FROM tbl_space WHERE GlobalID = ?"));
-    select.bindByteArray(0, nonNullOfCDBAPISpaces(globalId));
+    select.bindByteArray(0, CDBFileStatementHelper::nonNull(globalId));
     if (!select.execute())
         return false;
     const quint32 existing = select.next() ? select.getUInt(QStringLiteral("ID")) : 0;
@@ -162,7 +154,7 @@ bool CDBAPI::getSpaceByGlobalID(const QByteArray& globalId, bool* ok)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_space WHERE GlobalID = ? AND Phase != %1").arg(kSpacesPhaseDeleted));
-    query.bindByteArray(0, nonNullOfCDBAPISpaces(globalId));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(globalId));
     bool localOk = false;
     if (!ok)
         ok = &localOk;
@@ -178,7 +170,7 @@ bool CDBAPI::deleteSpaceByGlobalID(const QByteArray& globalId)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("DELETE FROM tbl_space WHERE GlobalID = ? AND Phase = %1").arg(kSpacesPhaseDeleted));
-    query.bindByteArray(0, nonNullOfCDBAPISpaces(globalId));
+    query.bindByteArray(0, CDBFileStatementHelper::nonNull(globalId));
     return query.execute();
 }
 
@@ -254,27 +246,17 @@ bool CDBAPI::insertServer(quint32* id, quint32 registrationId, const QString& se
     query.bind(10, logPageSize);
     if (!query.execute())
         return false;
-    quint32 newId = 0;
-    const bool ok = query.getLastInsertRowID(&newId);
-    if (id)
-        *id = newId;
-    return ok;
+    return query.getLastInsertRowID(id);
 }
 
 CDBQuery CDBAPI::getServersOfRegistration(quint32 registrationId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_server WHERE RegistrationID = ?"));
-    query.bind(0, registrationId);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_server WHERE RegistrationID = ?"), registrationId);
 }
 
 CDBQuery CDBAPI::getServer(quint32 serverId)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_server WHERE ID = ?"));
-    query.bind(0, serverId);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_server WHERE ID = ?"), serverId);
 }
 
 bool CDBAPI::deleteServer(quint32 serverId)

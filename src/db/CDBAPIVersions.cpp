@@ -15,29 +15,16 @@ bool checkFlagListOfCDBAPIVersions(const QString& flags)
     return numbers;
 }
 
-CDBQuery byResourceIDOfCDBAPIVersions(const QString& sql, const QByteArray& resourceID)
-{
-    CDBQuery query = CDBQuery::makeCachedQuery(sql);
-    query.bindByteArray(0, HelperOfCDBAPIVersions::nonNull(resourceID));
-    query.execute();
-    return query;
-}
 } // namespace
 
 CDBQuery CDBAPI::getVersion(quint32 versionID)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_version WHERE ID = ?"));
-    query.bind(0, versionID);
-    query.execute();
-    return query;
+    return selectByNumber(QStringLiteral("SELECT * FROM tbl_version WHERE ID = ?"), versionID);
 }
 
 CDBQuery CDBAPI::getVersionByGlobalID(const QByteArray& globalID)
 {
-    CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_version WHERE GlobalID = ?"));
-    query.bindByteArray(0, HelperOfCDBAPIVersions::nonNull(globalID));
-    query.execute();
-    return query;
+    return selectByBytes(QStringLiteral("SELECT * FROM tbl_version WHERE GlobalID = ?"), globalID);
 }
 
 CDBQuery CDBAPI::getVersionsOfFile(quint32 fileID, const QString& flags, bool ascending)
@@ -48,10 +35,7 @@ CDBQuery CDBAPI::getVersionsOfFile(quint32 fileID, const QString& flags, bool as
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND v.Flags IN (%1)").arg(flags);
     sql += QStringLiteral(" ORDER BY v.ID %1").arg(ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
-    CDBQuery query = CDBQuery::makeCachedQuery(sql);
-    query.bind(0, fileID);
-    query.execute();
-    return query;
+    return selectByNumber(sql, fileID);
 }
 
 CDBQuery CDBAPI::getVersionsOfFileAscending(quint32 fileID, const QString& flags)
@@ -66,7 +50,7 @@ CDBQuery CDBAPI::getVersionsOfFileDescending(quint32 fileID, const QString& flag
 
 CDBQuery CDBAPI::getVersionsByResourceID(const QByteArray& resourceID)
 {
-    return byResourceIDOfCDBAPIVersions(
+    return selectByBytes(
         QStringLiteral("SELECT * FROM tbl_version WHERE ResourceID = ? ORDER BY ID ASC"), resourceID);
 }
 
@@ -74,14 +58,14 @@ CDBQuery CDBAPI::getVersionsByResourceIDFlags(const QByteArray& resourceID, cons
 {
     if (!checkFlagListOfCDBAPIVersions(flags))
         return CDBQuery();
-    return byResourceIDOfCDBAPIVersions(
+    return selectByBytes(
         QStringLiteral("SELECT * FROM tbl_version WHERE ResourceID = ? AND Flags IN (%1) ORDER BY ID ASC").arg(flags),
         resourceID);
 }
 
 CDBQuery CDBAPI::getVersionsAndFilesByResourceID(const QByteArray& resourceID)
 {
-    return byResourceIDOfCDBAPIVersions(
+    return selectByBytes(
         QStringLiteral("SELECT v.*, f.ID as FileID, f.Name, f.CurrentVersionID, f.CurrentVersionIDInFS, f.Flags as "
                        "fFlags FROM tbl_version v, tbl_file f WHERE v.ResourceID = ? AND v.FileID = f.ID"),
         resourceID);
@@ -96,10 +80,7 @@ CDBQuery CDBAPI::getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFla
         sql += QStringLiteral(" AND f.Flags IN (%1)").arg(fileFlags);
     if (!versionFlags.isEmpty())
         sql += QStringLiteral(" AND v.Flags IN (%1)").arg(versionFlags);
-    CDBQuery query = CDBQuery::makeCachedQuery(sql);
-    query.bind(0, spaceID);
-    query.execute();
-    return query;
+    return selectByNumber(sql, spaceID);
 }
 
 CDBQuery CDBAPI::getVersionsByIDs(const QList<quint32>& versionIDs)
@@ -156,7 +137,7 @@ CDBQuery CDBAPI::getOldVersionsOfFile(quint32 fileID, quint32 n, const QString& 
 QList<quint32> CDBAPI::getVersionIDsByResourceID(const QByteArray& resourceID)
 {
     CDBQuery query =
-        byResourceIDOfCDBAPIVersions(QStringLiteral("SELECT ID FROM tbl_version WHERE ResourceID = ? ORDER BY ID"),
+        selectByBytes(QStringLiteral("SELECT ID FROM tbl_version WHERE ResourceID = ? ORDER BY ID"),
                                      resourceID);
     QList<quint32> ids;
     if (!query.isActive())
@@ -198,12 +179,7 @@ bool CDBAPI::insertVersion(quint32 spaceID, quint32 fileID, quint32 parentVersio
         return false;
     if (!query.checkRows(CDBQuery::Single))
         return false;
-    quint32 id = 0;
-    if (!query.getLastInsertRowID(&id))
-        return false;
-    if (newID)
-        *newID = id;
-    return true;
+    return query.getLastInsertRowID(newID);
 }
 
 bool CDBAPI::deleteVersionsOfFile(quint32 fileID)

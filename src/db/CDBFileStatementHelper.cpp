@@ -26,9 +26,14 @@ QString unionOfCDBFileStatementHelper(const QList<QString>& lists)
 
 QString CDBFileStatementHelper::spaceCondition(const QList<quint32>& spaceIDs, const QString& alias)
 {
-    if (spaceIDs.size() == 1)
-        return alias + QStringLiteral("SpaceID = ?");
-    return alias + QStringLiteral("SpaceID IN (%1)").arg(joinIds(spaceIDs, QStringLiteral(", ")));
+    return alias + QStringLiteral("SpaceID ") + idTest(spaceIDs);
+}
+
+QString CDBFileStatementHelper::idTest(const QList<quint32>& ids)
+{
+    if (ids.size() == 1)
+        return QStringLiteral("= ?");
+    return QStringLiteral("IN (%1)").arg(joinIds(ids, QStringLiteral(", ")));
 }
 
 QString CDBFileStatementHelper::joinIds(const QList<quint32>& ids, const QString& separator)
@@ -38,6 +43,13 @@ QString CDBFileStatementHelper::joinIds(const QList<quint32>& ids, const QString
     for (quint32 id : ids)
         parts << QString::number(id);
     return parts.join(separator);
+}
+
+QString CDBFileStatementHelper::idListOrZero(const QList<quint32>& ids)
+{
+    if (ids.isEmpty())
+        return QStringLiteral("0");
+    return joinIds(ids, QStringLiteral(","));
 }
 
 QString CDBFileStatementHelper::folderText(const QString& path)

@@ -5,9 +5,9 @@
 #include <QPair>
 #include <QString>
 
-// Small text builders shared by the file and version statements of the
-// facade: Space conditions, folder texts, literal lists and the checks that
-// keep caller-given lists to plain numbers.
+// Small text builders shared by the statements of the facade: Space
+// conditions, folder texts, literal lists and the checks that keep
+// caller-given lists to plain numbers.
 class CDBFileStatementHelper
 {
 public:
@@ -16,8 +16,14 @@ public:
     // "SpaceID = ?" for one Space, "SpaceID IN (1, 2)" for several (nothing
     // to bind then), with the alias in front ("f." or empty).
     static QString spaceCondition(const QList<quint32>& spaceIDs, const QString& alias);
+    // The test of a column against the identifiers: "= ?" for one (bound by
+    // the caller), "IN (1, 2)" for several.
+    static QString idTest(const QList<quint32>& ids);
     // The identifiers in decimal joined by the separator.
     static QString joinIds(const QList<quint32>& ids, const QString& separator);
+    // "1,2,3" for an "IN (...)" list; "0" for no identifiers, which matches
+    // no row (identifiers start at 1).
+    static QString idListOrZero(const QList<quint32>& ids);
     // The folder text of a listing: "/" appended unless present; "" gives "/".
     static QString folderText(const QString& path);
     // True for a list of decimal numbers separated by commas and blanks
