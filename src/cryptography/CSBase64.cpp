@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cryptography/CSVarchar.h"
+
 namespace {
+
+const char s_CSBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t s_CSBase64ChunkSize = 400;
 
 struct CSBase64Table
 {
@@ -11,10 +16,9 @@ struct CSBase64Table
 
     CSBase64Table()
     {
-        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         memset(values, 0, sizeof(values));
         for (int i = 0; i < 64; ++i)
-            values[static_cast<unsigned char>(alphabet[i])] = static_cast<unsigned char>(i);
+            values[static_cast<unsigned char>(s_CSBase64Alphabet[i])] = static_cast<unsigned char>(i);
     }
 };
 
@@ -29,65 +33,24 @@ bool csBase64IsSpace(unsigned char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-} // namespace
-
-void CSBase64::setError(int code, const char* text)
+// Decodes one chunk of digits without white space; trailing "=" are padding.
+size_t csBase64DecodeChunk(const char* digits, size_t count, unsigned char* out)
 {
-    m_ErrorCode = code;
-    strncpy(m_ErrorText, text, sizeof(m_ErrorText) - 1);
-    m_ErrorText[sizeof(m_ErrorText) - 1] = '\0';
-}
-
-unsigned char* CSBase64::decode(const char* text, size_t* length)
-{
-    setError(0, "");
-    *length = 0;
-    if (!text)
-        return nullptr;
-
-    const size_t textLength = strlen(text);
-    char* digits = static_cast<char*>(malloc(textLength + 1));
-    if (!digits) {
-        setError(OutOfMemory, "Out of memory");
-        return nullptr;
-    }
-    size_t count = 0;
-    for (size_t i = 0; i < textLength; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!csBase64IsSpace(c))
-            digits[count++] = static_cast<char>(c);
-    }
-    // Trailing '=' are padding: they shorten the last group.
     while (count > 0 && digits[count - 1] == '=')
         --count;
-    if (count == 0) {
-        free(digits);
-        return nullptr;
-    }
-
-    const size_t groups = count / 4;
-    const size_t rest = count % 4;
-    const size_t outLength = groups * 3 + (rest > 1 ? rest - 1 : 0);
-    unsigned char* out = static_cast<unsigned char*>(malloc(outLength + 1));
-    if (!out) {
-        free(digits);
-        setError(OutOfMemory, "Out of memory");
-        return nullptr;
-    }
-
     const unsigned char* table = csBase64Table().values;
     size_t o = 0;
-    for (size_t i = 0; i + 4 <= count; i += 4) {
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
         const unsigned int v = (table[static_cast<unsigned char>(digits[i])] << 18)
             | (table[static_cast<unsigned char>(digits[i + 1])] << 12)
-            | (table[static_cast<unsigned char>(digits[i + 2])] << 6)
-            | table[static_cast<unsigned char>(digits[i + 3])];
+            | (table[static_cast<unsigned char>(digits[i + 2])] << 6) | table[static_cast<unsigned char>(digits[i + 3])];
         out[o++] = static_cast<unsigned char>(v >> 16);
         out[o++] = static_cast<unsigned char>(v >> 8);
         out[o++] = static_cast<unsigned char>(v);
     }
+    const size_t rest = count - i;
     if (rest > 1) {
-        const size_t i = groups * 4;
         unsigned int v = (table[static_cast<unsigned char>(digits[i])] << 18)
             | (table[static_cast<unsigned char>(digits[i + 1])] << 12);
         if (rest == 3)
@@ -96,8 +59,106 @@ unsigned char* CSBase64::decode(const char* text, size_t* length)
         if (rest == 3)
             out[o++] = static_cast<unsigned char>(v >> 8);
     }
-    out[o] = 0;
+    return o;
+}
+
+} // namespace
+
+bool CSBase64::encode(const void* bytes, size_t length, size_t lineLength, CSVarchar& out)
+{
+    m_Error.clear();
+    out.clear();
+    if (length == 0)
+        return true;
+    if (lineLength != 0)
+        lineLength = (lineLength + 3) / 4 * 4;
+    const size_t digits = (length + 2) / 3 * 4;
+    const size_t lines = lineLength ? (digits + lineLength - 1) / lineLength : 1;
+    if (!out.resize(digits + (lines - 1) * 2)) {
+        m_Error.set(OutOfMemory, "Out of memory");
+        return false;
+    }
+    const auto* in = static_cast<const unsigned char*>(bytes);
+    char* o = reinterpret_cast<char*>(out.data());
+    size_t column = 0;
+    auto put = [&](char c) {
+        if (lineLength && column == lineLength) {
+            *o++ = '\r';
+            *o++ = '\n';
+            column = 0;
+        }
+        *o++ = c;
+        ++column;
+    };
+    for (size_t i = 0; i < length; i += 3) {
+        const size_t n = length - i < 3 ? length - i : 3;
+        unsigned int v = unsigned(in[i]) << 16;
+        if (n > 1)
+            v |= unsigned(in[i + 1]) << 8;
+        if (n > 2)
+            v |= in[i + 2];
+        put(s_CSBase64Alphabet[(v >> 18) & 63]);
+        put(s_CSBase64Alphabet[(v >> 12) & 63]);
+        put(n > 1 ? s_CSBase64Alphabet[(v >> 6) & 63] : '=');
+        put(n > 2 ? s_CSBase64Alphabet[v & 63] : '=');
+    }
+    return true;
+}
+
+bool CSBase64::decode(const char* characters, size_t length, CSVarbin& out)
+{
+    m_Error.clear();
+    out.clear();
+    if (!characters || length == 0)
+        return true;
+    char* digits = static_cast<char*>(malloc(length));
+    auto* bytes = static_cast<unsigned char*>(malloc(length / 4 * 3 + 3));
+    if (!digits || !bytes) {
+        free(digits);
+        free(bytes);
+        m_Error.set(OutOfMemory, "Out of memory");
+        return false;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(characters[i]);
+        if (!csBase64IsSpace(c))
+            digits[count++] = static_cast<char>(c);
+    }
+    size_t produced = 0;
+    for (size_t start = 0; start < count; start += s_CSBase64ChunkSize) {
+        const size_t n = count - start < s_CSBase64ChunkSize ? count - start : s_CSBase64ChunkSize;
+        produced += csBase64DecodeChunk(digits + start, n, bytes + produced);
+    }
     free(digits);
-    *length = o;
-    return out;
+    const bool ok = out.setBytes(bytes, produced);
+    memset(bytes, 0, produced);
+    free(bytes);
+    if (!ok) {
+        m_Error.set(OutOfMemory, "Out of memory");
+        return false;
+    }
+    return true;
+}
+
+bool CSBase64::decodeText(const char* text, CSVarbin& out)
+{
+    return decode(text, text ? strlen(text) : 0, out);
+}
+
+unsigned char* CSBase64::decode(const char* text, size_t* length)
+{
+    *length = 0;
+    CSVarbin buffer;
+    if (!decodeText(text, buffer) || buffer.isEmpty())
+        return nullptr;
+    auto* result = static_cast<unsigned char*>(malloc(buffer.length() + 1));
+    if (!result) {
+        m_Error.set(OutOfMemory, "Out of memory");
+        return nullptr;
+    }
+    memcpy(result, buffer.data(), buffer.length());
+    result[buffer.length()] = 0;
+    *length = buffer.length();
+    return result;
 }
