@@ -3,48 +3,7 @@
 
 #include "CGlobal.h"
 #include "IniFile/CVersionNumber.h"
-
-namespace {
-
-// Collects the log lines written while it lives; the previous handler and
-// level come back at the end.
-class CVersionNumberTestLog
-{
-public:
-    CVersionNumberTestLog()
-        : m_Level(QmLogLevel::g_Level.exchange(QmLogLevel::eNoActiveLog))
-    {
-        lines().clear();
-        m_Previous = qInstallMessageHandler(&CVersionNumberTestLog::handler);
-    }
-    ~CVersionNumberTestLog()
-    {
-        qInstallMessageHandler(m_Previous);
-        QmLogLevel::g_Level.store(m_Level);
-    }
-    bool hasAssert(const QString& expression) const
-    {
-        for (const QString& line : lines()) {
-            if (line.contains(QStringLiteral("ASSERT: \"%1\"").arg(expression)))
-                return true;
-        }
-        return false;
-    }
-    bool isEmpty() const { return lines().isEmpty(); }
-
-private:
-    static QStringList& lines()
-    {
-        static QStringList s_Lines;
-        return s_Lines;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
-
-    int m_Level;
-    QtMessageHandler m_Previous = nullptr;
-};
-
-} // namespace
+#include "QmLogCapture.h"
 
 TEST(CVersionNumberTest, DefaultIsTheProgramsOwnVersion)
 {
@@ -110,7 +69,7 @@ TEST(CVersionNumberTest, Texts)
 
 TEST(CVersionNumberTest, PatchNumber)
 {
-    CVersionNumberTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     EXPECT_EQ(CVersionNumber::patchNumber(QStringLiteral("007")), 7u);
     EXPECT_EQ(CVersionNumber::patchNumber(QStringLiteral("7")), 7u);
     EXPECT_EQ(CVersionNumber::patchNumber(QStringLiteral("4294967295")), 4294967295u);

@@ -7,6 +7,7 @@
 #include "IniFile/CDistributorFile.h"
 #include "IniFile/CIniFile.h"
 #include "IniTestSupport.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(DistributorFileTest, UnsignedOrBadlySignedFileIsIgnored)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(qmWriteFile(resources() + "/DISTRIBUTOR", c.content));
-        IniLogCapture log;
+        QmLogCapture log;
         CDistributorFile file{CPath(resources()), false};
         EXPECT_FALSE(file.openDistributorFile()) << c.name;
         EXPECT_NE(file.getSignatureStatus(), CIniFile::eSignatureValid) << c.name;
@@ -99,7 +100,7 @@ TEST_F(DistributorFileTest, UnsignedOrBadlySignedFileIsIgnored)
 
 TEST_F(DistributorFileTest, MissingFile)
 {
-    IniLogCapture log;
+    QmLogCapture log;
     CDistributorFile file{CPath(resources()), false};
     EXPECT_EQ(file.findDistributorFile(), CPath(resources() + "/DISTRIBUTOR"));
     EXPECT_FALSE(file.openDistributorFile());
@@ -127,14 +128,14 @@ TEST_F(DistributorFileTest, TestingOverridesNeedTestingEnabled)
     ASSERT_TRUE(qmWriteFile(m_Work.filePath("_testing_host.txt"), "test-host\n"));
     ASSERT_TRUE(qmWriteFile(m_Work.filePath("_testing_path.txt"), "/x/"));
     {
-        IniLogCapture log;
+        QmLogCapture log;
         CDistributorFile file{CPath(resources()), false};
         ASSERT_TRUE(file.openDistributorFile());
         EXPECT_EQ(file.getDistributorInfo().regServerUrl, QString("https://real/"));
         EXPECT_TRUE(log.contains("testing override files ignored"));
     }
     {
-        IniLogCapture log;
+        QmLogCapture log;
         CDistributorFile file{CPath(resources()), true};
         ASSERT_TRUE(file.openDistributorFile());
         // The line break of the host file stays in the address.
@@ -151,7 +152,7 @@ TEST_F(DistributorFileTest, TestingOverridesNeedTestingEnabled)
     {
         // Without a usable DISTRIBUTOR file the testing files are not read.
         ASSERT_TRUE(QFile::remove(resources() + "/DISTRIBUTOR"));
-        IniLogCapture log;
+        QmLogCapture log;
         CDistributorFile file{CPath(resources()), true};
         EXPECT_FALSE(file.openDistributorFile());
         EXPECT_FALSE(log.contains("testing override"));

@@ -12,14 +12,6 @@
 
 namespace {
 
-mode_t iniSettingsMode(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 0777;
-}
-
 TEST(IniFileSettings, ProxyRoundTrip)
 {
     QmTestDir dir;
@@ -116,13 +108,13 @@ TEST(IniFileSettings, FileIsPrivateAndReplacedWhole)
     {
         CIniFileSettings store;
         store.open(CPath(path));
-        EXPECT_EQ(iniSettingsMode(path), 0600u);
+        EXPECT_EQ(qmFileMode(path), 0600u);
         CIniFileSettings::ProxyConfig config;
         config.mode = CIniFileSettings::EManualProxy;
         config.proxy.setPassword("secret");
         store.setProxySettings(config, false);
         ASSERT_TRUE(store.sync());
-        EXPECT_EQ(iniSettingsMode(path), 0600u);
+        EXPECT_EQ(qmFileMode(path), 0600u);
     }
 
     // An existing file that others could read is tightened.
@@ -131,7 +123,7 @@ TEST(IniFileSettings, FileIsPrivateAndReplacedWhole)
     ASSERT_EQ(::chmod(QFile::encodeName(loose).constData(), 0644), 0);
     CIniFileSettings store;
     store.open(CPath(loose));
-    EXPECT_EQ(iniSettingsMode(loose), 0600u);
+    EXPECT_EQ(qmFileMode(loose), 0600u);
     EXPECT_EQ(store.readGroup("Settings").value("k").toString(), QString("1"));
 
     // Opening another file keeps what was written through the first.

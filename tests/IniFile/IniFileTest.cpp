@@ -4,6 +4,7 @@
 
 #include "IniFile/CIniFile.h"
 #include "IniTestSupport.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CStaticMasterCrypter.h"
 
@@ -95,7 +96,7 @@ TEST(IniFile, EncryptedFileRoundTrip)
 
     // A file that was never encrypted is still read, with a warning.
     ASSERT_TRUE(qmWriteFile(path, "[Servers]\r\ntwo=2\r\n"));
-    IniLogCapture log;
+    QmLogCapture log;
     CIniFile plain(true, CPath(path), true, false);
     EXPECT_EQ(plain.value("Servers/two"), QString("2"));
     EXPECT_TRUE(log.contains("Failed to decrypt (reading as plain text)"));
@@ -105,15 +106,15 @@ TEST(IniFile, MissingEmptyAndDamagedFiles)
 {
     QmTestDir dir;
     {
-        IniLogCapture log;
+        QmLogCapture log;
         CIniFile missing(false, CPath(dir.filePath("none.ini")), false, false);
         EXPECT_FALSE(missing.read());
-        EXPECT_TRUE(log.all().isEmpty());
+        EXPECT_TRUE(log.lines().isEmpty());
     }
     {
         const QString path = dir.filePath("empty.ini");
         ASSERT_TRUE(qmWriteFile(path, QByteArray()));
-        IniLogCapture log;
+        QmLogCapture log;
         CIniFile empty(false, CPath(path), false, false);
         EXPECT_FALSE(empty.read());
         EXPECT_TRUE(log.contains("Failed to read (or is empty)"));
@@ -127,7 +128,7 @@ TEST(IniFile, MissingEmptyAndDamagedFiles)
         QByteArray bytes = out.getBytes();
         bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x55);
         ASSERT_TRUE(qmWriteFile(path, bytes));
-        IniLogCapture log;
+        QmLogCapture log;
         CIniFile in(true, CPath(path), true, false);
         EXPECT_TRUE(log.contains("Failed to decrypt"));
         EXPECT_NE(in.value("/k"), QString("v"));
@@ -180,7 +181,7 @@ TEST(IniFile, SignedText)
     EXPECT_EQ(unsignedText.getSignatureStatus(), CIniFile::eSignatureNone);
 
     // Ends with an empty line but carries no signature.
-    IniLogCapture log;
+    QmLogCapture log;
     CIniFile trailing(data + "\r\n\r\n", CPath("[signed]"), false, true);
     EXPECT_EQ(trailing.getSignatureStatus(), CIniFile::eSignatureNone);
     EXPECT_TRUE(log.contains("invalid signature found"));

@@ -3,11 +3,7 @@
 #include <memory>
 
 #include <QByteArray>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
-#include <QStringList>
-#include <QtGlobal>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -15,54 +11,6 @@
 
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
-
-// Collects the log statements written while it lives (no log is active in
-// the tests, so they reach Qt's message handler).
-class IniLogCapture
-{
-public:
-    IniLogCapture()
-    {
-        QMutexLocker locker(&mutex());
-        lines().clear();
-        m_Previous = qInstallMessageHandler(&IniLogCapture::handler);
-    }
-    ~IniLogCapture() { qInstallMessageHandler(m_Previous); }
-
-    QStringList all() const
-    {
-        QMutexLocker locker(&mutex());
-        return lines();
-    }
-    bool contains(const QString& text) const
-    {
-        for (const QString& line : all()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-    QString joined() const { return all().join(QLatin1Char('\n')); }
-
-private:
-    static QMutex& mutex()
-    {
-        static QMutex s_Mutex;
-        return s_Mutex;
-    }
-    static QStringList& lines()
-    {
-        static QStringList s_Lines;
-        return s_Lines;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker locker(&mutex());
-        lines().append(message);
-    }
-
-    QtMessageHandler m_Previous = nullptr;
-};
 
 // An RSA key pair made for the test; the signature check is pointed at its
 // public half while the object lives.

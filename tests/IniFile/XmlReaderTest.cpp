@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "IniFile/CXMLReader.h"
-#include "IniTestSupport.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(XmlReader, LooksUpTheFirstElementInDocumentOrder)
 
 TEST(XmlReader, UnloadedReaderWithoutPath)
 {
-    IniLogCapture log;
+    QmLogCapture log;
     CXMLReader reader;
     EXPECT_EQ(reader.getValue("x", "def"), QString("def"));
     EXPECT_TRUE(log.contains("m_FilePath.length() > 0"));
@@ -61,7 +61,7 @@ TEST(XmlReader, LoadsAFile)
     XmlFileReader reader(path);
     EXPECT_EQ(reader.getString("v"), QString::fromUtf8("Grüße"));
 
-    IniLogCapture log;
+    QmLogCapture log;
     XmlFileReader missing(dir.filePath("none.xml"));
     EXPECT_FALSE(missing.loadInXML());
     EXPECT_TRUE(log.contains("Failed to open file for reading."));
@@ -87,14 +87,14 @@ TEST(XmlReader, RefusesHostileAndMalformedDocuments)
         {"empty", ""},
     };
     for (const XmlHostileCase& c : cases) {
-        IniLogCapture log;
+        QmLogCapture log;
         CXMLReader reader;
         EXPECT_FALSE(reader.loadInXMLByByteArray(c.document)) << c.name;
         EXPECT_FALSE(reader.isLoaded()) << c.name;
         EXPECT_TRUE(log.contains("Failed to parse the file into a DOM tree.")) << c.name;
         // The position is logged, never the whole document.
         EXPECT_TRUE(log.contains("line")) << c.name;
-        EXPECT_FALSE(log.joined().contains("MATERIAL0123456789SECRET")) << c.name;
+        EXPECT_FALSE(log.text().contains("MATERIAL0123456789SECRET")) << c.name;
 
         CXMLReader byString;
         EXPECT_FALSE(byString.loadInXMLByString(QString::fromUtf8(c.document))) << c.name;
@@ -106,7 +106,7 @@ TEST(XmlReader, RefusesOversizedDocuments)
     QByteArray big("<r>");
     big.append(QByteArray(static_cast<int>(CXMLReader::kMaxDocumentSize), 'x'));
     big.append("</r>");
-    IniLogCapture log;
+    QmLogCapture log;
     CXMLReader reader;
     EXPECT_FALSE(reader.loadInXMLByByteArray(big));
     EXPECT_TRUE(log.contains("too large"));

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CAESMd5Crypter.h"
@@ -28,33 +29,6 @@ QByteArray streamPlain(int length)
     return plain;
 }
 
-// Captures log lines while it exists.
-class StreamLogCapture
-{
-public:
-    StreamLogCapture()
-    {
-        s_Current = this;
-        m_Previous = qInstallMessageHandler(&StreamLogCapture::handle);
-    }
-    ~StreamLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        s_Current = nullptr;
-    }
-    bool contains(const QString& part) const { return m_Text.contains(part); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_Current)
-            s_Current->m_Text += message + QLatin1Char('\n');
-    }
-    inline static StreamLogCapture* s_Current = nullptr;
-    QtMessageHandler m_Previous = nullptr;
-    QString m_Text;
-};
-
 void streamWriteWord(QFile& file, quint32 word)
 {
     char bytes[4];
@@ -75,12 +49,12 @@ TEST(AesStreamTest, WrapperRoundTripsAndFailures)
         QByteArray plain;
         ASSERT_TRUE(CSAESWrapper::decryptWithKey(blob, key, plain));
         EXPECT_EQ(plain, QByteArray("settings value"));
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(CSAESWrapper::decryptWithKey(blob, CHash::sha256(QByteArray("other")), plain));
         EXPECT_TRUE(plain.isEmpty());
         EXPECT_TRUE(log.contains(QStringLiteral("-4")));
     }
-    StreamLogCapture log;
+    QmLogCapture log;
     QByteArray out("stale");
     EXPECT_FALSE(CSAESWrapper::encryptWithKey(3, QByteArray("x"), key, out));
     EXPECT_TRUE(out.isEmpty());
@@ -220,35 +194,35 @@ TEST(AesStreamTest, VerifyBlobFiles)
     EXPECT_TRUE(verify.verifyBlob(key, makeFile(QStringLiteral("v1"), 198909980u, nullptr, blob)));
     EXPECT_TRUE(verify.verifyBlob(key, makeFile(QStringLiteral("v2"), v2, &v2check, blob)));
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(verify.verifyBlob(key, makeFile(QStringLiteral("v2bad"), v2, &badCheck, blob)));
         EXPECT_TRUE(log.contains(QStringLiteral("BAD CHECK BYTES")));
     }
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(
             verify.verifyBlob(key, makeFile(QStringLiteral("v4096"), CAESVerify::headerWord(4096), nullptr, blob)));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY BAD VERSION")));
         EXPECT_FALSE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
     }
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(
             verify.verifyBlob(key, makeFile(QStringLiteral("cut"), 198909980u, nullptr, blob.left(blob.size() - 1))));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
     }
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(verify.verifyBlob(CHash::sha256(QByteArray("x")), dir.filePath(QStringLiteral("v1"))));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY ENCRYPTION FAILED")));
     }
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(verify.verifyBlob(key, dir.filePath(QStringLiteral("missing"))));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY CANNOT OPEN")));
     }
     {
-        StreamLogCapture log;
+        QmLogCapture log;
         ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("tiny")), QByteArray("ab")));
         EXPECT_FALSE(verify.verifyBlob(key, dir.filePath(QStringLiteral("tiny"))));
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY FAILED TO READ VERSION")));

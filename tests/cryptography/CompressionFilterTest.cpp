@@ -5,38 +5,9 @@
 #include <QTextCodec>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "core/CCompressionFilter.h"
-
-namespace {
-
-// Collects warning lines while it exists.
-class FilterLogCapture
-{
-public:
-    FilterLogCapture()
-    {
-        s_Current = this;
-        m_Previous = qInstallMessageHandler(&FilterLogCapture::handle);
-    }
-    ~FilterLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        s_Current = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_Current)
-            s_Current->lines.append(message);
-    }
-    inline static FilterLogCapture* s_Current = nullptr;
-    QtMessageHandler m_Previous = nullptr;
-};
-
-} // namespace
 
 TEST(CompressionFilterTest, LinesAcceptedAndRejected)
 {
@@ -67,14 +38,15 @@ TEST(CompressionFilterTest, LinesAcceptedAndRejected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         CFilterItem item;
-        FilterLogCapture log;
+        QmLogCapture log;
         EXPECT_EQ(item.setFilter(QString::fromLatin1(c.line)), c.ok);
-        EXPECT_EQ(log.lines.size(), c.warnings) << log.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(log.lines().size(), c.warnings) << log.lines().join(QLatin1Char('\n')).toStdString();
         if (c.warnings > 0)
-            EXPECT_TRUE(log.lines.first().contains(QString::fromLatin1(c.warning))) << log.lines.first().toStdString();
+            EXPECT_TRUE(log.lines().first().contains(QString::fromLatin1(c.warning)))
+                << log.lines().first().toStdString();
         if (c.warnings == 2)
-            EXPECT_TRUE(
-                log.lines.last().contains(QStringLiteral("Possible arguments: level, windowbits, memlevel, stragey")));
+            EXPECT_TRUE(log.lines().last().contains(
+                QStringLiteral("Possible arguments: level, windowbits, memlevel, stragey")));
     }
 }
 

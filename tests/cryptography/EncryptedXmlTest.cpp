@@ -2,6 +2,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CEncryptedXMLReader.h"
 #include "cryptography/CEncryptedXMLWriter.h"
@@ -9,33 +10,6 @@
 #include "cryptography/CStaticKeyCrypter.h"
 
 namespace {
-
-class XmlLogCapture
-{
-public:
-    XmlLogCapture()
-    {
-        s_Current = this;
-        m_Previous = qInstallMessageHandler(&XmlLogCapture::handle);
-    }
-    ~XmlLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        s_Current = nullptr;
-    }
-    bool contains(const QString& part) const { return m_Text.contains(part); }
-    QString text() const { return m_Text; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_Current)
-            s_Current->m_Text += message + QLatin1Char('\n');
-    }
-    inline static XmlLogCapture* s_Current = nullptr;
-    QtMessageHandler m_Previous = nullptr;
-    QString m_Text;
-};
 
 void xmlWriteLogin(CEncryptedXMLWriter& writer)
 {
@@ -70,7 +44,7 @@ TEST(EncryptedXmlTest, FileRoundTrip)
 
     CStaticKeyCrypter other(CHash::sha256(QByteArray("other key")));
     CEncryptedXMLReader wrong(&other);
-    XmlLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(wrong.readEncrypted(path));
     EXPECT_TRUE(log.contains(QStringLiteral("failed to decrypt ...")));
 }
@@ -83,7 +57,7 @@ TEST(EncryptedXmlTest, ByteArrayRoundTrip)
     xmlWriteLogin(writer);
     QByteArray encrypted;
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(writer.writeEncrypted(&encrypted));
         EXPECT_TRUE(log.contains(QStringLiteral("no encryption specified ...")));
         EXPECT_FALSE(writer.writeEncrypted(nullptr, &crypter));
@@ -102,40 +76,40 @@ TEST(EncryptedXmlTest, ReadFailuresAndPlainXml)
     const QByteArray plainXml("<?xml version=\"1.0\"?><Settings><Mode>7</Mode></Settings>");
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("plain.xml")), plainXml));
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLReader reader(&crypter);
         ASSERT_TRUE(reader.readEncrypted(CPath(dir.filePath(QStringLiteral("plain.xml")))));
         EXPECT_TRUE(log.contains(QStringLiteral("found non encrypted xml data ...")));
         EXPECT_EQ(reader.getString(QStringLiteral("Mode")), QStringLiteral("7"));
     }
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLReader reader;
         EXPECT_FALSE(reader.readEncrypted(CPath(dir.filePath(QStringLiteral("plain.xml")))));
         EXPECT_TRUE(log.contains(QStringLiteral("no encryption specified ...")));
     }
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("zeros")), QByteArray(4096, '\0')));
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLReader reader(&crypter);
         EXPECT_FALSE(reader.readEncrypted(CPath(dir.filePath(QStringLiteral("zeros")))));
         EXPECT_TRUE(log.contains(QStringLiteral("only contains null values: 4096"))) << log.text().toStdString();
     }
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("empty")), QByteArray()));
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLReader reader(&crypter);
         EXPECT_FALSE(reader.readEncrypted(CPath(dir.filePath(QStringLiteral("empty")))));
         EXPECT_TRUE(log.contains(QStringLiteral("no data")));
     }
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLReader reader(&crypter);
         EXPECT_FALSE(reader.readEncrypted(CPath(dir.filePath(QStringLiteral("missing")))));
         EXPECT_TRUE(log.contains(QStringLiteral("failed to open device ...")));
     }
     {
-        XmlLogCapture log;
+        QmLogCapture log;
         CEncryptedXMLWriter writer(&crypter);
         QByteArray out;
         EXPECT_FALSE(writer.writeEncrypted(&out));

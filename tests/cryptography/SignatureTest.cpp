@@ -2,6 +2,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
 
@@ -22,31 +23,7 @@ bool signatureRun(const QStringList& arguments, const QByteArray& input = QByteA
     return true;
 }
 
-class SignatureLogCapture
-{
-public:
-    SignatureLogCapture()
-    {
-        s_Current = this;
-        m_Previous = qInstallMessageHandler(&SignatureLogCapture::handle);
-    }
-    ~SignatureLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        s_Current = nullptr;
-    }
-    bool contains(const QString& part) const { return m_Text.contains(part); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_Current)
-            s_Current->m_Text += message + QLatin1Char('\n');
-    }
-    inline static SignatureLogCapture* s_Current = nullptr;
-    QtMessageHandler m_Previous = nullptr;
-    QString m_Text;
-};
+} // namespace
 
 // A key pair made with the openssl command line for the test.
 class SignatureTest : public ::testing::Test
@@ -77,8 +54,6 @@ protected:
     QString m_Public;
 };
 
-} // namespace
-
 TEST_F(SignatureTest, ValidSignatureWithEitherSeparator)
 {
     const QByteArray data("[Distributor]\nname=Example\n");
@@ -104,7 +79,7 @@ TEST_F(SignatureTest, ChangedDataDoesNotVerify)
     const QByteArray data("mode=1\n");
     QByteArray text = data + "\n\n" + sign(data).toBase64();
     text[0] = 'M';
-    SignatureLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(CSignature::verifySignedData(text, m_Public), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("EVP_PKEY_verify failed")));
 }
@@ -112,7 +87,7 @@ TEST_F(SignatureTest, ChangedDataDoesNotVerify)
 TEST_F(SignatureTest, TextsWithoutSignature)
 {
     EXPECT_EQ(CSignature::verifySignedData(QByteArray("no blank line at all\n"), m_Public), 2);
-    SignatureLogCapture log;
+    QmLogCapture log;
     const QByteArray text("a=1\n\n# closing comment\n");
     EXPECT_EQ(CSignature::verifySignedData(text, m_Public), 2);
     EXPECT_TRUE(log.contains(QStringLiteral("invalid signature found")));
@@ -134,7 +109,7 @@ TEST_F(SignatureTest, MissingOrForeignKeys)
     const QByteArray data("x=1\n");
     const QByteArray text = data + "\n\n" + sign(data).toBase64();
     {
-        SignatureLogCapture log;
+        QmLogCapture log;
         EXPECT_EQ(CSignature::verifySignedData(text, m_Dir.filePath(QStringLiteral("missing.pem"))), 0);
         EXPECT_TRUE(log.contains(QStringLiteral("unable to open")));
         EXPECT_TRUE(log.contains(QStringLiteral("publicFromPEM failed")));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EventsTestUtil.h"
+#include "QmLogCapture.h"
 #include "events/CEvent.h"
 #include "events/CEventAttributes.h"
 
@@ -93,10 +94,10 @@ TEST(EventRecordTest, SettersRefuseValuesOfTheWrongType)
 TEST(EventRecordTest, UnknownKeyStoresNothingAndAsserts)
 {
     CEvent event;
-    EventsLogCapture log;
+    QmLogCapture log;
     event.setUInt(static_cast<CEventAttributeBase::EventAttributeKey>(80), 5);
     EXPECT_TRUE(event.valueMap().isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"false\"")), 1) << log.all().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"false\"")), 1) << log.text().toStdString();
 }
 
 TEST(EventRecordTest, GettersOfAbsentKeysGiveEmptyValues)
@@ -187,11 +188,11 @@ TEST(EventRecordTest, HeaderAccessorsAndOrigins)
 TEST(EventRecordTest, InitializeWithoutLocalDeviceStampsTimeAndAsserts)
 {
     CEvent event(CEventType::ET_CreateDirectory);
-    EventsLogCapture log;
+    QmLogCapture log;
     const QDateTime before = QDateTime::currentDateTimeUtc();
     event.header.initialize(1);
     const QDateTime after = QDateTime::currentDateTimeUtc();
-    EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"ok\"")), 1) << log.all().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"ok\"")), 1) << log.text().toStdString();
     EXPECT_TRUE(event.header.getUserGlobalID().isEmpty());
     EXPECT_TRUE(event.header.getUserName().isEmpty());
     EXPECT_GE(event.header.getEventTime(), before);
@@ -216,7 +217,7 @@ TEST(EventRecordTest, AttributeKeyTypesAndTheTypeTest)
     }
     for (int key : {71, 0, 10000, 10032, 64536, -1}) {
         SCOPED_TRACE(key);
-        EventsLogCapture log;
+        QmLogCapture log;
         EXPECT_EQ(CEventAttributes::typeOfKey(key), 0);
         EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"false\"")), 1);
         EXPECT_EQ(CEventAttributes::declaredTypeOfKey(key), 0);
@@ -296,7 +297,7 @@ TEST(EventRecordTest, UnknownKeyInTheMapStopsTheWriter)
     event.setUserName(QStringLiteral("ann"));
     event.setEventTime(QDateTime::currentDateTimeUtc());
     event.setUInt(static_cast<CEventAttributeBase::EventAttributeKey>(80), 5);
-    EventsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(event.serialize().isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("Attribute key is unknown, AttributeKey: 80")), 1) << log.all().toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("Attribute key is unknown, AttributeKey: 80")), 1) << log.text().toStdString();
 }

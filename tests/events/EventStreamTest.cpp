@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EventsTestUtil.h"
+#include "QmLogCapture.h"
 #include "cryptography/CHash.h"
 #include "events/CEvent.h"
 
@@ -238,7 +239,7 @@ TEST(EventStreamTest, LongCreatorAndNameAreCutTo255Bytes)
     CEvent event = eventsStampedEvent(CEventType::ET_LeaveSpace);
     event.setUserGlobalID(QByteArray(300, 'c'));
     event.setUserName(QString(300, QLatin1Char('u')));
-    EventsLogCapture log;
+    QmLogCapture log;
     const QByteArray bytes = event.serialize();
     EXPECT_EQ(log.count(QStringLiteral("Event creator ID too long:")), 1);
     ASSERT_EQ(bytes.size(), 4 + 4 + 8 + 1 + 255 + 1 + 255 + 2);
@@ -269,12 +270,12 @@ TEST(EventStreamTest, WriterRefusesUnstampedEvents)
         event.setUserName(QString::fromLatin1(c.name));
         if (c.time != 0.0)
             event.setEventTime(QDateTime::fromMSecsSinceEpoch(qint64(c.time), Qt::UTC));
-        EventsLogCapture log;
+        QmLogCapture log;
         QByteArray bytes;
         QDataStream stream(&bytes, QIODevice::WriteOnly);
         EXPECT_FALSE(event.store(stream, false, false));
         EXPECT_TRUE(bytes.isEmpty());
-        EXPECT_EQ(log.count(QString::fromLatin1(c.assertion)), 1) << log.all().toStdString();
+        EXPECT_EQ(log.count(QString::fromLatin1(c.assertion)), 1) << log.text().toStdString();
     }
 }
 
@@ -347,10 +348,10 @@ TEST(EventStreamTest, ReaderResultsOfMalformedAndForeignRecords)
 
 TEST(EventStreamTest, EmptyStreamEndsWithoutMessage)
 {
-    EventsLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(eventsLoad(QByteArray()), quint32(CEventType::ET_EndOfStream));
     EXPECT_EQ(eventsLoad(QByteArray(2, 'x')), quint32(CEventType::ET_EndOfStream));
-    EXPECT_EQ(log.size(), 0) << log.all().toStdString();
+    EXPECT_EQ(log.size(), 0) << log.text().toStdString();
 }
 
 TEST(EventStreamTest, RecordsFollowOneAnother)
@@ -397,7 +398,7 @@ TEST(EventStreamTest, ValueOfTheWrongCodeIsDroppedAndTheRestLoads)
 TEST(EventStreamTest, UnknownIgnorableKeyIsSkipped)
 {
     CEvent event;
-    EventsLogCapture log;
+    QmLogCapture log;
     ASSERT_TRUE(event.deserialize(
         EventsBytes().head(7).u16(80).u8(1).u8(12).u8(2).raw("zz").u16(12).u8(0).u8(12).u8(1).raw("f").end().bytes()));
     EXPECT_EQ(event.createFileVersion.getFileName(), QStringLiteral("f"));

@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "EventsTestUtil.h"
+#include "QmLogCapture.h"
 #include "events/CEvent.h"
 
 TEST(EventWrapperTest, UnboundViewAssertsAndReadsEmpty)
 {
     CCreateFileVersionEvent view;
     {
-        EventsLogCapture log;
+        QmLogCapture log;
         EXPECT_TRUE(view.getFileName().isEmpty());
-        EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"c\"")), 1) << log.all().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"c\"")), 1) << log.text().toStdString();
     }
     {
-        EventsLogCapture log;
+        QmLogCapture log;
         view.setFileName(QStringLiteral("x"));
         EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"c\"")), 1);
     }
@@ -21,7 +22,7 @@ TEST(EventWrapperTest, UnboundViewAssertsAndReadsEmpty)
     EXPECT_TRUE(CMoveFileEvent().getEventTime().isNull());
     EXPECT_TRUE(CSetSpaceMetaDataEvent().getSpaceMetaData().isEmpty());
     {
-        EventsLogCapture log;
+        QmLogCapture log;
         CSetUserDataEvent().setUserRights(0xFFF);
         EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"c\"")), 1);
     }

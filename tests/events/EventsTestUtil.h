@@ -1,7 +1,6 @@
 #pragma once
 
-// Helpers shared by the event tests: a capture of log lines and a builder of
-// raw record bytes.
+// Helpers shared by the event tests: a builder of raw record bytes.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -10,45 +9,6 @@
 #include <QtEndian>
 
 #include "events/CEvent.h"
-
-// Collects every log line written while it exists.
-class EventsLogCapture
-{
-public:
-    EventsLogCapture()
-    {
-        s_Current = this;
-        m_Previous = qInstallMessageHandler(&EventsLogCapture::handle);
-    }
-    ~EventsLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        s_Current = nullptr;
-    }
-    EventsLogCapture(const EventsLogCapture&) = delete;
-    EventsLogCapture& operator=(const EventsLogCapture&) = delete;
-
-    int count(const QString& part) const
-    {
-        int n = 0;
-        for (const QString& line : m_Lines)
-            n += line.contains(part) ? 1 : 0;
-        return n;
-    }
-    int size() const { return m_Lines.size(); }
-    QString all() const { return m_Lines.join(QLatin1Char('\n')); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        if (s_Current)
-            s_Current->m_Lines.append(message);
-    }
-
-    inline static EventsLogCapture* s_Current = nullptr;
-    QtMessageHandler m_Previous = nullptr;
-    QStringList m_Lines;
-};
 
 // Raw little-endian record bytes, written field by field.
 class EventsBytes

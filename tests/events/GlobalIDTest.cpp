@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "EventsTestUtil.h"
+#include "QmLogCapture.h"
 #include "core/CGlobalIDGenerator.h"
 #include "cryptography/CHash.h"
 
@@ -49,7 +50,7 @@ TEST(GlobalIDTest, Base32Groups)
     for (const Case& c : cases)
         EXPECT_EQ(CGlobalIDGenerator::toBase32(QByteArray::fromHex(c.hex)), QString::fromLatin1(c.text));
 
-    EventsLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(CGlobalIDGenerator::toBase32(QByteArray::fromHex("ff")), QStringLiteral("VS000000"));
     EXPECT_EQ(log.count(QStringLiteral("(bits.length() % 5) == 0")), 1);
     EXPECT_EQ(CGlobalIDGenerator::uintToBytes(0x01020304).toHex(), QByteArray("01020304"));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CBasicThread.h"
-#include "FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CDir.h"
 #include "fs/CDirIterator.h"
@@ -87,9 +87,9 @@ TEST(FsDir, RemovingAMissingFolderIsFine)
 {
     QmTestDir dir;
     CDir folder {CPath(dir.path())};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(folder.rmdir(CPath(dir.filePath(QStringLiteral("missing"))), true));
-    EXPECT_TRUE(log.all().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(FsDir, RecursiveRemovalTakesReadOnlyEntries)
@@ -101,10 +101,10 @@ TEST(FsDir, RecursiveRemovalTakesReadOnlyEntries)
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub/deeper")).constData(), 0555);
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub")).constData(), 0555);
     CDir folder {CPath(dir.path())};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(folder.rmdir(CPath(root), true));
     EXPECT_FALSE(QFileInfo::exists(root));
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
 }
 
 TEST(FsDir, RemoveRecursivelyOfAFileRemovesNothing)
@@ -113,7 +113,7 @@ TEST(FsDir, RemoveRecursivelyOfAFileRemovesNothing)
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     ASSERT_TRUE(qmWriteFile(path, "a"));
     CDir folder {CPath(dir.path())};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(folder.removeRecursively(CPath(path)));
     EXPECT_TRUE(QFile::exists(path));
 }
@@ -143,7 +143,7 @@ TEST(FsDir, RecursiveOperationsNeverFollowLinksOutOfTheTree)
 
     // A tree given through a link is not walked either.
     ASSERT_TRUE(QFile::link(outside, dir.filePath(QStringLiteral("alias"))));
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(folder.removeRecursively(CPath(dir.filePath(QStringLiteral("alias")))));
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/precious.txt")));
 }
@@ -156,7 +156,7 @@ TEST(FsDir, ProtectedFoldersAreNeverRemoved)
     ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/logs/a.log"), "x"));
     CDir::addProtectedPath(CPath(data));
     CDir folder {CPath(dir.path())};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(folder.rmdir(CPath(QStringLiteral("/")), true));
     EXPECT_FALSE(folder.removeRecursively(CPath(QDir::homePath())));
     EXPECT_FALSE(folder.rmdir(CPath(data), true));
@@ -180,11 +180,11 @@ TEST(FsDir, CopyWithoutForceNeedsANewTarget)
     ASSERT_TRUE(qmWriteFile(target + QStringLiteral("/a.txt"), "existing"));
     CDir folder {CPath(source)};
     {
-        FsLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(folder.copyTo(CPath(target), false));
         EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CDir::mkdir")}), 1);
     }
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(folder.copyTo(CPath(target), true));
     EXPECT_EQ(qmReadFile(target + QStringLiteral("/a.txt")), QByteArray("existing"));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy")}), 1);
@@ -217,7 +217,7 @@ TEST(FsDir, RenameAndSimpleChanges)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("z/b/c"))).isDir());
     EXPECT_TRUE(folder.rmpath(CPath(QStringLiteral("z/b/c"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("z"))));
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(folder.rename(CPath(QStringLiteral("missing")), CPath(QStringLiteral("other"))));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CDir::rename")}), 1);
 }

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFSInfo.h"
@@ -33,7 +33,7 @@ TEST(FsFile, ReadOnlyFilesAreCopiedRenamedAndRemoved)
     const QString path = dir.filePath(QStringLiteral("ro.txt"));
     ASSERT_TRUE(qmWriteFile(path, "content"));
     fsFileMakeReadOnly(path);
-    FsLogCapture log;
+    QmLogCapture log;
 
     CFile file {CPath(path)};
     EXPECT_TRUE(file.copy(CPath(dir.filePath(QStringLiteral("copy.txt"))), false));
@@ -44,7 +44,7 @@ TEST(FsFile, ReadOnlyFilesAreCopiedRenamedAndRemoved)
     EXPECT_TRUE(file.remove());
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sub/renamed.txt"))));
     EXPECT_TRUE(CFile::remove(CPath(dir.filePath(QStringLiteral("copy.txt")))));
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
 }
 
 TEST(FsFile, CopyIntoAMissingFolderNeedsTheCreateParentFlag)
@@ -55,7 +55,7 @@ TEST(FsFile, CopyIntoAMissingFolderNeedsTheCreateParentFlag)
     CFile file {CPath(path)};
     ASSERT_TRUE(file.lockExclusive());
     {
-        FsLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(file.copy(CPath(dir.filePath(QStringLiteral("x/y/a.txt"))), false));
         EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1);
         EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy"), path}), 1);
@@ -76,7 +76,7 @@ TEST(FsFile, CopyKeepsPermissionsAndNeverReplacesATarget)
     EXPECT_EQ(qmReadFile(to), qmReadFile(from));
     EXPECT_EQ(QFileInfo(to).permissions(), QFileInfo(from).permissions());
     ASSERT_TRUE(qmWriteFile(from, "changed"));
-    FsLogCapture log;
+    QmLogCapture log;
     CFile file {CPath(from)};
     EXPECT_FALSE(file.copy(CPath(to), false));
     EXPECT_EQ(file.lastError(), EEXIST);
@@ -101,7 +101,7 @@ TEST(FsFile, ARenamedFileLocksItsNewName)
     ASSERT_TRUE(file.rename(CPath(renamed), false));
     ASSERT_TRUE(file.lockExclusive());
     CFile other {CPath(renamed)};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(other.lockForWrite());
 }
 
@@ -113,7 +113,7 @@ TEST(FsFile, AFailedRenameStaysOnTheOldName)
     ASSERT_TRUE(qmWriteFile(path, "a"));
     ASSERT_TRUE(qmWriteFile(taken, "b"));
     CFile file {CPath(path)};
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(file.rename(CPath(taken), false));
     EXPECT_EQ(file.fileName(), path);
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::rename"), path, taken}), 1);
@@ -135,9 +135,9 @@ TEST(FsFile, StaticOperationsLogTheirFailures)
         {"CFile::remove", [&] { return CFile::remove(CPath(missing)); }},
     };
     for (const Case& c : cases) {
-        FsLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(c.call()) << c.name;
-        EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1) << c.name << log.all().join('\n').toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1) << c.name << log.lines().join('\n').toStdString();
         EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QString::fromLatin1(c.name), missing}), 1) << c.name;
     }
     EXPECT_FALSE(CFile::exists(CPath(missing)));
@@ -248,9 +248,9 @@ TEST(FsInfo, TimeStampsOfFilesAndFolders)
     EXPECT_EQ(info.lastModified().toMSecsSinceEpoch(), modified.toMSecsSinceEpoch());
     EXPECT_EQ(entry.getCreationTime().toMSecsSinceEpoch(), created.toMSecsSinceEpoch());
 
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(entry.setTimeStamps(QDateTime(), QDateTime(), QDateTime()));
-    EXPECT_TRUE(log.all().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(FsInfo, CreationTimeFallsBackToTheVolumesOwn)
@@ -267,7 +267,7 @@ TEST(FsInfo, CreationTimeFallsBackToTheVolumesOwn)
 TEST(FsInfo, AnEmptyPathIsRefusedWithAnAssertion)
 {
     CFile file;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(int(file.getAttributes()), 0);
     EXPECT_FALSE(file.setAttributes(CFSInfo::Hidden));
     EXPECT_FALSE(file.setTimeStamps(QDateTime::currentDateTime(), QDateTime(), QDateTime()));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CFSFilter.h"
 #include "fs/CFSFilterFile.h"
@@ -63,7 +63,7 @@ TEST(FsFilter, TheUsersFile)
     const QString file = dir.filePath(QStringLiteral("quillmere.fsfilter"));
     ASSERT_TRUE(qmWriteFile(file, "# comment\n\n  *.BAK  \n~start\nbroken[\n/exact/path.txt\n/dir/*.o\n"));
     CFSFilter filter;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(filter.loadFilterFile(CPath(file)));
     EXPECT_EQ(log.count(QStringLiteral("[Warning]"),
                   {QStringLiteral("CFSFilterFile::load"), QStringLiteral("invalid filter expression: ")}),
@@ -106,7 +106,7 @@ TEST(FsFilter, MissingOrEmptyFilesAddNothing)
 TEST(FsFilter, AddingPatterns)
 {
     CFSFilter filter;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(filter.addFilter(QStringLiteral("^/special$")));
     EXPECT_TRUE(filter.addFilter(QStringLiteral("^/special$")));
     EXPECT_TRUE(filter.match(CPath(QStringLiteral("/SPECIAL"))));
@@ -129,7 +129,7 @@ TEST(FsFilter, AddingPatterns)
 TEST(FsFilter, APathWithoutLeadingSlashIsAssertedAndStillMatched)
 {
     const CFSFilter filter;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(filter.match(CPath(QStringLiteral("a/desktop.ini"))));
     EXPECT_EQ(log.count(QStringLiteral("ASSERT")), 1);
 }

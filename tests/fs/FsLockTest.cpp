@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CDir.h"
 #include "fs/CFSErrorInfo.h"
@@ -69,7 +69,7 @@ TEST(FsErrorInfo, AFailingCallIsLoggedOnceWithErrorTextAndPath)
     QmTestDir dir;
     const CPath folder(dir.filePath(QStringLiteral("exists")));
     ASSERT_TRUE(QDir().mkpath(folder.toString()));
-    FsLogCapture log;
+    QmLogCapture log;
     CDir wrapper(CPath(dir.path()));
     EXPECT_FALSE(wrapper.mkdir(folder));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 1);
@@ -87,14 +87,14 @@ TEST(FsLock, ExclusiveLockRefusesASecondRequestOnTheSameObject)
     ASSERT_TRUE(qmWriteFile(path, "abc"));
     CFSLock lock {CPath(path)};
     ASSERT_TRUE(lock.lockExclusive());
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(lock.lockExclusive());
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("(m_Handle == INVALID_HANDLE_VALUE)")}), 1);
     EXPECT_TRUE(lock.isLocked());
     EXPECT_TRUE(lock.unlock());
     log.clear();
     EXPECT_FALSE(lock.unlock());
-    EXPECT_TRUE(log.all().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 TEST(FsLock, LocksOfTwoWrappersFollowTheSharingRules)
@@ -113,7 +113,7 @@ TEST(FsLock, LocksOfTwoWrappersFollowTheSharingRules)
         CFSLock first {CPath(path)};
         CFSLock second {CPath(path)};
         ASSERT_TRUE(c.firstExclusive ? first.lockExclusive() : first.lockForWrite());
-        FsLogCapture log;
+        QmLogCapture log;
         const bool granted = c.secondExclusive ? second.lockExclusive() : second.lockForWrite();
         EXPECT_EQ(granted, c.secondGranted) << c.firstExclusive << c.secondExclusive;
         EXPECT_EQ(log.count(QStringLiteral("[Critical]")), granted ? 0 : 1);
@@ -128,7 +128,7 @@ TEST(FsLock, LockingAMissingPathFailsAndCreatesNothing)
 {
     QmTestDir dir;
     const QString path = dir.filePath(QStringLiteral("missing.txt"));
-    FsLogCapture log;
+    QmLogCapture log;
     CFSLock lock {CPath(path)};
     EXPECT_FALSE(lock.lockExclusive());
     EXPECT_FALSE(lock.isLocked());
@@ -172,7 +172,7 @@ TEST(FsLock, AFileOpenForWritingInAnotherProgramIsNotLockable)
     FsLockWriterProcess writer(path);
     ASSERT_TRUE(writer.ready());
     {
-        FsLogCapture log;
+        QmLogCapture log;
         EXPECT_FALSE(file.isLockable());
         EXPECT_FALSE(file.isLocked());
         EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFSLockPrivate::lockExclusive"), path}), 1);
@@ -211,7 +211,7 @@ TEST(FsLock, CopyUnchangedNeverReplacesATarget)
     const QString to = dir.filePath(QStringLiteral("b.txt"));
     ASSERT_TRUE(qmWriteFile(from, "new"));
     ASSERT_TRUE(qmWriteFile(to, "old"));
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(CFile::copyUnchanged(CPath(from), CPath(to)), CFile::CopyFailed);
     EXPECT_EQ(qmReadFile(to), QByteArray("old"));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFile::copy")}), 1);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFSVolumeInfo.h"
@@ -33,7 +33,7 @@ TEST(FsFileInfo, ExistenceWithExactCaseTable)
         {"Docs", Qt::CaseSensitive, folders, true},
         {"DOCS", Qt::CaseSensitive, folders, false},
     };
-    FsLogCapture log;
+    QmLogCapture log;
     for (const Case& c : cases) {
         const CFileInfo info(CPath(dir.filePath(QString::fromLatin1(c.name))));
         EXPECT_EQ(info.exists(c.cs, c.filters), c.expected) << c.name << int(c.cs);
@@ -81,7 +81,7 @@ TEST(FsFileInfo, PermissionsWithoutUserBits)
 TEST(FsVolume, TheTestFoldersVolume)
 {
     QmTestDir dir;
-    FsLogCapture log;
+    QmLogCapture log;
     CFSVolumeInfo volume {CPath(dir.path())};
     ASSERT_TRUE(volume.isValid());
     EXPECT_TRUE(CPath(dir.path()).startsWith(volume.getRootPath()) || volume.getRootPath().isRoot());
@@ -94,7 +94,7 @@ TEST(FsVolume, TheTestFoldersVolume)
     EXPECT_NE(volume.getDriveType(), CFSVolumeInfo::UnknownDrive);
     EXPECT_NE(volume.getSerialNumber(), 0u);
     EXPECT_FALSE(volume.isReadOnly());
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
 
     bool ok = false;
     EXPECT_EQ(

@@ -3,41 +3,8 @@
 
 #include "CGlobal.h"
 #include "CUtil.h"
+#include "QmLogCapture.h"
 #include "cryptography/CSBase64.h"
-
-namespace {
-
-// Collects the log lines written while it lives; the previous handler and
-// level come back at the end.
-class CUtilTestLog
-{
-public:
-    CUtilTestLog()
-        : m_Level(QmLogLevel::g_Level.exchange(QmLogLevel::eNoActiveLog))
-    {
-        lines().clear();
-        m_Previous = qInstallMessageHandler(&CUtilTestLog::handler);
-    }
-    ~CUtilTestLog()
-    {
-        qInstallMessageHandler(m_Previous);
-        QmLogLevel::g_Level.store(m_Level);
-    }
-    const QStringList& all() const { return lines(); }
-
-private:
-    static QStringList& lines()
-    {
-        static QStringList s_Lines;
-        return s_Lines;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
-
-    int m_Level;
-    QtMessageHandler m_Previous = nullptr;
-};
-
-} // namespace
 
 TEST(CUtilTest, SplitsAtFirstAndLastSeparator)
 {
@@ -139,13 +106,13 @@ TEST(CUtilTest, FromBase64)
 
 TEST(CUtilTest, FromBase64OfNothingToDecode)
 {
-    CUtilTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     EXPECT_TRUE(CUtil::fromBase64(QString()).isEmpty());
-    EXPECT_TRUE(log.all().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_TRUE(CUtil::fromBase64(QStringLiteral("   \t\r\n ")).isEmpty());
-    ASSERT_EQ(log.all().size(), 1);
-    const QString line = log.all().first();
+    ASSERT_EQ(log.lines().size(), 1);
+    const QString line = log.lines().first();
     EXPECT_TRUE(line.contains(QStringLiteral("[Critical]"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("CUtil::fromBase64"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("ERROR 0 :"))) << line.toStdString();

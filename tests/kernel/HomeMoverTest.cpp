@@ -9,56 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include "CDefaultHomeMover.h"
 #include "CSettings.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CEncryptedXMLWriter.h"
 #include "cryptography/CStaticMasterCrypter.h"
 
 namespace {
-
-class HomeMoverLog
-{
-public:
-    HomeMoverLog()
-    {
-        QMutexLocker locker(&mutex());
-        lines().clear();
-        m_Previous = qInstallMessageHandler(&HomeMoverLog::handler);
-    }
-    ~HomeMoverLog() { qInstallMessageHandler(m_Previous); }
-    bool contains(const QString& text) const
-    {
-        QMutexLocker locker(&mutex());
-        for (const QString& line : lines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static QMutex& mutex()
-    {
-        static QMutex s_Mutex;
-        return s_Mutex;
-    }
-    static QStringList& lines()
-    {
-        static QStringList s_Lines;
-        return s_Lines;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker locker(&mutex());
-        lines().append(message);
-    }
-    QtMessageHandler m_Previous = nullptr;
-};
 
 // Every file below the folder with its content, by relative path.
 QMap<QString, QByteArray> homeMoverSnapshot(const QString& folder)
@@ -122,7 +82,7 @@ TEST_F(HomeMoverTest, SwapsTheParkedInstallationIn)
 {
     makeOccupant("OldReg");
     makeAlternative();
-    HomeMoverLog log;
+    QmLogCapture log;
     CDefaultHomeMover(CPath(m_Home), "WantedReg").run();
     EXPECT_TRUE(log.contains("Starting alternative registration in default home"));
     EXPECT_EQ(qmReadFile(m_Home + "/media/pic.png"), QByteArray("new picture"));
@@ -170,7 +130,7 @@ TEST_F(HomeMoverTest, NothingMovesWhenAStepSaysStop)
         if (c.alternativeRegistration)
             ASSERT_TRUE(homeMoverWriteRegistration(alternative + "/registration.quillmere", "WantedReg"));
         const QMap<QString, QByteArray> before = homeMoverSnapshot(home);
-        HomeMoverLog log;
+        QmLogCapture log;
         CDefaultHomeMover(CPath(home), c.wanted).run();
         EXPECT_TRUE(log.contains(c.message)) << c.name;
         EXPECT_EQ(homeMoverSnapshot(home), before) << c.name;
@@ -181,7 +141,7 @@ TEST_F(HomeMoverTest, UnoccupiedHomeTakesTheTmpRegistration)
 {
     ASSERT_TRUE(homeMoverWriteRegistration(m_Alternative + "/registration.quillmere-tmp", "WantedReg"));
     ASSERT_TRUE(qmWriteFile(m_Alternative + "/quillmere.sqlite", "new"));
-    HomeMoverLog log;
+    QmLogCapture log;
     CDefaultHomeMover(CPath(m_Home), "WantedReg").run();
     EXPECT_TRUE(log.contains("Default Quillmere home is empty"));
     EXPECT_TRUE(QFile::exists(m_Home + "/registration.quillmere-tmp"));
@@ -195,7 +155,7 @@ TEST_F(HomeMoverTest, FailedMoveIsUndone)
     // The parking folder already holds a database: its move fails.
     ASSERT_TRUE(qmWriteFile(m_Home + "/OldReg/quillmere.sqlite", "someone else's"));
     const QMap<QString, QByteArray> before = homeMoverSnapshot(m_Home);
-    HomeMoverLog log;
+    QmLogCapture log;
     CDefaultHomeMover(CPath(m_Home), "WantedReg").run();
     EXPECT_TRUE(log.contains("Failed to move file"));
     EXPECT_TRUE(log.contains("UNDOING..."));
@@ -233,7 +193,7 @@ TEST_F(HomeMoverTest, InterruptedMoveIsUndoneAtTheNextStart)
         ASSERT_TRUE(QFile::exists(m_Home + "/" + CDefaultHomeMover::journalFileName())) << dieAfter;
         EXPECT_NE(homeMoverSnapshot(m_Home), before) << dieAfter;
 
-        HomeMoverLog log;
+        QmLogCapture log;
         EXPECT_TRUE(CDefaultHomeMover(CPath(m_Home), "WantedReg").recover()) << dieAfter;
         EXPECT_TRUE(log.contains("interrupted")) << dieAfter;
         QMap<QString, QByteArray> after = homeMoverSnapshot(m_Home);

@@ -166,6 +166,8 @@ private:
     CSettingEntryList m_Entries;
 };
 
+} // namespace
+
 class SettingsTest : public SettingsTestBase
 {
 protected:
@@ -176,8 +178,6 @@ protected:
         settings()->setDistributorSource(std::make_unique<SettingsListSource>(entries));
     }
 };
-
-} // namespace
 
 TEST_F(SettingsTest, TableRowsMatchTheDocumentedTable)
 {
@@ -248,7 +248,7 @@ TEST_F(SettingsTest, IntegerReadingsAreClampedAndParsed)
 {
     load({});
     CSettings* s = settings();
-    SettingsLogCapture log;
+    QmLogCapture log;
     const struct
     {
         int id;
@@ -270,7 +270,7 @@ TEST_F(SettingsTest, IntegerReadingsAreClampedAndParsed)
         ASSERT_TRUE(s->setSetting(c.id, QString::fromLatin1(c.value)));
         EXPECT_EQ(c.expected, s->getInt(c.id));
     }
-    EXPECT_TRUE(log.has({QStringLiteral("Parameter"), QStringLiteral("poll-interval"),
+    EXPECT_TRUE(log.contains({QStringLiteral("Parameter"), QStringLiteral("poll-interval"),
         QStringLiteral("invalid integer value"), QStringLiteral("abc")}));
 }
 
@@ -278,7 +278,7 @@ TEST_F(SettingsTest, EnumAndBoolReadings)
 {
     load({});
     CSettings* s = settings();
-    SettingsLogCapture log;
+    QmLogCapture log;
     // "warning" matches the choice written " warning".
     ASSERT_TRUE(s->setSetting(ESetting::LogLevel, QStringLiteral("warning")));
     EXPECT_EQ(1, s->getInt(ESetting::LogLevel));
@@ -290,7 +290,7 @@ TEST_F(SettingsTest, EnumAndBoolReadings)
         ASSERT_TRUE(s->setSetting(ESetting::UseBlocks, QString::fromLatin1(value)));
         EXPECT_EQ(0, s->getInt(ESetting::UseBlocks));
         EXPECT_FALSE(s->getBool(ESetting::UseBlocks));
-        EXPECT_TRUE(log.has({QStringLiteral("use-blocks"), QStringLiteral("unrecognized value")})) << value;
+        EXPECT_TRUE(log.contains({QStringLiteral("use-blocks"), QStringLiteral("unrecognized value")})) << value;
     }
     ASSERT_TRUE(s->setSetting(ESetting::UseBlocks, true));
     EXPECT_TRUE(s->getBool(ESetting::UseBlocks));
@@ -298,7 +298,7 @@ TEST_F(SettingsTest, EnumAndBoolReadings)
 
     log.clear();
     EXPECT_EQ(0, s->getInt(ESetting::HttpUserAgent));
-    EXPECT_TRUE(log.has({QStringLiteral("http-user-agent"), QStringLiteral("is a string value")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("http-user-agent"), QStringLiteral("is a string value")}));
 
     // An enumeration set by number takes the choice at that position.
     EXPECT_TRUE(s->setSetting(ESetting::LogLevel, qlonglong(4)));
@@ -342,12 +342,13 @@ TEST_F(SettingsTest, RunTimeChangesAreStoredAndResetRemovesThem)
 TEST_F(SettingsTest, ReadOnlyCommandLineValueBeatsTheIniFile)
 {
     writeIni("[Settings]\nlog-level = debug\n");
-    SettingsLogCapture log;
+    QmLogCapture log;
     load({QStringLiteral("--log-level-ro=warning")});
     CSettings* s = settings();
     EXPECT_EQ(QStringLiteral("warning"), s->getString(ESetting::LogLevel));
     EXPECT_TRUE(s->isReadOnly(ESetting::LogLevel));
-    EXPECT_TRUE(log.has({QStringLiteral("Parameter"), QStringLiteral("log-level"), QStringLiteral("is readonly")}));
+    EXPECT_TRUE(
+        log.contains({QStringLiteral("Parameter"), QStringLiteral("log-level"), QStringLiteral("is readonly")}));
 
     // A run-time change is refused the same way and announces nothing.
     int changes = 0;
@@ -355,7 +356,7 @@ TEST_F(SettingsTest, ReadOnlyCommandLineValueBeatsTheIniFile)
     log.clear();
     EXPECT_FALSE(s->setSetting(ESetting::LogLevel, QStringLiteral("critical")));
     EXPECT_EQ(0, changes);
-    EXPECT_TRUE(log.has({QStringLiteral("log-level"), QStringLiteral("is readonly")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("log-level"), QStringLiteral("is readonly")}));
     EXPECT_EQ(QStringLiteral("warning"), s->getString(ESetting::LogLevel));
     QObject::disconnect(connection);
 
@@ -386,7 +387,7 @@ TEST_F(SettingsTest, SourceRefusals)
 {
     writeIni("[Settings]\npoll-interval = 30\nlibrary-path = /x\nenable-registration = default\n");
     writeSettingsFile("[Settings]\nenable-registration = false\ndata-path = " + homePath().toUtf8() + "/data\n");
-    SettingsLogCapture log;
+    QmLogCapture log;
     load({QStringLiteral("--data-path=/elsewhere")});
     CSettings* s = settings();
 
@@ -396,11 +397,11 @@ TEST_F(SettingsTest, SourceRefusals)
             QStringLiteral("program args")}));
     EXPECT_EQ(homePath() + QStringLiteral("/data"), s->getDataPath().toString());
 
-    EXPECT_TRUE(log.has({QStringLiteral("poll-interval"), QStringLiteral("may not be set by the"),
+    EXPECT_TRUE(log.contains({QStringLiteral("poll-interval"), QStringLiteral("may not be set by the"),
         QStringLiteral("quillmere.ini file")}));
     EXPECT_EQ(60, s->getInt(ESetting::PollInterval));
-    EXPECT_TRUE(log.has({QStringLiteral("library-path"), QStringLiteral("quillmere.ini file")}));
-    EXPECT_TRUE(log.has({QStringLiteral("enable-registration"), QStringLiteral("may not be set by the"),
+    EXPECT_TRUE(log.contains({QStringLiteral("library-path"), QStringLiteral("quillmere.ini file")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("enable-registration"), QStringLiteral("may not be set by the"),
         QStringLiteral("quillmere.settings file")}));
     EXPECT_EQ(QStringLiteral("default"), s->getString(ESetting::EnableRegistration));
 
@@ -409,7 +410,7 @@ TEST_F(SettingsTest, SourceRefusals)
     log.clear();
     EXPECT_FALSE(s->initSetting(QStringLiteral("quillmere-home"), true, QStringLiteral("/x"), false, true,
         CSettings::eSourceRegistrationServer));
-    EXPECT_TRUE(log.has({QStringLiteral("quillmere-home"), QStringLiteral("Registration Server")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("quillmere-home"), QStringLiteral("Registration Server")}));
     s->applySettingList(
         {{QString(), QStringLiteral("enable-registration"), QStringLiteral("false")}}, CSettings::eSourcePreLogin);
     EXPECT_EQ(QStringLiteral("false"), s->getString(ESetting::EnableRegistration));
@@ -421,12 +422,12 @@ TEST_F(SettingsTest, UnknownAndCommentedNames)
     setDistributor({{QString(), QStringLiteral("foo-req"), QStringLiteral("1")},
         {QString(), QStringLiteral("bar"), QStringLiteral("1")},
         {QString(), QStringLiteral("#poll-interval"), QStringLiteral("40")}});
-    SettingsLogCapture log;
+    QmLogCapture log;
     load({});
-    EXPECT_TRUE(log.has({QStringLiteral("Unknown required parameter:"), QStringLiteral("foo-req")}));
-    EXPECT_FALSE(log.has({QStringLiteral("bar")}));
-    EXPECT_TRUE(log.has({QStringLiteral("Ignoring unknown parameter:"), QStringLiteral("nosuch")}));
-    EXPECT_FALSE(log.has({QStringLiteral("#poll-interval")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("Unknown required parameter:"), QStringLiteral("foo-req")}));
+    EXPECT_FALSE(log.contains({QStringLiteral("bar")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("Ignoring unknown parameter:"), QStringLiteral("nosuch")}));
+    EXPECT_FALSE(log.contains({QStringLiteral("#poll-interval")}));
     EXPECT_EQ(60, settings()->getInt(ESetting::PollInterval));
 }
 
@@ -521,16 +522,16 @@ TEST_F(SettingsTest, CommandLineValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        SettingsLogCapture log;
+        QmLogCapture log;
         load({QString::fromLatin1(c.argument)});
         EXPECT_EQ(QString::fromLatin1(c.expected), s->getString(c.id));
-        EXPECT_FALSE(log.has({QStringLiteral("Unknown command line argument:")}));
-        EXPECT_FALSE(log.has({QStringLiteral("Ignoring unknown parameter:")}));
+        EXPECT_FALSE(log.contains({QStringLiteral("Unknown command line argument:")}));
+        EXPECT_FALSE(log.contains({QStringLiteral("Ignoring unknown parameter:")}));
     }
-    SettingsLogCapture log;
+    QmLogCapture log;
     load({QStringLiteral("--log-level=")});
     EXPECT_EQ(0, s->getInt(ESetting::LogLevel));
-    EXPECT_TRUE(log.has({QStringLiteral("log-level"), QStringLiteral("unrecognized value")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("log-level"), QStringLiteral("unrecognized value")}));
 }
 
 TEST_F(SettingsTest, CommandLineReadOnlyMarkWithoutValue)
@@ -562,7 +563,7 @@ TEST_F(SettingsTest, CommandLineWordsAndRefusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
-        SettingsLogCapture log;
+        QmLogCapture log;
         load({QString::fromLatin1(c.argument)});
         EXPECT_EQ(c.unknownArgument, log.count({QStringLiteral("Unknown command line argument:")}));
         EXPECT_EQ(c.unknownParameter, log.count({QStringLiteral("Ignoring unknown parameter:")}));
@@ -573,11 +574,11 @@ TEST_F(SettingsTest, ProgramPathAndMultiProcessWord)
 {
     CSettings* s = settings();
     const QString program = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
-    SettingsLogCapture log;
+    QmLogCapture log;
     settings()->setArguments({program.toUpper(), QStringLiteral("--enable-multi-processes"),
         QStringLiteral("--ini-file=") + iniPath(), QStringLiteral("--settings-file=") + settingsPath(),
         QStringLiteral("--quillmere-home=") + homePath(), QStringLiteral("--enable-multi-processes")});
-    EXPECT_FALSE(log.has({QStringLiteral("Unknown command line argument:")}));
+    EXPECT_FALSE(log.contains({QStringLiteral("Unknown command line argument:")}));
     EXPECT_FALSE(s->arguments().contains(QStringLiteral("--enable-multi-processes")));
     EXPECT_EQ(3, s->arguments().size());
 
@@ -668,13 +669,13 @@ TEST_F(SettingsTest, PortableSpacesFolder)
 TEST_F(SettingsTest, SelfReferringValueReadsEmpty)
 {
     writeSettingsFile("[Settings]\ndata-path = @data_path/x\n");
-    SettingsLogCapture log;
+    QmLogCapture log;
     load({});
     CSettings* s = settings();
     EXPECT_TRUE(s->getDataPath().isEmpty());
     EXPECT_TRUE(s->getLogsPath().isEmpty());
-    EXPECT_TRUE(log.has({QStringLiteral("refers to itself"), QStringLiteral("data-path")}));
-    EXPECT_TRUE(log.has({QStringLiteral("[Critical]")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("refers to itself"), QStringLiteral("data-path")}));
+    EXPECT_TRUE(log.contains({QStringLiteral("[Critical]")}));
 
     // Two settings that refer to each other read as empty as well.
     ASSERT_TRUE(s->setSetting(ESetting::QuillmereHome, QStringLiteral("@spaces_path/h")));

@@ -3,71 +3,12 @@
 #include <memory>
 
 #include <QByteArray>
-#include <QMutex>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 #include "CSettings.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
-
-// Collects the log lines written while it exists (on any thread).
-class SettingsLogCapture
-{
-public:
-    SettingsLogCapture()
-    {
-        instance() = this;
-        m_Previous = qInstallMessageHandler(&SettingsLogCapture::handler);
-    }
-    ~SettingsLogCapture()
-    {
-        qInstallMessageHandler(m_Previous);
-        instance() = nullptr;
-    }
-
-    QStringList lines() const
-    {
-        QMutexLocker locker(&m_Mutex);
-        return m_Lines;
-    }
-    // How many lines hold every one of the given pieces.
-    int count(const QStringList& pieces) const
-    {
-        int n = 0;
-        for (const QString& line : lines()) {
-            bool all = true;
-            for (const QString& piece : pieces)
-                all = all && line.contains(piece);
-            n += all ? 1 : 0;
-        }
-        return n;
-    }
-    bool has(const QStringList& pieces) const { return count(pieces) > 0; }
-    void clear()
-    {
-        QMutexLocker locker(&m_Mutex);
-        m_Lines.clear();
-    }
-
-private:
-    static SettingsLogCapture*& instance()
-    {
-        static SettingsLogCapture* s_Capture = nullptr;
-        return s_Capture;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        SettingsLogCapture* capture = instance();
-        if (!capture)
-            return;
-        QMutexLocker locker(&capture->m_Mutex);
-        capture->m_Lines.append(text);
-    }
-
-    mutable QMutex m_Mutex;
-    QStringList m_Lines;
-    QtMessageHandler m_Previous = nullptr;
-};
 
 // Points the home, the XDG folders and every file of the settings at a
 // temporary folder, so that no test reads or writes the user's own files.

@@ -7,13 +7,9 @@
 #include "SettingsTestSupport.h"
 #include "system/CTranslator.h"
 
-namespace {
-
 class TranslatorTest : public SettingsTestBase
 {
 };
-
-} // namespace
 
 TEST_F(TranslatorTest, ConfiguredWordsReplaceSpace)
 {
@@ -47,7 +43,7 @@ TEST_F(TranslatorTest, SourceTextsWithoutCatalogueEntry)
     load({});
     ASSERT_TRUE(settings()->setSetting(ESetting::SpaceReplacement, QStringLiteral("Room")));
     CTranslator translator;
-    SettingsLogCapture log;
+    QmLogCapture log;
     const struct
     {
         const char* context;
@@ -70,9 +66,9 @@ TEST_F(TranslatorTest, SourceTextsWithoutCatalogueEntry)
         log.clear();
         EXPECT_EQ(QString::fromLatin1(c.shown), translator.translate(c.context, c.source, c.disambiguation));
         if (c.warning)
-            EXPECT_TRUE(log.has({QString::fromLatin1(c.warning), QString::fromLatin1(c.source)}));
+            EXPECT_TRUE(log.contains({QString::fromLatin1(c.warning), QString::fromLatin1(c.source)}));
         else
-            EXPECT_FALSE(log.has({QStringLiteral("Space")}));
+            EXPECT_FALSE(log.contains({QStringLiteral("Space")}));
     }
 }
 

@@ -8,51 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "CGlobal.h"
+#include "QmLogCapture.h"
 #include "misc/CPath.h"
 
 namespace {
-
-// Collects the log lines written while it lives (the macros go through Qt's
-// message handler); the previous handler and level come back at the end.
-class CPathTestLog
-{
-public:
-    CPathTestLog()
-        : m_Level(QmLogLevel::g_Level.exchange(QmLogLevel::eNoActiveLog))
-    {
-        lines().clear();
-        m_Previous = qInstallMessageHandler(&CPathTestLog::handler);
-    }
-    ~CPathTestLog()
-    {
-        qInstallMessageHandler(m_Previous);
-        QmLogLevel::g_Level.store(m_Level);
-    }
-    bool contains(const QString& text) const
-    {
-        for (const QString& line : lines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-    bool hasAssert(const QString& expression) const
-    {
-        return contains(QStringLiteral("ASSERT: \"%1\"").arg(expression));
-    }
-    int count() const { return lines().size(); }
-
-private:
-    static QStringList& lines()
-    {
-        static QStringList s_Lines;
-        return s_Lines;
-    }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
-
-    int m_Level;
-    QtMessageHandler m_Previous = nullptr;
-};
 
 QString cpathTestJoin(const QStringList& list)
 {
@@ -109,7 +68,7 @@ TEST(CPathTest, ParsesRootsAndComponents)
 
 TEST(CPathTest, UncWithoutServerIsEmptyAndAsserts)
 {
-    CPathTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     const CPath path(QStringLiteral("///"));
     EXPECT_TRUE(path.isEmpty());
     EXPECT_TRUE(log.hasAssert(QStringLiteral("!components.isEmpty()")));
@@ -146,7 +105,7 @@ TEST(CPathTest, SetPathOnlyChangesEmptyPaths)
 
 TEST(CPathTest, NonLocalUrlGivesEmptyPath)
 {
-    CPathTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     EXPECT_TRUE(CPath(QUrl(QStringLiteral("https://example.org/a"))).isEmpty());
     EXPECT_TRUE(CPath::fromLocalFileUrl(QUrl(QStringLiteral("https://example.org/a"))).isEmpty());
     EXPECT_TRUE(log.hasAssert(QStringLiteral("url.isLocalFile()")));
@@ -465,7 +424,7 @@ TEST(CPathTest, Editing)
     EXPECT_EQ(CPath(QStringLiteral("a/b")).setFirst(QStringLiteral("x")).toString(), QStringLiteral("x/b"));
 
     {
-        CPathTestLog log;
+        QmLogCapture log(QmLogCapture::eAdmitAll);
         CPath p(QStringLiteral("/a"));
         p.setName(QString());
         p.setFirst(QString());
@@ -498,7 +457,7 @@ TEST(CPathTest, Editing)
         EXPECT_TRUE(p.isEmpty());
     }
     {
-        CPathTestLog log;
+        QmLogCapture log(QmLogCapture::eAdmitAll);
         CPath p(QStringLiteral("a/b"));
         EXPECT_EQ(p.takeAt(2), QString());
         p.removeAt(-1);
@@ -684,7 +643,7 @@ TEST(CPathTest, InvalidFileNames)
     EXPECT_TRUE(CPath::isInvalidFileName(decomposed, true));
     EXPECT_FALSE(CPath::isInvalidFileName(QString(QChar(0x00FC)), true));
 
-    CPathTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     EXPECT_TRUE(CPath::isInvalidFileName(QString(), false));
     EXPECT_TRUE(log.hasAssert(QStringLiteral("!fileName.isEmpty()")));
 
@@ -742,7 +701,7 @@ TEST(CPathTest, ExceedsMaxPath)
     EXPECT_TRUE(CPath(QStringLiteral("C:/") + QString(256, QLatin1Char('n'))).exceedsMaxPath(false));
     EXPECT_FALSE(CPath(QStringLiteral("C:/data")).exceedsMaxPath(true));
 
-    CPathTestLog log;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
     EXPECT_FALSE(CPath(QStringLiteral("a/b")).exceedsMaxPath(false));
     EXPECT_TRUE(log.hasAssert(QStringLiteral("!isRelative()")));
 }

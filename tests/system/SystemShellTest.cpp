@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../fs/FsLogCapture.h"
 #include "CSettings.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CFile.h"
 #include "system/CFolderDecorationWin.h"
@@ -15,32 +15,6 @@
 #include "system/CShellLinkWindows.h"
 
 namespace {
-
-// Points the XDG folders of the user at a temporary folder for one test.
-class SystemShellTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            m_Saved.append(qMakePair(QByteArray(name), qgetenv(name)));
-        }
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
-    }
-    void TearDown() override
-    {
-        for (const auto& saved : m_Saved) {
-            if (saved.second.isNull())
-                qunsetenv(saved.first.constData());
-            else
-                qputenv(saved.first.constData(), saved.second);
-        }
-    }
-
-    QmTestDir m_Dir;
-    QList<QPair<QByteArray, QByteArray>> m_Saved;
-};
 
 // The decoration icons where the settings look for them, made for the test.
 class SystemShellIcons
@@ -81,13 +55,39 @@ QDateTime systemShellModified(const QString& folder)
 
 } // namespace
 
+// Points the XDG folders of the user at a temporary folder for one test.
+class SystemShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            m_Saved.append(qMakePair(QByteArray(name), qgetenv(name)));
+        }
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
+    }
+    void TearDown() override
+    {
+        for (const auto& saved : m_Saved) {
+            if (saved.second.isNull())
+                qunsetenv(saved.first.constData());
+            else
+                qputenv(saved.first.constData(), saved.second);
+        }
+    }
+
+    QmTestDir m_Dir;
+    QList<QPair<QByteArray, QByteArray>> m_Saved;
+};
+
 TEST(SystemShellFolders, FolderTypesMapToTheirCsidl)
 {
     const QPair<int, int> cases[] = {
         {0, 48}, {2, 26}, {4, 59}, {7, 35}, {23, 0}, {31, 28}, {32, 5}, {38, 5}, {41, 40}, {52, 7}, {55, 21}, {56, 36}};
     for (const auto& c : cases)
         EXPECT_EQ(CShellGlobalWindows::getCSIDL(c.first), c.second) << c.first;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_EQ(CShellGlobalWindows::getCSIDL(57), 0);
     EXPECT_EQ(CShellGlobalWindows::getCSIDL(-1), 0);
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("unknown shell special folder type")}), 2);
@@ -103,7 +103,7 @@ TEST_F(SystemShellTest, FoldersComeFromXdg)
         CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_PERSONAL));
     // Nothing is created by asking.
     EXPECT_FALSE(QFileInfo::exists(m_Dir.filePath(QStringLiteral("config/autostart"))));
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_TRUE(CShellGlobalWindows::getShellSpecialFolderPath(CShellGlobalWindows::SSF_CDBURN_AREA).isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"),
                   {QStringLiteral("unable to retrieve shell special folder path for csidl:"), QStringLiteral("59")}),
@@ -114,7 +114,7 @@ TEST_F(SystemShellTest, FoldersComeFromXdg)
 TEST_F(SystemShellTest, ShortcutsNeedANameAndATarget)
 {
     CShellLinkWindows link;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(link.createShortCut(CPath()));
     EXPECT_FALSE(link.createShortCut(CPath(m_Dir.filePath(QStringLiteral("x.lnk")))));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("no fileName defined for shortcut")}), 1);
@@ -171,7 +171,7 @@ TEST(SystemFolderDecoration, DecoratingKeepsTheFoldersTimes)
     CFile(CPath(folder)).setAttributes(CFSInfo::Hidden | CFSInfo::System);
 
     CFolderDecorationWin decoration;
-    FsLogCapture log;
+    QmLogCapture log;
     ASSERT_TRUE(decoration.setDecoration(CPath(folder), CFolderDecorationWin::SpaceFolder));
     const QString text = QString::fromUtf8(qmReadFile(folder + QStringLiteral("/.directory")));
     EXPECT_EQ(text,
@@ -190,7 +190,7 @@ TEST(SystemFolderDecoration, DecoratingKeepsTheFoldersTimes)
     if (supported) {
         EXPECT_EQ(CFile(CPath(folder)).getAttributes(), CFSInfo::Attributes(CFSInfo::Hidden));
     }
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.all().join('\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
     EXPECT_EQ(log.count(QStringLiteral("[Warning]")), 0);
 }
 
@@ -214,7 +214,7 @@ TEST(SystemFolderDecoration, FailuresChangeNothing)
     const QString folder = dir.filePath(QStringLiteral("Space"));
     QDir().mkpath(folder);
     CFolderDecorationWin decoration;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(decoration.setDecoration(CPath(folder), 6));
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("!iconPath.isEmpty()")}), 1);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/.directory")));

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "../fs/FsLogCapture.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "system/CCoreThumbnail.h"
 
@@ -20,15 +20,22 @@ QString thumbnailTestImage(const QmTestDir& dir, const QString& name, int width,
     return path;
 }
 
+// The image in PNG form.
+QByteArray thumbnailPngBytes(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
 // A PNG header that announces a huge image and carries no pixels.
 QByteArray thumbnailHugePngHeader()
 {
     QImage small(1, 1, QImage::Format_RGB32);
     small.fill(Qt::white);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    small.save(&buffer, "PNG");
+    QByteArray data = thumbnailPngBytes(small);
     // IHDR width and height start at byte 16, its CRC (over type and data) at 29.
     const quint32 side = 20000;
     for (int i = 0; i < 2; ++i) {
@@ -77,7 +84,7 @@ TEST(SystemThumbnail, BadArgumentsFailBeforeReading)
     QmTestDir dir;
     const QString path = thumbnailTestImage(dir, QStringLiteral("a.png"), 10, 10, "PNG");
     CCoreThumbnail thumbnail;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(thumbnail.generate(CPath(path), 0, 10));
     EXPECT_FALSE(thumbnail.generate(CPath(path), 10, -1));
     EXPECT_FALSE(thumbnail.generate(CPath(), 10, 10));
@@ -86,7 +93,7 @@ TEST(SystemThumbnail, BadArgumentsFailBeforeReading)
     EXPECT_FALSE(thumbnail.generate(CPath(dir.filePath(QStringLiteral("missing.png"))), 10, 10));
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("text.png")), "not an image"));
     EXPECT_FALSE(thumbnail.generate(CPath(dir.filePath(QStringLiteral("text.png"))), 10, 10));
-    EXPECT_TRUE(log.all().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_TRUE(thumbnail.copyBitmap().isNull());
 }
 
@@ -96,11 +103,11 @@ TEST(SystemThumbnail, OversizedImagesAreNotDecoded)
     const QByteArray huge = thumbnailHugePngHeader();
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("huge.png")), huge));
     CCoreThumbnail thumbnail;
-    FsLogCapture log;
+    QmLogCapture log;
     EXPECT_FALSE(thumbnail.generate(CPath(dir.filePath(QStringLiteral("huge.png"))), 100, 100));
     EXPECT_FALSE(thumbnail.fromData(huge));
     // The header was read without complaint and the pixels were never decoded.
-    EXPECT_TRUE(log.all().isEmpty()) << log.all().join('\n').toStdString();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
 }
 
 TEST(SystemThumbnail, EncodesAndDecodes)
@@ -133,11 +140,7 @@ TEST(SystemThumbnail, TransparencyIsLaidOnBlack)
 {
     QImage image(4, 4, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
     CCoreThumbnail thumbnail;
-    ASSERT_TRUE(thumbnail.fromData(data));
+    ASSERT_TRUE(thumbnail.fromData(thumbnailPngBytes(image)));
     EXPECT_EQ(thumbnail.copyBitmap().pixelColor(0, 0), QColor(Qt::black));
 }
