@@ -4,15 +4,11 @@
 #include "core/CTaskCoordinator.h"
 #include "core/CTaskCoordinatorGuard.h"
 
-namespace {
-
 class TaskCoordinatorTest : public TaskTestBase
 {
 protected:
     CTaskCoordinator coordinator;
 };
-
-} // namespace
 
 TEST_F(TaskCoordinatorTest, WaitingTaskIsScheduledAtFrontWhenReleased)
 {

@@ -9,10 +9,6 @@
 
 namespace {
 
-class TaskQueuesTest : public TaskTestBase
-{
-};
-
 QList<CTask*> taskQueuesDrain(int type)
 {
     QList<CTask*> order;
@@ -24,6 +20,10 @@ QList<CTask*> taskQueuesDrain(int type)
 }
 
 } // namespace
+
+class TaskQueuesTest : public TaskTestBase
+{
+};
 
 TEST_F(TaskQueuesTest, QueuesHaveTheirKindsNamesAndThreadCounts)
 {

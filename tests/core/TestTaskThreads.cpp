@@ -20,6 +20,14 @@
 
 namespace {
 
+QString taskThreadsCurrentThreadName()
+{
+    CBasicThread* thread = CBasicThread::currentBasicThread();
+    return thread ? thread->name() : QString();
+}
+
+} // namespace
+
 class TaskThreadsTest : public TaskTestBase
 {
 protected:
@@ -29,14 +37,6 @@ protected:
         taskManager()->startThreads();
     }
 };
-
-QString taskThreadsCurrentThreadName()
-{
-    CBasicThread* thread = CBasicThread::currentBasicThread();
-    return thread ? thread->name() : QString();
-}
-
-} // namespace
 
 TEST_F(TaskThreadsTest, EachQueueRunsItsTasksOnItsOwnThreads)
 {

@@ -7,10 +7,6 @@
 
 namespace {
 
-class TasksTest : public TaskTestBase
-{
-};
-
 struct TasksGateCase
 {
     const char* what;
@@ -22,6 +18,10 @@ struct TasksGateCase
 };
 
 } // namespace
+
+class TasksTest : public TaskTestBase
+{
+};
 
 TEST_F(TasksTest, GatesDecideWhetherSchedulingQueues)
 {

@@ -7,13 +7,9 @@
 #include "CSettings.h"
 #include "SettingsTestSupport.h"
 
-namespace {
-
 class LogSettingsTest : public SettingsTestBase
 {
 };
-
-} // namespace
 
 TEST_F(LogSettingsTest, ApplySettingsReadsTheLogSettings)
 {

@@ -8,8 +8,6 @@
 
 #include "CStringHelper.h"
 
-namespace {
-
 class StringHelperTest : public ::testing::Test
 {
 protected:
@@ -23,8 +21,6 @@ protected:
     QLocale m_Saved;
     CStringHelper m_Helper;
 };
-
-} // namespace
 
 TEST_F(StringHelperTest, SizeTexts)
 {

@@ -28,11 +28,11 @@ signals:
     void doSpaceAdded(uint);
 };
 
+} // namespace
+
 class SwitchBoardTest : public SettingsTestBase
 {
 };
-
-} // namespace
 
 TEST(SwitchBoard, LivesOnTheGuiThreadAndIsOneObject)
 {

@@ -14,6 +14,19 @@
 
 namespace {
 
+void logTestEmitAll()
+{
+    LOG_CRITICAL << "critical";
+    LOG_ERROR << "error";
+    LOG_WARNING << "warning";
+    LOG_INFO << "info";
+    LOG_DEBUG << "log";
+    LOG_TRACE << "trace";
+    KX_ASSERT(1 == 2);
+}
+
+} // namespace
+
 // A log of its own in a temporary folder, active for the test's duration.
 class LogTest : public ::testing::Test
 {
@@ -43,19 +56,6 @@ protected:
     QmTestDir m_Dir;
     std::unique_ptr<CLog> m_Log;
 };
-
-void logTestEmitAll()
-{
-    LOG_CRITICAL << "critical";
-    LOG_ERROR << "error";
-    LOG_WARNING << "warning";
-    LOG_INFO << "info";
-    LOG_DEBUG << "log";
-    LOG_TRACE << "trace";
-    KX_ASSERT(1 == 2);
-}
-
-} // namespace
 
 TEST_F(LogTest, LineFormatCarriesTimeTagThreadAndPosition)
 {
