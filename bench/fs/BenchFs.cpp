@@ -101,49 +101,46 @@ void BM_ListFolderWithAttributes(benchmark::State& state)
 }
 BENCHMARK(BM_ListFolderWithAttributes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CopyLargeFileCFile(benchmark::State& state)
+// Copies the large file to the target once an iteration; the removal of the
+// copy is not timed.
+template <typename Copy>
+void benchFsCopyLoop(benchmark::State& state, const QString& targetName, const char* error, Copy copy)
 {
     const QString source = benchFsLargeFile();
-    const QString target = benchFsRoot().filePath(QStringLiteral("copy-cfile.bin"));
+    const QString target = benchFsRoot().filePath(targetName);
     for (auto _ : state) {
-        if (!CFile::copy(CPath(source), CPath(target)))
-            state.SkipWithError("copy failed");
+        if (!copy(source, target))
+            state.SkipWithError(error);
         state.PauseTiming();
         QFile::remove(target);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+}
+
+void BM_CopyLargeFileCFile(benchmark::State& state)
+{
+    benchFsCopyLoop(state, QStringLiteral("copy-cfile.bin"), "copy failed",
+        [](const QString& source, const QString& target) { return CFile::copy(CPath(source), CPath(target)); });
 }
 BENCHMARK(BM_CopyLargeFileCFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The copy that refuses a file being written (lease test and stamps).
 void BM_CopyLargeFileCFileUnchanged(benchmark::State& state)
 {
-    const QString source = benchFsLargeFile();
-    const QString target = benchFsRoot().filePath(QStringLiteral("copy-unchanged.bin"));
-    for (auto _ : state) {
-        if (CFile::copyUnchanged(CPath(source), CPath(target)) != CFile::CopySuccess)
-            state.SkipWithError("copy failed");
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+    benchFsCopyLoop(
+        state, QStringLiteral("copy-unchanged.bin"), "copy failed", [](const QString& source, const QString& target) {
+            return CFile::copyUnchanged(CPath(source), CPath(target)) == CFile::CopySuccess;
+        });
 }
 BENCHMARK(BM_CopyLargeFileCFileUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_CopyLargeFileSystemCp(benchmark::State& state)
 {
-    const QString source = benchFsLargeFile();
-    const QString target = benchFsRoot().filePath(QStringLiteral("copy-cp.bin"));
-    for (auto _ : state) {
-        if (QProcess::execute(QStringLiteral("cp"), {source, target}) != 0)
-            state.SkipWithError("cp failed");
-        state.PauseTiming();
-        QFile::remove(target);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * kBenchFsCopyBytes);
+    benchFsCopyLoop(
+        state, QStringLiteral("copy-cp.bin"), "cp failed", [](const QString& source, const QString& target) {
+            return QProcess::execute(QStringLiteral("cp"), {source, target}) == 0;
+        });
 }
 BENCHMARK(BM_CopyLargeFileSystemCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

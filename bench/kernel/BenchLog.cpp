@@ -8,12 +8,26 @@
 
 namespace {
 
+// A log writing to a file of its own in a temporary folder.
+class BenchLogFile
+{
+public:
+    explicit BenchLogFile(int level)
+        : m_Log(QStringLiteral("bench.log"))
+    {
+        m_Log.startWith(CPath(m_Dir.path()), level, CLog::eFile, CLog::eAppend, false);
+    }
+    CLog& log() { return m_Log; }
+
+private:
+    CLog m_Log;
+    QTemporaryDir m_Dir;
+};
+
 // A statement below the level: one load and one comparison.
 void BM_LogSuppressedStatement(benchmark::State& state)
 {
-    CLog log(QStringLiteral("bench.log"));
-    QTemporaryDir dir;
-    log.startWith(CPath(dir.path()), 3, CLog::eFile, CLog::eAppend, false);
+    BenchLogFile file(3);
     int value = 0;
     for (auto _ : state) {
         LOG_DEBUG << "suppressed" << value;
@@ -26,15 +40,13 @@ BENCHMARK(BM_LogSuppressedStatement);
 // Admitted lines written to a log file, each flushed to the kernel.
 void BM_LogLinesToFile(benchmark::State& state)
 {
-    CLog log(QStringLiteral("bench.log"));
-    QTemporaryDir dir;
-    log.startWith(CPath(dir.path()), 4, CLog::eFile, CLog::eAppend, false);
+    BenchLogFile file(4);
     int value = 0;
     for (auto _ : state) {
         LOG_INFO << "transfer finished for" << value++ << "bytes";
     }
     state.SetItemsProcessed(state.iterations());
-    log.stop();
+    file.log().stop();
 }
 BENCHMARK(BM_LogLinesToFile);
 

@@ -22,9 +22,9 @@ QStringList benchPathSamples()
     };
 }
 
-void BM_PathParseNormalize(benchmark::State& state)
+// Parses the samples in turn, one path an iteration.
+void benchPathParseInTurn(benchmark::State& state, const QStringList& samples)
 {
-    const QStringList samples = benchPathSamples();
     int i = 0;
     for (auto _ : state) {
         CPath path(samples.at(i));
@@ -33,6 +33,12 @@ void BM_PathParseNormalize(benchmark::State& state)
             i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PathParseNormalize(benchmark::State& state)
+{
+    const QStringList samples = benchPathSamples();
+    benchPathParseInTurn(state, samples);
 }
 BENCHMARK(BM_PathParseNormalize);
 
@@ -45,14 +51,7 @@ void BM_PathParseWithDotPieces(benchmark::State& state)
         QStringLiteral("C:/a/../../b"),
         QStringLiteral("../../x/y/z.txt"),
     };
-    int i = 0;
-    for (auto _ : state) {
-        CPath path(samples.at(i));
-        benchmark::DoNotOptimize(path);
-        if (++i == samples.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    benchPathParseInTurn(state, samples);
 }
 BENCHMARK(BM_PathParseWithDotPieces);
 
