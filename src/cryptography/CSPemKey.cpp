@@ -44,6 +44,36 @@ QByteArray csPemKeyDigest(const unsigned char* data, size_t length)
     return CHash::sha256(input);
 }
 
+// Holds the message's context in the key for the duration of a message.
+struct CSPemKeyContextScope
+{
+    void*& slot;
+    CSPemKeyContextScope(void*& target, EVP_PKEY_CTX* ctx)
+        : slot(target)
+    {
+        slot = ctx;
+    }
+    ~CSPemKeyContextScope()
+    {
+        EVP_PKEY_CTX_free(static_cast<EVP_PKEY_CTX*>(slot));
+        slot = nullptr;
+    }
+};
+
+// One OAEP context for all blocks of a message: the provider lookup of a
+// new context costs as much as a small block.
+EVP_PKEY_CTX* csPemKeyOaepContext(EVP_PKEY* key, bool encrypt)
+{
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
+    const bool ok = ctx && (encrypt ? EVP_PKEY_encrypt_init(ctx) : EVP_PKEY_decrypt_init(ctx)) > 0
+        && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0;
+    if (!ok) {
+        EVP_PKEY_CTX_free(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
 } // namespace
 
 CSPemKey::CSPemKey() = default;
@@ -207,11 +237,11 @@ bool CSPemKey::encryptBlock(const unsigned char* data, size_t length, CSVarbin& 
         m_Error.set(ErrorPem, "PEM: Key not initialized");
         return false;
     }
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, m_Key, nullptr);
+    EVP_PKEY_CTX* ctx = m_Context ? static_cast<EVP_PKEY_CTX*>(m_Context) : csPemKeyOaepContext(m_Key, true);
     size_t produced = size_t(modulusSize());
-    bool ok = ctx && EVP_PKEY_encrypt_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0
-        && out.resize(produced) && EVP_PKEY_encrypt(ctx, out.data(), &produced, data, length) > 0;
-    EVP_PKEY_CTX_free(ctx);
+    bool ok = ctx && out.resize(produced) && EVP_PKEY_encrypt(ctx, out.data(), &produced, data, length) > 0;
+    if (ctx != m_Context)
+        EVP_PKEY_CTX_free(ctx);
     if (!ok || produced != size_t(modulusSize())) {
         out.clear();
         setOpenSSLError("PEM");
@@ -227,12 +257,12 @@ bool CSPemKey::decryptBlock(const unsigned char* block, size_t length, CSVarbin&
         m_Error.set(-1, "PEM: Key not initialized");
         return false;
     }
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, m_Key, nullptr);
+    EVP_PKEY_CTX* ctx = m_Context ? static_cast<EVP_PKEY_CTX*>(m_Context) : csPemKeyOaepContext(m_Key, false);
     const size_t capacity = size_t(modulusSize());
     size_t produced = capacity;
-    bool ok = ctx && EVP_PKEY_decrypt_init(ctx) > 0 && EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING) > 0
-        && out.resize(capacity) && EVP_PKEY_decrypt(ctx, out.data(), &produced, block, length) > 0;
-    EVP_PKEY_CTX_free(ctx);
+    bool ok = ctx && out.resize(capacity) && EVP_PKEY_decrypt(ctx, out.data(), &produced, block, length) > 0;
+    if (ctx != m_Context)
+        EVP_PKEY_CTX_free(ctx);
     if (!ok) {
         out.clear();
         setOpenSSLError("PEM");
@@ -263,6 +293,7 @@ bool CSPemKey::encryptMessage(const unsigned char* data, size_t length, CSVarcha
     size_t dataPosition = 0;
     size_t digestPosition = 0;
     unsigned char piece[1024 + s_CSPemKeyDigestSize];
+    CSPemKeyContextScope scope(m_Context, csPemKeyOaepContext(m_Key, true));
     while (dataPosition < length || digestPosition < s_CSPemKeyDigestSize) {
         size_t dataTake = length - dataPosition;
         if (dataTake > s_CSPemKeyMaxData)
@@ -306,6 +337,7 @@ bool CSPemKey::decryptMessage(const CSVarbin& message, CSVarbin& out)
     const unsigned char* position = body.data();
     size_t rest = body.length();
     CSVarbin plain;
+    CSPemKeyContextScope scope(m_Context, csPemKeyOaepContext(m_Key, false));
     while (rest > 0) {
         if (rest < 2) {
             m_Error.set(ErrorPem, "PEM: Decryption message too short, block size missing");

@@ -35,4 +35,5 @@ protected:
 private:
     EVP_PKEY* m_Key = nullptr;
     bool m_HasPrivate = false;
+    void* m_Context = nullptr;
 };
