@@ -2,9 +2,14 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include "CSwitchBoard.h"
+#include "app/CLayerHooks.h"
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    CSwitchBoard::instance();
+    CLayerHooks::registerAll();
     ::benchmark::Initialize(&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
-#include "misc/CPath.h"
+#include "CPath.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ class CIniFile;
 // The testing files "_testing_host.txt" and "_testing_path.txt" in the working
 // directory may point the registration server at another host. They are
 // honoured only when testing is enabled (the build option
-// QM_ENABLE_TESTING_OVERRIDES or the constructor's flag), and every use is
+// QM_TESTING_OVERRIDES or the constructor's flag), and every use is
 // logged, so a stray file cannot silently redirect the client's traffic.
 class CDistributorFile : public ISettingsSource
 {

@@ -6,7 +6,6 @@
 #include "cryptography/CSAESWrapper.h"
 #include "cryptography/CSignature.h"
 #include "cryptography/CStaticMasterCrypter.h"
-#include "fs/CFile.h"
 
 CIniFile::CIniFile(bool readNow, const CPath& path, bool encrypted, bool isSigned)
     : m_Path(path)
@@ -33,16 +32,17 @@ bool CIniFile::read()
     // temporary file may be incomplete and goes; without it, the temporary
     // file was finished and only the rename is missing.
     const CPath tmpPath = CPath(m_Path).appendToName(QStringLiteral("-tmp"));
-    if (CFile::exists(tmpPath)) {
-        if (CFile::exists(m_Path)) {
-            if (!CFile::remove(tmpPath))
-                LOG_WARNING << "Failed to remove" << tmpPath.toString();
-        } else if (!CFile::rename(tmpPath, m_Path)) {
-            LOG_WARNING << "Failed to rename" << tmpPath.toString();
+    if (QFile::exists(tmpPath.toString())) {
+        QFile tmpFile(tmpPath.toString());
+        if (QFile::exists(m_Path.toString())) {
+            if (!tmpFile.remove())
+                LOG_WARNING << "Failed to remove" << tmpPath.toString() << tmpFile.errorString();
+        } else if (!tmpFile.rename(m_Path.toString())) {
+            LOG_WARNING << "Failed to rename" << tmpPath.toString() << tmpFile.errorString();
         }
     }
 
-    if (!CFile::exists(m_Path))
+    if (!QFile::exists(m_Path.toString()))
         return false;
     QFile file(m_Path.toString());
     if (!file.open(QIODevice::ReadOnly)) {

@@ -70,6 +70,25 @@ void CIniFileSettings::open(const CPath& path)
     m_Settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }
 
+void CIniFileSettings::close()
+{
+    if (m_Settings)
+        sync();
+    m_Settings.reset();
+}
+
+void CIniFileSettings::setValue(const QString& group, const QString& key, const QVariant& value)
+{
+    if (m_Settings)
+        m_Settings->setValue(group + QLatin1Char('/') + key, value);
+}
+
+void CIniFileSettings::removeValue(const QString& group, const QString& key)
+{
+    if (m_Settings)
+        m_Settings->remove(group + QLatin1Char('/') + key);
+}
+
 bool CIniFileSettings::sync()
 {
     if (!m_Settings)

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "CPath.h"
+#include "ISettingsStore.h"
 
 class QSettings;
 
@@ -18,7 +19,7 @@ class QSettings;
 // The file holds the proxy password (Base64 is an encoding, not a
 // protection), so it is created readable by the user only; QSettings
 // replaces it through a temporary file, which keeps those permissions.
-class CIniFileSettings : public QObject
+class CIniFileSettings : public QObject, public ISettingsStore
 {
     Q_OBJECT
 
@@ -47,14 +48,17 @@ public:
 
     // Switches to the file at path; what was written through the previous
     // file is flushed first.
-    void open(const CPath& path);
-    bool isOpen() const { return m_Settings != nullptr; }
-    QVariantMap readGroup(const QString& group) const;
+    void open(const CPath& path) override;
+    void close() override;
+    bool isOpen() const override { return m_Settings != nullptr; }
+    QVariantMap readGroup(const QString& group) const override;
+    void setValue(const QString& group, const QString& key, const QVariant& value) override;
+    void removeValue(const QString& group, const QString& key) override;
     UserProfile getUserProfile() const;
     void setProxySettings(const ProxyConfig& config, bool notify);
     ProxyConfig getProxySettings() const;
     // Writes pending changes; false when the file could not be written.
-    bool sync();
+    bool sync() override;
 
     // Creates the file with owner-only permissions when it is missing and
     // takes group and other access away from an existing one.

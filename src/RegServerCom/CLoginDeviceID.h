@@ -6,3 +6,6 @@
 // current login data; 0 while no login data is loaded. Read without a lock:
 // it changes only at login.
 qint64 currentLoginDeviceID();
+
+// Makes the global IDs of this device carry that DeviceID.
+void registerLoginDeviceHook();

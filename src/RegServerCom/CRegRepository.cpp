@@ -1,5 +1,7 @@
 #include "CRegRepository.h"
 
+#include "db/IKeyChangeRecorder.h"
+
 CRegRepository* CRegRepository::instance()
 {
     static CRegRepository s_Instance;
@@ -63,4 +65,21 @@ void CRegRepository::setDisabled(bool disabled)
 {
     QMutexLocker locker(&m_Mutex);
     m_Disabled = disabled;
+}
+
+namespace {
+class CRegRepositoryHook final : public IKeyChangeRecorder
+{
+public:
+    void addChange(const QString& name, int kind, int detail, bool flag) override
+    {
+        CRegRepository::instance()->addChange(name, kind, detail, flag);
+    }
+};
+} // namespace
+
+void CRegRepository::registerHook()
+{
+    static CRegRepositoryHook* const s_Hook = new CRegRepositoryHook();
+    IKeyChangeRecorder::setHook(s_Hook);
 }

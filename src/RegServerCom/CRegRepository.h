@@ -26,6 +26,9 @@ public:
     void clearChanges();
     void setDisabled(bool disabled);
 
+    // Makes the database's key changes reach this repository.
+    static void registerHook();
+
 private:
     CRegRepository() = default;
 

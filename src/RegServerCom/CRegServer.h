@@ -15,6 +15,9 @@ public:
     void setAccountDisabled(bool disabled) { m_AccountDisabled = disabled; }
     void setDeviceWipedOut(bool wipedOut) { m_DeviceWipedOut = wipedOut; }
 
+    // Makes the background tasks obey the login states.
+    static void registerHook();
+
 private:
     std::atomic<bool> m_AccountDisabled{false};
     std::atomic<bool> m_DeviceWipedOut{false};

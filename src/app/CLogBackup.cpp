@@ -7,6 +7,7 @@
 #include <quazip/JlCompress.h>
 
 #include "CGlobal.h"
+#include "ILogBackupHook.h"
 
 namespace {
 bool logBackupEnsureDir(const QString& path)
@@ -18,7 +19,26 @@ bool logBackupEnsureDir(const QString& path)
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
+
+class CLogBackupHook final : public ILogBackupHook
+{
+public:
+    bool backupLog(const CPath& logFile, const CPath& targetDir) override
+    {
+        return CLogBackup::backupLog(logFile, targetDir);
+    }
+    bool saveAndBackupLogs(const CPath& oldDir, const CPath& newDir, bool& crashDumpsFound) override
+    {
+        return CLogBackup::saveAndBackupLogs(oldDir, newDir, crashDumpsFound);
+    }
+};
 } // namespace
+
+void CLogBackup::registerHook()
+{
+    static CLogBackupHook* const s_Hook = new CLogBackupHook();
+    ILogBackupHook::setHook(s_Hook);
+}
 
 bool CLogBackup::backupLog(const CPath& logFile, const CPath& targetDir)
 {

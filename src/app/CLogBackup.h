@@ -12,4 +12,7 @@ public:
     // Moves the logs of the old folder into the new one when they differ;
     // sets crashDumpsFound when crash reports were collected.
     static bool saveAndBackupLogs(const CPath& oldDir, const CPath& newDir, bool& crashDumpsFound);
+
+    // Makes the log writer hand its files to this class.
+    static void registerHook();
 };

@@ -2,10 +2,25 @@
 
 #include <atomic>
 
+#include "core/IAppStateHook.h"
+
 namespace {
 std::atomic<int> s_StartUpAppState{CStartUp::eRunning};
 std::atomic<bool> s_StartUpSpaceTasksEnabled{false};
+
+class CStartUpHook final : public IAppStateHook
+{
+public:
+    bool isRunning() const override { return CStartUp::applicationState() == CStartUp::eRunning; }
+    bool spaceTasksEnabled() const override { return CStartUp::spaceTasksEnabled(); }
+};
 } // namespace
+
+void CStartUp::registerHook()
+{
+    static CStartUpHook* const s_Hook = new CStartUpHook();
+    IAppStateHook::setHook(s_Hook);
+}
 
 int CStartUp::applicationState()
 {

@@ -16,4 +16,7 @@ public:
     static void onEnableSpaceTasks();
     // Returns to the state at start (used when a login ends).
     static void disableSpaceTasks();
+
+    // Makes the background tasks obey these states.
+    static void registerHook();
 };

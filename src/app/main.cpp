@@ -14,7 +14,8 @@
 #include "CSettings.h"
 #include "CSwitchBoard.h"
 #include "IniFile/CDistributorFile.h"
-#include "IniFile/CVersionNumber.h"
+#include "app/CLayerHooks.h"
+#include "CVersionNumber.h"
 #include "db/CCreateDatabase.h"
 #include "db/CDataBase.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
     CSwitchBoard::instance();
+    CLayerHooks::registerAll();
 
     // The log starts before the settings exist, in the default home.
     CPath logs = CSettings::getDefaultHomePath();

@@ -6,7 +6,7 @@
 #include <QMutexLocker>
 
 #include "CGlobal.h"
-#include "RegServerCom/CLoginDeviceID.h"
+#include "core/ILoginDeviceHook.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -40,7 +40,8 @@ QByteArray CGlobalIDGenerator::generate()
 {
     QMutexLocker locker(&m_Mutex);
     const quint32 random = randomUInt32();
-    const quint32 device = quint32(quint64(currentLoginDeviceID()) & 0xffffffffu);
+    const ILoginDeviceHook* login = ILoginDeviceHook::hook();
+    const quint32 device = quint32(quint64(login ? login->loginDeviceID() : 0) & 0xffffffffu);
     const quint64 micros = quint64(QDateTime::currentMSecsSinceEpoch()) * 1000u;
     if (m_Counter == 0)
         m_Counter = randomUInt32();

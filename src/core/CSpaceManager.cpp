@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 #include "core/CSpace.h"
 
 QM_DEFINE_SINGLETON(CSpaceManager, spaceManager)

@@ -7,8 +7,8 @@
 
 #include "CBasicThread.h"
 #include "CGlobal.h"
-#include "RegServerCom/CRegServer.h"
-#include "app/CStartUp.h"
+#include "core/IAccountStateHook.h"
+#include "core/IAppStateHook.h"
 #include "core/CSpaceTask.h"
 #include "core/CTaskCoordinator.h"
 #include "core/CTaskManager.h"
@@ -95,9 +95,11 @@ void CTask::prepare()
 
 bool CTask::passesStartUpGate() const
 {
-    if (CStartUp::applicationState() != CStartUp::eRunning)
+    const IAppStateHook* state = IAppStateHook::hook();
+    if (state && !state->isRunning())
         return false;
-    if (!CStartUp::spaceTasksEnabled() && !taskIsWipeOutType(m_TypeCode))
+    const bool spaceTasksEnabled = state && state->spaceTasksEnabled();
+    if (!spaceTasksEnabled && !taskIsWipeOutType(m_TypeCode))
         return false;
     return true;
 }
@@ -106,7 +108,8 @@ bool CTask::isAllowedToRun() const
 {
     if (!passesStartUpGate())
         return false;
-    if (regServer()->isDeviceWipedOut())
+    const IAccountStateHook* account = IAccountStateHook::hook();
+    if (account && account->isDeviceWipedOut())
         return taskRunsWhenWipedOut(m_TypeCode);
     return true;
 }
@@ -208,8 +211,8 @@ bool CTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
     if (fromInsideRun && (!CBasicThread::currentThreadIsRunning() || !m_Running))
         return false;
     if (!taskRunsWhenWipedOut(m_TypeCode)) {
-        CRegServer* server = regServer();
-        if (server->isAccountDisabled() || server->isDeviceWipedOut())
+        const IAccountStateHook* account = IAccountStateHook::hook();
+        if (account && (account->isAccountDisabled() || account->isDeviceWipedOut()))
             return false;
     }
     if (m_WaitingForCache)

@@ -8,12 +8,12 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
-#include "app/CStartUp.h"
+#include "core/IAppStateHook.h"
 #include "core/CAsapTaskQueue.h"
 #include "core/COfflineAvailableAsapTaskQueue.h"
 #include "core/CScanAsapTaskQueue.h"
 #include "core/CScheduleTaskQueue.h"
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 #include "core/CSpaceTask.h"
 #include "core/CTask.h"
 
@@ -54,7 +54,8 @@ void CTaskManager::createQueues()
 
 void CTaskManager::startThreads()
 {
-    if (CStartUp::applicationState() != CStartUp::eRunning)
+    const IAppStateHook* state = IAppStateHook::hook();
+    if (state && !state->isRunning())
         return;
     {
         QMutexLocker locker(&m_Mutex);

@@ -1,6 +1,6 @@
 #include "core/CUserManager.h"
 
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 
 CUserManager::CUserManager() = default;
 

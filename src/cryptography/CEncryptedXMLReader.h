@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 #include "CPath.h"
-#include "IniFile/CXMLReader.h"
+#include "CXMLReader.h"
 
 class IEncryption;
 class QIODevice;

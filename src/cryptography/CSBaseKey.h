@@ -6,9 +6,9 @@
 
 #include <cstddef>
 
-#include "cryptography/CSBase64.h"
-#include "cryptography/CSErrorRecord.h"
-#include "cryptography/CSVarchar.h"
+#include "CSBase64.h"
+#include "CSErrorRecord.h"
+#include "CSVarchar.h"
 
 // MD5 of a text's bytes (without the terminating zero): the 16-byte AES key
 // of a pass phrase.

@@ -6,8 +6,8 @@
 // comes from outside. Numbers cross the interface as big-endian bytes of
 // minimal length.
 
-#include "cryptography/CSErrorRecord.h"
-#include "cryptography/CSVarbin.h"
+#include "CSErrorRecord.h"
+#include "CSVarbin.h"
 
 typedef struct bignum_st BIGNUM;
 

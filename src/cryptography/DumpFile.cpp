@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "cryptography/CSErrorRecord.h"
-#include "cryptography/CSVarbin.h"
+#include "CSErrorRecord.h"
+#include "CSVarbin.h"
 
 namespace {
 

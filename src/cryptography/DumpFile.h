@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "cryptography/CSRWFile.h"
-#include "misc/CPath.h"
+#include "CPath.h"
 
 // The key library's file adapter over a path. Files are replaced through a
 // temporary file and a rename, so a crash while writing leaves the old file.

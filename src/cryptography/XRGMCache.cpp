@@ -13,7 +13,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "cryptography/CSBase64.h"
+#include "CSBase64.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // file beside the key file and re-read the file first, so that processes
 // sharing the store keep one numbering.
 
-#include "cryptography/CSErrorRecord.h"
+#include "CSErrorRecord.h"
 #include "cryptography/DumpFile.h"
 #include "cryptography/KeyFileLock.h"
 #include "cryptography/XRGMCacheEntry.h"

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "cryptography/CSVarchar.h"
+#include "CSVarchar.h"
 
 class XRGMCache;
 

@@ -5,8 +5,8 @@
 // object is stateless but for its error record; the entries live in the
 // process-wide XRGMCache (or a given one).
 
-#include "cryptography/CSErrorRecord.h"
-#include "cryptography/CSVarchar.h"
+#include "CSErrorRecord.h"
+#include "CSVarchar.h"
 
 class XRGMCache;
 

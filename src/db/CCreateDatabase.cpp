@@ -8,7 +8,7 @@
 #include <QStorageInfo>
 
 #include "CGlobal.h"
-#include "IniFile/CVersionNumber.h"
+#include "CVersionNumber.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"

@@ -6,7 +6,7 @@
 
 #include "CGlobal.h"
 #include "CTimeUtil.h"
-#include "RegServerCom/CRegRepository.h"
+#include "db/IKeyChangeRecorder.h"
 #include "db/CDBFileStatementHelper.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/DBTransferTypes.h"
@@ -400,7 +400,8 @@ bool CDBAPI::clearSpace(quint32 spaceId, bool archive, bool deletePackages, bool
         } else if (archive) {
             detail = 2;
         }
-        CRegRepository::instance()->addChange(QString::fromLatin1(globalId), kind, detail, false);
+        if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
+            recorder->addChange(QString::fromLatin1(globalId), kind, detail, false);
     }
     if (!guard.commit())
         return false;

@@ -1,6 +1,6 @@
 #include "CDBAddUploadCommitTrigger.h"
 
-#include "transfer/CTransferManager.h"
+#include "db/IUploadRegistry.h"
 
 CDBAddUploadCommitTrigger::CDBAddUploadCommitTrigger(quint32 rowId, quint32 spaceId, const QByteArray& globalId,
                                                      double createTime)
@@ -13,7 +13,8 @@ CDBAddUploadCommitTrigger::CDBAddUploadCommitTrigger(quint32 rowId, quint32 spac
 
 void CDBAddUploadCommitTrigger::run()
 {
-    CTransferManager::instance()->addUpload(m_RowID, m_SpaceID, m_GlobalID, m_CreateTime);
+    if (IUploadRegistry* registry = IUploadRegistry::hook())
+        registry->addUpload(m_RowID, m_SpaceID, m_GlobalID, m_CreateTime);
 }
 
 bool CDBAddUploadCommitTrigger::isValid() const

@@ -9,7 +9,7 @@
 #include <QThread>
 
 #include "CGlobal.h"
-#include "core/CLocking.h"
+#include "CLocking.h"
 #include "db/CDBCommitTrigger.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnectionPool.h"

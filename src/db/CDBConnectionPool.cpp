@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "CGlobal.h"
-#include "core/CLocking.h"
+#include "CLocking.h"
 #include "db/CDBConnection.h"
 #include "db/CDBGlobal.h"
 

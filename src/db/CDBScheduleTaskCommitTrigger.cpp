@@ -1,10 +1,7 @@
 #include "CDBScheduleTaskCommitTrigger.h"
 
-#include <QSharedPointer>
-
 #include "CGlobal.h"
-#include "core/CSpace.h"
-#include "core/CSpaceManager.h"
+#include "db/ISpaceTaskScheduler.h"
 
 CDBScheduleTaskCommitTrigger::CDBScheduleTaskCommitTrigger(int taskKind, quint32 spaceId)
     : m_TaskKind(taskKind)
@@ -30,22 +27,10 @@ void CDBScheduleTaskCommitTrigger::run()
 {
     if (!isValid())
         return;
-    // Looked up without the Space's lock: the trigger runs after the commit,
-    // with no database lock held.
-    QSharedPointer<CSpace> space = spaceManager()->getSpace(static_cast<int>(m_SpaceID));
-    if (space.isNull()) {
-        KX_ASSERT(!space.isNull());
+    ISpaceTaskScheduler* scheduler = ISpaceTaskScheduler::hook();
+    if (!scheduler) {
+        LOG_WARNING << "no Space task scheduler: task kind" << m_TaskKind << "for Space" << m_SpaceID << "dropped";
         return;
     }
-    schedule(*space);
-}
-
-void CDBScheduleTaskCommitTrigger::schedule(CSpace& space) const
-{
-    if (m_Mode != eAtOnce && m_Mode != eAfterDelay)
-        return;
-    // The Space's task scheduling (its run gates and task objects) belongs to
-    // the Space subsystem; until it offers them the request is only logged.
-    LOG_TRACE << "schedule task kind" << m_TaskKind << "mode" << m_Mode << "delay" << m_Delay << "for Space"
-              << space.name();
+    scheduler->scheduleSpaceTask(m_SpaceID, m_TaskKind, m_Mode, m_Delay);
 }

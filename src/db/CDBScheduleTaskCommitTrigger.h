@@ -4,8 +4,6 @@
 
 #include "db/CDBCommitTrigger.h"
 
-class CSpace;
-
 // After the outermost commit: schedules a task of a Space (or hands the Space
 // a scan request), so that the task reads the queue rows just written.
 class CDBScheduleTaskCommitTrigger : public CDBCommitTrigger
@@ -38,8 +36,6 @@ public:
     qint64 delay() const { return m_Delay; }
 
 private:
-    void schedule(CSpace& space) const;
-
     int m_TaskKind = 0;
     int m_Mode = eAtOnce;
     quint32 m_SpaceID = 0;

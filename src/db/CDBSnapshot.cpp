@@ -9,7 +9,7 @@
 #include "db/CDBRecordRows.h"
 #include "events/CEvent.h"
 #include "events/CEventWrapper.h"
-#include "snapshots/CSnapshot.h"
+#include "db/CSnapshotPhase.h"
 
 namespace {
 // The bytes with ASCII lower-case letters raised, in lower-case hex digits.
@@ -241,7 +241,7 @@ bool CDBSnapshot::isValid(bool withId) const
 
 QString CDBSnapshot::phaseText(int phase)
 {
-    const QMetaEnum meta = QMetaEnum::fromType<CSnapshot::Phase>();
+    const QMetaEnum meta = QMetaEnum::fromType<CSnapshotPhase::Phase>();
     const char* key = meta.valueToKey(phase);
     return QStringLiteral("%1::%2 (%3)")
         .arg(QStringLiteral("CSnapshot"), QStringLiteral("Phase"),

@@ -7,7 +7,7 @@
 #include <QMutex>
 
 #include "CGlobal.h"
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "CGlobal.h"
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 #include "db/CDBAPI.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "CTimeUtil.h"
 #include "cryptography/CHash.h"
 #include "events/CEventAttributes.h"
-#include "events/CValueText.h"
+#include "CValueText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "CGlobal.h"
 #include "CValueStore.h"
 #include "events/CEventAttributeBase.h"
-#include "events/CMetaData.h"
-#include "events/CValueText.h"
+#include "CMetaData.h"
+#include "CValueText.h"
 
 namespace {
 

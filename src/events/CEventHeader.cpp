@@ -2,19 +2,19 @@
 
 #include "CGlobal.h"
 #include "CTimeUtil.h"
-#include "core/CLocalDeviceLookup.h"
-#include "core/CUserManager.h"
 #include "events/CEvent.h"
+#include "events/IEventHeaderLookup.h"
 
 CEventHeader::~CEventHeader() = default;
 
 void CEventHeader::initialize(int spaceID)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString deviceID = lookUpLocalDeviceGlobalID(spaceID);
+    const IEventHeaderLookup* lookup = IEventHeaderLookup::hook();
+    const QString deviceID = lookup ? lookup->localDeviceGlobalID(spaceID) : QString();
     m_Event->setUserGlobalID(deviceID.toLatin1());
     QString userName;
-    const bool ok = userManager()->findUserNameByDeviceGlobalID(spaceID, deviceID, userName);
+    const bool ok = lookup && lookup->findUserNameByDeviceGlobalID(spaceID, deviceID, userName);
     if (!ok)
         ::kxPrintAssert("ok", __FILE__, __LINE__);
     m_Event->setUserName(userName);
@@ -96,5 +96,7 @@ bool CEventHeader::isOwnReadBackEvent(int spaceID) const
 {
     if (!isLogOrigin())
         return false;
-    return m_Event->getUserGlobalID() == lookUpLocalDeviceGlobalID(spaceID).toLatin1();
+    const IEventHeaderLookup* lookup = IEventHeaderLookup::hook();
+    const QString deviceID = lookup ? lookup->localDeviceGlobalID(spaceID) : QString();
+    return m_Event->getUserGlobalID() == deviceID.toLatin1();
 }

@@ -1,6 +1,6 @@
 #include "events/CEventType.h"
 
-#include "events/CValueText.h"
+#include "CValueText.h"
 
 QString CEventType::eventTypeToString(quint32 type)
 {

@@ -13,7 +13,7 @@
 #include <QStringList>
 
 #include "events/CEventView.h"
-#include "events/CMetaData.h"
+#include "CMetaData.h"
 #include "events/ClassWrapper.h"
 
 class CEvent;

@@ -2,7 +2,7 @@
 
 #include "CFSFilterFile.h"
 #include "CGlobal.h"
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 
 QM_DEFINE_SINGLETON(CFSFilter, fsFilter)
 

@@ -4,7 +4,7 @@
 
 #include "CBasicThread.h"
 #include "CLogContext.h"
-#include "core/CThreadRoles.h"
+#include "CThreadRoles.h"
 
 namespace QmLogLevel {
 std::atomic<int> g_Level{eNoActiveLog};

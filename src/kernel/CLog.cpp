@@ -13,8 +13,8 @@
 #include "CBasicThread.h"
 #include "CContext.h"
 #include "CLogContext.h"
-#include "app/CLogBackup.h"
-#include "core/CSingleton.h"
+#include "ILogBackupHook.h"
+#include "CSingleton.h"
 
 QM_DEFINE_SINGLETON(CLog, log)
 
@@ -192,7 +192,8 @@ bool CLog::reinitializeLogging(const CPath& directory, int level, int channel, b
     }
     stop();
     bool crashDumps = false;
-    CLogBackup::saveAndBackupLogs(oldDir, directory, crashDumps);
+    if (ILogBackupHook* backup = ILogBackupHook::hook())
+        backup->saveAndBackupLogs(oldDir, directory, crashDumps);
     if (crashDumps)
         setCrashReportFlag(true);
     if (!startWith(directory, level, channel, perThread ? eTruncate : eContinueNewest, perThread)) {
@@ -325,7 +326,8 @@ QIODevice* CLog::getLogDevice(const QString& threadName)
         auto* file = qobject_cast<QFile*>(device);
         const QString path = file ? file->fileName() : QString();
         writeStopBanner(device);
-        const bool ok = CLogBackup::backupLog(CPath(path), m_LogDir);
+        ILogBackupHook* backup = ILogBackupHook::hook();
+        const bool ok = !backup || backup->backupLog(CPath(path), m_LogDir);
         KX_ASSERT(ok);
         if (!path.isEmpty() && QFile::exists(path))
             m_ForceNewFile = true;

@@ -1,7 +1,7 @@
 #include "CLogContext.h"
 
 #include "CBasicThread.h"
-#include "core/CThreadRoles.h"
+#include "CThreadRoles.h"
 
 namespace {
 const QLatin1String s_LogPrefixOpen("\"<@[");

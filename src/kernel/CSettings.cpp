@@ -9,12 +9,12 @@
 #include <QRegularExpression>
 #include <QSettings>
 
-#include "CDefaultHomeMover.h"
 #include "CGlobal.h"
-#include "core/CSingleton.h"
+#include "CSingleton.h"
 #include "CSwitchBoard.h"
-#include "IniFile/CIniFileSettings.h"
-#include "IniFile/CVersionNumber.h"
+#include "IDefaultHomeHook.h"
+#include "ISettingsStore.h"
+#include "CVersionNumber.h"
 
 QM_DEFINE_SINGLETON(CSettings, settings)
 
@@ -320,25 +320,30 @@ int CSettings::findSetting(const QString& name) const
 void CSettings::storeValue(const QString& name, const QString& value)
 {
     QMutexLocker locker(&m_StoreMutex);
-    if (m_settingsStore)
-        m_settingsStore->setValue(settingsGroupName() + QLatin1Char('/') + name, QVariant(value));
+    if (m_settingsStore && m_settingsStore->isOpen())
+        m_settingsStore->setValue(settingsGroupName(), name, QVariant(value));
 }
 
 void CSettings::removeStoredValue(const QString& name)
 {
     QMutexLocker locker(&m_StoreMutex);
-    if (m_settingsStore)
-        m_settingsStore->remove(settingsGroupName() + QLatin1Char('/') + name);
+    if (m_settingsStore && m_settingsStore->isOpen())
+        m_settingsStore->removeValue(settingsGroupName(), name);
 }
 
 void CSettings::sync()
 {
     QMutexLocker locker(&m_StoreMutex);
-    if (!m_settingsStore)
-        return;
-    m_settingsStore->sync();
-    if (m_settingsStore->status() != QSettings::NoError)
-        LOG_CRITICAL << "failed to write the settings file" << m_settingsStore->fileName();
+    if (m_settingsStore && m_settingsStore->isOpen())
+        m_settingsStore->sync();
+}
+
+void CSettings::setSettingsStore(std::unique_ptr<ISettingsStore> store)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (m_settingsStore && m_settingsStore->isOpen())
+        m_settingsStore->sync();
+    m_settingsStore = std::move(store);
 }
 
 // ---- sources
@@ -482,24 +487,14 @@ void CSettings::readIniFile()
     const QString path = getPath(ESetting::IniFile).toString();
     if (path.isEmpty())
         return;
-    if (!QFileInfo::exists(path)) {
-        // An INI file is optional; the folder of the shared one is read-only
-        // for users, so a failure to create it only gets a note.
-        const QFileInfo info(path);
-        const QDir parent = info.absoluteDir();
-        if (!parent.exists() && !QDir().mkdir(parent.absolutePath()))
-            LOG_DEBUG << "cannot create the folder of the INI file" << parent.absolutePath();
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-        else
-            LOG_DEBUG << "cannot create the INI file" << path << file.errorString();
-    }
-
-    QSettings ini(path, QSettings::IniFormat);
     if (openDistributorFile())
         applySettingList(m_distributorSource->entries(), eSourceDistributorFile);
 
+    // The INI file is optional and only read: its default place is the
+    // system-wide configuration folder, which the program never writes.
+    if (!QFileInfo::exists(path))
+        return;
+    QSettings ini(path, QSettings::IniFormat);
     QList<CSettingsEntryValue> entries = settingsReadGroup(ini, QString());
     entries += settingsReadGroup(ini, settingsGroupName());
     for (const CSettingsEntryValue& entry : qAsConst(entries))
@@ -518,7 +513,8 @@ bool CSettings::moveDefaultHome()
                 regServerName = entry.value;
         }
     }
-    CDefaultHomeMover(getDefaultHomePath(), regServerName).run();
+    if (IDefaultHomeHook* mover = IDefaultHomeHook::hook())
+        mover->moveDefaultHome(getDefaultHomePath(), regServerName);
     return true;
 }
 
@@ -527,12 +523,15 @@ void CSettings::openSettingsStore()
     ensureDataHome();
     const QString path = getPath(ESetting::SettingsFile).toString();
     QMutexLocker locker(&m_StoreMutex);
-    if (m_settingsStore)
-        m_settingsStore->sync();
-    // The file holds the proxy password: readable by the user only.
-    if (!path.isEmpty())
-        CIniFileSettings::preparePrivateFile(path);
-    m_settingsStore.reset(path.isEmpty() ? nullptr : new QSettings(path, QSettings::IniFormat));
+    if (!m_settingsStore) {
+        if (!path.isEmpty())
+            LOG_WARNING << "no settings store: run-time changes are not kept";
+        return;
+    }
+    if (path.isEmpty())
+        m_settingsStore->close();
+    else
+        m_settingsStore->open(CPath(path));
 }
 
 void CSettings::ensureDataHome()
@@ -547,9 +546,13 @@ void CSettings::readSettingsFile()
     QList<CSettingsEntryValue> entries;
     {
         QMutexLocker locker(&m_StoreMutex);
-        if (!m_settingsStore)
+        if (!m_settingsStore || !m_settingsStore->isOpen())
             return;
-        entries = settingsReadGroup(*m_settingsStore, settingsGroupName());
+        const QVariantMap values = m_settingsStore->readGroup(settingsGroupName());
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            if (it.value().isValid())
+                entries.append({it.key(), settingsVariantText(it.value())});
+        }
     }
     for (const CSettingsEntryValue& entry : qAsConst(entries))
         initSetting(entry.key, true, entry.value, true, true, eSourceSettingsFile);

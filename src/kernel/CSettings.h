@@ -13,8 +13,7 @@
 #include "CSetting.h"
 #include "CSettingData.h"
 #include "ISettingsSource.h"
-
-class QSettings;
+#include "ISettingsStore.h"
 
 // The process-wide registry of the program's settings: one live value per row
 // of the settings table, loaded from the defaults, the program arguments, the
@@ -99,6 +98,9 @@ public:
     // The DISTRIBUTOR file is read through this source; none means no file.
     void setDistributorSource(std::unique_ptr<ISettingsSource> source);
     bool openDistributorFile();
+    // Run-time changes are kept through this store; none means they are not
+    // kept. The store is opened on the settings file at the next load.
+    void setSettingsStore(std::unique_ptr<ISettingsStore> store);
 
     // Start-up flags: unset, false or true.
     void enableScanQueueFlag();
@@ -203,7 +205,7 @@ private:
 
     // Guards m_settingsStore.
     QMutex m_StoreMutex;
-    std::unique_ptr<QSettings> m_settingsStore;
+    std::unique_ptr<ISettingsStore> m_settingsStore;
 
     // -1 unset, 0 false, 1 true.
     std::atomic<int> m_scanQueueFlag {-1};

@@ -14,7 +14,7 @@
 #include <QSysInfo>
 
 #include "CGlobal.h"
-#include "system/CShellGlobalWindows.h"
+#include "CShellGlobalWindows.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "CGlobal.h"
-#include "cryptography/CSBase64.h"
+#include "CSBase64.h"
 
 QString CUtil::leftOfFirst(const QString& text, const QString& separator, Qt::CaseSensitivity cs)
 {

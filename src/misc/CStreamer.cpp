@@ -10,9 +10,9 @@
 
 #include "CGlobal.h"
 #include "CTimeUtil.h"
-#include "events/CEventAttributes.h"
-#include "events/CMetaData.h"
-#include "events/CValueList.h"
+#include "CValueText.h"
+#include "CMetaData.h"
+#include "CValueList.h"
 
 namespace {
 
@@ -316,7 +316,8 @@ bool storeAttribute(QDataStream& stream, int declaredType, const QVariant& value
     bool ok = false;
     switch (declaredType) {
     case CStreamingAttributeBase::AT_Unknown:
-        LOG_CRITICAL << QStringLiteral("Invalid AttributeType: %1").arg(attributeTypeToString(declaredType));
+        LOG_CRITICAL << QStringLiteral("Invalid AttributeType: %1")
+                            .arg(enumValueToString(&CStreamingAttributeBase::staticMetaObject, "AttributeType", declaredType));
         return false;
     case CStreamingAttributeBase::AT_Bool_False:
     case CStreamingAttributeBase::AT_Bool_True:

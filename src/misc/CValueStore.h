@@ -8,9 +8,9 @@
 #include <QVariant>
 
 #include "CPath.h"
-#include "events/CMetaData.h"
-#include "events/CValueList.h"
-#include "events/CValueMap.h"
+#include "CMetaData.h"
+#include "CValueList.h"
+#include "CValueMap.h"
 
 // Typed attribute values by key. Every setter first asks isValidValueType
 // whether the key takes a value of the setter's type; a refused value is

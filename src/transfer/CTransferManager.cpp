@@ -1,5 +1,7 @@
 #include "CTransferManager.h"
 
+#include "db/IUploadRegistry.h"
+
 CTransferManager* CTransferManager::instance()
 {
     static CTransferManager s_Instance;
@@ -31,4 +33,21 @@ void CTransferManager::clearUploads()
 {
     QMutexLocker locker(&m_Mutex);
     m_Uploads.clear();
+}
+
+namespace {
+class CTransferManagerHook final : public IUploadRegistry
+{
+public:
+    void addUpload(quint32 rowId, quint32 spaceId, const QByteArray& globalId, double createTime) override
+    {
+        CTransferManager::instance()->addUpload(rowId, spaceId, globalId, createTime);
+    }
+};
+} // namespace
+
+void CTransferManager::registerHook()
+{
+    static CTransferManagerHook* const s_Hook = new CTransferManagerHook();
+    IUploadRegistry::setHook(s_Hook);
 }

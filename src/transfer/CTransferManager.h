@@ -25,6 +25,9 @@ public:
     QList<Upload> uploads() const;
     void clearUploads();
 
+    // Makes committed upload rows reach this registry.
+    static void registerHook();
+
 private:
     CTransferManager() = default;
 

@@ -8,10 +8,10 @@
 #include <QFile>
 
 #include "../common/QmTestUtil.h"
-#include "cryptography/CSBase64.h"
+#include "CSBase64.h"
 #include "cryptography/CSDH.h"
-#include "cryptography/CSErrorRecord.h"
-#include "cryptography/CSVarchar.h"
+#include "CSErrorRecord.h"
+#include "CSVarchar.h"
 #include "cryptography/DumpFile.h"
 #include "kernel/CUtil.h"
 

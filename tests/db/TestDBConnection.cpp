@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
-#include "core/CLocking.h"
+#include "CLocking.h"
 #include "db/CDBPreparedStatementCache.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
-#include "core/CLocking.h"
+#include "CLocking.h"
 #include "db/CDBCommitTrigger.h"
 #include "db/CDBScheduleTaskCommitTrigger.h"
 #include "db/CDBTransactionGuard.h"

@@ -3,11 +3,11 @@
 #include "EventsTestUtil.h"
 #include "events/CEvent.h"
 #include "events/CEventAttributes.h"
-#include "events/CMetaDataList.h"
-#include "events/CValueHash.h"
-#include "events/CValueList.h"
-#include "events/CValueMap.h"
-#include "events/CValueText.h"
+#include "CMetaDataList.h"
+#include "CValueHash.h"
+#include "CValueList.h"
+#include "CValueMap.h"
+#include "CValueText.h"
 
 TEST(EventTextTest, EnumerationTexts)
 {

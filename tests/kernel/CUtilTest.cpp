@@ -4,7 +4,7 @@
 #include "CGlobal.h"
 #include "CUtil.h"
 #include "QmLogCapture.h"
-#include "cryptography/CSBase64.h"
+#include "CSBase64.h"
 
 TEST(CUtilTest, SplitsAtFirstAndLastSeparator)
 {

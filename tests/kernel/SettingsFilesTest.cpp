@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "../IniFile/IniTestSupport.h"
 #include "CSettingData.h"
@@ -48,6 +49,15 @@ TEST_F(SettingsFilesTest, SettingsFileIsPrivate)
     settings()->sync();
     EXPECT_TRUE(qmReadFile(settingsPath()).contains("123456"));
     EXPECT_EQ(qmFileMode(settingsPath()), 0600u);
+}
+
+TEST_F(SettingsFilesTest, MissingIniFileIsOnlyRead)
+{
+    // The INI file's default place is the system-wide configuration folder:
+    // a missing file and its folder are never created.
+    load({});
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(iniPath()).absolutePath()));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "CBasicThread.h"
 #include "CLog.h"
 #include "QmTestUtil.h"
-#include "core/CThreadRoles.h"
+#include "CThreadRoles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "QmTestUtil.h"
 #include "fs/CFile.h"
 #include "system/CFolderDecorationWin.h"
-#include "system/CShellGlobalWindows.h"
+#include "CShellGlobalWindows.h"
 #include "system/CShellLinkWindows.h"
 
 namespace {

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Fails when a folder of src/ includes a header of a folder above it.
+
+Usage: layer-check.py <src folder>     check the tree, print each offence
+       layer-check.py --self-test      check that the checker finds a back-arrow
+
+The order is docs/architecture.md's, from the base up; folders on one level
+may not include each other. A quoted include is resolved like the compiler
+does: the including file's folder first, then src/, src/kernel and src/misc.
+"""
+import os
+import re
+import sys
+import tempfile
+
+LEVELS = [
+    ["kernel"],
+    ["misc"],
+    ["cryptography"],
+    ["events"],
+    ["IniFile"],
+    ["db"],
+    ["core"],
+    ["fs"],
+    ["system"],
+    ["snapshots", "transfer", "sync"],
+    ["RegServerCom"],
+    ["api"],
+    ["models"],
+    ["app", "gui"],
+]
+RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def owner(src, including_dir, include):
+    """The src/ folder whose file the include names, or None (not ours)."""
+    candidates = [os.path.join(including_dir, include), os.path.join(src, include),
+                  os.path.join(src, "kernel", include), os.path.join(src, "misc", include)]
+    for path in candidates:
+        if os.path.isfile(path):
+            rel = os.path.relpath(os.path.realpath(path), os.path.realpath(src))
+            top = rel.split(os.sep)[0]
+            return top if os.path.isdir(os.path.join(src, top)) else None
+    return None
+
+
+def check(src):
+    problems = []
+    folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
+    for folder in folders:
+        if folder not in RANK:
+            problems.append(f"{os.path.join(src, folder)}: folder has no place in the layer order "
+                            "(add it to docs/architecture.md and scripts/layer-check.py)")
+            continue
+        for root, _, files in os.walk(os.path.join(src, folder)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp", ".c")):
+                    continue
+                path = os.path.join(root, name)
+                with open(path, encoding="utf-8", errors="replace") as handle:
+                    text = handle.read()
+                for include in INCLUDE.findall(text):
+                    target = owner(src, root, include)
+                    if target is None or target == folder:
+                        continue
+                    if target not in RANK or RANK[target] >= RANK[folder]:
+                        problems.append(f'{path}: #include "{include}" reaches from {folder} up to {target}')
+    return problems
+
+
+def self_test():
+    with tempfile.TemporaryDirectory() as top:
+        src = os.path.join(top, "src")
+        for folder in ("kernel", "core", "app"):
+            os.makedirs(os.path.join(src, folder))
+        files = {
+            "kernel/CLow.h": "",
+            "core/CMiddle.h": '#include "CLow.h"\n',
+            "app/CTop.cpp": '#include "core/CMiddle.h"\n#include "CLow.h"\n',
+        }
+        for rel, text in files.items():
+            with open(os.path.join(src, rel), "w") as handle:
+                handle.write(text)
+        if check(src):
+            print("self-test: a clean tree was refused:", check(src))
+            return 1
+        with open(os.path.join(src, "kernel", "CLow.cpp"), "w") as handle:
+            handle.write('#include "CLow.h"\n#include "app/CTop.h"\n#include "core/CMiddle.h"\n')
+        with open(os.path.join(src, "app", "CTop.h"), "w") as handle:
+            handle.write("")
+        found = check(src)
+        if len(found) != 2 or not all("reaches from kernel up to" in line for line in found):
+            print("self-test: back-arrows not found:", found)
+            return 1
+    return 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2 or not os.path.isdir(argv[1]):
+        print(__doc__)
+        return 2
+    problems = check(argv[1])
+    for line in problems:
+        print(line)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

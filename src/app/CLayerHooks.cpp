@@ -1,0 +1,33 @@
+#include "CLayerHooks.h"
+
+#include <memory>
+
+#include "CSettings.h"
+#include "IniFile/CIniFileSettings.h"
+#include "RegServerCom/CLoginDeviceID.h"
+#include "RegServerCom/CRegRepository.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CDefaultHomeMover.h"
+#include "app/CLogBackup.h"
+#include "app/CStartUp.h"
+#include "core/CEventHeaderLookup.h"
+#include "core/CSpaceTaskScheduler.h"
+#include "transfer/CTransferManager.h"
+
+void CLayerHooks::registerAll()
+{
+    // kernel
+    CLogBackup::registerHook();
+    CDefaultHomeMover::registerHook();
+    settings()->setSettingsStore(std::make_unique<CIniFileSettings>());
+    // events
+    CEventHeaderLookup::registerHook();
+    // db
+    CSpaceTaskScheduler::registerHook();
+    CTransferManager::registerHook();
+    CRegRepository::registerHook();
+    // core
+    CStartUp::registerHook();
+    CRegServer::registerHook();
+    registerLoginDeviceHook();
+}

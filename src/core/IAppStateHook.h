@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CHook.h"
+
+// The process state that the start-up owns and the background tasks obey.
+// Without a hook the process counts as running with only the wipe-out tasks
+// enabled, the state at start.
+class IAppStateHook : public CHook<IAppStateHook>
+{
+public:
+    virtual ~IAppStateHook() = default;
+
+    // False once the client quits or shuts down.
+    virtual bool isRunning() const = 0;
+    // Whether every task type may run (until then only the wipe-out tasks).
+    virtual bool spaceTasksEnabled() const = 0;
+};

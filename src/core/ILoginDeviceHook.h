@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include "CHook.h"
+
+// The DeviceID that the registration server assigned to this device in the
+// current login data. Without a hook no login data is known: 0.
+class ILoginDeviceHook : public CHook<ILoginDeviceHook>
+{
+public:
+    virtual ~ILoginDeviceHook() = default;
+
+    virtual qint64 loginDeviceID() const = 0;
+};
