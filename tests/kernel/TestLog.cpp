@@ -10,6 +10,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CLogContext.h"
+#include "ILogBackupHook.h"
 #include "QmTestUtil.h"
 
 namespace {
@@ -212,6 +213,33 @@ TEST_F(LogTest, FailedBackupStartsAFreshFileInsteadOfLooping)
     EXPECT_NE(QFileInfo(current).fileName(), QStringLiteral("log.log"));
     EXPECT_TRUE(QString::fromUtf8(qmReadFile(current)).contains(QStringLiteral("after")));
     EXPECT_TRUE(QFile::exists(logPath()));
+}
+
+TEST_F(LogTest, RotationWithoutABackupKeepsTheFullLog)
+{
+    // Without a registered backup the oversized file stays whole and the
+    // log goes on in a new file.
+    struct HookOff
+    {
+        ILogBackupHook* saved = ILogBackupHook::hook();
+        HookOff() { ILogBackupHook::setHook(nullptr); }
+        ~HookOff() { ILogBackupHook::setHook(saved); }
+    } hookOff;
+    startLog(4);
+    LOG_INFO << "first";
+    {
+        QFile f(logPath());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(int(CLog::kRotationSize), 'x'));
+    }
+    LOG_INFO << "after";
+    const QString current = m_Log->currentLogFilePath();
+    EXPECT_NE(QFileInfo(current).fileName(), QStringLiteral("log.log"));
+    EXPECT_TRUE(QString::fromUtf8(qmReadFile(current)).contains(QStringLiteral("after")));
+    EXPECT_FALSE(QFile::exists(logPath(QStringLiteral("log.log.zip"))));
+    const QByteArray old = qmReadFile(logPath());
+    EXPECT_TRUE(old.contains("first"));
+    EXPECT_GT(old.size(), CLog::kRotationSize);
 }
 
 TEST_F(LogTest, PerThreadFilesAreNamedAfterTheThread)
