@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "CPath.h"
-#include "ISettingsSource.h"
-#include "IniFile/CDistributorInfo.h"
+#include "CDistributorInfo.h"
+#include "IDistributorFile.h"
 
 class CIniFile;
 
@@ -18,7 +18,7 @@ class CIniFile;
 // honoured only when testing is enabled (the build option
 // QM_TESTING_OVERRIDES or the constructor's flag), and every use is
 // logged, so a stray file cannot silently redirect the client's traffic.
-class CDistributorFile : public ISettingsSource
+class CDistributorFile : public IDistributorFile
 {
 public:
     static bool testingOverridesBuiltIn();
@@ -28,16 +28,16 @@ public:
         const CPath& resourceFolder = CPath(), bool testingOverrides = testingOverridesBuiltIn());
     ~CDistributorFile() override;
 
-    CPath findDistributorFile() const;
+    CPath findDistributorFile() const override;
     // Reads the file into the record; true when it holds at least one entry
     // and its signature verifies.
     bool openDistributorFile();
-    void readTestingOverrides(CDistributorInfo& info) const;
+    void readTestingOverrides(CDistributorInfo& info) const override;
 
     bool open() override { return openDistributorFile(); }
     CSettingEntryList entries() const override;
 
-    CDistributorInfo getDistributorInfo() const { return m_Info; }
+    CDistributorInfo getDistributorInfo() const override { return m_Info; }
     QString getDistributorCode() const { return m_Info.code; }
     QString getRegServerName() const { return m_Info.regServerName; }
     // 2 before a check and without a signature, 1 verified, 0 not verified.

@@ -13,6 +13,7 @@
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
 #include "IDefaultHomeHook.h"
+#include "IDistributorFile.h"
 #include "ISettingsStore.h"
 #include "CVersionNumber.h"
 
@@ -461,6 +462,44 @@ void CSettings::setDistributorSource(std::unique_ptr<ISettingsSource> source)
 bool CSettings::openDistributorFile()
 {
     return m_distributorSource && m_distributorSource->open();
+}
+
+namespace {
+const IDistributorFile* settingsDistributorFile(const std::unique_ptr<ISettingsSource>& source)
+{
+    return dynamic_cast<const IDistributorFile*>(source.get());
+}
+} // namespace
+
+CPath CSettings::findDistributorFile() const
+{
+    QMutexLocker locker(&m_LoadMutex);
+    const IDistributorFile* file = settingsDistributorFile(m_distributorSource);
+    return file ? file->findDistributorFile() : CPath();
+}
+
+void CSettings::readTestingOverrides(CDistributorInfo& info) const
+{
+    QMutexLocker locker(&m_LoadMutex);
+    if (const IDistributorFile* file = settingsDistributorFile(m_distributorSource))
+        file->readTestingOverrides(info);
+}
+
+CDistributorInfo CSettings::getDistributorInfo() const
+{
+    QMutexLocker locker(&m_LoadMutex);
+    const IDistributorFile* file = settingsDistributorFile(m_distributorSource);
+    return file ? file->getDistributorInfo() : CDistributorInfo();
+}
+
+QString CSettings::getDistributorCode() const
+{
+    return getDistributorInfo().code;
+}
+
+QString CSettings::getRegServerName() const
+{
+    return getDistributorInfo().regServerName;
 }
 
 void CSettings::loadSettings(bool moveHome)

@@ -12,6 +12,7 @@
 #include "CPath.h"
 #include "CSetting.h"
 #include "CSettingData.h"
+#include "CDistributorInfo.h"
 #include "ISettingsSource.h"
 #include "ISettingsStore.h"
 
@@ -98,6 +99,14 @@ public:
     // The DISTRIBUTOR file is read through this source; none means no file.
     void setDistributorSource(std::unique_ptr<ISettingsSource> source);
     bool openDistributorFile();
+    // The DISTRIBUTOR file's place and record, through the source when it is
+    // the DISTRIBUTOR file (an empty path and record otherwise). The record's
+    // texts stay empty until the file was read successfully.
+    CPath findDistributorFile() const;
+    void readTestingOverrides(CDistributorInfo& info) const;
+    CDistributorInfo getDistributorInfo() const;
+    QString getDistributorCode() const;
+    QString getRegServerName() const;
     // Run-time changes are kept through this store; none means they are not
     // kept. The store is opened on the settings file at the next load.
     void setSettingsStore(std::unique_ptr<ISettingsStore> store);

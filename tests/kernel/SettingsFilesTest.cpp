@@ -29,6 +29,19 @@ TEST_F(SettingsFilesTest, SignedDistributorFilePresetsSettings)
     EXPECT_EQ(settings()->getString(ESetting::MasterUser), QStringLiteral("boss"));
 }
 
+TEST_F(SettingsFilesTest, SettingsGiveTheDistributorRecord)
+{
+    EXPECT_TRUE(settings()->getDistributorInfo().isEmpty());
+    EXPECT_TRUE(settings()->findDistributorFile().isEmpty());
+    IniTestSigningKey key(m_Dir->path());
+    useDistributor(key.sign("code=acme\r\nreg-server-name=OtherMaster\r\n"));
+    load({});
+    EXPECT_EQ(settings()->getDistributorCode(), QStringLiteral("ACME"));
+    EXPECT_EQ(settings()->getRegServerName(), QStringLiteral("OtherMaster"));
+    EXPECT_EQ(settings()->getDistributorInfo().regServerName, QStringLiteral("OtherMaster"));
+    EXPECT_EQ(settings()->findDistributorFile().toString(), resources() + QStringLiteral("/DISTRIBUTOR"));
+}
+
 TEST_F(SettingsFilesTest, UnsignedDistributorFileIsIgnored)
 {
     IniTestSigningKey key(m_Dir->path());
