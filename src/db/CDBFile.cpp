@@ -47,6 +47,10 @@ public:
 };
 
 namespace {
+// Known by name before anything is queued, as the hub passes records across
+// threads in notices; registered when this file is linked.
+[[maybe_unused]] const int g_CDBFileMetaTypeId = qRegisterMetaType<CDBFile>("CDBFile");
+
 // The one "no file" record, held for the life of the process.
 CDBFileData* emptyDataOfCDBFile()
 {

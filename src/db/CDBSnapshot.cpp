@@ -80,8 +80,7 @@ bool CDBSnapshot::operator==(const CDBSnapshot& other) const
     const Data& b = *other.d;
     return a.m_ID == b.m_ID && a.m_SpaceID == b.m_SpaceID && a.m_DatabaseVersion == b.m_DatabaseVersion
         && a.m_Size == b.m_Size && a.m_SnapshotPhase == b.m_SnapshotPhase && a.m_CreateTime == b.m_CreateTime
-        && a.m_DeleteTime == b.m_DeleteTime && a.m_CreateTimeCache == b.m_CreateTimeCache
-        && a.m_DeleteTimeCache == b.m_DeleteTimeCache && a.m_CreatorGlobalID == b.m_CreatorGlobalID
+        && a.m_DeleteTime == b.m_DeleteTime && a.m_CreatorGlobalID == b.m_CreatorGlobalID
         && a.m_DeleterGlobalID == b.m_DeleterGlobalID && a.m_GlobalID == b.m_GlobalID && a.m_ResourceID == b.m_ResourceID
         && a.m_KernelVersion == b.m_KernelVersion && a.m_SpaceLogPosition == b.m_SpaceLogPosition
         && a.m_Fingerprint == b.m_Fingerprint && a.m_Event == b.m_Event;
@@ -92,18 +91,20 @@ bool CDBSnapshot::isEmpty() const
     return d == emptyData() || *this == initEmpty();
 }
 
+// The shared data is never written by a getter: it may be the process-wide
+// empty record, and copies on other threads read it at the same time.
 QDateTime CDBSnapshot::getCreateTime() const
 {
-    if (d->m_CreateTimeCache.isNull())
-        d->m_CreateTimeCache = msecsToDateTime(d->m_CreateTime, false);
-    return d->m_CreateTimeCache;
+    if (!d->m_CreateTimeCache.isNull())
+        return d->m_CreateTimeCache;
+    return msecsToDateTime(d->m_CreateTime, false);
 }
 
 QDateTime CDBSnapshot::getDeleteTime() const
 {
-    if (d->m_DeleteTimeCache.isNull())
-        d->m_DeleteTimeCache = msecsToDateTime(d->m_DeleteTime, true);
-    return d->m_DeleteTimeCache;
+    if (!d->m_DeleteTimeCache.isNull())
+        return d->m_DeleteTimeCache;
+    return msecsToDateTime(d->m_DeleteTime, true);
 }
 
 void CDBSnapshot::setSpaceID(quint32 spaceId)

@@ -35,7 +35,8 @@ public:
     int getPhase() const { return d->m_SnapshotPhase; }
     double getCreateTimeDouble() const { return d->m_CreateTime; }
     double getDeleteTimeDouble() const { return d->m_DeleteTime; }
-    // Filled from the milliseconds on first read (in the shared data).
+    // Converted from the milliseconds unless a setter stored the date-time
+    // itself; reading never writes to the shared data.
     QDateTime getCreateTime() const;
     QDateTime getDeleteTime() const;
     QByteArray getCreatorGlobalID() const { return d->m_CreatorGlobalID; }
@@ -77,8 +78,10 @@ private:
         int m_SnapshotPhase = 0;
         double m_CreateTime = 0.0;
         double m_DeleteTime = 0.0;
-        mutable QDateTime m_CreateTimeCache;
-        mutable QDateTime m_DeleteTimeCache;
+        // Set only by the setters that take a date-time; the rest of the
+        // record is compared without them, as they follow the milliseconds.
+        QDateTime m_CreateTimeCache;
+        QDateTime m_DeleteTimeCache;
         QByteArray m_CreatorGlobalID;
         QByteArray m_DeleterGlobalID;
         QByteArray m_GlobalID;

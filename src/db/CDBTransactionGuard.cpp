@@ -1,5 +1,7 @@
 #include "CDBTransactionGuard.h"
 
+#include <QThread>
+
 #include "CGlobal.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
@@ -37,15 +39,25 @@ bool CDBTransactionGuard::commit()
         KX_ASSERT((m_Started && !m_Completed));
         return false;
     }
+    // A connection is only used by the thread that owns it: from another
+    // thread the commit is refused and the level stays open for the owner.
+    if (m_Connection->ownerThread() != QThread::currentThread()) {
+        KX_ASSERT((m_Connection->ownerThread() == QThread::currentThread()));
+        return false;
+    }
+    const int nesting = m_Connection->nestingCount();
+    const int rollbackOnly = m_Connection->rollbackOnlyLevels();
     if (m_Connection->commitTransaction()) {
         m_Started = false;
         m_Completed = true;
         return true;
     }
-    // The connection has ended this level either way (a failed outermost
-    // commit is rolled back, a level of a rolled back transaction is gone);
-    // rolling it back again would end an outer level.
-    m_Completed = true;
+    // A failed outermost commit is rolled back and a level of a rolled back
+    // transaction is gone: rolling back again would end an outer level. A
+    // commit refused before it touched the transaction leaves the level open,
+    // and the destructor still rolls it back.
+    if (m_Connection->nestingCount() != nesting || m_Connection->rollbackOnlyLevels() != rollbackOnly)
+        m_Completed = true;
     return false;
 }
 

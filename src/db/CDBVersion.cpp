@@ -51,6 +51,10 @@ public:
 };
 
 namespace {
+// Known by name before anything is queued, as the hub passes records across
+// threads in notices; registered when this file is linked.
+[[maybe_unused]] const int g_CDBVersionMetaTypeId = qRegisterMetaType<CDBVersion>("CDBVersion");
+
 // The one "no version" record, held for the life of the process.
 CDBVersionData* emptyDataOfCDBVersion()
 {

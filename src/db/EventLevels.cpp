@@ -17,7 +17,14 @@ bool isValidSlotOfEventLevels(int slot)
 
 EventLevels* EventLevels::instance()
 {
-    return QmSingleton::instance(s_EventLevelsInstance, [] { return new EventLevels(CDBAPI().getMaxHistoryID()); });
+    EventLevels* levels = s_EventLevelsInstance.load(std::memory_order_acquire);
+    if (levels)
+        return levels;
+    // The statement runs before any mutex is taken: it waits for the database
+    // lock, whose holder may itself be about to ask for a singleton. A thread
+    // that loses the race to create the object drops the number it read.
+    const quint32 historyId = CDBAPI().getMaxHistoryID();
+    return QmSingleton::instance(s_EventLevelsInstance, [historyId] { return new EventLevels(historyId); });
 }
 
 EventLevels::EventLevels(quint32 historyId)

@@ -23,6 +23,9 @@ public:
         int m_Counters[eSlotCount] = {-1, -1, -1, -1, 0, -1};
     };
 
+    // Created on first use with the highest history row ID; the database is
+    // read before any mutex is taken, so a caller inside a transaction never
+    // waits for a thread that waits for the database lock.
     static EventLevels* instance();
 
     void setCount(quint32 spaceId, int slot, int count);

@@ -82,14 +82,13 @@ bool CLog::setParameters(const CPath& directory, int level, int channel, int fil
 
 void CLog::start()
 {
+    // The log's own mutex before the install mutex, as everywhere.
+    QMutexLocker locker(&m_Mutex);
     QMutexLocker install(&logInstallMutex());
     qInstallMessageHandler(nullptr);
-    {
-        QMutexLocker locker(&m_Mutex);
-        s_ActiveLog = this;
-        m_InHandler = false;
-        publishLevel();
-    }
+    s_ActiveLog = this;
+    m_InHandler = false;
+    publishLevel();
     qInstallMessageHandler(&CLog::messageHandler);
 }
 

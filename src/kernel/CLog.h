@@ -77,7 +77,9 @@ private:
     int m_Channel = 2;
     int m_FileMode = 0;
     // Guards all fields below and every write; recursive because writing a
-    // line may make Qt itself log.
+    // line may make Qt itself log. Lock order: a log's m_Mutex first, then the
+    // process-wide mutex that guards installing Qt's message handler; the
+    // latter is never held while waiting for a log's mutex.
     mutable QRecursiveMutex m_Mutex;
     QString m_FileName;
     QIODevice* m_LogFile = nullptr;

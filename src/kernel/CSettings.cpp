@@ -27,24 +27,13 @@ const QString& settingsGroupName()
     return s_Group;
 }
 
-// Words of the command line that other parts of the program read; the
-// settings accept them without effect.
+// Words of the command line that the program's entry reads; the settings
+// accept them without effect. Every other word is reported, also the ones the
+// entry reads for itself ("showSettings", "--device=...").
 bool settingsIsProgramWord(const QString& argument)
 {
-    static const char* const s_Words[]
-        = {"shutdown", "autostart", "showActivities", "showAddressBook", "showInvitations", "showSettings"};
-    for (const char* word : s_Words) {
-        if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Options of the command line that are read before the settings: "--help"
-// and the Qt Quick device option.
-bool settingsIsProgramOption(const QString& name)
-{
-    return name == QLatin1String("help") || name == QLatin1String("device");
+    return argument.compare(QLatin1String("shutdown"), Qt::CaseInsensitive) == 0 ||
+        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0;
 }
 
 // Which sources may set a setting; every other setting may be set by all.
@@ -442,8 +431,6 @@ void CSettings::setFromArgs()
             const QString namePart = equals < 0 ? argument : argument.left(equals);
             const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
             const QString name = namePart.mid(2);
-            if (settingsIsProgramOption(name))
-                continue;
             initSetting(name, equals >= 0, value, false, true, eSourceProgramArgs);
         } else if (settingsIsProgramWord(argument)) {
             continue;

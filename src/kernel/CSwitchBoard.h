@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 
+class CDBFile;
+class CDBVersion;
+class CPath;
+
 // The application-wide hub for change notices. Producers connect their own
 // signals to the hub's signal of the same name with Qt::QueuedConnection;
 // listeners connect to the hub. The hub lives on the thread that first asked
@@ -49,6 +53,12 @@ signals:
     void doVersionCacheCleanupProgress(qlonglong freed_so_far, qlonglong amount_to_free);
     void doJunkInCacheChanged(bool in_progress);
     void currentArchiveSizeChanged();
+    // The record types belong to the database layer: the hub only passes
+    // them on (their meta-types are registered where they are defined).
+    void fileEntryChanged(const CDBFile& entry);
+    void versionEntryChanged(const CDBVersion& entry);
+    void newFileVersionAvailable(const CDBFile& file, const CDBVersion& version);
+    void newFileVersionReceived(const CDBFile& file, const CDBVersion& version);
     void doGuiEventProcessingStarted(QByteArray eventGroupGlobalID, uint guiEventID, QString displayInfo);
     void doGuiEventProcessingFinished(QByteArray eventGroupGlobalID, uint guiEventID, bool result);
     void doGuiEventProcessingWaitForDownload(QByteArray eventGroupGlobalID, uint guiEventID);
@@ -80,6 +90,8 @@ signals:
     void spaceUncommented(uint spaceID, uint commentID);
     void spaceCommentsDeleted(uint spaceID);
     void trashContentChanged(uint spaceID);
+    void fileUnpurged(const CDBFile& entry, const CPath& fileSystemPathAndName);
+    void filePurged(const CDBFile& entry, const CPath& fileSystemPathAndName);
     void networkSettingsChanged();
     void proxySettingsChanged();
 

@@ -90,6 +90,36 @@ TEST(DbSnapshotRecord, EmptySharingAndTimes)
     EXPECT_EQ(CDBSnapshot::phaseText(42), QStringLiteral("CSnapshot::Phase (42)"));
 }
 
+// Reading the times of a record never changes what the shared empty record
+// (or any other record sharing data) reads as.
+TEST(DbSnapshotRecord, ReadingTimesLeavesTheSharedEmptyRecordEmpty)
+{
+    const CDBSnapshot empty = CDBSnapshot::initEmpty();
+    const CDBSnapshot sharer = CDBSnapshot::initEmpty();
+    EXPECT_EQ(empty.getCreateTime(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    EXPECT_TRUE(empty.getDeleteTime().isNull());
+    EXPECT_EQ(sharer.toString(), QStringLiteral("empty CDBSnapshot"));
+    // A record of its own with the same (empty) fields still equals the
+    // shared one, whichever of them has been read.
+    CDBSnapshot fresh;
+    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_TRUE(CDBSnapshot::initEmpty() == fresh);
+    EXPECT_EQ(fresh.getCreateTime(), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_TRUE(fresh == empty);
+
+    // A copy made before a read does not see a time that only its sharer read.
+    CDBSnapshot original;
+    original.setCreateTime(5000.0);
+    const CDBSnapshot copy = original;
+    EXPECT_EQ(original.getCreateTime(), QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC));
+    EXPECT_TRUE(copy == original);
+    CDBSnapshot changed = copy;
+    changed.setCreateTime(6000.0);
+    EXPECT_EQ(changed.getCreateTime(), QDateTime::fromMSecsSinceEpoch(6000, Qt::UTC));
+    EXPECT_EQ(original.getCreateTime(), QDateTime::fromMSecsSinceEpoch(5000, Qt::UTC));
+}
+
 TEST(DbSnapshotRecord, FromEventInsertListAndValidity)
 {
     DbSchemaEnvironment env;

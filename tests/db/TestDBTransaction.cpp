@@ -220,6 +220,37 @@ TEST(CDBTransactionGuard, CommitRules)
     EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM x")), 2);
 }
 
+// A commit that is refused before it reaches the transaction (here: asked on a
+// thread that does not own the connection) leaves the guard open, so that its
+// destructor still rolls the level back and releases the database lock.
+TEST(CDBTransactionGuard, CommitRefusedBeforeTheTransactionStillRollsBack)
+{
+    DbTestEnvironment env;
+    makeTableOfTransactionTest();
+    CDBConnection* c = CDBConnectionPool::aquireDefault();
+    {
+        CDBTransactionGuard guard;
+        ASSERT_TRUE(guard.begin());
+        EXPECT_TRUE(insertValueOfTransactionTest(1));
+        DbLogCapture log;
+        bool committed = true;
+        dbRunOnThread([&] { committed = guard.commit(); });
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(log.contains(QStringLiteral("ASSERT:")));
+        EXPECT_TRUE(guard.isStarted());
+        EXPECT_FALSE(guard.isCompleted());
+        EXPECT_EQ(c->nestingCount(), 1);
+    }
+    ASSERT_EQ(c->nestingCount(), 0);
+    ASSERT_FALSE(CLocking::databaseLock().isLockedByCurrentThread());
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM x")), 0);
+    // Another thread can write again: the lock is free.
+    bool inserted = false;
+    dbRunOnThread([&] { inserted = insertValueOfTransactionTest(2); });
+    EXPECT_TRUE(inserted);
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM x")), 1);
+}
+
 TEST(CDBCommitTrigger, RefusedOutsideATransactionOrWhenInvalid)
 {
     DbTestEnvironment env;

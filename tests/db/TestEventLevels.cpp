@@ -1,10 +1,13 @@
+#include <atomic>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "QmDeadlockWatch.h"
 #include "db/CDBAPI.h"
+#include "db/CDBTransactionGuard.h"
 #include "db/EventLevels.h"
 
 TEST(EventLevels, NeverCountedSpaceIsNotIdle)
@@ -83,4 +86,64 @@ TEST(EventLevels, InstanceReadsTheHighestHistoryRow)
     EventLevels* levels = EventLevels::instance();
     ASSERT_NE(levels, nullptr);
     EXPECT_EQ(EventLevels::instance(), levels);
+}
+
+// The first use of the levels reads the database. A thread that makes them
+// first while another thread holds the database lock in a transaction, and
+// that other thread then asks for the levels too (as an insert into a queue
+// does), must not deadlock: the read waits without holding any mutex.
+TEST(EventLevels, FirstUseWhileAnotherThreadHoldsTheDatabaseLock)
+{
+    QmTestDir dir;
+    const QString path = dir.path();
+    CDBConnectionPool::removeAll(); // the child opens connections of its own
+    const QmChildResult result = qmRunInChild([path] {
+        CDBConnectionPool::removeAll();
+        CDataBase::configure(path);
+        dataBase()->startUp();
+        if (!dbExec(QStringLiteral("CREATE TABLE tbl_history (ID INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER)")) ||
+            !dbExec(QStringLiteral("INSERT INTO tbl_history (v) VALUES (1)")))
+            return 2;
+        delete EventLevels::instance(); // made again at the next use
+
+        std::atomic<bool> ready{false};
+        std::atomic<bool> go{false};
+        std::atomic<pid_t> firstId{0};
+        std::atomic<EventLevels*> firstResult{nullptr};
+        std::thread first([&] {
+            CDBAPI().getMaxHistoryID(); // opens this thread's connection
+            firstId = qmCurrentThreadId();
+            ready = true;
+            while (!go.load())
+                std::this_thread::yield();
+            firstResult = EventLevels::instance();
+        });
+        while (!ready.load())
+            std::this_thread::yield();
+        EventLevels* levels = nullptr;
+        bool firstSlept = false;
+        {
+            CDBTransactionGuard transaction;
+            if (!transaction.begin()) {
+                go = true;
+                first.join();
+                return 3;
+            }
+            go = true;
+            // The first thread now waits for the database lock.
+            firstSlept = qmWaitUntilThreadSleeps(firstId.load());
+            levels = EventLevels::instance();
+            levels->increment(1, 0);
+            transaction.commit();
+        }
+        first.join();
+        if (!firstSlept)
+            return 4;
+        if (!levels || firstResult.load() != levels)
+            return 5;
+        CDBConnectionPool::removeAll();
+        dataBase()->shutDown();
+        return levels->currentHistoryID() == 1 ? 0 : 6;
+    });
+    EXPECT_TRUE(result.succeeded()) << result.describe();
 }

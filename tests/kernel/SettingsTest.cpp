@@ -553,10 +553,14 @@ TEST_F(SettingsTest, CommandLineWordsAndRefusals)
     } cases[] = {
         {"SHUTDOWN", 0, 0},
         {"Autostart", 0, 0},
-        {"showSettings", 0, 0},
-        {"showactivities", 0, 0},
-        {"--help", 0, 0},
-        {"--device=softwarecontext", 0, 0},
+        // Words and options that only the program's entry reads are reported
+        // like any other, once per pass.
+        {"showSettings", 2, 0},
+        {"showactivities", 2, 0},
+        {"showAddressBook", 2, 0},
+        {"showInvitations", 2, 0},
+        {"--help", 0, 2},
+        {"--device=softwarecontext", 0, 2},
         {"-x", 2, 0},
         {"shutdown2", 2, 0},
         {"--nosuch=1", 0, 2},

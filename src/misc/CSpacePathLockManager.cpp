@@ -1,0 +1,79 @@
+#include "CSpacePathLockManager.h"
+
+#include "CGlobal.h"
+
+CSpacePathLockManager* spacePathLockManager()
+{
+    // Nothing to construct but a mutex and an empty hash, so the compiler's
+    // guarded static is all the creation needs.
+    static CSpacePathLockManager* s_Manager = new CSpacePathLockManager();
+    return s_Manager;
+}
+
+bool CSpacePathLockManager::lock(const CSpacePathLock& request, const QByteArray& identifier)
+{
+    KX_ASSERT(!identifier.isEmpty());
+    if (identifier.isEmpty())
+        return false;
+    QMutexLocker locker(&m_Mutex);
+    CSpacePathKey key = request.getKey();
+    bool granted = tryLockPath(key, request.getType(), identifier);
+    while (granted && key.getPath().hasParent()) {
+        key = key.parent();
+        granted = tryLockPath(key, CSpacePathLock::eShared, identifier);
+    }
+    return granted;
+}
+
+bool CSpacePathLockManager::tryLockPath(const CSpacePathKey& key, int type, const QByteArray& identifier)
+{
+    KX_ASSERT(!identifier.isEmpty());
+    if (identifier.isEmpty())
+        return false;
+    if (key.getPath().isEmpty())
+        return true;
+    // Only the two types exist; anything else would register a type that no
+    // conflict test knows.
+    KX_ASSERT((type == CSpacePathLock::eShared || type == CSpacePathLock::eExclusive));
+    if (type != CSpacePathLock::eShared && type != CSpacePathLock::eExclusive)
+        return false;
+    const bool exclusive = type == CSpacePathLock::eExclusive;
+    auto it = m_Locks.find(key);
+    if (it != m_Locks.end()) {
+        const Entry& entry = *it;
+        const bool soleHolder = entry.m_Holders.size() == 1 && entry.m_Holders.contains(identifier);
+        if (entry.m_Type == CSpacePathLock::eExclusive) {
+            if (!soleHolder)
+                return false;
+        } else if (exclusive && !soleHolder) {
+            return false;
+        }
+    } else {
+        it = m_Locks.insert(key, Entry());
+    }
+    it->m_Holders.insert(identifier);
+    if (exclusive)
+        it->m_Type = CSpacePathLock::eExclusive;
+    return true;
+}
+
+void CSpacePathLockManager::unlock(const QByteArray& identifier)
+{
+    KX_ASSERT(!identifier.isEmpty());
+    if (identifier.isEmpty())
+        return;
+    QMutexLocker locker(&m_Mutex);
+    for (auto it = m_Locks.begin(); it != m_Locks.end();) {
+        it->m_Holders.remove(identifier);
+        if (it->m_Holders.isEmpty())
+            it = m_Locks.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool CSpacePathLockManager::isLocked(const CSpacePathKey& key) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Locks.contains(key);
+}
