@@ -240,7 +240,7 @@ TEST_F(FsHostilePath, EveryEntryPointRefusesAndLeavesTheDiskAsItWas)
             EXPECT_TRUE(operation.refused(hostile.path));
             EXPECT_TRUE(log.contains(hostile.reason)) << log.text().toStdString();
             const QStringList after = fsHostileSnapshot(m_Root);
-            EXPECT_EQ(after, before);
+            EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
             for (const QString& outside : m_OutsideWatched)
                 EXPECT_FALSE(fsHostileEntryExists(outside)) << outside.toStdString();
             if (after != before)
