@@ -85,6 +85,8 @@ public:
     QString suffix() const;
     QString completeSuffix() const;
 
+    // The added path is cleaned on its own first: its ".." never lead above
+    // this path ("/space" + "../../etc" is "/space/etc").
     CPath& append(const CPath& other);
     CPath& append(const QString& other);
     CPath& prepend(const CPath& base);
@@ -99,6 +101,8 @@ public:
 
     CPath parent() const;
     CPath relativeTo(const CPath& base) const;
+    // Base with this path's components appended as by append(); a network
+    // path leaves its share name out.
     CPath rebased(const CPath& base) const;
 
     // Keys under which the database stores an entry: its folder and its name.
