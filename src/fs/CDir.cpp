@@ -70,6 +70,41 @@ QList<CPath> dirPathForms(const CPath& path)
     return forms;
 }
 
+// The path with every link resolved: the nearest existing folder above it
+// canonical, the names below that as given.
+CPath dirResolved(const CPath& path)
+{
+    CPath existing(path);
+    QStringList missing;
+    for (;;) {
+        const QString canonical = QFileInfo(existing.toString()).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            CPath result(canonical);
+            for (int i = missing.size() - 1; i >= 0; --i)
+                result.append(missing.at(i));
+            return result;
+        }
+        if (!existing.hasParent())
+            return path;
+        missing.append(existing.lastComponent());
+        existing = existing.parent();
+    }
+}
+
+// The path of an entry found in a folder. A name that a path cannot hold as
+// one component ("..\x", as a backslash separates here too, or a leading
+// byte-order mark) would name another entry, possibly outside the folder:
+// such an entry is refused, logged for the operation.
+bool dirEntryPath(const CPath& folder, const QString& name, const char* operation, CPath* path)
+{
+    *path = CPath(folder).append(name);
+    if (path->lastComponent() == name && path->parent() == folder)
+        return true;
+    errno = EINVAL;
+    LOG_CRITICAL << operation << "a name that cannot be used as a path component" << folder << name;
+    return false;
+}
+
 // Removal needs write and search rights on the folder; a folder inside a tree
 // that is being removed may have lost them (a read-only folder).
 void dirMakeRemovable(const QString& folder)
@@ -116,6 +151,8 @@ void CDir::setPath(const CPath& path)
 
 bool CDir::cdUp()
 {
+    if (!usableFolder("CDir::cdUp"))
+        return false;
     const bool ok = QDir::cdUp();
     updatePathInfo(CPath(absolutePath()));
     return ok;
@@ -129,6 +166,8 @@ void CDir::updatePathInfo(const CPath& path)
 
 QStringList CDir::entryList(const QStringList& names, bool exactNames, Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryList"))
+        return {};
     if (!exactNames)
         return QDir::entryList(names, filters, sort);
     const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -147,16 +186,22 @@ QStringList CDir::entryList(const QStringList& names, bool exactNames, Filters f
 
 QStringList CDir::entryList(const QStringList& nameFilters, Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryList"))
+        return {};
     return QDir::entryList(nameFilters, filters, sort);
 }
 
 QStringList CDir::entryList(Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryList"))
+        return {};
     return QDir::entryList(filters, sort);
 }
 
 QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryInfoList"))
+        return {};
     if (!exactNames)
         return CFileInfo::fromList(QDir::entryInfoList(names, filters, sort));
     const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -176,11 +221,15 @@ QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, 
 
 QList<CFileInfo> CDir::entryInfoList(const QStringList& nameFilters, Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryInfoList"))
+        return {};
     return CFileInfo::fromList(QDir::entryInfoList(nameFilters, filters, sort));
 }
 
 QList<CFileInfo> CDir::entryInfoList(Filters filters, SortFlags sort) const
 {
+    if (!usableFolder("CDir::entryInfoList"))
+        return {};
     return CFileInfo::fromList(QDir::entryInfoList(filters, sort));
 }
 
@@ -191,6 +240,8 @@ QList<CFileInfo> CDir::drives()
 
 bool CDir::mkdir(const CPath& path)
 {
+    if (!usablePath(path, "CDir::mkdir", nullptr))
+        return false;
     errno = 0;
     if (QDir::mkdir(path.toString()))
         return true;
@@ -201,6 +252,8 @@ bool CDir::mkdir(const CPath& path)
 
 bool CDir::mkpath(const CPath& path)
 {
+    if (!usablePath(path, "CDir::mkpath", nullptr))
+        return false;
     errno = 0;
     if (QDir::mkpath(path.toString()))
         return true;
@@ -211,7 +264,9 @@ bool CDir::mkpath(const CPath& path)
 
 bool CDir::rmpath(const CPath& path)
 {
-    const CPath absolute = absoluteOf(path);
+    CPath absolute;
+    if (!usablePath(path, "CDir::rmpath", &absolute))
+        return false;
     if (isProtectedPath(absolute)) {
         LOG_CRITICAL << "CDir::rmpath"
                      << "refusing to remove a protected folder" << absolute;
@@ -227,7 +282,9 @@ bool CDir::rmpath(const CPath& path)
 
 bool CDir::rmdir(const CPath& path, bool recursive, bool ignoreErrors)
 {
-    const CPath absolute = absoluteOf(path);
+    CPath absolute;
+    if (!usablePath(path, "CDir::rmdir", &absolute))
+        return false;
     if (isProtectedPath(absolute)) {
         LOG_CRITICAL << "CDir::rmdir"
                      << "refusing to remove a protected folder" << absolute;
@@ -250,7 +307,9 @@ bool CDir::rmdir(const CPath& path, bool recursive, bool ignoreErrors)
 
 bool CDir::removeRecursively(const CPath& path, bool ignoreErrors)
 {
-    const CPath absolute = absoluteOf(path);
+    CPath absolute;
+    if (!usablePath(path, "CDir::removeRecursively", &absolute))
+        return false;
     if (isProtectedPath(absolute)) {
         LOG_CRITICAL << "CDir::removeRecursively"
                      << "refusing to remove a protected folder" << absolute;
@@ -279,9 +338,11 @@ bool CDir::removeContent(const CPath& folder, bool ignoreErrors)
     dirMakeRemovable(folder.toString());
     const QFileInfoList entries = QDir(folder.toString()).entryInfoList(kDirWalkFilters, DirsFirst);
     for (const QFileInfo& entry : entries) {
-        const CPath entryPath(entry.absoluteFilePath());
-        bool ok;
-        if (entry.isDir() && !entry.isSymLink()) {
+        CPath entryPath;
+        bool ok = dirEntryPath(folder, entry.fileName(), "CDir::removeRecursively", &entryPath);
+        if (!ok) {
+            lastErrorString();
+        } else if (entry.isDir() && !entry.isSymLink()) {
             ok = rmdir(entryPath, true, ignoreErrors);
         } else {
             entryProcessed(entryPath.toString());
@@ -295,6 +356,10 @@ bool CDir::removeContent(const CPath& folder, bool ignoreErrors)
 
 bool CDir::removeEntries(const QStringList& names, Filters filters)
 {
+    if (!usableFolder("CDir::removeEntries")) {
+        lastErrorString();
+        return false;
+    }
     const CPath folder(absolutePath());
     // Emptying the data directory is allowed; emptying "/", the home folder or
     // anything that holds a protected folder is not.
@@ -312,9 +377,11 @@ bool CDir::removeEntries(const QStringList& names, Filters filters)
     dirMakeRemovable(folder.toString());
     const QFileInfoList entries = QDir(folder.toString()).entryInfoList(names, filters | NoDotAndDotDot, DirsFirst);
     for (const QFileInfo& entry : entries) {
-        const CPath entryPath(entry.absoluteFilePath());
-        bool ok;
-        if (entry.isDir() && !entry.isSymLink()) {
+        CPath entryPath;
+        bool ok = dirEntryPath(folder, entry.fileName(), "CDir::removeEntries", &entryPath);
+        if (!ok) {
+            lastErrorString();
+        } else if (entry.isDir() && !entry.isSymLink()) {
             ok = rmdir(entryPath, true, false);
         } else {
             entryProcessed(entryPath.toString());
@@ -328,8 +395,10 @@ bool CDir::removeEntries(const QStringList& names, Filters filters)
 
 bool CDir::rename(const CPath& oldPath, const CPath& newPath)
 {
-    const CPath from = absoluteOf(oldPath);
-    const CPath to = absoluteOf(newPath);
+    CPath from;
+    CPath to;
+    if (!usablePath(oldPath, "CDir::rename", &from) || !usablePath(newPath, "CDir::rename", &to))
+        return false;
     entryProcessed(from.toString());
     QFile file(from.toString());
     errno = 0;
@@ -342,16 +411,35 @@ bool CDir::rename(const CPath& oldPath, const CPath& newPath)
 
 bool CDir::copyTo(const CPath& target, bool force)
 {
+    if (!usableFolder("CDir::copyTo")) {
+        lastErrorString();
+        return false;
+    }
     return copyRecursively(CPath(absolutePath()), target, force);
 }
 
 bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
 {
-    const CPath from = absoluteOf(source);
-    const CPath to = absoluteOf(target);
-    if (to.startsWith(from)) {
-        // The copy would walk into itself without end.
-        LOG_CRITICAL << "CDir::copyRecursively" << qt_error_string(EINVAL) << from << to;
+    CPath from;
+    CPath to;
+    if (!usablePath(source, "CDir::copyRecursively", &from) || !usablePath(target, "CDir::copyRecursively", &to))
+        return false;
+    if (to.startsWith(from) || dirResolved(to).startsWith(dirResolved(from))) {
+        // The copy would walk into itself without end, also where a link
+        // leads from the target back into the source.
+        errno = EINVAL;
+        const QString error = lastErrorString();
+        LOG_CRITICAL << "CDir::copyRecursively" << error << from << to;
+        return false;
+    }
+    const QByteArray targetNative = QFile::encodeName(to.toString());
+    struct stat st;
+    if (::lstat(targetNative.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        // An existing target that is a link (or no folder): what is written
+        // into it would land wherever it points.
+        errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+        const QString error = lastErrorString();
+        LOG_CRITICAL << "CDir::copyRecursively" << error << to;
         return false;
     }
     CDir targetDir(to);
@@ -362,8 +450,15 @@ bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
 
     const QFileInfoList entries = QDir(from.toString()).entryInfoList(kDirWalkFilters, DirsFirst);
     for (const QFileInfo& entry : entries) {
-        const CPath sourcePath = CPath(from).append(entry.fileName());
-        const CPath targetPath = CPath(to).append(entry.fileName());
+        CPath sourcePath;
+        CPath targetPath;
+        if (!dirEntryPath(from, entry.fileName(), "CDir::copyRecursively", &sourcePath)) {
+            lastErrorString();
+            if (!force)
+                return false;
+            continue;
+        }
+        targetPath = CPath(to).append(entry.fileName());
         entryProcessed(sourcePath.toString());
         bool ok = true;
         if (entry.isSymLink()) {
@@ -395,23 +490,35 @@ bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
 
 bool CDir::exists(const CPath& path) const
 {
+    if (!CFSHelper::checkPath(path, "CDir::exists") || (path.isRelative() && !usableFolder("CDir::exists")))
+        return false;
     return QDir::exists(path.toString());
 }
 
 bool CDir::existsCS()
 {
+    if (!usableFolder("CDir::existsCS")) {
+        lastErrorString();
+        return false;
+    }
     return CFileInfo(CPath(absolutePath()))
         .exists(Qt::CaseSensitive, Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
 }
 
 bool CDir::existsCS(const QString& name)
 {
+    if (!usablePath(CPath(name), "CDir::existsCS", nullptr))
+        return false;
     return CFileInfo(CPath(filePath(name)))
         .exists(Qt::CaseSensitive, Files | Dirs | QDir::Hidden | QDir::System | NoDotAndDotDot);
 }
 
 bool CDir::hasEntries(Filters filters)
 {
+    if (!usableFolder("CDir::hasEntries")) {
+        lastErrorString();
+        return false;
+    }
     CDirIterator it(CPath(absolutePath()), (filters | NoDotAndDotDot) & ~Filters(Drives), QDirIterator::Subdirectories);
     return it.hasNext();
 }
@@ -427,6 +534,9 @@ void CDir::addProtectedPath(const CPath& path)
 
 bool CDir::isProtectedPath(const CPath& path)
 {
+    // What cannot be named safely cannot be shown to lie outside the protected folders.
+    if (!CFSHelper::checkPath(path, "CDir::isProtectedPath"))
+        return true;
     const QList<CPath> protectedPaths = dirAllProtectedPaths();
     for (const CPath& form : dirPathForms(path)) {
         for (const CPath& protectedPath : protectedPaths) {
@@ -447,4 +557,22 @@ CPath CDir::absoluteOf(const CPath& path) const
     if (path.isRelative())
         return CPath(absoluteFilePath(path.toString()));
     return path;
+}
+
+bool CDir::usableFolder(const char* operation) const
+{
+    // The folder's own text keeps what its absolute form loses: QDir makes
+    // "//SERVER/x" "/SERVER/x" and takes "C:/x" as relative.
+    return CFSHelper::checkPath(CPath(path()), operation);
+}
+
+bool CDir::usablePath(const CPath& path, const char* operation, CPath* absolute)
+{
+    if (!CFSHelper::checkPath(path, operation) || (path.isRelative() && !usableFolder(operation))) {
+        lastErrorString();
+        return false;
+    }
+    if (absolute)
+        *absolute = absoluteOf(path);
+    return true;
 }

@@ -14,8 +14,11 @@
 // recursive copy and removal, exact-name listings and case-exact tests.
 //
 // Recursive copy and removal never follow a symbolic link found inside the
-// tree (a link is copied or removed as a link), and removal refuses "/", the
-// home folder, the data directory and every folder that holds one of them.
+// tree (a link is copied or removed as a link), a copy never writes through a
+// link in the target tree nor into its own source, and removal refuses "/",
+// the home folder, the data directory and every folder that holds one of them.
+// Paths that may not reach the system (see CFSHelper::checkPath) are refused
+// by every operation, and a relative path never leads above the folder.
 class CDir : public QDir, public CFSLock, public CFSInfo
 {
 public:
@@ -65,6 +68,10 @@ public:
 protected:
     // Called for each entry before a recursive operation or a rename acts on it.
     virtual void entryProcessed(const QString& path);
+    // Whether this folder, and a path given to an operation (relative to this
+    // folder), may reach the system; *absolute receives the path to act on.
+    bool usableFolder(const char* operation) const;
+    bool usablePath(const CPath& path, const char* operation, CPath* absolute);
 
 private:
     Q_DISABLE_COPY(CDir)

@@ -23,6 +23,8 @@ const char* const kFSFilterDefaults[] = {
     R"(^.*(?:\.lnk|\.lock|\.quillmere)$)",
     R"(^.*/\._.*$)",
     R"(((^(.*)/(\S{1,6})((~[0-9]){1})(((\.{1})(\S{0,3})){0,1})/(.*)$)|(^(.*)/\S{1,6})((~[0-9]){1})(((\.{1})(\S{0,3})){0,1})$))",
+    // The named temporary file of a file copy, left behind only by a crash.
+    R"(^.*/[^/]*\.~qmcopy-[0-9A-Za-z]{6}$)",
 };
 
 } // namespace

@@ -9,7 +9,8 @@
 
 // Names inside a Space that never take part in synchronisation: the
 // program's hidden folder, trash and metadata of other systems, office lock
-// and temporary files, Windows short names, plus the user's own patterns.
+// and temporary files, Windows short names, the temporary file a crash may
+// leave behind a file copy, plus the user's own patterns.
 class CFSFilter
 {
 public:

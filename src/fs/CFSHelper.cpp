@@ -50,6 +50,30 @@ int fsHelperReadXattrNumber(const QByteArray& path, const char* name, qint64* va
 
 } // namespace
 
+QString CFSHelper::pathProblem(const CPath& path)
+{
+    if (path.toString().contains(QChar(0)))
+        return QStringLiteral("The path contains a NUL character");
+    if (path.hasDriveLetter() || path.isUNC())
+        return QStringLiteral("Drive and network paths cannot be used on this system");
+    if (path.climbsAboveRoot())
+        return QStringLiteral("The path leads above the folder it starts in");
+    return QString();
+}
+
+bool CFSHelper::checkPath(const CPath& path, const char* operation)
+{
+    const QString problem = pathProblem(path);
+    if (problem.isEmpty())
+        return true;
+    // The log shows the NUL as text: the line must not end where the path does.
+    QString shown = path.toString();
+    shown.replace(QChar(0), QLatin1String("\\0"));
+    LOG_CRITICAL << operation << problem << shown;
+    errno = EINVAL;
+    return false;
+}
+
 QString CFSHelper::nativeAbsoluteFilePath(const CPath& path)
 {
     const QString text = path.toString();
@@ -68,6 +92,8 @@ quint32 CFSHelper::getFileAttributes(const CPath& path, bool* supported)
         KX_ASSERT(!path.isEmpty());
         return 0;
     }
+    if (!checkPath(path, "CFSHelper::getFileAttributes"))
+        return InvalidAttributes;
     const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
     struct stat st;
     errno = 0;
@@ -101,6 +127,8 @@ bool CFSHelper::setFileAttributes(const CPath& path, quint32 word)
         KX_ASSERT(!path.isEmpty());
         return false;
     }
+    if (!checkPath(path, "CFSHelper::setFileAttributes"))
+        return false;
     const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
     errno = 0;
     int rc;
@@ -132,6 +160,8 @@ QDateTime CFSHelper::creationTime(const CPath& path)
         KX_ASSERT(!path.isEmpty());
         return QDateTime();
     }
+    if (!checkPath(path, "CFSHelper::creationTime"))
+        return QDateTime();
     const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
     qint64 ms = 0;
     if (fsHelperReadXattrNumber(native, kCreatedXattr, &ms) == 1)
@@ -160,6 +190,8 @@ bool CFSHelper::setCreationTime(const CPath& path, const QDateTime& created)
         KX_ASSERT(created.isValid());
         return false;
     }
+    if (!checkPath(path, "CFSHelper::setCreationTime"))
+        return false;
     const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
     const QByteArray value = QByteArray::number(created.toMSecsSinceEpoch());
     errno = 0;
@@ -200,6 +232,8 @@ bool CFSHelper::setFileTimes(const CPath& path, const QDateTime& modified, const
             times[i].tv_nsec = UTIME_OMIT;
         }
     }
+    if (!checkPath(path, "CFSHelper::setFileTimes"))
+        return false;
     const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
     errno = 0;
     if (::utimensat(AT_FDCWD, native.constData(), times, AT_SYMLINK_NOFOLLOW) == 0)
@@ -219,6 +253,11 @@ bool CFSHelper::isCaseInsensitiveVolume(const CPath& path, bool* ok)
     constexpr unsigned long kSmb2Magic = 0xFE534D42;
     constexpr unsigned long kSmbMagic = 0x517B;
 
+    if (!checkPath(path, "CFSHelper::isCaseInsensitiveVolume")) {
+        if (ok)
+            *ok = false;
+        return false;
+    }
     // Walk up to the nearest existing entry: a missing name still lives on
     // the volume of its parent.
     CPath probe(nativeAbsoluteFilePath(path));

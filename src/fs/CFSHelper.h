@@ -27,6 +27,18 @@ public:
     static const char* const kAttributesXattr;
     static const char* const kCreatedXattr;
 
+    // Whether a path may be handed to the system at all; every entry point of
+    // the layer asks before it touches the disk. Refused are a NUL character
+    // (the system would act on the text before it: "photos\0.old" is
+    // "photos"), a drive or network root (they mean nothing here, and
+    // "\\server\share" would become the folder "/SERVER/share") and a relative
+    // path that climbs above its start ("../x"). A refusal writes one
+    // "[Critical]" entry with the operation, the reason and the path, sets
+    // errno to EINVAL and returns false; the empty path is left to the caller.
+    static bool checkPath(const CPath& path, const char* operation);
+    // The reason why the path is refused, for the user; empty when it is usable.
+    static QString pathProblem(const CPath& path);
+
     // The absolute path text; relative paths are resolved against the current folder.
     static QString nativeAbsoluteFilePath(const CPath& path);
 

@@ -111,6 +111,11 @@ bool CFSInfoPrivate::existsCS(bool* ok)
     bool localOk = false;
     if (!ok)
         ok = &localOk;
+    if (!CFSHelper::checkPath(m_FileName, "CFSInfoPrivate::existsCS")) {
+        q->lastErrorString();
+        *ok = false;
+        return false;
+    }
     const QString absolute = CFSHelper::nativeAbsoluteFilePath(m_FileName);
     const QByteArray native = QFile::encodeName(absolute);
     struct stat st;

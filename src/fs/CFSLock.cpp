@@ -61,6 +61,8 @@ bool CFSLockPrivate::lock(bool exclusive, const char* operation)
         KX_ASSERT(!m_FileName.isEmpty());
         return false;
     }
+    if (!CFSHelper::checkPath(m_FileName, operation))
+        return false;
     const QByteArray native = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(m_FileName));
     errno = 0;
     // Non-blocking: neither a FIFO nor another process's lease may hold us up.

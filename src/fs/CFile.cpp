@@ -169,22 +169,48 @@ private:
     int m_Fd = -1;
 };
 
+// A link is copied as a link: the new one holds the same target text.
+bool fileCopyLink(const QByteArray& source, const QByteArray& target)
+{
+    QByteArray linkTarget(CPath::MaxPathBytes + 1, '\0');
+    const ssize_t n = ::readlink(source.constData(), linkTarget.data(), size_t(linkTarget.size()));
+    if (n < 0)
+        return false;
+    if (n >= linkTarget.size()) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    linkTarget.truncate(int(n));
+    return ::symlink(linkTarget.constData(), target.constData()) == 0;
+}
+
 // The copy engine of the file wrapper. With requireUnchanged the source must
 // not be open for writing anywhere and must keep its size and change times
-// over the copy; otherwise the result is CopyDelayed and nothing is left.
-CFile::CopyResult fileCopyWhole(const CPath& from, const CPath& to, bool requireUnchanged, int* errorCode)
+// over the copy; otherwise the result is CopyDelayed and nothing is left. A
+// source that is a link is copied as a link unless followLink is set.
+CFile::CopyResult fileCopyWhole(
+    const CPath& from, const CPath& to, bool requireUnchanged, bool followLink, int* errorCode)
 {
-    const QByteArray source = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(from));
-    const QByteArray target = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(to));
     auto fail = [errorCode](int code) {
         *errorCode = code ? code : EIO;
         return CFile::CopyFailed;
     };
+    const QByteArray source = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(from));
+    const QByteArray target = QFile::encodeName(CFSHelper::nativeAbsoluteFilePath(to));
     if (source.isEmpty() || target.isEmpty())
         return fail(ENOENT);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0)
-        return fail(errno);
+    const int in
+        = ::open(source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
+    if (in < 0) {
+        const int openError = errno;
+        struct stat link;
+        if (openError == ELOOP && !followLink && ::lstat(source.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (fileCopyLink(source, target))
+                return CFile::CopySuccess;
+            return fail(errno);
+        }
+        return fail(openError);
+    }
     struct CFileCloser
     {
         int fd;
@@ -245,14 +271,18 @@ void CFile::updatePathInfo(const CPath& path)
     setInfoFileName(path);
 }
 
-bool CFile::copy(const CPath& newName, bool createParent)
+bool CFile::copy(const CPath& newName, bool createParent, bool followLink)
 {
+    if (!CFSHelper::checkPath(CPath(fileName()), "CFile::copy") || !CFSHelper::checkPath(newName, "CFile::copy")) {
+        lastErrorString();
+        return false;
+    }
     if (createParent && !makePath(newName.parent()))
         return false;
     unlock();
     close(); // written data goes into the copy
     int code = 0;
-    if (fileCopyWhole(CPath(fileName()), newName, false, &code) == CopySuccess)
+    if (fileCopyWhole(CPath(fileName()), newName, false, followLink, &code) == CopySuccess)
         return true;
     errno = code;
     const QString error = lastErrorString();
@@ -262,6 +292,10 @@ bool CFile::copy(const CPath& newName, bool createParent)
 
 bool CFile::rename(const CPath& newName, bool createParent)
 {
+    if (!CFSHelper::checkPath(CPath(fileName()), "CFile::rename") || !CFSHelper::checkPath(newName, "CFile::rename")) {
+        lastErrorString();
+        return false;
+    }
     if (createParent && !makePath(newName.parent()))
         return false;
     unlock();
@@ -277,6 +311,10 @@ bool CFile::rename(const CPath& newName, bool createParent)
 
 bool CFile::remove()
 {
+    if (!CFSHelper::checkPath(CPath(fileName()), "CFile::remove")) {
+        lastErrorString();
+        return false;
+    }
     unlock();
     errno = 0;
     if (QFile::remove())
@@ -294,13 +332,32 @@ bool CFile::remove()
     return false;
 }
 
+bool CFile::open(OpenMode mode)
+{
+    // Qt would open the text before a NUL: "photos\0.old" truncates "photos".
+    const QString problem = CFSHelper::pathProblem(CPath(fileName()));
+    if (!problem.isEmpty()) {
+        CFSHelper::checkPath(CPath(fileName()), "CFile::open");
+        lastErrorString();
+        setErrorString(problem);
+        return false;
+    }
+    return QFile::open(mode);
+}
+
 QFileDevice::Permissions CFile::permissions() const
 {
+    if (!CFSHelper::checkPath(CPath(fileName()), "CFile::permissions"))
+        return {};
     return QFile::permissions() & Permissions(0x7077);
 }
 
 bool CFile::setPermissions(Permissions permissions)
 {
+    if (!CFSHelper::checkPath(CPath(fileName()), "CFile::setPermissions")) {
+        lastErrorString();
+        return false;
+    }
     const int value = (int(permissions) & 0x7077) | ((int(permissions) >> 4) & 0x700);
     errno = 0;
     if (QFile::setPermissions(Permissions(value)))
@@ -315,10 +372,12 @@ bool CFile::existsCS()
     return existsCS(CPath(fileName()));
 }
 
-bool CFile::copy(const CPath& from, const CPath& to)
+bool CFile::copy(const CPath& from, const CPath& to, bool followLink)
 {
+    if (!CFSHelper::checkPath(from, "CFile::copy") || !CFSHelper::checkPath(to, "CFile::copy"))
+        return false;
     int code = 0;
-    if (fileCopyWhole(from, to, false, &code) == CFile::CopySuccess)
+    if (fileCopyWhole(from, to, false, followLink, &code) == CFile::CopySuccess)
         return true;
     const QString error = qt_error_string(code);
     LOG_CRITICAL << "CFile::copy" << error << from << to;
@@ -327,6 +386,8 @@ bool CFile::copy(const CPath& from, const CPath& to)
 
 bool CFile::rename(const CPath& from, const CPath& to)
 {
+    if (!CFSHelper::checkPath(from, "CFile::rename") || !CFSHelper::checkPath(to, "CFile::rename"))
+        return false;
     QFile file(from.toString());
     errno = 0;
     if (file.rename(to.toString()))
@@ -344,6 +405,8 @@ bool CFile::remove(const CPath& path)
 
 bool CFile::link(const CPath& target, const CPath& linkName)
 {
+    if (!CFSHelper::checkPath(target, "CFile::link") || !CFSHelper::checkPath(linkName, "CFile::link"))
+        return false;
     QFile file(target.toString());
     errno = 0;
     if (file.link(linkName.toString()))
@@ -355,16 +418,22 @@ bool CFile::link(const CPath& target, const CPath& linkName)
 
 bool CFile::exists(const CPath& path)
 {
+    if (!CFSHelper::checkPath(path, "CFile::exists"))
+        return false;
     return QFile::exists(path.toString());
 }
 
 bool CFile::existsCS(const CPath& path)
 {
+    if (!CFSHelper::checkPath(path, "CFile::existsCS"))
+        return false;
     return CFileInfo(path).exists(Qt::CaseSensitive, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 bool CFile::makePath(const CPath& folder)
 {
+    if (!CFSHelper::checkPath(folder, "CFile::makePath"))
+        return false;
     CDir dir(folder);
     if (dir.exists())
         return true;
@@ -373,8 +442,10 @@ bool CFile::makePath(const CPath& folder)
 
 CFile::CopyResult CFile::copyUnchanged(const CPath& from, const CPath& to)
 {
+    if (!CFSHelper::checkPath(from, "CFile::copy") || !CFSHelper::checkPath(to, "CFile::copy"))
+        return CopyFailed;
     int code = 0;
-    const CopyResult result = fileCopyWhole(from, to, true, &code);
+    const CopyResult result = fileCopyWhole(from, to, true, false, &code);
     if (result == CopyFailed) {
         const QString error = qt_error_string(code);
         LOG_CRITICAL << "CFile::copy" << error << from << to;

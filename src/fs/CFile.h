@@ -8,7 +8,10 @@
 
 // The program's file class: a QFile that is also a lock and an entry
 // information for the same path, and whose copy, rename, remove, link and
-// permission operations log every failure once at "[Critical]".
+// permission operations log every failure once at "[Critical]". Paths that may
+// not reach the system (see CFSHelper::checkPath) are refused by every
+// operation, opening included. A copy of a link is a link to the same place
+// unless followLink asks for the content it leads to.
 class CFile : public QFile, public CFSLock, public CFSInfo
 {
     Q_OBJECT
@@ -24,15 +27,17 @@ public:
     void setFileName(const CPath& fileName);
     void updatePathInfo(const CPath& path);
 
-    bool copy(const CPath& newName, bool createParent);
+    bool copy(const CPath& newName, bool createParent, bool followLink = false);
     bool rename(const CPath& newName, bool createParent);
     bool remove();
+    using QFile::open;
+    bool open(OpenMode mode) override;
     Permissions permissions() const override;
     bool setPermissions(Permissions permissions) override;
     bool existsCS();
 
     using QFile::exists;
-    static bool copy(const CPath& from, const CPath& to);
+    static bool copy(const CPath& from, const CPath& to, bool followLink = false);
     static bool rename(const CPath& from, const CPath& to);
     static bool remove(const CPath& path);
     static bool link(const CPath& target, const CPath& linkName);

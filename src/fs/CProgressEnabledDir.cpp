@@ -14,6 +14,11 @@ CProgressEnabledDir::~CProgressEnabledDir() = default;
 
 qint64 CProgressEnabledDir::size(const QStringList& patterns, Filters filters, bool recursive)
 {
+    if (!usableFolder("CProgressEnabledDir::size")) {
+        m_PendingPaths.clear();
+        m_Total = 0;
+        return -1;
+    }
     CDirIterator it(
         CPath(absolutePath()), filters, recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
     QList<CFileInfo> folders;

@@ -124,17 +124,24 @@ void CPath::setPath(const QString& path)
         return;
     const QString text = cpathFromNativeSeparators(path);
     QStringList components = text.split(g_CPathSlash, Qt::SkipEmptyParts);
+    // Every leading mark goes, so that the text of the result parses back to it.
     for (QString& piece : components) {
-        if (piece.startsWith(g_CPathByteOrderMark))
-            piece.remove(0, 1);
+        int marks = 0;
+        while (marks < piece.size() && piece.at(marks) == g_CPathByteOrderMark)
+            ++marks;
+        piece.remove(0, marks);
     }
 
-    if (isUNC(text)) {
+    // A server name that is empty or begins with '.' ("\\/\..\x") could not
+    // be written back as a network root: such a text is rooted at "/".
+    const bool uncServer
+        = components.isEmpty() || (!components.first().isEmpty() && !components.first().startsWith(QLatin1Char('.')));
+    if (isUNC(text) && uncServer) {
         KX_ASSERT(!components.isEmpty());
         if (components.isEmpty())
             return;
         m_Root = QStringLiteral("//%1").arg(components.takeFirst().toUpper());
-    } else if (isUnixRoot(text)) {
+    } else if (isUnixRoot(text) || isUNC(text)) {
         m_Root = QString(g_CPathSlash);
     } else if (hasDriveLetterPrefix(text) || isDiskDesignator(text)) {
         KX_ASSERT(!components.isEmpty());
@@ -151,24 +158,33 @@ void CPath::setPath(const QString& path)
 
 void CPath::normalize()
 {
+    if (m_Components.isEmpty())
+        return;
+    if (cpathNeedsCleaning(m_Components)) {
+        QString text = m_Components.join(g_CPathSlash);
+        for (;;) {
+            const QString cleaned = QDir::cleanPath(text);
+            if (cleaned == text)
+                break;
+            text = cleaned;
+        }
+        m_Components = text.split(g_CPathSlash, Qt::SkipEmptyParts);
+    }
+    // Nothing lies above a root: "C:/a/../../b" is "C:/b", as its text parses,
+    // and a rooted path that cleans away completely ("C:/a/..") is its root.
     if (!m_Root.isEmpty()) {
         while (!m_Components.isEmpty() && isDotOrDotDot(m_Components.first()))
             m_Components.removeFirst();
     }
-    if (m_Components.isEmpty() || !cpathNeedsCleaning(m_Components))
-        return;
+    keepRelativeText();
+}
 
-    QString text = m_Components.join(g_CPathSlash);
-    for (;;) {
-        const QString cleaned = QDir::cleanPath(text);
-        if (cleaned == text)
-            break;
-        text = cleaned;
-    }
-    m_Components = text.split(g_CPathSlash, Qt::SkipEmptyParts);
-    // A rooted path that cleans away completely ("C:/a/..") is its root, not "C:/.".
-    if (!m_Root.isEmpty() && m_Components.size() == 1 && m_Components.first() == QLatin1String("."))
-        m_Components.clear();
+// A relative path whose first component is a drive ("x/../C:/y") would read
+// back as rooted; a leading "." keeps its text relative.
+void CPath::keepRelativeText()
+{
+    if (m_Root.isEmpty() && !m_Components.isEmpty() && isDiskDesignator(m_Components.first()))
+        m_Components.prepend(QStringLiteral("."));
 }
 
 bool CPath::isDotDot(const QString& str)
@@ -256,7 +272,7 @@ bool CPath::hasInvalidFileName() const
 
 bool CPath::climbsAboveRoot() const
 {
-    return !m_Root.isEmpty() && !m_Components.isEmpty() && isDotDot(m_Components.first());
+    return !m_Components.isEmpty() && isDotDot(m_Components.first());
 }
 
 bool CPath::exceedsMaxPath(bool isDirectory) const
@@ -414,7 +430,17 @@ CPath& CPath::append(const CPath& other)
     }
     if (other.hasDriveLetter() || other.isUNC())
         return *this;
-    m_Components.append(other.m_Components);
+    if (cpathNeedsCleaning(other.m_Components)) {
+        // The appended part is resolved on its own, below this path: its ".."
+        // never reach above the point where it is attached.
+        CPath below;
+        below.m_Root = QString(g_CPathSlash);
+        below.m_Components = other.m_Components;
+        below.normalize();
+        m_Components.append(below.m_Components);
+    } else {
+        m_Components.append(other.m_Components);
+    }
     normalize();
     return *this;
 }
@@ -491,11 +517,13 @@ CPath& CPath::removeAt(int index)
     if (!m_Root.isEmpty()) {
         if (index == 0) {
             m_Root.clear();
+            keepRelativeText();
             return *this;
         }
         --index;
     }
     m_Components.removeAt(index);
+    keepRelativeText();
     return *this;
 }
 
@@ -543,7 +571,18 @@ void CPath::setFromParts(const QStringList& parts)
         return;
     const QString base = cpathFromNativeSeparators(parts.first());
     setPath(parts.mid(1).join(g_CPathSlash));
-    prepend(CPath(base));
+    if (isEmpty()) {
+        setPath(base);
+        return;
+    }
+    if (hasDriveLetter() || isUNC())
+        return;
+    // The parts come from a path and go together as they were: unlike an
+    // appended path, a leading ".." here is part of what is rebuilt.
+    CPath result(base);
+    result.m_Components.append(m_Components);
+    result.normalize();
+    *this = result;
 }
 
 CPath CPath::parent() const

@@ -58,9 +58,9 @@ public:
     int size() const { return m_Components.size() + (m_Root.isEmpty() ? 0 : 1); }
     bool hasParent() const { return size() > 1; }
     bool hasInvalidFileName() const;
-    // True when a rooted path climbs above its root: ".." stays as its first
-    // component after cleaning ("C:/a/../../b"). Such a path names nothing
-    // below its root and must be refused by whoever writes with it.
+    // True when the path climbs above where it starts: ".." stays as its first
+    // component after cleaning. Only a relative path can ("../x"); a rooted one
+    // stops at its root ("C:/a/../../b" is "C:/b").
     bool climbsAboveRoot() const;
     bool exceedsMaxPath(bool isDirectory) const;
 
@@ -85,6 +85,8 @@ public:
     QString suffix() const;
     QString completeSuffix() const;
 
+    // The added path is cleaned on its own first: its ".." never lead above
+    // this path ("/space" + "../../etc" is "/space/etc").
     CPath& append(const CPath& other);
     CPath& append(const QString& other);
     CPath& prepend(const CPath& base);
@@ -99,6 +101,8 @@ public:
 
     CPath parent() const;
     CPath relativeTo(const CPath& base) const;
+    // Base with this path's components appended as by append(); a network
+    // path leaves its share name out.
     CPath rebased(const CPath& base) const;
 
     // Keys under which the database stores an entry: its folder and its name.
@@ -109,6 +113,7 @@ public:
 
 private:
     void normalize();
+    void keepRelativeText();
     void setFromParts(const QStringList& parts);
     void rebuildFromParts(const QStringList& parts);
     CPath& replacePart(int index, const QString& str);

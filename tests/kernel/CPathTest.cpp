@@ -38,7 +38,7 @@ TEST(CPathTest, ParsesRootsAndComponents)
         {"a//b/./c/../d/", "", "a|b|d", "a/b/d"},
         {"../../x", "", "..|..|x", "../../x"},
         {"/../x", "/", "x", "/x"},
-        {"C:/a/../../b", "C:", "..|b", "C:/../b"},
+        {"C:/a/../../b", "C:", "b", "C:/b"},
         {"C:/../b", "C:", "b", "C:/b"},
         {"C:/./a", "C:", "a", "C:/a"},
         {"//./pipe/x", "/", "pipe|x", "/pipe/x"},
@@ -323,13 +323,13 @@ TEST(CPathTest, Append)
         {"C:/a", "D:/x", "C:/a"},
         {"C:/a", "//fs/s", "C:/a"},
         {"C:/a", "/b", "C:/a/b"},
-        {"C:/a", "../b", "C:/b"},
+        {"C:/a", "../b", "C:/a/b"},
         {"C:/a", "", "C:/a"},
         {"", "D:/x", "D:/x"},
         {"", "", ""},
         {"a", "b/c", "a/b/c"},
-        {"a", "../../b", "../b"},
-        {"C:/a", "../../b", "C:/../b"},
+        {"a", "../../b", "a/b"},
+        {"C:/a", "../../b", "C:/a/b"},
         {"/", "x", "/x"},
     };
     for (const Case& c : cases) {
@@ -362,34 +362,39 @@ TEST(CPathTest, Prepend)
     }
 }
 
-TEST(CPathTest, ClimbingAboveTheRootIsReported)
+TEST(CPathTest, OnlyARelativePathClimbsAboveItsStart)
 {
     struct Case
     {
         QString input;
         bool climbs;
+        QString text;
     };
     const Case cases[] = {
-        {"C:/a/../../b", true},
-        {"/a/../../b", true},
-        {"//fs/share/../../b", true},
-        {"C:/../b", false},
-        {"/../x", false},
-        {"C:/a/../b", false},
-        {"../../x", false}, // relative: no root to climb above
-        {"", false},
+        {"C:/a/../../b", false, "C:/b"},
+        {"/a/../../b", false, "/b"},
+        {"//fs/share/../../b", false, "//FS/b"},
+        {"C:/../b", false, "C:/b"},
+        {"/../x", false, "/x"},
+        {"C:/a/../b", false, "C:/b"},
+        {"../../x", true, "../../x"},
+        {"a/../../x", true, "../x"},
+        {"a/../x", false, "x"},
+        {"", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.toStdString());
         const CPath p(c.input);
         EXPECT_EQ(p.climbsAboveRoot(), c.climbs);
-        if (c.climbs)
+        EXPECT_EQ(p.toString(), c.text);
+        if (c.climbs) {
             EXPECT_TRUE(p.hasInvalidFileName());
+        }
     }
     CPath appended(QStringLiteral("/home/ann/Space"));
     appended.append(CPath(QStringLiteral("../../../../etc/passwd")));
-    EXPECT_TRUE(appended.climbsAboveRoot());
-    EXPECT_TRUE(appended.hasInvalidFileName());
+    EXPECT_FALSE(appended.climbsAboveRoot());
+    EXPECT_EQ(appended.toString(), QStringLiteral("/home/ann/Space/etc/passwd"));
 }
 
 TEST(CPathTest, Editing)
