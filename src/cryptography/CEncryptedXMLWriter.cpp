@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include "CGlobal.h"
+#include "CPrivateFile.h"
 #include "cryptography/IEncryption.h"
 
 CEncryptedXMLWriter::CEncryptedXMLWriter(IEncryption* crypter)
@@ -78,6 +79,11 @@ bool CEncryptedXMLWriter::writeFileEncrypted(const CPath& path, IEncryption* cry
     QSaveFile file(path.toString(false, false));
     if (!file.open(QIODevice::WriteOnly)) {
         LOG_CRITICAL << "failed to open/create" << path.toString(false, false) << file.errorString();
+        return false;
+    }
+    // Whatever the umask or the old file's mode, only the user may read it.
+    if (!CPrivateFile::restrict(file)) {
+        file.cancelWriting();
         return false;
     }
     QDataStream stream(&file);

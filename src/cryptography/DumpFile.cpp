@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "CPrivateFile.h"
 #include "cryptography/CSErrorRecord.h"
 #include "cryptography/CSVarbin.h"
 
@@ -72,6 +73,12 @@ bool DumpFile::write(const char* bytes, qint64 length, CSErrorRecord& error)
     QSaveFile file(m_Path.toString(false, false));
     if (!file.open(QIODevice::WriteOnly)) {
         dumpFileSetError(error, file.errorString(), "Open failed", m_Path);
+        return false;
+    }
+    // Key files are the user's alone, whatever the umask or the old file's mode.
+    if (!CPrivateFile::restrict(file)) {
+        dumpFileSetError(error, file.errorString(), "Open failed", m_Path);
+        file.cancelWriting();
         return false;
     }
     if (file.write(bytes, length) != length) {
