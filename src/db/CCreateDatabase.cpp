@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "IniFile/CVersionNumber.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
@@ -420,6 +421,8 @@ constexpr const char* kTempPrefixOfCCreateDatabase = "temp";
 
 CCreateDatabase::CCreateDatabase(std::function<void(const QString&)> showStartupMessage)
     : m_Startup(std::move(showStartupMessage))
+    , m_RecoveryIsSet([] { return settings()->getBool(ESetting::PerformDbRecovery); })
+    , m_RecoveryReset([] { settings()->resetSetting(ESetting::PerformDbRecovery); })
 {
     CDBConnection* db = CDBConnectionPool::aquireDefault();
     if (!db) {
