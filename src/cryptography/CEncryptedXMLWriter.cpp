@@ -82,10 +82,7 @@ bool CEncryptedXMLWriter::writeFileEncrypted(const CPath& path, IEncryption* cry
         return false;
     }
     // Whatever the umask or the old file's mode, only the user may read it.
-    if (!CPrivateFile::restrict(file)) {
-        file.cancelWriting();
-        return false;
-    }
+    CPrivateFile::restrict(file);
     QDataStream stream(&file);
     stream << m_Encrypted;
     if (stream.status() != QDataStream::Ok || !file.commit()) {

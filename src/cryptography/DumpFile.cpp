@@ -76,11 +76,7 @@ bool DumpFile::write(const char* bytes, qint64 length, CSErrorRecord& error)
         return false;
     }
     // Key files are the user's alone, whatever the umask or the old file's mode.
-    if (!CPrivateFile::restrict(file)) {
-        dumpFileSetError(error, file.errorString(), "Open failed", m_Path);
-        file.cancelWriting();
-        return false;
-    }
+    CPrivateFile::restrict(file);
     if (file.write(bytes, length) != length) {
         dumpFileSetError(error, file.errorString(), "Write failed", m_Path);
         file.cancelWriting();

@@ -60,11 +60,11 @@ bool CPrivateFile::makeFolder(const QString& path)
         LOG_CRITICAL << "not a folder" << path;
         return false;
     }
+    // A file system without modes (vfat on a portable drive) or a folder of
+    // another owner keeps its mode: the folder is still usable.
     if ((info.st_mode & kPrivateOthersMask) != 0
-        && ::chmod(native.constData(), info.st_mode & ~kPrivateOthersMask & 07777) != 0) {
-        LOG_CRITICAL << "cannot restrict the permissions of the folder" << path << strerror(errno);
-        return false;
-    }
+        && ::chmod(native.constData(), info.st_mode & ~kPrivateOthersMask & 07777) != 0)
+        LOG_WARNING << "cannot restrict the permissions of the folder" << path << strerror(errno);
     return true;
 }
 
@@ -83,26 +83,22 @@ bool CPrivateFile::prepareFile(const QString& path)
         return false;
     }
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok && !S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        ok = false;
-    }
-    if (ok && (info.st_mode & kPrivateOthersMask) != 0)
-        ok = ::fchmod(fd, info.st_mode & ~kPrivateOthersMask & 07777) == 0;
-    const int error = errno;
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // As for folders: a file system without modes keeps the file usable.
+    if (ok && (info.st_mode & kPrivateOthersMask) != 0
+        && ::fchmod(fd, info.st_mode & ~kPrivateOthersMask & 07777) != 0)
+        LOG_WARNING << "cannot restrict the permissions of the file" << path << strerror(errno);
     ::close(fd);
     if (!ok)
-        LOG_CRITICAL << "cannot restrict the permissions of the file" << path << strerror(error);
+        LOG_CRITICAL << "not a file" << path;
     return ok;
 }
 
-bool CPrivateFile::restrict(QFileDevice& file)
+void CPrivateFile::restrict(QFileDevice& file)
 {
     const int fd = file.handle();
     const bool ok = fd >= 0 ? ::fchmod(fd, kPrivateFileMode) == 0
                             : file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!ok)
-        LOG_CRITICAL << "cannot restrict the permissions of the file" << file.fileName() << strerror(errno);
-    return ok;
+        LOG_WARNING << "cannot restrict the permissions of the file" << file.fileName() << strerror(errno);
 }

@@ -75,7 +75,7 @@ TEST(PrivateFile, FilesAreMadeAndRestrictedForTheUserAlone)
     for (const QString& name : {QStringLiteral("saved"), QStringLiteral("existing")}) {
         QSaveFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(CPrivateFile::restrict(file));
+        CPrivateFile::restrict(file);
         file.write("secret");
         ASSERT_TRUE(file.commit());
         EXPECT_EQ(qmFileMode(dir.filePath(name)), 0600u) << name.toStdString();
