@@ -2,8 +2,13 @@
 // existed before.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSaveFile>
 
 #include "CPrivateFile.h"
@@ -86,4 +91,47 @@ TEST(PrivateFile, FilesAreMadeAndRestrictedForTheUserAlone)
     EXPECT_FALSE(CPrivateFile::prepareFile(dir.filePath(QStringLiteral("missing/file"))));
     EXPECT_FALSE(CPrivateFile::prepareFile(QString()));
     EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 3) << log.text().toStdString();
+}
+
+// Runs only as a child of the test below: as an unprivileged user, with the
+// folder and file of another owner that the parent made.
+TEST(PrivateFileChild, EntriesOfAnotherOwner)
+{
+    const QString dir = qEnvironmentVariable("QM_PRIVATE_FILE_CHILD");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "child process only";
+    ASSERT_EQ(::setresgid(65534, 65534, 65534), 0);
+    ASSERT_EQ(::setresuid(65534, 65534, 65534), 0);
+    QmLogCapture log;
+    // Still usable, with a warning: the mode cannot change.
+    EXPECT_TRUE(CPrivateFile::makeFolder(dir + QStringLiteral("/folder")));
+    EXPECT_TRUE(CPrivateFile::prepareFile(dir + QStringLiteral("/file")));
+    EXPECT_EQ(qmFileMode(dir + QStringLiteral("/folder")), 0755u);
+    EXPECT_EQ(qmFileMode(dir + QStringLiteral("/file")), 0644u);
+    EXPECT_EQ(log.count(QStringLiteral("[Warning]"), {QStringLiteral("cannot restrict the permissions")}), 2);
+    // Nothing can be made inside it.
+    EXPECT_FALSE(CPrivateFile::makeFolder(dir + QStringLiteral("/folder/below")));
+    EXPECT_FALSE(CPrivateFile::prepareFile(dir + QStringLiteral("/folder/file")));
+    if (!::testing::Test::HasFailure())
+        qmWriteFile(dir + QStringLiteral("/out/passed"), "passed");
+}
+
+TEST(PrivateFile, EntriesOfAnotherOwnerStayUsable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    QmUmaskGuard mask(022);
+    QmTestDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("folder"))));
+    ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("file")), "data"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("out")), QFileDevice::Permissions(0x7777)));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_PRIVATE_FILE_CHILD"), dir.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrivateFileChild.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("out/passed"))), QByteArray("passed"));
 }
