@@ -8,16 +8,14 @@
 
 #include "CGlobal.h"
 #include "ILogBackupHook.h"
+#include "CPrivateFile.h"
 
 namespace {
+// The log folder and any parent it needs (the data folder on a first start)
+// are made for the user alone.
 bool logBackupEnsureDir(const QString& path)
 {
-    if (QDir(path).exists())
-        return true;
-    if (!QDir().mkpath(path))
-        return false;
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
+    return CPrivateFile::makeFolder(path);
 }
 
 class CLogBackupHook final : public ILogBackupHook

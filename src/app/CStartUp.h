@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include <QString>
+
 // The two process states that the start-up owns and the background tasks read:
 // the application state (0 while the client runs; 1, 2 and 3 while it quits
 // and shuts down) and whether background Space tasks have been enabled.
@@ -19,4 +23,10 @@ public:
 
     // Makes the background tasks obey these states.
     static void registerHook();
+    // Opens the database in the data folder (creating it on a first start)
+    // and brings it to the program's schema. On failure error holds one line
+    // for the user and the database is closed. schemaVersion receives the
+    // version the database records.
+    static bool startDataBase(QString& error, const std::function<void(const QString&)>& showStartupMessage = {},
+                              int* schemaVersion = nullptr);
 };

@@ -17,6 +17,7 @@
 #include "app/CLayerHooks.h"
 #include "CVersionNumber.h"
 #include "db/CCreateDatabase.h"
+#include "app/CStartUp.h"
 #include "db/CDataBase.h"
 
 namespace {
@@ -36,12 +37,16 @@ void mainPrintUsage()
 
 bool mainBootDatabase()
 {
-    CDataBase::configure(settings()->getDataPath().toString());
-    if (!dataBase()->startUp())
-        return false;
-    CCreateDatabase creator([](const QString& text) { std::printf("%s\n", qPrintable(text)); });
-    const bool ok = creator.checkDatabase();
-    dataBase()->shutDown();
+    QString error;
+    int version = 0;
+    const bool ok =
+        CStartUp::startDataBase(error, [](const QString& text) { std::printf("%s\n", qPrintable(text)); }, &version);
+    if (ok) {
+        std::printf("Database: %s (ready, schema version %d)\n", qPrintable(CDataBase::databaseFilePath()), version);
+        dataBase()->shutDown();
+    } else {
+        std::printf("Database: %s (failed: %s)\n", qPrintable(CDataBase::databaseFilePath()), qPrintable(error));
+    }
     return ok;
 }
 
@@ -76,8 +81,6 @@ int main(int argc, char** argv)
     std::printf("Data folder: %s\n", qPrintable(settings()->getDataPath().toString()));
     std::printf("Log folder: %s\n", qPrintable(log()->getLogPath().toString()));
     const bool ok = mainBootDatabase();
-    std::printf("Database: %s (%s)\n", qPrintable(CDataBase::databaseFilePath()),
-                ok ? "ready, schema version 35" : "failed, see the log");
     settings()->sync();
     log()->stop();
     return ok ? 0 : 1;

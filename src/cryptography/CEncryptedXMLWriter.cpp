@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 
 #include "CGlobal.h"
+#include "CPrivateFile.h"
 #include "cryptography/IEncryption.h"
 
 CEncryptedXMLWriter::CEncryptedXMLWriter(IEncryption* crypter)
@@ -80,6 +81,8 @@ bool CEncryptedXMLWriter::writeFileEncrypted(const CPath& path, IEncryption* cry
         LOG_CRITICAL << "failed to open/create" << path.toString(false, false) << file.errorString();
         return false;
     }
+    // Whatever the umask or the old file's mode, only the user may read it.
+    CPrivateFile::restrict(file);
     QDataStream stream(&file);
     stream << m_Encrypted;
     if (stream.status() != QDataStream::Ok || !file.commit()) {

@@ -7,6 +7,7 @@
 
 #include "CSErrorRecord.h"
 #include "CSVarbin.h"
+#include "CPrivateFile.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ bool DumpFile::write(const char* bytes, qint64 length, CSErrorRecord& error)
         dumpFileSetError(error, file.errorString(), "Open failed", m_Path);
         return false;
     }
+    // Key files are the user's alone, whatever the umask or the old file's mode.
+    CPrivateFile::restrict(file);
     if (file.write(bytes, length) != length) {
         dumpFileSetError(error, file.errorString(), "Write failed", m_Path);
         file.cancelWriting();

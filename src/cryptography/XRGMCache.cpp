@@ -162,6 +162,7 @@ bool XRGMCache::addEntry(int number, const char* name, const char* blockText)
     entry->version = keyBlockVersion(blockText);
     entry->created = qint64(time(nullptr));
     entry->list = this;
+    entry->unsaved = true;
     xrgmCacheDateText(entry->date);
     if (!entry->name.setText(name) || !entry->block.setText(blockText)) {
         delete entry;
@@ -182,6 +183,8 @@ void XRGMCache::removeEntry(int number)
         if ((*link)->number == number) {
             XRGMCacheEntry* entry = *link;
             *link = entry->next;
+            if (!entry->unsaved)
+                m_UnsavedRemovals.push_back(number);
             delete entry;
             break;
         }
@@ -312,8 +315,66 @@ bool XRGMCache::save(CSErrorRecord& error)
         return false;
     }
     ok = m_File.writeFile(content, error);
+    if (ok)
+        markSaved();
     m_Lock.unlock();
     return ok;
+}
+
+void XRGMCache::markSaved()
+{
+    for (XRGMCacheEntry* entry = m_Head; entry; entry = entry->next)
+        entry->unsaved = false;
+    m_UnsavedRemovals.clear();
+}
+
+void XRGMCache::mergeUnsaved(XRGMCacheEntry* previous, const std::vector<int>& removed)
+{
+    // Removals not saved yet stay removed.
+    m_UnsavedRemovals.clear();
+    for (int number : removed) {
+        for (XRGMCacheEntry** link = &m_Head; *link; link = &(*link)->next) {
+            if ((*link)->number == number) {
+                XRGMCacheEntry* entry = *link;
+                *link = entry->next;
+                delete entry;
+                m_UnsavedRemovals.push_back(number);
+                break;
+            }
+        }
+    }
+    // Saved entries follow the file; additions not saved yet are kept, the
+    // oldest first so that the list stays newest first.
+    std::vector<XRGMCacheEntry*> unsaved;
+    while (previous) {
+        XRGMCacheEntry* entry = previous;
+        previous = entry->next;
+        if (entry->unsaved)
+            unsaved.push_back(entry);
+        else
+            delete entry;
+    }
+    for (auto it = unsaved.rbegin(); it != unsaved.rend(); ++it) {
+        XRGMCacheEntry* entry = *it;
+        XRGMCacheEntry* same = nullptr;
+        for (XRGMCacheEntry* other = m_Head; other && !same; other = other->next)
+            same = other->number == entry->number ? other : nullptr;
+        if (same) {
+            const bool identical = strcmp(same->name.text(), entry->name.text()) == 0
+                && same->block.length() == entry->block.length()
+                && memcmp(same->block.chars(), entry->block.chars(), entry->block.length()) == 0;
+            if (identical) {
+                delete entry;
+                continue;
+            }
+            // Another process has used the number meanwhile: the key is kept
+            // under the next free one.
+            entry->number = m_Highest + 1;
+        }
+        entry->next = m_Head;
+        m_Head = entry;
+        m_Highest = std::max(m_Highest, entry->number);
+    }
 }
 
 bool XRGMCache::beginChange(CSErrorRecord& error)
@@ -345,14 +406,22 @@ bool XRGMCache::beginChange(CSErrorRecord& error)
     if (fileExists || !m_Head) {
         // Numbers used up by failed changes stay used.
         const int highest = m_Highest;
+        XRGMCacheEntry* previous = m_Head;
+        m_Head = nullptr;
+        const std::vector<int> removed = m_UnsavedRemovals;
         CSErrorRecord loadError;
         const bool loaded = load(loadError);
-        m_Highest = std::max(m_Highest, highest);
         if (!loaded) {
+            // A file that cannot be read leaves the keys in memory as they were.
+            clear();
+            m_Head = previous;
+            m_Highest = highest;
             error.copyFrom(loadError);
             endChange();
             return false;
         }
+        m_Highest = std::max(m_Highest, highest);
+        mergeUnsaved(previous, removed);
     }
     return true;
 }

@@ -6,6 +6,8 @@
 // sharing the store keep one numbering.
 
 #include "CSErrorRecord.h"
+#include <vector>
+
 #include "cryptography/DumpFile.h"
 #include "cryptography/KeyFileLock.h"
 #include "cryptography/XRGMCacheEntry.h"
@@ -52,6 +54,11 @@ public:
     const char* storePassPhrase() const { return m_StorePassPhrase.text(); }
 
 private:
+    // Puts the changes whose save failed back on top of a fresh reading of
+    // the file, so that re-reading never drops a key held only in memory.
+    void mergeUnsaved(XRGMCacheEntry* previous, const std::vector<int>& removed);
+    void markSaved();
+
     XRGMCacheEntry* m_Head = nullptr;
     int m_Highest = 0;
     KeyFileLock m_Lock;
@@ -59,4 +66,6 @@ private:
     int m_LockFd = -1;
     bool m_Initialized = false;
     CSVarchar m_StorePassPhrase;
+    // Numbers of saved entries removed in memory while the file still has them.
+    std::vector<int> m_UnsavedRemovals;
 };

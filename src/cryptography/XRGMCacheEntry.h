@@ -19,4 +19,6 @@ struct XRGMCacheEntry
     CSVarchar block;
     XRGMCacheEntry* next = nullptr;
     XRGMCache* list = nullptr;
+    // Added in memory but not yet in the key file (its save failed so far).
+    bool unsaved = false;
 };

@@ -9,6 +9,7 @@
 
 #include "CGlobal.h"
 #include "CVersionNumber.h"
+#include "CSettings.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
@@ -420,6 +421,8 @@ constexpr const char* kTempPrefixOfCCreateDatabase = "temp";
 
 CCreateDatabase::CCreateDatabase(std::function<void(const QString&)> showStartupMessage)
     : m_Startup(std::move(showStartupMessage))
+    , m_RecoveryIsSet([] { return settings()->getBool(ESetting::PerformDbRecovery); })
+    , m_RecoveryReset([] { settings()->resetSetting(ESetting::PerformDbRecovery); })
 {
     CDBConnection* db = CDBConnectionPool::aquireDefault();
     if (!db) {

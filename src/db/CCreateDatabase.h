@@ -37,7 +37,8 @@ public:
     // showStartupMessage receives the progress texts; may be empty.
     explicit CCreateDatabase(std::function<void(const QString&)> showStartupMessage = {});
 
-    // The setting that arms the recovery pass: read and reset.
+    // The switch that arms the recovery pass: read, and reset after a pass
+    // that succeeded. By default the setting perform-db-recovery.
     void setRecoverySwitch(std::function<bool()> isSet, std::function<void()> reset);
     // For tests: the bytes available on the volume of a file.
     void setFreeSpaceProbe(std::function<double(const QString&)> probe);

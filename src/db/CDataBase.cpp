@@ -8,6 +8,7 @@
 
 #include "CGlobal.h"
 #include "CSingleton.h"
+#include "CPrivateFile.h"
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
@@ -83,14 +84,36 @@ QString CDataBase::sqlTempPath()
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("sqltemp"));
 }
 
+bool CDataBase::prepareFiles()
+{
+    const QString dataDirectory = dataDirectoryOfCDataBase();
+    if (dataDirectory.isEmpty())
+        return true;
+    // The database holds Space data and login records. SQLite creates its
+    // file with the umask's mode and gives the "-wal" and "-shm" files the
+    // mode of the database file, so the file is made private before the
+    // first connection opens it (an empty file is a new database to SQLite).
+    if (!CPrivateFile::makeFolder(dataDirectory) || !CPrivateFile::prepareFile(databaseFilePath()))
+        return false;
+    bool ok = true;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString extra = databaseFilePath() + QLatin1String(suffix);
+        if (QFileInfo::exists(extra))
+            ok = CPrivateFile::prepareFile(extra) && ok;
+    }
+    return ok;
+}
+
 bool CDataBase::startUp()
 {
     m_TempDirectory = sqlTempPath();
     if (m_TempDirectory.isEmpty())
         return true;
+    if (!prepareFiles())
+        return false;
     removeTempFolderOfCDataBase(m_TempDirectory);
-    if (!QDir().mkpath(m_TempDirectory))
-        LOG_CRITICAL << "CDir::mkpath failed:" << m_TempDirectory;
+    if (!CPrivateFile::makeFolder(m_TempDirectory))
+        return false;
     // The Qt driver ignores the temporary-directory option; SQLite reads this
     // global, which may only change while no connection is open.
     if (CDBConnectionPool::count() == 0) {

@@ -22,8 +22,13 @@ public:
     static QString databaseFilePath();
     static QString sqlTempPath();
 
-    // Removes a leftover temporary folder and creates it again; always true.
+    // Makes the data folder and the database file private to the user
+    // (creating them when missing), then removes a leftover temporary folder
+    // and creates it again. False when a folder or the file cannot be made.
     bool startUp();
+    // The data folder, the database file and its companions for the user
+    // alone; true without a data folder configured.
+    static bool prepareFiles();
     // Drops every connection and removes the temporary folder; always true.
     bool shutDown();
 

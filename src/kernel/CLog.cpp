@@ -15,6 +15,7 @@
 #include "CLogContext.h"
 #include "ILogBackupHook.h"
 #include "CSingleton.h"
+#include "CPrivateFile.h"
 
 QM_DEFINE_SINGLETON(CLog, log)
 
@@ -253,10 +254,10 @@ bool CLog::openLogFile(const QString& threadName)
         }
     }
     const QString dirPath = m_LogDir.toString();
-    if (!QDir(dirPath).exists()) {
-        QDir().mkpath(dirPath);
-        logRestrictPermissions(dirPath, true);
-    }
+    // The folder and any missing parent (the data folder on a first start)
+    // are the user's alone.
+    if (!QDir(dirPath).exists())
+        CPrivateFile::makeFolder(dirPath);
     auto* file = new QFile(QDir(dirPath).filePath(name));
     const bool existed = file->exists();
     if (!file->open(mode)) {

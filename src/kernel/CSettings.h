@@ -177,7 +177,7 @@ public:
     static QString getWindowsVersion(QString* longName = nullptr);
 
     // Creates a folder that only the user may enter (0700), with missing
-    // parents; an existing folder is left as it is.
+    // parents; an existing folder loses the access of group and others.
     static bool createPrivateFolder(const CPath& path);
 
 signals:

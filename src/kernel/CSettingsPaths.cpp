@@ -15,6 +15,7 @@
 
 #include "CGlobal.h"
 #include "CShellGlobalWindows.h"
+#include "CPrivateFile.h"
 
 namespace {
 
@@ -389,17 +390,5 @@ bool CSettings::createPrivateFolder(const CPath& path)
     const QString text = path.toString();
     if (text.isEmpty())
         return false;
-    if (QFileInfo(text).isDir())
-        return true;
-    const QString parent = path.parent().toString();
-    if (!parent.isEmpty() && !QFileInfo(parent).isDir() && !QDir().mkpath(parent)) {
-        LOG_CRITICAL << "failed to create folder" << parent;
-        return false;
-    }
-    // Created 0700 at once, so the folder is never open to others.
-    if (::mkdir(QFile::encodeName(text).constData(), S_IRWXU) != 0 && !QFileInfo(text).isDir()) {
-        LOG_CRITICAL << "failed to create folder" << text << qt_error_string(errno);
-        return false;
-    }
-    return true;
+    return CPrivateFile::makeFolder(text);
 }

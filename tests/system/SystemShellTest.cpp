@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -15,28 +16,6 @@
 #include "system/CShellLinkWindows.h"
 
 namespace {
-
-// The decoration icons where the settings look for them, made for the test.
-class SystemShellIcons
-{
-public:
-    SystemShellIcons()
-    {
-        for (int type : {1, 2, 5}) {
-            const QString path = CFolderDecorationWin::iconPathForType(type).toString();
-            if (!QFile::exists(path) && qmWriteFile(path, "icon"))
-                m_Made.append(path);
-        }
-    }
-    ~SystemShellIcons()
-    {
-        for (const QString& path : m_Made)
-            QFile::remove(path);
-    }
-
-private:
-    QStringList m_Made;
-};
 
 const QDateTime kSystemShellOldTime = QDateTime::fromMSecsSinceEpoch(1262304000000LL, Qt::UTC);
 
@@ -164,7 +143,6 @@ TEST_F(SystemShellTest, TheLinksFolderShortcutIsABookmarkLine)
 TEST(SystemFolderDecoration, DecoratingKeepsTheFoldersTimes)
 {
     QmTestDir dir;
-    SystemShellIcons icons;
     const QString folder = dir.filePath(QStringLiteral("Space"));
     ASSERT_TRUE(qmWriteFile(folder + QStringLiteral("/.directory"), "old"));
     systemShellSetOldTime(folder);
@@ -210,7 +188,6 @@ TEST(SystemFolderDecoration, ResetWithoutDecorationFileClearsTheMarks)
 TEST(SystemFolderDecoration, FailuresChangeNothing)
 {
     QmTestDir dir;
-    SystemShellIcons icons;
     const QString folder = dir.filePath(QStringLiteral("Space"));
     QDir().mkpath(folder);
     CFolderDecorationWin decoration;
@@ -224,4 +201,42 @@ TEST(SystemFolderDecoration, FailuresChangeNothing)
     EXPECT_FALSE(decoration.setDecoration(CPath(), 1));
     EXPECT_FALSE(decoration.refreshFolderIcon(CPath()));
     EXPECT_EQ(log.count(QStringLiteral("ASSERT"), {QStringLiteral("!folderPath.isEmpty()")}), 2);
+}
+
+// The icons ship with the program: beside it, where the settings name them,
+// and readable as icons, so that decorating works outside the tests too.
+TEST(SystemFolderDecoration, IconsOfEveryTypeShipWithTheProgram)
+{
+    const QString program = QStringLiteral(QM_TEST_BINARY_DIR "/../src/app");
+    const CPath xpIcons[] = {settings()->getXpFolderIcon(), settings()->getXpReadOnlyFolderIcon()};
+    QList<CPath> icons;
+    for (int type : {CFolderDecorationWin::SpaceFolder, CFolderDecorationWin::ReadOnlySpaceFolder,
+             CFolderDecorationWin::SpacesFolder})
+        icons << CFolderDecorationWin::iconPathForType(type);
+    for (const CPath& icon : xpIcons)
+        icons << icon;
+    const QString dataRoot = settings()->resolve(QStringLiteral("@resource_data_path/"));
+    for (const CPath& icon : icons) {
+        const QString path = icon.toString();
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(path.startsWith(dataRoot));
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray("ico"));
+        const QImage image = reader.read();
+        EXPECT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_GE(image.width(), 16);
+        // The same file beside the program.
+        const QString besideProgram = program + QStringLiteral("/data/") + path.mid(dataRoot.size());
+        EXPECT_EQ(qmReadFile(besideProgram), qmReadFile(path)) << besideProgram.toStdString();
+    }
+
+    // Decorating with them needs nothing from the test.
+    QmTestDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Spaces"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    CFolderDecorationWin decoration;
+    QmLogCapture log;
+    EXPECT_TRUE(decoration.setDecoration(CPath(folder), CFolderDecorationWin::SpacesFolder));
+    EXPECT_TRUE(decoration.resetDecoration(CPath(folder)));
+    EXPECT_EQ(log.count(QStringLiteral("ASSERT")), 0) << log.text().toStdString();
 }

@@ -1,0 +1,182 @@
+// The real program started with a fresh HOME: what a first start leaves in
+// the data folder, with which permissions, and how a failure is reported.
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "QmTestUtil.h"
+#include "QmUmaskGuard.h"
+
+namespace {
+
+QString firstStartProgram()
+{
+    return QStringLiteral(QM_TEST_BINARY_DIR "/../src/app/Quillmere");
+}
+
+// One run of the program in its own HOME and XDG folders.
+struct FirstStartRun
+{
+    int exitCode = -1;
+    QString output;
+
+    // The path printed after "label: ".
+    QString printed(const QString& label) const
+    {
+        const QRegularExpression line(QStringLiteral("^%1: (.*)$").arg(QRegularExpression::escape(label)),
+            QRegularExpression::MultilineOption);
+        return line.match(output).captured(1);
+    }
+};
+
+} // namespace
+
+class FirstStartTest : public ::testing::Test
+{
+protected:
+    QString home() const { return m_Dir.filePath(QStringLiteral("home")); }
+    QString dataFolder() const { return home() + QStringLiteral("/.local/share/Quillmere3"); }
+
+    FirstStartRun run()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Dir.filePath(QStringLiteral("run")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QDir().mkpath(m_Dir.filePath(QStringLiteral("run")));
+        QFile::setPermissions(m_Dir.filePath(QStringLiteral("run")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        {
+            // The child inherits the umask under which everything would be
+            // readable by others unless made private.
+            QmUmaskGuard mask(022);
+            // The shared defaults file is named explicitly, so that nothing
+            // is written outside the test's folder.
+            process.start(firstStartProgram(),
+                {QStringLiteral("--ini-file=") + m_Dir.filePath(QStringLiteral("shared/quillmere.ini"))});
+        }
+        FirstStartRun result;
+        if (!process.waitForStarted(60000) || !process.waitForFinished(300000)) {
+            process.kill();
+            process.waitForFinished(60000);
+            result.output = QStringLiteral("program did not finish");
+            return result;
+        }
+        result.output = QString::fromLocal8Bit(process.readAll());
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return result;
+    }
+
+    // Every folder below and including root that is not 0700 and every file
+    // that is not 0600, with its mode.
+    static QStringList notPrivate(const QString& root)
+    {
+        QStringList found;
+        if (qmFileMode(root) != 0700)
+            found << QStringLiteral("%1 %2").arg(root).arg(qmFileMode(root), 0, 8);
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const unsigned wanted = QFileInfo(path).isDir() ? 0700 : 0600;
+            if (qmFileMode(path) != wanted)
+                found << QStringLiteral("%1 %2").arg(path).arg(qmFileMode(path), 0, 8);
+        }
+        return found;
+    }
+
+    // The schema version the database records, or -1.
+    static int storedVersion(const QString& database)
+    {
+        sqlite3* db = nullptr;
+        int version = -1;
+        if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT DatabaseVersion FROM tbl_control ORDER BY ID DESC LIMIT 1", -1,
+                    &statement, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(statement) == SQLITE_ROW)
+                version = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return version;
+    }
+
+    QmTestDir m_Dir;
+};
+
+TEST_F(FirstStartTest, CreatesThePrivateDatabaseWhateverExistedBefore)
+{
+    ASSERT_TRUE(QFileInfo(firstStartProgram()).isExecutable()) << qPrintable(firstStartProgram());
+    struct Case
+    {
+        const char* name;
+        // What an earlier program or tool left behind: a readable data
+        // folder, and in it a readable empty database file.
+        bool folderBefore;
+        bool databaseBefore;
+    };
+    const Case cases[] = {
+        {"fresh home", false, false},
+        {"readable data folder", true, false},
+        {"readable data folder and database", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(home()).removeRecursively();
+        if (c.folderBefore) {
+            ASSERT_TRUE(QDir().mkpath(dataFolder()));
+            ASSERT_TRUE(QFile::setPermissions(dataFolder(), QFileDevice::Permissions(0x7755)));
+        }
+        if (c.databaseBefore) {
+            ASSERT_TRUE(qmWriteFile(dataFolder() + QStringLiteral("/quillmere.sqlite"), QByteArray()));
+            ASSERT_TRUE(QFile::setPermissions(dataFolder() + QStringLiteral("/quillmere.sqlite"),
+                QFileDevice::Permissions(0x6644)));
+        }
+
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            const FirstStartRun result = run();
+            ASSERT_EQ(result.exitCode, 0) << qPrintable(result.output);
+            const QString database = dataFolder() + QStringLiteral("/quillmere.sqlite");
+            EXPECT_EQ(result.printed(QStringLiteral("Data folder")), dataFolder()) << qPrintable(result.output);
+            EXPECT_EQ(result.printed(QStringLiteral("Database")), database + QStringLiteral(" (ready, schema version 35)"))
+                << qPrintable(result.output);
+            ASSERT_TRUE(QFileInfo(database).isFile());
+            EXPECT_GT(QFileInfo(database).size(), 0);
+            EXPECT_EQ(storedVersion(database), 35);
+            EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/quillmere.settings")).isFile());
+            const QString logs = result.printed(QStringLiteral("Log folder"));
+            ASSERT_TRUE(QFileInfo(logs).isDir()) << qPrintable(result.output);
+            EXPECT_FALSE(QDir(logs).entryList(QDir::Files).isEmpty());
+            EXPECT_EQ(notPrivate(dataFolder()), QStringList());
+        }
+    }
+}
+
+TEST_F(FirstStartTest, ReportsADatabaseItCannotCreate)
+{
+    ASSERT_TRUE(QFileInfo(firstStartProgram()).isExecutable()) << qPrintable(firstStartProgram());
+    // A folder where the database file belongs.
+    ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/quillmere.sqlite")));
+    const FirstStartRun result = run();
+    EXPECT_EQ(result.exitCode, 1) << qPrintable(result.output);
+    EXPECT_FALSE(result.output.contains(QStringLiteral("ready"))) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral("(failed: Cannot access Database: failed to startup database.)")))
+        << qPrintable(result.output);
+}
