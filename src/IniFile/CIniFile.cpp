@@ -1,6 +1,7 @@
 #include "CIniFile.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 #include "CGlobal.h"
 #include "cryptography/CSAESWrapper.h"
@@ -26,21 +27,92 @@ CIniFile::CIniFile(const QByteArray& content, const CPath& path, bool encrypted,
 
 CIniFile::~CIniFile() = default;
 
-bool CIniFile::read()
+namespace {
+
+bool iniFileHasLineBreak(const QString& text)
 {
-    // A replacement that was interrupted: with the file still there the
-    // temporary file may be incomplete and goes; without it, the temporary
-    // file was finished and only the rename is missing.
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Why an entry cannot be written so that parsing gives it back; null when it can.
+const char* iniFileUnwritableReason(const QString& group, const QString& key, const QString& value)
+{
+    if (iniFileHasLineBreak(group) || iniFileHasLineBreak(key) || iniFileHasLineBreak(value))
+        return "line break";
+    if (group.contains(QLatin1Char(']')))
+        return "']' in the group name";
+    if (key.contains(QLatin1Char('=')))
+        return "'=' in the key";
+    const QString trimmedKey = key.trimmed();
+    if (trimmedKey.startsWith(QLatin1Char('[')) || trimmedKey.startsWith(QLatin1Char('#')))
+        return "key reads as a header or comment";
+    return nullptr;
+}
+
+bool iniFileIsUtf8(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+void iniFileAppendEntry(QByteArray& out, const QString& key, const QString& value)
+{
+    out.append(key.toUtf8()).append('=').append(value.toUtf8()).append("\r\n");
+}
+
+} // namespace
+
+bool CIniFile::isCompleteText(const QByteArray& bytes) const
+{
+    if (bytes.isEmpty())
+        return false;
+    QByteArray text = bytes;
+    // The encrypted form carries its own check bytes: any cut or damage fails.
+    if (m_Encrypted) {
+        if (!CStaticMasterCrypter().decrypt(bytes, text))
+            return false;
+        if (!m_Signed)
+            return true;
+    }
+    if (m_Signed) {
+        const int status = CSignature::verifySignedData(text, CSignature::publicKeyPath());
+        return status == eSignatureValid;
+    }
+    // Every line getBytes writes ends with CR LF, and the text is UTF-8: a
+    // file cut in the middle of a line or of a character is not whole.
+    return text.endsWith('\n') && iniFileIsUtf8(text);
+}
+
+void CIniFile::recoverTemporaryFile()
+{
+    // With the file still there the temporary file may be incomplete and
+    // goes. Without it, the temporary file replaces it only when it is
+    // complete: a writer that died before finishing must not leave a cut
+    // text in the file's place.
     const CPath tmpPath = CPath(m_Path).appendToName(QStringLiteral("-tmp"));
-    if (QFile::exists(tmpPath.toString())) {
-        QFile tmpFile(tmpPath.toString());
-        if (QFile::exists(m_Path.toString())) {
-            if (!tmpFile.remove())
-                LOG_WARNING << "Failed to remove" << tmpPath.toString() << tmpFile.errorString();
-        } else if (!tmpFile.rename(m_Path.toString())) {
-            LOG_WARNING << "Failed to rename" << tmpPath.toString() << tmpFile.errorString();
+    if (!QFile::exists(tmpPath.toString()))
+        return;
+    bool promote = !QFile::exists(m_Path.toString());
+    if (promote) {
+        QFile tmp(tmpPath.toString());
+        promote = tmp.open(QIODevice::ReadOnly) && isCompleteText(tmp.readAll());
+        if (!promote) {
+            LOG_WARNING << "Discarding the incomplete temporary file" << tmpPath.toString();
         }
     }
+    QFile tmpFile(tmpPath.toString());
+    if (promote) {
+        if (!tmpFile.rename(m_Path.toString()))
+            LOG_WARNING << "Failed to rename" << tmpPath.toString() << tmpFile.errorString();
+    } else if (!tmpFile.remove()) {
+        LOG_WARNING << "Failed to remove" << tmpPath.toString() << tmpFile.errorString();
+    }
+}
+
+bool CIniFile::read()
+{
+    recoverTemporaryFile();
 
     if (!QFile::exists(m_Path.toString()))
         return false;
@@ -104,22 +176,27 @@ void CIniFile::parse(const QByteArray& bytes)
 
 QByteArray CIniFile::getBytes() const
 {
+    // Keys outside any group come first, before every header: after a
+    // header they would be read back into that group, and groups such as
+    // "!backup" sort before them in the map.
     QByteArray out;
+    for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
+        if (it.key().startsWith(QLatin1Char('/')))
+            iniFileAppendEntry(out, it.key().mid(1), it.value());
+    }
     QString previousGroup;
-    bool first = true;
     for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
         const int slash = it.key().indexOf(QLatin1Char('/'));
         const QString group = it.key().left(slash);
-        const QString key = it.key().mid(slash + 1);
-        if (first || group != previousGroup) {
-            if (!first)
+        if (group.isEmpty())
+            continue;
+        if (group != previousGroup) {
+            if (!out.isEmpty())
                 out.append("\r\n");
-            if (!group.isEmpty())
-                out.append('[').append(group.toUtf8()).append("]\r\n");
+            out.append('[').append(group.toUtf8()).append("]\r\n");
             previousGroup = group;
-            first = false;
         }
-        out.append(key.toUtf8()).append('=').append(it.value().toUtf8()).append("\r\n");
+        iniFileAppendEntry(out, it.key().mid(slash + 1), it.value());
     }
 
     if (!m_Encrypted)
@@ -142,9 +219,18 @@ QString CIniFile::value(const QString& key, const QString& defaultValue) const
     return m_Values.value(mapKey(key), defaultValue);
 }
 
-void CIniFile::setValue(const QString& key, const QString& value)
+bool CIniFile::setValue(const QString& key, const QString& value)
 {
-    m_Values.insert(mapKey(key), value);
+    const QString full = mapKey(key);
+    const int slash = full.indexOf(QLatin1Char('/'));
+    const char* reason = iniFileUnwritableReason(full.left(slash), full.mid(slash + 1), value);
+    if (reason) {
+        LOG_WARNING << QStringLiteral("Refusing an entry that the INI text cannot hold (%1):").arg(QLatin1String(reason))
+                    << full.left(64) << "in" << m_Path.toString();
+        return false;
+    }
+    m_Values.insert(full, value);
+    return true;
 }
 
 void CIniFile::remove(const QString& key)

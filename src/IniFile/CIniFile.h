@@ -16,7 +16,11 @@
 // The object never writes a file: getBytes gives the bytes and the caller
 // stores them. A writer replaces a file by writing the path with "-tmp"
 // appended and renaming it over the file; read() repairs an interrupted
-// replacement.
+// replacement, but promotes a temporary file only when it is complete.
+//
+// The text has no quoting, so setValue refuses what could not be read back
+// as the same entry: line breaks anywhere, "=" in a key, "]" in a group, a
+// key that would read as a header or a comment.
 class CIniFile
 {
 public:
@@ -38,7 +42,8 @@ public:
 
     // A key with '/' is "group/key"; one without is taken in the current group.
     QString value(const QString& key, const QString& defaultValue = QString()) const;
-    void setValue(const QString& key, const QString& value);
+    // False (with a warning, the map unchanged) for an entry the text cannot hold.
+    bool setValue(const QString& key, const QString& value);
     void remove(const QString& key);
     QStringList childGroups() const;
     // The entries of a group; a null group gives the entries of every group.
@@ -50,6 +55,9 @@ public:
 
 private:
     QString mapKey(const QString& key) const;
+    // Whether the bytes of a temporary file are a whole text as getBytes writes it.
+    bool isCompleteText(const QByteArray& bytes) const;
+    void recoverTemporaryFile();
 
     CPath m_Path;
     bool m_Encrypted = false;

@@ -134,10 +134,14 @@ public:
     bool push(const unsigned char* data, std::size_t length)
     {
         m_Staging.assign(m_Held, m_Held + m_HeldLength);
-        m_Staging.insert(m_Staging.end(), data, data + length);
+        if (length > 0)
+            m_Staging.insert(m_Staging.end(), data, data + length);
         const std::size_t keep = qMin<std::size_t>(4, m_Staging.size());
         const std::size_t out = m_Staging.size() - keep;
-        std::memcpy(m_Held, m_Staging.data() + out, keep);
+        // Nothing to keep (a blob without a body) leaves the vector empty, and
+        // its null data() must not reach memcpy.
+        if (keep > 0)
+            std::memcpy(m_Held, m_Staging.data() + out, keep);
         m_HeldLength = int(keep);
         if (out == 0)
             return true;
@@ -392,7 +396,10 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
         // The short construction: the body is one partial block of n bytes.
         const int n = int(pending.size());
         unsigned char body[16];
-        std::memcpy(body, pending.data(), std::size_t(n));
+        // An empty vector's data() may be null, which memcpy must not get
+        // even for zero bytes.
+        if (n > 0)
+            std::memcpy(body, pending.data(), std::size_t(n));
         unsigned char block[16];
         if (version == 1)
             saesXor(body, t, n);

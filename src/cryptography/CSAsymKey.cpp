@@ -35,7 +35,9 @@ bool CSAsymKey::generate(int kind, int bits, const char* keyCode, const char* de
         }
     } else {
         m_Kind = KindDH;
-        if (bits < 256 || bits > 5120) {
+        // No larger than a loaded key may be (CSDH::MaxPrimeBits): the
+        // library never makes a key that it or a peer would refuse.
+        if (bits < 256 || bits > CSDH::MaxPrimeBits) {
             m_Error.set(ErrorVersion, "Unsupported DH key length");
             return false;
         }

@@ -28,8 +28,6 @@ const CSDHMessage s_CSDHMessages[] = {
     { -16, "Diffie/Hellmen: DH_compute_key call failed" },
 };
 
-constexpr int s_CSDHMaxBits = 5120;
-
 struct CSDHBnCtx
 {
     BN_CTX* ctx = BN_CTX_new();
@@ -182,7 +180,9 @@ bool CSDH::importNumber(BIGNUM** number, const unsigned char* bytes, size_t leng
 {
     m_Error.clear();
     m_HasState = true;
-    if (length > 50000)
+    // Every number of a key lies below the prime; a longer one (even if only
+    // by leading zero bytes) is not of a key the library makes.
+    if (length > size_t(MaxPrimeBytes))
         return fail(-10);
     BIGNUM* value = BN_bin2bn(bytes, int(length), nullptr);
     if (!value)
@@ -229,7 +229,7 @@ bool CSDH::checkParameters(int expectedBits)
         return fail(-13);
     const unsigned long g = generator();
     const int bits = BN_num_bits(m_Prime);
-    if ((g != 2 && g != 5) || bits < 256 || bits > s_CSDHMaxBits || (expectedBits > 0 && bits != expectedBits)
+    if ((g != 2 && g != 5) || bits < 256 || bits > MaxPrimeBits || (expectedBits > 0 && bits != expectedBits)
         || !BN_is_odd(m_Prime))
         return fail(-10);
     CSDHBnCtx ctx;
@@ -261,12 +261,14 @@ bool CSDH::checkPeerValue(const unsigned char* bytes, size_t length)
     m_Error.clear();
     if (!m_Prime)
         return fail(-13);
+    if (length > size_t(primeBytes()))
+        return fail(-10);
     CSDHBn value;
     if (!value.bn)
         return fail(-6);
     if (!BN_bin2bn(bytes, int(length), value.bn))
         return fail(-15);
-    if (length > size_t(primeBytes()) || !inOpenRange(value.bn))
+    if (!inOpenRange(value.bn))
         return fail(-10);
     return true;
 }
@@ -280,11 +282,13 @@ bool CSDH::computeKey(const unsigned char* otherPublic, size_t length, CSVarbin&
     CSDHBn other;
     CSDHBn secret;
     CSDHBnCtx ctx;
+    if (length > size_t(primeBytes()))
+        return fail(-10);
     if (!other.bn || !secret.bn || !ctx.ctx)
         return fail(-6);
     if (!BN_bin2bn(otherPublic, int(length), other.bn))
         return fail(-15);
-    if (length > size_t(primeBytes()) || !inOpenRange(other.bn))
+    if (!inOpenRange(other.bn))
         return fail(-10);
     if (!BN_mod_exp(secret.bn, other.bn, m_Private, m_Prime, ctx.ctx) || BN_is_one(secret.bn)
         || BN_is_zero(secret.bn))

@@ -14,6 +14,13 @@ typedef struct bignum_st BIGNUM;
 class CSDH
 {
 public:
+    // The largest prime a key may carry. The key store makes 256-bit groups
+    // and the library at most this size; a larger prime only costs time: its
+    // primality test grows with the cube of its length (seconds for 4096
+    // bits), paid on every load of a block from outside.
+    static constexpr int MaxPrimeBits = 1024;
+    static constexpr int MaxPrimeBytes = MaxPrimeBits / 8;
+
     CSDH();
     virtual ~CSDH();
     CSDH(const CSDH&) = delete;
@@ -34,8 +41,9 @@ public:
     // with zero bytes at the end, as every peer does.
     bool computeKey(const unsigned char* otherPublic, size_t length, CSVarbin& out);
 
-    // Checks of values that come from outside: the prime's size and
-    // primality, generator 2 or 5, and own key values in range.
+    // Checks of values that come from outside: the prime's size (at most
+    // MaxPrimeBits) and primality, generator 2 or 5, and own key values in
+    // range. Numbers longer than MaxPrimeBytes are refused when they are set.
     bool checkParameters(int expectedBits);
     bool checkKeyPair();
     bool checkPeerValue(const unsigned char* bytes, size_t length);

@@ -17,6 +17,8 @@ constexpr size_t s_CSPemKeyDigestSize = 32;
 constexpr size_t s_CSPemKeyOaepOverhead = 42;
 constexpr size_t s_CSPemKeyMaxData = 1024;
 constexpr int s_CSPemKeyMinBits = 1024;
+// The largest key generate() makes; a larger modulus from outside is refused.
+constexpr int s_CSPemKeyMaxBits = 16384;
 
 int csPemKeyPassCallback(char* buffer, int size, int, void* user)
 {
@@ -99,7 +101,7 @@ bool CSPemKey::generate(int bits)
 {
     m_Error.clear();
     freePemKey();
-    if (bits < s_CSPemKeyMinBits || bits > 16384) {
+    if (bits < s_CSPemKeyMinBits || bits > s_CSPemKeyMaxBits) {
         m_Error.set(ErrorVersion, "Unsupported RSA key length");
         return false;
     }
@@ -219,8 +221,10 @@ bool CSPemKey::fromText(const CSVarbin& text, const char* passPhrase)
         setOpenSSLError("PEM");
         return false;
     }
-    // Keys from outside: only RSA, and large enough to carry OAEP blocks.
-    if (!EVP_PKEY_is_a(key, "RSA") || EVP_PKEY_get_bits(key) < s_CSPemKeyMinBits) {
+    // Keys from outside: only RSA, large enough to carry OAEP blocks and no
+    // larger than the library makes.
+    const int bits = EVP_PKEY_is_a(key, "RSA") ? EVP_PKEY_get_bits(key) : 0;
+    if (bits < s_CSPemKeyMinBits || bits > s_CSPemKeyMaxBits) {
         EVP_PKEY_free(key);
         m_Error.set(ErrorPem, "PEM: Unsupported key type or size");
         return false;
@@ -303,7 +307,9 @@ bool CSPemKey::encryptMessage(const unsigned char* data, size_t length, CSVarcha
         size_t digestTake = s_CSPemKeyDigestSize - digestPosition;
         if (dataTake + digestTake > maxPiece)
             digestTake = maxPiece - dataTake;
-        memcpy(piece, data + dataPosition, dataTake);
+        // The last pieces carry only the digest; data may then be null.
+        if (dataTake > 0)
+            memcpy(piece, data + dataPosition, dataTake);
         memcpy(piece + dataTake, digest.constData() + digestPosition, digestTake);
         CSVarbin block;
         if (!encryptBlock(piece, dataTake + digestTake, block))

@@ -1,9 +1,12 @@
 #include "CXMLReader.h"
 
+#include <cstring>
+
 #include <QDomElement>
 #include <QDomNamedNodeMap>
 #include <QDomNodeList>
 #include <QFile>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 #include "CGlobal.h"
@@ -47,6 +50,166 @@ QString xmlReaderPreCheck(QXmlStreamReader& reader, qint64* line, qint64* column
     return QString();
 }
 
+ushort xmlReaderUnit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+ushort xmlReaderUnit(ushort c)
+{
+    return c;
+}
+
+// One linear pass over the raw text that bounds what the parsers would build
+// or compare: nodes, nesting, attributes per element, and no declarations.
+// Exact for text in UTF-16 and in every encoding that keeps ASCII as single
+// bytes; a malformed document may be miscounted, and the parser refuses it.
+template <typename Unit>
+class XmlReaderShape
+{
+public:
+    XmlReaderShape(const Unit* data, qint64 size)
+        : m_Data(data)
+        , m_Size(size)
+    { }
+
+    // An empty text when the document is within bounds; *at is the offset
+    // of the markup that broke a bound.
+    QString check(qint64* at)
+    {
+        qint64 depth = 0;
+        qint64 nodes = 0;
+        bool text = false;
+        qint64 i = 0;
+        while (i < m_Size) {
+            const ushort c = xmlReaderUnit(m_Data[i]);
+            if (c != '<') {
+                text = text || !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
+                ++i;
+                continue;
+            }
+            *at = i;
+            if (text) {
+                ++nodes;
+                text = false;
+            }
+            if (startsWith(i, "<!--")) {
+                i = skipPast(i + 4, "-->");
+                ++nodes;
+            } else if (startsWith(i, "<![CDATA[")) {
+                i = skipPast(i + 9, "]]>");
+                ++nodes;
+            } else if (startsWith(i, "<?")) {
+                i = skipPast(i + 2, "?>");
+                ++nodes;
+            } else if (startsWith(i, "<!")) {
+                return QStringLiteral("document type declarations are not accepted");
+            } else if (startsWith(i, "</")) {
+                --depth;
+                i = skipPast(i + 2, ">");
+            } else {
+                qint64 attributes = 0;
+                const qint64 end = startTagEnd(i + 1, &attributes);
+                if (attributes > CXMLReader::kMaxAttributes)
+                    return QStringLiteral("more than %1 attributes on one element").arg(CXMLReader::kMaxAttributes);
+                nodes += 1 + attributes;
+                if (end >= m_Size)
+                    break;
+                if (xmlReaderUnit(m_Data[end - 1]) != '/' && ++depth > CXMLReader::kMaxDepth)
+                    return QStringLiteral("elements nested deeper than %1 levels").arg(CXMLReader::kMaxDepth);
+                i = end + 1;
+            }
+            if (nodes > CXMLReader::kMaxNodes)
+                return QStringLiteral("more than %1 nodes").arg(CXMLReader::kMaxNodes);
+        }
+        return QString();
+    }
+
+private:
+    bool startsWith(qint64 at, const char* literal) const
+    {
+        for (qint64 k = 0; literal[k]; ++k) {
+            if (at + k >= m_Size || xmlReaderUnit(m_Data[at + k]) != static_cast<unsigned char>(literal[k]))
+                return false;
+        }
+        return true;
+    }
+
+    // The offset after the next occurrence of the literal, or the end.
+    qint64 skipPast(qint64 at, const char* literal) const
+    {
+        for (; at < m_Size; ++at) {
+            if (startsWith(at, literal))
+                return at + qint64(std::strlen(literal));
+        }
+        return m_Size;
+    }
+
+    // The offset of the '>' that closes a start tag (quoted values may hold
+    // one), or the end; every '=' outside quotes starts an attribute value.
+    qint64 startTagEnd(qint64 at, qint64* attributes) const
+    {
+        ushort quote = 0;
+        for (; at < m_Size; ++at) {
+            const ushort c = xmlReaderUnit(m_Data[at]);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '=') {
+                // Counting stops early: the caller refuses the element anyway.
+                if (++*attributes > CXMLReader::kMaxAttributes)
+                    return at;
+            } else if (c == '>') {
+                return at;
+            }
+        }
+        return m_Size;
+    }
+
+    const Unit* m_Data;
+    qint64 m_Size;
+};
+
+// The shape check with the place of a fault as line and column (from 1).
+template <typename Unit>
+QString xmlReaderCheckShape(const Unit* data, qint64 size, qint64* line, qint64* column)
+{
+    qint64 at = 0;
+    const QString reason = XmlReaderShape<Unit>(data, size).check(&at);
+    if (reason.isEmpty())
+        return reason;
+    qint64 lineStart = 0;
+    *line = 1;
+    for (qint64 i = 0; i < at; ++i) {
+        if (xmlReaderUnit(data[i]) == '\n') {
+            ++*line;
+            lineStart = i + 1;
+        }
+    }
+    *column = at - lineStart + 1;
+    return reason;
+}
+
+// A document in UTF-16 or UTF-32 (by its byte order mark, or a zero among
+// its first bytes, as "<" and "?" give): its bytes say nothing about markup.
+bool xmlReaderIsWide(const QByteArray& bytes)
+{
+    if (bytes.size() < 2)
+        return false;
+    const uchar first = static_cast<uchar>(bytes.at(0));
+    const uchar second = static_cast<uchar>(bytes.at(1));
+    return first == 0 || second == 0 || (first == 0xfe && second == 0xff) || (first == 0xff && second == 0xfe);
+}
+
+QString xmlReaderDecodeWide(const QByteArray& bytes)
+{
+    // Without a byte order mark the zero byte tells the byte order.
+    QTextCodec* fallback = QTextCodec::codecForMib(bytes.at(0) == 0 ? 1013 : 1014);
+    return QTextCodec::codecForUtfText(bytes, fallback)->toUnicode(bytes);
+}
+
 } // namespace
 
 CXMLReader::CXMLReader() = default;
@@ -61,11 +224,16 @@ bool CXMLReader::parseChecked(const QByteArray* bytes, const QString* text, cons
         LOG_CRITICAL << failureText << "document too large:" << size << "bytes";
         return false;
     }
+    if (bytes && xmlReaderIsWide(*bytes)) {
+        const QString decoded = xmlReaderDecodeWide(*bytes);
+        return parseChecked(nullptr, &decoded, failureText);
+    }
 
-    QString reason;
     qint64 line = 0;
     qint64 column = 0;
-    {
+    QString reason = bytes ? xmlReaderCheckShape(bytes->constData(), bytes->size(), &line, &column)
+                   : xmlReaderCheckShape(text->utf16(), text->size(), &line, &column);
+    if (reason.isEmpty()) {
         QXmlStreamReader reader;
         if (bytes)
             reader.addData(*bytes);

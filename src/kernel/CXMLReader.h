@@ -12,14 +12,20 @@ class QIODevice;
 //
 // The reader accepts only self-contained documents: a document type
 // declaration (and with it every entity declaration and external entity) is
-// refused, and documents above kMaxDocumentSize bytes are not parsed. A parse
-// failure logs the position and a short prefix of the text, never the whole
+// refused. The DOM costs 20 to 60 times the text, so the size and shape of a
+// document are bounded before it is parsed: at most kMaxDocumentSize bytes,
+// kMaxNodes nodes, kMaxDepth levels and kMaxAttributes attributes on one
+// element (the parsers check repeated attributes pairwise). A parse failure
+// logs the position and a short prefix of the text, never the whole
 // document, which may hold keys.
 class CXMLReader
 {
 public:
-    // Large enough for the biggest backup of Spaces and servers.
-    static constexpr qint64 kMaxDocumentSize = 64 * 1024 * 1024;
+    // Far above the biggest backup of Spaces and servers or any server reply.
+    static constexpr qint64 kMaxDocumentSize = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxNodes = 1024 * 1024;
+    static constexpr int kMaxDepth = 256;
+    static constexpr int kMaxAttributes = 256;
 
     CXMLReader();
     virtual ~CXMLReader();

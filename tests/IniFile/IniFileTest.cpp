@@ -53,13 +53,15 @@ TEST(IniFile, SerialisesGroupsInMapOrder)
     ini.remove("Net/port");
     EXPECT_EQ(ini.childKeys("Net").size(), 0);
 
-    // Keys of the unnamed group follow a group that sorts before "/" and
-    // belong to it when read back.
+    // Keys of the unnamed group come before every header, also before a
+    // group that sorts before "/".
     CIniFile dash(QByteArray(), CPath("[test]"), false, false);
     dash.setValue("-a/k", "1");
     dash.setValue("/code", "2");
+    EXPECT_EQ(dash.getBytes(), QByteArray("code=2\r\n\r\n[-a]\r\nk=1\r\n"));
     CIniFile back(dash.getBytes(), CPath("[test]"), false, false);
-    EXPECT_EQ(back.value("-a/code"), QString("2"));
+    EXPECT_EQ(back.value("/code"), QString("2"));
+    EXPECT_EQ(back.value("-a/code", "none"), QString("none"));
 
     CIniFile empty(QByteArray(), CPath("[test]"), false, false);
     EXPECT_TRUE(empty.getBytes().isEmpty());
