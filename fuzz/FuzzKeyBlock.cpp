@@ -47,6 +47,16 @@ void checkReloads(CSAsymKey& key, bool publicOnly)
     QM_FUZZ_CHECK(again.kind() == key.kind());
     QM_FUZZ_CHECK(std::strcmp(again.keyCode(), key.keyCode()) == 0);
     QM_FUZZ_CHECK(std::strcmp(again.version(), key.version()) == 0);
+    // A value with a line end of its own ends at it when read again.
+    const char* const fields[][2] = { { key.name(), again.name() }, { key.comment(), again.comment() },
+        { key.deviceName(), again.deviceName() }, { key.keyCode(), again.keyCode() } };
+    bool lineSafe = true;
+    for (const auto& field : fields)
+        lineSafe = lineSafe && !std::strpbrk(field[0], "\r\n");
+    if (lineSafe) {
+        for (const auto& field : fields)
+            QM_FUZZ_CHECK(std::strcmp(field[0], field[1]) == 0);
+    }
 }
 
 } // namespace
