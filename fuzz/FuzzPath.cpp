@@ -31,14 +31,16 @@ bool climbs(const CPath& path)
 }
 
 // Texts whose parsed path does not survive its own text yet: a UNC server
-// named "." or ".." and more ("\\/\..\y"), a relative path whose cleaning
-// leaves a drive in front ("x/../C:/y") and a rooted path that climbs above
-// its root ("/a/../.."). The path unit tests cover them.
+// named "." or ".." and more ("\\/\..\y") or with an empty name (a byte
+// order mark alone, "\\/\xEF\xBB\xBF/x", leaves the root "//"), a relative
+// path whose cleaning leaves a drive in front ("x/../C:/y") and a rooted path
+// that climbs above its root ("/a/../.."). The path unit tests cover them.
 bool knownTextMismatch(const CPath& path)
 {
     if (path.climbsAboveRoot())
         return true;
-    if (path.isUNC() && path.rootToString(false).midRef(2).startsWith(QLatin1Char('.')))
+    const QString root = path.rootToString(false);
+    if (root.startsWith(QLatin1String("//")) && (root.size() == 2 || root.at(2) == QLatin1Char('.')))
         return true;
     return path.isRelative() && CPath::isDiskDesignator(path.components(true).first());
 }
