@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace qmfuzz {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include <QByteArray>
-#include <QDir>
 #include <QString>
 
 #include "CGlobal.h"

@@ -236,7 +236,7 @@ void makePaths()
 {
     const char* const paths[] = { "/home/user/Spaces/photos/2024/IMG_0001.JPG", "C:\\Users\\ann\\Documents\\report.docx",
         "\\\\FILESERVER\\share\\projects\\plan.txt", "\\\\?\\C:\\very\\long\\path", "relative/./folder/../file.tar.gz",
-        "/a//b/../../c/", "Fotos/\xc3\xa4rger/\xef\xbb\xbf" "bom.txt" };
+        "/a//b/../../c/", ("Fotos/\xc3\xa4rger/\xef\xbb\xbf" "bom.txt") };
     int index = 0;
     for (const char* path : paths)
         put(QStringLiteral("path"), QStringLiteral("path-%1").arg(++index), QByteArray(path));
