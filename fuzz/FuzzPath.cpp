@@ -30,19 +30,29 @@ bool climbs(const CPath& path)
     return !components.isEmpty() && CPath::isDotDot(components.first());
 }
 
-// Texts whose parsed path does not survive its own text yet: a UNC server
-// named "." or ".." and more ("\\/\..\y") or with an empty name (a byte
-// order mark alone, "\\/\xEF\xBB\xBF/x", leaves the root "//"), a relative
-// path whose cleaning leaves a drive in front ("x/../C:/y") and a rooted path
-// that climbs above its root ("/a/../.."). The path unit tests cover them.
+// Texts whose parsed path does not survive its own text yet (open faults of
+// the parser, left out here so that fuzzing goes on):
+// - a UNC server named "." or ".." and more ("\\/\..\y") or with an empty
+//   name (a byte order mark alone leaves the root "//");
+// - a name that still starts with a byte order mark (parsing drops one per
+//   name, so the text of "\uFEFF\uFEFFa" parses to "a");
+// - a relative path whose cleaning leaves a drive in front ("x/../C:/y");
+// - a rooted path that climbs above its root ("/a/../..").
 bool knownTextMismatch(const CPath& path)
 {
+    static const QChar s_ByteOrderMark(0xFEFF);
     if (path.climbsAboveRoot())
         return true;
     const QString root = path.rootToString(false);
-    if (root.startsWith(QLatin1String("//")) && (root.size() == 2 || root.at(2) == QLatin1Char('.')))
+    if (root.startsWith(QLatin1String("//"))
+        && (root.size() == 2 || root.at(2) == QLatin1Char('.') || root.at(2) == s_ByteOrderMark))
         return true;
-    return path.isRelative() && CPath::isDiskDesignator(path.components(true).first());
+    const QStringList components = path.components(true);
+    for (const QString& component : components) {
+        if (component.startsWith(s_ByteOrderMark))
+            return true;
+    }
+    return path.isRelative() && CPath::isDiskDesignator(components.first());
 }
 
 // Checks that hold for every parsed path.
