@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include "IniFile/CXMLReader.h"
+#include "CXMLReader.h"
 
 namespace {
 

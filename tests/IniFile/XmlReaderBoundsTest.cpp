@@ -5,7 +5,7 @@
 
 #include <QTextCodec>
 
-#include "IniFile/CXMLReader.h"
+#include "CXMLReader.h"
 #include "QmLogCapture.h"
 
 namespace {
