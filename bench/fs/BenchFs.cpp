@@ -1,5 +1,7 @@
-// Folder listing with entry information, and the copy of a large file by the
-// file wrapper beside the system's cp on the same file.
+// Folder listing with entry information beside the system's find on the same
+// folder, and the copy of a large file by the file wrapper beside the
+// system's cp on the same file. Everything made lives in one temporary folder
+// that is removed at exit.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,8 +20,8 @@ constexpr qint64 kBenchFsCopyBytes = qint64(256) << 20;
 
 QTemporaryDir& benchFsRoot()
 {
-    static QTemporaryDir* s_Dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/quillmere-bench-XXXXXX"));
-    return *s_Dir;
+    static QTemporaryDir s_Dir(QDir::tempPath() + QStringLiteral("/quillmere-bench-XXXXXX"));
+    return s_Dir;
 }
 
 QString benchFsListingFolder()
@@ -62,7 +64,7 @@ void BM_ListFolderWithInfo(benchmark::State& state)
         const QList<CFileInfo> entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
         for (const CFileInfo& entry : entries) {
             total += entry.size();
-            benchmark::DoNotOptimize(entry.lastModified());
+            benchmark::DoNotOptimize(entry.lastModifiedMs());
         }
         if (entries.size() != kBenchFsEntries)
             state.SkipWithError("listing incomplete");
@@ -71,6 +73,28 @@ void BM_ListFolderWithInfo(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBenchFsEntries);
 }
 BENCHMARK(BM_ListFolderWithInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: find printing the name, size and modification time of every
+// entry of the same folder (process start included, as a user would run it).
+void BM_ListFolderWithFind(benchmark::State& state)
+{
+    const QString folder = benchFsListingFolder();
+    for (auto _ : state) {
+        QProcess find;
+        find.start(QStringLiteral("find"),
+            {folder, QStringLiteral("-mindepth"), QStringLiteral("1"), QStringLiteral("-maxdepth"), QStringLiteral("1"),
+                QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-printf"), QStringLiteral("%f %s %T@\\n")});
+        if (!find.waitForFinished(-1) || find.exitCode() != 0) {
+            state.SkipWithError("find failed");
+            break;
+        }
+        const QByteArray out = find.readAllStandardOutput();
+        if (out.count('\n') != kBenchFsEntries)
+            state.SkipWithError("find listing incomplete");
+    }
+    state.SetItemsProcessed(state.iterations() * kBenchFsEntries);
+}
+BENCHMARK(BM_ListFolderWithFind)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ListQDirOnly(benchmark::State& state)
 {

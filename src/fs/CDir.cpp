@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 
 #include "CDirIterator.h"
+#include "CDirListing.h"
 #include "CFSHelper.h"
 #include "CFile.h"
 #include "CGlobal.h"
@@ -230,6 +231,16 @@ QList<CFileInfo> CDir::entryInfoList(Filters filters, SortFlags sort) const
 {
     if (!usableFolder("CDir::entryInfoList"))
         return {};
+    // As QDir does: no filter or no sort order given means the folder's own.
+    if (filters == NoFilter)
+        filters = filter();
+    if (sort == NoSort)
+        sort = sorting();
+    const QStringList patterns = nameFilters();
+    const bool allNames = patterns.isEmpty() || patterns == QStringList(QStringLiteral("*"));
+    QList<CFileInfo> entries;
+    if (allNames && CDirListing::handles(filters, sort) && CDirListing::list(CPath(absolutePath()), filters, sort, entries))
+        return entries;
     return CFileInfo::fromList(QDir::entryInfoList(filters, sort));
 }
 

@@ -1,5 +1,9 @@
 #include "CFileInfo.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
+
 #include "CDir.h"
 #include "CFSHelper.h"
 #include "CGlobal.h"
@@ -51,7 +55,17 @@ CFileInfo::CFileInfo(const QFileInfo& info)
 
 CFileInfo::CFileInfo(const CFileInfo& other)
     : QFileInfo(other)
+    , m_Stat(other.m_Stat)
+    , m_HasStat(other.m_HasStat)
 { }
+
+CFileInfo::CFileInfo(const QString& absolutePath, const StatData& stat)
+    : QFileInfo(absolutePath)
+    , m_Stat(stat)
+    , m_HasStat(true)
+{
+    setCaching(false);
+}
 
 CFileInfo::~CFileInfo()
 {
@@ -60,7 +74,12 @@ CFileInfo::~CFileInfo()
 
 CFileInfo& CFileInfo::operator=(const CFileInfo& other)
 {
-    return operator=(static_cast<const QFileInfo&>(other));
+    if (this != &other) {
+        operator=(static_cast<const QFileInfo&>(other));
+        m_Stat = other.m_Stat;
+        m_HasStat = other.m_HasStat;
+    }
+    return *this;
 }
 
 CFileInfo& CFileInfo::operator=(const QFileInfo& other)
@@ -70,6 +89,7 @@ CFileInfo& CFileInfo::operator=(const QFileInfo& other)
         m_InfoPath = CPath();
         delete m_FSInfo;
         m_FSInfo = nullptr;
+        m_HasStat = false;
     }
     return *this;
 }
@@ -78,6 +98,7 @@ void CFileInfo::setFile(const CPath& path)
 {
     QFileInfo::setFile(path.toString());
     m_InfoPath = path;
+    m_HasStat = false;
     delete m_FSInfo;
     m_FSInfo = nullptr;
 }
@@ -93,6 +114,49 @@ CFSInfo& CFileInfo::fsInfo() const
             m_FSInfo = new CFSInfo(CPath(absoluteFilePath()));
     }
     return *m_FSInfo;
+}
+
+bool CFileInfo::exists() const
+{
+    return m_HasStat ? m_Stat.exists : QFileInfo::exists();
+}
+
+bool CFileInfo::isDir() const
+{
+    return m_HasStat ? m_Stat.isDir : QFileInfo::isDir();
+}
+
+bool CFileInfo::isFile() const
+{
+    return m_HasStat ? m_Stat.isFile : QFileInfo::isFile();
+}
+
+bool CFileInfo::isSymLink() const
+{
+    return m_HasStat ? m_Stat.isSymLink : QFileInfo::isSymLink();
+}
+
+qint64 CFileInfo::size() const
+{
+    return m_HasStat ? m_Stat.size : QFileInfo::size();
+}
+
+qint64 CFileInfo::lastModifiedMs() const
+{
+    if (m_HasStat)
+        return m_Stat.modifiedMs;
+    struct stat st;
+    const QByteArray native = QFile::encodeName(absoluteFilePath());
+    if (filePath().isEmpty() || ::stat(native.constData(), &st) != 0)
+        return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+QDateTime CFileInfo::lastModified() const
+{
+    if (!exists())
+        return QDateTime();
+    return QDateTime::fromMSecsSinceEpoch(lastModifiedMs(), Qt::UTC);
 }
 
 CFSInfo::Attributes CFileInfo::attributes() const

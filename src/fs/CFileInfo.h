@@ -13,18 +13,45 @@
 class CFileInfo : public QFileInfo
 {
 public:
+    // What one lstat of a listed entry told (for a symbolic link, with the
+    // size, time and kind of its target when it has one).
+    struct StatData {
+        qint64 size = 0;
+        qint64 modifiedMs = 0;
+        bool exists = false;
+        bool isDir = false;
+        bool isFile = false;
+        bool isSymLink = false;
+    };
+
     CFileInfo();
     explicit CFileInfo(const QString& file);
     explicit CFileInfo(const CPath& path);
     explicit CFileInfo(const QFile& file);
     CFileInfo(const QFileInfo& info);
     CFileInfo(const CFileInfo& other);
+    // An entry found by a listing, with the stat data the listing took: its
+    // size, time and kind are then answered without another system call.
+    CFileInfo(const QString& absolutePath, const StatData& stat);
     virtual ~CFileInfo();
 
     CFileInfo& operator=(const CFileInfo& other);
     CFileInfo& operator=(const QFileInfo& other);
 
     void setFile(const CPath& path);
+
+    // From the listing's stat data where there is some, else from the disk.
+    bool exists() const;
+    bool isDir() const;
+    bool isFile() const;
+    bool isSymLink() const;
+    qint64 size() const;
+    // The last modification in UTC milliseconds since 1970, taken straight
+    // from the stat data: no conversion to local time, which costs glibc a
+    // stat of /etc/localtime per call.
+    qint64 lastModifiedMs() const;
+    // The same instant as a UTC time.
+    QDateTime lastModified() const;
 
     CFSInfo::Attributes attributes() const;
     QFile::Permissions permissions() const;
@@ -45,6 +72,8 @@ private:
     // The entry information's path when it was given, else the absolute path.
     CPath m_InfoPath;
     mutable CFSInfo* m_FSInfo = nullptr;
+    StatData m_Stat;
+    bool m_HasStat = false;
 };
 
 // The entries named by the path in its parent folder, found by listing (with

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDir>
+#include <QList>
+
+#include "CFileInfo.h"
+#include "CPath.h"
+
+// A folder listing in one readdir pass with one lstat per entry (and one stat
+// more for a symbolic link), whose entries carry that stat data, so sizes and
+// times cost no further system call. It covers the kind, hidden, system and
+// link filters without "." and "..", sorted by name or not at all; callers
+// fall back to QDir for everything else.
+class CDirListing
+{
+public:
+    static bool handles(QDir::Filters filters, QDir::SortFlags sort);
+
+    // False when the folder cannot be opened; entries is then empty.
+    static bool list(const CPath& folder, QDir::Filters filters, QDir::SortFlags sort, QList<CFileInfo>& entries);
+};
