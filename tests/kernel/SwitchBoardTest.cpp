@@ -80,6 +80,7 @@ TEST(SwitchBoard, WorkerNoticeIsDeliveredOnTheGuiThreadAfterTheEmitReturned)
 TEST_F(SwitchBoardTest, SettingChangesReachTheHubQueued)
 {
     load({});
+    deliverPendingNotices(); // the reset of this load
     QList<int> ids;
     int resets = 0;
     QThread* receivedOn = nullptr;
