@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,4 +81,37 @@ unsigned qmFileMode(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 0777;
+}
+
+long qmThreadId()
+{
+    return long(::syscall(SYS_gettid));
+}
+
+bool qmWaitUntilBlocked(long threadId, int timeoutMs)
+{
+    const QString statPath = QStringLiteral("/proc/self/task/%1/stat").arg(threadId);
+    bool ended = false;
+    const bool blocked = qmWaitFor(
+        [&] {
+            const QByteArray stat = qmReadFile(statPath);
+            ended = stat.isEmpty();
+            // The state follows the command name, which ends with the last ')'.
+            const int end = stat.lastIndexOf(')');
+            return ended || (end > 0 && end + 2 < stat.size() && stat.at(end + 2) == 'S');
+        },
+        timeoutMs);
+    return blocked && !ended;
+}
+
+QList<long> qmThreadIdsNamed(const QString& prefix)
+{
+    QList<long> ids;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        const QString name = QString::fromUtf8(qmReadFile(QStringLiteral("/proc/self/task/%1/comm").arg(task)));
+        if (name.startsWith(prefix))
+            ids.append(task.toLong());
+    }
+    return ids;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <QList>
 #include <QString>
 
 // Called once by the test main after the application object exists.
@@ -24,5 +27,17 @@ QByteArray qmReadFile(const QString& path);
 // The permission bits of a file (0777 mask); 0 when it cannot be read.
 unsigned qmFileMode(const QString& path);
 
+// How long a test waits for something that must happen: generous, since the
+// tests also run on a loaded machine with two cores.
+constexpr int kQmWaitTimeoutMs = 60000;
+
 // Runs a short event loop until pred() is true or the time-out passes.
-bool qmWaitFor(const std::function<bool()>& pred, int timeoutMs = 5000);
+bool qmWaitFor(const std::function<bool()>& pred, int timeoutMs = kQmWaitTimeoutMs);
+
+// The kernel's id of the calling thread.
+long qmThreadId();
+// Waits until the thread of this process sleeps in the kernel (a lock, a wait
+// condition): a thread that must block has reached the blocking call.
+bool qmWaitUntilBlocked(long threadId, int timeoutMs = kQmWaitTimeoutMs);
+// The threads of this process whose system name starts with the prefix.
+QList<long> qmThreadIdsNamed(const QString& prefix);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QmJoiningThread.h"
 #include "TaskTestUtil.h"
 
 namespace {
@@ -97,13 +98,20 @@ TEST_F(TaskQueuesTest, TaskDetachedWhileTakeNextWaitsIsSkipped)
     QRecursiveMutex* heldMutex = held.mutexHolder()->mutex();
     heldMutex->lock();
     CTask* taken = nullptr;
-    std::thread taker([&] {
-        taken = queue(CTaskQueue::Asap)->takeNext();
-        if (taken)
-            taken->mutexHolder()->mutex()->unlock();
-    });
-    QThread::msleep(100); // let the taker block on the held task's mutex
+    bool holding = true;
+    QmJoiningThread taker(
+        [&] {
+            taken = queue(CTaskQueue::Asap)->takeNext();
+            if (taken)
+                taken->mutexHolder()->mutex()->unlock();
+        },
+        [&] {
+            if (holding)
+                heldMutex->unlock();
+        });
+    ASSERT_TRUE(taker.waitUntilBlocked()); // on the held task's mutex
     held.detach();
+    holding = false;
     heldMutex->unlock();
     taker.join();
     EXPECT_EQ(taken, &next);
@@ -119,13 +127,20 @@ TEST_F(TaskQueuesTest, TaskDeletedWhileTakeNextWaitsIsSkipped)
     const CTaskMutexHolderPtr holder = doomed->mutexHolder();
     holder->mutex()->lock();
     CTask* taken = nullptr;
-    std::thread taker([&] {
-        taken = queue(CTaskQueue::Asap)->takeNext();
-        if (taken)
-            taken->mutexHolder()->mutex()->unlock();
-    });
-    QThread::msleep(100);
+    bool holding = true;
+    QmJoiningThread taker(
+        [&] {
+            taken = queue(CTaskQueue::Asap)->takeNext();
+            if (taken)
+                taken->mutexHolder()->mutex()->unlock();
+        },
+        [&] {
+            if (holding)
+                holder->mutex()->unlock();
+        });
+    ASSERT_TRUE(taker.waitUntilBlocked()); // on the doomed task's mutex
     delete doomed;
+    holding = false;
     holder->mutex()->unlock();
     taker.join();
     EXPECT_EQ(taken, &next);

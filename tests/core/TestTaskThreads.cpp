@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "CBasicThread.h"
+#include "QmJoiningThread.h"
 #include "QmTestUtil.h"
 #include "TaskTestUtil.h"
 #include "core/CTaskCoordinator.h"
@@ -81,7 +82,14 @@ TEST_F(TaskThreadsTest, EarlierDueTimeWakesWaitingThread)
 {
     TaskTestTask later(QStringLiteral("later")), sooner(QStringLiteral("sooner"));
     later.scheduleIn(60 * 60 * 1000);
-    QThread::msleep(20); // the SCHED threads now wait for the later task
+    // The SCHED threads now wait for the later task.
+    QList<long> sched;
+    ASSERT_TRUE(qmWaitFor([&sched] {
+        sched = qmThreadIdsNamed(QStringLiteral("SCHED"));
+        return sched.size() == queue(CTaskQueue::Sched)->threadCount();
+    }));
+    for (long id : sched)
+        ASSERT_TRUE(qmWaitUntilBlocked(id));
     sooner.scheduleIn(20);
     ASSERT_TRUE(qmWaitFor([&] { return sooner.runs.load() == 1; }));
     EXPECT_EQ(later.runs.load(), 0);
@@ -117,7 +125,8 @@ TEST_F(TaskThreadsTest, RescheduleDuringRunRunsAgainOnce)
     };
     task.scheduleAsap();
     ASSERT_TRUE(qmWaitFor([&] { return task.runs.load() == 2 && !task.isRunning(); }));
-    QThread::msleep(50);
+    // A third run would be queued before the second one ended.
+    EXPECT_FALSE(task.isQueued());
     EXPECT_EQ(task.runs.load(), 2);
     EXPECT_EQ(task.lastInfo().getPriority(), 1);
 }
@@ -147,8 +156,8 @@ TEST_F(TaskThreadsTest, BusyQueueYieldsToHighPriorityWork)
         yielded = !self->checkRunnable(false, true, true);
     };
     yielder.scheduleAsap();
-    ASSERT_TRUE(started.tryAcquire(3, 5000));
-    ASSERT_TRUE(yielderStarted.tryAcquire(1, 5000));
+    ASSERT_TRUE(started.tryAcquire(3, kQmWaitTimeoutMs));
+    ASSERT_TRUE(yielderStarted.tryAcquire(1, kQmWaitTimeoutMs));
     TaskTestTask urgent(QStringLiteral("urgent"));
     urgent.scheduleAsap(1);
     highQueued.release();
@@ -202,8 +211,8 @@ TEST_F(TaskThreadsTest, ShutdownWithoutWaitOnlyStopsThreads)
 }
 
 // Space tasks of two Spaces reschedule themselves, raise their priority,
-// are detached and scheduled from other threads, all at once, for a few
-// seconds. The coordinator must keep each Space's tasks apart and nothing may
+// are detached and scheduled from other threads, all at once, for a thousand
+// runs. The coordinator must keep each Space's tasks apart and nothing may
 // deadlock (the lock order is register, coordinator, task, queue).
 TEST_F(TaskThreadsTest, ContendedCoordinatedTasksNeitherOverlapNorDeadlock)
 {
@@ -231,7 +240,9 @@ TEST_F(TaskThreadsTest, ContendedCoordinatedTasksNeitherOverlapNorDeadlock)
                     return;
                 if (inside[s].fetch_add(1) != 0)
                     ++overlaps;
-                QThread::usleep(QRandomGenerator::global()->bounded(200));
+                // Stays inside a while, letting the other threads run.
+                for (int y = QRandomGenerator::global()->bounded(20); y > 0; --y)
+                    std::this_thread::yield();
                 ++worked;
                 inside[s].fetch_sub(1);
                 if (!stop.load())
@@ -242,23 +253,30 @@ TEST_F(TaskThreadsTest, ContendedCoordinatedTasksNeitherOverlapNorDeadlock)
     }
     for (TaskTestSpaceTask* task : qAsConst(tasks))
         task->scheduleAsap();
-    std::thread disturber([&] {
-        while (!stop.load()) {
-            TaskTestSpaceTask* task = tasks.at(QRandomGenerator::global()->bounded(tasks.size()));
-            if (QRandomGenerator::global()->bounded(4) == 0)
-                task->detach();
-            task->scheduleAsap(QRandomGenerator::global()->bounded(2), QRandomGenerator::global()->bounded(2) == 0);
-            QThread::usleep(100);
-        }
-    });
-    QThread::msleep(3000);
+    QmJoiningThread disturber(
+        [&] {
+            int seen = 0;
+            while (!stop.load()) {
+                TaskTestSpaceTask* task = tasks.at(QRandomGenerator::global()->bounded(tasks.size()));
+                if (QRandomGenerator::global()->bounded(4) == 0)
+                    task->detach();
+                task->scheduleAsap(QRandomGenerator::global()->bounded(2),
+                                   QRandomGenerator::global()->bounded(2) == 0);
+                // About one disturbance per piece of work done, however fast
+                // the machine.
+                for (int y = 0; y < 1000 && !stop.load() && worked.load() == seen; ++y)
+                    std::this_thread::yield();
+                seen = worked.load();
+            }
+        },
+        [&] { stop = true; });
+    EXPECT_TRUE(qmWaitFor([&] { return worked.load() >= 1000; }));
     stop = true;
     disturber.join();
     CTask::cancelAll();
     taskManager()->shutdownTasks(true);
     EXPECT_EQ(taskManager()->hasRunningThreads(), 0);
     EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_GT(worked.load(), 100);
     for (int s = 0; s < kSpaces; ++s) {
         EXPECT_EQ(spaces[s]->taskCoordinator()->owner(), nullptr);
         spaceManager()->removeSpace(900 + s);
@@ -273,7 +291,8 @@ TEST(TaskShutdownChild, Run)
         GTEST_SKIP() << "runs only as a child of TaskShutdownTest";
     CStartUp::setApplicationState(CStartUp::eRunning);
     CStartUp::onEnableSpaceTasks();
-    taskManager()->setShutdownWait(2, 50);
+    // Long enough for every other thread to end, even on a busy machine.
+    taskManager()->setShutdownWait(2, 4000);
     taskManager()->startThreads();
     static TaskTestTask stuck(QStringLiteral("stuck"));
     stuck.body = [](TaskTestTask*) {
@@ -281,7 +300,7 @@ TEST(TaskShutdownChild, Run)
             QThread::sleep(1);
     };
     stuck.scheduleAsap();
-    qmWaitFor([] { return stuck.isRunning(); });
+    ASSERT_TRUE(qmWaitFor([] { return stuck.isRunning(); }));
     taskManager()->shutdownTasks(true);
     ADD_FAILURE() << "shutdown returned although a thread still runs";
 }
@@ -293,7 +312,7 @@ TEST(TaskShutdownTest, ThreadThatNeverEndsEndsTheProcess)
     env.insert(QStringLiteral("QM_TASK_SHUTDOWN_CHILD"), QStringLiteral("stuck"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TaskShutdownChild.Run")});
-    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(child.waitForFinished(2 * kQmWaitTimeoutMs));
     const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
     EXPECT_FALSE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QLatin1String("failed to shutdown threads, 1 threads still running")))

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QmTestUtil.h"
 #include "TaskTestUtil.h"
 
 namespace {
@@ -203,11 +204,16 @@ TEST_F(TasksTest, CheckRunnableGates)
 
 TEST_F(TasksTest, TimeLimitEndsRunnability)
 {
+    TaskTestTask roomy(QStringLiteral("roomy"), 23, 60 * 60 * 1000);
+    roomy.beginRun();
+    EXPECT_FALSE(roomy.expired());
+    EXPECT_TRUE(roomy.checkRunnable(true, false, true));
+    roomy.finishRun();
+
     TaskTestTask task(QStringLiteral("limited"), 23, 50);
+    EXPECT_FALSE(task.expired()); // the time runs only during a run
     task.beginRun();
-    EXPECT_FALSE(task.expired());
-    QThread::msleep(80);
-    EXPECT_TRUE(task.expired());
+    EXPECT_TRUE(qmWaitFor([&] { return task.expired(); }));
     EXPECT_FALSE(task.checkRunnable(true, false, true));
     EXPECT_TRUE(task.checkRunnable(false, false, true));
     task.finishRun();

@@ -86,8 +86,13 @@ TEST(AesStreamTest, EvpForm)
     EXPECT_EQ(form.size(), 24 + 112);
     ASSERT_TRUE(CSAESWrapper::decryptWithKey(form, key, plain));
     EXPECT_EQ(plain, text);
-    EXPECT_FALSE(CSAESWrapper::decryptWithKey(form, CHash::sha256(QByteArray("wrong")), plain));
-    EXPECT_TRUE(plain.isEmpty());
+    // This form has no check value: a wrong key shows only in the padding,
+    // which comes out valid by chance about once in 256 random IVs. It must
+    // never give the text back, and a refusal leaves nothing.
+    const bool opened = CSAESWrapper::decryptWithKey(form, CHash::sha256(QByteArray("wrong")), plain);
+    EXPECT_NE(plain, text);
+    if (!opened)
+        EXPECT_TRUE(plain.isEmpty());
     EXPECT_FALSE(CSAESWrapper::decryptWithKey(form.left(30), key, plain));
 
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QmTestUtil.h"
+#include "QmUnprivileged.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -112,11 +113,14 @@ TEST(HashTest, HashFileOfUnreadableFileFails)
     QmTestDir dir;
     const QString path = dir.filePath("locked");
     ASSERT_TRUE(qmWriteFile(path, QByteArray("secret")));
-    QFile::setPermissions(path, QFileDevice::Permissions());
-    QByteArray digest("untouched");
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that ignore file modes";
-    EXPECT_FALSE(CHash::hashFile(path, digest));
-    EXPECT_EQ(digest, QByteArray("untouched"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    const QmChildResult child = qmRunUnprivileged([&path]() -> QString {
+        QByteArray digest("untouched");
+        if (CHash::hashFile(path, digest))
+            return QStringLiteral("an unreadable file was hashed");
+        if (digest != QByteArray("untouched"))
+            return QStringLiteral("the digest was changed");
+        return QString();
+    });
+    EXPECT_TRUE(child.succeeded()) << child.exitCode << ": " << qPrintable(child.message);
 }

@@ -301,7 +301,7 @@ QProcess* keyStoreStartChild(const QString& file, int count, const QString& pref
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(QCoreApplication::applicationFilePath(),
         { QStringLiteral("--gtest_filter=KeyStoreChild.Writer") });
-    process->waitForStarted();
+    process->waitForStarted(kQmWaitTimeoutMs);
     return process;
 }
 
@@ -313,8 +313,8 @@ TEST(KeyStore, ConcurrentProcessesKeepNumbering)
     constexpr int perProcess = 6;
     QProcess* a = keyStoreStartChild(f.file, perProcess, QStringLiteral("a"));
     QProcess* b = keyStoreStartChild(f.file, perProcess, QStringLiteral("b"));
-    EXPECT_TRUE(a->waitForFinished(60000));
-    EXPECT_TRUE(b->waitForFinished(60000));
+    EXPECT_TRUE(a->waitForFinished(4 * kQmWaitTimeoutMs));
+    EXPECT_TRUE(b->waitForFinished(4 * kQmWaitTimeoutMs));
     EXPECT_EQ(a->exitCode(), 0);
     EXPECT_EQ(b->exitCode(), 0);
     delete a;
@@ -341,9 +341,9 @@ TEST(KeyStore, KilledWriterLosesNoKeys)
     for (int round = 0; round < 3; ++round) {
         QProcess* child = keyStoreStartChild(f.file, 0, QStringLiteral("c%1-").arg(round));
         // Let it write a few times, then kill it wherever it is.
-        qmWaitFor([&]() { return keyStoreRecordCount(f.file) >= 4 + round * 3; }, 5000);
+        EXPECT_TRUE(qmWaitFor([&]() { return keyStoreRecordCount(f.file) >= 4 + round * 3; }));
         ::kill(pid_t(child->processId()), SIGKILL);
-        child->waitForFinished(5000);
+        child->waitForFinished(kQmWaitTimeoutMs);
         delete child;
 
         XRGMCache reread;

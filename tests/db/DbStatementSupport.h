@@ -8,29 +8,15 @@
 #include <QVariant>
 
 #include "DbTestSupport.h"
-#include "db/CCreateDatabase.h"
 #include "db/CDBQuery.h"
 
-class DbSchemaEnvironment : public DbTestEnvironment
+class DbSchemaEnvironment : public QmTestDatabase
 {
 public:
     DbSchemaEnvironment()
+        : QmTestDatabase(eFullSchema)
     {
-        CCreateDatabase create;
-        m_Created = create.createTables() && create.createIndexes();
     }
-    bool isCreated() const { return m_Created; }
-
-    // Drops every connection, as at the end of a run; the next statement
-    // opens the database file again.
-    void reopen()
-    {
-        dataBase()->shutDown();
-        dataBase()->startUp();
-    }
-
-private:
-    bool m_Created = false;
 };
 
 inline QList<quint32> dbIdsOf(CDBQuery& query, const QString& column = QStringLiteral("ID"))

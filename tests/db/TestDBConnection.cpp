@@ -7,16 +7,8 @@
 
 #include "DbTestSupport.h"
 #include "CLocking.h"
+#include "QmJoiningThread.h"
 #include "db/CDBPreparedStatementCache.h"
-
-namespace {
-bool waitForFlagOfConnectionTest(const std::atomic<bool>& flag)
-{
-    for (int i = 0; i < 5000 && !flag.load(); ++i)
-        QThread::msleep(1);
-    return flag.load();
-}
-} // namespace
 
 TEST(CDBConnection, OpensWithThePragmasAndCollations)
 {
@@ -152,7 +144,9 @@ TEST(CDBConnection, EachThreadHasItsOwnConnectionDroppedWhenTheThreadEnds)
     thread->wait();
     delete thread;
     EXPECT_TRUE(ran.load());
-    EXPECT_EQ(CDBConnectionPool::count(), before);
+    // QThread::wait() may return before the ending thread has run its thread
+    // storage destructors, which drop the connection.
+    EXPECT_TRUE(qmWaitFor([before] { return CDBConnectionPool::count() == before; }));
 }
 
 TEST(CDBConnection, ThreadEndingInsideATransactionRollsBackAndFreesTheLock)
@@ -180,18 +174,26 @@ TEST(CDBConnection, ReadersRunTogetherOutsideTransactions)
     std::atomic<bool> go{false};
     std::atomic<bool> done{false};
     std::atomic<int> read{-1};
-    std::thread reader([&] {
-        dbCount(QStringLiteral("SELECT COUNT(*) FROM t")); // opens this thread's connection
-        ready = true;
-        while (!go.load())
-            QThread::msleep(1);
-        read = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
-        done = true;
-    });
-    ASSERT_TRUE(waitForFlagOfConnectionTest(ready));
+    std::atomic<bool> holding{false};
+    QmJoiningThread reader(
+        [&] {
+            dbCount(QStringLiteral("SELECT COUNT(*) FROM t")); // opens this thread's connection
+            ready = true;
+            qmWaitFor([&] { return go.load(); });
+            read = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
+            done = true;
+        },
+        [&] {
+            go = true;
+            if (holding.exchange(false))
+                CLocking::databaseLock().unlock();
+        });
+    ASSERT_TRUE(qmWaitFor([&] { return ready.load(); }));
     CLocking::databaseLock().lockForRead();
+    holding = true;
     go = true;
-    EXPECT_TRUE(waitForFlagOfConnectionTest(done));
+    EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
+    holding = false;
     CLocking::databaseLock().unlock();
     reader.join();
     EXPECT_EQ(read.load(), 1);
@@ -206,14 +208,19 @@ TEST(CDBConnection, SelectWaitsForAnotherThreadsTransaction)
     ASSERT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
     std::atomic<bool> done{false};
     std::atomic<int> seen{-1};
-    std::thread reader([&] {
-        seen = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
-        done = true;
-    });
-    QThread::msleep(100);
+    QmJoiningThread reader(
+        [&] {
+            seen = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
+            done = true;
+        },
+        [&] {
+            if (c->isInTransaction())
+                c->rollbackTransaction();
+        });
+    ASSERT_TRUE(reader.waitUntilBlocked());
     EXPECT_FALSE(done.load()); // blocked by the write side
     ASSERT_TRUE(c->commitTransaction());
-    EXPECT_TRUE(waitForFlagOfConnectionTest(done));
+    EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
     reader.join();
     EXPECT_EQ(seen.load(), 1); // it sees the committed row
 }

@@ -8,6 +8,7 @@
 #include "CBasicThread.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
+#include "QmUnprivileged.h"
 #include "fs/CDir.h"
 #include "fs/CDirIterator.h"
 #include "fs/CFile.h"
@@ -97,14 +98,24 @@ TEST(FsDir, RecursiveRemovalTakesReadOnlyEntries)
     QmTestDir dir;
     const QString root = dir.filePath(QStringLiteral("tree"));
     fsDirMakeTree(root);
+    ASSERT_TRUE(qmHandToUnprivileged(dir.path()));
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub/c.txt")).constData(), 0444);
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub/deeper")).constData(), 0555);
     ::chmod(QFile::encodeName(root + QStringLiteral("/sub")).constData(), 0555);
-    CDir folder {CPath(dir.path())};
-    QmLogCapture log;
-    EXPECT_TRUE(folder.rmdir(CPath(root), true));
+    // As the owner without root's rights, for whom the modes hold.
+    const QmChildResult child = qmRunUnprivileged([&dir, &root]() -> QString {
+        CDir folder {CPath(dir.path())};
+        QmLogCapture log;
+        if (!folder.rmdir(CPath(root), true))
+            return QStringLiteral("the removal failed: ") + log.text();
+        if (QFileInfo::exists(root))
+            return QStringLiteral("the folder is still there");
+        if (log.count(QStringLiteral("[Critical]")) != 0)
+            return log.text();
+        return QString();
+    });
+    EXPECT_TRUE(child.succeeded()) << child.exitCode << ": " << qPrintable(child.message);
     EXPECT_FALSE(QFileInfo::exists(root));
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
 }
 
 TEST(FsDir, RemoveRecursivelyOfAFileRemovesNothing)
@@ -290,7 +301,7 @@ TEST(FsDirIterator, AStoppedThreadEndsTheWalk)
     fsDirMakeTree(dir.path());
     FsDirStoppedWalker walker(dir.path());
     ASSERT_TRUE(walker.startThread());
-    ASSERT_TRUE(walker.wait(10000));
+    ASSERT_TRUE(walker.wait(kQmWaitTimeoutMs));
     EXPECT_FALSE(walker.m_Collected);
     EXPECT_EQ(walker.m_Size, -1);
 }

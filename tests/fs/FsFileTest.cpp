@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <ctime>
 #include <functional>
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
+#include "QmUnprivileged.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFSInfo.h"
 #include "fs/CFile.h"
@@ -33,18 +35,27 @@ TEST(FsFile, ReadOnlyFilesAreCopiedRenamedAndRemoved)
     const QString path = dir.filePath(QStringLiteral("ro.txt"));
     ASSERT_TRUE(qmWriteFile(path, "content"));
     fsFileMakeReadOnly(path);
-    QmLogCapture log;
+    ASSERT_TRUE(qmHandToUnprivileged(dir.path()));
 
-    CFile file {CPath(path)};
-    EXPECT_TRUE(file.copy(CPath(dir.filePath(QStringLiteral("copy.txt"))), false));
-    EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("copy.txt"))), QByteArray("content"));
-    EXPECT_TRUE(file.rename(CPath(dir.filePath(QStringLiteral("sub/renamed.txt"))), true));
-    EXPECT_EQ(file.fileName(), dir.filePath(QStringLiteral("sub/renamed.txt")));
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(file.remove());
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("sub/renamed.txt"))));
-    EXPECT_TRUE(CFile::remove(CPath(dir.filePath(QStringLiteral("copy.txt")))));
-    EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.lines().join('\n').toStdString();
+    // As the owner without root's rights, for whom the read-only mode holds.
+    const QmChildResult child = qmRunUnprivileged([&dir, &path]() -> QString {
+        QmLogCapture log;
+        const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+        const QString renamed = dir.filePath(QStringLiteral("sub/renamed.txt"));
+        CFile file {CPath(path)};
+        if (!file.copy(CPath(copy), false) || qmReadFile(copy) != QByteArray("content"))
+            return QStringLiteral("no copy: ") + log.text();
+        if (!file.rename(CPath(renamed), true) || file.fileName() != renamed || QFile::exists(path))
+            return QStringLiteral("not renamed: ") + log.text();
+        if (!file.remove() || QFile::exists(renamed))
+            return QStringLiteral("not removed: ") + log.text();
+        if (!CFile::remove(CPath(copy)))
+            return QStringLiteral("the copy was not removed: ") + log.text();
+        if (log.count(QStringLiteral("[Critical]")) != 0)
+            return log.text();
+        return QString();
+    });
+    EXPECT_TRUE(child.succeeded()) << child.exitCode << ": " << qPrintable(child.message);
 }
 
 TEST(FsFile, CopyIntoAMissingFolderNeedsTheCreateParentFlag)
@@ -227,7 +238,13 @@ TEST(FsInfo, SettingPresentAttributesWritesNothing)
     ASSERT_TRUE(file.setAttributes(CFSInfo::Hidden));
     struct stat before;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
-    ::usleep(20000);
+    // Any change from now on would get a later change time.
+    ASSERT_TRUE(qmWaitFor([&before] {
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > before.st_ctim.tv_sec
+               || (now.tv_sec == before.st_ctim.tv_sec && now.tv_nsec > before.st_ctim.tv_nsec);
+    }));
     EXPECT_TRUE(file.setAttributes(CFSInfo::Hidden));
     struct stat after;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);

@@ -7,6 +7,7 @@
 
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
+#include "QmUnprivileged.h"
 #include "fs/CDir.h"
 #include "fs/CFSErrorInfo.h"
 #include "fs/CFSLock.h"
@@ -25,7 +26,7 @@ public:
         m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo ready; exec sleep 30"),
             QStringLiteral("sh"), path});
         m_Process.start();
-        m_Ready = m_Process.waitForStarted(5000) && m_Process.waitForReadyRead(5000)
+        m_Ready = m_Process.waitForStarted(kQmWaitTimeoutMs) && m_Process.waitForReadyRead(kQmWaitTimeoutMs)
             && m_Process.readAll().contains("ready");
     }
     ~FsLockWriterProcess() { stop(); }
@@ -34,7 +35,7 @@ public:
     {
         if (m_Process.state() != QProcess::NotRunning) {
             m_Process.kill();
-            m_Process.waitForFinished(5000);
+            m_Process.waitForFinished(kQmWaitTimeoutMs);
         }
     }
 
@@ -136,6 +137,41 @@ TEST(FsLock, LockingAMissingPathFailsAndCreatesNothing)
     EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFSLockPrivate::lockExclusive")}), 1);
 }
 
+// Files of another user (here root's) as an ordinary user sees them: one it
+// may read is locked like its own, one it may not read is refused plainly.
+TEST(FsLock, LocksOnFilesOfAnotherUser)
+{
+    QmTestDir dir;
+    const QString readable = dir.filePath(QStringLiteral("readable.txt"));
+    const QString closed = dir.filePath(QStringLiteral("closed.txt"));
+    ASSERT_TRUE(qmWriteFile(readable, "abc"));
+    ASSERT_TRUE(qmWriteFile(closed, "abc"));
+    ASSERT_TRUE(QFile::setPermissions(readable, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                    | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    const QmChildResult child = qmRunUnprivileged([&readable, &closed]() -> QString {
+        QmLogCapture log;
+        CFSLock first {CPath(readable)};
+        if (!first.lockExclusive())
+            return QStringLiteral("a readable file was not locked: ") + log.text();
+        CFSLock second {CPath(readable)};
+        if (second.lockForWrite())
+            return QStringLiteral("a second lock was granted");
+        if (!first.unlock() || !second.lockForWrite() || !second.unlock())
+            return QStringLiteral("the released lock was not free: ") + log.text();
+        CFSLock refused {CPath(closed)};
+        errno = 0;
+        if (refused.lockExclusive())
+            return QStringLiteral("a file that cannot be read was locked");
+        if (errno != EACCES || refused.isLocked())
+            return QStringLiteral("refused with %1").arg(errno);
+        if (log.count(QStringLiteral("[Critical]"), {QStringLiteral("CFSLockPrivate::lockExclusive"), closed}) != 1)
+            return QStringLiteral("the refusal was not reported: ") + log.text();
+        return QString();
+    });
+    EXPECT_TRUE(child.succeeded()) << child.exitCode << ": " << qPrintable(child.message);
+}
+
 TEST(FsLock, AFolderCanBeLocked)
 {
     QmTestDir dir;
@@ -196,12 +232,12 @@ TEST(FsLock, ACopyOfAFileThatChangesUnderItIsDelayed)
     appender.start(QStringLiteral("sh"),
         {QStringLiteral("-c"), QStringLiteral("echo ready; while :; do echo x >>\"$1\"; done"), QStringLiteral("sh"),
             path});
-    ASSERT_TRUE(appender.waitForStarted(5000) && appender.waitForReadyRead(5000));
+    ASSERT_TRUE(appender.waitForStarted(kQmWaitTimeoutMs) && appender.waitForReadyRead(kQmWaitTimeoutMs));
     const QString target = dir.filePath(QStringLiteral("copy.bin"));
     EXPECT_EQ(CFile::copyUnchanged(CPath(path), CPath(target)), CFile::CopyDelayed);
     EXPECT_FALSE(QFile::exists(target));
     appender.kill();
-    appender.waitForFinished(5000);
+    appender.waitForFinished(kQmWaitTimeoutMs);
 }
 
 TEST(FsLock, CopyUnchangedNeverReplacesATarget)

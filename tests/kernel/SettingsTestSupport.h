@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ protected:
         qputenv("XDG_DATA_HOME", m_Dir->filePath(QStringLiteral("userhome/.local/share")).toUtf8());
         qputenv("XDG_CONFIG_HOME", m_Dir->filePath(QStringLiteral("userhome/.config")).toUtf8());
         settings()->setDistributorSource(nullptr);
+        deliverPendingNotices();
     }
 
     void TearDown() override
@@ -40,7 +42,12 @@ protected:
                 qputenv(entry.first.constData(), entry.second);
         }
         m_Dir.reset();
+        deliverPendingNotices();
     }
+
+    // Hands on the change notices still queued for the hub, so none of them
+    // reaches a listener of a later test.
+    static void deliverPendingNotices() { QCoreApplication::sendPostedEvents(); }
 
     QString iniPath() const { return m_Dir->filePath(QStringLiteral("shared/quillmere.ini")); }
     QString settingsPath() const { return m_Dir->filePath(QStringLiteral("home/quillmere.settings")); }

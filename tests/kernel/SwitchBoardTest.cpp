@@ -80,9 +80,7 @@ TEST(SwitchBoard, WorkerNoticeIsDeliveredOnTheGuiThreadAfterTheEmitReturned)
 TEST_F(SwitchBoardTest, SettingChangesReachTheHubQueued)
 {
     load({});
-    // Notices queued by this load and by earlier tests reach nobody here.
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    deliverPendingNotices(); // the reset of this load
     QList<int> ids;
     int resets = 0;
     QThread* receivedOn = nullptr;

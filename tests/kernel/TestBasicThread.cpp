@@ -67,7 +67,7 @@ TEST(BasicThreadTest, ExitThreadEndsALoopingBody)
     thread.startThread();
     ASSERT_TRUE(qmWaitFor([&] { return entered.load(); }));
     thread.exitThread();
-    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_TRUE(thread.wait(kQmWaitTimeoutMs));
     EXPECT_EQ(thread.threadState(), CBasicThread::eFinished);
 }
 
@@ -76,7 +76,7 @@ TEST(BasicThreadTest, ThrowingBodyIsCaughtAndStillFinishes)
     BasicThreadProbe thread(QStringLiteral("thrower"), [] { throw 42; });
     QSignalSpy finished(&thread, &CBasicThread::threadFinished);
     thread.startThread();
-    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_TRUE(thread.wait(kQmWaitTimeoutMs));
     EXPECT_TRUE(qmWaitFor([&] { return finished.count() == 1; }));
 }
 

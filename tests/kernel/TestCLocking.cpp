@@ -5,16 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CLocking.h"
-
-namespace {
-// Waits (bounded) until the flag is set; false when it never was.
-bool waitForFlagOfCLockingTest(const std::atomic<bool>& flag)
-{
-    for (int i = 0; i < 2000 && !flag.load(); ++i)
-        QThread::msleep(1);
-    return flag.load();
-}
-} // namespace
+#include "QmJoiningThread.h"
+#include "QmTestUtil.h"
 
 TEST(CLocking, NestedWriteLockIsReleasedOnlyByTheLastUnlock)
 {
@@ -26,15 +18,20 @@ TEST(CLocking, NestedWriteLockIsReleasedOnlyByTheLastUnlock)
     EXPECT_TRUE(lock.isLockedByCurrentThread());
 
     std::atomic<bool> acquired{false};
-    std::thread other([&] {
-        lock.lock();
-        acquired = true;
-        lock.unlock();
-    });
-    QThread::msleep(50);
+    QmJoiningThread other(
+        [&] {
+            lock.lock();
+            acquired = true;
+            lock.unlock();
+        },
+        [&] {
+            while (lock.isLockedByCurrentThread())
+                lock.unlock();
+        });
+    ASSERT_TRUE(other.waitUntilBlocked());
     EXPECT_FALSE(acquired.load()); // still held by the first thread
     lock.unlock();
-    EXPECT_TRUE(waitForFlagOfCLockingTest(acquired));
+    EXPECT_TRUE(qmWaitFor([&] { return acquired.load(); }));
     other.join();
     EXPECT_FALSE(lock.isLockedByCurrentThread());
     EXPECT_EQ(lock.lockCount(), 0);
@@ -45,14 +42,15 @@ TEST(CLocking, ReaderUnlockLeavesOwnerAndCountAlone)
     CLocking lock(QReadWriteLock::Recursive);
     std::atomic<bool> reading{false};
     std::atomic<bool> release{false};
-    std::thread reader([&] {
-        lock.readWriteLock().lockForRead();
-        reading = true;
-        while (!release.load())
-            QThread::msleep(1);
-        lock.unlock();
-    });
-    ASSERT_TRUE(waitForFlagOfCLockingTest(reading));
+    QmJoiningThread reader(
+        [&] {
+            lock.readWriteLock().lockForRead();
+            reading = true;
+            qmWaitFor([&] { return release.load(); });
+            lock.unlock();
+        },
+        [&] { release = true; });
+    ASSERT_TRUE(qmWaitFor([&] { return reading.load(); }));
     EXPECT_EQ(lock.lockCount(), 0);
     release = true;
     reader.join();

@@ -49,7 +49,9 @@ void CrashTestPureDerived::pure()
 
 namespace {
 
-void crashTestSegfault()
+// A real fault for the handler: the undefined-behaviour sanitizer would stop
+// the program at the null store before the signal is raised.
+__attribute__((no_sanitize_undefined)) void crashTestSegfault()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
@@ -80,10 +82,15 @@ CrashChildResult crashRunChild(const QString& mode)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QM_CRASH_CHILD"), mode);
     env.insert(QStringLiteral("QM_CRASH_DIR"), dir.path());
+    // Under the address sanitizer the child's own handler must get the signals.
+    QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        sanitizer += QLatin1Char(':');
+    env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral("handle_segv=0:allow_user_segv_handler=1"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashHandlerChild.Run")});
     CrashChildResult result;
-    if (!child.waitForFinished(30000)) {
+    if (!child.waitForFinished(2 * kQmWaitTimeoutMs)) {
         child.kill();
         child.waitForFinished();
         return result;

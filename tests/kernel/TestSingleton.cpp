@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "CSingleton.h"
+#include "QmTestUtil.h"
 
 namespace {
 
+constexpr int kSingletonProbeThreads = 8;
 std::atomic<int> s_SingletonProbeConstructions{0};
+// Threads that are about to ask for the probe.
+std::atomic<int> s_SingletonProbeCallers{0};
 
 class SingletonProbe
 {
@@ -14,7 +18,9 @@ public:
     SingletonProbe()
     {
         ++s_SingletonProbeConstructions;
-        QThread::msleep(50); // widen the window for a second creator
+        // Holds the creation until every thread has made its call, so the
+        // others ask while this one is still being built.
+        qmWaitFor([] { return s_SingletonProbeCallers.load() == kSingletonProbeThreads; });
     }
 };
 QM_DEFINE_SINGLETON(SingletonProbe, singletonProbe)
@@ -37,19 +43,22 @@ QM_DEFINE_SINGLETON(SingletonOuter, singletonOuter)
 
 } // namespace
 
+// Singletons live until the process ends, so each run of this test builds its
+// probe in a slot of its own, as the accessor does with its static one.
 TEST(SingletonTest, ConcurrentFirstUseConstructsOnce)
 {
-    // A slot of its own for each run, so that a repeated run sees a first use
-    // again (a defined singleton lives until the process ends).
     std::atomic<SingletonProbe*> slot{nullptr};
-    const int before = s_SingletonProbeConstructions.load();
+    s_SingletonProbeConstructions = 0;
+    s_SingletonProbeCallers = 0;
     EXPECT_FALSE(QmSingleton::exists(slot));
-    SingletonProbe* seen[8] = {};
+    SingletonProbe* seen[kSingletonProbeThreads] = {};
     QList<QThread*> threads;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kSingletonProbeThreads; ++i) {
         threads << QThread::create([&seen, &slot, i] {
+            ++s_SingletonProbeCallers;
             seen[i] = QmSingleton::instance(slot, [] { return new SingletonProbe(); });
         });
+    }
     for (QThread* t : threads)
         t->start();
     for (QThread* t : threads) {
@@ -61,10 +70,15 @@ TEST(SingletonTest, ConcurrentFirstUseConstructsOnce)
         EXPECT_EQ(p, seen[0]);
     EXPECT_TRUE(QmSingleton::exists(slot));
     delete slot.load();
+}
 
-    // The accessor of a defined singleton hands out one object.
-    EXPECT_EQ(singletonProbe(), singletonProbe());
+TEST(SingletonTest, AccessorCreatesOnFirstUseOnly)
+{
+    s_SingletonProbeCallers = kSingletonProbeThreads; // nothing to wait for
+    SingletonProbe* first = singletonProbe();
+    ASSERT_NE(first, nullptr);
     EXPECT_TRUE(singletonProbeExists());
+    EXPECT_EQ(singletonProbe(), first);
 }
 
 TEST(SingletonTest, ConstructorMayUseAnotherAccessor)
@@ -72,4 +86,6 @@ TEST(SingletonTest, ConstructorMayUseAnotherAccessor)
     SingletonOuter* outer = singletonOuter();
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->m_Inner, singletonInner());
+    EXPECT_TRUE(singletonOuterExists());
+    EXPECT_TRUE(singletonInnerExists());
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+// The database of a test: a data directory of its own with the database
+// configured in it and started, optionally with the program's full schema.
+// Every connection is dropped first and the database is shut down at the
+// end, so the next test opens its own file. Header only: the test binaries
+// of the lower folders do not link the database.
+
+#include "QmTestUtil.h"
+#include "db/CCreateDatabase.h"
+#include "db/CDBConnection.h"
+#include "db/CDBConnectionPool.h"
+#include "db/CDataBase.h"
+
+class QmTestDatabase
+{
+public:
+    enum ESchema {
+        eEmpty, // no tables: the test makes its own
+        eFullSchema // the program's tables and indexes
+    };
+
+    explicit QmTestDatabase(ESchema schema = eEmpty)
+    {
+        CDBConnectionPool::removeAll();
+        CDBConnection::setStatementCacheEnabled(true);
+        CDataBase::configure(m_Dir.path());
+        dataBase()->startUp();
+        if (schema == eFullSchema) {
+            CCreateDatabase create;
+            m_Created = create.createTables() && create.createIndexes();
+        }
+    }
+    ~QmTestDatabase() { dataBase()->shutDown(); }
+    QmTestDatabase(const QmTestDatabase&) = delete;
+    QmTestDatabase& operator=(const QmTestDatabase&) = delete;
+
+    QString path() const { return m_Dir.path(); }
+    QString databaseFile() const { return CDataBase::databaseFilePath(); }
+    // Whether the full schema was made.
+    bool isCreated() const { return m_Created; }
+
+    // Drops every connection, as at the end of a run; the next statement
+    // opens the database file again.
+    void reopen()
+    {
+        dataBase()->shutDown();
+        dataBase()->startUp();
+    }
+
+private:
+    QmTestDir m_Dir;
+    bool m_Created = false;
+};

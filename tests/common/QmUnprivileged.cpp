@@ -1,0 +1,109 @@
+#include "QmUnprivileged.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+// The child's side: drop root, run the body, write its message, leave.
+[[noreturn]] void qmRunChild(int writeEnd, const std::function<QString()>& body)
+{
+    QByteArray message;
+    if (::geteuid() == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0
+            || ::setresuid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0) {
+            message = QByteArray("could not give up root: ") + std::strerror(errno);
+        } else if (::setuid(0) == 0) {
+            message = "root came back after giving it up";
+        }
+    }
+    if (message.isEmpty()) {
+        try {
+            message = body().toUtf8();
+        } catch (...) {
+            message = "the body threw";
+        }
+    }
+    const char* data = message.constData();
+    qint64 left = message.size();
+    while (left > 0) {
+        const ssize_t written = ::write(writeEnd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        data += written;
+        left -= written;
+    }
+    ::close(writeEnd);
+    ::_exit(message.isEmpty() ? 0 : 1);
+}
+
+} // namespace
+
+QmChildResult qmRunUnprivileged(const std::function<QString()>& body)
+{
+    QmChildResult result;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        result.message = QStringLiteral("no pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        result.message = QStringLiteral("no child: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return result;
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        qmRunChild(ends[1], body);
+    }
+    ::close(ends[1]);
+    QByteArray message;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        message.append(buffer, int(got));
+    }
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.message = QString::fromUtf8(message);
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    else if (result.message.isEmpty())
+        result.message = QStringLiteral("the child ended by signal %1").arg(WTERMSIG(status));
+    return result;
+}
+
+bool qmHandToUnprivileged(const QString& path)
+{
+    if (::geteuid() != 0)
+        return true;
+    const auto hand = [](const QString& entry) {
+        return ::lchown(QFile::encodeName(entry).constData(), kQmUnprivilegedId, kQmUnprivilegedId) == 0;
+    };
+    bool ok = hand(path);
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = hand(it.next()) && ok;
+    return ok;
+}
