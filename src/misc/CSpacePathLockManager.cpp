@@ -1,14 +1,9 @@
 #include "CSpacePathLockManager.h"
 
 #include "CGlobal.h"
+#include "CSingleton.h"
 
-CSpacePathLockManager* spacePathLockManager()
-{
-    // Nothing to construct but a mutex and an empty hash, so the compiler's
-    // guarded static is all the creation needs.
-    static CSpacePathLockManager* s_Manager = new CSpacePathLockManager();
-    return s_Manager;
-}
+QM_DEFINE_SINGLETON(CSpacePathLockManager, spacePathLockManager)
 
 bool CSpacePathLockManager::lock(const CSpacePathLock& request, const QByteArray& identifier)
 {
