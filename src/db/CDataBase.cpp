@@ -27,14 +27,14 @@ CDataBasePaths& dataBasePaths()
     return *s_Paths;
 }
 
-QString dataDirectoryOfCDataBase()
+QString dataDirectory()
 {
     CDataBasePaths& paths = dataBasePaths();
     QMutexLocker locker(&paths.mutex);
     return paths.dataDirectory;
 }
 
-bool removeTempFolderOfCDataBase(const QString& path)
+bool removeTempFolder(const QString& path)
 {
     QDir dir(path);
     if (!dir.exists())
@@ -73,13 +73,13 @@ QString CDataBase::databaseFileName()
 
 QString CDataBase::databaseFilePath()
 {
-    const QString dir = dataDirectoryOfCDataBase();
+    const QString dir = dataDirectory();
     return dir.isEmpty() ? databaseFileName() : QDir(dir).filePath(databaseFileName());
 }
 
 QString CDataBase::sqlTempPath()
 {
-    const QString dir = dataDirectoryOfCDataBase();
+    const QString dir = dataDirectory();
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("sqltemp"));
 }
 
@@ -88,7 +88,7 @@ bool CDataBase::startUp()
     m_TempDirectory = sqlTempPath();
     if (m_TempDirectory.isEmpty())
         return true;
-    removeTempFolderOfCDataBase(m_TempDirectory);
+    removeTempFolder(m_TempDirectory);
     if (!QDir().mkpath(m_TempDirectory))
         LOG_CRITICAL << "CDir::mkpath failed:" << m_TempDirectory;
     // The Qt driver ignores the temporary-directory option; SQLite reads this
@@ -108,6 +108,6 @@ bool CDataBase::shutDown()
 {
     CDBConnectionPool::removeAll();
     if (!m_TempDirectory.isEmpty())
-        removeTempFolderOfCDataBase(m_TempDirectory);
+        removeTempFolder(m_TempDirectory);
     return true;
 }
