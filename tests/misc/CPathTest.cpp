@@ -383,8 +383,9 @@ TEST(CPathTest, ClimbingAboveTheRootIsReported)
         SCOPED_TRACE(c.input.toStdString());
         const CPath p(c.input);
         EXPECT_EQ(p.climbsAboveRoot(), c.climbs);
-        if (c.climbs)
+        if (c.climbs) {
             EXPECT_TRUE(p.hasInvalidFileName());
+        }
     }
     CPath appended(QStringLiteral("/home/ann/Space"));
     appended.append(CPath(QStringLiteral("../../../../etc/passwd")));
