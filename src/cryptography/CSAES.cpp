@@ -137,7 +137,8 @@ public:
         m_Staging.insert(m_Staging.end(), data, data + length);
         const std::size_t keep = qMin<std::size_t>(4, m_Staging.size());
         const std::size_t out = m_Staging.size() - keep;
-        std::memcpy(m_Held, m_Staging.data() + out, keep);
+        if (keep > 0) // an empty vector's data() may be null, which memcpy must not get
+            std::memcpy(m_Held, m_Staging.data() + out, keep);
         m_HeldLength = int(keep);
         if (out == 0)
             return true;
