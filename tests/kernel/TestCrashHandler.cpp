@@ -49,7 +49,8 @@ void CrashTestPureDerived::pure()
 
 namespace {
 
-void crashTestSegfault()
+// A real fault, not one the undefined-behaviour checks would report first.
+__attribute__((no_sanitize("undefined"))) void crashTestSegfault()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
@@ -80,6 +81,12 @@ CrashChildResult crashRunChild(const QString& mode)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QM_CRASH_CHILD"), mode);
     env.insert(QStringLiteral("QM_CRASH_DIR"), dir.path());
+    // Under AddressSanitizer the child's fatal signals go to the handler under test.
+    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        asan += QLatin1Char(':');
+    asan += QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashHandlerChild.Run")});
     CrashChildResult result;
