@@ -8,15 +8,16 @@ source "$(dirname "$0")/env.sh"
 build=${QM_BENCH_BUILD:-$QM_ROOT/build-bench}
 qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
   -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=ON
-shopt -s nullglob
-benches=("$build"/bench/bench_*)
+benches=()
+for f in "$build"/bench/bench_*; do
+  if [ -f "$f" ] && [ -x "$f" ]; then benches+=("$f"); fi
+done
 if [ ${#benches[@]} -eq 0 ]; then
   echo "no benchmark was built" >&2
   exit 1
 fi
 status=0
 for bench in "${benches[@]}"; do
-  [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
   "$bench" "$@" || status=1
 done
