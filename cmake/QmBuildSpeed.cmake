@@ -5,18 +5,26 @@ if(QM_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
 endif()
 
-# Use the faster linker where present.
-include(CheckCXXSourceCompiles)
+# Use the faster linker where present (not with the sanitizers or libFuzzer).
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
                 OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_GOLD_RC)
-if(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_FUZZ)
+if(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_TSAN AND NOT QM_FUZZ)
   add_link_options(-fuse-ld=gold)
 endif()
 
-# Precompiled headers and unity batches for a target.
+# Precompiled header and unity batches for a target:
+#   qm_speed_up(<target> <pch> [UNITY <batch size>] [NOT_BATCHED <source>...])
+# UNITY only where a measured cold build shows that batching pays. NOT_BATCHED lists
+# sources whose file-local helpers share a name with another file's: they are
+# compiled alone rather than renamed for the batch.
 function(qm_speed_up target pch)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "UNITY" "NOT_BATCHED")
   target_precompile_headers(${target} PRIVATE ${pch})
-  if(QM_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  if(QM_UNITY AND arg_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${arg_UNITY})
+    if(arg_NOT_BATCHED)
+      set_source_files_properties(${arg_NOT_BATCHED} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endif()
 endfunction()

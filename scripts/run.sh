@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and runs it with the given arguments.
+# Installs what is missing, builds the program (Release, in build-run) and runs it
+# with the given arguments.
 set -eu
 source "$(dirname "$0")/env.sh"
-qm_configure_and_build -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
-exec "$QM_BUILD/src/app/Quillmere" "$@"
+build=${QM_RUN_BUILD:-$QM_ROOT/build-run}
+qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
+exec "$build/src/app/Quillmere" "$@"

@@ -51,7 +51,7 @@ struct CCreateDatabaseIndex
 constexpr bool kNull = true;
 constexpr bool kNotNull = false;
 
-const QList<CCreateDatabaseTable>& schemaTablesOfCCreateDatabase()
+const QList<CCreateDatabaseTable>& schemaTables()
 {
     using C = CCreateDatabase;
     static const QList<CCreateDatabaseTable> s_Tables = {
@@ -343,7 +343,7 @@ const QList<CCreateDatabaseTable>& schemaTablesOfCCreateDatabase()
     return s_Tables;
 }
 
-const QList<CCreateDatabaseIndex>& schemaIndexesOfCCreateDatabase()
+const QList<CCreateDatabaseIndex>& schemaIndexes()
 {
     static const QList<CCreateDatabaseIndex> s_Indexes = {
         {"IndUserMetaMetaUserID", "tbl_usermeta", "(MetaUserID)", false, 0, 0},
@@ -380,7 +380,7 @@ const QList<CCreateDatabaseIndex>& schemaIndexesOfCCreateDatabase()
     return s_Indexes;
 }
 
-QString sqliteTypeTextOfCCreateDatabase(int type)
+QString sqliteTypeText(int type)
 {
     switch (type) {
     case CCreateDatabase::eUInt32: return QStringLiteral(" INTEGER");
@@ -401,7 +401,7 @@ QString sqliteTypeTextOfCCreateDatabase(int type)
     }
 }
 
-QString defaultClauseOfCCreateDatabase(int code)
+QString defaultClause(int code)
 {
     switch (code) {
     case CCreateDatabase::eDefault0: return QStringLiteral(" DEFAULT 0");
@@ -416,7 +416,7 @@ QString defaultClauseOfCCreateDatabase(int code)
     }
 }
 
-constexpr const char* kTempPrefixOfCCreateDatabase = "temp";
+constexpr const char* kTempPrefix = "temp";
 } // namespace
 
 CCreateDatabase::CCreateDatabase(std::function<void(const QString&)> showStartupMessage)
@@ -464,8 +464,8 @@ bool CCreateDatabase::execUncached(const QString& sql)
 
 void CCreateDatabase::defineSchema()
 {
-    const QList<CCreateDatabaseIndex>& indexes = schemaIndexesOfCCreateDatabase();
-    for (const CCreateDatabaseTable& table : schemaTablesOfCCreateDatabase()) {
+    const QList<CCreateDatabaseIndex>& indexes = schemaIndexes();
+    for (const CCreateDatabaseTable& table : schemaTables()) {
         QStringList columns;
         columns << columnTypeText(QStringLiteral("ID"), eUInt32, 0, false, true, eNoDefault);
         for (const CCreateDatabaseColumn& c : table.columns)
@@ -487,11 +487,11 @@ QString CCreateDatabase::columnTypeText(const QString& name, int type, int size,
                                         int defaultCode) const
 {
     Q_UNUSED(size) // only the server dialects size their text columns
-    QString text = name + sqliteTypeTextOfCCreateDatabase(type);
+    QString text = name + sqliteTypeText(type);
     text += nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     if (primaryKey)
         text += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-    text += defaultClauseOfCCreateDatabase(defaultCode);
+    text += defaultClause(defaultCode);
     return text;
 }
 
@@ -1018,9 +1018,9 @@ bool CCreateDatabase::copyTableData(const QString& source, const QString& destin
 
 bool CCreateDatabase::updateTable(const QString& name)
 {
-    if (name.contains(QLatin1String("sqlite")) || name.contains(QLatin1String(kTempPrefixOfCCreateDatabase)))
+    if (name.contains(QLatin1String("sqlite")) || name.contains(QLatin1String(kTempPrefix)))
         return false;
-    const QString temp = QLatin1String(kTempPrefixOfCCreateDatabase) + name;
+    const QString temp = QLatin1String(kTempPrefix) + name;
     LOG_TRACE << qPrintable(QStringLiteral("updating table %1").arg(name));
     CDBTransactionGuard guard;
     if (!guard.begin())
@@ -1047,9 +1047,9 @@ bool CCreateDatabase::updateTable(const QString& name)
 
 bool CCreateDatabase::restoreTable(const QString& name)
 {
-    if (name.contains(QLatin1String("sqlite")) || name.contains(QLatin1String(kTempPrefixOfCCreateDatabase)))
+    if (name.contains(QLatin1String("sqlite")) || name.contains(QLatin1String(kTempPrefix)))
         return true;
-    const QString temp = QLatin1String(kTempPrefixOfCCreateDatabase) + name;
+    const QString temp = QLatin1String(kTempPrefix) + name;
     LOG_TRACE << qPrintable(QStringLiteral("restoring table %1").arg(name));
     CDBTransactionGuard guard;
     if (!guard.begin())
@@ -1092,7 +1092,7 @@ bool CCreateDatabase::checkDatabase()
         rowCount = query.numRows();
         while (query.next()) {
             QString name = query.value(0).toString();
-            name.remove(QLatin1String(kTempPrefixOfCCreateDatabase));
+            name.remove(QLatin1String(kTempPrefix));
             if (!names.contains(name))
                 names << name;
         }

@@ -8,7 +8,7 @@
 #include "db/CDBFileStatementHelper.h"
 
 namespace {
-QString joinNumbersOfCDBAPI(std::initializer_list<int> numbers)
+QString joinNumbers(std::initializer_list<int> numbers)
 {
     QStringList parts;
     for (int n : numbers)
@@ -21,12 +21,12 @@ CDBAPI::~CDBAPI() = default;
 
 QString CDBAPI::historyStatusListBelow500()
 {
-    return joinNumbersOfCDBAPI({100, 110, 120, 125, 130, 140, 145, 290, 300, 310});
+    return joinNumbers({100, 110, 120, 125, 130, 140, 145, 290, 300, 310});
 }
 
 QString CDBAPI::historyStatusListFrom500()
 {
-    return joinNumbersOfCDBAPI({500, 510, 700});
+    return joinNumbers({500, 510, 700});
 }
 
 bool CDBAPI::deleteRows(const QString& table, const QString& column, quint32 value)

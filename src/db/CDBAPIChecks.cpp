@@ -9,7 +9,7 @@
 namespace {
 // Rewrites one identifier column of every row as Latin-1 bytes; rows already
 // holding the same bytes are left alone.
-bool rewriteColumnsOfCDBAPIChecks(CDBAPI& api, const QString& table, const QStringList& columns)
+bool rewriteColumns(CDBAPI& api, const QString& table, const QStringList& columns)
 {
     CDBQuery select = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT * FROM %1").arg(table));
     bool ok = select.execute();
@@ -193,8 +193,8 @@ bool CDBAPI::repairSpaceGlobalIDs()
     CDBTransactionGuard guard;
     if (!guard.begin())
         return false;
-    if (!rewriteColumnsOfCDBAPIChecks(*this, QStringLiteral("tbl_space"),
-                                      {QStringLiteral("GlobalID"), QStringLiteral("DepotGlobalID")}))
+    if (!rewriteColumns(*this, QStringLiteral("tbl_space"),
+                        {QStringLiteral("GlobalID"), QStringLiteral("DepotGlobalID")}))
         return false;
     return guard.commit();
 }
@@ -204,7 +204,7 @@ bool CDBAPI::repairServerGlobalIDs()
     CDBTransactionGuard guard;
     if (!guard.begin())
         return false;
-    if (!rewriteColumnsOfCDBAPIChecks(*this, QStringLiteral("tbl_server"), {QStringLiteral("ServerGlobalID")}))
+    if (!rewriteColumns(*this, QStringLiteral("tbl_server"), {QStringLiteral("ServerGlobalID")}))
         return false;
     return guard.commit();
 }
@@ -214,9 +214,9 @@ bool CDBAPI::repairTransferRows()
     CDBTransactionGuard guard;
     if (!guard.begin())
         return false;
-    if (!rewriteColumnsOfCDBAPIChecks(*this, QStringLiteral("tbl_transferout"), {QStringLiteral("GlobalID")})
-        || !rewriteColumnsOfCDBAPIChecks(*this, QStringLiteral("tbl_transferin"), {QStringLiteral("GlobalID")})
-        || !rewriteColumnsOfCDBAPIChecks(*this, QStringLiteral("tbl_transferdelete"), {QStringLiteral("ResourceID")}))
+    if (!rewriteColumns(*this, QStringLiteral("tbl_transferout"), {QStringLiteral("GlobalID")})
+        || !rewriteColumns(*this, QStringLiteral("tbl_transferin"), {QStringLiteral("GlobalID")})
+        || !rewriteColumns(*this, QStringLiteral("tbl_transferdelete"), {QStringLiteral("ResourceID")}))
         return false;
     return guard.commit();
 }

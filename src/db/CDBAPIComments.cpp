@@ -14,7 +14,7 @@
 namespace {
 constexpr int kCommentsSnapshotDeleted = 8;
 
-const QString& activeConditionOfCDBAPIComments()
+const QString& activeCondition()
 {
     static const QString s_Condition =
         QStringLiteral(" AND ((DeleteTime = 0.0) AND ((ExpiryTime = 0.0) OR (ExpiryTime > ?)))");
@@ -22,14 +22,14 @@ const QString& activeConditionOfCDBAPIComments()
 }
 
 // An absent or invalid time is written as 0.0.
-double optionalTimeOfCDBAPIComments(const QDateTime& time, bool present)
+double optionalTime(const QDateTime& time, bool present)
 {
     return present && time.isValid() ? dateTimeToMSecsDouble(time) : 0.0;
 }
 
 // Binds the new row ID when one row was inserted; a row whose ID cannot be
 // read is reported as a failure, since its caller could not refer to it.
-bool insertedIdOfCDBAPIComments(CDBQuery& query, quint32* id)
+bool insertedId(CDBQuery& query, quint32* id)
 {
     if (!query.checkRows(CDBQuery::Single))
         return false;
@@ -60,7 +60,7 @@ bool CDBAPI::insertComment(quint32 spaceId, quint32 fileId, quint32 versionId, q
     query.bindString(6, comment);
     if (!query.execute())
         return false;
-    return insertedIdOfCDBAPIComments(query, id);
+    return insertedId(query, id);
 }
 
 CDBQuery CDBAPI::getCommentByGlobalID(const QByteArray& globalId)
@@ -155,7 +155,7 @@ bool CDBAPI::setPublishedVersion(quint32 spaceId, quint32 fileId, quint32 versio
                                  int presenceMask, quint32 deleterId, const QDateTime& deleteTime,
                                  const QString& publishName)
 {
-    const double expiry = optionalTimeOfCDBAPIComments(expiryTime, (presenceMask & 1) != 0);
+    const double expiry = optionalTime(expiryTime, (presenceMask & 1) != 0);
     const int flags = (presenceMask & 2) != 0 ? publishFlags : 0;
     const double deleted = deleteTime.isValid() ? dateTimeToMSecsDouble(deleteTime) : 0.0;
     CDBTransactionGuard guard;
@@ -224,7 +224,7 @@ bool CDBAPI::updatePublishedVersion(quint32 spaceId, quint32 fileId, quint32 ver
                                                + QStringLiteral(" WHERE SpaceID = ? AND FileID = ? AND VersionID = ?"));
     int p = 0;
     if (withExpiry)
-        query.bind(p++, optionalTimeOfCDBAPIComments(expiryTime, true));
+        query.bind(p++, optionalTime(expiryTime, true));
     if (withFlags)
         query.bind(p++, publishFlags);
     query.bind(p++, spaceId);
@@ -252,7 +252,7 @@ bool CDBAPI::unpublishVersion(quint32 spaceId, quint32 fileId, quint32 versionId
 CDBQuery CDBAPI::getActivePublicationOfVersion(quint32 versionId)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_publishedversion WHERE VersionID = ?")
-                                               + activeConditionOfCDBAPIComments());
+                                               + activeCondition());
     query.bind(0, versionId);
     query.bind(1, currentUtcMSecsDouble());
     query.execute();
@@ -262,7 +262,7 @@ CDBQuery CDBAPI::getActivePublicationOfVersion(quint32 versionId)
 CDBQuery CDBAPI::getActivePublicationsOfFile(quint32 fileId)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_publishedversion WHERE FileID = ?")
-                                               + activeConditionOfCDBAPIComments());
+                                               + activeCondition());
     query.bind(0, fileId);
     query.bind(1, currentUtcMSecsDouble());
     query.execute();
@@ -273,7 +273,7 @@ CDBQuery CDBAPI::getPublishedVersions(const QList<quint32>& spaceIds, int limit,
 {
     const QString test = CDBFileStatementHelper::idTest(spaceIds);
     QString sql = QStringLiteral("SELECT * FROM tbl_publishedversion WHERE SpaceID %1 ").arg(test)
-        + activeConditionOfCDBAPIComments();
+        + activeCondition();
     appendPageAfter(sql, QStringLiteral("ID"), limit, afterId);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
@@ -455,7 +455,7 @@ bool CDBAPI::insertSnapshot(quint32 spaceId, quint32 databaseVersion, const QStr
     query.bindByteArray(p++, CDBFileStatementHelper::nonNull(event));
     if (!query.execute())
         return false;
-    return insertedIdOfCDBAPIComments(query, id);
+    return insertedId(query, id);
 }
 
 CDBQuery CDBAPI::getSnapshotByGlobalID(const QByteArray& globalId)

@@ -11,16 +11,16 @@
 #include "db/CDBVersionFlag.h"
 
 namespace {
-using HelperOfCDBAPIFileCounts = CDBFileStatementHelper;
+using Helper = CDBFileStatementHelper;
 
-bool checkFlagListOfCDBAPIFileCounts(const QString& flags)
+bool checkFlagList(const QString& flags)
 {
-    const bool numbers = HelperOfCDBAPIFileCounts::isNumberList(flags);
+    const bool numbers = Helper::isNumberList(flags);
     KX_ASSERT(numbers);
     return numbers;
 }
 
-bool countAndSizeOfCDBAPIFileCounts(const QString& sql, quint32 spaceID, quint64* count, quint64* size)
+bool countAndSize(const QString& sql, quint32 spaceID, quint64* count, quint64* size)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     query.bind(0, spaceID);
@@ -35,7 +35,7 @@ bool countAndSizeOfCDBAPIFileCounts(const QString& sql, quint32 spaceID, quint64
     return true;
 }
 
-const char* const kCountAndSizeOfCDBAPIFileCounts =
+const char* const kCountAndSize =
     "SELECT COUNT(DISTINCT f.ID), SUM(v.Size) FROM tbl_file f, tbl_version v WHERE f.SpaceID = ? AND v.FileID = f.ID "
     "AND f.Flags IN (%1) AND v.Flags IN (%2)";
 } // namespace
@@ -43,7 +43,7 @@ const char* const kCountAndSizeOfCDBAPIFileCounts =
 int CDBAPI::countFiles(quint32 spaceID, const QString& parentPath, const QString& folderName, const QString& flags,
                        const QString& name)
 {
-    if (!checkFlagListOfCDBAPIFileCounts(flags))
+    if (!checkFlagList(flags))
         return -1;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM tbl_file WHERE SpaceID = ? AND %1")
                       .arg(CDBGlobal::makeMatchCondition(QStringLiteral("Path"), false, true));
@@ -70,7 +70,7 @@ CDBQuery CDBAPI::getVersionCounts(const QList<quint32>& spaceIDs)
             ? QStringLiteral("SELECT FileID, COUNT(ID) AS VersionCount FROM tbl_version GROUP BY FileID")
             : QStringLiteral("SELECT FileID, COUNT(ID) AS VersionCount FROM tbl_version WHERE SpaceID IN(%1) GROUP BY "
                              "FileID")
-                  .arg(HelperOfCDBAPIFileCounts::joinIds(spaceIDs, QStringLiteral(", ")));
+                  .arg(Helper::joinIds(spaceIDs, QStringLiteral(", ")));
     CDBQuery query = CDBQuery::makeUncachedQuery(sql);
     query.execute();
     return query;
@@ -79,7 +79,7 @@ CDBQuery CDBAPI::getVersionCounts(const QList<quint32>& spaceIDs)
 CDBQuery CDBAPI::getVersionResources(quint32 spaceID, const QString& fileFlags, int folderPresence,
                                      const QString& versionFlags, int versionSelection)
 {
-    if (!checkFlagListOfCDBAPIFileCounts(fileFlags) || !checkFlagListOfCDBAPIFileCounts(versionFlags))
+    if (!checkFlagList(fileFlags) || !checkFlagList(versionFlags))
         return CDBQuery();
     QString sql = QStringLiteral(
         "SELECT v.ResourceID, v.Size FROM tbl_version v, tbl_file f WHERE v.SpaceID = ? AND v.FileID = f.ID");
@@ -114,7 +114,7 @@ CDBQuery CDBAPI::getVersionsChangedSince(const QList<quint32>& spaceIDs, const Q
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT f.Name, f.Path, v.* FROM tbl_version v, tbl_file f WHERE v.SpaceID IN (%1) AND "
                        "f.SpaceID = v.SpaceID AND v.FileID = f.ID AND (v.AddedToSpaceTime >= ? OR v.DeleteTime >= ?)")
-            .arg(HelperOfCDBAPIFileCounts::idListOrZero(spaceIDs)));
+            .arg(Helper::idListOrZero(spaceIDs)));
     const double msecs = dateTimeToMSecsDouble(time);
     query.bind(0, msecs);
     query.bind(1, msecs);
@@ -127,7 +127,7 @@ CDBQuery CDBAPI::getPublicationsChangedSince(const QList<quint32>& spaceIDs, con
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_publishedversion WHERE SpaceID IN (%1) AND (PublishTime >= ? OR DeleteTime "
                        ">= ? OR ExpiryTime >= ?)")
-            .arg(HelperOfCDBAPIFileCounts::idListOrZero(spaceIDs)));
+            .arg(Helper::idListOrZero(spaceIDs)));
     const double msecs = dateTimeToMSecsDouble(time);
     query.bind(0, msecs);
     query.bind(1, msecs);
@@ -138,14 +138,14 @@ CDBQuery CDBAPI::getPublicationsChangedSince(const QList<quint32>& spaceIDs, con
 
 bool CDBAPI::getFileCountAndSize(quint32 spaceID, quint64* count, quint64* size)
 {
-    return countAndSizeOfCDBAPIFileCounts(QString::fromLatin1(kCountAndSizeOfCDBAPIFileCounts)
+    return countAndSize(QString::fromLatin1(kCountAndSize)
                                               .arg(CDBFileFlag::getSqlValues(7), CDBVersionFlag::getSqlValues(1)),
                                           spaceID, count, size);
 }
 
 bool CDBAPI::getLocalFileCountAndSize(quint32 spaceID, quint64* count, quint64* size)
 {
-    return countAndSizeOfCDBAPIFileCounts(
+    return countAndSize(
         QStringLiteral("SELECT COUNT(DISTINCT f.ID), SUM(v.Size) FROM tbl_file f, tbl_version v WHERE f.SpaceID = ? "
                        "AND v.ID = f.CurrentVersionIDInFS AND f.Flags IN (%1)")
             .arg(CDBFileFlag::getSqlValues(7)),
@@ -154,7 +154,7 @@ bool CDBAPI::getLocalFileCountAndSize(quint32 spaceID, quint64* count, quint64* 
 
 bool CDBAPI::getAllVersionsCountAndSize(quint32 spaceID, quint64* count, quint64* size)
 {
-    return countAndSizeOfCDBAPIFileCounts(QString::fromLatin1(kCountAndSizeOfCDBAPIFileCounts)
+    return countAndSize(QString::fromLatin1(kCountAndSize)
                                               .arg(CDBFileFlag::getSqlValues(19), CDBVersionFlag::getSqlValues(1)),
                                           spaceID, count, size);
 }
@@ -200,7 +200,7 @@ QString CDBAPI::getLocalFilesOfSpace()
 {
     return QStringLiteral("SELECT f.* FROM tbl_file f WHERE f.SpaceID = ? AND f.Flags IN (%1) AND "
                           "f.CurrentVersionIDInFS != 0")
-        .arg(HelperOfCDBAPIFileCounts::fileFlagUnion(
+        .arg(Helper::fileFlagUnion(
             {{CDBFileFlag::Virtual, CDBFileFlag::Directory},
              {0u, CDBFileFlag::Directory | CDBFileFlag::OfflineAvailable}}));
 }
@@ -209,8 +209,8 @@ QString CDBAPI::getLocalFilesDescending()
 {
     return QStringLiteral("SELECT f.* FROM tbl_file f WHERE f.SpaceID = ? AND f.Flags IN (%1) AND "
                           "f.CurrentVersionIDInFS != 0 AND f.Name != '/' ORDER BY f.Path DESC, f.Name DESC")
-        .arg(HelperOfCDBAPIFileCounts::fileFlagUnion({{CDBFileFlag::Directory | CDBFileFlag::Virtual, 0u},
-                                                      {CDBFileFlag::Directory, CDBFileFlag::OfflineAvailable}}));
+        .arg(Helper::fileFlagUnion({{CDBFileFlag::Directory | CDBFileFlag::Virtual, 0u},
+                                    {CDBFileFlag::Directory, CDBFileFlag::OfflineAvailable}}));
 }
 
 QString CDBAPI::getMissingLocalFiles()

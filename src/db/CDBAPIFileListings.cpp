@@ -9,34 +9,34 @@
 #include "db/CDBVersionFlag.h"
 
 namespace {
-using HelperOfCDBAPIFileListings = CDBFileStatementHelper;
+using Helper = CDBFileStatementHelper;
 
 // The path condition on a column: exact ("<column> = ?") or the subtree below
 // the folder (GLOB on the escaped folder text followed by "*").
-QString pathConditionOfCDBAPIFileListings(const QString& column, bool subtree)
+QString pathCondition(const QString& column, bool subtree)
 {
     if (subtree)
         return CDBGlobal::makeMatchCondition(column, false, true);
     return column + QStringLiteral(" = ?");
 }
 
-QString pathValueOfCDBAPIFileListings(const QString& path, bool subtree)
+QString pathBindValue(const QString& path, bool subtree)
 {
-    const QString folder = HelperOfCDBAPIFileListings::folderText(path);
+    const QString folder = Helper::folderText(path);
     if (subtree)
         return CDBGlobal::makeMatchPattern(folder, CDBGlobal::BeginsWith, true, true);
     return folder;
 }
 
-QString orderWordOfCDBAPIFileListings(bool ascending)
+QString orderWord(bool ascending)
 {
     return ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
 }
 
 // Flag lists are written into the statement text: they must be numbers only.
-bool checkFlagListOfCDBAPIFileListings(const QString& flags)
+bool checkFlagList(const QString& flags)
 {
-    const bool numbers = HelperOfCDBAPIFileListings::isNumberList(flags);
+    const bool numbers = Helper::isNumberList(flags);
     KX_ASSERT(numbers);
     return numbers;
 }
@@ -54,7 +54,7 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
         KX_ASSERT(orderByFileID);
         return CDBQuery();
     }
-    if (!checkFlagListOfCDBAPIFileListings(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
 
     QString base;
@@ -68,9 +68,9 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
     else
         base = QStringLiteral("SELECT %1 FROM tbl_file F WHERE F.SpaceID %2 AND %3");
 
-    const QString spaceClause = HelperOfCDBAPIFileListings::idTest(spaceIDs);
+    const QString spaceClause = Helper::idTest(spaceIDs);
     QString sql = base.arg(QStringLiteral("F.*"), spaceClause,
-                           pathConditionOfCDBAPIFileListings(QStringLiteral("F.Path"), subtree));
+                           pathCondition(QStringLiteral("F.Path"), subtree));
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
     if (!name.isEmpty())
@@ -88,9 +88,9 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
     if (limit != 1) {
         if (orderByPath)
             sql += QStringLiteral(" ORDER BY F.Path %1, F.Name COLLATE NOCASE ASC")
-                       .arg(orderWordOfCDBAPIFileListings(ascending));
+                       .arg(orderWord(ascending));
         else if (orderByFileID)
-            sql += QStringLiteral(" ORDER BY F.ID %1").arg(orderWordOfCDBAPIFileListings(ascending));
+            sql += QStringLiteral(" ORDER BY F.ID %1").arg(orderWord(ascending));
     }
     if (limit != 0)
         sql += QStringLiteral(" LIMIT ?");
@@ -101,7 +101,7 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
         query.bind(position++, spaceIDs.first());
     if (filter == 6)
         query.bind(position++, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
-    query.bindString(position++, pathValueOfCDBAPIFileListings(path, subtree));
+    query.bindString(position++, pathBindValue(path, subtree));
     if (!name.isEmpty())
         query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, caseSensitive));
     if (afterFileID != 0)
@@ -161,13 +161,13 @@ CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns,
             tail += ascending ? QStringLiteral(" AND f.ID > ?") : QStringLiteral(" AND f.ID < ?");
     }
     if (!path.isEmpty())
-        tail += QStringLiteral(" AND ") + pathConditionOfCDBAPIFileListings(QStringLiteral("f.Path"), subtree);
+        tail += QStringLiteral(" AND ") + pathCondition(QStringLiteral("f.Path"), subtree);
     if (!name.isEmpty())
         tail += QStringLiteral(" AND %1").arg(CDBGlobal::makeMatchCondition(QStringLiteral("f.Name"), false, false));
 
     const QString first =
         QStringLiteral("SELECT %1 %2 WHERE %3 AND v.ID = f.CurrentVersionID %4 AND f.Flags IN (%5)")
-            .arg(columnList, from, HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, QStringLiteral("v.")),
+            .arg(columnList, from, Helper::spaceCondition(spaceIDs, QStringLiteral("v.")),
                  QStringLiteral("AND f.CurrentVersionIDInFS != f.CurrentVersionID"),
                  CDBFileFlag::getSqlValueList(CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable,
                                               CDBFileFlag::Directory | CDBFileFlag::Trashed | CDBFileFlag::Virtual |
@@ -176,12 +176,12 @@ CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns,
     const QString second =
         QStringLiteral("SELECT %1 %2 WHERE %3 AND v.FileID = f.ID AND v.Flags IN (%4)")
             .arg(columnList, from,
-                 HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, columns == 2 ? QStringLiteral("v.")
+                 Helper::spaceCondition(spaceIDs, columns == 2 ? QStringLiteral("v.")
                                                                                    : QStringLiteral("f.")),
                  CDBVersionFlag::getSqlValues(12)) +
         tail;
     QString sql = QStringLiteral("%1 UNION %2").arg(first, second);
-    const QString order = orderWordOfCDBAPIFileListings(ascending);
+    const QString order = orderWord(ascending);
     if (limit != 1) {
         if (orderByPath)
             sql += QStringLiteral(" ORDER BY Path %1, Name COLLATE NOCASE ASC").arg(order);
@@ -197,7 +197,7 @@ CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns,
 
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int position = 0;
-    const QString pathValue = pathValueOfCDBAPIFileListings(path, subtree);
+    const QString pathValue = pathBindValue(path, subtree);
     const QString namePattern = CDBGlobal::makeMatchPattern(name, matchKind, true, false);
     for (int half = 0; half < 2; ++half) {
         if (spaceIDs.size() == 1)
@@ -227,15 +227,15 @@ CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, cons
         KX_ASSERT(!spaceIDs.isEmpty());
         return CDBQuery();
     }
-    if (!checkFlagListOfCDBAPIFileListings(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
-    const QString space = HelperOfCDBAPIFileListings::spaceCondition(spaceIDs, QString()) + QLatin1Char(' ');
+    const QString space = Helper::spaceCondition(spaceIDs, QString()) + QLatin1Char(' ');
     QString sql =
         QStringLiteral("SELECT F.* FROM tbl_file F, (SELECT FileID FROM tbl_version V WHERE V.%1 AND V.VersionNo = 0 "
                        "UNION SELECT FileID FROM tbl_version V, tbl_transferoutdelayed T WHERE T.%2 AND V.SpaceID = "
                        "T.SpaceID AND T.Type = 1 AND T.GlobalID = V.ResourceID) AS V WHERE F.%3 AND F.ID = V.FileID "
                        "AND %4 ")
-            .arg(space, space, space, pathConditionOfCDBAPIFileListings(QStringLiteral("F.Path"), subtree));
+            .arg(space, space, space, pathCondition(QStringLiteral("F.Path"), subtree));
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
     if (!name.isEmpty())
@@ -248,7 +248,7 @@ CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, cons
         for (int i = 0; i < 3; ++i)
             query.bind(position++, spaceIDs.first());
     }
-    query.bindString(position++, pathValueOfCDBAPIFileListings(path, subtree));
+    query.bindString(position++, pathBindValue(path, subtree));
     if (!name.isEmpty())
         query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, false));
     query.execute();
@@ -266,12 +266,12 @@ CDBQuery CDBAPI::getFileVersionRows(quint32 spaceID, const QString& path, bool s
             "v.DeleteTime, v.ArchiveTime, v.Size, v.VersionNo, v.Flags VersionFlags, v.Fingerprint, v.GlobalID "
             "VersionGlobalID, v.ResourceID FROM tbl_file f, tbl_version v WHERE f.SpaceID = ? AND %1 AND f.SpaceID = "
             "v.SpaceID AND f.ID = v.FileID AND f.CurrentVersionIDInFS = v.ID AND f.Flags IN (%2) AND v.Flags IN (%3)")
-            .arg(pathConditionOfCDBAPIFileListings(QStringLiteral("f.Path"), subtree), CDBFileFlag::getSqlValues(7),
+            .arg(pathCondition(QStringLiteral("f.Path"), subtree), CDBFileFlag::getSqlValues(7),
                  CDBVersionFlag::getSqlValues(1)) +
         QStringLiteral(" ORDER BY Path %1, Name ASC").arg(QStringLiteral("ASC"));
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     query.bind(0, spaceID);
-    query.bindString(1, pathValueOfCDBAPIFileListings(path, subtree));
+    query.bindString(1, pathBindValue(path, subtree));
     query.execute();
     return query;
 }

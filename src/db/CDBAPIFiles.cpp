@@ -12,11 +12,11 @@
 #include "db/CDBVersionFlag.h"
 
 namespace {
-using HelperOfCDBAPIFiles = CDBFileStatementHelper;
+using Helper = CDBFileStatementHelper;
 
 // A name stored in tbl_file is "/" (the root entry) or a text without "/",
 // and never holds "\".
-bool checkNameOfCDBAPIFiles(const QString& name)
+bool checkName(const QString& name)
 {
     if (!((name == "/") || !name.contains("/"))) {
         KX_ASSERT(((name == "/") || !name.contains("/")));
@@ -29,15 +29,15 @@ bool checkNameOfCDBAPIFiles(const QString& name)
     return true;
 }
 
-bool checkFlagListOfCDBAPIFiles(const QString& flags)
+bool checkFlagList(const QString& flags)
 {
-    const bool numbers = HelperOfCDBAPIFiles::isNumberList(flags);
+    const bool numbers = Helper::isNumberList(flags);
     KX_ASSERT(numbers);
     return numbers;
 }
 
 // The folder key of the GUI read cache, as far as the statement needs it.
-struct FolderKeyOfCDBAPIFiles
+struct FolderKey
 {
     quint32 m_SpaceID;
     CPath m_Path;
@@ -45,7 +45,7 @@ struct FolderKeyOfCDBAPIFiles
     bool isValid() const { return m_SpaceID != 0 && !m_Path.isEmpty(); }
 };
 
-bool executeNoneOrSingleOfCDBAPIFiles(CDBQuery& query)
+bool executeNoneOrSingle(CDBQuery& query)
 {
     if (!query.execute())
         return false;
@@ -67,7 +67,7 @@ CDBQuery CDBAPI::getFileOfVersionGlobalID(const QByteArray& versionGlobalID)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT f.* FROM tbl_file f, tbl_version v WHERE f.ID = v.FileID AND v.GlobalID = ?"));
-    query.bindByteArray(0, HelperOfCDBAPIFiles::nonNull(versionGlobalID));
+    query.bindByteArray(0, Helper::nonNull(versionGlobalID));
     query.execute();
     return query;
 }
@@ -77,8 +77,8 @@ CDBQuery CDBAPI::getFileByPathName(quint32 spaceID, const QString& path, const Q
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ?"));
     query.bind(0, spaceID);
-    query.bindString(1, HelperOfCDBAPIFiles::nonNull(path));
-    query.bindString(2, HelperOfCDBAPIFiles::nonNull(name));
+    query.bindString(1, Helper::nonNull(path));
+    query.bindString(2, Helper::nonNull(name));
     query.execute();
     return query;
 }
@@ -86,24 +86,24 @@ CDBQuery CDBAPI::getFileByPathName(quint32 spaceID, const QString& path, const Q
 CDBQuery CDBAPI::getFileByPathNameFlags(quint32 spaceID, const QString& path, const QString& name,
                                         const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIFiles(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ? AND Flags IN (%1)")
             .arg(flags));
     query.bind(0, spaceID);
-    query.bindString(1, HelperOfCDBAPIFiles::nonNull(path));
-    query.bindString(2, HelperOfCDBAPIFiles::nonNull(name));
+    query.bindString(1, Helper::nonNull(path));
+    query.bindString(2, Helper::nonNull(name));
     query.execute();
     return query;
 }
 
 CDBQuery CDBAPI::getFilesByIDs(const QList<quint32>& fileIDs, const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIFiles(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     QString sql = QStringLiteral("SELECT * FROM tbl_file WHERE ID IN (%1)")
-                      .arg(HelperOfCDBAPIFiles::joinIds(fileIDs, QStringLiteral(", ")));
+                      .arg(Helper::joinIds(fileIDs, QStringLiteral(", ")));
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND Flags IN (%1)").arg(flags);
     CDBQuery query = CDBQuery::makeUncachedQuery(sql);
@@ -114,14 +114,14 @@ CDBQuery CDBAPI::getFilesByIDs(const QList<quint32>& fileIDs, const QString& fla
 CDBQuery CDBAPI::getFolderEntriesByIDs(const QList<quint32>& fileIDs, quint32 spaceID, const CPath& folder,
                                        bool trashed)
 {
-    const FolderKeyOfCDBAPIFiles key{spaceID, folder, trashed};
+    const FolderKey key{spaceID, folder, trashed};
     if (!(!fileIDs.isEmpty() && key.isValid())) {
         KX_ASSERT(!fileIDs.isEmpty() && key.isValid());
         return CDBQuery();
     }
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * FROM tbl_file WHERE SpaceID = ? AND Path = ? AND ID IN (%1) AND Flags IN (%2)")
-            .arg(HelperOfCDBAPIFiles::joinIds(fileIDs, QStringLiteral(", ")),
+            .arg(Helper::joinIds(fileIDs, QStringLiteral(", ")),
                  CDBFileFlag::getSqlValues(key.m_Trashed ? 20 : 8)));
     query.bind(0, key.m_SpaceID);
     query.bindString(1, key.m_Path.toDirKey());
@@ -134,7 +134,7 @@ CDBQuery CDBAPI::getPathEntries(quint32 spaceID, quint32 fileID, const QString& 
     QStringList literals;
     const QList<QPair<QString, QString>> pairs = CPath(entryPath).ancestorDirNameKeys(false, false);
     for (const QPair<QString, QString>& pair : pairs)
-        literals << HelperOfCDBAPIFiles::quoted(pair.first);
+        literals << Helper::quoted(pair.first);
     // One substitution pass: a folder name holding "%2" stays as it is.
     const QString sql = QStringLiteral("SELECT ID, Path, Name FROM tbl_file WHERE SpaceID = ? AND (ID = ? OR "
                                        "((Path || Name) IN (%1) AND Flags IN (%2))) ORDER BY Path")
@@ -156,7 +156,7 @@ CDBQuery CDBAPI::getTrashedEntriesBefore(quint32 spaceID, const QString& path, c
     sql += QStringLiteral(" LIMIT %1").arg(1000);
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     query.bind(0, spaceID);
-    query.bindString(1, CDBGlobal::makeMatchPattern(HelperOfCDBAPIFiles::folderText(path), CDBGlobal::BeginsWith,
+    query.bindString(1, CDBGlobal::makeMatchPattern(Helper::folderText(path), CDBGlobal::BeginsWith,
                                                     true, true));
     query.bind(2, dateTimeToMSecsDouble(time));
     query.execute();
@@ -165,7 +165,7 @@ CDBQuery CDBAPI::getTrashedEntriesBefore(quint32 spaceID, const QString& path, c
 
 CDBQuery CDBAPI::getFilesWithMoreVersionsThan(quint32 spaceID, quint32 n, const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIFiles(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     QString sql = QStringLiteral("SELECT F.* FROM tbl_file F, tbl_version V WHERE F.SpaceID = ? AND F.VersionNo > ? "
                                  "AND F.CurrentVersionID > 0");
@@ -183,7 +183,7 @@ CDBQuery CDBAPI::getFilesWithMoreVersionsThan(quint32 spaceID, quint32 n, const 
 
 bool CDBAPI::hasFiles(quint32 spaceID, const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIFiles(flags))
+    if (!checkFlagList(flags))
         return false;
     QString sql = QStringLiteral("SELECT ID FROM tbl_file F WHERE F.SpaceID = ?");
     if (!flags.isEmpty())
@@ -203,7 +203,7 @@ bool CDBAPI::insertFile(quint32 spaceID, quint32 creatorID, quint32 trasherID, q
 {
     if (newID)
         *newID = 0;
-    if (!checkNameOfCDBAPIFiles(name))
+    if (!checkName(name))
         return false;
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral(
         "INSERT INTO tbl_file (SpaceID, CreatorID, TrasherID, CurrentVersionIDInFS, VersionNo, Path, Name, GlobalID, "
@@ -214,8 +214,8 @@ bool CDBAPI::insertFile(quint32 spaceID, quint32 creatorID, quint32 trasherID, q
     query.bind(2, trasherID);
     query.bind(3, currentVersionIDInFS);
     query.bind(4, versionNo);
-    query.bindString(5, HelperOfCDBAPIFiles::nonNull(path));
-    query.bindString(6, HelperOfCDBAPIFiles::nonNull(name));
+    query.bindString(5, Helper::nonNull(path));
+    query.bindString(6, Helper::nonNull(name));
     query.bindByteArray(7, globalID.isEmpty() ? QByteArray() : globalID);
     query.bind(8, createTime);
     query.bind(9, trashTime);
@@ -290,16 +290,16 @@ bool CDBAPI::setFilePermissions(quint32 fileID, quint32 permissions)
 
 bool CDBAPI::setFileName(quint32 fileID, const QString& name)
 {
-    if (!checkNameOfCDBAPIFiles(name))
+    if (!checkName(name))
         return false;
     return updateColumnIfChanged(fileID, QStringLiteral("tbl_file"), QStringLiteral("Name"),
-                                 HelperOfCDBAPIFiles::nonNull(name));
+                                 Helper::nonNull(name));
 }
 
 bool CDBAPI::setFilePath(quint32 fileID, const QString& path)
 {
     return updateColumnIfChanged(fileID, QStringLiteral("tbl_file"), QStringLiteral("Path"),
-                                 HelperOfCDBAPIFiles::nonNull(path));
+                                 Helper::nonNull(path));
 }
 
 bool CDBAPI::setFileCreatorID(quint32 fileID, quint32 userID)
@@ -319,7 +319,7 @@ bool CDBAPI::setFileAttributes(quint32 fileID, quint32 attributes, quint32 permi
     query.bind(0, attributes);
     query.bind(1, permissions);
     query.bind(2, fileID);
-    return executeNoneOrSingleOfCDBAPIFiles(query);
+    return executeNoneOrSingle(query);
 }
 
 bool CDBAPI::setFileInFS(quint32 fileID, quint32 versionID, qint64 fsID)
@@ -329,7 +329,7 @@ bool CDBAPI::setFileInFS(quint32 fileID, quint32 versionID, qint64 fsID)
     query.bind(0, versionID);
     query.bind(1, fsID);
     query.bind(2, fileID);
-    return executeNoneOrSingleOfCDBAPIFiles(query);
+    return executeNoneOrSingle(query);
 }
 
 bool CDBAPI::clearFileInFS(quint32 fileID)
@@ -337,7 +337,7 @@ bool CDBAPI::clearFileInFS(quint32 fileID)
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_file SET CurrentVersionIDInFS = 0, FSID = 0 WHERE ID = ?"));
     query.bind(0, fileID);
-    return executeNoneOrSingleOfCDBAPIFiles(query);
+    return executeNoneOrSingle(query);
 }
 
 bool CDBAPI::setFileFlagsClearInFS(quint32 fileID, int newFlags)
@@ -350,7 +350,7 @@ bool CDBAPI::setFileFlagsClearInFS(quint32 fileID, int newFlags)
         QStringLiteral("UPDATE tbl_file SET Flags = ?, CurrentVersionIDInFS = 0, FSID = 0 WHERE ID = ?"));
     query.bind(0, static_cast<quint32>(newFlags));
     query.bind(1, fileID);
-    return executeNoneOrSingleOfCDBAPIFiles(query);
+    return executeNoneOrSingle(query);
 }
 
 bool CDBAPI::trashFile(quint32 fileID, int newFlags, quint32 trasherID, const QDateTime& trashTime)
@@ -365,5 +365,5 @@ bool CDBAPI::trashFile(quint32 fileID, int newFlags, quint32 trasherID, const QD
     query.bind(1, dateTimeToMSecsDouble(trashTime));
     query.bind(2, trasherID);
     query.bind(3, fileID);
-    return executeNoneOrSingleOfCDBAPIFiles(query);
+    return executeNoneOrSingle(query);
 }

@@ -18,13 +18,13 @@ constexpr int kHistoryPackageHeldLast = 7;
 constexpr int kHistoryPackageNotHeld = 8;
 constexpr int kHistoryEventCount = 24;
 
-double nowOfCDBAPIHistory()
+double nowMSecs()
 {
     return currentUtcMSecsDouble();
 }
 
 // SUM(Size) of the packages that match; SQL NULL (no row) reads as 0.
-bool packageSumOfCDBAPIHistory(const QString& sql, qint64* size)
+bool packageSum(const QString& sql, qint64* size)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     if (!query.execute())
@@ -310,13 +310,13 @@ CDBQuery CDBAPI::runSelect(const QString& sql)
 
 bool CDBAPI::getPackagesTotalSize(qint64* size)
 {
-    return packageSumOfCDBAPIHistory(
+    return packageSum(
         QStringLiteral("SELECT SUM(Size) FROM tbl_package WHERE Status != %1").arg(kHistoryPackageNotHeld), size);
 }
 
 bool CDBAPI::getPackagesSizeExcluding(qint64* size)
 {
-    return packageSumOfCDBAPIHistory(
+    return packageSum(
         QStringLiteral("SELECT SUM(Size) FROM tbl_package WHERE Status != %1 AND Status != %2 AND Status != %3")
             .arg(kHistoryPackageNew)
             .arg(kHistoryPackageHeldLast)
@@ -326,7 +326,7 @@ bool CDBAPI::getPackagesSizeExcluding(qint64* size)
 
 bool CDBAPI::getPackagesSizeWithStatus(qint64* size)
 {
-    return packageSumOfCDBAPIHistory(
+    return packageSum(
         QStringLiteral("SELECT SUM(Size) FROM tbl_package WHERE Status = %1").arg(kHistoryPackageNew), size);
 }
 
@@ -372,7 +372,7 @@ bool CDBAPI::insertPackage(quint32 spaceId, const QByteArray& resourceId, qint64
         KX_ASSERT(ok);
         return false;
     }
-    const double now = nowOfCDBAPIHistory();
+    const double now = nowMSecs();
     CDBTransactionGuard guard;
     if (!guard.begin())
         return false;
@@ -398,7 +398,7 @@ bool CDBAPI::insertPackage(quint32 spaceId, const QByteArray& resourceId, qint64
 
 bool CDBAPI::touchPackage(const QByteArray& resourceId)
 {
-    const double now = nowOfCDBAPIHistory();
+    const double now = nowMSecs();
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_package SET AccessTime = ? WHERE ResourceID = ? AND AccessTime < ?"));
     query.bind(0, now);
@@ -431,7 +431,7 @@ bool CDBAPI::setPackageStatus(const QByteArray& resourceId, int status, int* row
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_package SET Status = ?, StatusUpdateTime = ? WHERE ResourceID = ?"));
     query.bind(0, status);
-    query.bind(1, nowOfCDBAPIHistory());
+    query.bind(1, nowMSecs());
     query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     return query.execute(rows) && query.checkRows(CDBQuery::Single);
 }
@@ -443,7 +443,7 @@ bool CDBAPI::setPackageDownloaded(const QByteArray& resourceId, int status, qint
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_package SET Status = ?, StatusUpdateTime = ?, Size = ? WHERE ResourceID = ?"));
     query.bind(0, status);
-    query.bind(1, nowOfCDBAPIHistory());
+    query.bind(1, nowMSecs());
     query.bind(2, size);
     query.bindByteArray(3, CDBFileStatementHelper::nonNull(resourceId));
     return query.execute(rows) && query.checkRows(CDBQuery::Single);
@@ -455,7 +455,7 @@ bool CDBAPI::setPackageErrorStatus(const QByteArray& resourceId, int errorStatus
         QStringLiteral("UPDATE tbl_package SET ErrorStatus = ?, StatusUpdateTime = ? WHERE ResourceID = ? AND "
                        "ErrorStatus != ?"));
     query.bind(0, errorStatus);
-    query.bind(1, nowOfCDBAPIHistory());
+    query.bind(1, nowMSecs());
     query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(3, errorStatus);
     return query.execute() && query.checkRows(CDBQuery::NoneOrSingle);
@@ -466,7 +466,7 @@ bool CDBAPI::setPackagesErrorStatusOfSpace(quint32 spaceId)
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_package SET ErrorStatus = ?, StatusUpdateTime = ? WHERE SpaceID = ? AND ErrorStatus != ?"));
     query.bind(0, 0);
-    query.bind(1, nowOfCDBAPIHistory());
+    query.bind(1, nowMSecs());
     query.bind(2, spaceId);
     query.bind(3, 0);
     return query.execute();

@@ -11,20 +11,20 @@
 
 namespace {
 // An empty text is stored as NULL, so entries without a name never collide.
-QString nullIfEmptyOfCDBAPIMembers(const QString& text)
+QString nullIfEmpty(const QString& text)
 {
     return text.isEmpty() ? QString() : text;
 }
 
 // A null time as NULL (the column holds no time at all).
-QVariant timeOrNullOfCDBAPIMembers(const QDateTime& time)
+QVariant timeOrNull(const QDateTime& time)
 {
     return time.isValid() ? QVariant(dateTimeToMSecsDouble(time)) : QVariant(QVariant::Double);
 }
 
 // Rows in ascending (member, row) order after the last pair received.
-CDBQuery pagedByPairOfCDBAPIMembers(const QString& base, const QString& memberColumn, const QString& rowColumn,
-                                   quint32 spaceId, int limit, quint32 lastUserId, quint32 lastRowId)
+CDBQuery pagedByPair(const QString& base, const QString& memberColumn, const QString& rowColumn,
+                     quint32 spaceId, int limit, quint32 lastUserId, quint32 lastRowId)
 {
     QString sql = base + QStringLiteral(" AND %1 >= ? AND (%1 > ? OR %2 > ?)").arg(memberColumn, rowColumn);
     if (limit != 1)
@@ -134,9 +134,9 @@ bool CDBAPI::insertAddress(quint32 registrationId, const QString& userRegName, c
         QStringLiteral("INSERT INTO tbl_addressbook (RegistrationID, UserRegName, RegServerName, RegEmail, AddressFlags, "
                        "UserProfile) VALUES (?, ?, ?, ?, ?, ?)"));
     query.bind(0, registrationId);
-    query.bindString(1, nullIfEmptyOfCDBAPIMembers(userRegName));
+    query.bindString(1, nullIfEmpty(userRegName));
     query.bindString(2, regServerName);
-    query.bindString(3, nullIfEmptyOfCDBAPIMembers(regEmail));
+    query.bindString(3, nullIfEmpty(regEmail));
     query.bind(4, addressFlags);
     query.bindString(5, userProfile);
     if (!query.execute())
@@ -155,9 +155,9 @@ bool CDBAPI::updateAddress(quint32 id, const QString& userRegName, const QString
     sql += QStringLiteral(" WHERE ID = ?");
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int p = 0;
-    query.bindString(p++, nullIfEmptyOfCDBAPIMembers(userRegName));
+    query.bindString(p++, nullIfEmpty(userRegName));
     query.bindString(p++, regServerName);
-    query.bindString(p++, nullIfEmptyOfCDBAPIMembers(regEmail));
+    query.bindString(p++, nullIfEmpty(regEmail));
     if (addressFlags)
         query.bind(p++, *addressFlags);
     if (userProfile)
@@ -326,7 +326,7 @@ bool CDBAPI::insertUserWithTimes(quint32 spaceId, quint32 addressId, int status,
     query.bind(p++, addressId);
     query.bind(p++, static_cast<quint32>(status));
     for (const QDateTime* time : {&joinTime, &leaveTime, &inviteTime, &kickTime})
-        query.bind(p++, timeOrNullOfCDBAPIMembers(*time));
+        query.bind(p++, timeOrNull(*time));
     query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
     query.bind(p++, rights);
     if (!query.execute())
@@ -343,7 +343,7 @@ CDBQuery CDBAPI::getDevicesOfUser(quint32 userId)
 
 CDBQuery CDBAPI::getDevicesOfSpace(quint32 spaceId, int limit, quint32 lastUserId, quint32 lastDeviceId)
 {
-    return pagedByPairOfCDBAPIMembers(
+    return pagedByPair(
         QStringLiteral("SELECT d.* FROM tbl_device d, tbl_user u WHERE u.UserSpaceID = ? AND d.DeviceUserID = u.ID"),
         QStringLiteral("d.DeviceUserID"), QStringLiteral("d.ID"), spaceId, limit, lastUserId, lastDeviceId);
 }
@@ -406,7 +406,7 @@ bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId
     query.bind(p++, static_cast<quint32>(status));
     query.bind(p++, regServerDeviceId);
     for (const QDateTime* time : {&joinTime, &leaveTime, &kickTime})
-        query.bind(p++, timeOrNullOfCDBAPIMembers(*time));
+        query.bind(p++, timeOrNull(*time));
     query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
     query.bind(p++, catagory);
     query.bindString(p++, deviceName);
@@ -425,7 +425,7 @@ CDBQuery CDBAPI::getUserMetaOfUser(quint32 userId)
 
 CDBQuery CDBAPI::getUserMetaOfSpace(quint32 spaceId, int limit, quint32 lastUserId, quint32 lastMetaId)
 {
-    return pagedByPairOfCDBAPIMembers(
+    return pagedByPair(
         QStringLiteral("SELECT um.* FROM tbl_usermeta um, tbl_user u WHERE u.UserSpaceID = ? AND um.MetaUserID = u.ID"),
         QStringLiteral("um.MetaUserID"), QStringLiteral("um.ID"), spaceId, limit, lastUserId, lastMetaId);
 }

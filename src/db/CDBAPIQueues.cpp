@@ -17,18 +17,18 @@
 namespace {
 enum { kQueuesSlotIn = 0, kQueuesSlotOut = 1, kQueuesSlotFS = 2, kQueuesSlotFSDelayed = 3, kQueuesSlotTransferOut = 5 };
 
-const QString& delayableTypesOfCDBAPIQueues()
+const QString& delayableTypes()
 {
     static const QString s_Types = QStringLiteral("1, 3, 5, 6");
     return s_Types;
 }
 
-bool isStoredEventTypeOfCDBAPIQueues(quint32 type)
+bool isStoredEventType(quint32 type)
 {
     return (type >= 1 && type <= 21) || (type >= 10001 && type <= 10006);
 }
 
-double nowOfCDBAPIQueues()
+double nowMSecs()
 {
     return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
 }
@@ -68,7 +68,7 @@ bool CDBAPI::dequeueEventsOut(quint32 spaceId, quint32 lastEventId, const QByteA
     remove.bind(1, lastEventId);
     if (!remove.execute())
         return false;
-    const double now = nowOfCDBAPIQueues();
+    const double now = nowMSecs();
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         const TransferOutEntry& entry = it.value();
         int type = DB_TRANSFEROUT_BLOB;
@@ -77,7 +77,7 @@ bool CDBAPI::dequeueEventsOut(quint32 spaceId, quint32 lastEventId, const QByteA
         else if (entry.m_Kind == 2)
             type = DB_TRANSFEROUT_PUBLISHMETA;
         const QByteArray eventBytes =
-            isStoredEventTypeOfCDBAPIQueues(entry.m_Event.getEventType()) ? entry.m_Event.serialize() : QByteArray();
+            isStoredEventType(entry.m_Event.getEventType()) ? entry.m_Event.serialize() : QByteArray();
         quint32 newId = 0;
         if (!insertTransferOut(spaceId, type, entry.m_BlobMD5, entry.m_GlobalID, eventBytes, QByteArray(), &newId,
                                nullptr, now))
@@ -128,7 +128,7 @@ bool CDBAPI::queueSnapshotTransfers(quint32 spaceId, const QByteArray& messageGl
     CDBTransactionGuard guard;
     if (!guard.begin())
         return false;
-    const double now = nowOfCDBAPIQueues();
+    const double now = nowMSecs();
     if (!blobGlobalId.isEmpty()
         && !insertTransferOut(spaceId, DB_TRANSFEROUT_SNAPSHOTBLOB, blobMD5, blobGlobalId, QByteArray(), QByteArray(),
                               nullptr, now))
@@ -208,7 +208,7 @@ bool CDBAPI::getFirstTransferOutDelayed(const QList<quint32>& spaceIds)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(
         QStringLiteral("SELECT * FROM tbl_transferoutdelayed WHERE SpaceID IN (%1) AND Type IN (%2) LIMIT 1")
-            .arg(CDBFileStatementHelper::joinIds(spaceIds, QStringLiteral(", ")), delayableTypesOfCDBAPIQueues()));
+            .arg(CDBFileStatementHelper::joinIds(spaceIds, QStringLiteral(", ")), delayableTypes()));
     return query.execute() && query.next();
 }
 
@@ -244,7 +244,7 @@ bool CDBAPI::moveTransfersOut(bool toDelayed, QList<quint32> spaceIds, QList<QBy
     CDBQuery select = CDBQuery::makeUncachedQuery(
         QStringLiteral("SELECT ID, GlobalID, Type FROM %1 WHERE SpaceID IN (%2) AND Type IN (%3)")
             .arg(source, CDBFileStatementHelper::joinIds(spaceIds, QStringLiteral(", ")),
-                 delayableTypesOfCDBAPIQueues()));
+                 delayableTypes()));
     if (!select.execute())
         return false;
     QList<quint32> ids;
@@ -324,7 +324,7 @@ CDBQuery CDBAPI::getEventDelayed(quint32 id)
 }
 
 namespace {
-QList<quint32> delayGroupsOfCDBAPIQueues(const QString& sql, quint32 value)
+QList<quint32> delayGroups(const QString& sql, quint32 value)
 {
     QList<quint32> groups;
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
@@ -339,16 +339,16 @@ QList<quint32> delayGroupsOfCDBAPIQueues(const QString& sql, quint32 value)
 
 QList<quint32> CDBAPI::getDelayGroupsOfSpace(quint32 spaceId)
 {
-    return delayGroupsOfCDBAPIQueues(
+    return delayGroups(
         QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE SpaceID = ? ORDER BY DelayGroupID ASC"),
         spaceId);
 }
 
 QList<quint32> CDBAPI::getDelayGroupsOfEvent(quint32 originalEventId)
 {
-    return delayGroupsOfCDBAPIQueues(QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE "
-                                                    "OriginalEventID = ? ORDER BY DelayGroupID ASC"),
-                                     originalEventId);
+    return delayGroups(QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE "
+                                      "OriginalEventID = ? ORDER BY DelayGroupID ASC"),
+                       originalEventId);
 }
 
 bool CDBAPI::insertEventDelayed(quint32 spaceId, const QByteArray& event, quint32 originalEventId,
@@ -384,7 +384,7 @@ namespace {
 // their former row ID, each once. An event whose former ID is taken again in
 // tbl_eventin cannot come back yet and keeps its delay rows; only the events
 // restored lose theirs. One transaction, so a crash restores all or nothing.
-bool restoreDelayedOfCDBAPIQueues(bool oneSpace, quint32 spaceId, int* rows)
+bool restoreDelayed(bool oneSpace, quint32 spaceId, int* rows)
 {
     if (rows)
         *rows = 0;
@@ -440,25 +440,25 @@ bool restoreDelayedOfCDBAPIQueues(bool oneSpace, quint32 spaceId, int* rows)
 
 bool CDBAPI::restoreAllEventsDelayed(int* rows)
 {
-    return restoreDelayedOfCDBAPIQueues(false, 0, rows);
+    return restoreDelayed(false, 0, rows);
 }
 
 bool CDBAPI::restoreEventsDelayedOfSpace(quint32 spaceId, int* rows)
 {
-    return restoreDelayedOfCDBAPIQueues(true, spaceId, rows);
+    return restoreDelayed(true, spaceId, rows);
 }
 
 // ---- File-system events and downloads
 
 namespace {
-CDBQuery readEventsFSOfCDBAPIQueues(CDBAPI& api, const QString& table, quint32 spaceId, int limit, int slot)
+CDBQuery readEventsFS(CDBAPI& api, const QString& table, quint32 spaceId, int limit, int slot)
 {
     CDBQuery query = api.selectRowsOfSpace(table, QStringLiteral("SpaceID"), spaceId, QString(), limit, 0);
     EventLevels::instance()->setCount(spaceId, slot, query.isActive() ? query.numRows() : -1);
     return query;
 }
 
-CDBQuery eventFSByMD5OfCDBAPIQueues(const QString& table, quint32 spaceId, const QByteArray& md5)
+CDBQuery eventFSByMD5(const QString& table, quint32 spaceId, const QByteArray& md5)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT * from %1 WHERE SpaceID = ? AND EventMD5 = ? ORDER BY ID ASC").arg(table));
@@ -468,8 +468,8 @@ CDBQuery eventFSByMD5OfCDBAPIQueues(const QString& table, quint32 spaceId, const
     return query;
 }
 
-bool insertEventFSOfCDBAPIQueues(const QString& table, int slot, quint32 spaceId, const QByteArray& event,
-                                 const QByteArray& md5, bool* duplicate)
+bool insertEventFSInto(const QString& table, int slot, quint32 spaceId, const QByteArray& event,
+                       const QByteArray& md5, bool* duplicate)
 {
     EventLevels::instance()->increment(spaceId, slot);
     CDBQuery query = CDBQuery::makeCachedQuery(
@@ -480,8 +480,8 @@ bool insertEventFSOfCDBAPIQueues(const QString& table, int slot, quint32 spaceId
     return query.execute(nullptr, duplicate);
 }
 
-bool updateEventFSOfCDBAPIQueues(const QString& table, quint32 id, const QByteArray& event, const QByteArray& md5,
-                                 bool* changed)
+bool updateEventFSIn(const QString& table, quint32 id, const QByteArray& event, const QByteArray& md5,
+                     bool* changed)
 {
     bool localChanged = false;
     bool* flag = changed ? changed : &localChanged;
@@ -502,43 +502,43 @@ bool updateEventFSOfCDBAPIQueues(const QString& table, quint32 id, const QByteAr
 
 CDBQuery CDBAPI::getEventsFS(quint32 spaceId, int limit)
 {
-    return readEventsFSOfCDBAPIQueues(*this, QStringLiteral("tbl_eventfs"), spaceId, limit, kQueuesSlotFS);
+    return readEventsFS(*this, QStringLiteral("tbl_eventfs"), spaceId, limit, kQueuesSlotFS);
 }
 
 CDBQuery CDBAPI::getEventsFSDelayed(quint32 spaceId, int limit)
 {
-    return readEventsFSOfCDBAPIQueues(*this, QStringLiteral("tbl_eventfsdelayed"), spaceId, limit, kQueuesSlotFSDelayed);
+    return readEventsFS(*this, QStringLiteral("tbl_eventfsdelayed"), spaceId, limit, kQueuesSlotFSDelayed);
 }
 
 CDBQuery CDBAPI::getEventFSByMD5(quint32 spaceId, const QByteArray& md5)
 {
-    return eventFSByMD5OfCDBAPIQueues(QStringLiteral("tbl_eventfs"), spaceId, md5);
+    return eventFSByMD5(QStringLiteral("tbl_eventfs"), spaceId, md5);
 }
 
 CDBQuery CDBAPI::getEventFSDelayedByMD5(quint32 spaceId, const QByteArray& md5)
 {
-    return eventFSByMD5OfCDBAPIQueues(QStringLiteral("tbl_eventfsdelayed"), spaceId, md5);
+    return eventFSByMD5(QStringLiteral("tbl_eventfsdelayed"), spaceId, md5);
 }
 
 bool CDBAPI::insertEventFS(quint32 spaceId, const QByteArray& event, const QByteArray& md5, bool* duplicate)
 {
-    return insertEventFSOfCDBAPIQueues(QStringLiteral("tbl_eventfs"), kQueuesSlotFS, spaceId, event, md5, duplicate);
+    return insertEventFSInto(QStringLiteral("tbl_eventfs"), kQueuesSlotFS, spaceId, event, md5, duplicate);
 }
 
 bool CDBAPI::insertEventFSDelayed(quint32 spaceId, const QByteArray& event, const QByteArray& md5, bool* duplicate)
 {
-    return insertEventFSOfCDBAPIQueues(QStringLiteral("tbl_eventfsdelayed"), kQueuesSlotFSDelayed, spaceId, event, md5,
-                                       duplicate);
+    return insertEventFSInto(QStringLiteral("tbl_eventfsdelayed"), kQueuesSlotFSDelayed, spaceId, event, md5,
+                             duplicate);
 }
 
 bool CDBAPI::updateEventFS(quint32 id, const QByteArray& event, const QByteArray& md5, bool* changed)
 {
-    return updateEventFSOfCDBAPIQueues(QStringLiteral("tbl_eventfs"), id, event, md5, changed);
+    return updateEventFSIn(QStringLiteral("tbl_eventfs"), id, event, md5, changed);
 }
 
 bool CDBAPI::updateEventFSDelayed(quint32 id, const QByteArray& event, const QByteArray& md5, bool* changed)
 {
-    return updateEventFSOfCDBAPIQueues(QStringLiteral("tbl_eventfsdelayed"), id, event, md5, changed);
+    return updateEventFSIn(QStringLiteral("tbl_eventfsdelayed"), id, event, md5, changed);
 }
 
 bool CDBAPI::deleteEventFS(quint32 id)

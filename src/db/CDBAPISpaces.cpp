@@ -17,12 +17,12 @@ constexpr int kSpacesPhaseDeleted = 100;
 constexpr int kSpacesPhaseWipingOut = 200;
 constexpr int kSpacesPhaseWipedOut = 201;
 
-quint32 phaseWordOfCDBAPISpaces(quint32 phase, quint32 options)
+quint32 makePhaseWord(quint32 phase, quint32 options)
 {
     return (phase & 0xFFFFu) | (options << 16);
 }
 
-bool deleteEachOfCDBAPISpaces(CDBAPI& api, std::initializer_list<const char*> tables, quint32 spaceId)
+bool deleteEach(CDBAPI& api, std::initializer_list<const char*> tables, quint32 spaceId)
 {
     for (const char* table : tables) {
         if (!api.deleteRows(QString::fromLatin1(table), QStringLiteral("SpaceID"), spaceId))
@@ -45,7 +45,7 @@ bool CDBAPI::insertSpace(quint32* id, bool* duplicate, quint32 registrationId, q
     bool* dup = duplicate ? duplicate : &localDuplicate;
     const bool takeOver = *dup;
     *dup = false;
-    const quint32 phaseWord = phaseWordOfCDBAPISpaces(phase, phaseOptions);
+    const quint32 phaseWord = makePhaseWord(phase, phaseOptions);
     const double created = dateTimeToMSecsDouble(creationTime);
     CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral(
         "INSERT INTO tbl_space(RegistrationID, Phase, Mode, Flags, OriginalName, URL, GlobalID, SpaceRoot, "
@@ -178,7 +178,7 @@ bool CDBAPI::setSpacePhase(quint32 spaceId, quint32 phase, quint32 phaseOptions)
 {
     CDBQuery query =
         CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_space SET Phase = ?, PhaseChangeTime = ? WHERE ID = ?"));
-    query.bind(0, phaseWordOfCDBAPISpaces(phase, phaseOptions));
+    query.bind(0, makePhaseWord(phase, phaseOptions));
     query.bind(1, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
     query.bind(2, spaceId);
     return query.execute();
@@ -275,13 +275,13 @@ bool CDBAPI::updateServerColumn(quint32 serverId, const QString& column, const Q
 
 bool CDBAPI::deleteSpaceEvents(quint32 spaceId)
 {
-    return deleteEachOfCDBAPISpaces(
+    return deleteEach(
         *this, {"tbl_eventin", "tbl_eventout", "tbl_eventfs", "tbl_eventfsdelayed", "tbl_eventdelayed"}, spaceId);
 }
 
 bool CDBAPI::deleteSpaceTransfers(quint32 spaceId)
 {
-    return deleteEachOfCDBAPISpaces(
+    return deleteEach(
         *this, {"tbl_transferin", "tbl_transferout", "tbl_transferoutdelayed", "tbl_transferdelete", "tbl_transferload"},
         spaceId);
 }
@@ -348,7 +348,7 @@ bool CDBAPI::deleteSpaceUsers(quint32 spaceId, bool keepCreator, bool keepLocalU
 bool CDBAPI::deleteSpaceContentRows(quint32 spaceId)
 {
     return deleteSpaceFiles(spaceId, true)
-        && deleteEachOfCDBAPISpaces(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
+        && deleteEach(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
         && deleteHistoryOfSpace(spaceId) && deleteSpaceUsers(spaceId, true, true, true);
 }
 
@@ -361,12 +361,12 @@ bool CDBAPI::clearSpace(quint32 spaceId, bool archive, bool deletePackages, bool
     if (!guard.begin())
         return false;
     if (!deleteSpaceEvents(spaceId) || !deleteSpaceTransfers(spaceId)
-        || !deleteEachOfCDBAPISpaces(*this, {"tbl_notificationmessage", "tbl_regservermessage"}, spaceId))
+        || !deleteEach(*this, {"tbl_notificationmessage", "tbl_regservermessage"}, spaceId))
         return false;
     if (deletePackages && !deleteRows(QStringLiteral("tbl_package"), QStringLiteral("SpaceID"), spaceId))
         return false;
     if (!deleteRows(QStringLiteral("tbl_snapshot"), QStringLiteral("SpaceID"), spaceId) || !deleteSpaceFiles(spaceId, false)
-        || !deleteEachOfCDBAPISpaces(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
+        || !deleteEach(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
         || !deleteHistoryOfSpace(spaceId) || !deleteRows(QStringLiteral("tbl_spacemeta"), QStringLiteral("SpaceID"), spaceId))
         return false;
     if (!deleteSpaceUsers(spaceId, archive, archive, false))
@@ -424,10 +424,10 @@ bool CDBAPI::resetSpace(quint32 spaceId)
     if (!update.execute())
         return false;
     if (!deleteSpaceEvents(spaceId) || !deleteSpaceTransfers(spaceId)
-        || !deleteEachOfCDBAPISpaces(
+        || !deleteEach(
             *this, {"tbl_notificationmessage", "tbl_regservermessage", "tbl_package", "tbl_snapshot"}, spaceId)
         || !deleteSpaceFiles(spaceId, false)
-        || !deleteEachOfCDBAPISpaces(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
+        || !deleteEach(*this, {"tbl_version", "tbl_comment", "tbl_publishedversion"}, spaceId)
         || !deleteHistoryOfSpace(spaceId) || !deleteRows(QStringLiteral("tbl_spacemeta"), QStringLiteral("SpaceID"), spaceId)
         || !deleteSpaceUsers(spaceId, false, false, false))
         return false;

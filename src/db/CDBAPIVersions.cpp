@@ -6,11 +6,11 @@
 #include "db/CDBFileStatementHelper.h"
 
 namespace {
-using HelperOfCDBAPIVersions = CDBFileStatementHelper;
+using Helper = CDBFileStatementHelper;
 
-bool checkFlagListOfCDBAPIVersions(const QString& flags)
+bool checkFlagList(const QString& flags)
 {
-    const bool numbers = HelperOfCDBAPIVersions::isNumberList(flags);
+    const bool numbers = Helper::isNumberList(flags);
     KX_ASSERT(numbers);
     return numbers;
 }
@@ -29,7 +29,7 @@ CDBQuery CDBAPI::getVersionByGlobalID(const QByteArray& globalID)
 
 CDBQuery CDBAPI::getVersionsOfFile(quint32 fileID, const QString& flags, bool ascending)
 {
-    if (!checkFlagListOfCDBAPIVersions(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     QString sql = QStringLiteral("SELECT v.* FROM tbl_version v %1 WHERE v.FileID = ?").arg(QString());
     if (!flags.isEmpty())
@@ -56,7 +56,7 @@ CDBQuery CDBAPI::getVersionsByResourceID(const QByteArray& resourceID)
 
 CDBQuery CDBAPI::getVersionsByResourceIDFlags(const QByteArray& resourceID, const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIVersions(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     return selectByBytes(
         QStringLiteral("SELECT * FROM tbl_version WHERE ResourceID = ? AND Flags IN (%1) ORDER BY ID ASC").arg(flags),
@@ -73,7 +73,7 @@ CDBQuery CDBAPI::getVersionsAndFilesByResourceID(const QByteArray& resourceID)
 
 CDBQuery CDBAPI::getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFlags, const QString& versionFlags)
 {
-    if (!checkFlagListOfCDBAPIVersions(fileFlags) || !checkFlagListOfCDBAPIVersions(versionFlags))
+    if (!checkFlagList(fileFlags) || !checkFlagList(versionFlags))
         return CDBQuery();
     QString sql = QStringLiteral("SELECT v.* FROM tbl_version v, tbl_file f WHERE v.SpaceID = ? AND v.FileID = f.ID");
     if (!fileFlags.isEmpty())
@@ -86,8 +86,8 @@ CDBQuery CDBAPI::getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFla
 CDBQuery CDBAPI::getVersionsByIDs(const QList<quint32>& versionIDs)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT * FROM tbl_version WHERE ID IN (%1)")
-                                                     .arg(HelperOfCDBAPIVersions::joinIds(versionIDs,
-                                                                                          QStringLiteral(", "))));
+                                                     .arg(Helper::joinIds(versionIDs,
+                                                                          QStringLiteral(", "))));
     query.execute();
     return query;
 }
@@ -95,7 +95,7 @@ CDBQuery CDBAPI::getVersionsByIDs(const QList<quint32>& versionIDs)
 CDBQuery CDBAPI::getVersionsOfSpace(quint32 spaceID, const QString& flags, int limit, quint32 afterFileID,
                                     quint32 afterVersionID)
 {
-    if (!checkFlagListOfCDBAPIVersions(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     QString sql = QStringLiteral("SELECT v.* FROM tbl_version v %1 WHERE v.SpaceID = ?").arg(QString());
     sql += QStringLiteral(" AND v.VersionNo > 0");
@@ -120,7 +120,7 @@ CDBQuery CDBAPI::getVersionsOfSpace(quint32 spaceID, const QString& flags, int l
 
 CDBQuery CDBAPI::getOldVersionsOfFile(quint32 fileID, quint32 n, const QString& flags)
 {
-    if (!checkFlagListOfCDBAPIVersions(flags))
+    if (!checkFlagList(flags))
         return CDBQuery();
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("SELECT v.* FROM tbl_version v, (SELECT MAX(VersionNo) AS M FROM tbl_version WHERE FileID = ?) "
@@ -172,9 +172,9 @@ bool CDBAPI::insertVersion(quint32 spaceID, quint32 fileID, quint32 parentVersio
     query.bind(10, size);
     query.bind(11, versionNo);
     query.bind(12, static_cast<quint32>(flags));
-    query.bindByteArray(13, HelperOfCDBAPIVersions::nonNull(fingerprint));
+    query.bindByteArray(13, Helper::nonNull(fingerprint));
     query.bindByteArray(14, globalID);
-    query.bindByteArray(15, HelperOfCDBAPIVersions::nonNull(resourceID));
+    query.bindByteArray(15, Helper::nonNull(resourceID));
     if (!query.execute())
         return false;
     if (!query.checkRows(CDBQuery::Single))
@@ -209,7 +209,7 @@ bool CDBAPI::setVersionSizeAndFingerprint(quint32 versionID, qint64 size, const 
     CDBQuery query =
         CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_version SET Size = ?, Fingerprint = ? WHERE ID = ?"));
     query.bind(0, size);
-    query.bindByteArray(1, HelperOfCDBAPIVersions::nonNull(fingerprint));
+    query.bindByteArray(1, Helper::nonNull(fingerprint));
     query.bind(2, versionID);
     if (!query.execute())
         return false;
@@ -236,7 +236,7 @@ bool CDBAPI::setVersionsArchived(const QByteArray& resourceID, bool archived)
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_version SET Flags = %1, ArchiveTime = ? WHERE ResourceID = ?").arg(expression));
     query.bind(0, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
-    query.bindByteArray(1, HelperOfCDBAPIVersions::nonNull(resourceID));
+    query.bindByteArray(1, Helper::nonNull(resourceID));
     return query.execute();
 }
 

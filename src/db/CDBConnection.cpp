@@ -19,13 +19,13 @@
 namespace {
 std::atomic<bool> s_CDBConnectionCacheEnabled{true};
 
-QMutex& lastErrorMutexOfCDBConnection()
+QMutex& lastErrorMutex()
 {
     static QMutex* s_Mutex = new QMutex();
     return *s_Mutex;
 }
 
-QString& lastErrorTextOfCDBConnection()
+QString& lastErrorText()
 {
     static QString* s_Text = new QString();
     return *s_Text;
@@ -48,7 +48,7 @@ int cdbConnectionCompareUtf16CI(void*, int length1, const void* data1, int lengt
     return ci;
 }
 
-sqlite3* sqliteHandleOfCDBConnection(const QSqlDatabase& db)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     if (!db.driver())
         return nullptr;
@@ -148,7 +148,7 @@ bool CDBConnection::readyToEndTransaction() const
 
 bool CDBConnection::registerCollations()
 {
-    sqlite3* handle = sqliteHandleOfCDBConnection(*this);
+    sqlite3* handle = sqliteHandle(*this);
     if (!handle) {
         LOG_CRITICAL << "failed to open connection: no SQLite handle";
         return false;
@@ -287,7 +287,7 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
             // Only a unique or primary key violation means "the row exists";
             // a NOT NULL or CHECK violation is a real failure.
             if (isConstraint) {
-                sqlite3* handle = sqliteHandleOfCDBConnection(*this);
+                sqlite3* handle = sqliteHandle(*this);
                 const int extended = handle ? sqlite3_extended_errcode(handle) : SQLITE_CONSTRAINT_UNIQUE;
                 isConstraint = extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY;
             }
@@ -474,12 +474,12 @@ bool CDBConnection::isStatementCacheEnabled()
 
 void CDBConnection::setLastErrorText(const QString& text)
 {
-    QMutexLocker locker(&lastErrorMutexOfCDBConnection());
-    lastErrorTextOfCDBConnection() = text;
+    QMutexLocker locker(&lastErrorMutex());
+    lastErrorText() = text;
 }
 
 QString CDBConnection::getLastErrorText()
 {
-    QMutexLocker locker(&lastErrorMutexOfCDBConnection());
-    return lastErrorTextOfCDBConnection();
+    QMutexLocker locker(&lastErrorMutex());
+    return lastErrorText();
 }

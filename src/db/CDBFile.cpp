@@ -52,7 +52,7 @@ namespace {
 [[maybe_unused]] const int g_CDBFileMetaTypeId = qRegisterMetaType<CDBFile>("CDBFile");
 
 // The one "no file" record, held for the life of the process.
-CDBFileData* emptyDataOfCDBFile()
+CDBFileData* emptyData()
 {
     static CDBFileData* s_Empty = [] {
         auto* data = new CDBFileData;
@@ -62,14 +62,14 @@ CDBFileData* emptyDataOfCDBFile()
     return s_Empty;
 }
 
-const QString& timeFormatOfCDBFile()
+const QString& timeFormat()
 {
     static const QString s_Format = QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz");
     return s_Format;
 }
 
 // The stored permissions lack the user bits: they are taken from the owner's.
-int permissionsFromStoredOfCDBFile(int stored)
+int permissionsFromStored(int stored)
 {
     return (stored & 0x7077) | ((stored >> 4) & 0x0700);
 }
@@ -98,12 +98,12 @@ CDBFile::~CDBFile() = default;
 
 CDBFile CDBFile::initEmpty()
 {
-    return CDBFile(emptyDataOfCDBFile());
+    return CDBFile(emptyData());
 }
 
 bool CDBFile::isEmpty() const
 {
-    return d.constData() == emptyDataOfCDBFile() || d->sameFields(*emptyDataOfCDBFile());
+    return d.constData() == emptyData() || d->sameFields(*emptyData());
 }
 
 bool CDBFile::operator==(const CDBFile& other) const
@@ -234,12 +234,12 @@ QString CDBFile::toString() const
     // Fill-ins go in one pass, so a name holding "%2" stays as it is.
     return QStringLiteral("Path: %1 Name: %2 Flags: %3 FSID: %4 CT: %5 VNO: %6 A: %7 P: %8 ID: %9 ")
                .arg(x.m_Path, x.m_Name, QString::number(x.m_Flags), QString::number(x.m_FSID),
-                    getCreateTime().toString(timeFormatOfCDBFile()), QString::number(x.m_VersionNo),
+                    getCreateTime().toString(timeFormat()), QString::number(x.m_VersionNo),
                     QString::number(x.m_Attributes), QString::number(x.m_Permissions & 0x7077),
                     QString::number(x.m_ID)) +
            QStringLiteral("SID: %1 CVID: %2 CVIDFS: %3 TT: %4 TID: %5 CID: %6 GID: %7")
                .arg(QString::number(x.m_SpaceID), QString::number(x.m_CurrentVersionID),
-                    QString::number(x.m_CurrentVersionIDInFS), getTrashTime().toString(timeFormatOfCDBFile()),
+                    QString::number(x.m_CurrentVersionIDInFS), getTrashTime().toString(timeFormat()),
                     QString::number(x.m_TrasherID), QString::number(x.m_CreatorID),
                     QString::fromLatin1(x.m_GlobalID));
 }
@@ -266,7 +266,7 @@ bool CDBFile::readFromQuery(const CDBQuery& query)
     setFSID(query.getInt64(QStringLiteral("FSID")));
     setVersionNo(query.getUInt(QStringLiteral("VersionNo")));
     setAttributes(query.getUInt(QStringLiteral("Attributes")));
-    setPermissions(permissionsFromStoredOfCDBFile(query.getInt(QStringLiteral("Permissions"))));
+    setPermissions(permissionsFromStored(query.getInt(QStringLiteral("Permissions"))));
     setGlobalID(query.getByteArray(QStringLiteral("GlobalID")));
     setPath(query.getString(QStringLiteral("Path")));
     setName(query.getString(QStringLiteral("Name")));

@@ -7,7 +7,7 @@
 #include "db/CDBVersionFlag.h"
 
 namespace {
-QString unionOfCDBFileStatementHelper(const QList<QString>& lists)
+QString unionOfLists(const QList<QString>& lists)
 {
     QStringList words;
     QSet<QString> seen;
@@ -75,7 +75,7 @@ QString CDBFileStatementHelper::fileFlagUnion(const QList<Filter>& filters)
     QList<QString> lists;
     for (const Filter& f : filters)
         lists << CDBFileFlag::getSqlValueList(f.first, f.second);
-    return unionOfCDBFileStatementHelper(lists);
+    return unionOfLists(lists);
 }
 
 QString CDBFileStatementHelper::versionFlagUnion(const QList<Filter>& filters)
@@ -83,7 +83,7 @@ QString CDBFileStatementHelper::versionFlagUnion(const QList<Filter>& filters)
     QList<QString> lists;
     for (const Filter& f : filters)
         lists << CDBVersionFlag::getSqlValueList(f.first, f.second);
-    return unionOfCDBFileStatementHelper(lists);
+    return unionOfLists(lists);
 }
 
 QString CDBFileStatementHelper::quoted(const QString& text)

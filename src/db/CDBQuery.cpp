@@ -11,7 +11,7 @@
 #include "db/CDBGlobal.h"
 
 namespace {
-CDBConnection* defaultConnectionOfCDBQuery()
+CDBConnection* defaultConnection()
 {
     CDBConnection* connection = CDBConnectionPool::aquireDefault();
     if (!connection)
@@ -21,7 +21,7 @@ CDBConnection* defaultConnectionOfCDBQuery()
 
 // Bound values may carry secrets (keys, login data): numbers are shown, texts
 // and bytes only by their length and a short hash.
-QString boundValueTextOfCDBQuery(const QVariant& value)
+QString boundValueText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return QStringLiteral("NULL");
@@ -65,17 +65,17 @@ CDBQuery::~CDBQuery() = default;
 
 CDBQuery CDBQuery::makeCachedQuery(const QString& sql, bool* ok)
 {
-    return defaultConnectionOfCDBQuery()->makeQuery(sql, true, CDBConnection::eRowLock, ok);
+    return defaultConnection()->makeQuery(sql, true, CDBConnection::eRowLock, ok);
 }
 
 CDBQuery CDBQuery::makeCachedQueryNoForUpdate(const QString& sql)
 {
-    return defaultConnectionOfCDBQuery()->makeQuery(sql, true, CDBConnection::eNoRowLock, nullptr);
+    return defaultConnection()->makeQuery(sql, true, CDBConnection::eNoRowLock, nullptr);
 }
 
 CDBQuery CDBQuery::makeUncachedQuery(const QString& sql, bool* ok)
 {
-    return defaultConnectionOfCDBQuery()->makeQuery(sql, false, CDBConnection::eRowLock, ok);
+    return defaultConnection()->makeQuery(sql, false, CDBConnection::eRowLock, ok);
 }
 
 QString CDBQuery::expectationToString(int expectation)
@@ -274,7 +274,7 @@ QString CDBQuery::boundValuesToString() const
         return QStringLiteral("- no bound values");
     QStringList lines;
     for (int i = 0; i < count; ++i)
-        lines << QStringLiteral("%1 : %2").arg(i).arg(boundValueTextOfCDBQuery(QSqlQuery::boundValue(i)));
+        lines << QStringLiteral("%1 : %2").arg(i).arg(boundValueText(QSqlQuery::boundValue(i)));
     return lines.join(QLatin1Char('\n'));
 }
 

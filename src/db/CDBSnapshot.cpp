@@ -13,7 +13,7 @@
 
 namespace {
 // The bytes with ASCII lower-case letters raised, in lower-case hex digits.
-QString hexOfCDBSnapshot(const QByteArray& bytes)
+QString hex(const QByteArray& bytes)
 {
     QByteArray raised = bytes;
     for (int i = 0; i < raised.size(); ++i) {
@@ -23,7 +23,7 @@ QString hexOfCDBSnapshot(const QByteArray& bytes)
     return QString::fromLatin1(raised.toHex());
 }
 
-QString timeTextOfCDBSnapshot(const QDateTime& time)
+QString timeText(const QDateTime& time)
 {
     return time.isNull() ? QString() : time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
 }
@@ -259,10 +259,10 @@ QString CDBSnapshot::toString() const
                .arg(d->m_DatabaseVersion)
                .arg(d->m_KernelVersion, d->m_SpaceLogPosition)
                .arg(d->m_Size)
-               .arg(phaseText(d->m_SnapshotPhase), timeTextOfCDBSnapshot(getCreateTime()),
-                    timeTextOfCDBSnapshot(getDeleteTime()))
+               .arg(phaseText(d->m_SnapshotPhase), timeText(getCreateTime()),
+                    timeText(getDeleteTime()))
         + QStringLiteral(" CGID: %1 DGID: %2 RID: %3 GID: %4 FP: %5 E: %6")
               .arg(QString::fromLatin1(d->m_CreatorGlobalID), QString::fromLatin1(d->m_DeleterGlobalID),
-                   hexOfCDBSnapshot(d->m_ResourceID), QString::fromLatin1(d->m_GlobalID),
-                   hexOfCDBSnapshot(d->m_Fingerprint), hexOfCDBSnapshot(d->m_Event));
+                   hex(d->m_ResourceID), QString::fromLatin1(d->m_GlobalID),
+                   hex(d->m_Fingerprint), hex(d->m_Event));
 }

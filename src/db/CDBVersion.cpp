@@ -56,7 +56,7 @@ namespace {
 [[maybe_unused]] const int g_CDBVersionMetaTypeId = qRegisterMetaType<CDBVersion>("CDBVersion");
 
 // The one "no version" record, held for the life of the process.
-CDBVersionData* emptyDataOfCDBVersion()
+CDBVersionData* emptyData()
 {
     static CDBVersionData* s_Empty = [] {
         auto* data = new CDBVersionData;
@@ -66,12 +66,12 @@ CDBVersionData* emptyDataOfCDBVersion()
     return s_Empty;
 }
 
-QString timeTextOfCDBVersion(const QDateTime& time)
+QString timeText(const QDateTime& time)
 {
     return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
 }
 
-QDateTime timeOfCDBVersion(const QDateTime& cache, double msecs, bool nullForZero)
+QDateTime cachedTime(const QDateTime& cache, double msecs, bool nullForZero)
 {
     if (!cache.isNull())
         return cache;
@@ -79,7 +79,7 @@ QDateTime timeOfCDBVersion(const QDateTime& cache, double msecs, bool nullForZer
 }
 
 // Stores a changed time and drops a cache that no longer matches.
-void setTimeOfCDBVersion(double& stored, QDateTime& cache, double msecs)
+void storeTime(double& stored, QDateTime& cache, double msecs)
 {
     stored = msecs;
     if (!cache.isNull())
@@ -110,12 +110,12 @@ CDBVersion::~CDBVersion() = default;
 
 CDBVersion CDBVersion::initEmpty()
 {
-    return CDBVersion(emptyDataOfCDBVersion());
+    return CDBVersion(emptyData());
 }
 
 bool CDBVersion::isEmpty() const
 {
-    return d.constData() == emptyDataOfCDBVersion() || d->sameFields(*emptyDataOfCDBVersion());
+    return d.constData() == emptyData() || d->sameFields(*emptyData());
 }
 
 bool CDBVersion::operator==(const CDBVersion& other) const
@@ -148,22 +148,22 @@ QByteArray CDBVersion::getResourceID() const { return d->m_ResourceID; }
 
 QDateTime CDBVersion::getCreateTime() const
 {
-    return timeOfCDBVersion(d->m_CreateTimeCache, d->m_CreateTime, false);
+    return cachedTime(d->m_CreateTimeCache, d->m_CreateTime, false);
 }
 
 QDateTime CDBVersion::getDeleteTime() const
 {
-    return timeOfCDBVersion(d->m_DeleteTimeCache, d->m_DeleteTime, true);
+    return cachedTime(d->m_DeleteTimeCache, d->m_DeleteTime, true);
 }
 
 QDateTime CDBVersion::getArchiveTime() const
 {
-    return timeOfCDBVersion(d->m_ArchiveTimeCache, d->m_ArchiveTime, true);
+    return cachedTime(d->m_ArchiveTimeCache, d->m_ArchiveTime, true);
 }
 
 QDateTime CDBVersion::getAddedToSpaceTime() const
 {
-    return timeOfCDBVersion(d->m_AddedToSpaceTimeCache, d->m_AddedToSpaceTime, true);
+    return cachedTime(d->m_AddedToSpaceTimeCache, d->m_AddedToSpaceTime, true);
 }
 
 void CDBVersion::setID(quint32 id) { d->m_ID = id; }
@@ -183,7 +183,7 @@ void CDBVersion::setResourceID(const QByteArray& resourceID) { d->m_ResourceID =
 void CDBVersion::setCreateTime(double msecs)
 {
     if (d.constData()->m_CreateTime != msecs)
-        setTimeOfCDBVersion(d->m_CreateTime, d->m_CreateTimeCache, msecs);
+        storeTime(d->m_CreateTime, d->m_CreateTimeCache, msecs);
 }
 
 void CDBVersion::setCreateTime(const QDateTime& time)
@@ -195,7 +195,7 @@ void CDBVersion::setCreateTime(const QDateTime& time)
 void CDBVersion::setDeleteTime(double msecs)
 {
     if (d.constData()->m_DeleteTime != msecs)
-        setTimeOfCDBVersion(d->m_DeleteTime, d->m_DeleteTimeCache, msecs);
+        storeTime(d->m_DeleteTime, d->m_DeleteTimeCache, msecs);
 }
 
 void CDBVersion::setDeleteTime(const QDateTime& time)
@@ -207,13 +207,13 @@ void CDBVersion::setDeleteTime(const QDateTime& time)
 void CDBVersion::setArchiveTime(double msecs)
 {
     if (d.constData()->m_ArchiveTime != msecs)
-        setTimeOfCDBVersion(d->m_ArchiveTime, d->m_ArchiveTimeCache, msecs);
+        storeTime(d->m_ArchiveTime, d->m_ArchiveTimeCache, msecs);
 }
 
 void CDBVersion::setAddedToSpaceTime(double msecs)
 {
     if (d.constData()->m_AddedToSpaceTime != msecs)
-        setTimeOfCDBVersion(d->m_AddedToSpaceTime, d->m_AddedToSpaceTimeCache, msecs);
+        storeTime(d->m_AddedToSpaceTime, d->m_AddedToSpaceTimeCache, msecs);
 }
 
 void CDBVersion::setAddedToSpaceTime(const QDateTime& time)
@@ -260,8 +260,8 @@ QString CDBVersion::toString() const
     return QStringLiteral("ID: %1 SID: %2 FID: %3 PVID: %4 RVID: %5 CT: %6 DT: %7 AT: %8 ATST: %9 ")
                .arg(QString::number(x.m_ID), QString::number(x.m_SpaceID), QString::number(x.m_FileID),
                     QString::number(x.m_ParentVersionID), QString::number(x.m_ResolvingVersionID),
-                    timeTextOfCDBVersion(getCreateTime()), timeTextOfCDBVersion(getDeleteTime()),
-                    timeTextOfCDBVersion(getArchiveTime()), timeTextOfCDBVersion(getAddedToSpaceTime())) +
+                    timeText(getCreateTime()), timeText(getDeleteTime()),
+                    timeText(getArchiveTime()), timeText(getAddedToSpaceTime())) +
            QStringLiteral("S: %1 VNO: %2 Flags: %3 FP: %4 CID: %5 DID: %6 RID: %7 GID: %8")
                .arg(QString::number(x.m_Size), QString::number(x.m_VersionNo), QString::number(x.m_Flags),
                     QString::fromLatin1(x.m_Fingerprint.toUpper().toHex()), QString::number(x.m_CreatorID),

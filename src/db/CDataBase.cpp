@@ -28,14 +28,14 @@ CDataBasePaths& dataBasePaths()
     return *s_Paths;
 }
 
-QString dataDirectoryOfCDataBase()
+QString dataDirectory()
 {
     CDataBasePaths& paths = dataBasePaths();
     QMutexLocker locker(&paths.mutex);
     return paths.dataDirectory;
 }
 
-bool removeTempFolderOfCDataBase(const QString& path)
+bool removeTempFolder(const QString& path)
 {
     QDir dir(path);
     if (!dir.exists())
@@ -74,13 +74,13 @@ QString CDataBase::databaseFileName()
 
 QString CDataBase::databaseFilePath()
 {
-    const QString dir = dataDirectoryOfCDataBase();
+    const QString dir = dataDirectory();
     return dir.isEmpty() ? databaseFileName() : QDir(dir).filePath(databaseFileName());
 }
 
 QString CDataBase::sqlTempPath()
 {
-    const QString dir = dataDirectoryOfCDataBase();
+    const QString dir = dataDirectory();
     return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("sqltemp"));
 }
 
@@ -111,7 +111,7 @@ bool CDataBase::startUp()
         return true;
     if (!prepareFiles())
         return false;
-    removeTempFolderOfCDataBase(m_TempDirectory);
+    removeTempFolder(m_TempDirectory);
     if (!CPrivateFile::makeFolder(m_TempDirectory))
         return false;
     // The Qt driver ignores the temporary-directory option; SQLite reads this
@@ -131,6 +131,6 @@ bool CDataBase::shutDown()
 {
     CDBConnectionPool::removeAll();
     if (!m_TempDirectory.isEmpty())
-        removeTempFolderOfCDataBase(m_TempDirectory);
+        removeTempFolder(m_TempDirectory);
     return true;
 }

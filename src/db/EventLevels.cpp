@@ -9,7 +9,7 @@
 namespace {
 std::atomic<EventLevels*> s_EventLevelsInstance{nullptr};
 
-bool isValidSlotOfEventLevels(int slot)
+bool isValidSlot(int slot)
 {
     return slot >= 0 && slot < EventLevels::eSlotCount;
 }
@@ -40,8 +40,8 @@ EventLevels::~EventLevels()
 
 void EventLevels::setCount(quint32 spaceId, int slot, int count)
 {
-    KX_ASSERT(isValidSlotOfEventLevels(slot));
-    if (!isValidSlotOfEventLevels(slot))
+    KX_ASSERT(isValidSlot(slot));
+    if (!isValidSlot(slot))
         return;
     QMutexLocker locker(&m_Mutex);
     SpaceLevels& levels = m_Levels[spaceId];
@@ -52,8 +52,8 @@ void EventLevels::setCount(quint32 spaceId, int slot, int count)
 
 void EventLevels::increment(quint32 spaceId, int slot)
 {
-    KX_ASSERT(isValidSlotOfEventLevels(slot));
-    if (!isValidSlotOfEventLevels(slot))
+    KX_ASSERT(isValidSlot(slot));
+    if (!isValidSlot(slot))
         return;
     QMutexLocker locker(&m_Mutex);
     SpaceLevels& levels = m_Levels[spaceId];
@@ -85,7 +85,7 @@ int EventLevels::sumCounters(quint32 spaceId, const QSet<int>& slotSet)
         return 0;
     int sum = 0;
     for (int slot : slotSet) {
-        if (isValidSlotOfEventLevels(slot))
+        if (isValidSlot(slot))
             sum += std::abs(it->m_Counters[slot]);
     }
     return sum;

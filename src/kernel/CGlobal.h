@@ -50,9 +50,11 @@ void kxPrintAssert(const char* expression, const char* file, int line);
 // The qualified function name ("CLog::start") from a compiler's pretty name.
 QString kxQualifiedFunctionName(const char* prettyFunction);
 
+// A loop of at most one pass rather than an if/else: an unbraced "if (x) LOG_INFO << y;"
+// then holds no hidden else to dangle. The stream and its operands are evaluated only
+// when the level is enabled.
 #define QM_LOG_STATEMENT(type, tag)                                                                                    \
-    if (!::isLogEnabled(type)) {                                                                                       \
-    } else                                                                                                             \
+    for (bool qmLogOnce = ::isLogEnabled(type); qmLogOnce; qmLogOnce = false)                                          \
         ::createLogStream(type, __FILE__, Q_FUNC_INFO, __LINE__, tag)
 
 #define LOG_CRITICAL QM_LOG_STATEMENT(QtCriticalMsg, "[Critical]")

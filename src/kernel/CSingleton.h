@@ -65,4 +65,4 @@ bool exists(const std::atomic<T*>& slot)
     {                                                                                                                  \
         return QmSingleton::instance(s_##accessor##Instance, [] { return new Type(); });                              \
     }                                                                                                                  \
-    bool accessor##Exists() { return QmSingleton::exists(s_##accessor##Instance); }
+    [[maybe_unused]] bool accessor##Exists() { return QmSingleton::exists(s_##accessor##Instance); }

@@ -124,11 +124,13 @@ TEST_F(HomeMoverTest, NothingMovesWhenAStepSaysStop)
             ASSERT_TRUE(homeMoverWriteRegistration(home + "/registration.quillmere", c.occupant));
             ASSERT_TRUE(qmWriteFile(home + "/quillmere.sqlite", "old"));
         }
-        if (c.versionCacheInTheWay)
+        if (c.versionCacheInTheWay) {
             ASSERT_TRUE(qmWriteFile(home + "/versionCache/v", "x"));
+        }
         ASSERT_TRUE(qmWriteFile(alternative + "/quillmere.sqlite", "new"));
-        if (c.alternativeRegistration)
+        if (c.alternativeRegistration) {
             ASSERT_TRUE(homeMoverWriteRegistration(alternative + "/registration.quillmere", "WantedReg"));
+        }
         const QMap<QString, QByteArray> before = homeMoverSnapshot(home);
         QmLogCapture log;
         CDefaultHomeMover(CPath(home), c.wanted).run();

@@ -41,12 +41,14 @@ TEST(CompressionFilterTest, LinesAcceptedAndRejected)
         QmLogCapture log;
         EXPECT_EQ(item.setFilter(QString::fromLatin1(c.line)), c.ok);
         EXPECT_EQ(log.lines().size(), c.warnings) << log.lines().join(QLatin1Char('\n')).toStdString();
-        if (c.warnings > 0)
+        if (c.warnings > 0) {
             EXPECT_TRUE(log.lines().first().contains(QString::fromLatin1(c.warning)))
                 << log.lines().first().toStdString();
-        if (c.warnings == 2)
+        }
+        if (c.warnings == 2) {
             EXPECT_TRUE(log.lines().last().contains(
                 QStringLiteral("Possible arguments: level, windowbits, memlevel, stragey")));
+        }
     }
 }
 

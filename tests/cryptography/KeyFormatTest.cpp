@@ -298,8 +298,9 @@ TEST(KeyFormat, RsaMessages)
         CSVarbin plain;
         EXPECT_FALSE(owner.decryptMessage(keyFmtArmour(armourHead, c.payload, armourEnd).c_str(), plain));
         EXPECT_NE(owner.error().code(), 0);
-        if (c.message)
+        if (c.message) {
             EXPECT_STREQ(owner.error().message(), c.message);
+        }
     }
 }
 

@@ -38,8 +38,9 @@ void makeOlderDatabaseOfUpgradeTest(CCreateDatabase& create)
         "Attributes INTEGER NOT NULL DEFAULT 0, OldColumn TEXT NULL, GlobalID TEXT COLLATE BINARY NULL, Path TEXT "
         "COLLATE UTF16 NOT NULL, Name TEXT COLLATE UTF16 NOT NULL )")));
     for (const CDBDefinition& def : create.indexDefinitions()) {
-        if (def.m_TableName == QLatin1String("tbl_file"))
+        if (def.m_TableName == QLatin1String("tbl_file")) {
             ASSERT_TRUE(create.createDefinition(def));
+        }
     }
     for (int i = 1; i <= 50; ++i) {
         CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral(

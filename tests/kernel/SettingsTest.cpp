@@ -189,8 +189,9 @@ TEST_F(SettingsTest, TableRowsMatchTheDocumentedTable)
         EXPECT_EQ(row.id, data.ID);
         EXPECT_STREQ(row.name, data.name);
         EXPECT_EQ(row.type, data.type);
-        if (row.id != ESetting::Language)
+        if (row.id != ESetting::Language) {
             EXPECT_EQ(QString::fromLatin1(row.defaultText), data.defaultValue);
+        }
         EXPECT_EQ(QString::fromLatin1(row.choices), QString::fromLatin1(data.choices));
         EXPECT_EQ(QString::fromLatin1(row.help), CSettings::getHelpText(row.id));
         EXPECT_EQ(row.help == nullptr, CSettings::getHelpText(row.id).isNull());

@@ -49,9 +49,8 @@ void CrashTestPureDerived::pure()
 
 namespace {
 
-// A real fault for the handler: the undefined-behaviour sanitizer would stop
-// the program at the null store before the signal is raised.
-__attribute__((no_sanitize_undefined)) void crashTestSegfault()
+// A real fault, not one the undefined-behaviour checks would report first.
+__attribute__((no_sanitize("undefined"))) void crashTestSegfault()
 {
     volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
@@ -82,11 +81,12 @@ CrashChildResult crashRunChild(const QString& mode)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QM_CRASH_CHILD"), mode);
     env.insert(QStringLiteral("QM_CRASH_DIR"), dir.path());
-    // Under the address sanitizer the child's own handler must get the signals.
-    QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
-    if (!sanitizer.isEmpty())
-        sanitizer += QLatin1Char(':');
-    env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral("handle_segv=0:allow_user_segv_handler=1"));
+    // Under AddressSanitizer the child's fatal signals go to the handler under test.
+    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!asan.isEmpty())
+        asan += QLatin1Char(':');
+    asan += QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
+    env.insert(QStringLiteral("ASAN_OPTIONS"), asan);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashHandlerChild.Run")});
     CrashChildResult result;
