@@ -86,14 +86,14 @@ QString CDataBase::sqlTempPath()
 
 bool CDataBase::prepareFiles()
 {
-    const QString dataDirectory = dataDirectoryOfCDataBase();
-    if (dataDirectory.isEmpty())
+    const QString folder = dataDirectory();
+    if (folder.isEmpty())
         return true;
     // The database holds Space data and login records. SQLite creates its
     // file with the umask's mode and gives the "-wal" and "-shm" files the
     // mode of the database file, so the file is made private before the
     // first connection opens it (an empty file is a new database to SQLite).
-    if (!CPrivateFile::makeFolder(dataDirectory) || !CPrivateFile::prepareFile(databaseFilePath()))
+    if (!CPrivateFile::makeFolder(folder) || !CPrivateFile::prepareFile(databaseFilePath()))
         return false;
     bool ok = true;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
