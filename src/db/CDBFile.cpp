@@ -5,6 +5,7 @@
 
 #include "CGlobal.h"
 #include "CPath.h"
+#include "CSpacePathKey.h"
 #include "CTimeUtil.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
@@ -424,4 +425,11 @@ QDebug operator<<(QDebug dbg, const CDBFile& file)
     QDebugStateSaver saver(dbg);
     dbg.noquote().nospace() << file.toString();
     return dbg;
+}
+
+CSpacePathKey CSpacePathKey::fromFile(const CDBFile& file)
+{
+    KX_ASSERT(file.isValid(true));
+    return CSpacePathKey(file.getSpaceID(), CPath(file.getPath()), CPath(file.getName()),
+        (file.getFlags() & CDBFileFlag::Trashed) != 0);
 }

@@ -2,6 +2,8 @@
 
 #include "CPath.h"
 
+class CDBFile;
+
 // Names one entry of a Space: the Space, the entry's path inside it (rooted
 // at "/") and whether the entry is in the Space's trash. Paths compare
 // case-sensitively.
@@ -12,6 +14,9 @@ public:
     CSpacePathKey(uint spaceID, const CPath& path, bool trashed);
     // The folder with the name appended.
     CSpacePathKey(uint spaceID, const CPath& folder, const CPath& name, bool trashed);
+    // The key of a file row: its folder with its name, trashed as the row is.
+    // Defined with the file record (db), which sits above this folder.
+    static CSpacePathKey fromFile(const CDBFile& file);
 
     uint getSpaceID() const { return m_SpaceID; }
     const CPath& getPath() const { return m_Path; }

@@ -91,8 +91,9 @@ TEST(AesStreamTest, EvpForm)
     // never give the text back, and a refusal leaves nothing.
     const bool opened = CSAESWrapper::decryptWithKey(form, CHash::sha256(QByteArray("wrong")), plain);
     EXPECT_NE(plain, text);
-    if (!opened)
+    if (!opened) {
         EXPECT_TRUE(plain.isEmpty());
+    }
     EXPECT_FALSE(CSAESWrapper::decryptWithKey(form.left(30), key, plain));
 
     if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())

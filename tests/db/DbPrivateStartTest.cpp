@@ -27,10 +27,12 @@ TEST(DbPrivateFiles, DatabaseAndItsCompanionsArePrivateUnderAnyUmask)
         SCOPED_TRACE(c.name);
         const QString data = dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))
             + QStringLiteral("/data");
-        if (c.folderBefore)
+        if (c.folderBefore) {
             ASSERT_TRUE(QDir().mkpath(data));
-        if (c.databaseBefore)
+        }
+        if (c.databaseBefore) {
             ASSERT_TRUE(qmWriteFile(data + QStringLiteral("/quillmere.sqlite"), QByteArray()));
+        }
         EXPECT_EQ(qmFileMode(data), c.folderBefore ? 0755u : 0u);
 
         CDBConnectionPool::removeAll();

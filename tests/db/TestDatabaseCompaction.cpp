@@ -89,10 +89,11 @@ TEST(CCreateDatabaseCompaction, VacuumAboveFourThousandFreePages)
         ASSERT_TRUE(create.compactDatabase());
         // Creating the tables afterwards takes a few free pages.
         const int freeAfter = pragmaIntOfCompactionTest(QStringLiteral("freelist_count"));
-        if (c.vacuumed)
+        if (c.vacuumed) {
             EXPECT_EQ(freeAfter, 0);
-        else
+        } else {
             EXPECT_GT(freeAfter, 3900);
+        }
         EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM kept")), 10);
         EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM tbl_control")), 0); // tables created
     }

@@ -87,10 +87,12 @@ TEST_F(FsDirListingTest, AgreesWithQDir)
                 EXPECT_EQ(fast.at(i).isDir(), expected.isDir()) << expected.fileName().toStdString();
                 EXPECT_EQ(fast.at(i).isFile(), expected.isFile()) << expected.fileName().toStdString();
                 EXPECT_EQ(fast.at(i).isSymLink(), expected.isSymLink()) << expected.fileName().toStdString();
-                if (expected.isFile())
+                if (expected.isFile()) {
                     EXPECT_EQ(fast.at(i).size(), expected.size()) << expected.fileName().toStdString();
-                if (expected.exists())
+                }
+                if (expected.exists()) {
                     EXPECT_EQ(fast.at(i).lastModifiedMs(), expected.lastModified().toMSecsSinceEpoch());
+                }
             }
         }
     }
@@ -129,8 +131,9 @@ TEST_F(FsDirListingTest, TimesAreUtcMilliseconds)
     EXPECT_EQ(single.lastModified().toMSecsSinceEpoch(), qint64(1600000000123));
     const CDir folder {CPath(m_Dir.path())};
     for (const CFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (entry.fileName() == QLatin1String("b.txt"))
+        if (entry.fileName() == QLatin1String("b.txt")) {
             EXPECT_EQ(entry.lastModifiedMs(), qint64(1600000000123));
+        }
     }
     EXPECT_EQ(CFileInfo(CPath(m_Dir.path() + QStringLiteral("/none"))).lastModifiedMs(), 0);
     EXPECT_FALSE(CFileInfo(CPath(m_Dir.path() + QStringLiteral("/none"))).lastModified().isValid());

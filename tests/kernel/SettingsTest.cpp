@@ -232,12 +232,14 @@ TEST_F(SettingsTest, EveryRowReadsItsDefaultWithinItsLimits)
         }
         case CSetting::String:
         case CSetting::Path:
-            if (row.id == ESetting::Language)
+            if (row.id == ESetting::Language) {
                 EXPECT_EQ(QLocale::system().name(), text);
+            }
             else if (!row.defaultText || !QByteArray(row.defaultText).contains('@'))
                 EXPECT_EQ(QString::fromLatin1(row.defaultText), text);
-            else
+            else {
                 EXPECT_FALSE(text.isEmpty());
+            }
             break;
         }
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CSingleton.h"
 #include "QmTestUtil.h"
+#include "CSingleton.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST(SingletonTest, ConcurrentFirstUseConstructsOnce)
         t->wait();
         delete t;
     }
-    EXPECT_EQ(s_SingletonProbeConstructions.load() - before, 1);
+    EXPECT_EQ(s_SingletonProbeConstructions.load(), 1);
     for (SingletonProbe* p : seen)
         EXPECT_EQ(p, seen[0]);
     EXPECT_TRUE(QmSingleton::exists(slot));

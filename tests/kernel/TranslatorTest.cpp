@@ -65,10 +65,11 @@ TEST_F(TranslatorTest, SourceTextsWithoutCatalogueEntry)
         SCOPED_TRACE(c.source);
         log.clear();
         EXPECT_EQ(QString::fromLatin1(c.shown), translator.translate(c.context, c.source, c.disambiguation));
-        if (c.warning)
+        if (c.warning) {
             EXPECT_TRUE(log.contains({QString::fromLatin1(c.warning), QString::fromLatin1(c.source)}));
-        else
+        } else {
             EXPECT_FALSE(log.contains({QStringLiteral("Space")}));
+        }
     }
 }
 

@@ -10,14 +10,16 @@
 #include "CSpacePathLock.h"
 #include "CSpacePathLockManager.h"
 #include "QmLogCapture.h"
+#include "db/CDBFile.h"
+#include "db/CDBFileFlag.h"
 
 namespace {
-CSpacePathLock lockOfPathLockTest(const char* path, int type, uint space = 1, bool trashed = false)
+CSpacePathLock pathLock(const char* path, int type, uint space = 1, bool trashed = false)
 {
     return CSpacePathLock(CSpacePathKey(space, CPath(QString::fromLatin1(path)), trashed), type);
 }
 
-CSpacePathKey keyOfPathLockTest(const char* path, uint space = 1, bool trashed = false)
+CSpacePathKey pathKey(const char* path, uint space = 1, bool trashed = false)
 {
     return CSpacePathKey(space, CPath(QString::fromLatin1(path)), trashed);
 }
@@ -28,14 +30,27 @@ const int kExclusive = CSpacePathLock::eExclusive;
 
 TEST(SpacePathKey, EqualityAndFolderWithName)
 {
-    EXPECT_EQ(CSpacePathKey(3, CPath("/a"), CPath("b.txt"), false), keyOfPathLockTest("/a/b.txt", 3));
-    EXPECT_NE(keyOfPathLockTest("/a/B.txt"), keyOfPathLockTest("/a/b.txt"));
-    EXPECT_NE(keyOfPathLockTest("/a", 1, true), keyOfPathLockTest("/a", 1, false));
-    EXPECT_NE(keyOfPathLockTest("/a", 1), keyOfPathLockTest("/a", 2));
-    EXPECT_EQ(keyOfPathLockTest("/a/b").parent(), keyOfPathLockTest("/a"));
-    EXPECT_EQ(qHash(keyOfPathLockTest("/a/b")), qHash(CSpacePathKey(1, CPath("/a"), CPath("b"), false)));
+    EXPECT_EQ(CSpacePathKey(3, CPath("/a"), CPath("b.txt"), false), pathKey("/a/b.txt", 3));
+    EXPECT_NE(pathKey("/a/B.txt"), pathKey("/a/b.txt"));
+    EXPECT_NE(pathKey("/a", 1, true), pathKey("/a", 1, false));
+    EXPECT_NE(pathKey("/a", 1), pathKey("/a", 2));
+    EXPECT_EQ(pathKey("/a/b").parent(), pathKey("/a"));
+    EXPECT_EQ(qHash(pathKey("/a/b")), qHash(CSpacePathKey(1, CPath("/a"), CPath("b"), false)));
     EXPECT_TRUE(CSpacePathLock().isEmpty());
-    EXPECT_FALSE(lockOfPathLockTest("/", kShared).isEmpty());
+    EXPECT_FALSE(pathLock("/", kShared).isEmpty());
+}
+
+TEST(SpacePathKey, FromAFileRow)
+{
+    CDBFile file;
+    file.setID(12);
+    file.setSpaceID(7);
+    file.setPath(QStringLiteral("/docs/2024"));
+    file.setName(QStringLiteral("a.txt"));
+    file.setFlags(CDBFileFlag::Trashed | CDBFileFlag::Visible);
+    EXPECT_EQ(CSpacePathKey::fromFile(file), pathKey("/docs/2024/a.txt", 7, true));
+    file.setFlags(CDBFileFlag::Visible);
+    EXPECT_EQ(CSpacePathKey::fromFile(file), pathKey("/docs/2024/a.txt", 7, false));
 }
 
 // Each row: locks taken in order, each by its identifier, with the result
@@ -84,7 +99,7 @@ TEST(SpacePathLockManager, ConflictTable)
         for (const Step& step : c.steps) {
             SCOPED_TRACE(index++);
             EXPECT_EQ(step.granted,
-                      manager.lock(lockOfPathLockTest(step.path, step.type, 1, step.trashed), QByteArray(step.holder)));
+                      manager.lock(pathLock(step.path, step.type, 1, step.trashed), QByteArray(step.holder)));
         }
     }
 }
@@ -92,55 +107,55 @@ TEST(SpacePathLockManager, ConflictTable)
 TEST(SpacePathLockManager, OtherSpacesDoNotConflict)
 {
     CSpacePathLockManager manager;
-    EXPECT_TRUE(manager.lock(lockOfPathLockTest("/f", kExclusive, 1), "A"));
-    EXPECT_TRUE(manager.lock(lockOfPathLockTest("/f", kExclusive, 2), "B"));
+    EXPECT_TRUE(manager.lock(pathLock("/f", kExclusive, 1), "A"));
+    EXPECT_TRUE(manager.lock(pathLock("/f", kExclusive, 2), "B"));
 }
 
 TEST(SpacePathLockManager, UnlockReleasesEverythingOfTheIdentifier)
 {
     CSpacePathLockManager manager;
-    ASSERT_TRUE(manager.lock(lockOfPathLockTest("/f/g/x.txt", kExclusive), "A"));
-    ASSERT_TRUE(manager.lock(lockOfPathLockTest("/f/y.txt", kShared), "B"));
+    ASSERT_TRUE(manager.lock(pathLock("/f/g/x.txt", kExclusive), "A"));
+    ASSERT_TRUE(manager.lock(pathLock("/f/y.txt", kShared), "B"));
     for (const char* path : {"/f/g/x.txt", "/f/g", "/f", "/", "/f/y.txt"})
-        EXPECT_TRUE(manager.isLocked(keyOfPathLockTest(path))) << path;
-    EXPECT_FALSE(manager.lock(lockOfPathLockTest("/f/g", kExclusive), "C"));
+        EXPECT_TRUE(manager.isLocked(pathKey(path))) << path;
+    EXPECT_FALSE(manager.lock(pathLock("/f/g", kExclusive), "C"));
 
     manager.unlock("A");
-    EXPECT_FALSE(manager.isLocked(keyOfPathLockTest("/f/g/x.txt")));
-    EXPECT_FALSE(manager.isLocked(keyOfPathLockTest("/f/g"))); // C's failed request registered nothing there
-    EXPECT_TRUE(manager.isLocked(keyOfPathLockTest("/f"))); // still B's
-    EXPECT_TRUE(manager.lock(lockOfPathLockTest("/f/g/x.txt", kExclusive), "D"));
+    EXPECT_FALSE(manager.isLocked(pathKey("/f/g/x.txt")));
+    EXPECT_FALSE(manager.isLocked(pathKey("/f/g"))); // C's failed request registered nothing there
+    EXPECT_TRUE(manager.isLocked(pathKey("/f"))); // still B's
+    EXPECT_TRUE(manager.lock(pathLock("/f/g/x.txt", kExclusive), "D"));
 
     // Unlocking an identifier that holds nothing changes nothing.
     manager.unlock("nobody");
-    EXPECT_TRUE(manager.isLocked(keyOfPathLockTest("/f/g/x.txt")));
+    EXPECT_TRUE(manager.isLocked(pathKey("/f/g/x.txt")));
     manager.unlock("B");
     manager.unlock("C");
     manager.unlock("D");
     for (const char* path : {"/f/g/x.txt", "/f/g", "/f", "/", "/f/y.txt"})
-        EXPECT_FALSE(manager.isLocked(keyOfPathLockTest(path))) << path;
+        EXPECT_FALSE(manager.isLocked(pathKey(path))) << path;
 }
 
 TEST(SpacePathLockManager, AFailedLockKeepsWhatItGotUntilUnlocked)
 {
     CSpacePathLockManager manager;
-    ASSERT_TRUE(manager.lock(lockOfPathLockTest("/f", kExclusive), "A"));
+    ASSERT_TRUE(manager.lock(pathLock("/f", kExclusive), "A"));
     // The entry itself is granted, its folder is not.
-    EXPECT_FALSE(manager.lock(lockOfPathLockTest("/f/x.txt", kExclusive), "B"));
-    EXPECT_TRUE(manager.isLocked(keyOfPathLockTest("/f/x.txt")));
-    EXPECT_FALSE(manager.lock(lockOfPathLockTest("/f/x.txt", kShared), "C"));
+    EXPECT_FALSE(manager.lock(pathLock("/f/x.txt", kExclusive), "B"));
+    EXPECT_TRUE(manager.isLocked(pathKey("/f/x.txt")));
+    EXPECT_FALSE(manager.lock(pathLock("/f/x.txt", kShared), "C"));
     manager.unlock("B");
-    EXPECT_FALSE(manager.isLocked(keyOfPathLockTest("/f/x.txt")));
+    EXPECT_FALSE(manager.isLocked(pathKey("/f/x.txt")));
     manager.unlock("A");
-    EXPECT_TRUE(manager.lock(lockOfPathLockTest("/f/x.txt", kExclusive), "C"));
+    EXPECT_TRUE(manager.lock(pathLock("/f/x.txt", kExclusive), "C"));
 }
 
 TEST(SpacePathLockManager, EmptyIdentifierIsRefused)
 {
     CSpacePathLockManager manager;
     QmLogCapture log;
-    EXPECT_FALSE(manager.lock(lockOfPathLockTest("/f", kShared), QByteArray()));
-    EXPECT_FALSE(manager.isLocked(keyOfPathLockTest("/f")));
+    EXPECT_FALSE(manager.lock(pathLock("/f", kShared), QByteArray()));
+    EXPECT_FALSE(manager.isLocked(pathKey("/f")));
     manager.unlock(QByteArray());
     EXPECT_TRUE(log.contains({QStringLiteral("!identifier.isEmpty()")}));
 }
@@ -167,7 +182,7 @@ TEST(SpacePathLockManager, ExclusiveLocksFromManyThreads)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 500; ++i) {
                 const QByteArray id = QByteArray::number(t) + '-' + QByteArray::number(i);
-                if (manager.lock(lockOfPathLockTest("/f/g/x.txt", kExclusive), id)) {
+                if (manager.lock(pathLock("/f/g/x.txt", kExclusive), id)) {
                     if (holders.fetch_add(1) != 0)
                         ++overlaps;
                     ++granted;
@@ -182,5 +197,5 @@ TEST(SpacePathLockManager, ExclusiveLocksFromManyThreads)
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_GT(granted.load(), 0);
     for (const char* path : {"/f/g/x.txt", "/f/g", "/f", "/"})
-        EXPECT_FALSE(manager.isLocked(keyOfPathLockTest(path))) << path;
+        EXPECT_FALSE(manager.isLocked(pathKey(path))) << path;
 }
