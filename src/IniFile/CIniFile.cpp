@@ -233,8 +233,9 @@ bool CIniFile::setValue(const QString& key, const QString& value)
     const EntryName full = mapKey(key);
     const char* reason = iniFileUnwritableReason(full.first, full.second, value);
     if (reason) {
-        LOG_WARNING << QStringLiteral("Refusing an entry that the INI text cannot hold (%1):").arg(QLatin1String(reason))
-                    << QString(full.first + QLatin1Char('/') + full.second).left(64) << "in" << m_Path.toString();
+        LOG_WARNING
+            << QStringLiteral("Refusing an entry that the INI text cannot hold (%1):").arg(QLatin1String(reason))
+            << QString(full.first + QLatin1Char('/') + full.second).left(64) << "in" << m_Path.toString();
         return false;
     }
     m_Values.insert(full, value);

@@ -10,8 +10,9 @@
 #include "IniFile/CIniEntry.h"
 
 // The program's own INI text: UTF-8 lines of "[group]" headers, "key=value"
-// lines and "#" comments, held in memory as one map sorted by group and key. The text may be encrypted with the static master-key
-// crypter and may carry a detached signature after its last empty line.
+// lines and "#" comments, held in memory as one map sorted by group and key.
+// The text may be encrypted with the static master-key crypter and may carry
+// a detached signature after its last empty line.
 //
 // The object never writes a file: getBytes gives the bytes and the caller
 // stores them. A writer replaces a file by writing the path with "-tmp"

@@ -99,8 +99,7 @@ bool CDefaultHomeMover::writeJournal(EPhase phase, const CPath& alternative, con
         && journal.setValue(QStringLiteral("parked"), parked.join(QLatin1Char('|')))
         && journal.setValue(QStringLiteral("incoming"), incoming.join(QLatin1Char('|')));
     if (!recorded) {
-        LOG_CRITICAL << "cannot record the paths of the home move in its journal, nothing is moved:"
-                     << path.toString();
+        LOG_CRITICAL << "cannot record the paths of the home move in its journal, nothing is moved:" << path.toString();
         return false;
     }
     QSaveFile file(path.toString());

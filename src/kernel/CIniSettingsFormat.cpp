@@ -61,8 +61,7 @@ bool iniNextLine(const QByteArray& data, int& pos, IniLine& line)
             ++i;
             if (i < size) {
                 const char next = data.at(i++);
-                if (i < size
-                    && ((next == '\n' && data.at(i) == '\r') || (next == '\r' && data.at(i) == '\n')))
+                if (i < size && ((next == '\n' && data.at(i) == '\r') || (next == '\r' && data.at(i) == '\n')))
                     ++i;
             }
             continue;
@@ -217,7 +216,8 @@ QString iniUnescapedValue(const QByteArray& data, int from, int to, bool utf8)
         int j = i + 1;
         while (j < to && data.at(j) != '\\' && data.at(j) != '"')
             ++j;
-        text += utf8 ? QString::fromUtf8(data.constData() + i, j - i) : QString::fromLatin1(data.constData() + i, j - i);
+        text
+            += utf8 ? QString::fromUtf8(data.constData() + i, j - i) : QString::fromLatin1(data.constData() + i, j - i);
         if (quoted)
             keep = text.size();
         i = j;
@@ -340,8 +340,8 @@ void iniEscapeValue(const QString& text, QByteArray& out)
 
 void iniWriteValue(const QVariant& value, QByteArray& out)
 {
-    const bool isList = value.type() == QVariant::StringList
-        || (value.type() == QVariant::List && value.toList().size() != 1);
+    const bool isList
+        = value.type() == QVariant::StringList || (value.type() == QVariant::List && value.toList().size() != 1);
     if (!isList) {
         iniEscapeValue(iniVariantToText(value), out);
         return;

@@ -108,13 +108,14 @@ TEST(IniFileHostile, NamesReadFromATextAreWrittenBackUnchanged)
 // hold it refuses.
 TEST(IniFileHostile, EveryNameAndValueRoundTripsOrIsRefused)
 {
-    const QString names[] = {"k", "/k", "g/k", "g/x/y", "/", "g/", " k", "k ", "/ k", "g /k", " g/k",
-        "g/\tk", QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k", "[g/k", "#g/k", "g/#k", "g/[k",
-        QString::fromUtf8("\xc3\xbc/\xc3\x9f"), QString("g") + QChar(0xD800) + "/k", QString::fromUtf8("g/k\xe2\x80\xa8")};
+    const QString names[] = {"k", "/k", "g/k", "g/x/y", "/", "g/", " k", "k ", "/ k", "g /k", " g/k", "g/\tk",
+        QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k", "[g/k", "#g/k", "g/#k", "g/[k",
+        QString::fromUtf8("\xc3\xbc/\xc3\x9f"), QString("g") + QChar(0xD800) + "/k",
+        QString::fromUtf8("g/k\xe2\x80\xa8")};
     const QString values[] = {"v", "", " v", "v ", "\tv", "a=b", "#x", "[x]", "x/y=z", QString(QChar(0xDC00)),
         QString::fromUtf8("\xe2\x80\xa8v"), QString::fromUtf8("\xe2\x82\xac")};
-    const QStringList refusedNames {" k", "k ", "/ k", "g/\tk", QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k",
-        "g/#k", "g/[k", QString("g") + QChar(0xD800) + "/k", QString::fromUtf8("g/k\xe2\x80\xa8")};
+    const QStringList refusedNames {" k", "k ", "/ k", "g/\tk", QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k", "g/#k",
+        "g/[k", QString("g") + QChar(0xD800) + "/k", QString::fromUtf8("g/k\xe2\x80\xa8")};
     const QStringList refusedValues {" v", "v ", "\tv", QString(QChar(0xDC00)), QString::fromUtf8("\xe2\x80\xa8v")};
     for (const QString& name : names) {
         for (const QString& value : values) {

@@ -197,8 +197,8 @@ TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
 
     QStringList created;
     QStringList mentioningHelp;
-    QDirIterator it(home(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        home(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         created << path;
