@@ -23,31 +23,33 @@ inline void printEntries(const char* title, const CIniFile& ini)
     }
 }
 
-// Entries the writer does not yet give back as they were read; the INI unit
-// tests cover both writer faults, so the round trip is not checked for them:
-// top-level keys written after a group that sorts before them ("[!backup]")
-// read back inside that group, and an entry name with '/' after its group
-// (a group name with '/' is split at its first '/') is written as a key line
-// that need not read back ("[a/b=c]" with "k=v" reads back as key "b" with
-// value "c/k=v").
-inline bool hasUnwritableEntries(const CIniFile& ini)
+// Entries that setValue cannot address: it splits "group/key" at the first
+// '/', so a group read with '/' in its name is rebuilt as another entry.
+// The writer itself gives them back (checkIniTextRoundTrip).
+inline bool hasUnaddressableEntries(const CIniFile& ini)
 {
-    bool group = false;
     for (const CIniEntry& entry : ini.childKeys()) {
-        if (entry.key().contains(QLatin1Char('/')))
-            return true;
-        if (!entry.group().isEmpty())
-            group = true;
-        else if (group)
+        if (entry.group().contains(QLatin1Char('/')))
             return true;
     }
     return false;
 }
 
+// The bytes of a plain (unencrypted) object read back to the same entries.
+inline void checkIniTextRoundTrip(const CIniFile& ini)
+{
+    const CIniFile reread(ini.getBytes(), ini.path(), false, false);
+    if (!sameEntries(ini, reread)) {
+        printEntries("read", ini);
+        printEntries("read again", reread);
+    }
+    QM_FUZZ_CHECK(sameEntries(ini, reread));
+}
+
 // The plain text the writer makes reads back to the same entries.
 inline void checkIniRoundTrip(const CIniFile& ini)
 {
-    if (hasUnwritableEntries(ini))
+    if (hasUnaddressableEntries(ini))
         return;
     CIniFile writer(QByteArray(), ini.path(), false, false);
     for (const CIniEntry& entry : ini.childKeys())

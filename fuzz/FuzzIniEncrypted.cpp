@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CIniFile ini(false, iniPath(), true, false);
     const bool read = ini.read();
     QM_FUZZ_CHECK(read == !fileBytes.isEmpty());
-    if (mode == qmfuzz::eIniWrittenEvp || (mode == qmfuzz::eIniWrittenEncrypted && !qmfuzz::hasUnwritableEntries(source)))
+    if (mode == qmfuzz::eIniWrittenEvp || mode == qmfuzz::eIniWrittenEncrypted)
         QM_FUZZ_CHECK(qmfuzz::sameEntries(ini, source));
     qmfuzz::checkIniRoundTrip(ini);
     return 0;

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const CIniFile ini(qmfuzz::bytesOf(data, size), CPath("fuzz.ini"), false, false);
     qmfuzz::checkIniRoundTrip(ini);
+    qmfuzz::checkIniTextRoundTrip(ini);
     (void)ini.childGroups();
     return 0;
 }

@@ -46,6 +46,13 @@ const char* iniFileUnwritableReason(const QString& group, const QString& key, co
     const QString trimmedKey = key.trimmed();
     if (trimmedKey.startsWith(QLatin1Char('[')) || trimmedKey.startsWith(QLatin1Char('#')))
         return "key reads as a header or comment";
+    // The reader trims lines, keys and values.
+    if (trimmedKey != key || value.trimmed() != value)
+        return "blanks at the start or end";
+    for (const QString* text : {&group, &key, &value}) {
+        if (QString::fromUtf8(text->toUtf8()) != *text)
+            return "not valid Unicode";
+    }
     return nullptr;
 }
 
@@ -170,7 +177,7 @@ void CIniFile::parse(const QByteArray& bytes)
         const int equals = line.indexOf(QLatin1Char('='));
         const QString key = equals < 0 ? line : line.left(equals).trimmed();
         const QString value = equals < 0 ? QString() : line.mid(equals + 1).trimmed();
-        m_Values.insert(group + QLatin1Char('/') + key, value);
+        m_Values.insert(EntryName(group, key), value);
     }
 }
 
@@ -181,13 +188,12 @@ QByteArray CIniFile::getBytes() const
     // "!backup" sort before them in the map.
     QByteArray out;
     for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
-        if (it.key().startsWith(QLatin1Char('/')))
-            iniFileAppendEntry(out, it.key().mid(1), it.value());
+        if (it.key().first.isEmpty())
+            iniFileAppendEntry(out, it.key().second, it.value());
     }
     QString previousGroup;
     for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
-        const int slash = it.key().indexOf(QLatin1Char('/'));
-        const QString group = it.key().left(slash);
+        const QString& group = it.key().first;
         if (group.isEmpty())
             continue;
         if (group != previousGroup) {
@@ -196,7 +202,7 @@ QByteArray CIniFile::getBytes() const
             out.append('[').append(group.toUtf8()).append("]\r\n");
             previousGroup = group;
         }
-        iniFileAppendEntry(out, it.key().mid(slash + 1), it.value());
+        iniFileAppendEntry(out, it.key().second, it.value());
     }
 
     if (!m_Encrypted)
@@ -209,9 +215,12 @@ QByteArray CIniFile::getBytes() const
     return encrypted;
 }
 
-QString CIniFile::mapKey(const QString& key) const
+CIniFile::EntryName CIniFile::mapKey(const QString& key) const
 {
-    return key.contains(QLatin1Char('/')) ? key : m_CurrentGroup + QLatin1Char('/') + key;
+    const int slash = key.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return EntryName(m_CurrentGroup, key);
+    return EntryName(key.left(slash), key.mid(slash + 1));
 }
 
 QString CIniFile::value(const QString& key, const QString& defaultValue) const
@@ -221,12 +230,12 @@ QString CIniFile::value(const QString& key, const QString& defaultValue) const
 
 bool CIniFile::setValue(const QString& key, const QString& value)
 {
-    const QString full = mapKey(key);
-    const int slash = full.indexOf(QLatin1Char('/'));
-    const char* reason = iniFileUnwritableReason(full.left(slash), full.mid(slash + 1), value);
+    const EntryName full = mapKey(key);
+    const char* reason = iniFileUnwritableReason(full.first, full.second, value);
     if (reason) {
-        LOG_WARNING << QStringLiteral("Refusing an entry that the INI text cannot hold (%1):").arg(QLatin1String(reason))
-                    << full.left(64) << "in" << m_Path.toString();
+        LOG_WARNING
+            << QStringLiteral("Refusing an entry that the INI text cannot hold (%1):").arg(QLatin1String(reason))
+            << QString(full.first + QLatin1Char('/') + full.second).left(64) << "in" << m_Path.toString();
         return false;
     }
     m_Values.insert(full, value);
@@ -242,7 +251,7 @@ QStringList CIniFile::childGroups() const
 {
     QStringList groups;
     for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
-        const QString group = it.key().left(it.key().indexOf(QLatin1Char('/')));
+        const QString& group = it.key().first;
         if (groups.isEmpty() || groups.last() != group)
             groups.append(group);
     }
@@ -253,11 +262,10 @@ CIniEntryList CIniFile::childKeys(const QString& group) const
 {
     CIniEntryList entries;
     for (auto it = m_Values.constBegin(); it != m_Values.constEnd(); ++it) {
-        const int slash = it.key().indexOf(QLatin1Char('/'));
-        const QString entryGroup = it.key().left(slash);
+        const QString& entryGroup = it.key().first;
         if (!group.isNull() && entryGroup != group)
             continue;
-        entries.append(CIniEntry(entryGroup, it.key().mid(slash + 1), it.value()));
+        entries.append(CIniEntry(entryGroup, it.key().second, it.value()));
     }
     return entries;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +10,9 @@
 #include "IniFile/CIniEntry.h"
 
 // The program's own INI text: UTF-8 lines of "[group]" headers, "key=value"
-// lines and "#" comments, held in memory as one sorted map from
-// "group/key" to value. The text may be encrypted with the static master-key
-// crypter and may carry a detached signature after its last empty line.
+// lines and "#" comments, held in memory as one map sorted by group and key.
+// The text may be encrypted with the static master-key crypter and may carry
+// a detached signature after its last empty line.
 //
 // The object never writes a file: getBytes gives the bytes and the caller
 // stores them. A writer replaces a file by writing the path with "-tmp"
@@ -20,7 +21,8 @@
 //
 // The text has no quoting, so setValue refuses what could not be read back
 // as the same entry: line breaks anywhere, "=" in a key, "]" in a group, a
-// key that would read as a header or a comment.
+// key that would read as a header or a comment, blanks at either end of a
+// key or value, text that is not valid Unicode.
 class CIniFile
 {
 public:
@@ -54,7 +56,11 @@ public:
     const CPath& path() const { return m_Path; }
 
 private:
-    QString mapKey(const QString& key) const;
+    // Group and key; the map is keyed by both, so that a '/' in a group read
+    // from a file cannot move the boundary between them when it is written.
+    using EntryName = QPair<QString, QString>;
+
+    EntryName mapKey(const QString& key) const;
     // Whether the bytes of a temporary file are a whole text as getBytes writes it.
     bool isCompleteText(const QByteArray& bytes) const;
     void recoverTemporaryFile();
@@ -64,5 +70,5 @@ private:
     bool m_Signed = false;
     int m_SignatureStatus = eSignatureNone;
     QString m_CurrentGroup;
-    QMap<QString, QString> m_Values;
+    QMap<EntryName, QString> m_Values;
 };

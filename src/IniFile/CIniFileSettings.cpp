@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include "CGlobal.h"
+#include "CIniSettingsFormat.h"
 #include "CSwitchBoard.h"
 
 namespace {
@@ -67,7 +68,7 @@ void CIniFileSettings::open(const CPath& path)
         m_Settings->sync();
     const QString fileName = path.toString();
     preparePrivateFile(fileName);
-    m_Settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    m_Settings = std::make_unique<QSettings>(fileName, CIniSettingsFormat::format());
 }
 
 void CIniFileSettings::close()

@@ -90,11 +90,18 @@ bool CDefaultHomeMover::writeJournal(EPhase phase, const CPath& alternative, con
 {
     const CPath path = child(m_DefaultHome, journalFileName());
     CIniFile journal(QByteArray(), path, false, false);
-    journal.setValue(QStringLiteral("phase"), QString::number(static_cast<int>(phase)));
-    journal.setValue(QStringLiteral("alternative"), alternative.toString());
-    journal.setValue(QStringLiteral("parking"), parking.toString());
-    journal.setValue(QStringLiteral("parked"), parked.join(QLatin1Char('|')));
-    journal.setValue(QStringLiteral("incoming"), incoming.join(QLatin1Char('|')));
+    // A path the journal cannot hold (a line break, blanks at its end) would
+    // be read back as another path, and an interrupted move could not be
+    // undone: such a move does not start.
+    const bool recorded = journal.setValue(QStringLiteral("phase"), QString::number(static_cast<int>(phase)))
+        && journal.setValue(QStringLiteral("alternative"), alternative.toString())
+        && journal.setValue(QStringLiteral("parking"), parking.toString())
+        && journal.setValue(QStringLiteral("parked"), parked.join(QLatin1Char('|')))
+        && journal.setValue(QStringLiteral("incoming"), incoming.join(QLatin1Char('|')));
+    if (!recorded) {
+        LOG_CRITICAL << "cannot record the paths of the home move in its journal, nothing is moved:" << path.toString();
+        return false;
+    }
     QSaveFile file(path.toString());
     if (!file.open(QIODevice::WriteOnly) || file.write(journal.getBytes()) < 0 || !file.commit()) {
         LOG_CRITICAL << "cannot write the journal of the home move" << path.toString() << file.errorString();
@@ -254,20 +261,22 @@ void CDefaultHomeMover::run()
         }
         LOG_INFO << "Copying default registration to:" << occupant;
         parking = child(m_DefaultHome, occupant);
-        if (!QFile::exists(parking.toString())) {
-            CDir dir;
-            if (!dir.mkdir(parking)) {
-                LOG_WARNING << "Failed to created directory" << parking.toString();
-                return;
-            }
-        }
-
         for (const QString& name : entries) {
             if (QFile::exists(child(m_DefaultHome, name).toString()))
                 parked.append(name);
         }
+        // The journal comes first: a move it cannot record leaves the home
+        // untouched, not even with an empty parking folder.
         if (!writeJournal(EPhase::eParking, alternative, parking, parked, QStringList()))
             return;
+        if (!QFile::exists(parking.toString())) {
+            CDir dir;
+            if (!dir.mkdir(parking)) {
+                LOG_WARNING << "Failed to created directory" << parking.toString();
+                removeJournal();
+                return;
+            }
+        }
         QStringList moved;
         for (const QString& name : qAsConst(parked)) {
             if (!move(child(m_DefaultHome, name), child(parking, name))) {

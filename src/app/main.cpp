@@ -61,19 +61,22 @@ int main(int argc, char** argv)
     CSwitchBoard::instance();
     CLayerHooks::registerAll();
 
+    // The usage text comes before anything reads the arguments as settings
+    // or touches the user's files: "--help" is no setting.
+    const QStringList args = app.arguments();
+    if (args.mid(1).contains(QStringLiteral("--help"))) {
+        mainPrintUsage();
+        return 0;
+    }
+
     // The log starts before the settings exist, in the default home.
     CPath logs = CSettings::getDefaultHomePath();
     logs.append(QStringLiteral("logs"));
     log()->reinitializeLogging(logs, 4, CLog::eFile, false);
 
-    const QStringList args = app.arguments();
     settings()->setArguments(args);
     settings()->setDistributorSource(std::make_unique<CDistributorFile>());
     settings()->loadSettings(false);
-    if (args.mid(1).contains(QStringLiteral("--help"))) {
-        mainPrintUsage();
-        return 0;
-    }
     log()->applySettings();
     LOG_INFO << "Quillmere" << CVersionNumber().toString(true) << "started";
 

@@ -14,6 +14,7 @@
 #include "CSwitchBoard.h"
 #include "IDefaultHomeHook.h"
 #include "IDistributorFile.h"
+#include "CIniSettingsFormat.h"
 #include "ISettingsStore.h"
 #include "CVersionNumber.h"
 
@@ -77,8 +78,9 @@ int settingsAllowedSources(int id)
     }
 }
 
-// A value read from an INI file as text. QSettings reads an unquoted value
-// holding ',' as a list; it is joined again so that it is not lost.
+// A value read from an INI file as text. The files are read as
+// CIniSettingsFormat, so a plain value is already its text exactly as
+// written; only a value stored with a list type is joined.
 QString settingsVariantText(const QVariant& value)
 {
     if (value.type() == QVariant::StringList)
@@ -520,7 +522,7 @@ void CSettings::readIniFile()
     // system-wide configuration folder, which the program never writes.
     if (!QFileInfo::exists(path))
         return;
-    QSettings ini(path, QSettings::IniFormat);
+    QSettings ini(path, CIniSettingsFormat::format());
     QList<CSettingsEntryValue> entries = settingsReadGroup(ini, QString());
     entries += settingsReadGroup(ini, settingsGroupName());
     for (const CSettingsEntryValue& entry : qAsConst(entries))

@@ -81,6 +81,60 @@ TEST(IniFileHostile, EntriesTheTextCannotHoldAreRefused)
     EXPECT_EQ(iniHostileReadBack(ini), ini.childKeys(QString()));
 }
 
+TEST(IniFileHostile, NamesReadFromATextAreWrittenBackUnchanged)
+{
+    struct Case
+    {
+        const char* text;
+        CIniEntryList entries;
+    };
+    const Case cases[] = {
+        {"[a/b=c]\r\nk=v\r\n", {CIniEntry("a/b=c", "k", "v")}},
+        {"[x/y]\nz/w=1\n", {CIniEntry("x/y", "z/w", "1")}},
+        {"[/]\nk=v\n", {CIniEntry("/", "k", "v")}},
+        {"[a/]\nk=v\n[/a]\nk=w\n", {CIniEntry("/a", "k", "w"), CIniEntry("a/", "k", "v")}},
+        {"top=1\n[ g/h ]\nk=2\n", {CIniEntry("", "top", "1"), CIniEntry(" g/h ", "k", "2")}},
+        {"[g]\nk=1\n[g/k=x]\ny=2\n", {CIniEntry("g", "k", "1"), CIniEntry("g/k=x", "y", "2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CIniFile ini(QByteArray(c.text), CPath("[test]"), false, false);
+        EXPECT_EQ(ini.childKeys(QString()), c.entries);
+        EXPECT_EQ(iniHostileReadBack(ini), c.entries);
+    }
+}
+
+// Whatever setValue takes reads back as the same entry; what it cannot
+// hold it refuses.
+TEST(IniFileHostile, EveryNameAndValueRoundTripsOrIsRefused)
+{
+    const QString names[] = {"k", "/k", "g/k", "g/x/y", "/", "g/", " k", "k ", "/ k", "g /k", " g/k", "g/\tk",
+        QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k", "[g/k", "#g/k", "g/#k", "g/[k",
+        QString::fromUtf8("\xc3\xbc/\xc3\x9f"), QString("g") + QChar(0xD800) + "/k",
+        QString::fromUtf8("g/k\xe2\x80\xa8")};
+    const QString values[] = {"v", "", " v", "v ", "\tv", "a=b", "#x", "[x]", "x/y=z", QString(QChar(0xDC00)),
+        QString::fromUtf8("\xe2\x80\xa8v"), QString::fromUtf8("\xe2\x82\xac")};
+    const QStringList refusedNames {" k", "k ", "/ k", "g/\tk", QString::fromUtf8("g/k\xc2\xa0"), "a/b=c/k", "g/#k",
+        "g/[k", QString("g") + QChar(0xD800) + "/k", QString::fromUtf8("g/k\xe2\x80\xa8")};
+    const QStringList refusedValues {" v", "v ", "\tv", QString(QChar(0xDC00)), QString::fromUtf8("\xe2\x80\xa8v")};
+    for (const QString& name : names) {
+        for (const QString& value : values) {
+            SCOPED_TRACE(qPrintable(name + " = " + value));
+            CIniFile ini(QByteArray(), CPath("[test]"), false, false);
+            ASSERT_TRUE(ini.setValue("/code", "1"));
+            ASSERT_TRUE(ini.setValue("Net/port", "80"));
+            const bool refuse = refusedNames.contains(name) || refusedValues.contains(value);
+            QmLogCapture log;
+            EXPECT_EQ(ini.setValue(name, value), !refuse);
+            EXPECT_EQ(log.contains("Refusing an entry"), refuse);
+            const CIniFile back(ini.getBytes(), CPath("[read back]"), false, false);
+            EXPECT_EQ(back.childKeys(QString()), ini.childKeys(QString()));
+            if (!refuse)
+                EXPECT_EQ(back.value(name, "(missing)"), value);
+        }
+    }
+}
+
 TEST(IniFileHostile, EncryptedFileWithoutBodyIsReadAsText)
 {
     // Only the 18-byte head of an encrypted text: decryption fails cleanly

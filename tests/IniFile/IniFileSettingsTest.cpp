@@ -140,4 +140,99 @@ TEST(IniFileSettings, FileIsPrivateAndReplacedWhole)
         EXPECT_FALSE(name.contains("tmp", Qt::CaseInsensitive)) << qPrintable(name);
 }
 
+// Every text written through the store reads back unchanged, from this
+// store and from any other reader of the file.
+TEST(IniFileSettings, ValuesRoundTripExactly)
+{
+    const QString values[] = {
+        "a,b",
+        "a, b",
+        "a ,b",
+        ",",
+        ",,x,",
+        " leading",
+        "trailing ",
+        "  both  ",
+        "\"quoted\"",
+        "\"",
+        "a\"b,c\"d",
+        "back\\slash",
+        "trailing\\",
+        "\\x41",
+        "semi;colon",
+        "; only a comment?",
+        "k=v",
+        "=",
+        "@at",
+        "@@two",
+        "@ByteArray(not bytes)",
+        "@Invalid()",
+        "#hash",
+        "[group]",
+        "tab\there",
+        "new\nline\r\n",
+        QString::fromUtf8("\xc3\xbcml\xc3\xa4ut \xe2\x82\xac \xf0\x9f\x98\x80"),
+        QString::fromUtf8("\xc3\xa4") + "0f",
+        QString(QChar(0)) + "1",
+        "",
+    };
+    QmTestDir dir;
+    const QString path = dir.filePath("s.settings");
+    {
+        CIniFileSettings store;
+        store.open(CPath(path));
+        int i = 0;
+        for (const QString& value : values)
+            store.setValue("Settings", QString("k%1").arg(i++), value);
+        ASSERT_TRUE(store.sync());
+    }
+    CIniFileSettings store;
+    store.open(CPath(path));
+    const QVariantMap group = store.readGroup("Settings");
+    QSettings plain(path, QSettings::IniFormat);
+    int i = 0;
+    for (const QString& value : values) {
+        const QString key = QString("k%1").arg(i++);
+        EXPECT_EQ(group.value(key).type(), QVariant::String) << qPrintable(key);
+        EXPECT_EQ(group.value(key).toString(), value) << qPrintable(key);
+        EXPECT_EQ(plain.value("Settings/" + key).toString(), value) << qPrintable(key);
+    }
+}
+
+struct HandWrittenCase
+{
+    const char* line;
+    const char* value;
+};
+
+// Values typed into the file by hand are read as written: a ',' belongs to
+// the text, quotes and escapes mean what they mean in files the store writes.
+TEST(IniFileSettings, HandWrittenValuesReadAsWritten)
+{
+    const HandWrittenCase cases[] = {
+        {"k=a,b", "a,b"},
+        {"k = a , b  ", "a , b"},
+        {"k=a,,b,", "a,,b,"},
+        {"k=-1, 7, 2", "-1, 7, 2"},
+        {"k=\"a,b\"", "a,b"},
+        {"k=\" padded, \"", " padded, "},
+        {"k=\"x\", \"y\"", "x, y"},
+        {"k=http://host/p?a=b,c", "http://host/p?a=b,c"},
+        {"k=value ; a comment", "value"},
+        {"k=C:\\\\dir\\\\x", "C:\\dir\\x"},
+        {"k=tab\\there", "tab\there"},
+        {"k=", ""},
+    };
+    for (const HandWrittenCase& c : cases) {
+        QmTestDir dir;
+        const QString path = dir.filePath("s.settings");
+        ASSERT_TRUE(qmWriteFile(path, QByteArray("[Settings]\n") + c.line + "\nafter=1\n"));
+        CIniFileSettings store;
+        store.open(CPath(path));
+        const QVariantMap group = store.readGroup("Settings");
+        EXPECT_EQ(group.value("k").toString(), QString::fromUtf8(c.value)) << c.line;
+        EXPECT_EQ(group.value("after").toString(), QString("1")) << c.line;
+    }
+}
+
 } // namespace

@@ -45,7 +45,7 @@ protected:
     QString home() const { return m_Dir.filePath(QStringLiteral("home")); }
     QString dataFolder() const { return home() + QStringLiteral("/.local/share/Quillmere3"); }
 
-    FirstStartRun run()
+    FirstStartRun run(const QStringList& arguments = QStringList())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home());
@@ -67,7 +67,8 @@ protected:
             // The shared defaults file is named explicitly, so that nothing
             // is written outside the test's folder.
             process.start(firstStartProgram(),
-                {QStringLiteral("--ini-file=") + m_Dir.filePath(QStringLiteral("shared/quillmere.ini"))});
+                QStringList {QStringLiteral("--ini-file=") + m_Dir.filePath(QStringLiteral("shared/quillmere.ini"))}
+                    + arguments);
         }
         FirstStartRun result;
         if (!process.waitForStarted(60000) || !process.waitForFinished(300000)) {
@@ -179,4 +180,31 @@ TEST_F(FirstStartTest, ReportsADatabaseItCannotCreate)
     EXPECT_FALSE(result.output.contains(QStringLiteral("ready"))) << qPrintable(result.output);
     EXPECT_TRUE(result.output.contains(QStringLiteral("(failed: Cannot access Database: failed to startup database.)")))
         << qPrintable(result.output);
+}
+
+// "--help" prints the usage and ends: it is not taken for a setting, and
+// nothing is created or logged in the user's folders.
+TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
+{
+    ASSERT_TRUE(QFileInfo(firstStartProgram()).isExecutable()) << qPrintable(firstStartProgram());
+    ASSERT_TRUE(QDir().mkpath(home()));
+    const FirstStartRun result = run({QStringLiteral("--log-level=debug"), QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Usage: Quillmere [--help]"))) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral("  --log-level="))) << qPrintable(result.output);
+    EXPECT_FALSE(result.output.contains(QStringLiteral("Ignoring unknown parameter"))) << qPrintable(result.output);
+    EXPECT_FALSE(result.output.contains(QStringLiteral("Database:"))) << qPrintable(result.output);
+
+    QStringList created;
+    QStringList mentioningHelp;
+    QDirIterator it(
+        home(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        created << path;
+        if (QFileInfo(path).isFile() && qmReadFile(path).contains("Ignoring unknown parameter"))
+            mentioningHelp << path;
+    }
+    EXPECT_EQ(mentioningHelp, QStringList());
+    EXPECT_EQ(created, QStringList());
 }

@@ -164,6 +164,41 @@ TEST_F(HomeMoverTest, FailedMoveIsUndone)
     EXPECT_EQ(homeMoverSnapshot(m_Home), before);
 }
 
+// A path that the journal could not give back (a line break, a blank at
+// its end) stops the move before anything is moved or created.
+TEST_F(HomeMoverTest, NothingMovesWhenTheJournalCannotRecordThePaths)
+{
+    struct
+    {
+        const char* name;
+        const char* homeName;
+        const char* occupant; // null: unoccupied
+    } cases[] = {
+        {"line break in the home", "Quillmere\n3", "OldReg"},
+        {"line break in the home, unoccupied", "Quillmere\n3", nullptr},
+        {"line break in the occupant's server", "Quillmere3", "Old\nReg"},
+        {"blank after the occupant's server", "Quillmere3", "OldReg "},
+    };
+    for (const auto& c : cases) {
+        QmTestDir dir;
+        const QString home = dir.filePath(c.homeName);
+        if (c.occupant) {
+            ASSERT_TRUE(homeMoverWriteRegistration(home + "/" + CSettings::registrationFileName(), c.occupant));
+            ASSERT_TRUE(qmWriteFile(home + "/quillmere.sqlite", "old"));
+        }
+        ASSERT_TRUE(homeMoverWriteRegistration(home + "/WantedReg/" + CSettings::registrationFileName(), "WantedReg"));
+        ASSERT_TRUE(qmWriteFile(home + "/WantedReg/quillmere.sqlite", "new"));
+        const QMap<QString, QByteArray> before = homeMoverSnapshot(home);
+        const QStringList foldersBefore = QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QmLogCapture log;
+        CDefaultHomeMover(CPath(home), "WantedReg").run();
+        EXPECT_TRUE(log.contains("cannot record the paths of the home move")) << c.name;
+        EXPECT_EQ(homeMoverSnapshot(home), before) << c.name;
+        EXPECT_EQ(QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot), foldersBefore) << c.name;
+        EXPECT_FALSE(QFile::exists(home + "/" + CDefaultHomeMover::journalFileName())) << c.name;
+    }
+}
+
 // Runs the move in a child process that dies right after the given number of
 // renames, as a crash or a power cut would stop it.
 void homeMoverRunAndDie(const QString& home, int dieAfter)

@@ -441,6 +441,27 @@ TEST_F(SettingsTest, UnquotedListValueInTheIniFileIsKept)
     EXPECT_EQ(QStringLiteral("-1, 7, 2"), settings()->getString(ESetting::ServerVersionCountList));
 }
 
+TEST_F(SettingsTest, ValuesWithCommasComeBackUnchanged)
+{
+    CSettings* s = settings();
+    // Typed by hand into the INI file and into the settings file.
+    writeIni("[Settings]\nserver-version-count-list=-1,7,2\n");
+    load({});
+    EXPECT_EQ(QStringLiteral("-1,7,2"), s->getString(ESetting::ServerVersionCountList));
+    writeSettingsFile("[Settings]\nserver-version-count-list = 3 ,4\n");
+    load({});
+    EXPECT_EQ(QStringLiteral("3 ,4"), s->getString(ESetting::ServerVersionCountList));
+
+    // Changed at run time and read back by the next load.
+    const QString texts[] = {QStringLiteral(" 5 , 6,\"7\" "), QStringLiteral("a;b=c\\d,"), QStringLiteral(",")};
+    for (const QString& text : texts) {
+        ASSERT_TRUE(s->setSetting(ESetting::ServerVersionCountList, text));
+        s->sync();
+        load({});
+        EXPECT_EQ(text, s->getString(ESetting::ServerVersionCountList));
+    }
+}
+
 TEST_F(SettingsTest, PlatformAgentAndVersionSuffixes)
 {
     CSettings* s = settings();
