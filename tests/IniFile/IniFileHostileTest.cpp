@@ -129,8 +129,9 @@ TEST(IniFileHostile, EveryNameAndValueRoundTripsOrIsRefused)
             EXPECT_EQ(log.contains("Refusing an entry"), refuse);
             const CIniFile back(ini.getBytes(), CPath("[read back]"), false, false);
             EXPECT_EQ(back.childKeys(QString()), ini.childKeys(QString()));
-            if (!refuse)
+            if (!refuse) {
                 EXPECT_EQ(back.value(name, "(missing)"), value);
+            }
         }
     }
 }
