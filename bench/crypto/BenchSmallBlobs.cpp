@@ -89,7 +89,8 @@ void BM_OpensslEncDecryptOneSmallBlob(benchmark::State& state)
     const QString plainPath = dir.filePath(QStringLiteral("plain.bin"));
     const QString cipherPath = dir.filePath(QStringLiteral("cipher.bin"));
     QFile plainFile(plainPath);
-    if (!data.ok || !plainFile.open(QIODevice::WriteOnly) || plainFile.write(data.plain.front()) != s_BenchSmallBlobSize) {
+    if (!data.ok || !plainFile.open(QIODevice::WriteOnly)
+        || plainFile.write(data.plain.front()) != s_BenchSmallBlobSize) {
         state.SkipWithError("no data file");
         return;
     }

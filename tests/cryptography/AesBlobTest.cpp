@@ -305,7 +305,11 @@ qint64 blobHeapInUse()
 class BlobHeapWatch : public CSAESBuffer
 {
 public:
-    void start() { m_Baseline = blobHeapInUse(); m_Peak = 0; }
+    void start()
+    {
+        m_Baseline = blobHeapInUse();
+        m_Peak = 0;
+    }
     qint64 peak() const { return m_Peak; }
     qint64 read(char* buffer, qint64 maxLength, int& error) override
     {
@@ -338,15 +342,15 @@ TEST(AesBlobTest, ShortBlobsTakeMemoryByTheirSize)
             QByteArray blob(length + 22, '\0');
             BlobHeapWatch encoder;
             encoder.start();
-            ASSERT_TRUE(encoder.encodeInto(version, blobKeyData(key), key.size(), plain.constData(), plain.size(),
-                blob.data(), blob.size()));
+            ASSERT_TRUE(encoder.encodeInto(
+                version, blobKeyData(key), key.size(), plain.constData(), plain.size(), blob.data(), blob.size()));
             EXPECT_LT(encoder.peak(), 32 * 1024);
 
             QByteArray back(length, '\0');
             BlobHeapWatch decoder;
             decoder.start();
-            ASSERT_TRUE(decoder.decodeInto(blobKeyData(key), key.size(), blob.constData(), blob.size(), back.data(),
-                back.size()));
+            ASSERT_TRUE(decoder.decodeInto(
+                blobKeyData(key), key.size(), blob.constData(), blob.size(), back.data(), back.size()));
             EXPECT_LT(decoder.peak(), 32 * 1024);
             EXPECT_EQ(back, plain);
         }

@@ -229,7 +229,8 @@ TEST(EncryptedXmlTest, FileOverTheBoundIsRefusedBeforeReading)
             EXPECT_EQ(reader.getString(QStringLiteral("DeviceID")), QStringLiteral("42"));
             EXPECT_TRUE(reader.errorString().isEmpty());
         } else {
-            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("too large"))) << reader.errorString().toStdString();
+            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("too large")))
+                << reader.errorString().toStdString();
             EXPECT_TRUE(log.contains(QStringLiteral("too large"))) << log.text().toStdString();
             EXPECT_TRUE(reader.data().isEmpty());
         }

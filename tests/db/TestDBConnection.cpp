@@ -350,9 +350,9 @@ TEST(CDBConnection, ClosingInATransactionRollsBackAndFreesTheWriteLock)
         SCOPED_TRACE(c.name);
         DbTestEnvironment env;
         ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
-        std::atomic<bool> closed{false};
-        std::atomic<bool> lockTaken{false};
-        std::atomic<bool> ownerDone{false};
+        std::atomic<bool> closed {false};
+        std::atomic<bool> lockTaken {false};
+        std::atomic<bool> ownerDone {false};
         bool firstEnd = true;
         bool secondEnd = true;
         bool heldAfterwards = true;
@@ -376,8 +376,8 @@ TEST(CDBConnection, ClosingInATransactionRollsBackAndFreesTheWriteLock)
                 statementAfterClose = insertOfConnectionTest(2);
                 secondEnd = connection->rollbackTransaction();
                 heldAfterwards = CLocking::databaseLock().isLockedByCurrentThread() || connection->isInTransaction();
-                usableAgain = connection->beginTransaction() && insertOfConnectionTest(3)
-                    && connection->commitTransaction();
+                usableAgain
+                    = connection->beginTransaction() && insertOfConnectionTest(3) && connection->commitTransaction();
                 // Reopened with its settings.
                 synchronous = connection->pragma(QStringLiteral("synchronous")).getFirstInt();
             }
