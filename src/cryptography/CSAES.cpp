@@ -89,18 +89,31 @@ public:
     int code() const { return m_Code; }
 
     // Appends up to `length` input bytes to `pending`; false on a read error.
+    // The buffer grows with the input that is there: reads start small and
+    // double while the input goes on, up to a chunk, so that a short blob
+    // never costs a chunk of memory.
     bool readInto(SaesBytes& pending, qint64 length, bool& ended)
     {
-        const std::size_t at = pending.size();
-        pending.resize(at + std::size_t(length));
-        int error = 0;
-        const qint64 got = m_Engine.read(reinterpret_cast<char*>(pending.data() + at), length, error);
-        if (got < 0) {
-            pending.resize(at);
-            return fail(error);
+        ended = false;
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 step = qMin(length - done, m_ReadStep);
+            const std::size_t at = pending.size();
+            pending.resize(at + std::size_t(step));
+            int error = 0;
+            const qint64 got = m_Engine.read(reinterpret_cast<char*>(pending.data() + at), step, error);
+            if (got < 0) {
+                pending.resize(at);
+                return fail(error);
+            }
+            pending.resize(at + std::size_t(got));
+            done += got;
+            if (got < step) {
+                ended = true;
+                return true;
+            }
+            m_ReadStep = qMin<qint64>(m_ReadStep * 2, CSAES::ChunkSize);
         }
-        pending.resize(at + std::size_t(got));
-        ended = got < length;
         return true;
     }
 
@@ -120,6 +133,7 @@ public:
 private:
     CSAES& m_Engine;
     int m_Code = 0;
+    qint64 m_ReadStep = 1024;
 };
 
 // Keeps the last 4 decoded bytes back (they are the check bytes) and writes
@@ -225,7 +239,6 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     std::memcpy(r, random.constData(), 16);
 
     SaesBytes pending;
-    pending.reserve(ChunkSize + 64);
     bool ended = false;
     uLong crc = crc32(0L, Z_NULL, 0);
     if (!run.readInto(pending, ChunkSize, ended))
@@ -283,7 +296,8 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
         return setError(true, InvalidKey);
     unsigned char t[16];
     std::memcpy(t, r, 16);
-    SaesBytes out(ChunkSize + 64);
+    // Grows to the largest piece actually transformed.
+    SaesBytes out;
 
     // Encrypts whole blocks from the front of `pending` and writes them.
     const auto process = [&](std::size_t length) -> bool {
@@ -357,7 +371,6 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
 {
     SaesRun run(*this);
     SaesBytes pending;
-    pending.reserve(ChunkSize + 64);
     bool ended = false;
     if (!run.readInto(pending, 18, ended))
         return setError(false, run.code());
@@ -417,7 +430,8 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
     SaesCipher cbc;
     if (version == 2 && !cbc.init(true, false, key, keyLength, t))
         return setError(false, InvalidKey);
-    SaesBytes out(ChunkSize + 64);
+    // Grows to the largest piece actually transformed.
+    SaesBytes out;
 
     const auto process = [&](std::size_t length) -> bool {
         if (length == 0)

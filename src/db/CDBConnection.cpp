@@ -208,6 +208,37 @@ bool CDBConnection::openConnection()
     return true;
 }
 
+void CDBConnection::close()
+{
+    // The database lock belongs to the owner thread: from another thread the
+    // owner's next commit or rollback finds the connection closed and ends
+    // the transaction there.
+    if (m_NestingCount.load() > 0 && QThread::currentThread() == m_Thread)
+        abandonTransaction();
+    // Prepared statements die with the handle; a reopened connection
+    // prepares them again.
+    m_PreparedStatements->clear();
+    QSqlDatabase::close();
+}
+
+void CDBConnection::abandonTransaction()
+{
+    QMutexLocker locker(&m_Mutex);
+    const int levels = m_NestingCount.exchange(0);
+    if (levels <= 0)
+        return;
+    LOG_WARNING << "connection closed in a transaction: rolled back";
+    if (!isOpen())
+        m_PreparedStatements->clear();
+    else if (!rollback())
+        CDBGlobal::checkSqlError(lastError());
+    releaseDatabaseLock();
+    dropCommitTriggers();
+    // The caller still ends each of its levels; none of them may commit.
+    m_RollbackOnlyLevels += levels;
+    m_ClosedInTransaction = true;
+}
+
 CDBQuery CDBConnection::pragma(const QString& text, bool* ok)
 {
     CDBQuery query(*this, QStringLiteral("PRAGMA %1").arg(text));
@@ -261,12 +292,13 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
         *duplicate = false;
     if (rows)
         *rows = -1;
-    if (!readyForStatement())
-        return false;
-    if (m_RollbackOnlyLevels > 0) {
+    // Refused before the connection is (re)opened: opening runs statements.
+    if (QThread::currentThread() == m_Thread && m_RollbackOnlyLevels > 0) {
         LOG_CRITICAL << "statement refused: the transaction was rolled back:" << qPrintable(query.toDebugString());
         return false;
     }
+    if (!readyForStatement())
+        return false;
     const bool sqlite = isSQLiteType(m_DriverType);
     enum { eNoLock, eLocked } lockState = eNoLock;
     if (sqlite && m_NestingCount.load() < 1) {
@@ -352,12 +384,12 @@ void CDBConnection::releaseDatabaseLock()
 
 bool CDBConnection::beginTransaction()
 {
-    if (!readyForStatement())
-        return false;
-    if (m_RollbackOnlyLevels > 0) {
+    if (QThread::currentThread() == m_Thread && m_RollbackOnlyLevels > 0) {
         LOG_CRITICAL << "cannot begin: the enclosing transaction was rolled back";
         return false;
     }
+    if (!readyForStatement())
+        return false;
     QMutexLocker locker(&m_Mutex);
     if (m_NestingCount.fetch_add(1) != 0)
         return true;
@@ -376,15 +408,23 @@ bool CDBConnection::beginTransaction()
 
 bool CDBConnection::commitTransaction()
 {
-    if (!readyToEndTransaction())
+    if (!checkOwnerThread())
         return false;
+    // Closed under the transaction some other way: end it here.
+    if (m_NestingCount.load() > 0 && !isOpen())
+        abandonTransaction();
     if (m_RollbackOnlyLevels > 0) {
-        // A level of a transaction that an inner level rolled back: nothing
-        // of it was committed.
+        // A level of a transaction that an inner level rolled back or a close
+        // ended: nothing of it was committed.
         --m_RollbackOnlyLevels;
-        LOG_WARNING << "commit of a rolled back transaction";
+        LOG_WARNING << (m_ClosedInTransaction ? "commit of a transaction whose connection was closed"
+                                              : "commit of a rolled back transaction");
+        if (m_RollbackOnlyLevels == 0)
+            m_ClosedInTransaction = false;
         return false;
     }
+    if (!readyToEndTransaction())
+        return false;
     if (m_NestingCount.load() <= 0)
         return true;
     if (m_NestingCount.fetch_sub(1) - 1 > 0)
@@ -406,12 +446,22 @@ bool CDBConnection::commitTransaction()
 
 bool CDBConnection::rollbackTransaction()
 {
-    if (!readyToEndTransaction())
+    if (!checkOwnerThread())
         return false;
+    if (m_NestingCount.load() > 0 && !isOpen())
+        abandonTransaction();
     if (m_RollbackOnlyLevels > 0) {
         --m_RollbackOnlyLevels;
-        return true;
+        // After a close the rollback did not come from the caller: it fails.
+        const bool closed = m_ClosedInTransaction;
+        if (closed)
+            LOG_WARNING << "rollback of a transaction whose connection was closed";
+        if (m_RollbackOnlyLevels == 0)
+            m_ClosedInTransaction = false;
+        return !closed;
     }
+    if (!readyToEndTransaction())
+        return false;
     QMutexLocker locker(&m_Mutex);
     const int levels = m_NestingCount.exchange(0);
     if (levels <= 0) {

@@ -47,6 +47,10 @@ public:
     static bool isSQLiteType(int driverType) { return driverType == eSQLite || driverType == eSQLite2; }
 
     bool openConnection();
+    // Closes the connection; an open transaction of the owner thread is
+    // rolled back first and the database lock released. Its levels that are
+    // still open become rollback-only: their commits and rollbacks fail.
+    void close();
     CDBQuery pragma(const QString& text, bool* ok = nullptr);
     CDBQuery makeQuery(const QString& sql, bool prepare, int lockMode, bool* ok = nullptr);
     bool exec(CDBQuery& query, int* rows = nullptr, bool* duplicate = nullptr);
@@ -82,6 +86,8 @@ private:
     void runCommitTriggers();
     void dropCommitTriggers();
     void releaseDatabaseLock();
+    // Ends a transaction that its connection's close cut short.
+    void abandonTransaction();
 
     std::unique_ptr<CDBPreparedStatementCache> m_PreparedStatements;
     int m_DriverType;
@@ -94,4 +100,6 @@ private:
     // Touched only by the owning thread.
     int m_RollbackOnlyLevels = 0;
     bool m_HoldsDatabaseLock = false;
+    // The rollback-only levels were left by a close, not by an inner rollback.
+    bool m_ClosedInTransaction = false;
 };

@@ -1,9 +1,16 @@
+#include <malloc.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "QmTestUtil.h"
 #include "cryptography/CHash.h"
@@ -277,4 +284,75 @@ TEST(AesBlobTest, VersionOneChainsByRunningXor)
     }
     EXPECT_EQ(decoded.left(28), plain);
     EXPECT_EQ(decoded.mid(28), r.left(4));
+}
+
+namespace {
+
+// Bytes in use on the heap, by the sanitizer's allocator when it runs,
+// else by the C library's.
+qint64 blobHeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+#endif
+}
+
+// The blob engine over memory that records the most heap in use, beyond a
+// baseline, whenever it hands input or takes output.
+class BlobHeapWatch : public CSAESBuffer
+{
+public:
+    void start()
+    {
+        m_Baseline = blobHeapInUse();
+        m_Peak = 0;
+    }
+    qint64 peak() const { return m_Peak; }
+    qint64 read(char* buffer, qint64 maxLength, int& error) override
+    {
+        sample();
+        return CSAESBuffer::read(buffer, maxLength, error);
+    }
+    qint64 write(const char* buffer, qint64 length, int& error) override
+    {
+        sample();
+        return CSAESBuffer::write(buffer, length, error);
+    }
+
+private:
+    void sample() { m_Peak = qMax(m_Peak, blobHeapInUse() - m_Baseline); }
+    qint64 m_Baseline = 0;
+    qint64 m_Peak = 0;
+};
+
+} // namespace
+
+// A short blob costs memory by its size, not by the engine's chunk.
+TEST(AesBlobTest, ShortBlobsTakeMemoryByTheirSize)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    for (int length : {0, 11, 100, 1000}) {
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("version %1 length %2").arg(version).arg(length).toStdString());
+            const QByteArray plain = blobPlain(length);
+            QByteArray blob(length + 22, '\0');
+            BlobHeapWatch encoder;
+            encoder.start();
+            ASSERT_TRUE(encoder.encodeInto(
+                version, blobKeyData(key), key.size(), plain.constData(), plain.size(), blob.data(), blob.size()));
+            EXPECT_LT(encoder.peak(), 32 * 1024);
+
+            QByteArray back(length, '\0');
+            BlobHeapWatch decoder;
+            decoder.start();
+            ASSERT_TRUE(decoder.decodeInto(
+                blobKeyData(key), key.size(), blob.constData(), blob.size(), back.data(), back.size()));
+            EXPECT_LT(decoder.peak(), 32 * 1024);
+            EXPECT_EQ(back, plain);
+        }
+    }
 }

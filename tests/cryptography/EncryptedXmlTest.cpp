@@ -1,4 +1,8 @@
+#include <cstring>
+
 #include <QBuffer>
+#include <QFile>
+#include <QtEndian>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -133,4 +137,141 @@ TEST(EncryptedXmlTest, CopyTokensEmbedsADocument)
     QXmlStreamReader broken(QByteArray("<a><b></a>"));
     CEncryptedXMLWriter other;
     EXPECT_FALSE(other.copyTokens(broken));
+}
+
+namespace {
+
+// The framed file of a small encrypted document.
+QByteArray xmlFramedLogin(IEncryption& crypter)
+{
+    CEncryptedXMLWriter writer(&crypter);
+    xmlWriteLogin(writer);
+    QByteArray encrypted;
+    if (!writer.writeEncrypted(&encrypted))
+        return QByteArray();
+    QByteArray framed(4, '\0');
+    qToBigEndian<quint32>(quint32(encrypted.size()), framed.data());
+    return framed + encrypted;
+}
+
+// A stream (no size, no seeking) of a head followed by zero bytes, which
+// counts what it hands out.
+class XmlCountingStream : public QIODevice
+{
+public:
+    XmlCountingStream(const QByteArray& head, qint64 length)
+        : m_Head(head)
+        , m_Length(length)
+    { }
+    bool isSequential() const override { return true; }
+    qint64 served() const { return m_Served; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_Length - m_Served);
+        if (n <= 0)
+            return 0;
+        std::memset(data, 0, std::size_t(n));
+        const qint64 fromHead = qBound<qint64>(0, m_Head.size() - m_Served, n);
+        if (fromHead > 0)
+            std::memcpy(data, m_Head.constData() + m_Served, std::size_t(fromHead));
+        m_Served += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_Head;
+    qint64 m_Length;
+    qint64 m_Served = 0;
+};
+
+} // namespace
+
+// A file longer than the largest encrypted document is refused by its size,
+// before anything of it is read, even when a valid document starts it.
+TEST(EncryptedXmlTest, FileOverTheBoundIsRefusedBeforeReading)
+{
+    seedRandom(0);
+    QmTestDir dir;
+    CStaticKeyCrypter crypter(CHash::sha256(QByteArray("xml key")));
+    const QByteArray login = xmlFramedLogin(crypter);
+    ASSERT_FALSE(login.isEmpty());
+    struct Case
+    {
+        const char* name;
+        QByteArray head;
+        qint64 size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"document at the bound", login, CEncryptedXMLReader::kMaxFileSize, true},
+        {"document one past the bound", login, CEncryptedXMLReader::kMaxFileSize + 1, false},
+        // Truncated to 32 bits the size would read as 16 bytes.
+        {"document over 4 GB", login, (qint64(1) << 32) + 16, false},
+        {"zeros over 64 GB", QByteArray(), qint64(64) << 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = dir.filePath(QStringLiteral("sparse.xml"));
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(c.head), c.head.size());
+            // Sparse: the file system stores only the head.
+            ASSERT_TRUE(file.resize(c.size)) << file.errorString().toStdString();
+        }
+        QmLogCapture log;
+        CEncryptedXMLReader reader(&crypter);
+        EXPECT_EQ(reader.readEncrypted(CPath(name)), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(reader.getString(QStringLiteral("DeviceID")), QStringLiteral("42"));
+            EXPECT_TRUE(reader.errorString().isEmpty());
+        } else {
+            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("too large")))
+                << reader.errorString().toStdString();
+            EXPECT_TRUE(log.contains(QStringLiteral("too large"))) << log.text().toStdString();
+            EXPECT_TRUE(reader.data().isEmpty());
+        }
+        ASSERT_TRUE(QFile::remove(name));
+    }
+}
+
+// A stream is read only up to the bound, whatever its length field claims;
+// a length that claims more than the stream holds means the content is not
+// in the framed form.
+TEST(EncryptedXmlTest, StreamWithALyingLengthIsReadOnlyToTheBound)
+{
+    CStaticKeyCrypter crypter(CHash::sha256(QByteArray("xml key")));
+    {
+        // Claims almost 4 GB and would deliver 64 MB.
+        XmlCountingStream stream(QByteArray("\xff\xff\xff\xf0", 4), qint64(64) << 20);
+        QmLogCapture log;
+        CEncryptedXMLReader reader(&crypter);
+        EXPECT_FALSE(reader.readEncrypted(&stream));
+        // One past the bound, and what the device buffers ahead.
+        EXPECT_LE(stream.served(), CEncryptedXMLReader::kMaxFileSize + 1 + 64 * 1024);
+        EXPECT_TRUE(reader.errorString().contains(QStringLiteral("too large"))) << reader.errorString().toStdString();
+    }
+    {
+        // Claims 1 MB and holds 100 bytes: used whole, and not decryptable.
+        QByteArray head("\x00\x10\x00\x00", 4);
+        head += QByteArray(96, 'x');
+        XmlCountingStream stream(head, head.size());
+        QmLogCapture log;
+        CEncryptedXMLReader reader(&crypter);
+        EXPECT_FALSE(reader.readEncrypted(&stream));
+        EXPECT_EQ(stream.served(), head.size());
+        EXPECT_EQ(reader.data(), head);
+        EXPECT_TRUE(log.contains(QStringLiteral("failed to decrypt ...")));
+    }
+    {
+        // Encrypted data over the bound is refused before decryption.
+        QmLogCapture log;
+        CEncryptedXMLReader reader(&crypter);
+        EXPECT_FALSE(reader.readEncrypted(QByteArray(int(CEncryptedXMLReader::kMaxEncryptedSize + 1), 'x')));
+        EXPECT_TRUE(reader.errorString().contains(QStringLiteral("too large")));
+        EXPECT_FALSE(log.contains(QStringLiteral("failed to decrypt")));
+    }
 }

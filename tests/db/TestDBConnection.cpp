@@ -316,3 +316,97 @@ TEST(CDBConnection, RemoveAllDropsEveryConnection)
     EXPECT_NE(CDBConnectionPool::current(), nullptr);
     Q_UNUSED(before)
 }
+
+namespace {
+// Waits for a flag with a generous time-out (a loaded machine), never for ever.
+bool waitLongForFlagOfConnectionTest(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 60000 && !flag.load(); ++i)
+        QThread::msleep(1);
+    return flag.load();
+}
+
+bool insertOfConnectionTest(int v)
+{
+    CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO t (v) VALUES (?)"));
+    insert.bind(0, v);
+    return insert.execute();
+}
+} // namespace
+
+// A connection closed in the middle of a transaction rolls it back and frees
+// the process-wide write lock for the other threads; the levels its owner
+// still ends fail (nothing of them was committed), and the connection works
+// again afterwards.
+TEST(CDBConnection, ClosingInATransactionRollsBackAndFreesTheWriteLock)
+{
+    struct Case
+    {
+        const char* name;
+        // Closed by the driver's close, not the connection's: the owner's
+        // next commit or rollback finds it closed.
+        bool closedUnderIt;
+        bool commitFirst;
+    };
+    const Case cases[] = {
+        {"closed by the connection", false, true},
+        {"closed under it, then committed", true, true},
+        {"closed under it, then rolled back", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DbTestEnvironment env;
+        ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+        std::atomic<bool> closed {false};
+        std::atomic<bool> lockTaken {false};
+        std::atomic<bool> ownerDone {false};
+        bool firstEnd = true;
+        bool secondEnd = true;
+        bool heldAfterwards = true;
+        bool statementAfterClose = true;
+        bool usableAgain = false;
+        int synchronous = 0;
+        std::thread owner([&] {
+            CDBConnection* connection = CDBConnectionPool::aquireDefault();
+            if (connection->beginTransaction() && connection->beginTransaction() && insertOfConnectionTest(1)) {
+                DbLogCapture log;
+                if (c.closedUnderIt) {
+                    static_cast<QSqlDatabase*>(connection)->close();
+                    firstEnd = c.commitFirst ? connection->commitTransaction() : connection->rollbackTransaction();
+                } else {
+                    connection->close();
+                }
+                closed = true;
+                waitLongForFlagOfConnectionTest(lockTaken);
+                if (!c.closedUnderIt)
+                    firstEnd = connection->commitTransaction();
+                statementAfterClose = insertOfConnectionTest(2);
+                secondEnd = connection->rollbackTransaction();
+                heldAfterwards = CLocking::databaseLock().isLockedByCurrentThread() || connection->isInTransaction();
+                usableAgain
+                    = connection->beginTransaction() && insertOfConnectionTest(3) && connection->commitTransaction();
+                // Reopened with its settings.
+                synchronous = connection->pragma(QStringLiteral("synchronous")).getFirstInt();
+            }
+            closed = true;
+            ownerDone = true;
+        });
+        ASSERT_TRUE(waitLongForFlagOfConnectionTest(closed));
+        // Fails after the time-out rather than hanging when the owner kept it.
+        const bool locked = CLocking::databaseLock().readWriteLock().tryLockForWrite(30000);
+        if (locked)
+            CLocking::databaseLock().readWriteLock().unlock();
+        lockTaken = true;
+        owner.join();
+        EXPECT_TRUE(locked);
+        EXPECT_TRUE(ownerDone.load());
+        EXPECT_FALSE(firstEnd);
+        EXPECT_FALSE(statementAfterClose);
+        EXPECT_FALSE(secondEnd);
+        EXPECT_FALSE(heldAfterwards);
+        EXPECT_TRUE(usableAgain);
+        EXPECT_EQ(synchronous, 2);
+        EXPECT_EQ(dbCount(QStringLiteral("SELECT v FROM t")), 3);
+        EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 1);
+    }
+}
