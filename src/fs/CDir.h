@@ -54,8 +54,19 @@ public:
     bool copyTo(const CPath& target, bool force);
     bool copyRecursively(const CPath& source, const CPath& target, bool force);
 
-    using QDir::exists;
+    // QDir's own members that reach the system, through the same check; the
+    // QDir overloads taking a QString are hidden by these. A relative path
+    // never leads above the folder: cd("..") is refused, cdUp() goes up.
+    bool cd(const CPath& path);
+    bool remove(const CPath& path);
+    bool exists() const;
     bool exists(const CPath& path) const;
+    bool isReadable() const;
+    QString canonicalPath() const;
+    uint count() const;
+    bool isEmpty(Filters filters = Filters(AllEntries | NoDotAndDotDot)) const;
+    QString operator[](int index) const;
+    static bool setCurrent(const CPath& path);
     bool existsCS();
     bool existsCS(const QString& name);
     bool hasEntries(Filters filters);
