@@ -209,7 +209,9 @@ protected:
                 }},
             {"CDirIterator::collect",
                 [=](const CPath& h) {
-                    CDirIterator it(h, QStringList {QStringLiteral("*")}, all, QDirIterator::Subdirectories);
+                    // Not recursive: listed, the cut folder's files would all
+                    // look like folders ("photos\0.old/p1.jpg" is "photos").
+                    CDirIterator it(h, QStringList {QStringLiteral("*")}, all);
                     QList<CFileInfo> folders;
                     QList<CFileInfo> files;
                     qint64 total = -1;
