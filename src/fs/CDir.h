@@ -19,6 +19,8 @@
 // the home folder, the data directory and every folder that holds one of them.
 // Paths that may not reach the system (see CFSHelper::checkPath) are refused
 // by every operation, and a relative path never leads above the folder.
+// Listings leave out, and log, entries whose names no path can hold (see
+// CFSHelper::checkEntryName): as paths they would name other entries.
 class CDir : public QDir, public CFSLock, public CFSInfo
 {
 public:
@@ -65,6 +67,7 @@ public:
     QString canonicalPath() const;
     uint count() const;
     bool isEmpty(Filters filters = Filters(AllEntries | NoDotAndDotDot)) const;
+    // Empty for an index outside the listing.
     QString operator[](int index) const;
     static bool setCurrent(const CPath& path);
     bool existsCS();
