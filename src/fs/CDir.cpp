@@ -92,18 +92,41 @@ CPath dirResolved(const CPath& path)
     }
 }
 
-// The path of an entry found in a folder. A name that a path cannot hold as
-// one component ("..\x", as a backslash separates here too, or a leading
-// byte-order mark) would name another entry, possibly outside the folder:
-// such an entry is refused, logged for the operation.
+// The path of an entry found in a folder, refused when the name would name
+// another entry.
 bool dirEntryPath(const CPath& folder, const QString& name, const char* operation, CPath* path)
 {
-    *path = CPath(folder).append(name);
-    if (path->lastComponent() == name && path->parent() == folder)
-        return true;
-    errno = EINVAL;
-    LOG_CRITICAL << operation << "a name that cannot be used as a path component" << folder << name;
-    return false;
+    return CFSHelper::checkEntryName(folder, name, operation, path);
+}
+
+// A listing without the entries that no path can name (see dirEntryPath);
+// "." and ".." stay where the filters ask for them.
+bool dirNamable(const CPath& folder, const QString& name, const char* operation)
+{
+    return name == QLatin1String(".") || name == QLatin1String("..")
+        || CFSHelper::checkEntryName(folder, name, operation);
+}
+
+QStringList dirNamableNames(const CPath& folder, const QStringList& names, const char* operation)
+{
+    QStringList result;
+    result.reserve(names.size());
+    for (const QString& name : names) {
+        if (dirNamable(folder, name, operation))
+            result.append(name);
+    }
+    return result;
+}
+
+QList<CFileInfo> dirNamableEntries(const CPath& folder, const QFileInfoList& entries, const char* operation)
+{
+    QList<CFileInfo> result;
+    result.reserve(entries.size());
+    for (const QFileInfo& entry : entries) {
+        if (dirNamable(folder, entry.fileName(), operation))
+            result.append(CFileInfo(entry));
+    }
+    return result;
 }
 
 // Removal needs write and search rights on the folder; a folder inside a tree
@@ -169,11 +192,12 @@ QStringList CDir::entryList(const QStringList& names, bool exactNames, Filters f
 {
     if (!usableFolder("CDir::entryList"))
         return {};
+    const CPath folder(absolutePath());
     if (!exactNames)
-        return QDir::entryList(names, filters, sort);
+        return dirNamableNames(folder, QDir::entryList(names, filters, sort), "CDir::entryList");
     const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QStringList result;
-    const QStringList all = QDir::entryList(filters, sort);
+    const QStringList all = dirNamableNames(folder, QDir::entryList(filters, sort), "CDir::entryList");
     for (const QString& entry : all) {
         for (const QString& name : names) {
             if (entry.compare(name, cs) == 0) {
@@ -189,30 +213,31 @@ QStringList CDir::entryList(const QStringList& nameFilters, Filters filters, Sor
 {
     if (!usableFolder("CDir::entryList"))
         return {};
-    return QDir::entryList(nameFilters, filters, sort);
+    return dirNamableNames(CPath(absolutePath()), QDir::entryList(nameFilters, filters, sort), "CDir::entryList");
 }
 
 QStringList CDir::entryList(Filters filters, SortFlags sort) const
 {
     if (!usableFolder("CDir::entryList"))
         return {};
-    return QDir::entryList(filters, sort);
+    return dirNamableNames(CPath(absolutePath()), QDir::entryList(filters, sort), "CDir::entryList");
 }
 
 QList<CFileInfo> CDir::entryInfoList(const QStringList& names, bool exactNames, Filters filters, SortFlags sort) const
 {
     if (!usableFolder("CDir::entryInfoList"))
         return {};
+    const CPath folder(absolutePath());
     if (!exactNames)
-        return CFileInfo::fromList(QDir::entryInfoList(names, filters, sort));
+        return dirNamableEntries(folder, QDir::entryInfoList(names, filters, sort), "CDir::entryInfoList");
     const Qt::CaseSensitivity cs = (filters & CaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QList<CFileInfo> result;
-    const QFileInfoList all = QDir::entryInfoList(filters, sort);
-    for (const QFileInfo& entry : all) {
+    const QList<CFileInfo> all = dirNamableEntries(folder, QDir::entryInfoList(filters, sort), "CDir::entryInfoList");
+    for (const CFileInfo& entry : all) {
         const QString entryName = entry.fileName();
         for (const QString& name : names) {
             if (entryName.compare(name, cs) == 0) {
-                result.append(CFileInfo(entry));
+                result.append(entry);
                 break;
             }
         }
@@ -224,7 +249,8 @@ QList<CFileInfo> CDir::entryInfoList(const QStringList& nameFilters, Filters fil
 {
     if (!usableFolder("CDir::entryInfoList"))
         return {};
-    return CFileInfo::fromList(QDir::entryInfoList(nameFilters, filters, sort));
+    return dirNamableEntries(
+        CPath(absolutePath()), QDir::entryInfoList(nameFilters, filters, sort), "CDir::entryInfoList");
 }
 
 QList<CFileInfo> CDir::entryInfoList(Filters filters, SortFlags sort) const
@@ -241,7 +267,7 @@ QList<CFileInfo> CDir::entryInfoList(Filters filters, SortFlags sort) const
     QList<CFileInfo> entries;
     if (allNames && CDirListing::handles(filters, sort) && CDirListing::list(CPath(absolutePath()), filters, sort, entries))
         return entries;
-    return CFileInfo::fromList(QDir::entryInfoList(filters, sort));
+    return dirNamableEntries(CPath(absolutePath()), QDir::entryInfoList(filters, sort), "CDir::entryInfoList");
 }
 
 QList<CFileInfo> CDir::drives()
@@ -497,6 +523,77 @@ bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
             return false;
     }
     return true;
+}
+
+bool CDir::cd(const CPath& path)
+{
+    if (!usablePath(path, "CDir::cd", nullptr))
+        return false;
+    if (!QDir::cd(path.toString()))
+        return false;
+    updatePathInfo(CPath(absolutePath()));
+    return true;
+}
+
+bool CDir::remove(const CPath& path)
+{
+    CPath absolute;
+    if (!usablePath(path, "CDir::remove", &absolute))
+        return false;
+    entryProcessed(absolute.toString());
+    errno = 0;
+    if (QDir::remove(absolute.toString()))
+        return true;
+    const QString error = lastErrorString(QStringLiteral("Cannot remove the file"));
+    LOG_CRITICAL << "CDir::remove" << error << absolute;
+    return false;
+}
+
+bool CDir::exists() const
+{
+    return usableFolder("CDir::exists") && QDir::exists();
+}
+
+bool CDir::isReadable() const
+{
+    return usableFolder("CDir::isReadable") && QDir::isReadable();
+}
+
+QString CDir::canonicalPath() const
+{
+    if (!usableFolder("CDir::canonicalPath"))
+        return QString();
+    return QDir::canonicalPath();
+}
+
+// The folder's own listing, as QDir counts and indexes it.
+uint CDir::count() const
+{
+    if (!usableFolder("CDir::count"))
+        return 0;
+    return uint(entryList(nameFilters(), filter(), sorting()).size());
+}
+
+bool CDir::isEmpty(Filters filters) const
+{
+    // Refused, the folder lists nothing, as entryList() does.
+    if (!usableFolder("CDir::isEmpty"))
+        return true;
+    return QDir::isEmpty(filters);
+}
+
+QString CDir::operator[](int index) const
+{
+    if (!usableFolder("CDir::operator[]"))
+        return QString();
+    return entryList(nameFilters(), filter(), sorting()).value(index);
+}
+
+bool CDir::setCurrent(const CPath& path)
+{
+    if (!CFSHelper::checkPath(path, "CDir::setCurrent"))
+        return false;
+    return QDir::setCurrent(path.toString());
 }
 
 bool CDir::exists(const CPath& path) const

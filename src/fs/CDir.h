@@ -19,6 +19,8 @@
 // the home folder, the data directory and every folder that holds one of them.
 // Paths that may not reach the system (see CFSHelper::checkPath) are refused
 // by every operation, and a relative path never leads above the folder.
+// Listings leave out, and log, entries whose names no path can hold (see
+// CFSHelper::checkEntryName): as paths they would name other entries.
 class CDir : public QDir, public CFSLock, public CFSInfo
 {
 public:
@@ -54,8 +56,20 @@ public:
     bool copyTo(const CPath& target, bool force);
     bool copyRecursively(const CPath& source, const CPath& target, bool force);
 
-    using QDir::exists;
+    // QDir's own members that reach the system, through the same check; the
+    // QDir overloads taking a QString are hidden by these. A relative path
+    // never leads above the folder: cd("..") is refused, cdUp() goes up.
+    bool cd(const CPath& path);
+    bool remove(const CPath& path);
+    bool exists() const;
     bool exists(const CPath& path) const;
+    bool isReadable() const;
+    QString canonicalPath() const;
+    uint count() const;
+    bool isEmpty(Filters filters = Filters(AllEntries | NoDotAndDotDot)) const;
+    // Empty for an index outside the listing.
+    QString operator[](int index) const;
+    static bool setCurrent(const CPath& path);
     bool existsCS();
     bool existsCS(const QString& name);
     bool hasEntries(Filters filters);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include "CFSHelper.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ bool CDirListing::list(const CPath& folder, QDir::Filters filters, QDir::SortFla
         ::close(fd);
         return false;
     }
+    const CPath folderPath(folderText);
     std::vector<ListedEntry> listed;
     while (const struct dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
@@ -119,7 +121,9 @@ bool CDirListing::list(const CPath& folder, QDir::Filters filters, QDir::SortFla
         if (!statEntry(fd, name, item.stat))
             continue; // gone since readdir named it
         item.name = QFile::decodeName(name);
-        if (admitted(item.name, item.stat, filters))
+        // An entry that no path can name would turn into another entry's path.
+        if (admitted(item.name, item.stat, filters)
+            && CFSHelper::checkEntryName(folderPath, item.name, "CDirListing::list"))
             listed.push_back(std::move(item));
     }
     ::closedir(dir);

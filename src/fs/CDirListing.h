@@ -10,7 +10,8 @@
 // more for a symbolic link), whose entries carry that stat data, so sizes and
 // times cost no further system call. It covers the kind, hidden, system and
 // link filters without "." and "..", sorted by name or not at all; callers
-// fall back to QDir for everything else.
+// fall back to QDir for everything else. An entry whose name no path can hold
+// (see CFSHelper::checkEntryName) is left out and logged.
 class CDirListing
 {
 public:

@@ -74,6 +74,30 @@ bool CFSHelper::checkPath(const CPath& path, const char* operation)
     return false;
 }
 
+bool CFSHelper::checkEntryName(const CPath& folder, const QString& name, const char* operation, CPath* path)
+{
+    // Only a separator, a drive colon, a mark or a dot name can change on the
+    // way into a path; every other name is taken as it is, without the cost
+    // of building the path in a long listing.
+    static const QChar kByteOrderMark(0xFEFF);
+    const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':')) && !name.contains(kByteOrderMark)
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    if (plain && !path)
+        return true;
+    const CPath entry = CPath(folder).append(name);
+    if (entry.lastComponent() == name && entry.parent() == folder) {
+        if (path)
+            *path = entry;
+        return true;
+    }
+    QString shown = name;
+    shown.replace(QChar(0), QLatin1String("\\0"));
+    LOG_CRITICAL << operation << "a name that cannot be used as a path component" << folder << shown;
+    errno = EINVAL;
+    return false;
+}
+
 QString CFSHelper::nativeAbsoluteFilePath(const CPath& path)
 {
     const QString text = path.toString();

@@ -38,6 +38,12 @@ public:
     static bool checkPath(const CPath& path, const char* operation);
     // The reason why the path is refused, for the user; empty when it is usable.
     static QString pathProblem(const CPath& path);
+    // Whether an entry found in a folder can be named by a path: a name that a
+    // path cannot hold as one component ("..\x", as a backslash separates here
+    // too, or a leading byte-order mark) would name another entry, possibly
+    // outside the folder. A refusal is logged like checkPath's, with the
+    // folder and the name; *path (when given) receives the entry's path.
+    static bool checkEntryName(const CPath& folder, const QString& name, const char* operation, CPath* path = nullptr);
 
     // The absolute path text; relative paths are resolved against the current folder.
     static QString nativeAbsoluteFilePath(const CPath& path);

@@ -334,7 +334,7 @@ bool CFSVolumeInfo::isReadOnly() const
 
 CPath CFSVolumeInfo::getRootPathByPath(const CPath& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !CFSHelper::checkPath(path, "CFSVolumeInfo::getRootPathByPath"))
         return CPath();
     const QString canonical = volumeExistingCanonical(path);
     QList<CFSMountEntry> mounts;

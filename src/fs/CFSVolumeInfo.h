@@ -76,6 +76,8 @@ public:
     QString getFileSystemName() const;
     bool isReadOnly() const;
 
+    // Empty when the path is refused (see CFSHelper::checkPath) or lies on no
+    // known mount; the value made from such a path is not valid.
     static CPath getRootPathByPath(const CPath& path);
     static FsType getFsTypeByPath(const CPath& path, bool* ok);
     // The type of the volume of an open file descriptor.

@@ -17,7 +17,9 @@
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "fs/CDir.h"
+#include "fs/CDirIterator.h"
 #include "fs/CFSHelper.h"
+#include "fs/CFSVolumeInfo.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
 #include "fs/CProgressEnabledDir.h"
@@ -173,6 +175,56 @@ protected:
             {"CDir::existsCS", [=](const CPath& h) { return !CDir(h).existsCS(); }},
             {"CDir::hasEntries", [=](const CPath& h) { return !CDir(h).hasEntries(all); }},
             {"CDir::cdUp", [=](const CPath& h) { return !CDir(h).cdUp(); }},
+            {"CDir::mkdir of a name", [=](const CPath& h) { return !CDir(photos).mkdir(h.toString()); }},
+            {"CDir::rmdir of a name", [=](const CPath& h) { return !CDir(photos).rmdir(h.toString()); }},
+            {"CDir::rename of names from",
+                [=](const CPath& h) { return !CDir(photos).rename(h.toString(), fresh.toString()); }},
+            {"CDir::rename of names to",
+                [=](const CPath& h) { return !CDir(photos).rename(notes.toString(), h.toString()); }},
+            {"CDir::remove of a name", [=](const CPath& h) { return !CDir(photos).remove(h.toString()); }},
+            {"CDir::exists of a name", [=](const CPath& h) { return !CDir(photos).exists(h.toString()); }},
+            {"CDir::cd",
+                [=](const CPath& h) {
+                    CDir dir(photos);
+                    return !dir.cd(h.toString()) && CPath(dir.path()) == photos;
+                }},
+            {"CDir::exists of the folder", [=](const CPath& h) { return !CDir(h).exists(); }},
+            {"CDir::isReadable", [=](const CPath& h) { return !CDir(h).isReadable(); }},
+            {"CDir::canonicalPath", [=](const CPath& h) { return CDir(h).canonicalPath().isEmpty(); }},
+            {"CDir::count", [=](const CPath& h) { return CDir(h).count() == 0; }},
+            {"CDir::operator[]", [=](const CPath& h) { return CDir(h)[0].isEmpty(); }},
+            {"CDir::isEmpty", [=](const CPath& h) { return CDir(h).isEmpty(all); }},
+            {"CDir::setCurrent",
+                [=](const CPath& h) {
+                    const QString current = QDir::currentPath();
+                    const bool changed = CDir::setCurrent(h.toString());
+                    const bool refused = !changed && QDir::currentPath() == current;
+                    QDir::setCurrent(current);
+                    return refused;
+                }},
+            {"CDirIterator",
+                [=](const CPath& h) {
+                    CDirIterator it(h, all, QDirIterator::Subdirectories);
+                    return !it.hasNext() && !it.errorString().isEmpty() && errno == EINVAL;
+                }},
+            {"CDirIterator::collect",
+                [=](const CPath& h) {
+                    // Not recursive: listed, the cut folder's files would all
+                    // look like folders ("photos\0.old/p1.jpg" is "photos").
+                    CDirIterator it(h, QStringList {QStringLiteral("*")}, all);
+                    QList<CFileInfo> folders;
+                    QList<CFileInfo> files;
+                    qint64 total = -1;
+                    return !it.collect(folders, files, total) && folders.isEmpty() && files.isEmpty() && total == 0;
+                }},
+            {"CFSVolumeInfo", [=](const CPath& h) { return !CFSVolumeInfo(h).isValid(); }},
+            {"CFSVolumeInfo::getRootPathByPath",
+                [=](const CPath& h) { return CFSVolumeInfo::getRootPathByPath(h).isEmpty(); }},
+            {"CFSVolumeInfo::getFsTypeByPath",
+                [=](const CPath& h) {
+                    bool ok = true;
+                    return CFSVolumeInfo::getFsTypeByPath(h, &ok) == CFSVolumeInfo::UNKNOWN && !ok;
+                }},
             {"CProgressEnabledDir::size",
                 [=](const CPath& h) { return CProgressEnabledDir(h).size({}, all, true) == -1; }},
             {"CFile::open", [=](const CPath& h) { return !CFile(h).open(QIODevice::WriteOnly | QIODevice::Truncate); }},
@@ -239,6 +291,8 @@ TEST_F(FsHostilePath, EveryEntryPointRefusesAndLeavesTheDiskAsItWas)
             QmLogCapture log;
             EXPECT_TRUE(operation.refused(hostile.path));
             EXPECT_TRUE(log.contains(hostile.reason)) << log.text().toStdString();
+            // One refusal, said once.
+            EXPECT_EQ(log.count(hostile.reason), 1) << log.text().toStdString();
             const QStringList after = fsHostileSnapshot(m_Root);
             EXPECT_EQ(after.join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
             for (const QString& outside : m_OutsideWatched)
@@ -305,5 +359,71 @@ TEST_F(FsHostilePath, NamesWithABackslashNeverReachAnotherEntry)
         EXPECT_EQ(qmReadFile(odd + QStringLiteral("/inner.txt")), QByteArray("inner"));
         EXPECT_FALSE(fsHostileEntryExists(m_Root + QStringLiteral("/victim")));
         EXPECT_TRUE(log.contains(QStringLiteral("cannot be used as a path component")));
+    }
+}
+
+TEST_F(FsHostilePath, ListingsNameNoOtherEntry)
+{
+    // "..\victim" read as a path is "space/victim"; a listed entry of that name
+    // must not lead there, whichever way the folder is listed.
+    const QString victim = m_Root + QStringLiteral("/space/victim");
+    ASSERT_TRUE(qmWriteFile(victim, "keep"));
+    ASSERT_TRUE(qmWriteFile(m_Photos + QStringLiteral("/..\\victim"), "odd"));
+    ASSERT_TRUE(qmWriteFile(m_Photos + QStringLiteral("/sub\\name.txt"), "odd too"));
+    const CPath photos(m_Photos);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+    struct Listing
+    {
+        const char* name;
+        std::function<QStringList()> names;
+    };
+    auto namesOf = [](const QList<CFileInfo>& entries) {
+        QStringList names;
+        for (const CFileInfo& entry : entries) {
+            // What the rest of the program makes of the entry, and reaches through it.
+            const CPath path(entry.absoluteFilePath());
+            names.append(path.lastComponent());
+            entry.fsInfo().setAttributes(CFSInfo::ReadOnly);
+        }
+        return names;
+    };
+    const Listing listings[] = {
+        {"CDir::entryInfoList, one readdir pass",
+            [&] { return namesOf(CDir(photos).entryInfoList(all, QDir::Name)); }},
+        {"CDir::entryInfoList with a pattern",
+            [&] { return namesOf(CDir(photos).entryInfoList({QStringLiteral("*")}, all)); }},
+        {"CDir::entryInfoList of names",
+            [&] {
+                return namesOf(CDir(photos).entryInfoList(
+                    {QStringLiteral("..\\victim"), QStringLiteral("p1.jpg")}, true, all));
+            }},
+        {"CDir::entryInfoList sorted by time", [&] { return namesOf(CDir(photos).entryInfoList(all, QDir::Time)); }},
+        {"CDir::entryList", [&] { return CDir(photos).entryList(all); }},
+        {"CDir::entryList with a pattern", [&] { return CDir(photos).entryList({QStringLiteral("*")}, all); }},
+        {"CDir::count and operator[]",
+            [&] {
+                CDir dir(photos);
+                dir.setFilter(all);
+                QStringList names;
+                for (uint i = 0; i < dir.count(); ++i)
+                    names.append(dir[int(i)]);
+                return names;
+            }},
+    };
+    for (const Listing& listing : listings) {
+        SCOPED_TRACE(listing.name);
+        QmLogCapture log;
+        const QStringList names = listing.names();
+        for (const QString& name : names) {
+            const CPath path = CPath(photos).append(name);
+            EXPECT_EQ(path.parent(), photos) << name.toStdString();
+            EXPECT_EQ(path.lastComponent(), name) << name.toStdString();
+        }
+        EXPECT_TRUE(names.contains(QStringLiteral("p1.jpg")));
+        EXPECT_FALSE(names.contains(QStringLiteral("victim")));
+        EXPECT_TRUE(log.contains(QStringLiteral("cannot be used as a path component"))) << log.text().toStdString();
+        EXPECT_EQ(CFSHelper::getFileAttributes(CPath(victim)), 0u);
+        EXPECT_EQ(qmReadFile(victim), QByteArray("keep"));
     }
 }
