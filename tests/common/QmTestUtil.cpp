@@ -15,18 +15,23 @@
 #include <QUuid>
 
 namespace {
+// One folder a user under the system's temporary folder, which everyone may
+// pass through: permission cases hand a test folder to an unprivileged user,
+// who must be able to reach it (a build folder inside a private clone is not).
 QString testTempRoot()
 {
     QString root = qEnvironmentVariable("QM_TEST_TMP");
     if (root.isEmpty())
-        root = QDir::tempPath() + QStringLiteral("/quillmere-tests");
+        root = QDir::tempPath() + QStringLiteral("/quillmere-tests-%1").arg(::geteuid());
     return root;
 }
 } // namespace
 
 void qmTestInitialize()
 {
-    QDir().mkpath(testTempRoot());
+    const QString root = testTempRoot();
+    QDir().mkpath(root);
+    ::chmod(QFile::encodeName(root).constData(), 0755);
 }
 
 QmTestDir::QmTestDir()
