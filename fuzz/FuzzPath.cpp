@@ -30,37 +30,12 @@ bool climbs(const CPath& path)
     return !components.isEmpty() && CPath::isDotDot(components.first());
 }
 
-// Texts whose parsed path does not survive its own text yet (open faults of
-// the parser, left out here so that fuzzing goes on):
-// - a UNC server named "." or ".." and more ("\\/\..\y") or with an empty
-//   name (a byte order mark alone leaves the root "//");
-// - a name that still starts with a byte order mark (parsing drops one per
-//   name, so the text of "\uFEFF\uFEFFa" parses to "a");
-// - a relative path whose cleaning leaves a drive in front ("x/../C:/y");
-// - a rooted path that climbs above its root ("/a/../..").
-bool knownTextMismatch(const CPath& path)
-{
-    static const QChar s_ByteOrderMark(0xFEFF);
-    if (path.climbsAboveRoot())
-        return true;
-    const QString root = path.rootToString(false);
-    if (root.startsWith(QLatin1String("//"))
-        && (root.size() == 2 || root.at(2) == QLatin1Char('.') || root.at(2) == s_ByteOrderMark))
-        return true;
-    const QStringList components = path.components(true);
-    for (const QString& component : components) {
-        if (component.startsWith(s_ByteOrderMark))
-            return true;
-    }
-    return path.isRelative() && CPath::isDiskDesignator(components.first());
-}
-
 // Checks that hold for every parsed path.
 void checkParsed(const CPath& path)
 {
     const QString text = path.toString();
     QM_FUZZ_CHECK(path.isEmpty() == text.isEmpty());
-    if (!path.isEmpty() && !knownTextMismatch(path))
+    if (!path.isEmpty())
         QM_FUZZ_CHECK(CPath(text) == path);
     // Cleaned: no empty components, and ".." only in front.
     const QStringList components = path.components(true);
@@ -72,15 +47,13 @@ void checkParsed(const CPath& path)
         else
             QM_FUZZ_CHECK(front);
     }
-    QM_FUZZ_CHECK(path.climbsAboveRoot() == (!path.isRelative() && climbs(path)));
+    // Only a relative path can climb above where it starts; a rooted one stops
+    // at its root.
+    QM_FUZZ_CHECK(path.climbsAboveRoot() == (path.isRelative() && climbs(path)));
 }
 
 void checkBelow(const CPath& base, const CPath& path)
 {
-    // A path that climbs ("../../etc") is the rebasing fault the path unit
-    // tests cover.
-    if (climbs(path))
-        return;
     const CPath rebased = path.rebased(base);
     if (path.hasDriveLetter() || path.isUNC()) {
         // Another drive or server is never moved under a root.

@@ -162,9 +162,11 @@ void CIniFile::parse(const QByteArray& bytes)
     int start = 0;
     const int size = text.size();
     while (start < size) {
-        int end = text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = size;
+        // A lone CR ends a line as LF and CR LF do, so no value read here
+        // holds a line break that the writer could not write back.
+        int end = start;
+        while (end < size && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+            ++end;
         const QString line = text.mid(start, end - start).trimmed();
         start = end + 1;
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))

@@ -136,6 +136,22 @@ TEST(IniFileHostile, EveryNameAndValueRoundTripsOrIsRefused)
     }
 }
 
+// A lone CR ends a line as LF does: every value read can be written again,
+// so rewriting a file never drops an entry.
+TEST(IniFileHostile, ALoneCarriageReturnEndsALine)
+{
+    const CIniFile read(QByteArray("[Proxy]\r\nhost=proxy.example.org\rport=3128\r\nuser=x\n"), CPath("[text]"), false, false);
+    EXPECT_EQ(read.value("Proxy/host"), QStringLiteral("proxy.example.org"));
+    EXPECT_EQ(read.value("Proxy/port"), QStringLiteral("3128"));
+    EXPECT_EQ(read.value("Proxy/user"), QStringLiteral("x"));
+    CIniFile rewritten(QByteArray(), CPath("[text]"), false, false);
+    for (const CIniEntry& entry : read.childKeys())
+        EXPECT_TRUE(rewritten.setValue(entry.group() + QLatin1Char('/') + entry.key(), entry.value()));
+    const CIniFile back(rewritten.getBytes(), CPath("[text]"), false, false);
+    EXPECT_EQ(back.childKeys().size(), read.childKeys().size());
+    EXPECT_EQ(back.value("Proxy/port"), QStringLiteral("3128"));
+}
+
 TEST(IniFileHostile, EncryptedFileWithoutBodyIsReadAsText)
 {
     // Only the 18-byte head of an encrypted text: decryption fails cleanly
