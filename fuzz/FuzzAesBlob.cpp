@@ -23,8 +23,6 @@ int keyLengthOf(uint8_t selector)
 
 void decryptWithKey(const QByteArray& data, const QByteArray& key)
 {
-    if (!data.startsWith(CSAESWrapper::evpMarker()) && data.size() == qmfuzz::kHeaderOnlyBlob)
-        return;
     QByteArray out;
     if (!CSAESWrapper::decryptWithKey(data, key, out))
         QM_FUZZ_CHECK(out.isEmpty());
@@ -35,8 +33,6 @@ void decryptWithKey(const QByteArray& data, const QByteArray& key)
 
 void decodeBlob(const QByteArray& data, const QByteArray& key)
 {
-    if (data.size() == qmfuzz::kHeaderOnlyBlob)
-        return;
     CSAESBuffer engine;
     char* plain = nullptr;
     const int length = engine.decodeToNew(reinterpret_cast<const unsigned char*>(key.constData()), key.size(),

@@ -48,8 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CIniFile source(payload, iniPath(), true, false);
     switch (mode) {
     case qmfuzz::eIniRawFile:
-        if (!payload.startsWith(CSAESWrapper::evpMarker()) && payload.size() == qmfuzz::kHeaderOnlyBlob)
-            return 0;
         fileBytes = payload;
         break;
     case qmfuzz::eIniWrittenEncrypted:

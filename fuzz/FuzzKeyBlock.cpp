@@ -16,22 +16,6 @@
 
 namespace {
 
-// Diffie-Hellman primes above the sizes the key library makes cost seconds
-// of prime testing per load; the targets stay below them.
-constexpr size_t kMaxPrimeBytes = 2048 / 8;
-
-bool withinInputLimits(const CSVarbin& inner, bool publicOnly)
-{
-    CSBaseKey fields;
-    CSVarbin prime;
-    if (fields.getFieldBase64(inner, "dh-prime-number", false, prime) && prime.length() > kMaxPrimeBytes)
-        return false;
-    CSVarbin encryptedPrivate;
-    if (!publicOnly && fields.getFieldBase64(inner, "dh-private-key", false, encryptedPrivate)
-        && encryptedPrivate.length() == size_t(qmfuzz::kHeaderOnlyBlob))
-        return false;
-    return true;
-}
 
 void checkReloads(CSAsymKey& key, bool publicOnly)
 {
@@ -79,13 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mode == qmfuzz::eKeyBlockInner) {
         CSVarbin inner;
         QM_FUZZ_CHECK(inner.setBytes(payload.constData(), size_t(payload.size())));
-        if (!withinInputLimits(inner, publicOnly))
-            return 0;
         QM_FUZZ_CHECK(qmfuzz::armourKeyText(inner, !publicOnly, armoured));
     } else {
-        CSVarbin blob;
-        if (qmfuzz::armouredBody(payload.constData(), blob) && blob.length() == size_t(qmfuzz::kHeaderOnlyBlob))
-            return 0;
         QM_FUZZ_CHECK(armoured.setText(payload.constData()));
     }
 

@@ -38,18 +38,6 @@ void makeKeys(KeyPair& pair, int kind, int bits, const char* keyCode)
     QM_FUZZ_CHECK(pair.sender.load(CSBaseKey::keyStorePassPhrase(), block.text(), true, nullptr));
 }
 
-// Diffie-Hellman messages carry an AES blob after the blank line of the
-// message; see kHeaderOnlyBlob.
-bool hasHeaderOnlyBlob(const char* armoured)
-{
-    CSVarbin message;
-    CSVarchar blob;
-    if (!qmfuzz::armouredBody(armoured, message) || !message.copyText(blob))
-        return false;
-    blob.dropThroughBlankLine();
-    return blob.length() == size_t(qmfuzz::kHeaderOnlyBlob);
-}
-
 bool armourBody(const QByteArray& body, CSVarchar& out)
 {
     CSBase64 base64;
@@ -64,8 +52,6 @@ bool armourBody(const QByteArray& body, CSVarchar& out)
 // Decrypts; a failure always comes with an error and no data.
 bool decrypt(CSAsymKey& owner, const char* armoured, CSVarbin& out)
 {
-    if (owner.kind() == CSAsymKey::KindDH && hasHeaderOnlyBlob(armoured))
-        return false;
     if (owner.decryptMessage(armoured, out))
         return true;
     QM_FUZZ_CHECK(owner.error().code() != 0);

@@ -35,11 +35,6 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size)
 
 [[noreturn]] void checkFailed(const char* expression, const char* file, int line);
 
-// An AES blob of exactly the header's 18 bytes: the decoder copies from an
-// empty buffer on it. The targets leave such blobs to the unit tests until the
-// decoder treats them as empty data.
-constexpr qint64 kHeaderOnlyBlob = 18;
-
 // A fixed 32-byte key of the AES blob target (the corpus maker uses the same).
 inline QByteArray aesKey(int length)
 {

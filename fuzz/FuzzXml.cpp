@@ -72,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case qmfuzz::eXmlRawEncrypted:
-        if (!payload.startsWith(CSAESWrapper::evpMarker()) && payload.size() == qmfuzz::kHeaderOnlyBlob)
-            return 0;
         loaded = reader.readEncrypted(payload);
         break;
     default: return 0;

@@ -216,8 +216,15 @@ QVariant jsonParseNumber(const QString& text, int& pos)
     const QStringRef run = text.midRef(pos, end - pos);
     pos = end;
 
-    if (run.contains(QLatin1Char('.')))
-        return QVariant(run.toDouble());
+    if (run.contains(QLatin1Char('.'))) {
+        // A number no double holds stays text, as an integer too large for
+        // every integer type does: infinity has no JSON form to write back.
+        bool ok = false;
+        const double value = run.toDouble(&ok);
+        if (ok && std::isfinite(value))
+            return QVariant(value);
+        return QVariant(run.toString());
+    }
 
     bool ok = false;
     if (run.startsWith(QLatin1Char('-'))) {

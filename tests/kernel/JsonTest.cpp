@@ -170,4 +170,18 @@ TEST(Json, OutputAlwaysParsesBack)
     EXPECT_EQ(list.at(3).toString(), QString::fromUtf8("ü"));
 }
 
+// A number with a point that no double holds reads as its text, so whatever
+// was read can be written again.
+TEST(Json, NumbersBeyondDoublesStayText)
+{
+    bool success = false;
+    const QVariantList list = jsonParse(QStringLiteral("[1.E2000030, -2.5e999, 0.5]"), success).toList();
+    ASSERT_TRUE(success);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list.at(0), QVariant(QStringLiteral("1.E2000030")));
+    EXPECT_EQ(list.at(1), QVariant(QStringLiteral("-2.5e999")));
+    EXPECT_EQ(list.at(2), QVariant(0.5));
+    EXPECT_FALSE(jsonSerialize(list).isNull());
+}
+
 } // namespace
