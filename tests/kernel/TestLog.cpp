@@ -40,6 +40,12 @@ protected:
     void TearDown() override { m_Log.reset(); }
 
     QString logPath(const QString& name = QStringLiteral("log.log")) const { return m_Dir.filePath(name); }
+    // Makes the current log file larger than the rotation size.
+    bool growPastRotation() const
+    {
+        QFile f(logPath());
+        return f.open(QIODevice::Append) && f.write(QByteArray(int(CLog::kRotationSize), 'x')) == CLog::kRotationSize;
+    }
     QStringList lines(const QString& name = QStringLiteral("log.log")) const
     {
         m_Log->stop();
@@ -203,11 +209,7 @@ TEST_F(LogTest, FailedBackupStartsAFreshFileInsteadOfLooping)
     ASSERT_TRUE(QDir().mkpath(logPath(QStringLiteral("log.log.zip"))));
     startLog(4);
     LOG_INFO << "first";
-    {
-        QFile f(logPath());
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(QByteArray(int(CLog::kRotationSize), 'x'));
-    }
+    ASSERT_TRUE(growPastRotation());
     LOG_INFO << "after";
     const QString current = m_Log->currentLogFilePath();
     EXPECT_NE(QFileInfo(current).fileName(), QStringLiteral("log.log"));
@@ -227,11 +229,7 @@ TEST_F(LogTest, RotationWithoutABackupKeepsTheFullLog)
     } hookOff;
     startLog(4);
     LOG_INFO << "first";
-    {
-        QFile f(logPath());
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(QByteArray(int(CLog::kRotationSize), 'x'));
-    }
+    ASSERT_TRUE(growPastRotation());
     LOG_INFO << "after";
     const QString current = m_Log->currentLogFilePath();
     EXPECT_NE(QFileInfo(current).fileName(), QStringLiteral("log.log"));
