@@ -1,29 +1,137 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
-#include <QMutex>
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QSet>
 #include <QSharedPointer>
+#include <QString>
+#include <memory>
 
+#include "CPath.h"
+
+class CDBQuery;
+class CEvent;
+class CServer;
 class CSpace;
+class CSpaceManager;
+class CTask;
 
-// The registered Spaces of the client, looked up by Space number.
-class CSpaceManager
+// Walks a snapshot of Space IDs, handing out each Space that still exists.
+class CSpaceIterator
 {
 public:
-    CSpaceManager();
-    virtual ~CSpaceManager();
+    CSpaceIterator(CSpaceManager* manager, const QList<quint32>& ids);
+    virtual ~CSpaceIterator();
 
-    // The Space with that number, empty when there is none.
-    QSharedPointer<CSpace> getSpace(int spaceNumber) const;
-    QList<int> getSpaceIDs() const;
-
-    void addSpace(const QSharedPointer<CSpace>& space);
-    void removeSpace(int spaceNumber);
+    // The next existing Space, locked as asked; false at the end. The previous
+    // Space's lock is not released here.
+    bool next(QSharedPointer<CSpace>& ref, int lockType = 0, const char* file = nullptr, int line = 0);
+    const QList<quint32>& ids() const { return m_IDs; }
 
 private:
-    mutable QMutex m_Mutex; // guards m_Spaces
-    QHash<int, QSharedPointer<CSpace>> m_Spaces;
+    CSpaceManager* m_Manager;
+    QList<quint32> m_IDs;
+    int m_Position = -1;
+};
+
+// The registry through which every part of the program reaches a Space: one
+// CSpace per Space of the current login, handed out as a shared reference
+// with a lock of the caller's choice, loaded from the database on demand. It
+// also queues the outgoing events of all Spaces and brings the Spaces into
+// service after a login.
+//
+// Lock order: the database write lock, then the manager's mutex or a Space's
+// lock. The manager never waits for a Space's lock while it holds its mutex.
+class CSpaceManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    CSpaceManager();
+    ~CSpaceManager() override;
+
+    // ---- Look-up and lock ------------------------------------------------
+    QSharedPointer<CSpace> getSpace(quint32 spaceID, int lockType = 0, const char* file = nullptr, int line = 0);
+    QSharedPointer<CSpace> lookUpOrLoadSpace(quint32 spaceID, int lockType, CDBQuery* row, const char* file,
+                                             int line);
+    CSpaceIterator getSpaceIterator();
+    QList<quint32> getSpaceIDs() const;
+    void forgetSpace(quint32 spaceID);
+    void moveSpaceToDeleted(quint32 spaceID);
+    // Registers a Space object built without a row (tests of the task
+    // machinery) and takes it out again.
+    void addSpace(const QSharedPointer<CSpace>& space);
+    void removeSpace(quint32 spaceID) { forgetSpace(spaceID); }
+
+    // ---- Start-up and shutdown ---------------------------------------------
+    void initialize();
+    void activateSpaces();
+    void updateAllTaskStates();
+    void checkSpaceRoots(QList<quint32>& failedIDs);
+    void loadSpaces();
+    void closeOpenPackages();
+
+    // ---- File-system watcher -----------------------------------------------
+    bool stopFileSystemWatcher(bool wait);
+    bool isFileSystemWatcherRunning() const;
+    bool isFileSystemWatcherStopped() const;
+    bool updateSpaceWatch(quint32 spaceID);
+    void requestRescan(quint32 spaceID);
+
+    // ---- Per-Space queries ---------------------------------------------------
+    bool getSpacePhase(quint32 spaceID, quint32& phase);
+    bool getLocalUserID(quint32 spaceID, quint32& userID);
+    bool isTransferEnabled(quint32 spaceID, bool& enabled);
+    bool getGlobalIDString(quint32 spaceID, QString& text);
+    QByteArray getGlobalID(quint32 spaceID, bool* found = nullptr);
+    QString getSpaceName(quint32 spaceID, bool* found = nullptr);
+    bool getOriginalName(quint32 spaceID, QString& text);
+    bool getLocalUserRights(quint32 spaceID, quint32& rights);
+    QString getLocalDeviceGlobalID(quint32 spaceID);
+    CPath getSpaceRoot(quint32 spaceID);
+    CPath getTransferPath(quint32 spaceID, bool incoming, const QString& name);
+    void scheduleDownloaderTask(quint32 spaceID);
+    void scheduleOfflineAvailableSpaceTaskAsap(quint32 spaceID);
+
+    // ---- Queries over all Spaces ----------------------------------------------
+    QSharedPointer<CSpace> getSpaceByGlobalID(const QByteArray& globalID);
+    quint32 getSpaceIDByGlobalID(const QByteArray& globalID);
+    bool containsSpaceWithGlobalID(const QByteArray& globalID, quint32& spaceID);
+    CSpaceIterator getSpacesWithURL(const QString& urlText);
+    QList<quint32> getSpaceIDsWithRootName(const QString& name);
+    QList<quint32> getSpaceIDsOfDepot(const QByteArray& depotGlobalID);
+    QList<quint32> getActiveSpaceIDs(bool onlyTransferEnabled);
+    QSet<quint32> getUsableSpaceIDs(const QSet<quint32>& excluded);
+    quint32 getSpaceIDForPath(const CPath& path);
+    void touchAllSpaces();
+
+    // ---- Outgoing events -------------------------------------------------------
+    bool insertEventOut(CSpace& space, const CEvent& event, quint32 historyID, quint32 fileID, quint32 versionID,
+                        const QString& localPath, const QString& localName, bool noSchedule);
+    bool initEventTables();
+
+    // ---- Servers and backups (completed with the server registry) ----------
+    void loadServers();
+    void autoBackupSpacesAndServers();
+
+    // The tasks the manager owns: the phase task and the multi-log task.
+    CTask* phaseTask() const { return m_PhaseTask.get(); }
+    CTask* multiLogTask() const { return m_MultiLogTask.get(); }
+
+signals:
+    void doSpaceDeleted(uint space_id);
+    void doSpacesNotFound();
+    void doSpaceManagerInitialized();
+
+private:
+    mutable QRecursiveMutex m_Mutex; // guards the maps and the watcher
+    QMap<quint32, QSharedPointer<CSpace>> m_Spaces;
+    QMap<quint32, QSharedPointer<CSpace>> m_DeletedSpaces;
+    QMap<quint32, QSharedPointer<CServer>> m_Servers;
+    std::unique_ptr<CTask> m_PhaseTask;
+    std::unique_ptr<CTask> m_MultiLogTask;
 };
 
 CSpaceManager* spaceManager();

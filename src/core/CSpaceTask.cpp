@@ -30,7 +30,7 @@ void CSpaceTask::prepare()
     QMutexLocker locker(taskMutex());
     m_TaskSpace = space;
     if (space)
-        m_SpaceName = space->name();
+        m_SpaceName = space->getSpaceName();
 }
 
 bool CSpaceTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)

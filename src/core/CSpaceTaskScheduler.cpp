@@ -21,7 +21,7 @@ void CSpaceTaskScheduler::scheduleSpaceTask(quint32 spaceID, int taskKind, int m
     // The Space's task scheduling (its run gates and task objects) belongs to
     // the Space subsystem; until it offers them the request is only logged.
     LOG_TRACE << "schedule task kind" << taskKind << "mode" << mode << "delay" << delay << "for Space"
-              << space->name();
+              << space->getSpaceName();
 }
 
 void CSpaceTaskScheduler::registerHook()

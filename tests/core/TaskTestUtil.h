@@ -11,6 +11,7 @@
 #include "app/CStartUp.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
+#include "core/CSpaceRecord.h"
 #include "core/CSpaceTask.h"
 #include "core/CTask.h"
 #include "core/CTaskManager.h"
@@ -109,3 +110,11 @@ public:
         task->finishRun();
     }
 };
+
+// A Space object with a name, registered by the test itself (no database row).
+inline QSharedPointer<CSpace> qmMakeSpace(quint32 spaceID, const QString& name)
+{
+    auto space = QSharedPointer<CSpace>::create(spaceID);
+    space->record().OriginalName = name;
+    return space;
+}

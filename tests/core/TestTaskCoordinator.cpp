@@ -125,7 +125,7 @@ TEST_F(TaskCoordinatorTest, DetachedWaiterLeavesLine)
 
 TEST_F(TaskCoordinatorTest, OwnerYieldsToHighPriorityWaiter)
 {
-    auto space = QSharedPointer<CSpace>::create(77, QStringLiteral("Yield"));
+    auto space = qmMakeSpace(77, QStringLiteral("Yield"));
     spaceManager()->addSpace(space);
     CTaskCoordinator* spaceCoordinator = space->taskCoordinator();
     TaskTestSpaceTask owner(QStringLiteral("Owner"), 77);

@@ -226,7 +226,7 @@ TEST_F(TaskThreadsTest, ContendedCoordinatedTasksNeitherOverlapNorDeadlock)
     QList<TaskTestSpaceTask*> tasks;
     for (int s = 0; s < kSpaces; ++s) {
         inside[s] = 0;
-        spaces[s] = QSharedPointer<CSpace>::create(900 + s, QStringLiteral("Contended"));
+        spaces[s] = qmMakeSpace(900 + s, QStringLiteral("Contended"));
         spaceManager()->addSpace(spaces[s]);
         for (int i = 0; i < kTasksPerSpace; ++i) {
             const int queueType = i == 0 ? int(CTaskQueue::ScanAsap)

@@ -62,7 +62,7 @@ TEST_F(TasksTest, EmptyNameBecomesPlaceholder)
 
 TEST_F(TasksTest, SpaceTaskNameCarriesSpaceNumber)
 {
-    spaceManager()->addSpace(QSharedPointer<CSpace>::create(41, QStringLiteral("Projects")));
+    spaceManager()->addSpace(qmMakeSpace(41, QStringLiteral("Projects")));
     TaskTestSpaceTask task(QStringLiteral("Sync"), 41);
     EXPECT_EQ(task.name(), QStringLiteral("Sync-41"));
     task.prepare();

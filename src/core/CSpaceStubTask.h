@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+
+#include "core/CSpaceTask.h"
+#include "core/CTask.h"
+
+// The task of a Space whose work is not part of this build yet: it has the
+// name, type code and time limit of the task it stands for, obeys the Space's
+// gates like it and does nothing when it runs.
+class CSpaceStubTask : public CSpaceTask
+{
+public:
+    CSpaceStubTask(int typeCode, quint32 spaceID, const QString& className, const QString& description,
+                   qint64 timeLimitMs);
+
+    void performTask() override;
+    int runCount() const { return m_Runs.load(); }
+
+private:
+    std::atomic<int> m_Runs{0};
+};
+
+// The same for a task that belongs to no Space.
+class CStubTask : public CTask
+{
+public:
+    CStubTask(int typeCode, const QString& name);
+
+    void performTask() override;
+    int runCount() const { return m_Runs.load(); }
+
+private:
+    std::atomic<int> m_Runs{0};
+};

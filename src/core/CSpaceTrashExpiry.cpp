@@ -1,0 +1,8 @@
+#include "core/CSpaceTrashExpiry.h"
+
+// stub: replaced by the implementation
+
+CSpaceTrashExpiry::CSpaceTrashExpiry(CSpace* space)
+    : m_Space(space)
+{
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "CHook.h"
+
+class CSpace;
+class CSpaceTask;
+
+// Makes the tasks of a Space whose classes live in higher folders (transfer,
+// synchronizer, snapshots, registration client). Asked once per task slot when
+// a Space is built; a slot it does not make (nullptr), or no factory at all,
+// gets a stand-in task with the slot's name and type code.
+class ISpaceTaskFactory : public CHook<ISpaceTaskFactory>
+{
+public:
+    virtual ~ISpaceTaskFactory() = default;
+
+    // slot is a CSpace::TaskSlot; the Space owns the task.
+    virtual CSpaceTask* createSpaceTask(int slot, CSpace& space) = 0;
+};
