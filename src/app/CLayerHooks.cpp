@@ -12,6 +12,7 @@
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
+#include "fs/CFSVolumeLookup.h"
 #include "transfer/CTransferManager.h"
 
 void CLayerHooks::registerAll()
@@ -30,4 +31,5 @@ void CLayerHooks::registerAll()
     CStartUp::registerHook();
     CRegServer::registerHook();
     registerLoginDeviceHook();
+    CFSVolumeLookup::registerHook();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/IVolumeLookup.h"
+
+// Answers the Spaces' questions about volumes from the mount table.
+class CFSVolumeLookup final : public IVolumeLookup
+{
+public:
+    int fileSystemType(const CPath& path) const override;
+    bool isCaseSensitive(const CPath& path) const override;
+
+    static void registerHook();
+};
