@@ -293,6 +293,8 @@ public:
     void setHostQuotaInfo(const CHostQuotaInfo& info);
 
     // ---- Members and devices ----------------------------------------------
+    // Loads the members of tbl_user with their devices and meta entries.
+    bool loadMembers();
     CSpaceUser* getUser(quint32 userID) const;
     QMap<quint32, CSpaceUser*> getUsers() const;
     QString getLocalDeviceGlobalID() const;

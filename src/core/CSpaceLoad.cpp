@@ -103,11 +103,6 @@ QString CSpace::getErrorText() const
     return {};
 }
 
-CRightMap::ERightFlags CSpace::getLocalUserRights() const
-{
-    return {};
-}
-
 bool CSpace::updateFileStatistics()
 {
     return false;

@@ -84,3 +84,13 @@ void CSpace::setReadOnly(bool readOnly)
 {
     Q_UNUSED(readOnly);
 }
+
+bool CSpace::loadMembers()
+{
+    return true;
+}
+
+CRightMap::ERightFlags CSpace::getLocalUserRights() const
+{
+    return {};
+}

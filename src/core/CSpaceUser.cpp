@@ -5,3 +5,11 @@
 CSpaceUser::CSpaceUser() = default;
 
 CSpaceUser::~CSpaceUser() = default;
+
+bool CSpaceUser::setUserRights(CSpace* space, bool sendEvent, CRightMap::ERightFlags rights)
+{
+    Q_UNUSED(space);
+    Q_UNUSED(sendEvent);
+    Q_UNUSED(rights);
+    return false;
+}

@@ -7,6 +7,7 @@
 
 #include "core/CRightMap.h"
 
+class CSpace;
 class CSpaceDeviceTable;
 class CUserDevice;
 class CUserMeta;
@@ -38,6 +39,8 @@ public:
     QString getUserRegName() const { return m_UserRegName; }
     quint32 getUserStatus() const { return m_UserStatus; }
     CRightMap::ERightFlags getUserRights() const { return m_UserRights; }
+
+    bool setUserRights(CSpace* space, bool sendEvent, CRightMap::ERightFlags rights);
 
 signals:
     void doUserModified(uint spaceID, uint userID);
