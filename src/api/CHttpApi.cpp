@@ -229,7 +229,15 @@ void CHttpApi::onNewRequest(QHttpRequest* request, QHttpResponse* response)
     QString path = request->path();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    switch (route(path)) {
+    QString apiRoot;
+    const ERoute chosen = route(path, &apiRoot);
+    createResponder(chosen, apiRoot, request, response);
+}
+
+void CHttpApi::createResponder(ERoute route, const QString& apiRoot, QHttpRequest* request, QHttpResponse* response)
+{
+    Q_UNUSED(apiRoot)
+    switch (route) {
     case eRoutePublicJson:
     case eRouteWebJson:
     case eRouteWebDav:

@@ -69,6 +69,11 @@ public:
 public slots:
     void onNewRequest(QHttpRequest* request, QHttpResponse* response);
 
+protected:
+    // Makes the responder of an accepted request; it owns the exchange from
+    // then on and deletes itself.
+    virtual void createResponder(ERoute route, const QString& apiRoot, QHttpRequest* request, QHttpResponse* response);
+
 private:
     bool makeServer();
     void closeServer();

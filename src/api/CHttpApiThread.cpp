@@ -4,9 +4,9 @@
 
 #include "api/CHttpApi.h"
 
-CHttpApiThread::CHttpApiThread(const QString& threadName)
+CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
     : m_Thread(new QThread())
-    , m_Api(new CHttpApi())
+    , m_Api(api ? api : new CHttpApi())
 {
     m_Thread->setObjectName(threadName);
     m_Api->moveToThread(m_Thread);

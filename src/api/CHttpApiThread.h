@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include <QPointer>
+#include <QString>
 
 class CHttpApi;
 class QThread;
@@ -13,7 +13,8 @@ class QThread;
 class CHttpApiThread
 {
 public:
-    explicit CHttpApiThread(const QString& threadName);
+    // Takes over the API object (a new CHttpApi without one); it must have no parent.
+    explicit CHttpApiThread(const QString& threadName, CHttpApi* api = nullptr);
     ~CHttpApiThread();
     CHttpApiThread(const CHttpApiThread&) = delete;
     CHttpApiThread& operator=(const CHttpApiThread&) = delete;

@@ -24,6 +24,23 @@ CPipeServer::CPipeServer(QObject* parent)
 {
 }
 
+CPipeServer::~CPipeServer()
+{
+    closePipe();
+}
+
+void CPipeServer::closePipe()
+{
+    close();
+    if (m_SocketPath.isEmpty())
+        return;
+    const QByteArray native = QFile::encodeName(m_SocketPath);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode))
+        ::unlink(native.constData());
+    m_SocketPath.clear();
+}
+
 void CPipeServer::setOpenToAllForTests(bool open)
 {
     s_PipeServerOpenToAll = open;
@@ -56,6 +73,7 @@ bool CPipeServer::listenOn(const QString& name)
         LOG_WARNING << "cannot listen on" << name << errorString();
         return false;
     }
+    m_SocketPath = fullServerName();
     return true;
 }
 

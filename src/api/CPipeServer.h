@@ -11,9 +11,12 @@ class CPipeServer : public QLocalServer
 
 public:
     explicit CPipeServer(QObject* parent = nullptr);
+    ~CPipeServer() override;
 
     // A path (or a name in the runtime folder) of at most the platform's limit.
     bool listenOn(const QString& name);
+    // Stops listening and removes the socket file.
+    void closePipe();
 
     // Tests only: the socket file open to everyone, so that a peer of another
     // user reaches the uid check.
@@ -21,4 +24,7 @@ public:
 
 protected:
     void incomingConnection(quintptr socketDescriptor) override;
+
+private:
+    QString m_SocketPath;
 };

@@ -95,6 +95,11 @@ bool CServerBase::listen(const QString& address)
         LOG_WARNING << "the API listens on a non-loopback address:" << host.toString()
                     << "- other machines may reach it";
     if (m_Tcp) {
+        // The pair is read (or made) before the first client waits for it.
+        if (m_Type == CSocketBase::eSslSocket && !m_Tcp->readCertificates()) {
+            LOG_WARNING << "no TLS certificate and key: not listening";
+            return false;
+        }
         if (!m_Tcp->listen(host, port)) {
             LOG_WARNING << "listen failed:" << m_Tcp->errorString();
             return false;
@@ -138,7 +143,7 @@ CSocketBase* CServerBase::nextPendingConnection()
 void CServerBase::close()
 {
     if (m_Pipe)
-        m_Pipe->close();
+        m_Pipe->closePipe();
     if (m_Tcp)
         m_Tcp->close();
 }

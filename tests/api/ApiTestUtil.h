@@ -15,6 +15,9 @@ class QHttpRequest;
 class QHttpResponse;
 class QTcpServer;
 
+// The header "Server" of every answer.
+inline const QByteArray kApiServerHeader = "Quillmere/4.1.0.1316";
+
 // One answer as a client reads it.
 struct ApiReply
 {

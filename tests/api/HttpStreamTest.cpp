@@ -13,7 +13,6 @@
 
 namespace {
 
-const QByteArray kServerHeader = "Quillmere/4.1.0.1316";
 
 struct StreamCase
 {
@@ -87,7 +86,7 @@ TEST_P(HttpStream, AnswersAsExpected)
     for (const ApiReply& reply : replies) {
         statuses << reply.status;
         bodies += reply.body;
-        EXPECT_EQ(reply.header("Server"), kServerHeader) << reply.statusLine.constData();
+        EXPECT_EQ(reply.header("Server"), kApiServerHeader) << reply.statusLine.constData();
         EXPECT_FALSE(reply.header("Date").isEmpty());
     }
     EXPECT_EQ(statuses, c.statuses);
@@ -195,7 +194,7 @@ TEST_P(HttpStreamTransport, BodyOverLimit)
         const QList<ApiReply> replies = pair.client().waitForClose();
         ASSERT_EQ(replies.size(), 1);
         EXPECT_EQ(replies[0].status, 413);
-        EXPECT_EQ(replies[0].header("Server"), kServerHeader);
+        EXPECT_EQ(replies[0].header("Server"), kApiServerHeader);
         EXPECT_TRUE(ended);
     }
 }
@@ -219,7 +218,7 @@ TEST_P(HttpStreamTransport, StatusLineAndHeaderValues)
     EXPECT_TRUE(pair.client().received().startsWith("HTTP/1.1 599 \r\n"));
     EXPECT_EQ(replies[0].header("X-Name"), QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c").toUtf8());
     EXPECT_FALSE(replies[0].headers.contains("x-injected"));
-    EXPECT_EQ(replies[0].header("Server"), kServerHeader);
+    EXPECT_EQ(replies[0].header("Server"), kApiServerHeader);
 }
 
 // Headers that do not complete in time get 408; a kept-alive connection that
