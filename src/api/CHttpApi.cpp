@@ -67,6 +67,11 @@ void CHttpApi::setTimeouts(int headerTimeoutMs, int idleTimeoutMs)
     m_IdleTimeoutMs = idleTimeoutMs;
 }
 
+QHttpServer* CHttpApi::server() const
+{
+    return m_Server;
+}
+
 quint16 CHttpApi::port() const
 {
     return m_Server ? m_Server->serverPort() : 0;

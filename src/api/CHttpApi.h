@@ -38,7 +38,7 @@ public:
     // Whether this is the pipe instance (set by startPipe, never cleared).
     bool isPipe() const { return m_Pipe; }
     // The current server (null before a start or after quit).
-    QHttpServer* server() const { return m_Server; }
+    QHttpServer* server() const;
     // The bound port of a network endpoint, 0 otherwise.
     quint16 port() const;
     // The header and idle time-outs of the servers started from now on.

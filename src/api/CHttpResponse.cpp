@@ -51,6 +51,21 @@ CHttpResponse::CHttpResponse(QHttpRequest* request, QHttpResponse* response, CHt
 
 CHttpResponse::~CHttpResponse() = default;
 
+QHttpRequest* CHttpResponse::request() const
+{
+    return m_Request;
+}
+
+QHttpResponse* CHttpResponse::response() const
+{
+    return m_Response;
+}
+
+CHttpApi* CHttpResponse::api() const
+{
+    return m_Api;
+}
+
 void CHttpResponse::onEnd()
 {
     if (m_Response)

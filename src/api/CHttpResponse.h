@@ -23,10 +23,10 @@ public:
     CHttpResponse(QHttpRequest* request, QHttpResponse* response, CHttpApi* api);
     ~CHttpResponse() override;
 
-    QHttpRequest* request() const { return m_Request; }
+    QHttpRequest* request() const;
     // Null once the response is gone.
-    QHttpResponse* response() const { return m_Response; }
-    CHttpApi* api() const { return m_Api; }
+    QHttpResponse* response() const;
+    CHttpApi* api() const;
 
     // A small HTML page with the text (HTML-escaped) and its status; the
     // response is not ended.

@@ -56,6 +56,11 @@ QHttpConnection::~QHttpConnection()
     delete m_Socket.data();
 }
 
+CSocketBase* QHttpConnection::socket() const
+{
+    return m_Socket;
+}
+
 QByteArray QHttpConnection::errorReply(int statusCode)
 {
     const QByteArray phrase = QHttpResponse::reasonPhrase(statusCode);

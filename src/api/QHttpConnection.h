@@ -39,7 +39,7 @@ public:
 
     void write(const QByteArray& data);
     void flush();
-    CSocketBase* socket() const { return m_Socket; }
+    CSocketBase* socket() const;
 
     // The complete answer the connection sends on its own for an error status.
     static QByteArray errorReply(int statusCode);

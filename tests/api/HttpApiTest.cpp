@@ -312,8 +312,10 @@ TEST_F(ApiServer, ForeignHostOrOriginIsRefused)
         ApiRawClient client;
         client.adopt(ApiRawClient::connectTcp(port()));
         ASSERT_TRUE(client.send("GET /api/x HTTP/1.1\r\nX-Size: 3\r\n" + row.headers + "\r\n"));
-        const QList<ApiReply> replies = row.status == 403 ? client.waitForClose() : client.waitForReplies(1);
+        const QList<ApiReply> replies = client.waitForReplies(1);
         ASSERT_EQ(replies.size(), 1) << row.headers.constData();
+        if (replies[0].status == 403)
+            client.waitForClose();
         EXPECT_EQ(replies[0].status, row.status) << row.headers.constData();
         EXPECT_EQ(replies[0].header("Access-Control-Allow-Origin"), row.allowOrigin) << row.headers.constData();
         EXPECT_EQ(replies[0].header("Server"), kApiServerHeader);

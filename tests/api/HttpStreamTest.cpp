@@ -70,6 +70,11 @@ QList<StreamCase> streamCases()
     };
 }
 
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class HttpStream : public ::testing::TestWithParam<std::tuple<StreamCase, bool>>
 {
 };
