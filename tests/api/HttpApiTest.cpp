@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "ApiTestUtil.h"
 #include "CSettings.h"
@@ -444,6 +445,55 @@ TEST_F(ApiServer, PipeFilesAndQuit)
     // At exit the socket file goes.
     m_Api.reset();
     EXPECT_FALSE(QFile::exists(pipe));
+}
+
+// A socket left by an earlier run is replaced; any other file at the path is
+// left alone and the pipe does not start.
+TEST_F(ApiServer, StaleSocketReplacedOtherFileKept)
+{
+    const QString pipe = CShellExtensionFiles::pipePath();
+    const QByteArray native = QFile::encodeName(pipe);
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(stale);
+    ASSERT_TRUE(startPipe());
+    ApiRawClient client;
+    client.adopt(ApiRawClient::connectLocal(pipe));
+    ASSERT_TRUE(client.send("GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(client.waitForReplies(1).value(0).status, 200);
+    client.close();
+    m_Api.reset();
+    EXPECT_FALSE(QFile::exists(pipe));
+
+    ASSERT_TRUE(qmWriteFile(pipe, "user data"));
+    EXPECT_FALSE(startPipe());
+    EXPECT_EQ(qmReadFile(pipe), "user data");
+    // The extension is woken all the same and finds the pid.
+    EXPECT_TRUE(QFile::exists(CShellExtensionFiles::pidFilePath()));
+    ASSERT_TRUE(QFile::remove(pipe));
+}
+
+// The program's pipe instance answers on a thread of its own.
+TEST_F(ApiServer, PipeInstanceOnItsOwnThread)
+{
+    ASSERT_TRUE(CHttpApi::startPipeInstance());
+    CHttpApi* pipe = CHttpApi::pipeInstance();
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe->thread(), QThread::currentThread());
+    EXPECT_EQ(pipe->thread()->objectName(), QStringLiteral("HttpApiPipe"));
+    QByteArray output;
+    int exitCode = -1;
+    ASSERT_TRUE(apiRunCurl({"-sS", "--unix-socket", CShellExtensionFiles::pipePath(), "http://localhost/"}, &output,
+        &exitCode));
+    EXPECT_EQ(output, kIndex);
+    CHttpApi::stopPipeInstance();
+    EXPECT_EQ(CHttpApi::pipeInstance(), nullptr);
+    EXPECT_FALSE(QFile::exists(CShellExtensionFiles::pipePath()));
+    CHttpApi::writePidFile(0);
+    CShellExtensionFiles::resetWakeUpFlag();
 }
 
 // The TCP instance stops listening at quit.

@@ -4,12 +4,17 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ApiTestUtil.h"
 #include "QmLogCapture.h"
 #include "QmTestHttpServer.h"
 #include "QmTestUtil.h"
 #include "api/CHttpResponse.h"
+#include "app/CStartUp.h"
 #include "api/CServerBase.h"
 #include "api/CSocketBase.h"
 #include "api/CTlsIdentity.h"
@@ -134,6 +139,35 @@ TEST(HttpHelpers, ListenScope)
         EXPECT_EQ(server.serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
         EXPECT_TRUE(log.contains(QStringLiteral("non-loopback")));
     }
+}
+
+// Once quitting began a socket reads and writes nothing.
+TEST(HttpHelpers, SocketsIdleWhileQuitting)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    auto* local = new QLocalSocket();
+    ASSERT_TRUE(local->setSocketDescriptor(fds[0]));
+    CSocketBase socket(local, CSocketBase::eLocalSocket);
+    ASSERT_EQ(::send(fds[1], "abc", 3, 0), 3);
+    ASSERT_TRUE(qmWaitFor([&] { return socket.bytesAvailable() == 3; }));
+    CStartUp::setApplicationState(CStartUp::eQuitting);
+    EXPECT_EQ(socket.bytesAvailable(), 0);
+    EXPECT_TRUE(socket.readAll().isEmpty());
+    EXPECT_EQ(socket.write("x", 1), 0);
+    CStartUp::setApplicationState(CStartUp::eRunning);
+    EXPECT_EQ(socket.readAll(), "abc");
+    ::close(fds[1]);
+}
+
+// A UDP listener binds its port and hands out no connection.
+TEST(HttpHelpers, UdpListenerServesNothing)
+{
+    CServerBase server(CSocketBase::eUdpSocket);
+    ASSERT_TRUE(server.listen(QStringLiteral("127.0.0.1:0")));
+    EXPECT_NE(server.serverPort(), 0);
+    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_EQ(server.nextPendingConnection(), nullptr);
 }
 
 TEST(HttpHelpers, PeerAddressText)
