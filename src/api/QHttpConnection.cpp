@@ -129,11 +129,11 @@ void QHttpConnection::parseRequest()
 {
     // While a response is pending the bytes stay in the socket, so a client
     // that sends ahead is held back by the transport.
-    while (m_Socket && !m_Closing && !m_Paused && m_Socket->bytesAvailable() > 0) {
+    while (m_Socket && !m_Closing && !m_Upgraded && !m_Paused && m_Socket->bytesAvailable() > 0) {
         const QByteArray bytes = m_Socket->readAll();
         feed(bytes.constData(), bytes.size());
     }
-    if (m_Closing && m_Socket && m_Socket->bytesAvailable() > 0)
+    if ((m_Closing || m_Upgraded) && m_Socket && m_Socket->bytesAvailable() > 0)
         m_Socket->readAll();
     armTimers();
 }
@@ -141,7 +141,7 @@ void QHttpConnection::parseRequest()
 void QHttpConnection::feed(const char* data, qint64 size)
 {
     qint64 offset = 0;
-    while (offset < size && !m_Closing) {
+    while (offset < size && !m_Closing && !m_Upgraded) {
         if (m_Paused) {
             m_Unparsed.append(data + offset, int(size - offset));
             return;
@@ -157,7 +157,9 @@ void QHttpConnection::feed(const char* data, qint64 size)
         }
         offset += qint64(parsed);
         if (error == HPE_OK && m_Parser.upgrade) {
-            // No protocol switch is offered: the rest is not HTTP any more.
+            // No protocol switch is offered, and the rest is not HTTP any
+            // more: the answer closes the connection.
+            m_Upgraded = true;
             return;
         }
     }

@@ -105,5 +105,7 @@ private:
     bool m_RequestEnded = false;
     bool m_Paused = false;
     bool m_Closing = false;
+    // The client asked to switch protocols: what follows is not parsed.
+    bool m_Upgraded = false;
     bool m_Served = false;
 };
