@@ -1,0 +1,36 @@
+#include "CHttpApiThread.h"
+
+#include <QThread>
+
+#include "api/CHttpApi.h"
+
+CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
+    : m_Thread(new QThread())
+    , m_Api(api ? api : new CHttpApi())
+{
+    m_Thread->setObjectName(threadName);
+    m_Api->moveToThread(m_Thread);
+    m_Thread->start();
+}
+
+CHttpApiThread::~CHttpApiThread()
+{
+    CHttpApi* api = m_Api;
+    QMetaObject::invokeMethod(m_Api, [api] { delete api; }, Qt::BlockingQueuedConnection);
+    m_Thread->quit();
+    m_Thread->wait();
+    delete m_Thread;
+}
+
+bool CHttpApiThread::start(const std::function<bool(CHttpApi&)>& start)
+{
+    bool result = false;
+    run([&](CHttpApi& api) { result = start(api); });
+    return result;
+}
+
+void CHttpApiThread::run(const std::function<void(CHttpApi&)>& function)
+{
+    CHttpApi* api = m_Api;
+    QMetaObject::invokeMethod(m_Api, [api, &function] { function(*api); }, Qt::BlockingQueuedConnection);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLocalServer>
+
+// The local-socket listener of the API: the socket file is for the user alone
+// (0700), a stale socket is removed before listening and at close, and a peer
+// whose uid is not ours is closed before a byte is read or written.
+class CPipeServer : public QLocalServer
+{
+    Q_OBJECT
+
+public:
+    explicit CPipeServer(QObject* parent = nullptr);
+    ~CPipeServer() override;
+
+    // A path (or a name in the runtime folder) of at most the platform's limit.
+    bool listenOn(const QString& name);
+    // Stops listening and removes the socket file.
+    void closePipe();
+
+    // Tests only: the socket file open to everyone, so that a peer of another
+    // user reaches the uid check.
+    static void setOpenToAllForTests(bool open);
+
+protected:
+    void incomingConnection(quintptr socketDescriptor) override;
+
+private:
+    QString m_SocketPath;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "api/CHttpResponse.h"
+
+// Answers 503 "Service Unavailable" for the routes whose responders the
+// program does not have yet (JSON commands, file access, event stream).
+class CUnavailableResponse : public CHttpResponse
+{
+    Q_OBJECT
+
+public:
+    CUnavailableResponse(QHttpRequest* request, QHttpResponse* response, CHttpApi* api);
+};

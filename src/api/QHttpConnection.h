@@ -1,0 +1,111 @@
+#pragma once
+
+#include <http_parser.h>
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include "api/QHttpRequest.h"
+
+class CSocketBase;
+class QHttpResponse;
+
+// One accepted connection of the local HTTP server: parses the byte stream
+// into requests (http-parser) and writes the responses back in the order of
+// the requests. Requests read ahead on a kept-alive connection wait until the
+// response before them is done.
+//
+// Limits of what a client may send: an URL of at most 8 KiB (else 414), at
+// most 100 header lines and 64 KiB of headers (else 431), the headers within
+// the header time-out (else 408), a body within the receiver's limit (else
+// 413); malformed input gets 400. Each of these closes the connection, as does
+// a kept-alive connection idle for the idle time-out.
+class QHttpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxUrlBytes = 8 * 1024;
+    static constexpr int kMaxHeaderBytes = 64 * 1024;
+    static constexpr int kMaxHeaderLines = 100;
+    static constexpr int kHeaderTimeoutMs = 30 * 1000;
+    static constexpr int kIdleTimeoutMs = 120 * 1000;
+
+    QHttpConnection(CSocketBase* socket, QObject* parent = nullptr, int headerTimeoutMs = kHeaderTimeoutMs,
+        int idleTimeoutMs = kIdleTimeoutMs);
+    ~QHttpConnection() override;
+
+    void write(const QByteArray& data);
+    void flush();
+    CSocketBase* socket() const;
+
+    // The complete answer the connection sends on its own for an error status.
+    static QByteArray errorReply(int statusCode);
+
+signals:
+    void newRequest(QHttpRequest* request, QHttpResponse* response);
+    void allBytesWritten();
+
+public slots:
+    void parseRequest();
+    void responseDone();
+    void socketDisconnected();
+    void updateWriteCount(qint64 count);
+
+private slots:
+    void resumeParsing();
+    void onHeaderTimeout();
+    void onIdleTimeout();
+
+private:
+    static int MessageBegin(http_parser* parser);
+    static int Url(http_parser* parser, const char* at, size_t length);
+    static int HeaderField(http_parser* parser, const char* at, size_t length);
+    static int HeaderValue(http_parser* parser, const char* at, size_t length);
+    static int HeadersComplete(http_parser* parser);
+    static int Body(http_parser* parser, const char* at, size_t length);
+    static int MessageComplete(http_parser* parser);
+
+    enum ELastCallback { eNoHeader, eHeaderField, eHeaderValue };
+
+    void feed(const char* data, qint64 size);
+    bool countHeaderBytes(size_t length);
+    void storePendingHeader();
+    bool buildUrl();
+    // Answers the current exchange with an error status (when nothing of a
+    // response went out yet) and closes the connection.
+    void fail(int statusCode);
+    void endRequest();
+    bool responseOutstanding() const;
+    void armTimers();
+
+    QPointer<CSocketBase> m_Socket;
+    http_parser m_Parser;
+    http_parser_settings m_Settings;
+    QPointer<QHttpRequest> m_Request;
+    QPointer<QHttpResponse> m_Response;
+    QByteArray m_RawUrl;
+    HeaderHash m_Headers;
+    QByteArray m_PendingField;
+    QByteArray m_PendingValue;
+    ELastCallback m_LastCallback = eNoHeader;
+    qint64 m_HeaderBytes = 0;
+    int m_HeaderLines = 0;
+    qint64 m_BodyBytes = 0;
+    qint64 m_TransmitLength = 0;
+    qint64 m_TransmitPos = 0;
+    // Bytes read past a message whose response is not done yet.
+    QByteArray m_Unparsed;
+    QTimer m_HeaderTimer;
+    QTimer m_IdleTimer;
+    bool m_InMessage = false;
+    bool m_HeadersDone = false;
+    bool m_RequestEnded = false;
+    bool m_Paused = false;
+    bool m_Closing = false;
+    // The client asked to switch protocols: what follows is not parsed.
+    bool m_Upgraded = false;
+    bool m_Served = false;
+};

@@ -1,0 +1,140 @@
+#include "CShellExtensionFiles.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "CGlobal.h"
+#include "CPrivateFile.h"
+
+namespace {
+const char kShellExtensionProduct[] = "quillmere";
+
+// A folder of this user that nobody else may enter: not a link, owned by us.
+bool shellExtensionOwnFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        LOG_WARNING << "runtime folder is not a private folder of this user:" << path;
+        return false;
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
+        LOG_WARNING << "cannot restrict the runtime folder" << path;
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+QString CShellExtensionFiles::pipeName()
+{
+    QByteArray user = qgetenv("USER");
+    if (user.isEmpty())
+        user = qgetenv("USERNAME");
+    if (user.isEmpty())
+        user = "anonymous";
+    QByteArray name = QByteArray(kShellExtensionProduct) + '-';
+    for (const char c : qAsConst(user)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > '{' || byte < 0x20 || byte == '/')
+            name += QByteArray::number(byte, 16).toUpper();
+        else
+            name += c;
+    }
+    name += "-shell-extension";
+    return QString::fromLatin1(name);
+}
+
+QString CShellExtensionFiles::runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime);
+    const QString fallback = QStringLiteral("/tmp/%1-%2").arg(QLatin1String(kShellExtensionProduct)).arg(::geteuid());
+    const QByteArray native = QFile::encodeName(fallback);
+    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        LOG_WARNING << "cannot make the runtime folder" << fallback;
+        return QString();
+    }
+    return shellExtensionOwnFolder(fallback) ? fallback : QString();
+}
+
+QString CShellExtensionFiles::pipePath()
+{
+    const QString folder = runtimeFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + pipeName();
+}
+
+QString CShellExtensionFiles::overlayFolder()
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString overlays = folder + QLatin1Char('/') + QLatin1String(kShellExtensionProduct)
+        + QLatin1String("-Overlays");
+    if (!CPrivateFile::makeFolder(overlays) || !shellExtensionOwnFolder(overlays))
+        return QString();
+    return overlays;
+}
+
+QString CShellExtensionFiles::pidFilePath()
+{
+    const QString folder = overlayFolder();
+    return folder.isEmpty() ? QString()
+                            : folder + QLatin1Char('/') + QLatin1String(kShellExtensionProduct) + QLatin1String("-pid");
+}
+
+QString CShellExtensionFiles::wakeUpFlagPath()
+{
+    const QString folder = overlayFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + pipeName() + QLatin1String("-Wakeup");
+}
+
+bool CShellExtensionFiles::setWakeUpFlag()
+{
+    const QString path = wakeUpFlagPath();
+    if (path.isEmpty())
+        return false;
+    QFile flag(path);
+    if (!flag.open(QIODevice::WriteOnly)) {
+        LOG_WARNING << "cannot set the wake-up flag" << path << flag.errorString();
+        return false;
+    }
+    CPrivateFile::restrict(flag);
+    return true;
+}
+
+bool CShellExtensionFiles::resetWakeUpFlag()
+{
+    const QString path = wakeUpFlagPath();
+    return path.isEmpty() || !QFile::exists(path) || QFile::remove(path);
+}
+
+bool CShellExtensionFiles::writePidFile(unsigned pid)
+{
+    const QString path = pidFilePath();
+    if (pid == 0) {
+        LOG_INFO << QStringLiteral("Deleting file: %1").arg(path);
+        return path.isEmpty() || !QFile::exists(path) || QFile::remove(path);
+    }
+    QSaveFile file(path);
+    bool ok = !path.isEmpty() && file.open(QIODevice::WriteOnly);
+    if (ok) {
+        CPrivateFile::restrict(file);
+        const QByteArray text = QByteArray::number(pid);
+        ok = file.write(text) == text.size() && file.commit();
+    }
+    if (!ok) {
+        LOG_ERROR << QStringLiteral("Failed to write pid to file: \"%1\" error %2").arg(path, file.errorString());
+        return false;
+    }
+    LOG_INFO << QStringLiteral("Set pid to %1").arg(pid);
+    return true;
+}
