@@ -1,5 +1,8 @@
 #include "SpaceStateTestUtil.h"
 
+#include <atomic>
+
+#include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "core/CHistory.h"
 
@@ -102,6 +105,37 @@ TEST_F(SpaceStatusTest, NetworkErrorTextIsShownUnderItsFlag)
     EXPECT_EQ(icon, int(CSpace::I_ERROR));
     EXPECT_EQ(code, int(CSpace::SC_OtherError));
     EXPECT_EQ(space->getErrorText(), QStringLiteral("Server refused the request"));
+}
+
+TEST_F(SpaceStatusTest, StatusReadsTheErrorTextWhileAnotherThreadChangesIt)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    setState(*space, CSpace::P_JOINING, 0, 0, 0, true);
+    const QString first = QStringLiteral("first error text that is long enough to live on the heap");
+    const QString second = QStringLiteral("second error text, also long enough to live on the heap");
+    space->setNetworkErrorText(first, false);
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    QmJoiningThread writer(
+        [&] {
+            while (!stop.load()) {
+                // A text of its own each time, freed when the next one replaces it.
+                const QString& source = writes.load() % 2 ? first : second;
+                space->setNetworkErrorText(QString(source.constData(), source.size()), false);
+                ++writes;
+            }
+        },
+        [&] { stop = true; });
+    int reads = 0;
+    while (reads < 5000 || writes.load() < 5000) {
+        int icon = kKeepIcon;
+        int code = -1;
+        const QString text = space->getSpaceStatus(&icon, &code);
+        ASSERT_TRUE(text == first || text == second) << text.toStdString();
+        ++reads;
+    }
+    stop = true;
+    writer.join();
 }
 
 TEST_F(SpaceStatusTest, ActiveSpaceOfAMemberWithTheChangeRight)
