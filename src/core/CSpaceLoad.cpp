@@ -251,10 +251,14 @@ qint64 CSpace::getPollInterval() const
 
 qint64 CSpace::getStatisticsPollInterval() const
 {
+    // The factor comes from the server's statistics: bounded here.
     qint64 factor = m_Record->StatisticsFactor.load();
-    if (factor == 0)
+    if (factor <= 0)
         factor = 5;
-    return getPollInterval() * factor;
+    const qint64 poll = getPollInterval();
+    if (factor > std::numeric_limits<qint64>::max() / poll)
+        return std::numeric_limits<qint64>::max();
+    return poll * factor;
 }
 
 bool CSpace::isHostQuotaStale() const

@@ -1,5 +1,7 @@
 #include "SpaceStateTestUtil.h"
 
+#include <limits>
+
 #include "QmLogCapture.h"
 
 namespace {
@@ -172,6 +174,8 @@ TEST_F(SpaceLoadTest, PollIntervalsFollowTheirBounds)
         {10, 20000, 3, 60000},
         {30, 30000, 0, 150000},
         {20, 20000, 1, 20000},
+        {60, 60000, -4, 300000},
+        {60, 60000, std::numeric_limits<qint64>::max() / 1000, std::numeric_limits<qint64>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
