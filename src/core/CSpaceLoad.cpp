@@ -83,8 +83,8 @@ bool CSpace::loadFromDB(CDBQuery& row)
 
     const bool fileSystemOn = spaceLoadFileSystemOn();
     if (fileSystemOn) {
-        r.ScanInterval = qint64(qMin<quint64>(row.getUInt64(QStringLiteral("ScanInterval")),
-                                              quint64(std::numeric_limits<qint64>::max())));
+        r.ScanInterval = qint64(
+            qMin<quint64>(row.getUInt64(QStringLiteral("ScanInterval")), quint64(std::numeric_limits<qint64>::max())));
         r.ScanMode = row.getInt(QStringLiteral("ScanMode"));
         r.ScanOptions = row.getInt(QStringLiteral("ScanOptions"));
     }
@@ -132,8 +132,8 @@ bool CSpace::loadFromDB(CDBQuery& row)
     CHostQuotaInfo quota;
     CDBQuery meta = api.getSpaceMeta(r.ID, 0, 0, 0);
     while (meta.isActive() && meta.next()) {
-        applyHostQuotaValue(quota, meta.getString(QStringLiteral("SpaceMetaName")),
-                            meta.getString(QStringLiteral("SpaceMetaValue")));
+        applyHostQuotaValue(
+            quota, meta.getString(QStringLiteral("SpaceMetaName")), meta.getString(QStringLiteral("SpaceMetaValue")));
     }
     r.HostQuota = quota;
     return true;

@@ -33,11 +33,16 @@ enum HostQuotaField {
 
 // In the order the values are written.
 const char* const kHostQuotaKeys[HQ_Count] = {
-    "com.quillmere.depot-status",         "com.quillmere.space-traffic",
-    "com.quillmere.space-disk",           "com.quillmere.depot-traffic-limit",
-    "com.quillmere.depot-traffic-used",   "com.quillmere.depot-disk-limit",
-    "com.quillmere.depot-disk-used",      "com.quillmere.host-enforce-tr-limit",
-    "com.quillmere.host-use-https-publish", "com.quillmere.host-use-https",
+    "com.quillmere.depot-status",
+    "com.quillmere.space-traffic",
+    "com.quillmere.space-disk",
+    "com.quillmere.depot-traffic-limit",
+    "com.quillmere.depot-traffic-used",
+    "com.quillmere.depot-disk-limit",
+    "com.quillmere.depot-disk-used",
+    "com.quillmere.host-enforce-tr-limit",
+    "com.quillmere.host-use-https-publish",
+    "com.quillmere.host-use-https",
     "com.quillmere.host-snapshot-threshold",
 };
 
@@ -212,8 +217,8 @@ void CSpace::setHostQuotaInfo(const CHostQuotaInfo& info)
         } else if (int* number = spaceMetaNumber(reported, field)) {
             changed[field] = *number >= 0 && *number != *spaceMetaNumber(current, field);
         } else {
-            changed[field] =
-                reported.hostSnapshotThreshold > 0 && reported.hostSnapshotThreshold != current.hostSnapshotThreshold;
+            changed[field]
+                = reported.hostSnapshotThreshold > 0 && reported.hostSnapshotThreshold != current.hostSnapshotThreshold;
         }
         anyChange = anyChange || changed[field];
     }

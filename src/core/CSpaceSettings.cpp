@@ -86,11 +86,11 @@ bool CSpace::setSpaceRoot(const CPath& root)
         return false;
     }
     CDBAPI api;
-    ok = api.updateSpaceColumn(r.ID, QStringLiteral("SpaceRoot"), spaceSettingsColumnText(root.toString())) &&
-         api.updateSpaceColumn(r.ID, QStringLiteral("PreviousSpaceRoot"),
-                                 spaceSettingsColumnText(r.SpaceRoot.toString())) &&
-         api.setSpaceMeta(r.ID, QStringLiteral("com.quillmere.space-file-system"), QString::number(volumeType), 0) &&
-         transaction.commit();
+    ok = api.updateSpaceColumn(r.ID, QStringLiteral("SpaceRoot"), spaceSettingsColumnText(root.toString()))
+        && api.updateSpaceColumn(
+            r.ID, QStringLiteral("PreviousSpaceRoot"), spaceSettingsColumnText(r.SpaceRoot.toString()))
+        && api.setSpaceMeta(r.ID, QStringLiteral("com.quillmere.space-file-system"), QString::number(volumeType), 0)
+        && transaction.commit();
     if (!ok) {
         // The guard rolls the transaction back.
         KX_ASSERT(ok);
@@ -207,8 +207,8 @@ namespace {
 
 // The log-position setters: with toDatabase the column and the record change
 // together under the database lock, else only the record.
-bool spaceSettingsSetPosition(CSpace* space, QByteArray& field, const QString& column, const QString& position,
-                              bool toDatabase)
+bool spaceSettingsSetPosition(
+    CSpace* space, QByteArray& field, const QString& column, const QString& position, bool toDatabase)
 {
     CSpaceLocker locker(space, toDatabase ? 3 : 2, __LINE__);
     const QByteArray text = position.toLatin1();
@@ -227,14 +227,13 @@ bool spaceSettingsSetPosition(CSpace* space, QByteArray& field, const QString& c
 
 bool CSpace::setLogPosition(const QString& position, bool toDatabase)
 {
-    return spaceSettingsSetPosition(this, m_Record->LogPosition, QStringLiteral("LogPosition"), position,
-                                    toDatabase);
+    return spaceSettingsSetPosition(this, m_Record->LogPosition, QStringLiteral("LogPosition"), position, toDatabase);
 }
 
 bool CSpace::setSnapshotLogPosition(const QString& position, bool toDatabase)
 {
-    return spaceSettingsSetPosition(this, m_Record->SnapshotLogPosition, QStringLiteral("SnapshotLogPosition"),
-                                    position, toDatabase);
+    return spaceSettingsSetPosition(
+        this, m_Record->SnapshotLogPosition, QStringLiteral("SnapshotLogPosition"), position, toDatabase);
 }
 
 bool CSpace::setLogPositionOfKind(int kind, const QString& position, bool toDatabase)
@@ -377,8 +376,8 @@ bool CSpace::setTrashExpiry(int days, bool notify)
 namespace {
 
 // LastViewTime and RecentActivityTime only move forward.
-bool spaceSettingsMoveTimeForward(CSpace* space, QDateTime& field, const QString& column, const QDateTime& time,
-                                  bool* moved)
+bool spaceSettingsMoveTimeForward(
+    CSpace* space, QDateTime& field, const QString& column, const QDateTime& time, bool* moved)
 {
     *moved = false;
     CSpaceLocker locker(space, 3, __LINE__);
@@ -407,8 +406,8 @@ bool CSpace::setLastViewTime(const QDateTime& time, bool notify)
 bool CSpace::setRecentActivityTime(const QDateTime& time, bool force)
 {
     bool moved = false;
-    if (!spaceSettingsMoveTimeForward(this, m_Record->RecentActivityTime, QStringLiteral("RecentActivityTime"), time,
-                                      &moved)) {
+    if (!spaceSettingsMoveTimeForward(
+            this, m_Record->RecentActivityTime, QStringLiteral("RecentActivityTime"), time, &moved)) {
         return false;
     }
     const QDateTime lastView = getLastViewTime();

@@ -92,8 +92,8 @@ QString spaceStatusText(const char* text, const char* disambiguation)
     return QCoreApplication::translate(kStatusContext, text, disambiguation);
 }
 
-const char* const kStatusIconNames[] = {"space",   "delete",    "archived", "disable", "error",
-                                            "sync_off", "read_only", "meta",     "offline"};
+const char* const kStatusIconNames[]
+    = {"space", "delete", "archived", "disable", "error", "sync_off", "read_only", "meta", "offline"};
 
 // "%1::%2 (%3)" of an enumeration value of CSpace.
 QString spaceStatusEnumText(const char* enumName, int value)
@@ -121,8 +121,7 @@ bool spaceStatusParseLogPosition(const QByteArray& text, qint64 pieces[3])
     const QByteArray head = colon >= 0 ? text.left(colon) : text;
     const int underscore = head.indexOf('_');
     const QByteArray parts[3] = {underscore >= 0 ? head.left(underscore) : head,
-                                 underscore >= 0 ? head.mid(underscore + 1) : QByteArray(),
-                                 colon >= 0 ? text.mid(colon + 1) : QByteArray()};
+        underscore >= 0 ? head.mid(underscore + 1) : QByteArray(), colon >= 0 ? text.mid(colon + 1) : QByteArray()};
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         const qint64 value = parts[i].toLongLong(&ok, 10);
@@ -199,8 +198,7 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
                 return false;
             if (changesPhase) {
                 LOG_DEBUG << "SET SPACE PHASE" << spaceID << getSpaceName() << "TO"
-                          << qPrintable(QStringLiteral("%1, %2").arg(
-                                 spaceStatusEnumText("Phase", int(phase)),
+                          << qPrintable(QStringLiteral("%1, %2").arg(spaceStatusEnumText("Phase", int(phase)),
                                  spaceStatusEnumText("PhaseOptions", int(newOptions))));
             }
             CDBAPI api;
@@ -300,8 +298,7 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
             iconValue = I_ERROR;
             code = SC_OtherError;
             if (flags & EF_DecryptionError) {
-                text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"),
-                                       "SPACEFOLDER");
+                text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"), "SPACEFOLDER");
             } else if (flags & EF_NetworkError) {
                 text = getErrorText();
             } else if (flags & EF_Offline) {
@@ -310,8 +307,7 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
                 code = SC_Offline;
             } else if (flags & EF_FolderWatchError) {
                 text = spaceStatusText(
-                    QT_TRANSLATE_NOOP("CSpace", "Error monitoring Space in file system"),
-                    "SPACEFOLDER");
+                    QT_TRANSLATE_NOOP("CSpace", "Error monitoring Space in file system"), "SPACEFOLDER");
             } else {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error caused synchronization stop"), nullptr);
             }
@@ -460,8 +456,7 @@ void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
 
     if ((flags & ATransfer::HS_Restored) || code == -25018) {
         CDBAPI api;
-        if (!spaceStatusIsEarlier(result.logPosition, r.LogPosition) &&
-            api.setSpaceRestoreID(r.ID, result.restoreID)) {
+        if (!spaceStatusIsEarlier(result.logPosition, r.LogPosition) && api.setSpaceRestoreID(r.ID, result.restoreID)) {
             r.RestoreID = result.restoreID;
             if (storeCode)
                 setErrorCode(0, index);

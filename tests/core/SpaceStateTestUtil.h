@@ -79,15 +79,15 @@ protected:
     {
         const QByteArray url = seed.rawUrl ? seed.url : encryptFor(userName(), seed.url);
         const QByteArray key = seed.rawKey ? seed.key : encryptFor(userName(), seed.key);
-        const QByteArray globalID =
-            seed.globalID.isEmpty() ? QByteArray("space-") + QByteArray::number(++m_SpaceCounter) : seed.globalID;
+        const QByteArray globalID
+            = seed.globalID.isEmpty() ? QByteArray("space-") + QByteArray::number(++m_SpaceCounter) : seed.globalID;
         quint32 id = 0;
         bool duplicate = false;
         CDBAPI api;
         EXPECT_TRUE(api.insertSpace(&id, &duplicate, kRegistrationID, seed.phase, seed.phaseOptions, seed.mode, 0,
-                                    seed.originalName, url, globalID, seed.spaceRoot, QString(), seed.pollInterval, key,
-                                    0xFFFFFFFFu, QByteArray("depot-1"), seed.logPageSize,
-                                    QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC), seed.spaceServerFlags));
+            seed.originalName, url, globalID, seed.spaceRoot, QString(), seed.pollInterval, key, 0xFFFFFFFFu,
+            QByteArray("depot-1"), seed.logPageSize, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC),
+            seed.spaceServerFlags));
         return id;
     }
 
@@ -133,7 +133,7 @@ protected:
         CDBAPI api;
         quint32 addressID = 0;
         EXPECT_TRUE(api.insertAddress(kRegistrationID, regName, QStringLiteral("reg.example"),
-                                      regName + QStringLiteral("@example.com"), 0, QString(), &addressID));
+            regName + QStringLiteral("@example.com"), 0, QString(), &addressID));
         quint32 userID = 0;
         EXPECT_TRUE(api.insertUser(spaceID, addressID, status, QDateTime::currentDateTimeUtc(), rights, &userID));
         return userID;
@@ -167,15 +167,15 @@ protected:
         return query.execute();
     }
 
-    QmTestDatabase m_Database{QmTestDatabase::eFullSchema};
+    QmTestDatabase m_Database {QmTestDatabase::eFullSchema};
     QList<quint32> m_Registered;
     int m_SpaceCounter = 0;
 };
 
 // Members come from tbl_user once the Space loads its members; until then the
 // cases that need a member's rights cannot run.
-#define SPACE_STATE_REQUIRE_MEMBER(space, userID)                                                                     \
+#define SPACE_STATE_REQUIRE_MEMBER(space, userID)                                                                      \
     do {                                                                                                               \
         if ((space)->getUser(userID) == nullptr)                                                                       \
-            GTEST_SKIP() << "this build does not load the members of a Space";                                        \
+            GTEST_SKIP() << "this build does not load the members of a Space";                                         \
     } while (false)

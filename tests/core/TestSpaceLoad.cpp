@@ -72,7 +72,8 @@ TEST_F(SpaceLoadTest, LoadsTheColumnsOfItsRowWithDecryptedUrlAndKey)
     EXPECT_FALSE(space->getSpaceURLString().contains(QStringLiteral("42@")));
     EXPECT_EQ(space->getSpaceURLLogString(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
     EXPECT_EQ(space->getURLUserID(), 42u);
-    EXPECT_EQ(space->getSpaceURL().asString(), QStringLiteral("https://42@host.example:8443/spaces/abc?restore=5000000000"));
+    EXPECT_EQ(
+        space->getSpaceURL().asString(), QStringLiteral("https://42@host.example:8443/spaces/abc?restore=5000000000"));
     EXPECT_EQ(space->getSpaceKeyText(), QString::fromLatin1(seed.key));
     EXPECT_EQ(space->getSpaceKey(), QByteArray("0123456789abcdef0123456789abcdef"));
 }
@@ -85,10 +86,10 @@ TEST_F(SpaceLoadTest, FindsTheRootEntryByEmptyPathAndSlashName)
     quint32 decoyID = 0;
     quint32 rootID = 0;
     // An entry named "" in the folder "/" is no root entry.
-    ASSERT_TRUE(api.insertFile(id, 1, 0, 0, 0, QStringLiteral("/"), QString(""), QByteArray("g-decoy"), 1.0, 0.0, 0, 1,
-                               0, 0, &decoyID));
-    ASSERT_TRUE(api.insertFile(id, 1, 0, 0, 0, QString(""), QStringLiteral("/"), QByteArray(), 1.0, 0.0, 0, 1, 0, 0,
-                               &rootID));
+    ASSERT_TRUE(api.insertFile(
+        id, 1, 0, 0, 0, QStringLiteral("/"), QString(""), QByteArray("g-decoy"), 1.0, 0.0, 0, 1, 0, 0, &decoyID));
+    ASSERT_TRUE(
+        api.insertFile(id, 1, 0, 0, 0, QString(""), QStringLiteral("/"), QByteArray(), 1.0, 0.0, 0, 1, 0, 0, &rootID));
     ASSERT_NE(rootID, 0u);
 
     QSharedPointer<CSpace> space = loadSpace(id);
@@ -229,15 +230,15 @@ TEST_F(SpaceLoadTest, HostValuesComeOnlyFromTheHostsOwnRows)
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.depot-status"), QStringLiteral("active"), 0));
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.space-disk"), QStringLiteral("120"), 0));
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.host-use-https"), QStringLiteral("0"), 0));
-    ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.host-snapshot-threshold"),
-                                 QStringLiteral("6000000000"), 0));
+    ASSERT_TRUE(
+        api.setSpaceMeta(id, QStringLiteral("com.quillmere.host-snapshot-threshold"), QStringLiteral("6000000000"), 0));
     // Written by a member's event: never a host value.
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.host-use-https-publish"), QStringLiteral("1"), 1));
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.depot-disk-limit"), QStringLiteral("1"), 1));
     // Not a host value, and an overlong text.
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.example.colour"), QStringLiteral("blue"), 0));
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.depot-traffic-used"),
-                                 QString(CSpace::kMaxHostQuotaTextLength + 1, QLatin1Char('9')), 0));
+        QString(CSpace::kMaxHostQuotaTextLength + 1, QLatin1Char('9')), 0));
     ASSERT_TRUE(api.setSpaceMeta(id, QStringLiteral("com.quillmere.host-enforce-tr-limit"), QStringLiteral("yes"), 0));
 
     QSharedPointer<CSpace> space = loadSpace(id);

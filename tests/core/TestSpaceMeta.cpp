@@ -9,10 +9,10 @@ class SpaceMetaTest : public SpaceStateTest
 protected:
     static bool metaRow(quint32 id, const QString& name, QString* value, int* type)
     {
-        CDBQuery query = CDBQuery::makeUncachedQuery(QStringLiteral(
-            "SELECT SpaceMetaValue, Type FROM tbl_spacemeta WHERE SpaceID = %1 AND SpaceMetaName = '%2'")
-                                                         .arg(id)
-                                                         .arg(name));
+        CDBQuery query = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT SpaceMetaValue, Type FROM tbl_spacemeta WHERE SpaceID = %1 AND SpaceMetaName = '%2'")
+                .arg(id)
+                .arg(name));
         if (!query.execute() || !query.next())
             return false;
         *value = query.value(0).toString();
@@ -94,9 +94,14 @@ TEST_F(SpaceMetaTest, ReservedNamesAreNeverWrittenByMembers)
     QSignalSpy changed(CSwitchBoard::instance(), &CSwitchBoard::spaceMetaDataChanged);
 
     const char* names[] = {
-        "com.quillmere.host-use-https",       "com.quillmere.host-anything",  "com.quillmere.depot-status",
-        "com.quillmere.depot-disk-limit",     "com.quillmere.space-file-system", "com.quillmere.space-disk",
-        "COM.QUILLMERE.HOST-USE-HTTPS",       "Com.Quillmere.Depot-Status",
+        "com.quillmere.host-use-https",
+        "com.quillmere.host-anything",
+        "com.quillmere.depot-status",
+        "com.quillmere.depot-disk-limit",
+        "com.quillmere.space-file-system",
+        "com.quillmere.space-disk",
+        "COM.QUILLMERE.HOST-USE-HTTPS",
+        "Com.Quillmere.Depot-Status",
     };
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -224,7 +229,12 @@ TEST_F(SpaceMetaTest, HostHttpsValuesOverrideTheServerFlags)
         int expected;
     };
     const Case cases[] = {
-        {3, -1, -1, 3}, {3, -1, 0, 1}, {3, 0, -1, 2}, {0, 1, 1, 3}, {0, 5, -1, 1}, {2, -1, 0, 0},
+        {3, -1, -1, 3},
+        {3, -1, 0, 1},
+        {3, 0, -1, 2},
+        {0, 1, 1, 3},
+        {0, 5, -1, 1},
+        {2, -1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column * 100 + (c.publish + 1) * 10 + c.https + 1);

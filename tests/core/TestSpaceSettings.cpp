@@ -24,8 +24,8 @@ class SpaceSettingsTransferControl final : public ITransferControl
 public:
     void abortTransfersOfSpace(quint32 spaceID) override { aborted = spaceID; }
     void resetPackageErrorsOfSpace(quint32 spaceID) override { reset = spaceID; }
-    std::atomic<quint32> aborted{0};
-    std::atomic<quint32> reset{0};
+    std::atomic<quint32> aborted {0};
+    std::atomic<quint32> reset {0};
 };
 
 TEST_F(SpaceSettingsTest, ColumnSettersRoundTripAndSignal)
@@ -44,33 +44,34 @@ TEST_F(SpaceSettingsTest, ColumnSettersRoundTripAndSignal)
     const QDateTime later = QDateTime::currentDateTimeUtc().addDays(1);
     const Case cases[] = {
         {"creation time", [&](CSpace& s) { return s.setCreationTime(created); }, "CreationTime",
-         dateTimeToMSecsDouble(created), [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getCreationTime())); },
-         1, 0},
+            dateTimeToMSecsDouble(created),
+            [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getCreationTime())); }, 1, 0},
         {"previous root", [](CSpace& s) { return s.setPreviousSpaceRoot(CPath(QStringLiteral("/p/old"))); },
-         "PreviousSpaceRoot", QStringLiteral("/p/old"),
-         [](CSpace& s) { return QVariant(s.getPreviousSpaceRoot().toString()); }, 0, 0},
+            "PreviousSpaceRoot", QStringLiteral("/p/old"),
+            [](CSpace& s) { return QVariant(s.getPreviousSpaceRoot().toString()); }, 0, 0},
         {"backup root", [](CSpace& s) { return s.setBackupSpaceRoot(CPath(QStringLiteral("/p/backup/"))); },
-         "BackupSpaceRoot", QStringLiteral("/p/backup"),
-         [](CSpace& s) { return QVariant(s.getBackupSpaceRoot().toString()); }, 0, 0},
+            "BackupSpaceRoot", QStringLiteral("/p/backup"),
+            [](CSpace& s) { return QVariant(s.getBackupSpaceRoot().toString()); }, 0, 0},
         {"log position", [](CSpace& s) { return s.setLogPosition(QStringLiteral("5_77"), true); }, "LogPosition",
-         QStringLiteral("5_77"), [](CSpace& s) { return QVariant(QString::fromLatin1(s.getLogPositionText())); }, 0, 0},
+            QStringLiteral("5_77"), [](CSpace& s) { return QVariant(QString::fromLatin1(s.getLogPositionText())); }, 0,
+            0},
         {"snapshot log position", [](CSpace& s) { return s.setLogPositionOfKind(2, QStringLiteral("2_1"), true); },
-         "SnapshotLogPosition", QStringLiteral("2_1"),
-         [](CSpace& s) { return QVariant(QString::fromLatin1(s.getSnapshotLogPositionText())); }, 0, 0},
+            "SnapshotLogPosition", QStringLiteral("2_1"),
+            [](CSpace& s) { return QVariant(QString::fromLatin1(s.getSnapshotLogPositionText())); }, 0, 0},
         {"transfer off", [](CSpace& s) { return s.setTransferEnabled(false); }, "TransferEnabled", 0,
-         [](CSpace& s) { return QVariant(s.isTransferEnabled() ? 1 : 0); }, 1, 0},
+            [](CSpace& s) { return QVariant(s.isTransferEnabled() ? 1 : 0); }, 1, 0},
         {"scan mode", [](CSpace& s) { return s.setScanMode(CSpace::SM_Periodic); }, "ScanMode", 1,
-         [](CSpace& s) { return QVariant(s.getScanMode()); }, 1, 0},
+            [](CSpace& s) { return QVariant(s.getScanMode()); }, 1, 0},
         {"scan option off", [](CSpace& s) { return s.disableScanOption(); }, "ScanOptions", 0,
-         [](CSpace& s) { return QVariant(s.isScanOptionEnabled() ? 1 : 0); }, 1, 0},
+            [](CSpace& s) { return QVariant(s.isScanOptionEnabled() ? 1 : 0); }, 1, 0},
         {"scan interval", [](CSpace& s) { return s.setScanInterval(3600000); }, "ScanInterval", 3600000,
-         [](CSpace& s) { return QVariant(s.getScanInterval()); }, 1, 0},
+            [](CSpace& s) { return QVariant(s.getScanInterval()); }, 1, 0},
         {"last view", [&](CSpace& s) { return s.setLastViewTime(later, true); }, "LastViewTime",
-         dateTimeToMSecsDouble(later), [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getLastViewTime())); },
-         0, 1},
+            dateTimeToMSecsDouble(later),
+            [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getLastViewTime())); }, 0, 1},
         {"recent activity", [&](CSpace& s) { return s.setRecentActivityTime(later, true); }, "RecentActivityTime",
-         dateTimeToMSecsDouble(later),
-         [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getRecentActivityTime())); }, 0, 1},
+            dateTimeToMSecsDouble(later),
+            [](CSpace& s) { return QVariant(dateTimeToMSecsDouble(s.getRecentActivityTime())); }, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +105,7 @@ TEST_F(SpaceSettingsTest, SignalsReachTheHubOnItsThread)
     QSharedPointer<CSpace> space = makeSpace();
     const quint32 id = space->getSpaceID();
     QThread* receivedOn = nullptr;
-    std::atomic<int> received{0};
+    std::atomic<int> received {0};
     QObject context;
     QObject::connect(CSwitchBoard::instance(), &CSwitchBoard::doSpaceModified, &context, [&](uint spaceID) {
         if (spaceID == id) {

@@ -114,8 +114,8 @@ TEST_F(SpaceStatusTest, StatusReadsTheErrorTextWhileAnotherThreadChangesIt)
     const QString first = QStringLiteral("first error text that is long enough to live on the heap");
     const QString second = QStringLiteral("second error text, also long enough to live on the heap");
     space->setNetworkErrorText(first, false);
-    std::atomic<bool> stop{false};
-    std::atomic<int> writes{0};
+    std::atomic<bool> stop {false};
+    std::atomic<int> writes {0};
     QmJoiningThread writer(
         [&] {
             while (!stop.load()) {
@@ -171,7 +171,8 @@ TEST_F(SpaceStatusTest, ActiveSpaceOfAMemberWithTheChangeRight)
 
 TEST_F(SpaceStatusTest, IconNames)
 {
-    const char* names[] = {"space", "delete", "archived", "disable", "error", "sync_off", "read_only", "meta", "offline"};
+    const char* names[]
+        = {"space", "delete", "archived", "disable", "error", "sync_off", "read_only", "meta", "offline"};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(CSpace::getStatusIconName(i), QString::fromLatin1(names[i]));
     EXPECT_EQ(CSpace::getStatusIconName(9), QStringLiteral("space"));
@@ -275,8 +276,14 @@ TEST_F(SpaceStatusTest, RestoredLogIsTakenWhenNotBehindTheSpacesPosition)
         bool taken;
     };
     const Case cases[] = {
-        {"3_100", "3_100", true}, {"3_100", "4_0", true},   {"3_100", "3_200", true}, {"3_100", "3_99", false},
-        {"3_100", "2_9000", false}, {"", "1_0", true},     {"3_100", "", true},      {"3_100:40", "3_100:20", false},
+        {"3_100", "3_100", true},
+        {"3_100", "4_0", true},
+        {"3_100", "3_200", true},
+        {"3_100", "3_99", false},
+        {"3_100", "2_9000", false},
+        {"", "1_0", true},
+        {"3_100", "", true},
+        {"3_100:40", "3_100:20", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.spacePosition) + " / " + c.reported);
@@ -404,8 +411,8 @@ TEST_F(SpaceStatusTest, ErrorFlagSettersSignalOnlyChanges)
     space->setErrorFlag(CSpace::EF_DataVolumeFull);
     space->setUpgradeRequired();
     space->setUpgradeRequired();
-    EXPECT_EQ(space->getErrorFlags(), quint32(CSpace::EF_PathNotFound | CSpace::EF_DataVolumeFull |
-                                              CSpace::EF_UpgradeRequired));
+    EXPECT_EQ(space->getErrorFlags(),
+        quint32(CSpace::EF_PathNotFound | CSpace::EF_DataVolumeFull | CSpace::EF_UpgradeRequired));
     EXPECT_EQ(hubCount(modified, id), 3);
     space->clearErrorFlag(CSpace::EF_PathNotFound);
     space->clearErrorFlag(CSpace::EF_PathNotFound);
