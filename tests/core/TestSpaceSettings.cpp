@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QDir>
 #include <QThread>
 
 #include "CSettings.h"
@@ -256,6 +257,25 @@ TEST_F(SpaceSettingsTest, SpaceRootMovesTheOldRootToPreviousInOneTransaction)
     EXPECT_EQ(column(id, QStringLiteral("PreviousSpaceRoot")).toString(), oldRoot.toString());
     CDBQuery drop = CDBQuery::makeUncachedQuery(QStringLiteral("DROP TRIGGER fail_meta"));
     EXPECT_TRUE(drop.execute());
+}
+
+TEST_F(SpaceSettingsTest, SameRootIsCheckedAgainWithoutStoring)
+{
+    QmTestDir folders;
+    const QString rootText = folders.filePath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QDir().mkpath(rootText));
+    QSharedPointer<CSpace> space = makeSpace();
+    const quint32 id = space->getSpaceID();
+    const CPath root(rootText);
+    EXPECT_TRUE(space->setSpaceRoot(root));
+    EXPECT_EQ(space->getErrorFlags() & CSpace::EF_PathNotFound, 0u);
+    const QString previous = column(id, QStringLiteral("PreviousSpaceRoot")).toString();
+
+    ASSERT_TRUE(QDir(rootText).removeRecursively());
+    EXPECT_TRUE(space->setSpaceRoot(root));
+    EXPECT_NE(space->getErrorFlags() & CSpace::EF_PathNotFound, 0u);
+    EXPECT_EQ(column(id, QStringLiteral("PreviousSpaceRoot")).toString(), previous);
+    EXPECT_EQ(space->getPreviousSpaceRoot(), CPath(previous));
 }
 
 TEST_F(SpaceSettingsTest, TransferSwitchStopsTheSpacesTransfers)
