@@ -256,6 +256,10 @@ public:
     void setNetworkErrorText(const QString& text, bool offline);
     void setNetworkError(const ATransfer& result, bool* handled, int index);
     void printDebugResult(const ATransfer& result);
+    // The steps of entering the active phase; false refuses the phase.
+    bool activateSpace();
+    // What follows a change of an error flag: task states and the signal.
+    void afterErrorFlagChange(quint32 flag);
 
     // ---- Stored settings ------------------------------------------------------
     bool setSpaceURLInDB(const CTransferUrl& url, bool notifyRepository, int changeKind);
@@ -291,6 +295,13 @@ public:
     bool setSpaceMetaData(const QString& metaName, const QString& metaValue);
     bool deleteSpaceMetaData(const QString& metaName);
     void setHostQuotaInfo(const CHostQuotaInfo& info);
+    // Longer host texts count as not reported.
+    static constexpr int kMaxHostQuotaTextLength = 256;
+    // Stores a host value of a tbl_spacemeta row in info; false for other names.
+    static bool applyHostQuotaValue(CHostQuotaInfo& info, const QString& name, const QString& value);
+    // Names of the values this program writes itself (host, depot and Space
+    // values), which members' meta data may not touch.
+    static bool isReservedMetaName(const QString& name);
 
     // ---- Members and devices ----------------------------------------------
     // Loads the members of tbl_user with their devices and meta entries.

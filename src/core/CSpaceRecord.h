@@ -66,6 +66,9 @@ public:
     QDateTime LastViewTime;
     QDateTime RecentActivityTime;
     std::atomic<int> NewActivityCount{0};
+    // File-system type numbers of the volumes of SpaceRoot and PreviousSpaceRoot.
+    std::atomic<int> RootVolumeType{0};
+    std::atomic<int> PreviousRootVolumeType{0};
 
     // File statistics: count and size of files, of local files, of all versions.
     qint64 FileCount = 0;

@@ -12,6 +12,9 @@ public:
     // The name of the member of the Space who owns the device with that global
     // ID; false (name unchanged) when there is none.
     bool findUserNameByDeviceGlobalID(int spaceID, const QString& deviceGlobalID, QString& userName) const;
+    // Makes the address-book entries of the Space's present members visible;
+    // false when the Space does not exist.
+    bool makeSpaceAddressesVisible(quint32 spaceID);
 };
 
 CUserManager* userManager();
