@@ -4,8 +4,10 @@
 
 #include "CSettings.h"
 #include "QmLogCapture.h"
+#include "QmTestUtil.h"
 #include "SpaceTaskTestUtil.h"
 #include "core/CRescanErrorInfo.h"
+#include "core/CSpaceStubTask.h"
 #include "core/CTaskQueue.h"
 
 namespace {
@@ -357,4 +359,23 @@ TEST_F(SpaceGatesTest, NewerHostingProtocolPollsThroughTheMultiLogTask)
     m_Space->scheduleLogPollerTask();
     EXPECT_FALSE(spaceManager()->multiLogTask()->isQueued());
     EXPECT_TRUE(queued(CSpace::TS_LogPoller));
+}
+
+// A task asks its gate again when it runs: scheduled past a closed gate it
+// does no work.
+TEST_F(SpaceGatesTest, TasksAskTheirGateWhenTheyRun)
+{
+    auto* synchronizer = dynamic_cast<CSpaceStubTask*>(task(CSpace::TS_Synchronizer));
+    if (!synchronizer) {
+        GTEST_SKIP() << "the synchronizer is a real task in this build";
+    }
+    taskManager()->startThreads();
+    m_Space->record().TransferEnabled = false;
+    synchronizer->scheduleAsap(0, false);
+    ASSERT_TRUE(qmWaitFor([&] { return !synchronizer->isQueued() && !synchronizer->isRunning(); }));
+    EXPECT_EQ(synchronizer->runCount(), 0);
+
+    m_Space->record().TransferEnabled = true;
+    synchronizer->scheduleAsap(0, false);
+    ASSERT_TRUE(qmWaitFor([&] { return synchronizer->runCount() == 1 && !synchronizer->isRunning(); }));
 }
