@@ -1,6 +1,7 @@
 #include <QDateTime>
 
 #include "CSettings.h"
+#include "QmDeadlockWatch.h"
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "SpaceTaskTestUtil.h"
@@ -384,4 +385,49 @@ TEST_F(RescanErrorListTest, SpaceQueuesOneErrorScanPerNewPath)
     EXPECT_FALSE(m_Space->hasRescanErrorsOfTask(task(CSpace::TS_Synchronizer)));
     m_Space->clearRescanError(task(CSpace::TS_Archiver), "m1");
     EXPECT_FALSE(m_Space->hasAnyRescanErrors());
+}
+
+// Watch, scanner, tasks and the phase task work on one Space at the same time,
+// each with its own lock levels; none may wait for another for ever.
+TEST_F(SpaceScanTest, ConcurrentScanBookkeepingNeverDeadlocks)
+{
+    QSharedPointer<CSpace> space = m_Space;
+    const QmChildResult result = qmRunInChild([space] {
+        constexpr int kRounds = 300;
+        {
+            QmJoiningThread watch([&] {
+                for (int i = 0; i < kRounds; ++i)
+                    space->addNotifications({CPath(QStringLiteral("/data/Scans/w%1").arg(i % 17))});
+            });
+            QmJoiningThread scanner([&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    space->beginScan();
+                    space->takeNotifications();
+                    space->endScan();
+                }
+            });
+            QmJoiningThread errors([&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    CSpaceTask* archiver = space->task(CSpace::TS_Archiver);
+                    space->setRescanError(CRescanErrorInfo(CPath(QStringLiteral("/data/Scans/e%1").arg(i % 5)),
+                                                           QByteArray::number(i), CRescanErrorInfo::NotAFile,
+                                                           archiver));
+                    space->clearRescanErrors(archiver);
+                }
+            });
+            QmJoiningThread states([&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    space->record().SnapshotRequested = (i % 3) == 0;
+                    space->record().ReadOnly = (i % 7) == 0;
+                    space->updateTaskStates(i % 2 == 0);
+                    space->isTrashExpiryDue();
+                    space->prepareTrashExpiry();
+                }
+            });
+        }
+        space->record().ReadOnly = false;
+        space->record().SnapshotRequested = false;
+        return 0;
+    });
+    EXPECT_TRUE(result.succeeded()) << result.describe();
 }
