@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         TaskTestBase::SetUp();
-        regServer()->setLogin(4711, QStringLiteral("tasks@example.org"), QStringLiteral("reg.example.org"),
-                              ILoginDataHook::eLoggedIn);
-        static std::atomic<quint32> s_NextID{91000};
+        regServer()->setLogin(
+            4711, QStringLiteral("tasks@example.org"), QStringLiteral("reg.example.org"), ILoginDataHook::eLoggedIn);
+        static std::atomic<quint32> s_NextID {91000};
         m_Space = qmMakeSpace(++s_NextID, QStringLiteral("Gates"));
         openAllGates(*m_Space);
         spaceManager()->addSpace(m_Space);

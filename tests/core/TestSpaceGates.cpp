@@ -50,47 +50,42 @@ const GateCase kGateCases[] = {
     {"device wiped out", [](CSpace&) { regServer()->setDeviceWipedOut(true); }, 0},
     {"not activated", [](CSpace& s) { s.record().Activated = false; }, 0},
     {"transfer off", [](CSpace& s) { s.record().TransferEnabled = false; }, 0},
-    {"logged out",
-     [](CSpace&) { regServer()->setLogin(4711, QString(), QString(), ILoginDataHook::eNotRegistered); },
-     kAll & ~kSP},
+    {"logged out", [](CSpace&) { regServer()->setLogin(4711, QString(), QString(), ILoginDataHook::eNotRegistered); },
+        kAll & ~kSP},
     {"import phase", [](CSpace& s) { setPhase(s, CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS); }, kAll},
-    {"joining from snapshot", [](CSpace& s) { setPhase(s, CSpace::P_JOINING_FROM_SNAPSHOT); },
-     kSync | kSP | kTD | kSN},
+    {"joining from snapshot", [](CSpace& s) { setPhase(s, CSpace::P_JOINING_FROM_SNAPSHOT); }, kSync | kSP | kTD | kSN},
     {"recovering from snapshot", [](CSpace& s) { setPhase(s, CSpace::P_RECOVERING_FROM_SNAPSHOT); },
-     kSync | kSP | kTD | kSN},
+        kSync | kSP | kTD | kSN},
     {"unpurging in folder", [](CSpace& s) { setPhase(s, CSpace::P_UNPURGING_SPACE_IN_FS); },
-     kSync | kLP | kSP | kTD | kDL | kOA},
+        kSync | kLP | kSP | kTD | kDL | kOA},
     {"unpurging from backup", [](CSpace& s) { setPhase(s, CSpace::P_UNPURGING_SPACE_FROM_BACKUP); },
-     kSync | kLP | kSP | kTD | kDL | kOA},
+        kSync | kLP | kSP | kTD | kDL | kOA},
     {"joining", [](CSpace& s) { setPhase(s, CSpace::P_JOINING); }, kSync | kLP | kSP | kTD},
     {"leaving", [](CSpace& s) { setPhase(s, CSpace::P_USER_LEAVING_DEL_DELINFS); }, kSync | kLP | kSP | kTD},
     {"archived phase", [](CSpace& s) { setPhase(s, CSpace::P_ARCHIVED); }, 0},
     {"deleted phase", [](CSpace& s) { setPhase(s, CSpace::P_DELETED); }, 0},
     {"archived mode", [](CSpace& s) { s.record().Mode = CSpace::M_Archived; }, kAll & ~kFolder},
     {"read-only", [](CSpace& s) { s.record().ReadOnly = true; }, kAll & ~kFolder},
-    {"data volume full", [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_DataVolumeFull; },
-     kAll & ~kFolder & ~kDL},
-    {"no free disk space", [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_NoFreeDiskSpace; },
-     kAll & ~kFolder},
+    {"data volume full", [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_DataVolumeFull; }, kAll & ~kFolder & ~kDL},
+    {"no free disk space", [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_NoFreeDiskSpace; }, kAll & ~kFolder},
     {"path not found", [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_PathNotFound; }, kAll & ~kFolder},
     {"network and key errors",
-     [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_NetworkError | CSpace::EF_SpaceKeyUnreadable; }, kAll},
-    {"snapshot in progress", [](CSpace& s) { s.record().SnapshotInProgress = true; },
-     kSP | kTD | kDL | kSN | kWatch},
+        [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_NetworkError | CSpace::EF_SpaceKeyUnreadable; }, kAll},
+    {"snapshot in progress", [](CSpace& s) { s.record().SnapshotInProgress = true; }, kSP | kTD | kDL | kSN | kWatch},
     {"snapshot requested", [](CSpace& s) { s.record().SnapshotRequested = true; }, kAll & ~kOA & ~kSC},
     {"snapshot requested, log drained",
-     [](CSpace& s) {
-         s.record().SnapshotRequested = true;
-         s.record().LogDrainedForSnapshot = true;
-     },
-     kAll & ~kOA & ~kSC & ~kLP},
+        [](CSpace& s) {
+            s.record().SnapshotRequested = true;
+            s.record().LogDrainedForSnapshot = true;
+        },
+        kAll & ~kOA & ~kSC & ~kLP},
     {"snapshot requested with rescan errors",
-     [](CSpace& s) {
-         s.record().SnapshotRequested = true;
-         s.record().RescanErrors.set(CRescanErrorInfo(CPath(QStringLiteral("/data/Gates/a.txt")), "md5",
-                                                      CRescanErrorInfo::NotAFile, s.task(CSpace::TS_Archiver)));
-     },
-     kAll & ~kOA},
+        [](CSpace& s) {
+            s.record().SnapshotRequested = true;
+            s.record().RescanErrors.set(CRescanErrorInfo(CPath(QStringLiteral("/data/Gates/a.txt")), "md5",
+                CRescanErrorInfo::NotAFile, s.task(CSpace::TS_Archiver)));
+        },
+        kAll & ~kOA},
     {"periodic scans", [](CSpace& s) { s.record().ScanMode = CSpace::SM_Periodic; }, kAll & ~kWatch},
 };
 
@@ -209,27 +204,25 @@ TEST_F(SpaceGatesTest, SchedulingOperationsAskTheirGate)
     const auto closeSnapshot = [](CSpace& s) { s.record().Phase = CSpace::P_JOINING; };
     const Case cases[] = {
         {"message builder", [](CSpace& s) { s.scheduleMessageBuilderTask(); }, CSpace::TS_MessageBuilder, closeSync,
-         CTaskQueue::Asap},
+            CTaskQueue::Asap},
         {"transfer out", [](CSpace& s) { s.scheduleTransferOutTask(); }, CSpace::TS_TransferOut, closeSync,
-         CTaskQueue::Asap},
-        {"delayed synchronizer", [](CSpace& s) { s.scheduleDelayedSynchronizerTask(); },
-         CSpace::TS_DelayedSynchronizer, closeSync, CTaskQueue::Asap},
+            CTaskQueue::Asap},
+        {"delayed synchronizer", [](CSpace& s) { s.scheduleDelayedSynchronizerTask(); }, CSpace::TS_DelayedSynchronizer,
+            closeSync, CTaskQueue::Asap},
         {"downloader", [](CSpace& s) { s.scheduleDownloaderTask(); }, CSpace::TS_Downloader, closeDownload,
-         CTaskQueue::Asap},
+            CTaskQueue::Asap},
         {"delayed archiver", [](CSpace& s) { s.scheduleDelayedArchiverTask(); }, CSpace::TS_DelayedArchiver,
-         closeFolder, CTaskQueue::Asap},
-        {"snapshot", [](CSpace& s) { s.scheduleSnapshotTask(); }, CSpace::TS_Snapshot, closeSnapshot,
-         CTaskQueue::Asap},
+            closeFolder, CTaskQueue::Asap},
+        {"snapshot", [](CSpace& s) { s.scheduleSnapshotTask(); }, CSpace::TS_Snapshot, closeSnapshot, CTaskQueue::Asap},
         {"transfer delete", [](CSpace& s) { s.scheduleTransferDeleteTask(); }, CSpace::TS_TransferDelete, closeAll,
-         CTaskQueue::Asap},
-        {"transfer delete later", [](CSpace& s) { s.scheduleTransferDeleteTaskIn(600000); },
-         CSpace::TS_TransferDelete, closeAll, CTaskQueue::Sched},
-        {"log poller", [](CSpace& s) { s.scheduleLogPollerTask(); }, CSpace::TS_LogPoller, closeSync,
-         CTaskQueue::Asap},
+            CTaskQueue::Asap},
+        {"transfer delete later", [](CSpace& s) { s.scheduleTransferDeleteTaskIn(600000); }, CSpace::TS_TransferDelete,
+            closeAll, CTaskQueue::Sched},
+        {"log poller", [](CSpace& s) { s.scheduleLogPollerTask(); }, CSpace::TS_LogPoller, closeSync, CTaskQueue::Asap},
         {"offline", [](CSpace& s) { s.scheduleOfflineAvailableSpaceTaskAsap(); }, CSpace::TS_OfflineAvailable,
-         closeOffline, CTaskQueue::OfflineAvailableAsap},
-        {"offline later", [](CSpace& s) { s.scheduleOfflineAvailableSpaceTask(600000); },
-         CSpace::TS_OfflineAvailable, closeOffline, CTaskQueue::Sched},
+            closeOffline, CTaskQueue::OfflineAvailableAsap},
+        {"offline later", [](CSpace& s) { s.scheduleOfflineAvailableSpaceTask(600000); }, CSpace::TS_OfflineAvailable,
+            closeOffline, CTaskQueue::Sched},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,9 +267,8 @@ TEST_F(SpaceGatesTest, CommitTriggerKindsScheduleTheirTask)
     const auto closeSync = [](CSpace& s) { s.record().SnapshotInProgress = true; };
     const auto closeFolder = [](CSpace& s) { s.record().ReadOnly = true; };
     const auto closeDownload = [](CSpace& s) { s.record().ErrorFlags = CSpace::EF_DataVolumeFull; };
-    const auto closeStatistics = [](CSpace&) {
-        regServer()->setLogin(4711, QString(), QString(), ILoginDataHook::eNotRegistered);
-    };
+    const auto closeStatistics
+        = [](CSpace&) { regServer()->setLogin(4711, QString(), QString(), ILoginDataHook::eNotRegistered); };
     const auto closeDelete = [](CSpace& s) { s.record().Phase = CSpace::P_ARCHIVED; };
     const Case cases[] = {
         {2, CSpace::TS_Archiver, closeFolder},

@@ -42,10 +42,14 @@ TEST_F(SpaceScanTest, ScanModeDecidesWhichJobsAreAccepted)
         bool periodic;
     };
     const Case cases[] = {
-        {CScanJob::ST_None, false, false},      {CScanJob::ST_Interval, false, true},
-        {CScanJob::ST_FSChange, true, false},   {CScanJob::ST_APIChange, false, true},
-        {CScanJob::ST_Internal, true, true},    {CScanJob::ST_Initial, true, true},
-        {CScanJob::ST_Error, true, true},       {CScanJob::ST_Manual, true, true},
+        {CScanJob::ST_None, false, false},
+        {CScanJob::ST_Interval, false, true},
+        {CScanJob::ST_FSChange, true, false},
+        {CScanJob::ST_APIChange, false, true},
+        {CScanJob::ST_Internal, true, true},
+        {CScanJob::ST_Initial, true, true},
+        {CScanJob::ST_Error, true, true},
+        {CScanJob::ST_Manual, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CScanJob::toString(c.type).toStdString());
@@ -170,8 +174,8 @@ TEST_F(SpaceScanTest, RequestDuringAScanRunsAfterItUnlessCovered)
         {P, CScanJob::ST_Interval, CScanJob::ST_Manual, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " finished " << c.finished << " requested "
-                                        << c.requested);
+        SCOPED_TRACE(
+            testing::Message() << "mode " << c.mode << " finished " << c.finished << " requested " << c.requested);
         m_Space->record().ScanMode = c.mode;
         m_Space->addScanJob(CScanJob(c.finished), 0);
         ASSERT_EQ(current(), c.finished);
@@ -188,7 +192,7 @@ TEST_F(SpaceScanTest, RequestDuringAScanRunsAfterItUnlessCovered)
         EXPECT_EQ(current(), c.runs ? c.requested : CScanJob::ST_None);
         if (c.runs) {
             EXPECT_EQ(scanner()->currentInfo().getPriority(),
-                      CScanJob::isUrgent(c.requested) ? CTaskQueueInfo::PriorityHigh : CTaskQueueInfo::PriorityNormal);
+                CScanJob::isUrgent(c.requested) ? CTaskQueueInfo::PriorityHigh : CTaskQueueInfo::PriorityNormal);
             // The follow-up scan runs and ends with nothing left.
             startScan();
             m_Space->endScan();
@@ -248,7 +252,7 @@ TEST_F(SpaceScanTest, NotificationsAreKeptOnceAndAskForAnFSChangeScan)
 
     EXPECT_TRUE(m_Space->hasNotifications());
     const QList<CPath> taken = m_Space->takeNotifications();
-    EXPECT_EQ(taken, (QList<CPath>{scanTestPath("a"), scanTestPath("b")}));
+    EXPECT_EQ(taken, (QList<CPath> {scanTestPath("a"), scanTestPath("b")}));
     EXPECT_FALSE(m_Space->hasNotifications());
     EXPECT_TRUE(m_Space->takeNotifications().isEmpty());
 
@@ -273,8 +277,8 @@ TEST_F(SpaceScanTest, NotificationsSurviveConcurrentReadersAndWriters)
 {
     m_Space->record().ScanMode = CSpace::SM_Periodic; // no scans in between
     constexpr int kPaths = 400;
-    std::atomic<int> taken{0};
-    std::atomic<bool> adding{true};
+    std::atomic<int> taken {0};
+    std::atomic<bool> adding {true};
     {
         QmJoiningThread adder([&] {
             for (int i = 0; i < kPaths; ++i)
@@ -351,13 +355,14 @@ TEST_F(RescanErrorListTest, MissingArgumentsAreRefusedAndReported)
 
 TEST_F(RescanErrorListTest, TextsNameKindTaskAndDigest)
 {
-    const CRescanErrorInfo info = error("a", QByteArray::fromHex("0aff"), CRescanErrorInfo::NotIdenticFile,
-                                        CSpace::TS_Archiver);
-    EXPECT_EQ(info.toString(), QStringLiteral("P: /data/Scans/a E: CRescanErrorInfo::Error (NotIdenticFile) T: %1 "
-                                              "EMD5: 0AFF")
-                                   .arg(task(CSpace::TS_Archiver)->name()));
+    const CRescanErrorInfo info
+        = error("a", QByteArray::fromHex("0aff"), CRescanErrorInfo::NotIdenticFile, CSpace::TS_Archiver);
+    EXPECT_EQ(info.toString(),
+        QStringLiteral("P: /data/Scans/a E: CRescanErrorInfo::Error (NotIdenticFile) T: %1 "
+                       "EMD5: 0AFF")
+            .arg(task(CSpace::TS_Archiver)->name()));
     EXPECT_EQ(CRescanErrorInfo(scanTestPath("a"), "", CRescanErrorInfo::None, nullptr).toString(),
-              QStringLiteral("P: /data/Scans/a E: CRescanErrorInfo::Error (None) T:  EMD5: "));
+        QStringLiteral("P: /data/Scans/a E: CRescanErrorInfo::Error (None) T:  EMD5: "));
     EXPECT_EQ(CRescanErrorInfo::errorToString(12), QStringLiteral("CRescanErrorInfo::Error (12)"));
     EXPECT_EQ(CScanJob::toString(CScanJob::ST_Manual), QStringLiteral("CScanJob::ScanType (ST_Manual)"));
     EXPECT_EQ(CScanJob::toString(9), QStringLiteral("CScanJob::ScanType (9)"));
@@ -410,8 +415,7 @@ TEST_F(SpaceScanTest, ConcurrentScanBookkeepingNeverDeadlocks)
                 for (int i = 0; i < kRounds; ++i) {
                     CSpaceTask* archiver = space->task(CSpace::TS_Archiver);
                     space->setRescanError(CRescanErrorInfo(CPath(QStringLiteral("/data/Scans/e%1").arg(i % 5)),
-                                                           QByteArray::number(i), CRescanErrorInfo::NotAFile,
-                                                           archiver));
+                        QByteArray::number(i), CRescanErrorInfo::NotAFile, archiver));
                     space->clearRescanErrors(archiver);
                 }
             });

@@ -29,7 +29,7 @@ public:
     int builds = 0;
     QDateTime lastCutOff;
     QByteArray nextGroup = "group-1";
-    QVariantMap nextItems{{QStringLiteral("17"), QStringLiteral("old.txt")}};
+    QVariantMap nextItems {{QStringLiteral("17"), QStringLiteral("old.txt")}};
     QMap<QByteArray, int> states;
     QList<QVariantMap> withdrawn;
 };
@@ -148,9 +148,8 @@ TEST_F(SpaceTrashExpiryTest, AnOpenGroupBlocksFurtherPurgesUntilItEnds)
         int endState;
         bool skipsOneCheck; // a successful purge still counts for the check that sees it end
     };
-    const Case cases[] = {{ITrashPurger::eGroupSucceeded, true},
-                          {ITrashPurger::eGroupFailed, false},
-                          {ITrashPurger::eGroupUnknown, false}};
+    const Case cases[] = {{ITrashPurger::eGroupSucceeded, true}, {ITrashPurger::eGroupFailed, false},
+        {ITrashPurger::eGroupUnknown, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.endState);
         m_Purger.builds = 0;
