@@ -350,6 +350,12 @@ public:
     bool useHostProtocolV3() const;
     // Schedules a task of the kind a database commit trigger names.
     void scheduleTaskOfKind(int taskKind, int mode, qint64 delay);
+private:
+    // Login usable, activated and transfer on: what every gate asks first.
+    bool canRunAnyTask() const;
+    // What scanning, archiving and watching the folder have in common.
+    bool canWorkOnFolder() const;
+public:
 
     // ---- Scans ----------------------------------------------------------------
     bool addNotifications(const QList<CPath>& paths);
@@ -366,6 +372,10 @@ public:
     void setInitialScanDone();
     bool hasAnyRescanErrors() const;
     void setRescanError(const CRescanErrorInfo& error);
+    bool hasRescanError(const CSpaceTask* task, const QByteArray& eventMD5) const;
+    bool hasRescanErrorsOfTask(const CSpaceTask* task) const;
+    void clearRescanError(const CSpaceTask* task, const QByteArray& eventMD5);
+    void clearRescanErrors(const CSpaceTask* task);
 
     // ---- Trash expiry ---------------------------------------------------------
     bool isTrashExpiryDue();

@@ -14,8 +14,13 @@ public:
     CSpaceStubTask(int typeCode, quint32 spaceID, const QString& className, const QString& description,
                    qint64 timeLimitMs);
 
+    // The scanner and the offline-availability task have queues of their own.
+    void scheduleAsap(int priority = 0, bool front = false) override;
+    // Counts a run only when the Space's gate for this kind of task is open.
     void performTask() override;
     int runCount() const { return m_Runs.load(); }
+    // Whether the gate of this kind of task is open for the Space.
+    static bool gateOpen(const CSpace& space, int typeCode);
 
 private:
     std::atomic<int> m_Runs{0};
