@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/CUserAddress.h"
+
 // The members of the Spaces and their devices.
 class CUserManager
 {
@@ -12,6 +14,10 @@ public:
     // The name of the member of the Space who owns the device with that global
     // ID; false (name unchanged) when there is none.
     bool findUserNameByDeviceGlobalID(int spaceID, const QString& deviceGlobalID, QString& userName) const;
+
+    // The address-book entry with that ID; an empty record (ID 0) when there
+    // is none.
+    CUserAddress getAddress(quint32 addressID) const;
 };
 
 CUserManager* userManager();
