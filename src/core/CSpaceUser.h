@@ -72,7 +72,8 @@ public:
 
     // Changes. Each returns true when done or nothing was to do. A change
     // with an event writes its row and queues the event in one transaction:
-    // when either fails, neither the database nor the member changes.
+    // when either fails, neither the database nor the member changes. Callers
+    // hold the Space with lock type 3 (the database lock comes first).
     bool setUserRights(CSpace* space, bool sendEvent, CRightMap::ERightFlags rights);
     bool setUserMetaData(CSpace* space, bool sendEvent, const QString& name, const QString& value);
     bool setContactMetaData(CSpace* space, const QString& name, const QString& email, const QString& phone,

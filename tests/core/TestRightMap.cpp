@@ -14,11 +14,11 @@
 
 namespace {
 
-using RoleMap = QMap<QString, quint32>;
+using RightMapRoles = QMap<QString, quint32>;
 
-const RoleMap& builtInRoles()
+const RightMapRoles& rightMapBuiltIns()
 {
-    static const RoleMap s_Roles = {
+    static const RightMapRoles s_Roles = {
         {QStringLiteral("Read (Anonymous)"), 0x000}, {QStringLiteral("Read"), 0x001},
         {QStringLiteral("Read/Write"), 0x541},       {QStringLiteral("Superuser"), 0x753},
         {QStringLiteral("Administrator"), 0x7FF},    {QStringLiteral("Master-User"), 0xFFF},
@@ -26,18 +26,18 @@ const RoleMap& builtInRoles()
     return s_Roles;
 }
 
-RoleMap withBuiltIns(const RoleMap& custom)
+RightMapRoles rightMapWithBuiltIns(const RightMapRoles& custom)
 {
-    RoleMap roles = builtInRoles();
+    RightMapRoles roles = rightMapBuiltIns();
     for (auto it = custom.cbegin(); it != custom.cend(); ++it)
         roles.insert(it.key(), it.value());
     return roles;
 }
 
-struct CustomRoleCase
+struct RightMapCustomCase
 {
     const char* setting;
-    RoleMap expectedCustom;
+    RightMapRoles expectedCustom;
 };
 
 } // namespace
@@ -45,8 +45,8 @@ struct CustomRoleCase
 TEST(RightMapTest, BuiltInRolesNameTheirWords)
 {
     CRightMap map{QString()};
-    EXPECT_EQ(map.getRoles(), builtInRoles());
-    for (auto it = builtInRoles().cbegin(); it != builtInRoles().cend(); ++it) {
+    EXPECT_EQ(map.getRoles(), rightMapBuiltIns());
+    for (auto it = rightMapBuiltIns().cbegin(); it != rightMapBuiltIns().cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(map.getRoleName(it.value()), it.key());
         EXPECT_EQ(map.getRoleFlags(it.key()), it.value());
@@ -58,12 +58,12 @@ TEST(RightMapTest, BuiltInRolesNameTheirWords)
     EXPECT_FALSE(map.hasRole(QStringLiteral("read")));
     EXPECT_EQ(map.getRoleFlags(QStringLiteral("Nobody")), 0u);
     // Naming the built-in words added nothing.
-    EXPECT_EQ(map.getRoles(), builtInRoles());
+    EXPECT_EQ(map.getRoles(), rightMapBuiltIns());
 }
 
 TEST(RightMapTest, CustomRolesFromTheSetting)
 {
-    const CustomRoleCase cases[] = {
+    const RightMapCustomCase cases[] = {
         {"", {}},
         {"Reviewer:441", {{QStringLiteral("Reviewer"), 0x441}}},
         {"Team%20Lead:0753", {{QStringLiteral("Team Lead"), 0x753}}},
@@ -76,10 +76,10 @@ TEST(RightMapTest, CustomRolesFromTheSetting)
         {"Dup:1,Dup:2", {{QStringLiteral("Dup"), 0x1}}},
         {"  :41", {}},
     };
-    for (const CustomRoleCase& c : cases) {
+    for (const RightMapCustomCase& c : cases) {
         SCOPED_TRACE(c.setting);
         CRightMap map{QString::fromUtf8(c.setting)};
-        EXPECT_EQ(map.getRoles(), withBuiltIns(c.expectedCustom));
+        EXPECT_EQ(map.getRoles(), rightMapWithBuiltIns(c.expectedCustom));
     }
 }
 
@@ -168,5 +168,5 @@ TEST(RightMapTest, GeneratedNamesAreUniqueAcrossThreads)
             EXPECT_EQ(seen[0].value(it.key()), it.value()) << "word" << it.key();
         }
     }
-    EXPECT_EQ(map.getRoles().size(), builtInRoles().size() + kWords);
+    EXPECT_EQ(map.getRoles().size(), rightMapBuiltIns().size() + kWords);
 }

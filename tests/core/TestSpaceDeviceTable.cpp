@@ -7,7 +7,7 @@
 
 namespace {
 
-CDeviceMember deviceMember(quint32 userID, quint32 deviceID)
+CDeviceMember deviceTableMember(quint32 userID, quint32 deviceID)
 {
     CDeviceMember member;
     member.userID = userID;
@@ -28,11 +28,11 @@ TEST(SpaceDeviceTableTest, InvalidKeysAreRefusedWithAnAssertion)
 {
     const QString g = QStringLiteral("G0000000000000000000000000000001");
     const DeviceTableRefusal cases[] = {
-        {"add without global ID", [](CSpaceDeviceTable& t) { return !t.addDevice(QString(), deviceMember(1, 1)); },
+        {"add without global ID", [](CSpaceDeviceTable& t) { return !t.addDevice(QString(), deviceTableMember(1, 1)); },
          "!deviceGlobalID.isEmpty()"},
-        {"add without device ID", [&g](CSpaceDeviceTable& t) { return !t.addDevice(g, deviceMember(1, 0)); },
+        {"add without device ID", [&g](CSpaceDeviceTable& t) { return !t.addDevice(g, deviceTableMember(1, 0)); },
          "(member.deviceID > 0) && (member.userID > 0)"},
-        {"add without user ID", [&g](CSpaceDeviceTable& t) { return !t.addDevice(g, deviceMember(0, 1)); },
+        {"add without user ID", [&g](CSpaceDeviceTable& t) { return !t.addDevice(g, deviceTableMember(0, 1)); },
          "(member.deviceID > 0) && (member.userID > 0)"},
         {"owner of device 0", [](CSpaceDeviceTable& t) { return t.getUserIDOfDevice(0) == 0; }, "(deviceID > 0)"},
         {"global ID of device 0", [](CSpaceDeviceTable& t) { return t.getDeviceGlobalID(0).isEmpty(); },
@@ -43,7 +43,7 @@ TEST(SpaceDeviceTableTest, InvalidKeysAreRefusedWithAnAssertion)
     for (const DeviceTableRefusal& c : cases) {
         SCOPED_TRACE(c.what);
         CSpaceDeviceTable table;
-        ASSERT_TRUE(table.addDevice(QStringLiteral("G0000000000000000000000000000009"), deviceMember(9, 90)));
+        ASSERT_TRUE(table.addDevice(QStringLiteral("G0000000000000000000000000000009"), deviceTableMember(9, 90)));
         QmLogCapture log(QmLogCapture::eAdmitAll);
         EXPECT_TRUE(c.refused(table));
         EXPECT_TRUE(log.hasAssert(QString::fromLatin1(c.assertion))) << log.text().toStdString();
@@ -58,9 +58,9 @@ TEST(SpaceDeviceTableTest, LooksUpBothWaysAndReplacesAGlobalID)
     CSpaceDeviceTable table;
     const QString first = QStringLiteral("G0000000000000000000000000000001");
     const QString second = QStringLiteral("G0000000000000000000000000000002");
-    ASSERT_TRUE(table.addDevice(first, deviceMember(1, 10)));
-    ASSERT_TRUE(table.addDevice(second, deviceMember(1, 11)));
-    EXPECT_TRUE(table.findDevice(first) == deviceMember(1, 10));
+    ASSERT_TRUE(table.addDevice(first, deviceTableMember(1, 10)));
+    ASSERT_TRUE(table.addDevice(second, deviceTableMember(1, 11)));
+    EXPECT_TRUE(table.findDevice(first) == deviceTableMember(1, 10));
     EXPECT_EQ(table.getDeviceGlobalID(11), second);
     EXPECT_EQ(table.getUserIDOfDevice(11), 1u);
     EXPECT_TRUE(table.findDevice(QStringLiteral("G0000000000000000000000000000003")) == CDeviceMember());
@@ -69,8 +69,8 @@ TEST(SpaceDeviceTableTest, LooksUpBothWaysAndReplacesAGlobalID)
 
     // The same global ID again: the second member holds it, the first device
     // keeps its owner but has no global ID any more.
-    ASSERT_TRUE(table.addDevice(first, deviceMember(2, 20)));
-    EXPECT_TRUE(table.findDevice(first) == deviceMember(2, 20));
+    ASSERT_TRUE(table.addDevice(first, deviceTableMember(2, 20)));
+    EXPECT_TRUE(table.findDevice(first) == deviceTableMember(2, 20));
     EXPECT_EQ(table.getUserIDOfDevice(10), 1u);
     EXPECT_TRUE(table.getDeviceGlobalID(10).isEmpty());
     EXPECT_EQ(table.getDeviceGlobalID(20), first);

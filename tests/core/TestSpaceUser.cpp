@@ -10,26 +10,26 @@
 
 namespace {
 
-const QString kBobDevice1 = QStringLiteral("B0000000000000000000000000000001");
-const QString kBobDevice2 = QStringLiteral("B0000000000000000000000000000002");
-const QString kBobDevice3 = QStringLiteral("B0000000000000000000000000000003");
+const QString kMemberBobDevice1 = QStringLiteral("B0000000000000000000000000000001");
+const QString kMemberBobDevice2 = QStringLiteral("B0000000000000000000000000000002");
+const QString kMemberBobDevice3 = QStringLiteral("B0000000000000000000000000000003");
 
-QDateTime testTime()
+QDateTime memberTestTime()
 {
     return QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC);
 }
 
 // Restores a setting when the test ends.
-class SettingGuard
+class MemberSettingGuard
 {
 public:
-    explicit SettingGuard(int id)
+    explicit MemberSettingGuard(int id)
         : m_ID(id)
     {
     }
-    ~SettingGuard() { settings()->resetSetting(m_ID); }
-    SettingGuard(const SettingGuard&) = delete;
-    SettingGuard& operator=(const SettingGuard&) = delete;
+    ~MemberSettingGuard() { settings()->resetSetting(m_ID); }
+    MemberSettingGuard(const MemberSettingGuard&) = delete;
+    MemberSettingGuard& operator=(const MemberSettingGuard&) = delete;
 
 private:
     int m_ID;
@@ -46,8 +46,8 @@ protected:
         makeLocalMember(localRights);
         m_BobAddress = addAddress(QStringLiteral("bob"), QStringLiteral("bob@example.org"));
         m_Bob = addMember(m_BobAddress, CSpaceUser::U_ACTIVE, bobRights);
-        m_BobDevice1 = addDevice(m_Bob, kBobDevice1, 0, 5);
-        m_BobDevice2 = addDevice(m_Bob, kBobDevice2, 4, 6);
+        m_BobDevice1 = addDevice(m_Bob, kMemberBobDevice1, 0, 5);
+        m_BobDevice2 = addDevice(m_Bob, kMemberBobDevice2, 4, 6);
         ASSERT_TRUE(m_Space->loadMembers());
     }
 
@@ -64,14 +64,14 @@ TEST_F(SpaceUserTest, LoadsMembersWithDevicesMetaAndDeviceTable)
     makeLocalMember(0x7FF);
     const quint32 bobAddress = addAddress(QStringLiteral("bob"), QStringLiteral("bob@example.org"));
     const quint32 bobID = addMember(bobAddress, CSpaceUser::U_INVITED, 0x541);
-    const quint32 device1 = addDevice(bobID, kBobDevice1, 0, 5);
-    const quint32 device2 = addDevice(bobID, kBobDevice2, 4, 6);
+    const quint32 device1 = addDevice(bobID, kMemberBobDevice1, 0, 5);
+    const quint32 device2 = addDevice(bobID, kMemberBobDevice2, 4, 6);
     addMeta(bobID, QStringLiteral("com.quillmere.name"), QStringLiteral("Bobby"));
     addMeta(bobID, QStringLiteral("COM.QUILLMERE.NAME"), QStringLiteral("Robert"));
     addMeta(bobID, QStringLiteral("com.quillmere.phone"), QStringLiteral("555"));
     // A member of another Space stays out.
     const quint32 carolID = addMember(addAddress(QStringLiteral("carol")), 0, 0x1, kSpaceID + 1);
-    addDevice(carolID, kBobDevice3, 0, 7);
+    addDevice(carolID, kMemberBobDevice3, 0, 7);
 
     ASSERT_TRUE(m_Space->loadMembers());
     // Loading again rebuilds the map and the device table instead of adding.
@@ -93,18 +93,18 @@ TEST_F(SpaceUserTest, LoadsMembersWithDevicesMetaAndDeviceTable)
     EXPECT_TRUE(bobUser->getMetaValue(QStringLiteral("com.quillmere.notes")).isNull());
 
     EXPECT_EQ(bobUser->getDevices().keys(), QList<quint32>({device1, device2}));
-    ASSERT_NE(bobUser->getDeviceByGlobalID(kBobDevice2), nullptr);
-    EXPECT_EQ(bobUser->getDeviceByGlobalID(kBobDevice2)->getRegServerDeviceID(), 6u);
-    EXPECT_EQ(bobUser->getDeviceByGlobalID(kBobDevice2)->getDeviceUserID(), bobID);
+    ASSERT_NE(bobUser->getDeviceByGlobalID(kMemberBobDevice2), nullptr);
+    EXPECT_EQ(bobUser->getDeviceByGlobalID(kMemberBobDevice2)->getRegServerDeviceID(), 6u);
+    EXPECT_EQ(bobUser->getDeviceByGlobalID(kMemberBobDevice2)->getDeviceUserID(), bobID);
     EXPECT_EQ(bobUser->getDevice(device1)->getDeviceName(), QStringLiteral("laptop"));
     EXPECT_TRUE(bobUser->getDevice(device1)->getLastActiveTime().isValid());
     EXPECT_EQ(bobUser->getActiveDeviceCount(), 1);
 
     CDeviceMember member;
-    EXPECT_TRUE(m_Space->findDeviceMember(kBobDevice2, &member));
+    EXPECT_TRUE(m_Space->findDeviceMember(kMemberBobDevice2, &member));
     EXPECT_TRUE(member == (CDeviceMember{bobID, device2}));
-    EXPECT_FALSE(m_Space->findDeviceMember(kBobDevice3, &member));
-    EXPECT_EQ(m_Space->getDeviceGlobalID(device1), kBobDevice1);
+    EXPECT_FALSE(m_Space->findDeviceMember(kMemberBobDevice3, &member));
+    EXPECT_EQ(m_Space->getDeviceGlobalID(device1), kMemberBobDevice1);
     EXPECT_EQ(m_Space->getLocalDeviceGlobalID(), QStringLiteral("A0000000000000000000000000000001"));
     EXPECT_EQ(quint32(m_Space->getLocalUserRights()), 0x7FFu);
 
@@ -365,7 +365,7 @@ TEST_F(SpaceUserTest, ActivatingADeviceRetiresOtherRecordsOfItsNumber)
     ASSERT_TRUE(m_Space->loadMembers());
 
     int active = -1;
-    ASSERT_TRUE(m_Space->setDeviceStatus(m_Bob, old42, 0, testTime(), &active));
+    ASSERT_TRUE(m_Space->setDeviceStatus(m_Bob, old42, 0, memberTestTime(), &active));
     EXPECT_EQ(bob()->getDevice(old42)->getDeviceStatus(), 0u);
     EXPECT_EQ(bob()->getDevice(other42)->getDeviceStatus(), 4u);
     EXPECT_EQ(storedColumn(QStringLiteral("tbl_device"), QStringLiteral("DeviceStatus"), other42), 4u);
@@ -374,8 +374,8 @@ TEST_F(SpaceUserTest, ActivatingADeviceRetiresOtherRecordsOfItsNumber)
     // Devices 1 (number 5), old42 and other43 are active.
     EXPECT_EQ(active, 3);
 
-    EXPECT_FALSE(m_Space->setDeviceStatus(m_Bob, 99999, 0, testTime(), &active));
-    EXPECT_FALSE(m_Space->setDeviceStatus(99999, old42, 0, testTime(), &active));
+    EXPECT_FALSE(m_Space->setDeviceStatus(m_Bob, 99999, 0, memberTestTime(), &active));
+    EXPECT_FALSE(m_Space->setDeviceStatus(99999, old42, 0, memberTestTime(), &active));
 }
 
 // Devices made for senders of incoming events carry no registration-server
@@ -386,7 +386,7 @@ TEST_F(SpaceUserTest, DevicesWithoutNumberDoNotRetireEachOther)
     const quint32 first = addDevice(m_Bob, QStringLiteral("B0000000000000000000000000000050"), 0, 0);
     ASSERT_TRUE(m_Space->loadMembers());
     quint32 second = 0;
-    ASSERT_TRUE(m_Space->addDevice(m_Bob, QStringLiteral("B0000000000000000000000000000051"), 0, 0, testTime(), 3,
+    ASSERT_TRUE(m_Space->addDevice(m_Bob, QStringLiteral("B0000000000000000000000000000051"), 0, 0, memberTestTime(), 3,
                                    QString(), QStringLiteral("0"), &second));
     EXPECT_EQ(bob()->getDevice(first)->getDeviceStatus(), 0u);
     EXPECT_EQ(storedColumn(QStringLiteral("tbl_device"), QStringLiteral("DeviceStatus"), first), 0u);
@@ -399,7 +399,7 @@ TEST_F(SpaceUserTest, SpaceAddsDevicesThatCanBeFoundAgain)
     const int devices = rowCount(QStringLiteral("tbl_device"));
     const QString globalID = QStringLiteral("B0000000000000000000000000000060");
     quint32 deviceID = 0;
-    ASSERT_TRUE(m_Space->addDevice(m_Bob, globalID, 0, 5, testTime(), 3, QStringLiteral("phone"),
+    ASSERT_TRUE(m_Space->addDevice(m_Bob, globalID, 0, 5, memberTestTime(), 3, QStringLiteral("phone"),
                                    QStringLiteral("android"), &deviceID));
     ASSERT_NE(deviceID, 0u);
     CDeviceMember member;
@@ -425,7 +425,7 @@ TEST_F(SpaceUserTest, SpaceAddsDevicesThatCanBeFoundAgain)
         quint32 id = 7;
         QmLogCapture log; // the duplicate row is logged by the database layer
         EXPECT_FALSE(
-            m_Space->addDevice(r.userID, r.globalID, 0, 5, testTime(), 3, QString(), QStringLiteral("0"), &id));
+            m_Space->addDevice(r.userID, r.globalID, 0, 5, memberTestTime(), 3, QString(), QStringLiteral("0"), &id));
         EXPECT_EQ(id, 0u);
         EXPECT_EQ(rowCount(QStringLiteral("tbl_device")), devices + 1);
     }
@@ -438,7 +438,7 @@ TEST_F(SpaceUserTest, AddOrUpdateUserInsertsOrUpdatesByAddress)
     seedTwoMembers();
     const quint32 carolAddress = addAddress(QStringLiteral("carol"));
     quint32 carol = 0;
-    ASSERT_TRUE(m_Space->addOrUpdateUser(carolAddress, QStringLiteral("carol"), CSpaceUser::U_INVITED, testTime(),
+    ASSERT_TRUE(m_Space->addOrUpdateUser(carolAddress, QStringLiteral("carol"), CSpaceUser::U_INVITED, memberTestTime(),
                                          0x541, &carol));
     ASSERT_NE(m_Space->getUser(carol), nullptr);
     EXPECT_EQ(m_Space->getUser(carol)->getUserRegName(), QStringLiteral("carol"));
@@ -449,7 +449,7 @@ TEST_F(SpaceUserTest, AddOrUpdateUserInsertsOrUpdatesByAddress)
     // The local member's row is updated in place.
     const quint32 aliceAddress = m_Space->getUser(m_LocalUser)->getAddressID();
     quint32 same = 0;
-    ASSERT_TRUE(m_Space->addOrUpdateUser(aliceAddress, QStringLiteral("alice"), CSpaceUser::U_ACTIVE, testTime(),
+    ASSERT_TRUE(m_Space->addOrUpdateUser(aliceAddress, QStringLiteral("alice"), CSpaceUser::U_ACTIVE, memberTestTime(),
                                          0xFFF, &same));
     EXPECT_EQ(same, m_LocalUser);
     EXPECT_EQ(quint32(m_Space->getLocalUserRights()), 0xFFFu);
@@ -457,7 +457,7 @@ TEST_F(SpaceUserTest, AddOrUpdateUserInsertsOrUpdatesByAddress)
 
     // Any other member is updated too, with an assertion.
     QmLogCapture log(QmLogCapture::eAdmitAll);
-    ASSERT_TRUE(m_Space->addOrUpdateUser(carolAddress, QStringLiteral("carol"), CSpaceUser::U_ACTIVE, testTime(),
+    ASSERT_TRUE(m_Space->addOrUpdateUser(carolAddress, QStringLiteral("carol"), CSpaceUser::U_ACTIVE, memberTestTime(),
                                          0x1, &same));
     EXPECT_EQ(same, carol);
     EXPECT_TRUE(log.hasAssert(QStringLiteral("(user_id == getSpaceCreator()) || (user_id == getLocalUser())")));
@@ -469,24 +469,24 @@ TEST_F(SpaceUserTest, UserStatusIsStoredWithItsTime)
 {
     seedTwoMembers();
     QSignalSpy modified(CSwitchBoard::instance(), &CSwitchBoard::doUserModified);
-    ASSERT_TRUE(m_Space->setUserStatus(m_Bob, CSpaceUser::U_KICKED, testTime()));
+    ASSERT_TRUE(m_Space->setUserStatus(m_Bob, CSpaceUser::U_KICKED, memberTestTime()));
     EXPECT_EQ(bob()->getUserStatus(), 5u);
     EXPECT_EQ(storedColumn(QStringLiteral("tbl_user"), QStringLiteral("UserStatus"), m_Bob), 5u);
     CDBQuery kick = CDBQuery::makeCachedQuery(QStringLiteral("SELECT KickTime FROM tbl_user WHERE ID = ?"));
     kick.bind(0, m_Bob);
     ASSERT_TRUE(kick.execute() && kick.next());
-    EXPECT_EQ(kick.value(0).toDouble(), dateTimeToMSecsDouble(testTime()));
+    EXPECT_EQ(kick.value(0).toDouble(), dateTimeToMSecsDouble(memberTestTime()));
     // The same status again writes and signals nothing.
-    ASSERT_TRUE(m_Space->setUserStatus(m_Bob, CSpaceUser::U_KICKED, testTime().addSecs(5)));
+    ASSERT_TRUE(m_Space->setUserStatus(m_Bob, CSpaceUser::U_KICKED, memberTestTime().addSecs(5)));
     EXPECT_EQ(drainUserModified(modified), 1);
-    EXPECT_FALSE(m_Space->setUserStatus(99999, CSpaceUser::U_ACTIVE, testTime()));
+    EXPECT_FALSE(m_Space->setUserStatus(99999, CSpaceUser::U_ACTIVE, memberTestTime()));
 }
 
 TEST_F(SpaceUserTest, ResetAfterClearKeepsOnlyCreatorAndLocalMember)
 {
     seedTwoMembers();
     const quint32 carol = addMember(addAddress(QStringLiteral("carol")), CSpaceUser::U_ACTIVE, 0x1);
-    addDevice(carol, kBobDevice3, 0, 9);
+    addDevice(carol, kMemberBobDevice3, 0, 9);
     ASSERT_TRUE(m_Space->loadMembers());
     m_Space->record().SpaceCreator = m_Bob;
     m_Space->record().ErrorText = QStringLiteral("some error");
@@ -504,7 +504,7 @@ TEST_F(SpaceUserTest, ResetAfterClearKeepsOnlyCreatorAndLocalMember)
         EXPECT_EQ(storedColumn(QStringLiteral("tbl_user"), QStringLiteral("UserStatus"), id), 4u);
     }
     CDeviceMember member;
-    for (const QString& globalID : {kBobDevice1, kBobDevice3, QStringLiteral("A0000000000000000000000000000001")})
+    for (const QString& globalID : {kMemberBobDevice1, kMemberBobDevice3, QStringLiteral("A0000000000000000000000000000001")})
         EXPECT_FALSE(m_Space->findDeviceMember(globalID, &member));
     EXPECT_TRUE(m_Space->record().ErrorText.isEmpty());
     EXPECT_TRUE(m_Space->record().HostQuota == CHostQuotaInfo());
@@ -549,7 +549,7 @@ TEST_F(SpaceUserTest, DisplayNamesWithTheMemberViewRight)
         SCOPED_TRACE(c.plain);
         EXPECT_EQ(m_Space->getUser(c.user)->getDisplayName(kSpaceID), QString::fromLatin1(c.plain));
     }
-    SettingGuard guard(ESetting::DisplayFullName);
+    MemberSettingGuard guard(ESetting::DisplayFullName);
     ASSERT_TRUE(settings()->setSetting(ESetting::DisplayFullName, true));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fullNames);
