@@ -7,6 +7,7 @@
 #include "SpaceMemberTestUtil.h"
 #include "core/CSpaceDeviceTable.h"
 #include "core/CUserAddress.h"
+#include "core/CUserManager.h"
 
 namespace {
 
@@ -107,6 +108,15 @@ TEST_F(SpaceUserTest, LoadsMembersWithDevicesMetaAndDeviceTable)
     EXPECT_EQ(m_Space->getDeviceGlobalID(device1), kMemberBobDevice1);
     EXPECT_EQ(m_Space->getLocalDeviceGlobalID(), QStringLiteral("A0000000000000000000000000000001"));
     EXPECT_EQ(quint32(m_Space->getLocalUserRights()), 0x7FFu);
+
+    // Event headers name the owner of a device through the user manager.
+    QString owner;
+    EXPECT_TRUE(userManager()->findUserNameByDeviceGlobalID(int(kSpaceID), kMemberBobDevice2, owner));
+    EXPECT_EQ(owner, QStringLiteral("bob"));
+    EXPECT_FALSE(userManager()->findUserNameByDeviceGlobalID(int(kSpaceID), kMemberBobDevice3, owner));
+    EXPECT_FALSE(userManager()->findUserNameByDeviceGlobalID(int(kSpaceID) + 1, kMemberBobDevice2, owner));
+    EXPECT_EQ(userManager()->getAddress(bobAddress).getRegEmail(), QStringLiteral("bob@example.org"));
+    EXPECT_EQ(userManager()->getAddress(99999).getID(), 0u);
 
     // No local member: no rights and no local device.
     m_Space->record().LocalUser = 0;
