@@ -5,6 +5,7 @@
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceUser.h"
 #include "core/CUserDevice.h"
+#include "core/CUserMeta.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 
@@ -21,16 +22,45 @@ bool CSpace::loadMembers()
     m_Record->Members.clear();
     m_Record->DeviceTable.clear();
 
-    CDBQuery rows = CDBAPI().getUsersOfSpace(getSpaceID(), 0, 0);
+    // Three queries for the whole Space rather than two per member: Spaces
+    // with many members load at every start.
+    CDBAPI api;
+    const quint32 spaceID = getSpaceID();
+    CDBQuery rows = api.getUsersOfSpace(spaceID, 0, 0);
     bool ok = rows.isActive();
     while (rows.next()) {
         auto* user = new CSpaceUser();
-        ok = user->loadFromDB(rows, &m_Record->DeviceTable) && ok;
+        user->loadValuesFromDB(rows);
         delete m_Record->Members.value(user->getID(), nullptr);
         m_Record->Members.insert(user->getID(), user);
     }
+
+    CDBQuery devices = api.getDevicesOfSpace(spaceID, 0, 0, 0);
+    ok = devices.isActive() && ok;
+    while (devices.next()) {
+        CSpaceUser* user = m_Record->Members.value(devices.getUInt(QStringLiteral("DeviceUserID")), nullptr);
+        if (!user)
+            continue; // a member row without its address is not loaded either
+        auto* device = new CUserDevice();
+        device->loadFromDB(devices, &m_Record->DeviceTable);
+        user->adoptDevice(device);
+    }
+
+    CDBQuery metaRows = api.getUserMetaOfSpace(spaceID, 0, 0, 0);
+    ok = metaRows.isActive() && ok;
+    while (metaRows.next()) {
+        CSpaceUser* user = m_Record->Members.value(metaRows.getUInt(QStringLiteral("MetaUserID")), nullptr);
+        if (!user)
+            continue;
+        auto* meta = new CUserMeta();
+        meta->loadFromDB(metaRows, spaceID);
+        user->adoptMeta(meta);
+    }
+    for (CSpaceUser* user : qAsConst(m_Record->Members))
+        user->updateMetaName();
+
     if (!ok) {
-        LOG_CRITICAL << "Unable to load the members of Space" << getSpaceID();
+        LOG_CRITICAL << "Unable to load the members of Space" << spaceID;
     }
     return ok;
 }

@@ -47,37 +47,60 @@ CSpaceUser::~CSpaceUser()
 
 bool CSpaceUser::loadFromDB(const CDBQuery& row, CSpaceDeviceTable* deviceTable)
 {
-    m_ID = row.getUInt(QStringLiteral("ID"));
-    m_UserSpaceID = row.getUInt(QStringLiteral("UserSpaceID"));
-    m_AddressID = row.getUInt(QStringLiteral("AddressID"));
-    m_UserRegName = row.getString(QStringLiteral("UserRegName"));
-    m_UserStatus = row.getUInt(QStringLiteral("UserStatus"));
-    m_UserRights = CRightMap::ERightFlags(row.getUInt(QStringLiteral("UserRights")));
-
+    loadValuesFromDB(row);
     CDBAPI api;
     CDBQuery devices = api.getDevicesOfUser(m_ID);
     bool ok = devices.isActive();
     while (devices.next()) {
         auto* device = new CUserDevice();
         device->loadFromDB(devices, deviceTable);
-        delete m_Devices.value(device->getID(), nullptr);
-        m_Devices.insert(device->getID(), device);
+        adoptDevice(device);
     }
-
     CDBQuery metaRows = api.getUserMetaOfUser(m_ID);
     ok = metaRows.isActive() && ok;
     while (metaRows.next()) {
         auto* meta = new CUserMeta();
         meta->loadFromDB(metaRows, m_UserSpaceID);
-        delete m_Meta.value(meta->getID(), nullptr);
-        m_Meta.insert(meta->getID(), meta);
+        adoptMeta(meta);
     }
-    // The name entry with the highest ID wins, as the rows come in ID order.
+    updateMetaName();
+    return ok;
+}
+
+void CSpaceUser::loadValuesFromDB(const CDBQuery& row)
+{
+    m_ID = row.getUInt(QStringLiteral("ID"));
+    m_UserSpaceID = row.getUInt(QStringLiteral("UserSpaceID"));
+    m_AddressID = row.getUInt(QStringLiteral("AddressID"));
+    m_UserRegName = row.getString(QStringLiteral("UserRegName"));
+    m_UserStatus = row.getUInt(QStringLiteral("UserStatus"));
+    m_UserRights = CRightMap::ERightFlags(row.getUInt(QStringLiteral("UserRights")));
+}
+
+void CSpaceUser::adoptDevice(CUserDevice* device)
+{
+    CUserDevice* previous = m_Devices.value(device->getID(), nullptr);
+    if (previous != device)
+        delete previous;
+    m_Devices.insert(device->getID(), device);
+}
+
+void CSpaceUser::adoptMeta(CUserMeta* meta)
+{
+    CUserMeta* previous = m_Meta.value(meta->getID(), nullptr);
+    if (previous != meta)
+        delete previous;
+    m_Meta.insert(meta->getID(), meta);
+}
+
+// The name entry with the highest ID wins: the last one stored.
+void CSpaceUser::updateMetaName()
+{
+    m_MetaName.clear();
     for (const CUserMeta* meta : qAsConst(m_Meta)) {
         if (isMemberMetaName(meta->getUserMetaName(), kMemberMetaName))
             m_MetaName = meta->getUserMetaValue();
     }
-    return ok;
 }
 
 void CSpaceUser::setValues(quint32 id, quint32 userSpaceID, quint32 addressID, const QString& userRegName,

@@ -42,6 +42,13 @@ public:
     // tbl_addressbook) and loads its devices, which register themselves in
     // the device table, and its meta entries. False when a query fails.
     bool loadFromDB(const CDBQuery& row, CSpaceDeviceTable* deviceTable);
+    // The same in parts, for a Space that reads the devices and meta entries
+    // of all its members with one query each: the member's own columns, then
+    // each record it owns, then the meta name.
+    void loadValuesFromDB(const CDBQuery& row);
+    void adoptDevice(CUserDevice* device);
+    void adoptMeta(CUserMeta* meta);
+    void updateMetaName();
     // Sets the values of a member made in memory.
     void setValues(quint32 id, quint32 userSpaceID, quint32 addressID, const QString& userRegName, quint32 userStatus,
                    CRightMap::ERightFlags userRights);

@@ -109,6 +109,26 @@ TEST_F(SpaceUserTest, LoadsMembersWithDevicesMetaAndDeviceTable)
     EXPECT_EQ(m_Space->getLocalDeviceGlobalID(), QStringLiteral("A0000000000000000000000000000001"));
     EXPECT_EQ(quint32(m_Space->getLocalUserRights()), 0x7FFu);
 
+    // A member loaded on its own reads the same as one of the whole Space.
+    CDBQuery rows = CDBAPI().getUsersOfSpace(kSpaceID, 0, 0);
+    CSpaceDeviceTable ownTable;
+    int loadedAlone = 0;
+    while (rows.next()) {
+        CSpaceUser alone;
+        ASSERT_TRUE(alone.loadFromDB(rows, &ownTable));
+        const CSpaceUser* together = m_Space->getUser(alone.getID());
+        ASSERT_NE(together, nullptr);
+        EXPECT_EQ(alone.getUserRegName(), together->getUserRegName());
+        EXPECT_EQ(alone.getUserRights(), together->getUserRights());
+        EXPECT_EQ(alone.getMetaName(), together->getMetaName());
+        EXPECT_EQ(alone.getDevices().keys(), together->getDevices().keys());
+        EXPECT_EQ(alone.getMetaValue(QStringLiteral("com.quillmere.name")),
+                  together->getMetaValue(QStringLiteral("com.quillmere.name")));
+        ++loadedAlone;
+    }
+    EXPECT_EQ(loadedAlone, 2);
+    EXPECT_TRUE(ownTable.findDevice(kMemberBobDevice2) == (CDeviceMember{bobID, device2}));
+
     // Event headers name the owner of a device through the user manager.
     QString owner;
     EXPECT_TRUE(userManager()->findUserNameByDeviceGlobalID(int(kSpaceID), kMemberBobDevice2, owner));
