@@ -36,6 +36,12 @@ public:
 
     static CRightMap& instance();
 
+    // A map with the custom roles of the given setting text ("name:hex,...").
+    // The process uses instance(); tests build their own.
+    explicit CRightMap(const QString& customRoles);
+    CRightMap(const CRightMap&) = delete;
+    CRightMap& operator=(const CRightMap&) = delete;
+
     QMap<QString, quint32> getRoles() const;
     QString getRoleName(quint32 rights);
     QStringList getRoleNames() const;
@@ -47,9 +53,8 @@ public:
     static bool isAdministrator(quint32 rights) { return (rights & eAdministrator) == eAdministrator; }
 
 private:
-    CRightMap();
-
     QMap<QString, quint32> combinedLocked() const;
+    QStringList sortedRoleNames() const;
 
     // Guards both maps: readers on the model and GUI threads share it,
     // getRoleName takes it exclusively when it adds a generated role.

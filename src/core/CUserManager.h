@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/CUserAddress.h"
+
 // The members of the Spaces and their devices.
 class CUserManager
 {
@@ -15,6 +17,10 @@ public:
     // Makes the address-book entries of the Space's present members visible;
     // false when the Space does not exist.
     bool makeSpaceAddressesVisible(quint32 spaceID);
+
+    // The address-book entry with that ID; an empty record (ID 0) when there
+    // is none.
+    CUserAddress getAddress(quint32 addressID) const;
 };
 
 CUserManager* userManager();
