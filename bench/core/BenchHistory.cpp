@@ -127,7 +127,7 @@ void BM_HistoryInsertEventOutBatched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
     state.SetLabel(env.disk());
 }
-BENCHMARK(BM_HistoryInsertEventOutBatched)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryInsertEventOutBatched)->Arg(500)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistoryInsertEventOutEach(benchmark::State& state)
 {
@@ -147,7 +147,7 @@ void BM_HistoryInsertEventOutEach(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(env.disk());
 }
-BENCHMARK(BM_HistoryInsertEventOutEach)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HistoryInsertEventOutEach)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HistoryPublishInMemory(benchmark::State& state)
 {
@@ -198,7 +198,7 @@ void BM_HistoryAddBatched(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * batch);
     state.SetLabel(env.disk());
 }
-BENCHMARK(BM_HistoryAddBatched)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryAddBatched)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistoryReachedEndOfLog(benchmark::State& state)
 {
@@ -241,5 +241,5 @@ void BM_HistoryReachedEndOfLog(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
     state.SetLabel(env.disk());
 }
-BENCHMARK(BM_HistoryReachedEndOfLog)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryReachedEndOfLog)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -252,6 +252,14 @@ TEST_F(HistoryDescribeTest, OutgoingEventsMakeOrTakeOverTheirRow)
     EXPECT_NE(fresh, local);
     EXPECT_EQ(readRow(fresh).event, int(History::H_E_FILE_MOVED));
 
+    // A Space without a name still records its events.
+    auto unnamed = addSpace(35, QString());
+    CEvent unnamedUpload = historyDescribeFileVersion(CEventType::ET_CreateFileVersion, 1);
+    ASSERT_TRUE(history()->addOutgoingEvent(*unnamed, unnamedUpload, 0, 0, 0, QString(), QString()));
+    row = readRow(unnamedUpload.getUInt(CEventAttributeBase::AK_HistoryID));
+    EXPECT_TRUE(row.exists);
+    EXPECT_TRUE(row.spaceName.isEmpty());
+
     // Membership: queued as a member event; types without activity make no row.
     CEvent join = historyDescribeMember(CEventType::ET_JoinSpace, QStringLiteral("Ann"), QStringLiteral("Ann"), {});
     ASSERT_TRUE(history()->addOutgoingEvent(*space, join, 0, 0, 0, QString(), QString()));
@@ -289,6 +297,14 @@ TEST_F(HistoryDescribeTest, AnEventReadFromTheLogNeverKeepsAForeignHistoryID)
     EXPECT_EQ(kickRow.status, int(History::H_S_MEMBER_RECEIVED));
     EXPECT_EQ(kickRow.event, int(History::H_E_USER_KICKED_BY_EMAIL));
     EXPECT_EQ(kickRow.subject, QStringLiteral("d@x.org"));
+
+    // While the local device is not known, an event without creator is not own.
+    CEvent anonymous = historyDescribeFileVersion(CEventType::ET_NewFileVersion, 1);
+    anonymous.setUserGlobalID(QByteArray());
+    anonymous.header.setHistoryID(ownRow);
+    ASSERT_TRUE(history()->addIncomingEvent(*space, anonymous));
+    EXPECT_NE(anonymous.getUInt(CEventAttributeBase::AK_HistoryID), ownRow);
+    EXPECT_EQ(readRow(ownRow).status, int(History::H_S_UPLOADED));
 
     // Events without activity: no row, and the foreign ID is gone too.
     CEvent meta = HistoryTest::makeEvent(CEventType::ET_SetSpaceMetaData, QStringLiteral("Bob"), "DEV-OTHER");
