@@ -4,7 +4,14 @@
 
 #include <QDomDocument>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "QmJoiningThread.h"
 #include "QmLogCapture.h"
+#include "core/CHistoryFilterTask.h"
+#include "db/CDBConnectionPool.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace {
@@ -294,4 +301,82 @@ TEST_F(HistoryStoreTest, ARowDeletedInTheTransactionThatMadeItIsNotPublishedAtIt
     EXPECT_FALSE(history()->isCached(id));
     EXPECT_EQ(history()->uploadCount(), 0);
     EXPECT_EQ(history()->messageIDOf(id), 0u);
+}
+
+TEST_F(HistoryStoreTest, ConcurrentWritersKeepMemoryAndRowsInStep)
+{
+    auto space = addSpace(20, QStringLiteral("Alpha"));
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 30;
+    QMutex listMutex;
+    QList<quint32> committed;
+    QList<quint32> rolledBack;
+    std::atomic<int> failures{0};
+    {
+        std::vector<std::unique_ptr<QmJoiningThread>> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.push_back(std::make_unique<QmJoiningThread>([&, t] {
+                for (int r = 0; r < kRounds; ++r) {
+                    const QByteArray blob = "C-" + QByteArray::number(t) + "-" + QByteArray::number(r);
+                    CEvent event = historyStoreUploadEvent(blob);
+                    const bool keep = r % 3 != 0;
+                    quint32 id = 0;
+                    {
+                        CDBTransactionGuard guard;
+                        if (!guard.begin()) {
+                            ++failures;
+                            continue;
+                        }
+                        if (!history()->addOutgoingEvent(*space, event, 0, 0, 0, QString(), QString()))
+                            ++failures;
+                        id = event.getUInt(CEventAttributeBase::AK_HistoryID);
+                        // The upload ends in the same transaction for every other row.
+                        if (r % 2 == 0 && !history()->uploadFinished(blob))
+                            ++failures;
+                        if (keep && !guard.commit())
+                            ++failures;
+                    }
+                    QMutexLocker locker(&listMutex);
+                    (keep ? committed : rolledBack).append(id);
+                }
+                CDBConnectionPool::removeCurrent();
+            }));
+        }
+        for (auto& thread : threads)
+            thread->join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_EQ(committed.size() + rolledBack.size(), kThreads * kRounds);
+    int uploads = 0;
+    for (quint32 id : qAsConst(committed)) {
+        const HistoryTestRow row = readRow(id);
+        ASSERT_TRUE(row.exists) << id;
+        EXPECT_TRUE(history()->isCached(id)) << id;
+        EXPECT_EQ(history()->getHistoryEvent(id).getStatus(), row.status) << id;
+        uploads += CHistory::statusClass(row.status) == History::H_C_UPLOAD ? 1 : 0;
+    }
+    for (quint32 id : qAsConst(rolledBack)) {
+        // The ID of a rolled-back row is given out again.
+        if (committed.contains(id))
+            continue;
+        EXPECT_FALSE(readRow(id).exists) << id;
+        EXPECT_FALSE(history()->isCached(id)) << id;
+    }
+    EXPECT_EQ(history()->uploadCount(), uploads);
+    EXPECT_EQ(uploads, committed.size());
+}
+
+TEST_F(HistoryStoreTest, TheFilterTaskEndsAtOnce)
+{
+    CHistoryFilterTask* task = history()->filterTask();
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->typeCode(), 10);
+    EXPECT_EQ(task->name(), QStringLiteral("CHistoryFilterTask"));
+    EXPECT_TRUE(task->description().isEmpty());
+    EXPECT_EQ(task->timeLimit(), qint64(CTask::NoTimeLimit));
+    const int runs = task->runCount();
+    const int selected = history()->selectedRecords().size();
+    task->performTask();
+    EXPECT_EQ(task->runCount(), runs + 1);
+    EXPECT_EQ(history()->selectedRecords().size(), selected);
 }
