@@ -4,6 +4,7 @@
 // and the end of a Space's log over 10,000 active rows.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QSharedPointer>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -163,6 +164,13 @@ void BM_HistoryPublishInMemory(benchmark::State& state)
         record.setLastActiveTime(double(id));
         history()->publishHistoryEvent(record, true);
         history()->trimHistoryCache();
+        // The hub takes the signals on its own thread; here they are drained
+        // outside the measured time, so the queue does not grow without end.
+        if (id % 1000 == 0) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["cached"] = history()->cachedCount();

@@ -579,9 +579,9 @@ CHistory::MessageList::iterator CHistory::findMessagePosition(CHistoryMessage& k
     const CHistoryMessage::Key wanted = key.getKey();
     const auto it = std::partition_point(m_SortedMessages.begin(), m_SortedMessages.end(),
                                          [&](CHistoryMessage* message) {
-                                             return CHistoryMessage::keyLess(message->getKey(), wanted);
+                                             return CHistoryMessage::keyLess(message->key(), wanted);
                                          });
-    if (it != m_SortedMessages.end() && !CHistoryMessage::keyLess(wanted, (*it)->getKey()))
+    if (it != m_SortedMessages.end() && !CHistoryMessage::keyLess(wanted, (*it)->key()))
         return it;
     return m_SortedMessages.end();
 }
@@ -603,7 +603,7 @@ void CHistory::messageStep(const CHistoryEvent& record, bool isNew)
         const CHistoryMessage::Key wanted = message->getKey();
         const auto at = std::partition_point(m_SortedMessages.begin(), m_SortedMessages.end(),
                                              [&](CHistoryMessage* other) {
-                                                 return CHistoryMessage::keyLess(other->getKey(), wanted);
+                                                 return CHistoryMessage::keyLess(other->key(), wanted);
                                              });
         m_SortedMessages.insert(at, message);
         m_MessageIDMap.insert(messageID, message);

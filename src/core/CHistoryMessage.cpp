@@ -32,6 +32,7 @@ bool historyMessageKeyBefore(const HistoryMessageOrderKey& a, const HistoryMessa
 
 CHistoryMessage::CHistoryMessage(quint32 messageID, int sortMode, const CHistoryEvent& first)
     : m_MessageID(messageID)
+    , m_Key(first.getSpaceID(), first.getSubject())
     , m_SortMode(sortMode)
 {
     m_SortedEvents.append(first);
@@ -129,8 +130,7 @@ CHistoryMessage::Key CHistoryMessage::getKey()
         kxPrintAssert("!m_SortedEvents.isEmpty()", __FILE__, __LINE__);
         return Key(0, QString());
     }
-    const CHistoryEvent first = m_SortedEvents.first();
-    return Key(first.getSpaceID(), first.getSubject());
+    return m_Key;
 }
 
 bool CHistoryMessage::lessThan(CHistoryMessage& other)

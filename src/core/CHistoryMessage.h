@@ -31,6 +31,8 @@ public:
     // Orders the events by the given mode when they are ordered otherwise.
     void sortEvents(int sortMode);
     Key getKey();
+    // The key without the checks of getKey, for look-ups.
+    const Key& key() const { return m_Key; }
     bool lessThan(CHistoryMessage& other);
 
     // Event order: mode 0 by last activity, mode 1 by start.
@@ -39,6 +41,9 @@ public:
 
 private:
     const quint32 m_MessageID;
+    // Every event of a message has its key (a record leaves its message
+    // before its Subject changes), so the key is kept from the first one.
+    const Key m_Key;
     int m_SortMode;
     QVector<CHistoryEvent> m_SortedEvents;
 };

@@ -245,6 +245,8 @@ bool CHistory::transferResult(const QByteArray& resourceID, quint32 errorPhraseI
 
 void CHistory::updateByResourceID(const QByteArray& resourceID)
 {
+    if (resourceID.isEmpty())
+        return;
     CDBQuery query = CDBAPI().getHistoryByResourceID(resourceID);
     const QList<CHistoryEvent> rows = rowsOf(query);
     for (const CHistoryEvent& row : rows)
@@ -254,6 +256,9 @@ void CHistory::updateByResourceID(const QByteArray& resourceID)
 
 QList<quint32> CHistory::getHistoryIDsByResourceID(const QByteArray& resourceID)
 {
+    // No resource names no rows: rows without one must not all follow it.
+    if (resourceID.isEmpty())
+        return {};
     CDBQuery query = CDBAPI().getHistoryByResourceID(resourceID);
     const QList<CHistoryEvent> rows = rowsOf(query);
     QList<quint32> ids;

@@ -166,6 +166,15 @@ TEST_F(HistoryTransitionsTest, ATransferErrorAndALaterSuccessOnOneResource)
     EXPECT_TRUE(readRow(a).details.isEmpty());
     EXPECT_EQ(readRow(b).status, int(History::H_S_RECEIVED));
     EXPECT_EQ(history()->downloadCount(), 1);
+
+    // Rows without a resource follow no transfer.
+    const quint32 none = seedRow(42, History::H_S_DONE, QByteArray(""));
+    const quint32 queued = seedRow(42, History::H_S_UPLOAD_QUEUED, QByteArray(""));
+    EXPECT_TRUE(history()->transferResult(QByteArray(""), 3, QStringLiteral("disk full")));
+    EXPECT_TRUE(history()->delayByResourceID(QByteArray("")));
+    EXPECT_TRUE(history()->uploadFinished(QByteArray("")));
+    EXPECT_EQ(readRow(none).status, int(History::H_S_DONE));
+    EXPECT_EQ(readRow(queued).status, int(History::H_S_UPLOAD_QUEUED));
 }
 
 TEST_F(HistoryTransitionsTest, TheEndOfALogClosesRowsOnlyWhenTheQueuesAreIdle)
