@@ -62,7 +62,8 @@ public:
     {
         const QStorageInfo storage(m_Dir.path());
         return QStringLiteral("%1 on %2 (%3)")
-            .arg(m_Dir.path(), QString::fromLocal8Bit(storage.device()), QString::fromLocal8Bit(storage.fileSystemType()))
+            .arg(m_Dir.path(), QString::fromLocal8Bit(storage.device()),
+                QString::fromLocal8Bit(storage.fileSystemType()))
             .toStdString();
     }
 
@@ -194,9 +195,8 @@ void BM_HistoryAddBatched(benchmark::State& state)
             quint32 id = 0;
             ++n;
             if (!history()->addHistoryEvent(kBenchHistorySpace, History::H_GUI, History::H_E_NEW_VERSION,
-                                            History::H_S_NEW, n, QByteArray(), QStringLiteral("Bench"),
-                                            QStringLiteral("Ann"), QStringLiteral("/b/f%1").arg(n), QString(), 0, 0,
-                                            &id, 0)) {
+                    History::H_S_NEW, n, QByteArray(), QStringLiteral("Bench"), QStringLiteral("Ann"),
+                    QStringLiteral("/b/f%1").arg(n), QString(), 0, 0, &id, 0)) {
                 state.SkipWithError("addHistoryEvent failed");
                 return;
             }
@@ -223,9 +223,8 @@ void BM_HistoryReachedEndOfLog(benchmark::State& state)
         for (int i = 0; i < kRows; ++i) {
             quint32 id = 0;
             api.insertHistory(kBenchHistorySpace, History::H_GUI, History::H_E_NEW_VERSION,
-                              i % 2 ? History::H_S_UPLOADED : History::H_S_CONFIRMED, 0, QByteArray(),
-                              QStringLiteral("Bench"), QStringLiteral("Ann"), QStringLiteral("/e/%1").arg(i), QString(), 0,
-                              0, &id, 1, 1);
+                i % 2 ? History::H_S_UPLOADED : History::H_S_CONFIRMED, 0, QByteArray(), QStringLiteral("Bench"),
+                QStringLiteral("Ann"), QStringLiteral("/e/%1").arg(i), QString(), 0, 0, &id, 1, 1);
         }
         guard.commit();
     }

@@ -45,14 +45,14 @@ CHistory::CHistory()
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     bool connect_result = true;
-    connect_result &= bool(connect(this, &CHistory::doHistoryMessageChanged, hub,
-                                   &CSwitchBoard::doHistoryMessageChanged, Qt::QueuedConnection));
-    connect_result &= bool(connect(this, &CHistory::doHistoryMessageAdded, hub, &CSwitchBoard::doHistoryMessageAdded,
-                                   Qt::QueuedConnection));
-    connect_result &= bool(connect(this, &CHistory::doHistoryMessageDeleted, hub,
-                                   &CSwitchBoard::doHistoryMessageDeleted, Qt::QueuedConnection));
-    connect_result &= bool(connect(this, &CHistory::doHistoryRecordChanged, hub, &CSwitchBoard::doHistoryRecordChanged,
-                                   Qt::QueuedConnection));
+    connect_result &= bool(connect(
+        this, &CHistory::doHistoryMessageChanged, hub, &CSwitchBoard::doHistoryMessageChanged, Qt::QueuedConnection));
+    connect_result &= bool(connect(
+        this, &CHistory::doHistoryMessageAdded, hub, &CSwitchBoard::doHistoryMessageAdded, Qt::QueuedConnection));
+    connect_result &= bool(connect(
+        this, &CHistory::doHistoryMessageDeleted, hub, &CSwitchBoard::doHistoryMessageDeleted, Qt::QueuedConnection));
+    connect_result &= bool(connect(
+        this, &CHistory::doHistoryRecordChanged, hub, &CSwitchBoard::doHistoryRecordChanged, Qt::QueuedConnection));
     KX_ASSERT(connect_result);
 }
 
@@ -109,9 +109,8 @@ bool CHistory::checkHistoryInitialized() const
 // ---- Row operations
 
 bool CHistory::addHistoryEvent(quint32 spaceID, int origin, int event, int status, qint64 size,
-                               const QByteArray& resourceID, const QString& spaceName, const QString& userName,
-                               const QString& subject, const QString& details, quint32 fileID, quint32 versionID,
-                               quint32* historyID, double startTime)
+    const QByteArray& resourceID, const QString& spaceName, const QString& userName, const QString& subject,
+    const QString& details, quint32 fileID, quint32 versionID, quint32* historyID, double startTime)
 {
     const double now = currentUtcMSecsDouble();
     if (historyID)
@@ -121,7 +120,7 @@ bool CHistory::addHistoryEvent(quint32 spaceID, int origin, int event, int statu
     const QString storedSubject = subject.isNull() ? QStringLiteral("") : subject;
     quint32 id = 0;
     if (!CDBAPI().insertHistory(spaceID, origin, event, status, size, resourceID, storedSpaceName, userName,
-                                storedSubject, details, fileID, versionID, &id, startTime, now))
+            storedSubject, details, fileID, versionID, &id, startTime, now))
         return false;
     if (historyID)
         *historyID = id;
@@ -151,7 +150,7 @@ bool CHistory::addHistoryEvent(quint32 spaceID, int origin, int event, int statu
 }
 
 bool CHistory::updateHistoryEvent(quint32 historyID, int status, quint32 fileID, quint32 versionID,
-                                  const QString& details, const QString& subject, bool trim, bool* found)
+    const QString& details, const QString& subject, bool trim, bool* found)
 {
     const double now = currentUtcMSecsDouble();
     if (!checkHistoryInitialized())
@@ -167,8 +166,7 @@ bool CHistory::updateHistoryEvent(quint32 historyID, int status, quint32 fileID,
     }
     if (found)
         *found = true;
-    const int newStatus =
-        record.getStatus() == History::H_S_UPLOAD_DELAYED && status == History::H_S_CONFIRMED
+    const int newStatus = record.getStatus() == History::H_S_UPLOAD_DELAYED && status == History::H_S_CONFIRMED
         ? History::H_S_CONFIRMED_DELAYED
         : status;
     // Out of its message while the key still holds; publishing puts it into
@@ -193,7 +191,7 @@ bool CHistory::updateHistoryEvent(quint32 historyID, int status, quint32 fileID,
     // stored one instead of overwriting it with 0.
     const bool withIDs = fileID != 0 || versionID != 0;
     if (!CDBAPI().updateHistory(historyID, newStatus, withIDs ? record.getHistFileID() : 0,
-                                withIDs ? record.getHistVersionID() : 0, details, subject, now)) {
+            withIDs ? record.getHistVersionID() : 0, details, subject, now)) {
         reloadAfterFailedWrite(historyID);
         return false;
     }
@@ -204,7 +202,7 @@ bool CHistory::updateHistoryEvent(quint32 historyID, int status, quint32 fileID,
 }
 
 bool CHistory::setHistoryTransfer(quint32 historyID, int status, qint64 size, const QByteArray& resourceID,
-                                  quint32 fileID, quint32 versionID, double startTime, bool* found)
+    quint32 fileID, quint32 versionID, double startTime, bool* found)
 {
     const double now = currentUtcMSecsDouble();
     if (!checkHistoryInitialized())
@@ -227,8 +225,8 @@ bool CHistory::setHistoryTransfer(quint32 historyID, int status, qint64 size, co
         record.setResourceID(resourceID);
         record.setHistFileID(fileID);
         record.setHistVersionID(versionID);
-        if (!CDBAPI().updateHistoryTransfer(historyID, status, size, resourceID, fileID, versionID,
-                                            record.getLastActiveTime(), startTime)) {
+        if (!CDBAPI().updateHistoryTransfer(
+                historyID, status, size, resourceID, fileID, versionID, record.getLastActiveTime(), startTime)) {
             reloadAfterFailedWrite(historyID);
             return false;
         }
@@ -578,9 +576,7 @@ CHistory::MessageList::iterator CHistory::findMessagePosition(CHistoryMessage& k
     QMutexLocker locker(&m_Mutex);
     const CHistoryMessage::Key wanted = key.getKey();
     const auto it = std::partition_point(m_SortedMessages.begin(), m_SortedMessages.end(),
-                                         [&](CHistoryMessage* message) {
-                                             return CHistoryMessage::keyLess(message->key(), wanted);
-                                         });
+        [&](CHistoryMessage* message) { return CHistoryMessage::keyLess(message->key(), wanted); });
     if (it != m_SortedMessages.end() && !CHistoryMessage::keyLess(wanted, (*it)->key()))
         return it;
     return m_SortedMessages.end();
@@ -602,9 +598,7 @@ void CHistory::messageStep(const CHistoryEvent& record, bool isNew)
         auto* message = new CHistoryMessage(messageID, m_SortMode, record);
         const CHistoryMessage::Key wanted = message->getKey();
         const auto at = std::partition_point(m_SortedMessages.begin(), m_SortedMessages.end(),
-                                             [&](CHistoryMessage* other) {
-                                                 return CHistoryMessage::keyLess(other->key(), wanted);
-                                             });
+            [&](CHistoryMessage* other) { return CHistoryMessage::keyLess(other->key(), wanted); });
         m_SortedMessages.insert(at, message);
         m_MessageIDMap.insert(messageID, message);
         emit doHistoryMessageAdded(messageID);

@@ -48,14 +48,13 @@ public:
     bool checkHistoryInitialized() const;
 
     bool addHistoryEvent(quint32 spaceID, int origin, int event, int status, qint64 size, const QByteArray& resourceID,
-                         const QString& spaceName, const QString& userName, const QString& subject,
-                         const QString& details, quint32 fileID, quint32 versionID, quint32* historyID,
-                         double startTime);
+        const QString& spaceName, const QString& userName, const QString& subject, const QString& details,
+        quint32 fileID, quint32 versionID, quint32* historyID, double startTime);
     // A null details or subject text keeps the stored one.
     bool updateHistoryEvent(quint32 historyID, int status, quint32 fileID, quint32 versionID, const QString& details,
-                            const QString& subject, bool trim, bool* found = nullptr);
+        const QString& subject, bool trim, bool* found = nullptr);
     bool setHistoryTransfer(quint32 historyID, int status, qint64 size, const QByteArray& resourceID, quint32 fileID,
-                            quint32 versionID, double startTime, bool* found = nullptr);
+        quint32 versionID, double startTime, bool* found = nullptr);
     bool setHistoryStatusDetails(quint32 historyID, int status, const QString& details);
     // ID 0 when the row does not exist.
     CHistoryEvent getHistoryEvent(quint32 historyID);
@@ -74,24 +73,24 @@ public:
     // ---- Entries from events --------------------------------------------------
     // The row an event gives: the event code (0: none) and the texts. Details
     // is read and written; a null subject means "keep the stored one".
-    static int describeEvent(const CEvent& event, bool keep, const QString& path, const QString& name,
-                             QString* subject, QString* details, QString* userName, double* startTime);
-    static QString joinPathAndName(const QString& path, const QString& name, const QByteArray& fallback,
-                                   bool isDirectory);
+    static int describeEvent(const CEvent& event, bool keep, const QString& path, const QString& name, QString* subject,
+        QString* details, QString* userName, double* startTime);
+    static QString joinPathAndName(
+        const QString& path, const QString& name, const QByteArray& fallback, bool isDirectory);
     bool addFSEvent(CSpace& space, CEvent& event);
     bool addImportEvent(CSpace& space, CEvent& event, int eventCode);
     // Records an outgoing event of a Space; called inside the transaction that
     // queues the event, so that both rows are kept or dropped together. The
     // history ID of the row is stored in the event.
     virtual bool addOutgoingEvent(CSpace& space, const CEvent& event, quint32 historyID, quint32 fileID,
-                                  quint32 versionID, const QString& localPath, const QString& localName);
+        quint32 versionID, const QString& localPath, const QString& localName);
     bool addIncomingEvent(CSpace& space, CEvent& event);
     bool addInvitation(quint32 spaceID, bool byEmail, const QString& invitee, quint32* historyID, double startTime);
 
     // ---- Status transitions ---------------------------------------------------
     bool eventComplete(CSpace& space, const CEvent& event);
-    bool completeHistoryEvent(quint32 historyID, quint32 fileID, quint32 versionID, const QString& details,
-                              const QString& subject);
+    bool completeHistoryEvent(
+        quint32 historyID, quint32 fileID, quint32 versionID, const QString& details, const QString& subject);
     bool failHistoryEvent(quint32 historyID, const QString& details);
     bool historyEventDelayed(quint32 historyID);
     bool delayEventFs(const CEvent& event);

@@ -39,8 +39,8 @@ QString historyEventValue(const QString& fromEvent, const QString& given)
     return fromEvent.isEmpty() ? given : fromEvent;
 }
 
-int historyDescribeFileMove(const CEvent& event, bool keep, const QString& pathArg, const QString& nameArg,
-                            QString* subject)
+int historyDescribeFileMove(
+    const CEvent& event, bool keep, const QString& pathArg, const QString& nameArg, QString* subject)
 {
     const CMoveFileEvent& move = event.moveFile;
     const QString path = historyLocalValue(pathArg, move.getLocalPath());
@@ -120,8 +120,8 @@ QString historySpaceName(quint32 spaceID)
 }
 } // namespace
 
-QString CHistory::joinPathAndName(const QString& pathArg, const QString& nameArg, const QByteArray& fallback,
-                                  bool isDirectory)
+QString CHistory::joinPathAndName(
+    const QString& pathArg, const QString& nameArg, const QByteArray& fallback, bool isDirectory)
 {
     QString path = pathArg;
     QString name = nameArg;
@@ -140,8 +140,8 @@ QString CHistory::joinPathAndName(const QString& pathArg, const QString& nameArg
     return subject;
 }
 
-int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path, const QString& name,
-                            QString* subject, QString* details, QString* userName, double* startTime)
+int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path, const QString& name, QString* subject,
+    QString* details, QString* userName, double* startTime)
 {
     QString localSubject;
     QString localDetails;
@@ -187,14 +187,14 @@ int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path,
     }
     case CEventType::ET_NewFileVersion:
         t = historyEntryTime(event.createFileVersion.getFileCreateTime());
-        s = joinPathAndName(event.createFileVersion.getFilePath(), event.createFileVersion.getFileName(),
-                            QByteArray(), false);
+        s = joinPathAndName(
+            event.createFileVersion.getFilePath(), event.createFileVersion.getFileName(), QByteArray(), false);
         historySetVersionNo(&d, event.createFileVersion.getVersionNo());
         return History::H_E_NEW_VERSION;
     case CEventType::ET_CreateFileVersion:
         t = historyEntryTime(event.createFileVersion.getFileCreateTime());
-        s = joinPathAndName(event.createFileVersion.getFilePath(), event.createFileVersion.getFileName(),
-                            QByteArray(), false);
+        s = joinPathAndName(
+            event.createFileVersion.getFilePath(), event.createFileVersion.getFileName(), QByteArray(), false);
         return History::H_E_FILE_CREATED;
     case CEventType::ET_MoveFile:
         t = historyEntryTime(event.moveFile.getEventTime());
@@ -203,7 +203,7 @@ int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path,
         const CDeleteFileVersionEvent& view = event.deleteFileVersion;
         t = historyEntryTime(view.getVersionDeleteTime());
         s = joinPathAndName(historyEventValue(view.getLocalPath(), path), historyEventValue(view.getLocalName(), name),
-                            view.getVersionGlobalID(), false);
+            view.getVersionGlobalID(), false);
         historySetVersionNo(&d, view.getVersionNo());
         return History::H_E_VERSION_DELETED;
     }
@@ -211,7 +211,7 @@ int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path,
         const CSetCurrentFileVersionEvent& view = event.setCurrentFileVersion;
         t = historyEntryTime(view.getEventTime());
         s = joinPathAndName(historyEventValue(view.getLocalPath(), path), historyEventValue(view.getLocalName(), name),
-                            view.getVersionGlobalID(), false);
+            view.getVersionGlobalID(), false);
         historySetVersionNo(&d, view.getVersionNo());
         const QList<quint32> conflicted = view.getConflictedVersionNos();
         if (!conflicted.isEmpty()) {
@@ -226,21 +226,21 @@ int CHistory::describeEvent(const CEvent& event, bool keep, const QString& path,
         const CSetFileDataEvent& view = event.setFileData;
         t = historyEntryTime(event.header.getEventTime());
         s = joinPathAndName(historyEventValue(view.getLocalPath(), path), historyEventValue(view.getLocalName(), name),
-                            view.getFileGlobalID(), false);
+            view.getFileGlobalID(), false);
         return History::H_E_FILE_DATA_SET;
     }
     case CEventType::ET_CreateDirectory:
         t = historyEntryTime(event.header.getEventTime());
-        s = joinPathAndName(event.createDirectory.getFilePath(), event.createDirectory.getFileName(), QByteArray(),
-                            true);
+        s = joinPathAndName(
+            event.createDirectory.getFilePath(), event.createDirectory.getFileName(), QByteArray(), true);
         return History::H_E_DIRECTORY_CREATED;
     case CEventType::ET_MoveDirectory:
         t = historyEntryTime(event.moveDirectory.getEventTime());
         return historyDescribeDirectoryMove(event, keep, &s);
     case CEventType::ET_DeleteDirectory:
         t = historyEntryTime(event.header.getEventTime());
-        s = joinPathAndName(event.deleteDirectory.getFilePath(), event.deleteDirectory.getFileName(), QByteArray(),
-                            true);
+        s = joinPathAndName(
+            event.deleteDirectory.getFilePath(), event.deleteDirectory.getFileName(), QByteArray(), true);
         return History::H_E_DIRECTORY_DELETED;
     default: return History::H_E_UNKNOWN;
     }
@@ -265,9 +265,9 @@ bool CHistory::addFSEvent(CSpace& space, CEvent& event)
     }
     const QString subject = joinPathAndName(view.getFSFilePath(), view.getFSFileName(), QByteArray(), isDirectory);
     quint32 id = 0;
-    if (!addHistoryEvent(space.getSpaceID(), History::H_GUI, code, History::H_S_NEW, view.getFSFileSize(),
-                         QByteArray(), space.getSpaceName(), LoginData::userName(), subject, QString(), 0, 0, &id,
-                         historyEntryTime(view.getFSFileModifyTime())))
+    if (!addHistoryEvent(space.getSpaceID(), History::H_GUI, code, History::H_S_NEW, view.getFSFileSize(), QByteArray(),
+            space.getSpaceName(), LoginData::userName(), subject, QString(), 0, 0, &id,
+            historyEntryTime(view.getFSFileModifyTime())))
         return false;
     event.header.setHistoryID(id);
     return true;
@@ -277,19 +277,18 @@ bool CHistory::addImportEvent(CSpace& space, CEvent& event, int eventCode)
 {
     if (event.getEventType() != CEventType::ET_ImportFileVersion || eventCode == 0)
         return true;
-    const QString subject =
-        joinPathAndName(event.importFileVersion.getFilePath(), event.importFileVersion.getFileName(), QByteArray(),
-                        false);
+    const QString subject = joinPathAndName(
+        event.importFileVersion.getFilePath(), event.importFileVersion.getFileName(), QByteArray(), false);
     quint32 id = 0;
     if (!addHistoryEvent(space.getSpaceID(), History::H_GUI, eventCode, History::H_S_NEW, 0, QByteArray(),
-                         space.getSpaceName(), LoginData::userName(), subject, QString(), 0, 0, &id, 0))
+            space.getSpaceName(), LoginData::userName(), subject, QString(), 0, 0, &id, 0))
         return false;
     event.header.setHistoryID(id);
     return true;
 }
 
 bool CHistory::addOutgoingEvent(CSpace& space, const CEvent& event, quint32 historyIDArg, quint32 fileID,
-                                quint32 versionID, const QString& localPath, const QString& localName)
+    quint32 versionID, const QString& localPath, const QString& localName)
 {
     quint32 historyID = historyIDArg;
     if (historyID == 0)
@@ -363,7 +362,7 @@ bool CHistory::addOutgoingEvent(CSpace& space, const CEvent& event, quint32 hist
         return true;
     quint32 id = 0;
     if (!addHistoryEvent(space.getSpaceID(), History::H_GUI, code, status, size, resourceID, space.getSpaceName(),
-                         userName, subject, details, fileID, versionID, &id, describedStart))
+            userName, subject, details, fileID, versionID, &id, describedStart))
         return false;
     historyStoreID(event, id);
     return true;
@@ -385,7 +384,7 @@ bool CHistory::addIncomingEvent(CSpace& space, CEvent& event)
         if (type >= CEventType::ET_JoinSpace && type <= CEventType::ET_InviteUser)
             status = History::H_S_MEMBER_CONFIRMED;
         else if ((type >= CEventType::ET_NewFileVersion && type <= CEventType::ET_SetFileData)
-                 || (type >= CEventType::ET_CreateDirectory && type <= CEventType::ET_DeleteDirectory))
+            || (type >= CEventType::ET_CreateDirectory && type <= CEventType::ET_DeleteDirectory))
             status = History::H_S_CONFIRMED;
         else
             return true;
@@ -404,7 +403,7 @@ bool CHistory::addIncomingEvent(CSpace& space, CEvent& event)
             size = event.createFileVersion.getFileSize();
             resourceID = event.createFileVersion.getResourceGlobalID();
         } else if ((type >= CEventType::ET_MoveFile && type <= CEventType::ET_SetFileData)
-                   || (type >= CEventType::ET_CreateDirectory && type <= CEventType::ET_DeleteDirectory)) {
+            || (type >= CEventType::ET_CreateDirectory && type <= CEventType::ET_DeleteDirectory)) {
             status = History::H_S_RECEIVED;
             resourceID = event.header.getEventGroupGlobalID();
         } else {
@@ -420,14 +419,14 @@ bool CHistory::addIncomingEvent(CSpace& space, CEvent& event)
         return true;
     quint32 id = 0;
     if (!addHistoryEvent(space.getSpaceID(), History::H_LOG, code, status, size, resourceID, space.getSpaceName(),
-                         userName, subject, details, fileID, versionID, &id, startTime))
+            userName, subject, details, fileID, versionID, &id, startTime))
         return false;
     event.header.setHistoryID(id);
     return true;
 }
 
-bool CHistory::addInvitation(quint32 spaceID, bool byEmail, const QString& invitee, quint32* historyID,
-                             double startTime)
+bool CHistory::addInvitation(
+    quint32 spaceID, bool byEmail, const QString& invitee, quint32* historyID, double startTime)
 {
     const QString localUser = LoginData::userName();
     int code = History::H_E_USER_INVITED;
@@ -436,5 +435,5 @@ bool CHistory::addInvitation(quint32 spaceID, bool byEmail, const QString& invit
     else if (invitee == localUser)
         code = History::H_E_USER_INVITED_SELF;
     return addHistoryEvent(spaceID, History::H_GUI, code, History::H_S_SENDING, 0, QByteArray(),
-                           historySpaceName(spaceID), localUser, invitee, QString(), 0, 0, historyID, startTime);
+        historySpaceName(spaceID), localUser, invitee, QString(), 0, 0, historyID, startTime);
 }

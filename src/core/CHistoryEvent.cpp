@@ -41,8 +41,7 @@ QReadWriteLock& CHistoryEvent::recordLock(quint32 historyID)
 
 CHistoryEvent::CHistoryEvent()
     : m_Data(QSharedPointer<Data>::create())
-{
-}
+{ }
 
 CHistoryEvent CHistoryEvent::fromRow(const CDBQuery& row)
 {

@@ -5,8 +5,7 @@
 CHistoryFilterTask::CHistoryFilterTask(CHistory* history)
     : CTask(10, QStringLiteral("CHistoryFilterTask"), QString(), CTask::NoTimeLimit)
     , m_History(history)
-{
-}
+{ }
 
 CHistoryFilterTask::~CHistoryFilterTask() = default;
 

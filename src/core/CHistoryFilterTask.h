@@ -23,5 +23,5 @@ public:
 
 private:
     CHistory* const m_History;
-    std::atomic<int> m_Runs{0};
+    std::atomic<int> m_Runs {0};
 };

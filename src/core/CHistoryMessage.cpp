@@ -70,11 +70,9 @@ bool CHistoryMessage::addEvent(const CHistoryEvent& event)
     // The times of shared records move, so the list may be slightly out of
     // order; the bisection stays inside the list whatever it holds.
     const HistoryMessageOrderKey key = historyMessageOrderKey(event, m_SortMode);
-    const auto at = std::partition_point(m_SortedEvents.begin(), m_SortedEvents.end(),
-                                         [&](const CHistoryEvent& other) {
-                                             return !historyMessageKeyBefore(key,
-                                                                             historyMessageOrderKey(other, m_SortMode));
-                                         });
+    const auto at = std::partition_point(m_SortedEvents.begin(), m_SortedEvents.end(), [&](const CHistoryEvent& other) {
+        return !historyMessageKeyBefore(key, historyMessageOrderKey(other, m_SortMode));
+    });
     m_SortedEvents.insert(at, event);
     return added;
 }
@@ -119,7 +117,7 @@ void CHistoryMessage::sortEvents(int sortMode)
     for (const CHistoryEvent& event : qAsConst(m_SortedEvents))
         keyed.append(qMakePair(historyMessageOrderKey(event, sortMode), event));
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return historyMessageKeyBefore(a.first, b.first); });
+        [](const auto& a, const auto& b) { return historyMessageKeyBefore(a.first, b.first); });
     for (int i = 0; i < keyed.size(); ++i)
         m_SortedEvents[i] = keyed.at(i).second;
 }

@@ -83,8 +83,8 @@ bool CHistory::eventComplete(CSpace& space, const CEvent& event)
     return completeHistoryEvent(historyID, fileID, versionID, keptDetails, keptSubject);
 }
 
-bool CHistory::completeHistoryEvent(quint32 historyID, quint32 fileID, quint32 versionID, const QString& details,
-                                    const QString& subject)
+bool CHistory::completeHistoryEvent(
+    quint32 historyID, quint32 fileID, quint32 versionID, const QString& details, const QString& subject)
 {
     bool result = true;
     {
@@ -104,20 +104,20 @@ bool CHistory::completeHistoryEvent(quint32 historyID, quint32 fileID, quint32 v
             result = updateHistoryEvent(historyID, History::H_S_DONE, fileID, versionID, details, subject, false);
             break;
         case History::H_S_MEMBER_CONFIRMED:
-            result = updateHistoryEvent(historyID, History::H_S_MEMBER_DONE, fileID, versionID, details, subject,
-                                        false);
+            result
+                = updateHistoryEvent(historyID, History::H_S_MEMBER_DONE, fileID, versionID, details, subject, false);
             break;
         case History::H_S_RECEIVED:
-            result = updateHistoryEvent(historyID, History::H_S_RECEIVED_DONE, fileID, versionID, details, subject,
-                                        false);
+            result
+                = updateHistoryEvent(historyID, History::H_S_RECEIVED_DONE, fileID, versionID, details, subject, false);
             break;
         case History::H_S_RECEIVED_DOWNLOAD_FAILED:
-            result = updateHistoryEvent(historyID, History::H_S_RECEIVED_FAILED, fileID, versionID, details, subject,
-                                        false);
+            result = updateHistoryEvent(
+                historyID, History::H_S_RECEIVED_FAILED, fileID, versionID, details, subject, false);
             break;
         case History::H_S_MEMBER_RECEIVED:
-            result = updateHistoryEvent(historyID, History::H_S_MEMBER_RECEIVED_DONE, fileID, versionID, details,
-                                        subject, false);
+            result = updateHistoryEvent(
+                historyID, History::H_S_MEMBER_RECEIVED_DONE, fileID, versionID, details, subject, false);
             break;
         default: break;
         }
@@ -164,7 +164,7 @@ bool CHistory::delayEventFs(const CEvent& event)
     if (historyID == 0)
         return true;
     return updateHistoryEvent(historyID, History::H_S_DELAYED, event.getUInt(CEventAttributeBase::AK_FileID),
-                              event.getUInt(CEventAttributeBase::AK_VersionID), QString(), QString(), true);
+        event.getUInt(CEventAttributeBase::AK_VersionID), QString(), QString(), true);
 }
 
 bool CHistory::delayByResourceID(const QByteArray& resourceID)
@@ -300,7 +300,7 @@ void CHistory::reachedEndOfLog(quint32 spaceID)
         LOG_WARNING << "SET History Event TO COMPLETE" << row.getHistoryID() << row.getSubject() << "STATUS"
                     << effectiveStatus(row.getResourceID(), status) << "-->" << newStatus;
         if (!updateHistoryEvent(row.getHistoryID(), newStatus, row.getHistFileID(), row.getHistVersionID(), details,
-                                QString(), false)) {
+                QString(), false)) {
             LOG_CRITICAL << "Failed to update status";
             break;
         }
@@ -316,10 +316,9 @@ void CHistory::spaceDeleted(quint32 spaceID)
     if (!space || !space->isDeletionNoticeDue())
         return;
     const QString text = tr("Space %1 has been deleted", "SPACEFOLDER").arg(space->getSpaceName());
-    CDBQuery query = CDBAPI().getHistoryByStatus(
-        spaceID,
+    CDBQuery query = CDBAPI().getHistoryByStatus(spaceID,
         historyStatusListText({History::H_S_UPLOAD_QUEUED, History::H_S_UPLOAD_DELAYED, History::H_S_UPLOADED,
-                               History::H_S_SENDING, History::H_S_MEMBER_QUEUED}),
+            History::H_S_SENDING, History::H_S_MEMBER_QUEUED}),
         0, 0);
     const QList<CHistoryEvent> rows = rowsOf(query);
     for (const CHistoryEvent& row : rows) {

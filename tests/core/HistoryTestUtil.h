@@ -140,12 +140,12 @@ public:
 
     // A row written straight into tbl_history, as a previous run left it.
     static quint32 seedRow(quint32 spaceID, int status, const QByteArray& resourceID = QByteArray(),
-                           const QString& subject = QStringLiteral("/a.txt"), int event = History::H_E_NEW_VERSION,
-                           const QString& details = QString())
+        const QString& subject = QStringLiteral("/a.txt"), int event = History::H_E_NEW_VERSION,
+        const QString& details = QString())
     {
         quint32 id = 0;
         CDBAPI().insertHistory(spaceID, History::H_GUI, event, status, 0, resourceID, QStringLiteral("Alpha"),
-                               QStringLiteral("Ann"), subject, details, 0, 0, &id, 1000.0, 1000.0);
+            QStringLiteral("Ann"), subject, details, 0, 0, &id, 1000.0, 1000.0);
         return id;
     }
 
@@ -189,7 +189,7 @@ public:
 
     // An event with a creator, user name and time, as the header stamps it.
     static CEvent makeEvent(CEventType::EventType type, const QString& userName = QStringLiteral("Ann"),
-                            const QByteArray& creator = QByteArray("DEV-LOCAL"))
+        const QByteArray& creator = QByteArray("DEV-LOCAL"))
     {
         CEvent event(type);
         event.setUserName(userName);
@@ -205,7 +205,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    QmTestDatabase m_Database{QmTestDatabase::eFullSchema};
+    QmTestDatabase m_Database {QmTestDatabase::eFullSchema};
 
 private:
     IResourceTransferState* m_PreviousTransfers = nullptr;

@@ -33,8 +33,8 @@ CEvent historyDescribeFileMove(const QString& newPath, const QString& newName, b
     return event;
 }
 
-CEvent historyDescribeDirectoryMove(const QString& newPath, const QString& newName, bool sourceTrashed,
-                                    bool targetTrashed)
+CEvent historyDescribeDirectoryMove(
+    const QString& newPath, const QString& newName, bool sourceTrashed, bool targetTrashed)
 {
     CEvent event = HistoryTest::makeEvent(CEventType::ET_MoveDirectory);
     event.moveDirectory.setFilePath(QStringLiteral("/a"));
@@ -62,8 +62,8 @@ CEvent historyDescribeFileVersion(CEventType::EventType type, quint32 versionNo)
     return event;
 }
 
-CEvent historyDescribeMember(CEventType::EventType type, const QString& sender, const QString& subjectUser,
-                             const QString& email)
+CEvent historyDescribeMember(
+    CEventType::EventType type, const QString& sender, const QString& subjectUser, const QString& email)
 {
     CEvent event = HistoryTest::makeEvent(type, sender);
     if (type == CEventType::ET_KickUser) {
@@ -135,64 +135,106 @@ TEST_F(HistoryDescribeTest, EveryEventTypeGivesItsCodeAndSubject)
     };
     const QString ax = QStringLiteral("/a/x.txt");
     const Case cases[] = {
-        {"join", [] { return historyDescribeMember(CEventType::ET_JoinSpace, QStringLiteral("Bob"), QStringLiteral("Bob"), {}); },
-         false, History::H_E_USER_JOINED, QStringLiteral("Bob"), {}, {}},
+        {"join",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_JoinSpace, QStringLiteral("Bob"), QStringLiteral("Bob"), {});
+            },
+            false, History::H_E_USER_JOINED, QStringLiteral("Bob"), {}, {}},
         {"leave", [] { return HistoryTest::makeEvent(CEventType::ET_LeaveSpace, QStringLiteral("Carl")); }, false,
-         History::H_E_USER_LEFT, QStringLiteral("Carl"), {}, {}},
-        {"kick", [] { return historyDescribeMember(CEventType::ET_KickUser, QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("b@x.org")); },
-         false, History::H_E_USER_KICKED, QStringLiteral("Bob"), {}, {}},
-        {"kick by e-mail", [] { return historyDescribeMember(CEventType::ET_KickUser, QStringLiteral("Ann"), QString(), QStringLiteral("b@x.org")); },
-         false, History::H_E_USER_KICKED_BY_EMAIL, QStringLiteral("b@x.org"), {}, {}},
-        {"invite", [] { return historyDescribeMember(CEventType::ET_InviteUser, QStringLiteral("Ann"), QStringLiteral("Bob"), {}); },
-         false, History::H_E_USER_INVITED, QStringLiteral("Bob"), {}, {}},
-        {"invite by e-mail", [] { return historyDescribeMember(CEventType::ET_InviteUser, QStringLiteral("Ann"), QString(), QStringLiteral("c@x.org")); },
-         false, History::H_E_USER_INVITED_BY_EMAIL, QStringLiteral("c@x.org"), {}, {}},
-        {"invite self", [] { return historyDescribeMember(CEventType::ET_InviteUser, QStringLiteral("Ann"), QStringLiteral("Ann"), {}); },
-         false, History::H_E_USER_INVITED_SELF, QStringLiteral("Ann"), {}, {}},
-        {"invite of the local user by another", [] { return historyDescribeMember(CEventType::ET_InviteUser, QStringLiteral("Bob"), QStringLiteral("Ann"), {}); },
-         false, History::H_E_USER_INVITED, QStringLiteral("Ann"), {}, {}},
+            History::H_E_USER_LEFT, QStringLiteral("Carl"), {}, {}},
+        {"kick",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_KickUser, QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("b@x.org"));
+            },
+            false, History::H_E_USER_KICKED, QStringLiteral("Bob"), {}, {}},
+        {"kick by e-mail",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_KickUser, QStringLiteral("Ann"), QString(), QStringLiteral("b@x.org"));
+            },
+            false, History::H_E_USER_KICKED_BY_EMAIL, QStringLiteral("b@x.org"), {}, {}},
+        {"invite",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_InviteUser, QStringLiteral("Ann"), QStringLiteral("Bob"), {});
+            },
+            false, History::H_E_USER_INVITED, QStringLiteral("Bob"), {}, {}},
+        {"invite by e-mail",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_InviteUser, QStringLiteral("Ann"), QString(), QStringLiteral("c@x.org"));
+            },
+            false, History::H_E_USER_INVITED_BY_EMAIL, QStringLiteral("c@x.org"), {}, {}},
+        {"invite self",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_InviteUser, QStringLiteral("Ann"), QStringLiteral("Ann"), {});
+            },
+            false, History::H_E_USER_INVITED_SELF, QStringLiteral("Ann"), {}, {}},
+        {"invite of the local user by another",
+            [] {
+                return historyDescribeMember(
+                    CEventType::ET_InviteUser, QStringLiteral("Bob"), QStringLiteral("Ann"), {});
+            },
+            false, History::H_E_USER_INVITED, QStringLiteral("Ann"), {}, {}},
         {"new version", [] { return historyDescribeFileVersion(CEventType::ET_NewFileVersion, 3); }, false,
-         History::H_E_NEW_VERSION, ax, QStringLiteral("VersionNo"), QStringLiteral("3")},
+            History::H_E_NEW_VERSION, ax, QStringLiteral("VersionNo"), QStringLiteral("3")},
         {"new version 0", [] { return historyDescribeFileVersion(CEventType::ET_NewFileVersion, 0); }, false,
-         History::H_E_NEW_VERSION, ax, QStringLiteral("VersionNo"), QString()},
+            History::H_E_NEW_VERSION, ax, QStringLiteral("VersionNo"), QString()},
         {"created", [] { return historyDescribeFileVersion(CEventType::ET_CreateFileVersion, 3); }, false,
-         History::H_E_FILE_CREATED, ax, QStringLiteral("VersionNo"), QString()},
+            History::H_E_FILE_CREATED, ax, QStringLiteral("VersionNo"), QString()},
         {"file moved", [] { return historyDescribeFileMove(QStringLiteral("/b/"), {}, false, false); }, false,
-         History::H_E_FILE_MOVED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" /b/x.txt"), {}, {}},
+            History::H_E_FILE_MOVED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" /b/x.txt"), {}, {}},
         {"file renamed", [] { return historyDescribeFileMove({}, QStringLiteral("y.txt"), false, false); }, false,
-         History::H_E_FILE_NAME_CHANGED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" /a/y.txt"), {}, {}},
+            History::H_E_FILE_NAME_CHANGED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" /a/y.txt"), {},
+            {}},
         {"file trashed", [] { return historyDescribeFileMove(QStringLiteral("/.trash"), {}, false, true); }, false,
-         History::H_E_FILE_TRASHED, ax, {}, {}},
+            History::H_E_FILE_TRASHED, ax, {}, {}},
         {"file restored", [] { return historyDescribeFileMove(QStringLiteral("/b"), {}, true, false); }, false,
-         History::H_E_FILE_RESTORED, QStringLiteral("/b/x.txt"), {}, {}},
+            History::H_E_FILE_RESTORED, QStringLiteral("/b/x.txt"), {}, {}},
         {"file moved in place", [] { return historyDescribeFileMove({}, {}, false, false); }, false,
-         History::H_E_FILE_NAME_CHANGED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" ") + ax, {}, {}},
+            History::H_E_FILE_NAME_CHANGED, ax + QStringLiteral(" ") + kHistoryArrow + QStringLiteral(" ") + ax, {},
+            {}},
         {"file moved in place, kept", [] { return historyDescribeFileMove({}, {}, false, false); }, true,
-         History::H_E_FILE_NAME_CHANGED, QString(), {}, {}},
+            History::H_E_FILE_NAME_CHANGED, QString(), {}, {}},
         {"folder renamed", [] { return historyDescribeDirectoryMove({}, QStringLiteral("e"), false, false); }, false,
-         History::H_E_DIRECTORY_NAME_CHANGED, QStringLiteral("/a/d/ ") + kHistoryArrow + QStringLiteral(" /a/e/"), {}, {}},
+            History::H_E_DIRECTORY_NAME_CHANGED, QStringLiteral("/a/d/ ") + kHistoryArrow + QStringLiteral(" /a/e/"),
+            {}, {}},
         {"folder moved", [] { return historyDescribeDirectoryMove(QStringLiteral("/b"), {}, false, false); }, false,
-         History::H_E_DIRECTORY_MOVED, QStringLiteral("/a/d/ ") + kHistoryArrow + QStringLiteral(" /b/d/"), {}, {}},
+            History::H_E_DIRECTORY_MOVED, QStringLiteral("/a/d/ ") + kHistoryArrow + QStringLiteral(" /b/d/"), {}, {}},
         {"folder trashed", [] { return historyDescribeDirectoryMove(QStringLiteral("/t"), {}, false, true); }, false,
-         History::H_E_DIRECTORY_TRASHED, QStringLiteral("/a/d/"), {}, {}},
+            History::H_E_DIRECTORY_TRASHED, QStringLiteral("/a/d/"), {}, {}},
         {"folder restored", [] { return historyDescribeDirectoryMove(QStringLiteral("/b"), {}, true, false); }, false,
-         History::H_E_DIRECTORY_RESTORED, QStringLiteral("/a/d/"), {}, {}},
-        {"version deleted", [] { return historyDescribeVersionEvent(CEventType::ET_DeleteFileVersion, QStringLiteral("/a"), QStringLiteral("x.txt")); },
-         false, History::H_E_VERSION_DELETED, ax, QStringLiteral("VersionNo"), QStringLiteral("4")},
-        {"version deleted, no path or name", [] { return historyDescribeVersionEvent(CEventType::ET_DeleteFileVersion, {}, {}); },
-         false, History::H_E_VERSION_DELETED, QStringLiteral("VER-G"), {}, {}},
-        {"version deleted, no path", [] { return historyDescribeVersionEvent(CEventType::ET_DeleteFileVersion, {}, QStringLiteral("x.txt")); },
-         false, History::H_E_VERSION_DELETED, QStringLiteral(".../x.txt"), {}, {}},
-        {"current version", [] { return historyDescribeVersionEvent(CEventType::ET_SetCurrentFileVersion, QStringLiteral("/a"), QStringLiteral("x.txt")); },
-         false, History::H_E_CURRENT_VERSION_SET, ax, QStringLiteral("ConflictedVersionNos"), QStringLiteral("2, 3")},
+            History::H_E_DIRECTORY_RESTORED, QStringLiteral("/a/d/"), {}, {}},
+        {"version deleted",
+            [] {
+                return historyDescribeVersionEvent(
+                    CEventType::ET_DeleteFileVersion, QStringLiteral("/a"), QStringLiteral("x.txt"));
+            },
+            false, History::H_E_VERSION_DELETED, ax, QStringLiteral("VersionNo"), QStringLiteral("4")},
+        {"version deleted, no path or name",
+            [] { return historyDescribeVersionEvent(CEventType::ET_DeleteFileVersion, {}, {}); }, false,
+            History::H_E_VERSION_DELETED, QStringLiteral("VER-G"), {}, {}},
+        {"version deleted, no path",
+            [] { return historyDescribeVersionEvent(CEventType::ET_DeleteFileVersion, {}, QStringLiteral("x.txt")); },
+            false, History::H_E_VERSION_DELETED, QStringLiteral(".../x.txt"), {}, {}},
+        {"current version",
+            [] {
+                return historyDescribeVersionEvent(
+                    CEventType::ET_SetCurrentFileVersion, QStringLiteral("/a"), QStringLiteral("x.txt"));
+            },
+            false, History::H_E_CURRENT_VERSION_SET, ax, QStringLiteral("ConflictedVersionNos"),
+            QStringLiteral("2, 3")},
         {"file data", [] { return historyDescribeVersionEvent(CEventType::ET_SetFileData, {}, {}); }, false,
-         History::H_E_FILE_DATA_SET, QStringLiteral("FILE-G"), {}, {}},
+            History::H_E_FILE_DATA_SET, QStringLiteral("FILE-G"), {}, {}},
         {"folder created", [] { return historyDescribeDirectory(CEventType::ET_CreateDirectory); }, false,
-         History::H_E_DIRECTORY_CREATED, QStringLiteral("/a/d/"), {}, {}},
+            History::H_E_DIRECTORY_CREATED, QStringLiteral("/a/d/"), {}, {}},
         {"folder deleted", [] { return historyDescribeDirectory(CEventType::ET_DeleteDirectory); }, false,
-         History::H_E_DIRECTORY_DELETED, QStringLiteral("/a/d/"), {}, {}},
+            History::H_E_DIRECTORY_DELETED, QStringLiteral("/a/d/"), {}, {}},
         {"user data", [] { return HistoryTest::makeEvent(CEventType::ET_SetUserData); }, false, History::H_E_UNKNOWN,
-         QStringLiteral("untouched"), {}, {}},
+            QStringLiteral("untouched"), {}, {}},
     };
     for (const Case& c : cases) {
         const CEvent event = c.make();
@@ -200,8 +242,8 @@ TEST_F(HistoryDescribeTest, EveryEventTypeGivesItsCodeAndSubject)
         QString details;
         QString userName;
         double startTime = -1;
-        const int code = CHistory::describeEvent(event, c.keep, QString(), QString(), &subject, &details, &userName,
-                                                 &startTime);
+        const int code
+            = CHistory::describeEvent(event, c.keep, QString(), QString(), &subject, &details, &userName, &startTime);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(subject.isNull(), c.subject.isNull()) << c.name;
         EXPECT_EQ(subject, c.subject) << c.name;
@@ -289,8 +331,8 @@ TEST_F(HistoryDescribeTest, AnEventReadFromTheLogNeverKeepsAForeignHistoryID)
     EXPECT_EQ(row.size, 77);
     EXPECT_EQ(history()->downloadCount(), 1);
 
-    CEvent kick = historyDescribeMember(CEventType::ET_KickUser, QStringLiteral("Bob"), QString(),
-                                        QStringLiteral("d@x.org"));
+    CEvent kick
+        = historyDescribeMember(CEventType::ET_KickUser, QStringLiteral("Bob"), QString(), QStringLiteral("d@x.org"));
     kick.setUserGlobalID("DEV-OTHER");
     ASSERT_TRUE(history()->addIncomingEvent(*space, kick));
     const HistoryTestRow kickRow = readRow(kick.getUInt(CEventAttributeBase::AK_HistoryID));
@@ -322,7 +364,7 @@ TEST_F(HistoryDescribeTest, AnOwnEventReadBackUpdatesTheSendersRow)
     quint32 device = 0;
     ASSERT_TRUE(api.insertUser(33, 7, 0, QDateTime::currentDateTimeUtc(), 0xff, &user));
     ASSERT_TRUE(api.insertDevice(user, QStringLiteral("DEV-LOCAL"), 0, 0, QDateTime::currentDateTimeUtc(), 0,
-                                 QStringLiteral("pc"), QStringLiteral("linux"), &device));
+        QStringLiteral("pc"), QStringLiteral("linux"), &device));
     space->record().LocalUser = user;
     space->record().LocalDevice = device;
     ASSERT_TRUE(space->loadMembers());
@@ -370,8 +412,8 @@ TEST_F(HistoryDescribeTest, LocalChangesImportsAndInvitationsStartTheirRows)
         int code;
     };
     const Case cases[] = {{true, QStringLiteral("e@x.org"), History::H_E_USER_INVITED_BY_EMAIL},
-                          {false, QStringLiteral("Ann"), History::H_E_USER_INVITED_SELF},
-                          {false, QStringLiteral("Bob"), History::H_E_USER_INVITED}};
+        {false, QStringLiteral("Ann"), History::H_E_USER_INVITED_SELF},
+        {false, QStringLiteral("Bob"), History::H_E_USER_INVITED}};
     for (const Case& c : cases) {
         quint32 id = 0;
         ASSERT_TRUE(history()->addInvitation(34, c.byEmail, c.invitee, &id, 0));

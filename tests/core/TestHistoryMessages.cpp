@@ -19,10 +19,10 @@ CHistoryEvent historyMessagesRecord(quint32 id, quint32 spaceID, const QString& 
 
 struct HistoryMessagesHubSpies
 {
-    QSignalSpy added{CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageAdded};
-    QSignalSpy changed{CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageChanged};
-    QSignalSpy deleted{CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageDeleted};
-    QSignalSpy records{CSwitchBoard::instance(), &CSwitchBoard::doHistoryRecordChanged};
+    QSignalSpy added {CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageAdded};
+    QSignalSpy changed {CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageChanged};
+    QSignalSpy deleted {CSwitchBoard::instance(), &CSwitchBoard::doHistoryMessageDeleted};
+    QSignalSpy records {CSwitchBoard::instance(), &CSwitchBoard::doHistoryRecordChanged};
 
     bool waitFor(int a, int c, int d)
     {
@@ -55,16 +55,16 @@ TEST_F(HistoryMessagesTest, RecordsOfOneSpaceAndSubjectShareAMessage)
     EXPECT_EQ(hub.added.at(0).at(0).toUInt(), message);
     EXPECT_EQ(hub.changed.at(0).at(0).toUInt(), message);
     // Equal times: the later publication first.
-    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32>{2, 1}));
+    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32> {2, 1}));
     EXPECT_TRUE(qmWaitFor([&] { return hub.records.count() == 4; }));
 
     // Published again as new, a record replaces its older copy and moves up.
     history()->publishHistoryEvent(a, true);
-    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32>{1, 2}));
+    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32> {1, 2}));
     // A later activity comes first whatever the sequence.
     b.raiseLastActiveTime(2000.0);
     history()->publishHistoryEvent(b, true);
-    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32>{2, 1}));
+    EXPECT_EQ(history()->messageEventIDs(message), (QList<quint32> {2, 1}));
 
     // Published as not new, a record of a known key stays outside the message.
     ASSERT_TRUE(hub.waitFor(3, 3, 0));
@@ -111,8 +111,8 @@ TEST_F(HistoryMessagesTest, ARecordWhoseSubjectChangesMovesToTheMessageOfItsNewS
     ASSERT_TRUE(hub.waitFor(2, 0, 0));
     hub.clear();
 
-    ASSERT_TRUE(history()->updateHistoryEvent(moved, History::H_S_CONFIRMED, 0, 0, QString(), QStringLiteral("/new"),
-                                              false));
+    ASSERT_TRUE(
+        history()->updateHistoryEvent(moved, History::H_S_CONFIRMED, 0, 0, QString(), QStringLiteral("/new"), false));
     EXPECT_EQ(history()->messageIDOf(moved), newMessage);
     EXPECT_EQ(history()->messageEventIDs(newMessage).size(), 2);
     ASSERT_TRUE(hub.waitFor(0, 1, 1));

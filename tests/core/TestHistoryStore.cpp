@@ -130,8 +130,8 @@ TEST_F(HistoryStoreTest, UpdateWritesWhatItIsGivenAndKeepsTheRest)
         {History::H_S_UPLOAD_DELAYED, History::H_S_UPLOADED, History::H_S_UPLOADED},
     };
     for (const Case& c : cases) {
-        const quint32 id = seedRow(14, c.stored, QByteArray(), QStringLiteral("/s.txt"), History::H_E_NEW_VERSION,
-                                   QStringLiteral("d0"));
+        const quint32 id = seedRow(
+            14, c.stored, QByteArray(), QStringLiteral("/s.txt"), History::H_E_NEW_VERSION, QStringLiteral("d0"));
         bool found = false;
         ASSERT_TRUE(history()->updateHistoryEvent(id, c.given, 0, 0, QString(), QString(), false, &found));
         EXPECT_TRUE(found);
@@ -144,7 +144,7 @@ TEST_F(HistoryStoreTest, UpdateWritesWhatItIsGivenAndKeepsTheRest)
     }
 
     const quint32 id = seedRow(14, History::H_S_CONFIRMED, QByteArray(), QStringLiteral("/s.txt"),
-                               History::H_E_NEW_VERSION, QStringLiteral("d0"));
+        History::H_E_NEW_VERSION, QStringLiteral("d0"));
     ASSERT_TRUE(history()->updateHistoryEvent(id, History::H_S_CONFIRMED, 7, 8, QStringLiteral(""), QString(), false));
     EXPECT_TRUE(readRow(id).details.isEmpty());
     // An ID given as 0 keeps the stored one, in the row as in memory.
@@ -155,8 +155,8 @@ TEST_F(HistoryStoreTest, UpdateWritesWhatItIsGivenAndKeepsTheRest)
 
     const int before = countRows(QStringLiteral("tbl_history"));
     bool found = true;
-    EXPECT_TRUE(history()->updateHistoryEvent(999999, History::H_S_DONE, 1, 1, QStringLiteral("x"),
-                                              QStringLiteral("y"), true, &found));
+    EXPECT_TRUE(history()->updateHistoryEvent(
+        999999, History::H_S_DONE, 1, 1, QStringLiteral("x"), QStringLiteral("y"), true, &found));
     EXPECT_FALSE(found);
     EXPECT_FALSE(readRow(999999).exists);
     EXPECT_EQ(countRows(QStringLiteral("tbl_history")), before);
@@ -206,9 +206,8 @@ TEST_F(HistoryStoreTest, TransfersOfTheResourceDecideWhatARowCountsAs)
 TEST_F(HistoryStoreTest, InitHistoryDropsRowsLeftNewDelayedOrSending)
 {
     history()->closeHistory();
-    const int statuses[] = {History::H_S_NEW,        History::H_S_DELAYED,      History::H_S_SENDING,
-                            History::H_S_UPLOAD_QUEUED, History::H_S_MEMBER_QUEUED, History::H_S_RECEIVED,
-                            History::H_S_DONE};
+    const int statuses[] = {History::H_S_NEW, History::H_S_DELAYED, History::H_S_SENDING, History::H_S_UPLOAD_QUEUED,
+        History::H_S_MEMBER_QUEUED, History::H_S_RECEIVED, History::H_S_DONE};
     QList<quint32> ids;
     for (int status : statuses)
         ids.append(seedRow(16, status));
@@ -230,11 +229,11 @@ TEST_F(HistoryStoreTest, DetailsValuesGoIntoOneDocument)
     const QString doc = QStringLiteral("<Details>\n <VersionNo>2</VersionNo>\n <Error>e</Error>\n</Details>\n");
     const Case cases[] = {
         {QStringLiteral("x"), QStringLiteral("VersionNo"), QStringLiteral("3"),
-         {QStringLiteral("Error=x"), QStringLiteral("VersionNo=3")}},
+            {QStringLiteral("Error=x"), QStringLiteral("VersionNo=3")}},
         {QString(), QStringLiteral("VersionNo"), QStringLiteral("3"), {QStringLiteral("VersionNo=3")}},
-        {doc, QStringLiteral("VersionNo"), QStringLiteral("4"), {QStringLiteral("Error=e"), QStringLiteral("VersionNo=4")}},
-        {QStringLiteral("<Details"), QStringLiteral("Error"), QStringLiteral("y"),
-         {QStringLiteral("Error=y")}},
+        {doc, QStringLiteral("VersionNo"), QStringLiteral("4"),
+            {QStringLiteral("Error=e"), QStringLiteral("VersionNo=4")}},
+        {QStringLiteral("<Details"), QStringLiteral("Error"), QStringLiteral("y"), {QStringLiteral("Error=y")}},
     };
     for (const Case& c : cases) {
         QString details = c.before;
@@ -311,7 +310,7 @@ TEST_F(HistoryStoreTest, ConcurrentWritersKeepMemoryAndRowsInStep)
     QMutex listMutex;
     QList<quint32> committed;
     QList<quint32> rolledBack;
-    std::atomic<int> failures{0};
+    std::atomic<int> failures {0};
     {
         std::vector<std::unique_ptr<QmJoiningThread>> threads;
         for (int t = 0; t < kThreads; ++t) {

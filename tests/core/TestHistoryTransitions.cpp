@@ -22,9 +22,8 @@ enum HistoryTransitionOp {
 
 const char* historyTransitionOpName(HistoryTransitionOp op)
 {
-    static const char* const names[] = {"complete", "fail",        "delayed",     "delayByResourceID",
-                                        "uploadFinished", "transfer error", "transfer ok", "delayEventFs",
-                                        "own read-back", "own member read-back"};
+    static const char* const names[] = {"complete", "fail", "delayed", "delayByResourceID", "uploadFinished",
+        "transfer error", "transfer ok", "delayEventFs", "own read-back", "own member read-back"};
     return names[op];
 }
 
@@ -99,8 +98,8 @@ TEST_F(HistoryTransitionsTest, EveryTransitionFromASeededRow)
         const QByteArray resource = "TR-" + QByteArray::number(++n);
         // Details the transfer results must either keep or clear.
         const QString seededDetails = QStringLiteral("<Details>\n <VersionNo>1</VersionNo>\n</Details>\n");
-        const quint32 id = seedRow(41, c.from, resource, QStringLiteral("/t%1").arg(n), History::H_E_NEW_VERSION,
-                                   seededDetails);
+        const quint32 id
+            = seedRow(41, c.from, resource, QStringLiteral("/t%1").arg(n), History::H_E_NEW_VERSION, seededDetails);
         QmLogCapture log;
         bool ok = false;
         switch (c.op) {
@@ -120,9 +119,8 @@ TEST_F(HistoryTransitionsTest, EveryTransitionFromASeededRow)
         case eHtOwnReadBack:
         case eHtOwnMemberReadBack:
             ok = history()->updateHistoryEvent(id,
-                                               c.op == eHtOwnReadBack ? History::H_S_CONFIRMED
-                                                                      : History::H_S_MEMBER_CONFIRMED,
-                                               0, 0, QString(), QString(), true);
+                c.op == eHtOwnReadBack ? History::H_S_CONFIRMED : History::H_S_MEMBER_CONFIRMED, 0, 0, QString(),
+                QString(), true);
             break;
         }
         const char* name = historyTransitionOpName(c.op);
@@ -202,7 +200,7 @@ TEST_F(HistoryTransitionsTest, TheEndOfALogClosesRowsOnlyWhenTheQueuesAreIdle)
     QList<quint32> ids;
     for (const Case& c : cases)
         ids.append(seedRow(43, c.from, QByteArray(), QStringLiteral("/e%1").arg(ids.size()), History::H_E_NEW_VERSION,
-                           QStringLiteral("<Details>\n <VersionNo>2</VersionNo>\n</Details>\n")));
+            QStringLiteral("<Details>\n <VersionNo>2</VersionNo>\n</Details>\n")));
     // A row of another Space stays as it is.
     const quint32 elsewhere = seedRow(44, History::H_S_UPLOADED);
 
@@ -221,9 +219,10 @@ TEST_F(HistoryTransitionsTest, TheEndOfALogClosesRowsOnlyWhenTheQueuesAreIdle)
     makeQueuesIdle(43);
     const quint32 mark = EventLevels::instance()->currentHistoryID();
     // A row newer than the mark stays as it is.
-    historyExec(QStringLiteral("INSERT INTO tbl_history (ID, SpaceID, Origin, Event, Status, StartTime, LastActiveTime, "
-                               "SpaceName, Subject) VALUES (%1, 43, 2, 3, 130, 1, 1, 'Alpha', '/late')")
-                    .arg(mark + 1));
+    historyExec(
+        QStringLiteral("INSERT INTO tbl_history (ID, SpaceID, Origin, Event, Status, StartTime, LastActiveTime, "
+                       "SpaceName, Subject) VALUES (%1, 43, 2, 3, 130, 1, 1, 'Alpha', '/late')")
+            .arg(mark + 1));
     QmLogCapture log;
     history()->reachedEndOfLog(43);
     for (int i = 0; i < ids.size(); ++i) {
@@ -257,9 +256,12 @@ TEST_F(HistoryTransitionsTest, ADeletedSpaceFailsItsPendingRowsAtMostOnceIn80Sec
         int to;
     };
     const Case cases[] = {
-        {History::H_S_UPLOAD_QUEUED, History::H_S_FAILED}, {History::H_S_UPLOAD_DELAYED, History::H_S_FAILED},
-        {History::H_S_UPLOADED, History::H_S_FAILED},      {History::H_S_SENDING, History::H_S_MEMBER_FAILED},
-        {History::H_S_MEMBER_QUEUED, History::H_S_MEMBER_FAILED}, {History::H_S_RECEIVED, History::H_S_RECEIVED},
+        {History::H_S_UPLOAD_QUEUED, History::H_S_FAILED},
+        {History::H_S_UPLOAD_DELAYED, History::H_S_FAILED},
+        {History::H_S_UPLOADED, History::H_S_FAILED},
+        {History::H_S_SENDING, History::H_S_MEMBER_FAILED},
+        {History::H_S_MEMBER_QUEUED, History::H_S_MEMBER_FAILED},
+        {History::H_S_RECEIVED, History::H_S_RECEIVED},
         {History::H_S_CONFIRMED, History::H_S_CONFIRMED},
     };
     QList<quint32> ids;
