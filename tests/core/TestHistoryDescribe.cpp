@@ -360,10 +360,13 @@ TEST_F(HistoryDescribeTest, AnOwnEventReadBackUpdatesTheSendersRow)
     auto space = addSpace(33, QStringLiteral("Alpha"));
     // The local member and device, as the Space loads them.
     CDBAPI api;
+    quint32 address = 0;
     quint32 user = 0;
     quint32 device = 0;
-    ASSERT_TRUE(api.insertUser(33, 7, 0, QDateTime::currentDateTimeUtc(), 0xff, &user));
-    ASSERT_TRUE(api.insertDevice(user, QStringLiteral("DEV-LOCAL"), 0, 0, QDateTime::currentDateTimeUtc(), 0,
+    ASSERT_TRUE(api.insertAddress(
+        1, QStringLiteral("Ann"), QStringLiteral("reg.example"), QStringLiteral("ann@x.org"), 0, QString(), &address));
+    ASSERT_TRUE(api.insertUser(33, address, 0, QDateTime::currentDateTimeUtc(), 0xff, &user));
+    ASSERT_TRUE(api.insertDevice(user, QStringLiteral("DEV-LOCAL"), 0, 0, QDateTime::currentDateTimeUtc(), 1,
         QStringLiteral("pc"), QStringLiteral("linux"), &device));
     space->record().LocalUser = user;
     space->record().LocalDevice = device;
