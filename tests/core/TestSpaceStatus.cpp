@@ -5,8 +5,19 @@
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "core/CHistory.h"
+#include "core/CHistoryEvent.h"
+#include "core/History.h"
 
 namespace {
+
+// A queued upload of the Space in the history, as an outgoing event leaves it.
+quint32 addPendingUpload(quint32 spaceID)
+{
+    quint32 historyID = 0;
+    history()->addHistoryEvent(spaceID, History::H_GUI, 0, History::H_S_UPLOAD_QUEUED, 0, QByteArray(), QStringLiteral("S"),
+                               QStringLiteral("alice"), QStringLiteral("file.txt"), QString(), 0, 0, &historyID, 0);
+    return historyID;
+}
 
 class SpaceStatusTest : public SpaceStateTest
 {
@@ -365,10 +376,15 @@ TEST_F(SpaceStatusTest, LeavingTheActivePhaseEndsTheSnapshotRequest)
 TEST_F(SpaceStatusTest, ServerGoneTellsTheHistoryEvenWithoutChange)
 {
     QSharedPointer<CSpace> space = makeSpace();
-    const int before = history()->spaceDeletedCount();
+    // Each notice fails the Space's pending uploads; notices are spaced out,
+    // so the second one is made due again by hand.
+    const quint32 first = addPendingUpload(space->getSpaceID());
     EXPECT_TRUE(space->setPhaseAndOptions(CSpace::P_SERVER_GONE, CSpace::PF_None, false, nullptr));
+    EXPECT_EQ(history()->getHistoryEvent(first).getStatus(), int(History::H_S_FAILED));
+    const quint32 second = addPendingUpload(space->getSpaceID());
+    space->record().DeletionNoticeTime = QDateTime();
     EXPECT_TRUE(space->setPhaseAndOptions(CSpace::P_SERVER_GONE, CSpace::PF_None, false, nullptr));
-    EXPECT_EQ(history()->spaceDeletedCount(), before + 2);
+    EXPECT_EQ(history()->getHistoryEvent(second).getStatus(), int(History::H_S_FAILED));
 }
 
 TEST_F(SpaceStatusTest, FailedPhaseWriteChangesNothing)
@@ -429,11 +445,18 @@ TEST_F(SpaceStatusTest, ErrorFlagSettersSignalOnlyChanges)
 TEST_F(SpaceStatusTest, DeletedCodeTellsTheHistoryEveryTime)
 {
     QSharedPointer<CSpace> space = makeSpace();
-    const int before = history()->spaceDeletedCount();
+    const quint32 first = addPendingUpload(space->getSpaceID());
     space->setErrorCode(ATransfer::HS_SpaceDeleted, 0);
+    EXPECT_EQ(history()->getHistoryEvent(first).getStatus(), int(History::H_S_FAILED));
+    // The same code again changes nothing stored but still tells the history.
+    const quint32 second = addPendingUpload(space->getSpaceID());
+    space->record().DeletionNoticeTime = QDateTime();
     space->setErrorCode(ATransfer::HS_SpaceDeleted, 0);
+    EXPECT_EQ(history()->getHistoryEvent(second).getStatus(), int(History::H_S_FAILED));
+    const quint32 third = addPendingUpload(space->getSpaceID());
+    space->record().DeletionNoticeTime = QDateTime();
     space->setErrorCode(ATransfer::HS_SpaceDeleted | ATransfer::HS_Error, 2);
-    EXPECT_EQ(history()->spaceDeletedCount(), before + 3);
+    EXPECT_EQ(history()->getHistoryEvent(third).getStatus(), int(History::H_S_FAILED));
 }
 
 TEST_F(SpaceStatusTest, ErrorCodeSlotOutsideTheThreeIsRefused)
