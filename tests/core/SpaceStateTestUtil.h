@@ -172,10 +172,5 @@ protected:
     int m_SpaceCounter = 0;
 };
 
-// Members come from tbl_user once the Space loads its members; until then the
-// cases that need a member's rights cannot run.
-#define SPACE_STATE_REQUIRE_MEMBER(space, userID)                                                                      \
-    do {                                                                                                               \
-        if ((space)->getUser(userID) == nullptr)                                                                       \
-            GTEST_SKIP() << "this build does not load the members of a Space";                                         \
-    } while (false)
+// The member that a case needs loaded with its Space.
+#define SPACE_STATE_REQUIRE_MEMBER(space, userID) ASSERT_NE((space)->getUser(userID), nullptr)
