@@ -74,6 +74,8 @@ public:
     void closeOpenPackages();
 
     // ---- File-system watcher -----------------------------------------------
+    // The watcher engine is not part of this build: there is never a watcher,
+    // so these answer as for a stopped one.
     bool stopFileSystemWatcher(bool wait);
     bool isFileSystemWatcherRunning() const;
     bool isFileSystemWatcherStopped() const;
@@ -126,6 +128,11 @@ signals:
     void doSpaceManagerInitialized();
 
 private:
+    // The registered Spaces (active map), taken under the mutex in ascending
+    // ID order: the queries over all Spaces walk these references.
+    QList<QSharedPointer<CSpace>> activeSpaces() const;
+    static bool isFileSystemFeatureOn();
+
     mutable QRecursiveMutex m_Mutex; // guards the maps and the watcher
     QMap<quint32, QSharedPointer<CSpace>> m_Spaces;
     QMap<quint32, QSharedPointer<CSpace>> m_DeletedSpaces;
