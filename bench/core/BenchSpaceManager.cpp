@@ -158,8 +158,8 @@ private:
             for (int m = 0; m < members; ++m) {
                 quint32 userID = 0;
                 quint32 deviceID = 0;
-                if (!api.insertUser(spaceID, 1000 + m, 1, now, 0x3F, &userID) ||
-                    !api.insertDevice(userID, QStringLiteral("device-%1-%2").arg(s).arg(m), 1, 0, now, 1,
+                if (!api.insertUser(spaceID, 1000 + m, 0, now, 0x3F, &userID) ||
+                    !api.insertDevice(userID, QStringLiteral("device-%1-%2").arg(s).arg(m), 0, 0, now, 1,
                                       QStringLiteral("Laptop"), QStringLiteral("linux"), &deviceID))
                     return false;
             }

@@ -127,6 +127,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
         if (!space)
             space = m_DeletedSpaces.value(spaceID);
     }
+    QVector<QSharedPointer<CSpace>> oldList;
     if (!space && row) {
         // Loading reads the database, which waits for the database lock: a
         // thread holding that lock may be waiting for the manager's mutex, so
@@ -146,10 +147,12 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
             space = m_DeletedSpaces.value(spaceID);
         if (!space) {
             space = loaded;
-            if (deleted)
+            if (deleted) {
                 m_DeletedSpaces.insert(spaceID, space);
-            else
+            } else {
                 m_Spaces.insert(spaceID, space);
+                oldList = takeActiveListLocked();
+            }
         }
     }
     // Never while holding the mutex: a thread waiting for a Space's lock must
@@ -170,39 +173,61 @@ CSpaceIterator CSpaceManager::getSpaceIterator()
     return CSpaceIterator(this, getSpaceIDs());
 }
 
-QList<QSharedPointer<CSpace>> CSpaceManager::activeSpaces() const
+const QVector<QSharedPointer<CSpace>> CSpaceManager::activeSpaces() const
 {
     QMutexLocker locker(&m_Mutex);
-    return m_Spaces.values();
+    if (!m_ActiveListValid) {
+        m_ActiveList.clear();
+        m_ActiveList.reserve(m_Spaces.size());
+        for (auto it = m_Spaces.cbegin(); it != m_Spaces.cend(); ++it)
+            m_ActiveList.append(it.value());
+        m_ActiveListValid = true;
+    }
+    return m_ActiveList;
+}
+
+QVector<QSharedPointer<CSpace>> CSpaceManager::takeActiveListLocked()
+{
+    m_ActiveListValid = false;
+    QVector<QSharedPointer<CSpace>> old;
+    old.swap(m_ActiveList);
+    return old;
 }
 
 void CSpaceManager::addSpace(const QSharedPointer<CSpace>& space)
 {
     if (!space)
         return;
+    QVector<QSharedPointer<CSpace>> oldList;
     QMutexLocker locker(&m_Mutex);
     m_Spaces.insert(space->getSpaceID(), space);
+    oldList = takeActiveListLocked();
 }
 
 void CSpaceManager::forgetSpace(quint32 spaceID)
 {
     QSharedPointer<CSpace> active;
     QSharedPointer<CSpace> deleted;
+    QVector<QSharedPointer<CSpace>> oldList;
     QMutexLocker locker(&m_Mutex);
     active = m_Spaces.take(spaceID);
     deleted = m_DeletedSpaces.take(spaceID);
+    if (active)
+        oldList = takeActiveListLocked();
     locker.unlock();
     // The last references may end the Spaces here, outside the mutex.
 }
 
 void CSpaceManager::moveSpaceToDeleted(quint32 spaceID)
 {
+    QVector<QSharedPointer<CSpace>> oldList;
     QMutexLocker locker(&m_Mutex);
     auto it = m_Spaces.find(spaceID);
     if (it == m_Spaces.end())
         return;
     m_DeletedSpaces.insert(spaceID, it.value());
     m_Spaces.erase(it);
+    oldList = takeActiveListLocked();
 }
 
 // ---- Start-up and shutdown
@@ -224,13 +249,16 @@ void CSpaceManager::loadSpaces()
 {
     QMap<quint32, QSharedPointer<CSpace>> oldActive;
     QMap<quint32, QSharedPointer<CSpace>> oldDeleted;
+    QVector<QSharedPointer<CSpace>> oldList;
     {
         QMutexLocker locker(&m_Mutex);
         oldActive.swap(m_Spaces);
         oldDeleted.swap(m_DeletedSpaces);
+        oldList = takeActiveListLocked();
     }
     // Spaces still referenced elsewhere live on; the others end here, outside
     // the mutex.
+    oldList.clear();
     oldActive.clear();
     oldDeleted.clear();
 
@@ -537,17 +565,26 @@ quint32 CSpaceManager::getSpaceIDForPath(const CPath& path)
 {
     if (path.isEmpty())
         return 0;
+    const QStringList pathNames = path.components(true);
     for (const QSharedPointer<CSpace>& space : activeSpaces()) {
         const CPath root = space->getSpaceRoot();
         // A Space without a root holds no path (and an empty root would
         // prefix every relative one).
         if (root.isEmpty())
             continue;
-        if (path.startsWith(root, Qt::CaseSensitive))
-            return space->getSpaceID();
+        // Names of different lengths differ in any letter case: most roots
+        // are passed over without comparing text.
+        const QStringList rootNames = root.components(true);
+        if (rootNames.size() > pathNames.size())
+            continue;
+        bool sameLengths = true;
+        for (int i = rootNames.size() - 1; i >= 0 && sameLengths; --i)
+            sameLengths = rootNames.at(i).size() == pathNames.at(i).size();
+        if (!sameLengths || !path.startsWith(root, Qt::CaseInsensitive))
+            continue;
         // Names that differ only by letter case are the same folder only on
         // a volume that folds case; Linux's own file systems do not.
-        if (path.startsWith(root, Qt::CaseInsensitive) && !VolumeLookup::isCaseSensitive(root))
+        if (path.startsWith(root, Qt::CaseSensitive) || !VolumeLookup::isCaseSensitive(root))
             return space->getSpaceID();
     }
     return 0;

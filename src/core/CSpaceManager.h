@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 #include "CPath.h"
@@ -128,14 +129,19 @@ signals:
     void doSpaceManagerInitialized();
 
 private:
-    // The registered Spaces (active map), taken under the mutex in ascending
-    // ID order: the queries over all Spaces walk these references.
-    QList<QSharedPointer<CSpace>> activeSpaces() const;
+    // The registered Spaces (active map) in ascending ID order: the queries
+    // over all Spaces walk these references. The list is kept between changes
+    // of the map, so a walk costs no copying (const: a loop does not detach).
+    const QVector<QSharedPointer<CSpace>> activeSpaces() const;
+    // After a change of the active map; the old list goes outside the mutex.
+    QVector<QSharedPointer<CSpace>> takeActiveListLocked();
     static bool isFileSystemFeatureOn();
 
     mutable QRecursiveMutex m_Mutex; // guards the maps and the watcher
     QMap<quint32, QSharedPointer<CSpace>> m_Spaces;
     QMap<quint32, QSharedPointer<CSpace>> m_DeletedSpaces;
+    mutable QVector<QSharedPointer<CSpace>> m_ActiveList; // m_Spaces' values, or empty
+    mutable bool m_ActiveListValid = false;
     QMap<quint32, QSharedPointer<CServer>> m_Servers;
     std::unique_ptr<CTask> m_PhaseTask;
     std::unique_ptr<CTask> m_MultiLogTask;

@@ -37,6 +37,8 @@ protected:
         regServer()->setLogin(kRegistration, QStringLiteral("alice"), QStringLiteral("reg.example"), 5);
         spaceManager()->loadSpaces();
         ASSERT_TRUE(spaceManager()->getSpaceIDs().isEmpty());
+        // Signals queued by earlier tests do not reach this test's spies.
+        QCoreApplication::sendPostedEvents();
     }
 
     void TearDown() override
@@ -45,6 +47,7 @@ protected:
         regServer()->setLogin(0, QString(), QString(), 0);
         spaceManager()->loadSpaces();
         settings()->setScanQueueFlagState(m_ScanFlag);
+        QCoreApplication::sendPostedEvents();
         TaskTestBase::TearDown();
     }
 

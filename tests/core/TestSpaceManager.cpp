@@ -7,6 +7,7 @@
 
 #include "CSwitchBoard.h"
 #include "QmDeadlockWatch.h"
+#include "QmLogCapture.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CSpaceLocker.h"
 #include "core/IVolumeLookup.h"
@@ -364,7 +365,9 @@ TEST_F(SpaceManagerTest, WatcherAnswersWithTheFileSystemFeatureOnAndOff)
         EXPECT_EQ(spaceManager()->stopFileSystemWatcher(true), c.stopAnswer) << c.flag;
     }
     settings()->setScanQueueFlagState(1);
+    QmLogCapture log;
     EXPECT_FALSE(spaceManager()->updateSpaceWatch(0));
+    EXPECT_EQ(log.count(QStringLiteral("ASSERT: \"spaceID\"")), 1) << log.text().toStdString();
 }
 
 TEST_F(SpaceManagerTest, OneObjectPerSpaceWhenThreadsLoadItAtOnce)
@@ -397,6 +400,14 @@ TEST_F(SpaceManagerTest, OneObjectPerSpaceWhenThreadsLoadItAtOnce)
         EXPECT_EQ(space.data(), seen[0].data());
     }
     EXPECT_EQ(spaceManager()->getSpace(id).data(), seen[0].data());
+}
+
+// Whether a thread sleeps; false once it ended (its stat file is gone).
+static bool spaceManagerLoaderSleeps(pid_t tid)
+{
+    const QByteArray stat = qmReadFile(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    const int close = stat.lastIndexOf(')');
+    return close > 0 && close + 2 < stat.size() && (stat.at(close + 2) == 'S' || stat.at(close + 2) == 'D');
 }
 
 // Loading a Space reads the database and so waits for the database lock. A
@@ -442,28 +453,29 @@ TEST(SpaceManagerLoad, LoadingWhileAnotherThreadHoldsTheDatabaseLock)
         while (!rowRead.load())
             std::this_thread::yield();
         int code = 0;
-        {
+        try {
             CDBTransactionGuard transaction;
             if (!transaction.begin())
                 code = 4;
             go = true;
             // The loader either loads without the database or waits for it.
-            while (code == 0 && !done.load() && !qmThreadSleeps(loaderId.load()))
+            while (code == 0 && !done.load() && !spaceManagerLoaderSleeps(loaderId.load()))
                 std::this_thread::yield();
             if (code == 0 && spaceManager()->getSpace(id + 1000, 0, __FILE__, __LINE__).isNull())
                 code = 5;
             if (code == 0 && !transaction.commit())
                 code = 6;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "exception: %s\n", error.what());
+            code = 8;
+        } catch (...) {
+            code = 9;
         }
+        go = true;
         loader.join();
         if (code != 0)
             return code;
-        if (spaceManager()->getSpace(id).isNull())
-            return 7;
-        spaceManager()->forgetSpace(id);
-        spaceManager()->forgetSpace(id + 1000);
-        regServer()->setLogin(0, QString(), QString(), 0);
-        return 0;
+        return spaceManager()->getSpace(id).isNull() ? 7 : 0;
     });
     EXPECT_TRUE(result.succeeded()) << result.describe();
 }
