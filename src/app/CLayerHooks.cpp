@@ -13,6 +13,7 @@
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CFSVolumeLookup.h"
+#include "system/CFolderDecorationWin.h"
 #include "transfer/CTransferManager.h"
 
 void CLayerHooks::registerAll()
@@ -32,4 +33,5 @@ void CLayerHooks::registerAll()
     CRegServer::registerHook();
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
+    CFolderDecorationWin::registerHook();
 }

@@ -360,9 +360,12 @@ public:
     bool isTrashExpiryDue();
     bool prepareTrashExpiry();
 
-    // ---- Folder and root (completed with the Space's upkeep) -----------------
+    // ---- Upkeep: root folder, mode, flags, server version count ----------
     bool checkSpaceRoot(bool relocate, bool decorate);
     void decorateSpaceFolder();
+    bool setMode(int mode);
+    bool setServerVersionCount(int count, bool send);
+    bool finishSnapshotPhase(const QString& logPosition);
 
 signals:
     void doSpaceModified(const quint32 space_id);

@@ -1,16 +1,170 @@
 #include "core/CSpace.h"
 
+#include "CGlobal.h"
+#include "CSettings.h"
+#include "core/CSpaceLocker.h"
+#include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceTask.h"
+#include "core/IFolderDecorationHook.h"
+#include "core/IVolumeLookup.h"
+#include "db/CDBAPI.h"
+#include "db/CDBTransactionGuard.h"
+#include "events/CEvent.h"
+#include "events/CEventWrapper.h"
 
-// stub: replaced by the implementation
+namespace {
+
+bool upkeepFeatureOn()
+{
+    return !settings()->isScanQueueFlagSetAndFalse();
+}
+
+// Phases in which the Space folder must exist.
+bool upkeepIsRootPhase(quint32 phase)
+{
+    switch (phase) {
+    case CSpace::P_JOINING:
+    case CSpace::P_RECOVERING:
+    case CSpace::P_ACTIVE:
+    case CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS:
+    case CSpace::P_UNPURGING_SPACE_IN_FS:
+    case CSpace::P_UNPURGING_SPACE_FROM_BACKUP:
+    case CSpace::P_JOINING_FROM_SNAPSHOT:
+    case CSpace::P_RECOVERING_FROM_SNAPSHOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool upkeepIsSnapshotPhase(quint32 phase)
+{
+    return phase == CSpace::P_JOINING_FROM_SNAPSHOT || phase == CSpace::P_RECOVERING_FROM_SNAPSHOT;
+}
+
+} // namespace
 
 bool CSpace::checkSpaceRoot(bool relocate, bool decorate)
 {
+    // Roots on Linux have no drive letter, so a missing root is never looked
+    // for on other drives: it raises "Space Path Not Found" and stays put.
     Q_UNUSED(relocate);
-    Q_UNUSED(decorate);
+    if (!upkeepIsRootPhase(getPhase())) {
+        clearErrorFlag(EF_PathNotFound);
+        refreshVolumeInfo();
+        if (decorate && getMode() == M_Normal)
+            decorateSpaceFolder();
+        return true;
+    }
+    if (VolumeLookup::folderExists(getSpaceRoot())) {
+        if (getErrorFlags() & EF_PathNotFound) {
+            clearErrorFlag(EF_PathNotFound);
+            refreshVolumeInfo();
+        }
+        if (decorate)
+            decorateSpaceFolder();
+        return true;
+    }
+    setErrorFlag(EF_PathNotFound);
     return false;
 }
 
 void CSpace::decorateSpaceFolder()
 {
+    if (!upkeepFeatureOn())
+        return;
+    const quint32 phase = getPhase();
+    if ((phase != P_ACTIVE && phase != P_ACTIVE_IMPORT_SPACE_FROM_FS) || getMode() != M_Normal)
+        return;
+    if (getErrorFlags() & (EF_PathNotFound | EF_NoFreeDiskSpace | EF_UpgradeRequired))
+        return;
+    if (!settings()->getBool(static_cast<int>(ESetting::EnableFolderDecoration)))
+        return;
+    IFolderDecorationHook* decoration = IFolderDecorationHook::hook();
+    if (!decoration)
+        return;
+    const CPath root = getSpaceRoot();
+    const int kind = isReadOnly() ? IFolderDecorationHook::eReadOnlySpaceFolder : IFolderDecorationHook::eSpaceFolder;
+    if (!decoration->decorate(root, kind))
+        LOG_WARNING << "failed to decorate space" << root.toString();
+}
+
+bool CSpace::setMode(int mode)
+{
+    if (mode == getMode())
+        return true;
+    CSpaceLocker locker(this, 3, __LINE__);
+    CDBAPI api;
+    if (!api.updateSpaceColumn(getSpaceID(), QStringLiteral("Mode"), static_cast<quint32>(mode)))
+        return false;
+    m_Record->Mode = mode;
+    emit doSpaceModified(getSpaceID());
+    return true;
+}
+
+bool CSpace::setServerVersionCount(int count, bool send)
+{
+    if (count == getServerVersionCount())
+        return true;
+    {
+        CSpaceLocker locker(this, 3, __LINE__);
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            return false;
+        CDBAPI api;
+        if (!api.setSpaceColumn(getSpaceID(), QStringLiteral("ServerVersionCount"), QVariant(count)))
+            return false;
+        if (send) {
+            CEvent event(CEventType::ET_SetServerVersionCount);
+            event.header.initialize(static_cast<int>(getSpaceID()));
+            CSetServerVersionCountEvent(&event).setServerVersionCount(static_cast<quint32>(count));
+            if (!spaceManager()->insertEventOut(*this, event, 0, 0, 0, QString(), QString(), true)) {
+                LOG_CRITICAL << "Failed to insert an event?" << getSpaceID();
+                return false;
+            }
+        }
+        if (!transaction.commit())
+            return false;
+        m_Record->ServerVersionCount = count;
+    }
+    emit doSpaceModified(getSpaceID());
+    if (send)
+        scheduleMessageBuilderTask();
+    return true;
+}
+
+bool CSpace::finishSnapshotPhase(const QString& logPosition)
+{
+    if (logPosition.isEmpty()) {
+        KX_ASSERT(!logPosition.isEmpty());
+        return false;
+    }
+    const quint32 phase = getPhase();
+    if (!upkeepIsSnapshotPhase(phase)) {
+        KX_ASSERT(upkeepIsSnapshotPhase(getPhase()));
+        return false;
+    }
+    bool phaseChanged = false;
+    {
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            return false;
+        CDBAPI api;
+        if (!api.updateSpaceColumn(getSpaceID(), QStringLiteral("LogPosition"), logPosition))
+            return false;
+        const quint32 next = phase == P_JOINING_FROM_SNAPSHOT ? P_JOINING : P_RECOVERING;
+        // Clearing every option bit leaves the options at 0.
+        if (!setPhaseAndOptions(next, PhaseOptions(0xFFFF), true, &phaseChanged))
+            return false;
+        if (!setLogPosition(logPosition, false))
+            return false;
+        if (!transaction.commit())
+            return false;
+    }
+    if (phaseChanged) {
+        spaceManager()->phaseTask()->scheduleAsap(0, false);
+        updateTaskStates(false);
+    }
+    return true;
 }

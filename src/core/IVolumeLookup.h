@@ -5,7 +5,8 @@
 
 // What a Space needs to know of the volume that holds a folder, answered by
 // the file-system layer. Without a hook nothing is known: type 0 (unknown),
-// and names compare case-sensitively as on Linux's own file systems.
+// names compare case-sensitively as on Linux's own file systems, and
+// folders are tested directly.
 class IVolumeLookup : public CHook<IVolumeLookup>
 {
 public:
@@ -15,9 +16,12 @@ public:
     virtual int fileSystemType(const CPath& path) const = 0;
     // Whether names on the volume differ by letter case alone.
     virtual bool isCaseSensitive(const CPath& path) const = 0;
+    // Whether the path names an existing folder.
+    virtual bool folderExists(const CPath& path) const = 0;
 };
 
 namespace VolumeLookup {
 int fileSystemType(const CPath& path);
 bool isCaseSensitive(const CPath& path);
+bool folderExists(const CPath& path);
 } // namespace VolumeLookup

@@ -1,5 +1,6 @@
 #include "fs/CFSVolumeLookup.h"
 
+#include "fs/CDir.h"
 #include "fs/CFSVolumeInfo.h"
 
 int CFSVolumeLookup::fileSystemType(const CPath& path) const
@@ -27,6 +28,11 @@ bool CFSVolumeLookup::isCaseSensitive(const CPath& path) const
     default:
         return true;
     }
+}
+
+bool CFSVolumeLookup::folderExists(const CPath& path) const
+{
+    return !path.isEmpty() && CDir(path).exists();
 }
 
 void CFSVolumeLookup::registerHook()

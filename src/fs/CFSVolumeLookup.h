@@ -8,6 +8,7 @@ class CFSVolumeLookup final : public IVolumeLookup
 public:
     int fileSystemType(const CPath& path) const override;
     bool isCaseSensitive(const CPath& path) const override;
+    bool folderExists(const CPath& path) const override;
 
     static void registerHook();
 };

@@ -1,5 +1,7 @@
 #include "CFolderDecorationWin.h"
 
+#include "core/IFolderDecorationHook.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -148,4 +150,18 @@ bool CFolderDecorationWin::refreshFolderIcon(const CPath& folderPath)
     // File managers notice the ".directory" file themselves; there is no
     // shell icon cache to invalidate.
     return true;
+}
+
+namespace {
+class CFolderDecorationHook final : public IFolderDecorationHook
+{
+public:
+    bool decorate(const CPath& folder, int kind) override { return CFolderDecorationWin().setDecoration(folder, kind); }
+};
+} // namespace
+
+void CFolderDecorationWin::registerHook()
+{
+    static CFolderDecorationHook* const s_Hook = new CFolderDecorationHook();
+    IFolderDecorationHook::setHook(s_Hook);
 }

@@ -23,4 +23,7 @@ public:
     // The icon file of a decoration type; empty for a type without icon.
     static CPath iconPathForType(int type);
     static QString decorationFileName();
+
+    // Lets the Spaces decorate their folders through this class.
+    static void registerHook();
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CHook.h"
+#include "CPath.h"
+
+// Gives a Space folder or the Spaces folder its icon, done by the desktop
+// layer. Without a hook folders stay as they are.
+class IFolderDecorationHook : public CHook<IFolderDecorationHook>
+{
+public:
+    // Kinds: 1 Space folder, 2 read-only Space folder, 5 the Spaces folder.
+    enum Kind { eSpaceFolder = 1, eReadOnlySpaceFolder = 2, eSpacesFolder = 5 };
+
+    virtual ~IFolderDecorationHook() = default;
+
+    virtual bool decorate(const CPath& folder, int kind) = 0;
+};
