@@ -3,6 +3,7 @@
 // the watcher's answers.
 #include <thread>
 
+#include <QDir>
 #include <QSignalSpy>
 
 #include "CSwitchBoard.h"
@@ -37,6 +38,7 @@ public:
     FoldingVolumeLookup& operator=(const FoldingVolumeLookup&) = delete;
 
     int fileSystemType(const CPath& path) const override { return m_Next ? m_Next->fileSystemType(path) : 0; }
+    bool folderExists(const CPath& path) const override { return m_Next && m_Next->folderExists(path); }
     bool isCaseSensitive(const CPath& path) const override
     {
         if (path.startsWith(m_Folding, Qt::CaseInsensitive))
@@ -299,8 +301,12 @@ TEST_F(SpaceManagerTest, ActivationSignalsMissingFoldersOnce)
 {
     QSignalSpy notFound(CSwitchBoard::instance(), &CSwitchBoard::doSpacesNotFound);
     QSignalSpy initialized(CSwitchBoard::instance(), &CSwitchBoard::doSpaceManagerInitialized);
-    const quint32 a = insertSpaceRow(kRegistration, CSpace::P_ACTIVE, QStringLiteral("A"), "gid-a");
-    const quint32 b = insertSpaceRow(kRegistration, CSpace::P_ACTIVE, QStringLiteral("B"), "gid-b");
+    QmTestDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("A")) && QDir(dir.path()).mkpath(QStringLiteral("B")));
+    const quint32 a = insertSpaceRow(kRegistration, CSpace::P_ACTIVE, QStringLiteral("A"), "gid-a",
+                                     dir.path() + QStringLiteral("/A"));
+    const quint32 b = insertSpaceRow(kRegistration, CSpace::P_ACTIVE, QStringLiteral("B"), "gid-b",
+                                     dir.path() + QStringLiteral("/B"));
     ASSERT_TRUE(a && b);
 
     spaceManager()->initialize();
