@@ -104,6 +104,21 @@ void BM_GetSpaceByGlobalID(benchmark::State& state)
 }
 BENCHMARK(BM_GetSpaceByGlobalID)->Unit(benchmark::kMicrosecond);
 
+// An ID that no Space has: every Space is asked under its lock.
+void BM_GetSpaceByGlobalIDMissing(benchmark::State& state)
+{
+    BenchSpaceManagerSpaces spaces(kSpacesOfBenchSpaceManager);
+    const QByteArray wanted = QByteArray(32, 'x');
+    for (auto _ : state) {
+        QSharedPointer<CSpace> space = spaceManager()->getSpaceByGlobalID(wanted);
+        if (space) {
+            state.SkipWithError("unexpected Space");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_GetSpaceByGlobalIDMissing)->Unit(benchmark::kMicrosecond);
+
 // A path in the last Space: every root is compared. Target: under 200 µs.
 void BM_GetSpaceIDForPath(benchmark::State& state)
 {

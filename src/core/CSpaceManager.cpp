@@ -1,6 +1,7 @@
 #include "core/CSpaceManager.h"
 
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 #include "CGlobal.h"
 #include "CSettings.h"
@@ -122,7 +123,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
 {
     QSharedPointer<CSpace> space;
     {
-        QMutexLocker locker(&m_Mutex);
+        QReadLocker locker(&m_MapLock);
         space = m_Spaces.value(spaceID);
         if (!space)
             space = m_DeletedSpaces.value(spaceID);
@@ -130,8 +131,8 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
     QVector<QSharedPointer<CSpace>> oldList;
     if (!space && row) {
         // Loading reads the database, which waits for the database lock: a
-        // thread holding that lock may be waiting for the manager's mutex, so
-        // the Space is loaded outside it and registered afterwards. Of two
+        // thread holding that lock may be waiting for the manager's map lock,
+        // so the Space is loaded outside it and registered afterwards. Of two
         // threads loading the same Space at once the first one registered wins.
         auto loaded = QSharedPointer<CSpace>::create(spaceID);
         // A failed load is logged by the Space; the object is registered still.
@@ -141,7 +142,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
         bool ok = false;
         const quint32 phaseWord = row->value(QStringLiteral("Phase")).toUInt(&ok);
         const bool deleted = ok && (phaseWord & 0xFFFFu) == CSpace::P_DELETED;
-        QMutexLocker locker(&m_Mutex);
+        QWriteLocker locker(&m_MapLock);
         space = m_Spaces.value(spaceID);
         if (!space)
             space = m_DeletedSpaces.value(spaceID);
@@ -155,8 +156,8 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
             }
         }
     }
-    // Never while holding the mutex: a thread waiting for a Space's lock must
-    // not block the registry.
+    // Never while holding the map lock: a thread waiting for a Space's lock
+    // must not block the registry.
     if (space)
         space->lock(lockType, file, line);
     return space;
@@ -164,7 +165,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
 
 QList<quint32> CSpaceManager::getSpaceIDs() const
 {
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     return m_Spaces.keys();
 }
 
@@ -175,7 +176,12 @@ CSpaceIterator CSpaceManager::getSpaceIterator()
 
 const QVector<QSharedPointer<CSpace>> CSpaceManager::activeSpaces() const
 {
-    QMutexLocker locker(&m_Mutex);
+    {
+        QReadLocker locker(&m_MapLock);
+        if (m_ActiveListValid)
+            return m_ActiveList;
+    }
+    QWriteLocker locker(&m_MapLock);
     if (!m_ActiveListValid) {
         m_ActiveList.clear();
         m_ActiveList.reserve(m_Spaces.size());
@@ -189,6 +195,7 @@ const QVector<QSharedPointer<CSpace>> CSpaceManager::activeSpaces() const
 QVector<QSharedPointer<CSpace>> CSpaceManager::takeActiveListLocked()
 {
     m_ActiveListValid = false;
+    ++m_ActiveGeneration;
     QVector<QSharedPointer<CSpace>> old;
     old.swap(m_ActiveList);
     return old;
@@ -199,7 +206,7 @@ void CSpaceManager::addSpace(const QSharedPointer<CSpace>& space)
     if (!space)
         return;
     QVector<QSharedPointer<CSpace>> oldList;
-    QMutexLocker locker(&m_Mutex);
+    QWriteLocker locker(&m_MapLock);
     m_Spaces.insert(space->getSpaceID(), space);
     oldList = takeActiveListLocked();
 }
@@ -209,19 +216,19 @@ void CSpaceManager::forgetSpace(quint32 spaceID)
     QSharedPointer<CSpace> active;
     QSharedPointer<CSpace> deleted;
     QVector<QSharedPointer<CSpace>> oldList;
-    QMutexLocker locker(&m_Mutex);
+    QWriteLocker locker(&m_MapLock);
     active = m_Spaces.take(spaceID);
     deleted = m_DeletedSpaces.take(spaceID);
     if (active)
         oldList = takeActiveListLocked();
     locker.unlock();
-    // The last references may end the Spaces here, outside the mutex.
+    // The last references may end the Spaces here, outside the map lock.
 }
 
 void CSpaceManager::moveSpaceToDeleted(quint32 spaceID)
 {
     QVector<QSharedPointer<CSpace>> oldList;
-    QMutexLocker locker(&m_Mutex);
+    QWriteLocker locker(&m_MapLock);
     auto it = m_Spaces.find(spaceID);
     if (it == m_Spaces.end())
         return;
@@ -251,13 +258,13 @@ void CSpaceManager::loadSpaces()
     QMap<quint32, QSharedPointer<CSpace>> oldDeleted;
     QVector<QSharedPointer<CSpace>> oldList;
     {
-        QMutexLocker locker(&m_Mutex);
+        QWriteLocker locker(&m_MapLock);
         oldActive.swap(m_Spaces);
         oldDeleted.swap(m_DeletedSpaces);
         oldList = takeActiveListLocked();
     }
     // Spaces still referenced elsewhere live on; the others end here, outside
-    // the mutex.
+    // the map lock.
     oldList.clear();
     oldActive.clear();
     oldDeleted.clear();
@@ -327,20 +334,20 @@ bool CSpaceManager::stopFileSystemWatcher(bool wait)
     Q_UNUSED(wait);
     if (!isFileSystemFeatureOn())
         return false;
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     // No watcher: nothing runs, so it counts as stopped.
     return true;
 }
 
 bool CSpaceManager::isFileSystemWatcherRunning() const
 {
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     return false;
 }
 
 bool CSpaceManager::isFileSystemWatcherStopped() const
 {
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     return true;
 }
 
@@ -352,7 +359,7 @@ bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
         KX_ASSERT(spaceID);
         return false;
     }
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     // Without a watcher there is no watch to update.
     return false;
 }
@@ -472,8 +479,48 @@ void CSpaceManager::scheduleOfflineAvailableSpaceTaskAsap(quint32 spaceID)
 
 // ---- Queries over all Spaces
 
+quint32 CSpaceManager::indexedSpaceID(const QByteArray& globalID)
+{
+    quint64 generation = 0;
+    QVector<QSharedPointer<CSpace>> spaces;
+    {
+        QReadLocker locker(&m_MapLock);
+        if (m_GlobalIDIndexGeneration == m_ActiveGeneration)
+            return m_GlobalIDIndex.value(globalID);
+        generation = m_ActiveGeneration;
+    }
+    spaces = activeSpaces();
+    // Each Space's lock is taken outside the map lock.
+    QHash<QByteArray, quint32> index;
+    index.reserve(spaces.size());
+    for (const QSharedPointer<CSpace>& space : qAsConst(spaces)) {
+        const QByteArray id = space->getGlobalID();
+        if (!index.contains(id))
+            index.insert(id, space->getSpaceID());
+    }
+    const quint32 found = index.value(globalID);
+    QWriteLocker locker(&m_MapLock);
+    // Kept only when the map did not change meanwhile (the list then matches
+    // this generation).
+    if (generation == m_ActiveGeneration && m_ActiveListValid) {
+        m_GlobalIDIndex.swap(index);
+        m_GlobalIDIndexGeneration = generation;
+    }
+    locker.unlock();
+    return found;
+}
+
 QSharedPointer<CSpace> CSpaceManager::getSpaceByGlobalID(const QByteArray& globalID)
 {
+    // Spaces get their global ID when they are loaded, before they are
+    // registered, so the index normally answers. A hit is confirmed on the
+    // Space; without one every Space is asked, so a changed ID is found too.
+    if (const quint32 candidate = indexedSpaceID(globalID)) {
+        // From the maps only: a Space removed meanwhile is not loaded again.
+        QSharedPointer<CSpace> space = lookUpOrLoadSpace(candidate, 0, nullptr, __FILE__, __LINE__);
+        if (space && space->getGlobalID() == globalID)
+            return space;
+    }
     for (const QSharedPointer<CSpace>& space : activeSpaces()) {
         if (space->getGlobalID() == globalID)
             return space;

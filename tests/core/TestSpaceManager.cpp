@@ -231,6 +231,16 @@ TEST_F(SpaceManagerTest, QueriesOverAllSpaces)
     // getSpaceIDByGlobalID read-locked each Space and released it again.
     EXPECT_EQ(s6->writeDepth(), 0);
 
+    // The answers follow Spaces that come and go, and an ID that changed.
+    const QSharedPointer<CSpace> s9 = addTestSpace(9, QStringLiteral("/data/Nine"), "gid-x");
+    EXPECT_EQ(spaceManager()->getSpaceByGlobalID("gid-x").data(), s9.data());
+    spaceManager()->forgetSpace(9);
+    EXPECT_TRUE(spaceManager()->getSpaceByGlobalID("gid-x").isNull());
+    s4->record().GlobalID = "gid-4b";
+    EXPECT_TRUE(spaceManager()->getSpaceByGlobalID("gid-4").isNull());
+    EXPECT_EQ(spaceManager()->getSpaceByGlobalID("gid-4b").data(), s4.data());
+    s4->record().GlobalID = "gid-4";
+
     // Root names compare exactly.
     EXPECT_EQ(spaceManager()->getSpaceIDsWithRootName(QStringLiteral("Work")), (QList<quint32>{2, 4}));
     EXPECT_EQ(spaceManager()->getSpaceIDsWithRootName(QStringLiteral("work")), (QList<quint32>{6}));
