@@ -121,6 +121,9 @@ QSharedPointer<CSpace> CSpaceManager::getSpace(quint32 spaceID, int lockType, co
 QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int lockType, CDBQuery* row,
                                                         const char* file, int line)
 {
+    // ID 0 is no Space, whatever a row says.
+    if (spaceID == 0)
+        return {};
     QSharedPointer<CSpace> space;
     {
         QReadLocker locker(&m_MapLock);
