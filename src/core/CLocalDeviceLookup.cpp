@@ -1,9 +1,10 @@
 #include "core/CLocalDeviceLookup.h"
 
-// Spaces do not hold member and device records yet, so no Space has a local
-// device.
+#include "core/CSpaceManager.h"
+
 QString lookUpLocalDeviceGlobalID(int spaceID)
 {
-    Q_UNUSED(spaceID);
-    return QString();
+    if (spaceID <= 0)
+        return QString();
+    return spaceManager()->getLocalDeviceGlobalID(static_cast<quint32>(spaceID));
 }

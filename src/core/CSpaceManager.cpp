@@ -1,17 +1,57 @@
 #include "core/CSpaceManager.h"
 
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "CSingleton.h"
+#include "CSwitchBoard.h"
+#include "core/CHistory.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceStubTask.h"
+#include "core/ILoginDataHook.h"
+#include "core/IVolumeLookup.h"
+#include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
+#include "db/CDBScheduleTaskCommitTrigger.h"
+#include "db/CDBTransactionGuard.h"
+#include "events/CEvent.h"
 
 QM_DEFINE_SINGLETON(CSpaceManager, spaceManager)
 
-// stub: the registry's look-up only; replaced by the implementation
+namespace {
+
+// The phases in which a Space takes part in the work of its members.
+bool isUsablePhaseOfSpaceManager(quint32 phase)
+{
+    switch (phase) {
+    case CSpace::P_INIT_JOIN:
+    case CSpace::P_INIT_RECOVER:
+    case CSpace::P_JOINING:
+    case CSpace::P_RECOVERING:
+    case CSpace::P_UNPURGE_SPACE_IN_FS:
+    case CSpace::P_ACTIVE:
+    case CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS:
+    case CSpace::P_UNPURGING_SPACE_IN_FS:
+    case CSpace::P_UNPURGING_SPACE_FROM_BACKUP:
+    case CSpace::P_JOINING_FROM_SNAPSHOT:
+    case CSpace::P_RECOVERING_FROM_SNAPSHOT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isActivePhaseOfSpaceManager(quint32 phase)
+{
+    return phase == CSpace::P_ACTIVE || phase == CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS;
+}
+
+} // namespace
+
+// ---- CSpaceIterator
 
 CSpaceIterator::CSpaceIterator(CSpaceManager* manager, const QList<quint32>& ids)
     : m_Manager(manager)
@@ -24,6 +64,7 @@ CSpaceIterator::~CSpaceIterator() = default;
 bool CSpaceIterator::next(QSharedPointer<CSpace>& ref, int lockType, const char* file, int line)
 {
     while (++m_Position < m_IDs.size()) {
+        // A Space removed since the snapshot answers null and is skipped.
         ref = m_Manager->getSpace(m_IDs.at(m_Position), lockType, file, line);
         if (ref)
             return true;
@@ -32,36 +73,94 @@ bool CSpaceIterator::next(QSharedPointer<CSpace>& ref, int lockType, const char*
     return false;
 }
 
+// ---- Construction
+
 CSpaceManager::CSpaceManager()
     : m_PhaseTask(std::make_unique<CStubTask>(21, QStringLiteral("CSpacePhaseTask")))
     , m_MultiLogTask(std::make_unique<CStubTask>(34, QStringLiteral("CMultiGetLogTask")))
 {
+    CSwitchBoard* hub = CSwitchBoard::instance();
+    const bool connect_result =
+        connect(this, &CSpaceManager::doSpaceDeleted, hub, &CSwitchBoard::doSpaceDeleted, Qt::QueuedConnection) &&
+        connect(this, &CSpaceManager::doSpacesNotFound, hub, &CSwitchBoard::doSpacesNotFound, Qt::QueuedConnection) &&
+        connect(this, &CSpaceManager::doSpaceManagerInitialized, hub, &CSwitchBoard::doSpaceManagerInitialized,
+                Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
 }
 
-CSpaceManager::~CSpaceManager() = default;
+CSpaceManager::~CSpaceManager()
+{
+    stopFileSystemWatcher(true);
+}
+
+bool CSpaceManager::isFileSystemFeatureOn()
+{
+    return !settings()->isScanQueueFlagSetAndFalse();
+}
+
+// ---- Look-up and lock
 
 QSharedPointer<CSpace> CSpaceManager::getSpace(quint32 spaceID, int lockType, const char* file, int line)
 {
     if (spaceID == 0)
         return {};
-    return lookUpOrLoadSpace(spaceID, lockType, nullptr, file, line);
+    QSharedPointer<CSpace> space = lookUpOrLoadSpace(spaceID, lockType, nullptr, file, line);
+    if (space)
+        return space;
+    // Only the Spaces of the current login are ever loaded: without a login
+    // there are none, and another registration's rows stay where they are.
+    const quint32 registrationID = LoginData::registrationID();
+    if (registrationID == 0)
+        return {};
+    CDBQuery row = CDBAPI().getSpace(spaceID, registrationID);
+    if (!row.isActive() || !row.next())
+        return {};
+    return lookUpOrLoadSpace(spaceID, lockType, &row, file, line);
 }
 
 QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int lockType, CDBQuery* row,
                                                         const char* file, int line)
 {
+    // ID 0 is no Space, whatever a row says.
+    if (spaceID == 0)
+        return {};
     QSharedPointer<CSpace> space;
     {
-        QMutexLocker locker(&m_Mutex);
+        QReadLocker locker(&m_MapLock);
         space = m_Spaces.value(spaceID);
         if (!space)
             space = m_DeletedSpaces.value(spaceID);
-        if (!space && row) {
-            space = QSharedPointer<CSpace>::create(spaceID);
-            space->loadFromDB(*row);
-            m_Spaces.insert(spaceID, space);
+    }
+    QVector<QSharedPointer<CSpace>> oldList;
+    if (!space && row) {
+        // Loading reads the database, which waits for the database lock: a
+        // thread holding that lock may be waiting for the manager's map lock,
+        // so the Space is loaded outside it and registered afterwards. Of two
+        // threads loading the same Space at once the first one registered wins.
+        auto loaded = QSharedPointer<CSpace>::create(spaceID);
+        // A failed load is logged by the Space; the object is registered still.
+        loaded->loadFromDB(*row);
+        // The version cache of the Space opens here once it exists.
+        // The phase is the low half of the column; the options are the high one.
+        bool ok = false;
+        const quint32 phaseWord = row->value(QStringLiteral("Phase")).toUInt(&ok);
+        const bool deleted = ok && (phaseWord & 0xFFFFu) == CSpace::P_DELETED;
+        QWriteLocker locker(&m_MapLock);
+        space = m_Spaces.value(spaceID);
+        if (!space)
+            space = m_DeletedSpaces.value(spaceID);
+        if (!space) {
+            space = loaded;
+            if (deleted) {
+                m_DeletedSpaces.insert(spaceID, space);
+            } else {
+                m_Spaces.insert(spaceID, space);
+                oldList = takeActiveListLocked();
+            }
         }
     }
+    // Never while holding the map lock: a thread waiting for a Space's lock
+    // must not block the registry.
     if (space)
         space->lock(lockType, file, line);
     return space;
@@ -69,7 +168,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
 
 QList<quint32> CSpaceManager::getSpaceIDs() const
 {
-    QMutexLocker locker(&m_Mutex);
+    QReadLocker locker(&m_MapLock);
     return m_Spaces.keys();
 }
 
@@ -78,49 +177,537 @@ CSpaceIterator CSpaceManager::getSpaceIterator()
     return CSpaceIterator(this, getSpaceIDs());
 }
 
+const QVector<QSharedPointer<CSpace>> CSpaceManager::activeSpaces() const
+{
+    {
+        QReadLocker locker(&m_MapLock);
+        if (m_ActiveListValid)
+            return m_ActiveList;
+    }
+    QWriteLocker locker(&m_MapLock);
+    if (!m_ActiveListValid) {
+        m_ActiveList.clear();
+        m_ActiveList.reserve(m_Spaces.size());
+        for (auto it = m_Spaces.cbegin(); it != m_Spaces.cend(); ++it)
+            m_ActiveList.append(it.value());
+        m_ActiveListValid = true;
+    }
+    return m_ActiveList;
+}
+
+QVector<QSharedPointer<CSpace>> CSpaceManager::takeActiveListLocked()
+{
+    m_ActiveListValid = false;
+    ++m_ActiveGeneration;
+    QVector<QSharedPointer<CSpace>> old;
+    old.swap(m_ActiveList);
+    return old;
+}
+
 void CSpaceManager::addSpace(const QSharedPointer<CSpace>& space)
 {
     if (!space)
         return;
-    QMutexLocker locker(&m_Mutex);
+    QVector<QSharedPointer<CSpace>> oldList;
+    QWriteLocker locker(&m_MapLock);
     m_Spaces.insert(space->getSpaceID(), space);
+    oldList = takeActiveListLocked();
 }
 
 void CSpaceManager::forgetSpace(quint32 spaceID)
 {
-    QSharedPointer<CSpace> a, b;
-    QMutexLocker locker(&m_Mutex);
-    a = m_Spaces.take(spaceID);
-    b = m_DeletedSpaces.take(spaceID);
+    QSharedPointer<CSpace> active;
+    QSharedPointer<CSpace> deleted;
+    QVector<QSharedPointer<CSpace>> oldList;
+    QWriteLocker locker(&m_MapLock);
+    active = m_Spaces.take(spaceID);
+    deleted = m_DeletedSpaces.take(spaceID);
+    if (active)
+        oldList = takeActiveListLocked();
     locker.unlock();
+    // The last references may end the Spaces here, outside the map lock.
 }
+
+void CSpaceManager::moveSpaceToDeleted(quint32 spaceID)
+{
+    QVector<QSharedPointer<CSpace>> oldList;
+    QWriteLocker locker(&m_MapLock);
+    auto it = m_Spaces.find(spaceID);
+    if (it == m_Spaces.end())
+        return;
+    m_DeletedSpaces.insert(spaceID, it.value());
+    m_Spaces.erase(it);
+    oldList = takeActiveListLocked();
+}
+
+// ---- Start-up and shutdown
+
+void CSpaceManager::initialize()
+{
+    // The working-cache manager is made here once it exists.
+    initEventTables();
+    loadSpaces();
+    loadServers();
+    QList<quint32> failedIDs;
+    checkSpaceRoots(failedIDs);
+    // The watcher would be created here (not started) when the file-system
+    // feature is on; there is none in this build.
+    emit doSpaceManagerInitialized();
+}
+
+void CSpaceManager::loadSpaces()
+{
+    QMap<quint32, QSharedPointer<CSpace>> oldActive;
+    QMap<quint32, QSharedPointer<CSpace>> oldDeleted;
+    QVector<QSharedPointer<CSpace>> oldList;
+    {
+        QWriteLocker locker(&m_MapLock);
+        oldActive.swap(m_Spaces);
+        oldDeleted.swap(m_DeletedSpaces);
+        oldList = takeActiveListLocked();
+    }
+    // Spaces still referenced elsewhere live on; the others end here, outside
+    // the map lock.
+    oldList.clear();
+    oldActive.clear();
+    oldDeleted.clear();
+
+    const quint32 registrationID = LoginData::registrationID();
+    if (registrationID == 0)
+        return;
+    CDBQuery rows = CDBAPI().getSpacesOfRegistration(registrationID);
+    if (!rows.isActive()) {
+        LOG_CRITICAL << "Unable to read the Spaces of the registration" << registrationID;
+        return;
+    }
+    while (rows.next()) {
+        bool ok = false;
+        quint32 spaceID = rows.value(QStringLiteral("ID")).toUInt(&ok);
+        if (!ok)
+            spaceID = 0;
+        QSharedPointer<CSpace> space = lookUpOrLoadSpace(spaceID, 2, &rows, __FILE__, __LINE__);
+        if (space)
+            space->unlock();
+    }
+}
+
+void CSpaceManager::checkSpaceRoots(QList<quint32>& failedIDs)
+{
+    failedIDs.clear();
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        if (!space->checkSpaceRoot(true, true))
+            failedIDs.append(space->getSpaceID());
+    }
+    // The folder that holds the Spaces is created here once Space creation
+    // exists.
+}
+
+void CSpaceManager::activateSpaces()
+{
+    int notFound = 0;
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        space->setActivated(true);
+        if (space->getErrorFlags() & CSpace::EF_PathNotFound)
+            ++notFound;
+    }
+    // The watcher would be created and started here when the file-system
+    // feature is on; there is none in this build.
+    m_PhaseTask->scheduleAsap(0, false);
+    m_MultiLogTask->scheduleAsap(0, false);
+    if (notFound != 0)
+        emit doSpacesNotFound();
+}
+
+void CSpaceManager::updateAllTaskStates()
+{
+    for (const QSharedPointer<CSpace>& space : activeSpaces())
+        space->updateTaskStates(false);
+}
+
+void CSpaceManager::closeOpenPackages()
+{
+    // Each Space's version cache closes its open package here once the
+    // version cache exists.
+}
+
+// ---- File-system watcher
+
+bool CSpaceManager::stopFileSystemWatcher(bool wait)
+{
+    Q_UNUSED(wait);
+    if (!isFileSystemFeatureOn())
+        return false;
+    QReadLocker locker(&m_MapLock);
+    // No watcher: nothing runs, so it counts as stopped.
+    return true;
+}
+
+bool CSpaceManager::isFileSystemWatcherRunning() const
+{
+    QReadLocker locker(&m_MapLock);
+    return false;
+}
+
+bool CSpaceManager::isFileSystemWatcherStopped() const
+{
+    QReadLocker locker(&m_MapLock);
+    return true;
+}
+
+bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
+{
+    if (!isFileSystemFeatureOn())
+        return false;
+    if (spaceID == 0) {
+        KX_ASSERT(spaceID);
+        return false;
+    }
+    QReadLocker locker(&m_MapLock);
+    // Without a watcher there is no watch to update.
+    return false;
+}
+
+void CSpaceManager::requestRescan(quint32 spaceID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return;
+    space->addScanJob(CScanJob(CScanJob::ST_Error), 0);
+}
+
+// ---- Per-Space queries
+
+bool CSpaceManager::getSpacePhase(quint32 spaceID, quint32& phase)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    phase = space->getPhase();
+    return true;
+}
+
+bool CSpaceManager::getLocalUserID(quint32 spaceID, quint32& userID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    userID = space ? space->getLocalUser() : 0;
+    return !space.isNull();
+}
+
+bool CSpaceManager::isTransferEnabled(quint32 spaceID, bool& enabled)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    enabled = space->isTransferEnabled();
+    return true;
+}
+
+bool CSpaceManager::getGlobalIDString(quint32 spaceID, QString& text)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    text = QString::fromLatin1(space->getGlobalID());
+    return true;
+}
+
+QByteArray CSpaceManager::getGlobalID(quint32 spaceID, bool* found)
+{
+    QString text;
+    const bool ok = getGlobalIDString(spaceID, text);
+    if (found)
+        *found = ok;
+    return ok ? text.toLatin1() : QByteArray();
+}
+
+QString CSpaceManager::getSpaceName(quint32 spaceID, bool* found)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (found)
+        *found = !space.isNull();
+    return space ? space->getSpaceName() : QString();
+}
+
+bool CSpaceManager::getOriginalName(quint32 spaceID, QString& text)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    text = space->getOriginalName();
+    return true;
+}
+
+bool CSpaceManager::getLocalUserRights(quint32 spaceID, quint32& rights)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    rights = static_cast<quint32>(space->getLocalUserRights());
+    return true;
+}
+
+QString CSpaceManager::getLocalDeviceGlobalID(quint32 spaceID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    return space ? space->getLocalDeviceGlobalID() : QString();
+}
+
+CPath CSpaceManager::getSpaceRoot(quint32 spaceID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    return space ? space->getSpaceRoot() : CPath();
+}
+
+CPath CSpaceManager::getTransferPath(quint32 spaceID, bool incoming, const QString& name)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return CPath();
+    return incoming ? space->getTransferInPath(name) : space->getTransferOutPath(name);
+}
+
+void CSpaceManager::scheduleDownloaderTask(quint32 spaceID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (space && space->canDownload())
+        space->task(CSpace::TS_Downloader)->scheduleAsap(0, false);
+}
+
+void CSpaceManager::scheduleOfflineAvailableSpaceTaskAsap(quint32 spaceID)
+{
+    QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (space)
+        space->scheduleOfflineAvailableSpaceTaskAsap();
+}
+
+// ---- Queries over all Spaces
+
+quint32 CSpaceManager::indexedSpaceID(const QByteArray& globalID)
+{
+    quint64 generation = 0;
+    QVector<QSharedPointer<CSpace>> spaces;
+    {
+        QReadLocker locker(&m_MapLock);
+        if (m_GlobalIDIndexGeneration == m_ActiveGeneration)
+            return m_GlobalIDIndex.value(globalID);
+        generation = m_ActiveGeneration;
+    }
+    spaces = activeSpaces();
+    // Each Space's lock is taken outside the map lock.
+    QHash<QByteArray, quint32> index;
+    index.reserve(spaces.size());
+    for (const QSharedPointer<CSpace>& space : qAsConst(spaces)) {
+        const QByteArray id = space->getGlobalID();
+        if (!index.contains(id))
+            index.insert(id, space->getSpaceID());
+    }
+    const quint32 found = index.value(globalID);
+    QWriteLocker locker(&m_MapLock);
+    // Kept only when the map did not change meanwhile (the list then matches
+    // this generation).
+    if (generation == m_ActiveGeneration && m_ActiveListValid) {
+        m_GlobalIDIndex.swap(index);
+        m_GlobalIDIndexGeneration = generation;
+    }
+    locker.unlock();
+    return found;
+}
+
+QSharedPointer<CSpace> CSpaceManager::getSpaceByGlobalID(const QByteArray& globalID)
+{
+    // Spaces get their global ID when they are loaded, before they are
+    // registered, so the index normally answers. A hit is confirmed on the
+    // Space; without one every Space is asked, so a changed ID is found too.
+    if (const quint32 candidate = indexedSpaceID(globalID)) {
+        // From the maps only: a Space removed meanwhile is not loaded again.
+        QSharedPointer<CSpace> space = lookUpOrLoadSpace(candidate, 0, nullptr, __FILE__, __LINE__);
+        if (space && space->getGlobalID() == globalID)
+            return space;
+    }
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        if (space->getGlobalID() == globalID)
+            return space;
+    }
+    return {};
+}
+
+quint32 CSpaceManager::getSpaceIDByGlobalID(const QByteArray& globalID)
+{
+    CSpaceIterator it = getSpaceIterator();
+    QSharedPointer<CSpace> space;
+    while (it.next(space, 1, __FILE__, __LINE__)) {
+        const bool match = space->getGlobalID() == globalID;
+        space->unlock();
+        if (match)
+            return space->getSpaceID();
+    }
+    return 0;
+}
+
+bool CSpaceManager::containsSpaceWithGlobalID(const QByteArray& globalID, quint32& spaceID)
+{
+    QSharedPointer<CSpace> space = getSpaceByGlobalID(globalID);
+    if (!space)
+        return false;
+    spaceID = space->getSpaceID();
+    return true;
+}
+
+CSpaceIterator CSpaceManager::getSpacesWithURL(const QString& urlText)
+{
+    QList<quint32> ids;
+    CSpaceIterator it = getSpaceIterator();
+    QSharedPointer<CSpace> space;
+    while (it.next(space, 1, __FILE__, __LINE__)) {
+        const bool match = space->getSpaceURLString() == urlText;
+        space->unlock();
+        if (match)
+            ids.append(space->getSpaceID());
+    }
+    return CSpaceIterator(this, ids);
+}
+
+QList<quint32> CSpaceManager::getSpaceIDsWithRootName(const QString& name)
+{
+    QList<quint32> ids;
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        if (space->getSpaceRootName() == name)
+            ids.append(space->getSpaceID());
+    }
+    return ids;
+}
+
+QList<quint32> CSpaceManager::getSpaceIDsOfDepot(const QByteArray& depotGlobalID)
+{
+    QList<quint32> ids;
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        if (space->getDepotGlobalID() == depotGlobalID)
+            ids.append(space->getSpaceID());
+    }
+    return ids;
+}
+
+QList<quint32> CSpaceManager::getActiveSpaceIDs(bool onlyTransferEnabled)
+{
+    QList<quint32> ids;
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        if (!isActivePhaseOfSpaceManager(space->getPhase()))
+            continue;
+        if (onlyTransferEnabled && !space->isTransferEnabled())
+            continue;
+        ids.append(space->getSpaceID());
+    }
+    return ids;
+}
+
+QSet<quint32> CSpaceManager::getUsableSpaceIDs(const QSet<quint32>& excluded)
+{
+    QSet<quint32> ids;
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        const quint32 id = space->getSpaceID();
+        if (!excluded.contains(id) && isUsablePhaseOfSpaceManager(space->getPhase()))
+            ids.insert(id);
+    }
+    return ids;
+}
+
+quint32 CSpaceManager::getSpaceIDForPath(const CPath& path)
+{
+    if (path.isEmpty())
+        return 0;
+    const QStringList pathNames = path.components(true);
+    for (const QSharedPointer<CSpace>& space : activeSpaces()) {
+        const CPath root = space->getSpaceRoot();
+        // A Space without a root holds no path (and an empty root would
+        // prefix every relative one).
+        if (root.isEmpty())
+            continue;
+        // Names of different lengths differ in any letter case: most roots
+        // are passed over without comparing text.
+        const QStringList rootNames = root.components(true);
+        if (rootNames.size() > pathNames.size())
+            continue;
+        bool sameLengths = true;
+        for (int i = rootNames.size() - 1; i >= 0 && sameLengths; --i)
+            sameLengths = rootNames.at(i).size() == pathNames.at(i).size();
+        if (!sameLengths || !path.startsWith(root, Qt::CaseInsensitive))
+            continue;
+        // Names that differ only by letter case are the same folder only on
+        // a volume that folds case; Linux's own file systems do not.
+        if (path.startsWith(root, Qt::CaseSensitive) || !VolumeLookup::isCaseSensitive(root))
+            return space->getSpaceID();
+    }
+    return 0;
+}
+
+void CSpaceManager::touchAllSpaces()
+{
+    for (const QSharedPointer<CSpace>& space : activeSpaces())
+        emit space->doSpaceModified(space->getSpaceID());
+}
+
+// ---- Outgoing events
 
 bool CSpaceManager::insertEventOut(CSpace& space, const CEvent& event, quint32 historyID, quint32 fileID,
                                    quint32 versionID, const QString& localPath, const QString& localName,
                                    bool noSchedule)
 {
-    Q_UNUSED(space);
-    Q_UNUSED(event);
-    Q_UNUSED(historyID);
-    Q_UNUSED(fileID);
-    Q_UNUSED(versionID);
-    Q_UNUSED(localPath);
-    Q_UNUSED(localName);
-    Q_UNUSED(noSchedule);
-    return false;
+    const quint32 spaceID = space.getSpaceID();
+    // An uncommitted guard rolls back: the history row and the event row are
+    // kept or dropped together.
+    CDBTransactionGuard guard;
+    if (!guard.begin())
+        return false;
+    if (!history()->addOutgoingEvent(space, event, historyID, fileID, versionID, localPath, localName)) {
+        LOG_CRITICAL << "Failed record event in history!" << spaceID;
+        return false;
+    }
+    if (!CDBAPI().insertEventOut(spaceID, event.serialize())) {
+        LOG_CRITICAL << "Failed to insert an event?" << spaceID;
+        return false;
+    }
+    // The message builder wakes after the outermost commit, never on rows a
+    // caller's transaction may still roll back.
+    bool triggerRegistered = false;
+    if (!noSchedule) {
+        triggerRegistered = CDBCommitTrigger::addToCurrentTransaction(
+            new CDBScheduleTaskCommitTrigger(CDBScheduleTaskCommitTrigger::eMessageBuilder, spaceID));
+    }
+    if (!guard.commit())
+        return false;
+    LOG_TRACE << "event out:" << event.toString();
+    if (!noSchedule && !triggerRegistered)
+        space.scheduleMessageBuilderTask();
+    return true;
 }
 
-bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
+bool CSpaceManager::initEventTables()
 {
-    Q_UNUSED(spaceID);
-    return false;
+    CDBAPI api;
+    if (isFileSystemFeatureOn()) {
+        // Events of the previous run's folder watch: the first scan finds
+        // their changes again.
+        if (!api.deleteAllRows(QStringLiteral("tbl_eventfs")))
+            LOG_WARNING << "Unable to delete all events from tbl_eventfs";
+        if (!api.deleteAllRows(QStringLiteral("tbl_eventfsdelayed")))
+            LOG_WARNING << "Unable to delete all events from tbl_eventfsdelayed";
+    }
+    CDBTransactionGuard guard;
+    if (!guard.begin())
+        return false;
+    // Delayed incoming events go back under their former IDs. The restore
+    // removes what it moved and keeps an event whose ID is taken again in the
+    // incoming queue: emptying the delay table here would lose that event.
+    if (!api.restoreAllEventsDelayed())
+        return false;
+    return guard.commit();
 }
 
-bool CSpaceManager::getLocalUserRights(quint32 spaceID, quint32& rights)
+// ---- Servers and backups
+
+void CSpaceManager::loadServers()
 {
-    Q_UNUSED(spaceID);
-    Q_UNUSED(rights);
-    return false;
+    // The server records come with the server registry.
 }
 
 void CSpaceManager::autoBackupSpacesAndServers()

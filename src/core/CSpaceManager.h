@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QRecursiveMutex>
+#include <QReadWriteLock>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QVector>
 #include <memory>
 
 #include "CPath.h"
@@ -42,8 +44,9 @@ private:
 // also queues the outgoing events of all Spaces and brings the Spaces into
 // service after a login.
 //
-// Lock order: the database write lock, then the manager's mutex or a Space's
-// lock. The manager never waits for a Space's lock while it holds its mutex.
+// Lock order: the database write lock, then the manager's map lock or a
+// Space's lock. The manager never waits for a Space's lock while it holds its
+// map lock.
 class CSpaceManager : public QObject
 {
     Q_OBJECT
@@ -74,6 +77,8 @@ public:
     void closeOpenPackages();
 
     // ---- File-system watcher -----------------------------------------------
+    // The watcher engine is not part of this build: there is never a watcher,
+    // so these answer as for a stopped one.
     bool stopFileSystemWatcher(bool wait);
     bool isFileSystemWatcherRunning() const;
     bool isFileSystemWatcherStopped() const;
@@ -126,9 +131,29 @@ signals:
     void doSpaceManagerInitialized();
 
 private:
-    mutable QRecursiveMutex m_Mutex; // guards the maps and the watcher
+    // The registered Spaces (active map) in ascending ID order: the queries
+    // over all Spaces walk these references. The list is kept between changes
+    // of the map, so a walk costs no copying (const: a loop does not detach).
+    const QVector<QSharedPointer<CSpace>> activeSpaces() const;
+    // After a change of the active map; the old list goes outside the lock.
+    QVector<QSharedPointer<CSpace>> takeActiveListLocked();
+    // The Space that the global-ID index names for the ID, or 0. The index is
+    // read from the Spaces outside the map lock and kept until the active map
+    // changes; a hit is checked against the Space itself.
+    quint32 indexedSpaceID(const QByteArray& globalID);
+    static bool isFileSystemFeatureOn();
+
+    // Guards the maps, the kept list and the watcher. Look-ups share it, so
+    // threads that ask for Spaces at once do not queue behind each other. No
+    // operation takes it again while holding it.
+    mutable QReadWriteLock m_MapLock;
     QMap<quint32, QSharedPointer<CSpace>> m_Spaces;
     QMap<quint32, QSharedPointer<CSpace>> m_DeletedSpaces;
+    mutable QVector<QSharedPointer<CSpace>> m_ActiveList; // m_Spaces' values, or empty
+    mutable bool m_ActiveListValid = false;
+    quint64 m_ActiveGeneration = 0; // counts the changes of the active map
+    QHash<QByteArray, quint32> m_GlobalIDIndex; // first ID per global ID
+    quint64 m_GlobalIDIndexGeneration = ~quint64(0);
     QMap<quint32, QSharedPointer<CServer>> m_Servers;
     std::unique_ptr<CTask> m_PhaseTask;
     std::unique_ptr<CTask> m_MultiLogTask;

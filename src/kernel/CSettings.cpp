@@ -605,6 +605,11 @@ void CSettings::setAgentFlag(bool on)
     m_agentFlag.store(on ? 1 : 0);
 }
 
+void CSettings::setScanQueueFlagState(int state)
+{
+    m_scanQueueFlag.store(state < 0 ? -1 : (state == 0 ? 0 : 1));
+}
+
 bool CSettings::isScanQueueFlagSetAndFalse() const
 {
     return m_scanQueueFlag.load() == 0;

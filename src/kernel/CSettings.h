@@ -115,6 +115,10 @@ public:
     void enableScanQueueFlag();
     void enableGuiFlag();
     void setAgentFlag(bool on);
+    // -1 unset, 0 false (the file-system features off), 1 true. The program
+    // only enables the flag; tests switch the features off and back.
+    void setScanQueueFlagState(int state);
+    int scanQueueFlagState() const { return m_scanQueueFlag.load(); }
     bool isScanQueueFlagSetAndFalse() const;
     bool isAgentFlagSetAndTrue() const;
     bool isGuiFlagSetAndTrue() const;
