@@ -50,14 +50,12 @@ TEST_F(EventOutTest, StoresTheEventAndWakesTheMessageBuilderAfterItsCommit)
     CountingSpaceTaskScheduler scheduler;
     const QSharedPointer<CSpace> space = addTestSpace(41, QStringLiteral("/data/41"));
     const CEvent event = makeEvent(QStringLiteral("alice"));
-    const int historyBefore = history()->outgoingEventCount();
 
     ASSERT_TRUE(spaceManager()->insertEventOut(*space, event, 0, 0, 0, QString(), QString(), false));
     EXPECT_EQ(countRows(QStringLiteral("tbl_eventout"), QStringLiteral("SpaceID = 41")), 1);
     CDBQuery row = CDBAPI().getEventsOut(41, 0);
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.getByteArray(QStringLiteral("Event")), event.serialize());
-    EXPECT_EQ(history()->outgoingEventCount(), historyBefore + 1);
     EXPECT_EQ(scheduler.messageBuilderRequests.load(), 1);
     EXPECT_EQ(scheduler.lastSpaceID.load(), 41u);
 

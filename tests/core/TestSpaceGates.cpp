@@ -334,9 +334,7 @@ TEST_F(SpaceGatesTest, NewerHostingProtocolPollsThroughTheMultiLogTask)
     {
         ~SettingReset() { settings()->resetSetting(ESetting::EnableKxpv3); }
     } reset;
-    if (m_Space->getSpaceURL().isEmpty()) {
-        GTEST_SKIP() << "the Space URL accessor is not built yet";
-    }
+    ASSERT_FALSE(m_Space->getSpaceURL().isEmpty());
     ASSERT_TRUE(m_Space->useHostProtocolV3());
 
     m_Space->scheduleLogPollerTask();

@@ -74,10 +74,7 @@ protected:
     TrashTestPurger m_Purger;
 };
 
-#define QM_REQUIRE_DELETE_FINALLY_RIGHT()                                                                              \
-    if (!setLocalRights(CRightMap::eFileDeleteFinally)) {                                                              \
-        GTEST_SKIP() << "the local member's rights are not readable in this build";                                    \
-    }
+#define QM_REQUIRE_DELETE_FINALLY_RIGHT() ASSERT_TRUE(setLocalRights(CRightMap::eFileDeleteFinally))
 
 TEST_F(SpaceTrashExpiryTest, NoDaysNoPurge)
 {

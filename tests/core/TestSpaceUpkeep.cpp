@@ -75,6 +75,7 @@ TEST_F(SpaceUpkeepTest, MissingRootClosesScanningAndArchiving)
 {
     QSharedPointer<CSpace> space = makeRootedSpace();
     space->record().Activated = true;
+    space->setReadOnly(false);
     ASSERT_TRUE(space->canArchive());
     ASSERT_TRUE(QDir(m_Root).removeRecursively());
     EXPECT_FALSE(space->checkSpaceRoot(false, false));
