@@ -386,7 +386,12 @@ public:
     void decorateSpaceFolder();
     bool setMode(int mode);
     bool setServerVersionCount(int count, bool send);
+    bool setFlags(int flags);
     bool finishSnapshotPhase(const QString& logPosition);
+    // Reads the row again into a record reset to its initial run-time state.
+    bool reloadFromDB();
+    // Resets the Space's local data for a wiped-out device (phase 200).
+    bool wipeOut();
 
 signals:
     void doSpaceModified(const quint32 space_id);

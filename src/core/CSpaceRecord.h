@@ -30,6 +30,11 @@ public:
     CSpaceRecord(const CSpaceRecord&) = delete;
     CSpaceRecord& operator=(const CSpaceRecord&) = delete;
 
+    // Back to the state of a new record, before the row is read again. The
+    // record stays the same object: task gates and the status read its
+    // atomics without the Space's lock, so it is never replaced under them.
+    void resetForReload();
+
     // Row columns.
     const quint32 ID;
     std::atomic<quint32> Phase{5};

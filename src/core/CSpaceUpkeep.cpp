@@ -2,11 +2,15 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "core/CHistory.h"
+#include "core/CHistoryFilterTask.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceTask.h"
+#include "core/IAccountStateHook.h"
 #include "core/IFolderDecorationHook.h"
+#include "core/ITransferControl.h"
 #include "core/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
@@ -145,6 +149,9 @@ bool CSpace::finishSnapshotPhase(const QString& logPosition)
         KX_ASSERT(upkeepIsSnapshotPhase(getPhase()));
         return false;
     }
+    // The loaded snapshot wrote the Space's rows: the record reads them first.
+    if (!reloadFromDB())
+        return false;
     bool phaseChanged = false;
     {
         CDBTransactionGuard transaction;
@@ -165,6 +172,97 @@ bool CSpace::finishSnapshotPhase(const QString& logPosition)
     if (phaseChanged) {
         spaceManager()->phaseTask()->scheduleAsap(0, false);
         updateTaskStates(false);
+    }
+    if (CTask* filter = history()->filterTask())
+        filter->scheduleAsap(1, false);
+    return true;
+}
+
+bool CSpace::setFlags(int flags)
+{
+    const int old = getFlags();
+    if (flags == old)
+        return true;
+    const quint32 id = getSpaceID();
+    bool recalculateCache = false;
+    {
+        CSpaceLocker locker(this, 3, __LINE__);
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            return false;
+        CDBAPI api;
+        if (!api.updateSpaceColumn(id, QStringLiteral("Flags"), static_cast<quint32>(flags)))
+            return false;
+        const quint32 phase = getPhase();
+        const bool filePhase = phase == P_ACTIVE || phase == P_ACTIVE_IMPORT_SPACE_FROM_FS ||
+                               phase == P_UNPURGING_SPACE_IN_FS || phase == P_UNPURGING_SPACE_FROM_BACKUP;
+        const bool wasOffline = old & 0x1;
+        const bool isOffline = flags & 0x1;
+        bool offlineChanged = false;
+        if (filePhase && getMode() == M_Normal && wasOffline != isOffline) {
+            if (isOffline) {
+                if (!api.setFlagOnFiles(id, true))
+                    return false;
+            } else {
+                if (!api.setFlagOnFiles(id, false) || !api.clearFlagOnVersions(id))
+                    return false;
+                if (ITransferControl* transfers = ITransferControl::hook())
+                    transfers->abortTransfersOfSpace(id);
+            }
+            offlineChanged = true;
+        }
+        recalculateCache = filePhase && !isOffline;
+        if (!transaction.commit())
+            return false;
+        m_Record->Flags = flags;
+        if (offlineChanged)
+            scheduleOfflineAvailableSpaceTaskAsap();
+    }
+    // The working cache recounts its use when the archive manager comes;
+    // until then no cache is kept for offline files.
+    Q_UNUSED(recalculateCache);
+    emit doSpaceModified(id);
+    return true;
+}
+
+bool CSpace::reloadFromDB()
+{
+    CSpaceLocker locker(this, 3, __LINE__);
+    CDBQuery row = CDBAPI().getSpace(getSpaceID());
+    if (!row.isActive() || !row.next())
+        return false;
+    // The transient work state goes first: the row read next brings the
+    // trash expiry back, which a later reset would drop again.
+    resetTransientState();
+    m_Record->resetForReload();
+    loadFromDB(row);
+    m_Record->Activated = true;
+    return true;
+}
+
+bool CSpace::wipeOut()
+{
+    const quint32 id = getSpaceID();
+    const quint32 before = getPhase();
+    if (before == P_WIPED_OUT)
+        return true;
+    if (before != P_WIPEING_OUT) {
+        history()->closeSpaceTransfers(id);
+        CDBAPI api;
+        if (!api.resetSpace(id))
+            return false;
+        if (ITransferControl* transfers = ITransferControl::hook())
+            transfers->removeTransfersOfSpace(id, true);
+        history()->removeSpace(id);
+        reloadFromDB();
+    }
+    const IAccountStateHook* account = IAccountStateHook::hook();
+    if (account && account->isDeviceWipedOut() && getPhase() == P_WIPEING_OUT) {
+        CSpaceTask* wipeTask = task(TS_WipeOutSpace);
+        if (before != P_WIPEING_OUT)
+            wipeTask->scheduleAsap(0, false);
+        else
+            wipeTask->scheduleIn(10000);
     }
     return true;
 }

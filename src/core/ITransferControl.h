@@ -5,7 +5,8 @@
 #include "CHook.h"
 
 // What a Space asks of the transfer manager when its synchronization is
-// switched off. Without a hook there are no transfers to stop.
+// switched off or its local data is reset. Without a hook there are no
+// transfers to stop.
 class ITransferControl : public CHook<ITransferControl>
 {
 public:
@@ -15,4 +16,11 @@ public:
     virtual void abortTransfersOfSpace(quint32 spaceID) = 0;
     // Clears the error status of the Space's packages so they are tried again.
     virtual void resetPackageErrorsOfSpace(quint32 spaceID) = 0;
+    // Drops every upload and download entry of the Space, with its package
+    // errors when asked (the Space's rows are gone).
+    virtual void removeTransfersOfSpace(quint32 spaceID, bool resetPackageErrors)
+    {
+        Q_UNUSED(spaceID);
+        Q_UNUSED(resetPackageErrors);
+    }
 };

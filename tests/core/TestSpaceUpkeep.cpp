@@ -1,9 +1,14 @@
 #include "SpaceStateTestUtil.h"
 
+#include <atomic>
+
 #include <QDir>
 #include <QFileInfo>
 
+#include "QmJoiningThread.h"
 #include "core/CSpaceLocker.h"
+#include "core/CSpaceTask.h"
+#include "db/CDBFileFlag.h"
 #include "system/CFolderDecorationWin.h"
 
 namespace {
@@ -168,6 +173,153 @@ TEST_F(SpaceUpkeepTest, SnapshotPhaseEndsInJoiningOrRecovering)
     QSharedPointer<CSpace> active = makeSpace();
     EXPECT_FALSE(active->finishSnapshotPhase(QStringLiteral("4:10:0")));
     EXPECT_EQ(active->getPhase(), quint32(CSpace::P_ACTIVE));
+}
+
+} // namespace
+
+namespace {
+
+class SpaceOfflineFlagTest : public SpaceUpkeepTest
+{
+protected:
+    static quint32 insertFile(quint32 spaceID, const QString& name)
+    {
+        quint32 fileID = 0;
+        const QByteArray globalID = QByteArray::number(spaceID) + '-' + name.toUtf8();
+        EXPECT_TRUE(CDBAPI().insertFile(spaceID, 0, 0, 0, 1, QStringLiteral("/"), name, globalID, 0, 0, 0,
+                                        CDBFileFlag::Visible, 0, 0, &fileID));
+        return fileID;
+    }
+
+    static bool isMarked(quint32 fileID)
+    {
+        CDBQuery q = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT Flags FROM tbl_file WHERE ID = %1").arg(fileID));
+        return q.execute() && q.next() && (q.value(0).toInt() & CDBFileFlag::OfflineAvailable) != 0;
+    }
+};
+
+TEST_F(SpaceOfflineFlagTest, MarksFilesOnlyInFilePhasesOfANormalSpace)
+{
+    struct Case
+    {
+        quint32 phase;
+        int mode;
+        bool marked;
+    };
+    const Case cases[] = {
+        {CSpace::P_ACTIVE, CSpace::M_Normal, true},
+        {CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS, CSpace::M_Normal, true},
+        {CSpace::P_UNPURGING_SPACE_IN_FS, CSpace::M_Normal, true},
+        {CSpace::P_UNPURGING_SPACE_FROM_BACKUP, CSpace::M_Normal, true},
+        {CSpace::P_USER_LEAVING_ARC, CSpace::M_Normal, false},
+        {CSpace::P_ACTIVE, CSpace::M_Archived, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " mode " << c.mode);
+        SpaceStateSeed seed;
+        seed.phase = c.phase;
+        seed.mode = c.mode;
+        QSharedPointer<CSpace> space = makeSpace(seed);
+        const quint32 file = insertFile(space->getSpaceID(), QStringLiteral("a.txt"));
+        EXPECT_TRUE(space->setFlags(1));
+        EXPECT_EQ(column(space->getSpaceID(), QStringLiteral("Flags")).toInt(), 1);
+        EXPECT_EQ(space->getFlags(), 1);
+        EXPECT_EQ(isMarked(file), c.marked);
+        EXPECT_TRUE(space->setFlags(0));
+        EXPECT_FALSE(isMarked(file));
+    }
+}
+
+TEST_F(SpaceOfflineFlagTest, ColumnAndFileMarksChangeTogetherOrNotAtAll)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    const quint32 file = insertFile(space->getSpaceID(), QStringLiteral("a.txt"));
+    CDBQuery trigger = CDBQuery::makeUncachedQuery(QStringLiteral(
+        "CREATE TRIGGER fail_file_flags BEFORE UPDATE OF Flags ON tbl_file BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ASSERT_TRUE(trigger.execute());
+    EXPECT_FALSE(space->setFlags(1));
+    EXPECT_EQ(column(space->getSpaceID(), QStringLiteral("Flags")).toInt(), 0);
+    EXPECT_EQ(space->getFlags(), 0);
+    EXPECT_FALSE(isMarked(file));
+}
+
+TEST_F(SpaceUpkeepTest, ReloadReadsTheRowIntoAFreshRunTimeState)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    const quint32 id = space->getSpaceID();
+    space->setErrorFlag(CSpace::EF_DecryptionError);
+    space->setErrorCode(ATransfer::HS_Locked, 1);
+    space->record().SnapshotRequested = true;
+    ASSERT_TRUE(setColumn(id, QStringLiteral("OriginalName"), QStringLiteral("Renamed")));
+    ASSERT_TRUE(setColumn(id, QStringLiteral("SpaceRoot"), QString()));
+
+    EXPECT_TRUE(space->reloadFromDB());
+    EXPECT_EQ(space->getSpaceName(), QStringLiteral("Renamed"));
+    EXPECT_EQ(space->getErrorFlags(), 0u);
+    EXPECT_EQ(space->getErrorCode(1), 0u);
+    EXPECT_FALSE(space->record().SnapshotRequested.load());
+    EXPECT_TRUE(space->isActivated());
+
+    // A Space whose row is gone keeps what it has.
+    CDBQuery drop = CDBQuery::makeUncachedQuery(QStringLiteral("DELETE FROM tbl_space WHERE ID = %1").arg(id));
+    ASSERT_TRUE(drop.execute());
+    EXPECT_FALSE(space->reloadFromDB());
+    EXPECT_EQ(space->getSpaceName(), QStringLiteral("Renamed"));
+}
+
+TEST_F(SpaceUpkeepTest, WipeOutResetsOnceAndLeavesAWipedOutSpaceAlone)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    const quint32 id = space->getSpaceID();
+    regServer()->setDeviceWipedOut(true);
+    struct Restore
+    {
+        ~Restore() { regServer()->setDeviceWipedOut(false); }
+    } restore;
+
+    EXPECT_TRUE(space->wipeOut());
+    EXPECT_EQ(space->getPhase(), quint32(CSpace::P_WIPEING_OUT));
+    EXPECT_EQ(column(id, QStringLiteral("Phase")).toUInt() & 0xFFFF, quint32(CSpace::P_WIPEING_OUT));
+    EXPECT_TRUE(space->getOriginalName().isEmpty());
+    CSpaceTask* wipeTask = space->task(CSpace::TS_WipeOutSpace);
+    EXPECT_TRUE(wipeTask->isQueued());
+    wipeTask->detach();
+
+    // Again in phase 200: nothing is reset again; the task comes back later.
+    EXPECT_TRUE(space->wipeOut());
+    EXPECT_TRUE(wipeTask->isQueued());
+    wipeTask->detach();
+
+    // Phase 201 is the end.
+    ASSERT_TRUE(setColumn(id, QStringLiteral("Phase"), quint32(CSpace::P_WIPED_OUT)));
+    space->record().Phase = CSpace::P_WIPED_OUT;
+    EXPECT_TRUE(space->wipeOut());
+    EXPECT_EQ(column(id, QStringLiteral("Phase")).toUInt() & 0xFFFF, quint32(CSpace::P_WIPED_OUT));
+    EXPECT_FALSE(wipeTask->isQueued());
+}
+
+} // namespace
+
+namespace {
+
+// Task gates read the record without the Space's lock while another thread
+// reloads it: the record must stay the same object.
+TEST_F(SpaceUpkeepTest, GatesReadTheRecordWhileItIsReloaded)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    QmJoiningThread reader([&] {
+        while (!stop.load()) {
+            space->canSync();
+            space->canScan();
+            space->getSpaceStatusText();
+            ++reads;
+        }
+    }, [&] { stop = true; });
+    ASSERT_TRUE(qmWaitFor([&] { return reads.load() > 0; }));
+    for (int i = 0; i < 200; ++i)
+        EXPECT_TRUE(space->reloadFromDB());
 }
 
 } // namespace
