@@ -164,6 +164,13 @@ public:
     CSpace& operator=(const CSpace&) = delete;
 
     quint32 getSpaceID() const;
+    // The two phases in which a Space is in ordinary use.
+    static bool isActivePhase(quint32 phase) { return phase == P_ACTIVE || phase == P_ACTIVE_IMPORT_SPACE_FROM_FS; }
+    // The phases in which the Space's files are on disk and kept current.
+    static bool isFilePhase(quint32 phase)
+    {
+        return isActivePhase(phase) || phase == P_UNPURGING_SPACE_IN_FS || phase == P_UNPURGING_SPACE_FROM_BACKUP;
+    }
     CTaskCoordinator* taskCoordinator() const { return m_TaskCoordinator.get(); }
     CSpaceTask* task(int slot) const;
     // The class name, type code and display text of a task slot.

@@ -49,20 +49,9 @@ bool gateInTransferPhases(quint32 phase)
     }
 }
 
-bool gateInActivePhases(quint32 phase)
-{
-    return phase == CSpace::P_ACTIVE || phase == CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS;
-}
-
-bool gateInDownloadPhases(quint32 phase)
-{
-    return gateInActivePhases(phase) || phase == CSpace::P_UNPURGING_SPACE_IN_FS
-        || phase == CSpace::P_UNPURGING_SPACE_FROM_BACKUP;
-}
-
 bool gateInSnapshotPhases(quint32 phase)
 {
-    return gateInActivePhases(phase) || phase == CSpace::P_JOINING_FROM_SNAPSHOT
+    return CSpace::isActivePhase(phase) || phase == CSpace::P_JOINING_FROM_SNAPSHOT
         || phase == CSpace::P_RECOVERING_FROM_SNAPSHOT;
 }
 
@@ -97,7 +86,7 @@ bool CSpace::canRunAnyTask() const
 bool CSpace::canWorkOnFolder() const
 {
     constexpr quint32 blocking = EF_PathNotFound | EF_NoFreeDiskSpace | EF_DataVolumeFull;
-    return gateFileSystemFeatureOn() && canRunAnyTask() && gateInActivePhases(m_Record->Phase.load())
+    return gateFileSystemFeatureOn() && canRunAnyTask() && CSpace::isActivePhase(m_Record->Phase.load())
         && m_Record->Mode.load() == M_Normal && !m_Record->ReadOnly.load()
         && (m_Record->ErrorFlags.load() & blocking) == 0;
 }
@@ -130,7 +119,7 @@ bool CSpace::canDeleteOnServer() const
 
 bool CSpace::canDownload() const
 {
-    return canRunAnyTask() && gateInDownloadPhases(m_Record->Phase.load())
+    return canRunAnyTask() && CSpace::isFilePhase(m_Record->Phase.load())
         && (m_Record->ErrorFlags.load() & EF_DataVolumeFull) == 0;
 }
 
@@ -154,7 +143,7 @@ bool CSpace::canWatchFolder() const
 
 bool CSpace::canMakeOfflineAvailable() const
 {
-    return canRunAnyTask() && gateInDownloadPhases(m_Record->Phase.load()) && !m_Record->SnapshotRequested.load()
+    return canRunAnyTask() && CSpace::isFilePhase(m_Record->Phase.load()) && !m_Record->SnapshotRequested.load()
         && !m_Record->SnapshotInProgress.load();
 }
 

@@ -44,11 +44,6 @@ bool isUsablePhaseOfSpaceManager(quint32 phase)
     }
 }
 
-bool isActivePhaseOfSpaceManager(quint32 phase)
-{
-    return phase == CSpace::P_ACTIVE || phase == CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS;
-}
-
 } // namespace
 
 // ---- CSpaceIterator
@@ -591,7 +586,7 @@ QList<quint32> CSpaceManager::getActiveSpaceIDs(bool onlyTransferEnabled)
 {
     QList<quint32> ids;
     for (const QSharedPointer<CSpace>& space : activeSpaces()) {
-        if (!isActivePhaseOfSpaceManager(space->getPhase()))
+        if (!CSpace::isActivePhase(space->getPhase()))
             continue;
         if (onlyTransferEnabled && !space->isTransferEnabled())
             continue;

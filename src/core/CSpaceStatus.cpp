@@ -204,7 +204,7 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
             CDBAPI api;
             if (!api.setSpacePhase(spaceID, phase, newOptions))
                 return false;
-            const bool wasActive = oldPhase == P_ACTIVE || oldPhase == P_ACTIVE_IMPORT_SPACE_FROM_FS;
+            const bool wasActive = isActivePhase(oldPhase);
             if (changesPhase && wasActive) {
                 r.SnapshotRequested = false;
                 r.SnapshotInProgress = false;
@@ -249,7 +249,7 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
     const bool transferEnabled = r.TransferEnabled.load();
 
     bool errorChecks = false;
-    if (phase == P_ACTIVE || phase == P_ACTIVE_IMPORT_SPACE_FROM_FS) {
+    if (isActivePhase(phase)) {
         errorChecks = true;
         if (getLocalUserRights().testFlag(CRightMap::eFileChange)) {
             text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "OK"), nullptr);

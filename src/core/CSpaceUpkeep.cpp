@@ -79,7 +79,7 @@ void CSpace::decorateSpaceFolder()
     if (!upkeepFeatureOn())
         return;
     const quint32 phase = getPhase();
-    if ((phase != P_ACTIVE && phase != P_ACTIVE_IMPORT_SPACE_FROM_FS) || getMode() != M_Normal)
+    if (!isActivePhase(phase) || getMode() != M_Normal)
         return;
     if (getErrorFlags() & (EF_PathNotFound | EF_NoFreeDiskSpace | EF_UpgradeRequired))
         return;
@@ -194,8 +194,7 @@ bool CSpace::setFlags(int flags)
         if (!api.updateSpaceColumn(id, QStringLiteral("Flags"), static_cast<quint32>(flags)))
             return false;
         const quint32 phase = getPhase();
-        const bool filePhase = phase == P_ACTIVE || phase == P_ACTIVE_IMPORT_SPACE_FROM_FS ||
-                               phase == P_UNPURGING_SPACE_IN_FS || phase == P_UNPURGING_SPACE_FROM_BACKUP;
+        const bool filePhase = isFilePhase(phase);
         const bool wasOffline = old & 0x1;
         const bool isOffline = flags & 0x1;
         bool offlineChanged = false;

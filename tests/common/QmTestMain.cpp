@@ -3,8 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
-#include "app/CLayerHooks.h"
 #include "QmTestUtil.h"
+#include "app/CLayerHooks.h"
+#include "core/CTask.h"
+
+namespace {
+
+// No task that a test left queued (a Space's, the history's) carries over
+// into the next test, whatever the order the tests run in.
+class QmTaskIsolation : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { CTask::cancelAll(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,5 +29,6 @@ int main(int argc, char** argv)
     CLayerHooks::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     qmTestInitialize();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);
     return RUN_ALL_TESTS();
 }
