@@ -53,6 +53,14 @@ public:
     static bool isSupportedScheme(const QString& scheme);
 
     bool operator==(const CTransferUrl& other) const;
+
+    // ---- Changes a server record makes to a URL read from an access file ----
+    // Sets the scheme and runs the type detection on it; no-op on no URL.
+    void setScheme(const QString& scheme);
+    // Sets the protocol type of a URL; no-op on no URL.
+    void setType(int type);
+    void setUserName(const QString& userName);
+    void setPassword(const QString& password);
     bool operator!=(const CTransferUrl& other) const { return !(*this == other); }
 
 private:
