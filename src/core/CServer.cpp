@@ -57,7 +57,7 @@ bool CServer::encryptURL(const QString& userName, const CTransferUrl& url, QByte
     // A URL encrypted for no user would be stored but never load again.
     if (userName.isEmpty() || url.isEmpty())
         return false;
-    return CUserDataCrypter(userName).encrypt(url.asString(CTransferUrl::eFull).toUtf8(), out) && !out.isEmpty();
+    return CUserDataCrypter(userName).encrypt(url.toLogicalProtocolString().toUtf8(), out) && !out.isEmpty();
 }
 
 void CServer::checkRepositoryInvariant() const
@@ -169,8 +169,7 @@ void CServer::informMembersOfServerChange()
             for (CSpaceUser* user : users) {
                 if (!user || user->getAddressID() == 0 || addressIDs.contains(user->getAddressID()))
                     continue;
-                if (userManagerExists()
-                    && !userManager()->getAddress(user->getAddressID()).getUserRegName().isEmpty())
+                if (!userManager()->getAddress(user->getAddressID()).getUserRegName().isEmpty())
                     addressIDs.insert(user->getAddressID());
             }
         }
@@ -182,7 +181,7 @@ void CServer::informMembersOfServerChange()
         CChangeServerMessage message;
         message.svrServerGlobalID = QString::fromLatin1(m_ServerGlobalID);
         message.svrAddressID = addressID;
-        message.srvUrl = m_Url.asString(CTransferUrl::eFull);
+        message.srvUrl = m_Url.toLogicalProtocolString();
         message.srvPageSize = m_LogPageSize;
         message.globalSpaceIds = spaceGlobalIDs;
         CServerChangeJobs::add(message);
@@ -195,7 +194,7 @@ void CServer::writeAccessElements(QXmlStreamWriter& writer) const
 {
     writer.writeTextElement(QStringLiteral("RepositoryName"), m_ServerName);
     writer.writeTextElement(QStringLiteral("globalDepotID"), QString::fromLatin1(m_ServerGlobalID));
-    writer.writeTextElement(QStringLiteral("HostUrl"), m_Url.asString(CTransferUrl::eFull));
+    writer.writeTextElement(QStringLiteral("HostUrl"), m_Url.toLogicalProtocolString());
     writer.writeTextElement(QStringLiteral("OwnerName"), m_OwnerName);
     // Always UTC, as the reader takes it: a file carried to another time zone
     // keeps its time.

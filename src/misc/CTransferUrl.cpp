@@ -120,3 +120,27 @@ void CTransferUrl::setPassword(const QString& password)
     if (!isEmpty())
         m_Url.setPassword(password, QUrl::DecodedMode);
 }
+
+QString CTransferUrl::toLogicalProtocolString() const
+{
+    if (isEmpty())
+        return QString();
+    const bool secure = m_Url.scheme() == QLatin1String("https");
+    QUrl url(m_Url);
+    switch (m_Type) {
+    case eKX2:
+        if (secure)
+            url.setScheme(QStringLiteral("kx2"));
+        break;
+    case eKXP:
+        if (secure)
+            url.setScheme(QStringLiteral("kxp"));
+        break;
+    case eDAV:
+        url.setScheme(secure ? QStringLiteral("davs") : QStringLiteral("dav"));
+        break;
+    default:
+        break;
+    }
+    return url.toString(QUrl::None);
+}

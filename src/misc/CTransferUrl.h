@@ -39,7 +39,9 @@ public:
 
     QString asString(int options = eFull) const;
     QString asStringWithOptions(int options) const { return asString(options); }
-    QString toLogicalProtocolString() const { return asString(eFull); }
+    // The full text with the scheme that names the protocol type, so that
+    // parsing it gives the same type back (http and https stand for eKX1).
+    QString toLogicalProtocolString() const;
 
     QString userName() const { return m_Url.userName(); }
     QString host() const { return m_Url.host(); }

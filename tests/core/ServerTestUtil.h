@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include "CSettings.h"
 #include "SpaceStateTestUtil.h"
 #include "core/CServer.h"
 #include "core/CServerChangeJobs.h"

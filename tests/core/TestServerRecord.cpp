@@ -233,7 +233,7 @@ TEST_F(ServerRecordTest, UnusableURLsAndUnsafeDocumentsAreRefused)
             crypter)));
         QDomDocument doc;
         ASSERT_TRUE(doc.setContent(QStringLiteral("<s><RepositoryName>D</RepositoryName><HostUrl>%1</HostUrl></s>")
-                                       .arg(QLatin1String(url).toString().toHtmlEscaped())));
+                                       .arg(QString::fromLatin1(url).toHtmlEscaped())));
         CServer fromBackup(0);
         EXPECT_FALSE(fromBackup.readFromElement(doc.documentElement()));
     }
@@ -301,7 +301,7 @@ TEST_F(ServerRecordTest, URLChangeQueuesOneNoticePerMemberWithARegistrationName)
     EXPECT_EQ(jobs.at(1).svrAddressID, a->getUser(carol)->getAddressID());
     for (const CChangeServerMessage& job : jobs) {
         EXPECT_EQ(job.svrServerGlobalID, QStringLiteral("depot-1"));
-        EXPECT_EQ(job.srvUrl, newURL.asString(CTransferUrl::eFull));
+        EXPECT_EQ(job.srvUrl, newURL.toLogicalProtocolString());
         EXPECT_EQ(job.srvPageSize, 2048u);
         EXPECT_EQ(job.globalSpaceIds, QStringList{QString::fromLatin1(a->getGlobalID())});
     }
