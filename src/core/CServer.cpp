@@ -28,8 +28,7 @@ const char* const CServer::kTimeFormat = "dd.MM.yyyy hh:mm:ss";
 CServer::CServer(quint32 serverID, bool ownCloudServer)
     : m_ServerID(serverID)
     , m_Flags(ownCloudServer ? quint32(IsMyCloudServer) : 0u)
-{
-}
+{ }
 
 CServer::~CServer() = default;
 
@@ -199,8 +198,7 @@ void CServer::writeAccessElements(QXmlStreamWriter& writer) const
     // Always UTC, as the reader takes it: a file carried to another time zone
     // keeps its time.
     writer.writeTextElement(QStringLiteral("RepositoryCreated"),
-                            m_CreationTime.isValid() ? m_CreationTime.toUTC().toString(QLatin1String(kTimeFormat))
-                                                     : QString());
+        m_CreationTime.isValid() ? m_CreationTime.toUTC().toString(QLatin1String(kTimeFormat)) : QString());
     if (!m_PublicKeyID.isEmpty())
         writer.writeTextElement(QStringLiteral("HostName"), m_PublicKeyID);
     if (m_LogPageSize != 0)

@@ -6,8 +6,7 @@
 CServerIterator::CServerIterator(CSpaceManager* manager, const QList<quint32>& ids)
     : m_Manager(manager)
     , m_IDs(ids)
-{
-}
+{ }
 
 CServerIterator::~CServerIterator() = default;
 

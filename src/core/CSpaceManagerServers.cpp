@@ -52,8 +52,8 @@ QSharedPointer<CServer> CSpaceManager::getServer(quint32 serverID, const char* f
     return lookUpOrLoadServer(serverID, &row, file, line);
 }
 
-QSharedPointer<CServer> CSpaceManager::lookUpOrLoadServer(quint32 serverID, const QSqlQuery* row, const char* file,
-                                                          int line)
+QSharedPointer<CServer> CSpaceManager::lookUpOrLoadServer(
+    quint32 serverID, const QSqlQuery* row, const char* file, int line)
 {
     QSharedPointer<CServer> server;
     {
@@ -119,17 +119,10 @@ QList<quint32> CSpaceManager::getServerIDs(bool filter)
         bool listed = false;
         switch (it.value()->getServerURL().type()) {
         case CTransferUrl::eKX1:
-        case CTransferUrl::eKX2:
-            listed = enterprise;
-            break;
-        case CTransferUrl::eDAV:
-            listed = webdav;
-            break;
-        case CTransferUrl::eKXP:
-            listed = kxps;
-            break;
-        default:
-            break;
+        case CTransferUrl::eKX2: listed = enterprise; break;
+        case CTransferUrl::eDAV: listed = webdav; break;
+        case CTransferUrl::eKXP: listed = kxps; break;
+        default: break;
         }
         if (listed)
             ids.append(it.key());
@@ -188,12 +181,11 @@ QSharedPointer<CServer> CSpaceManager::getDefaultServer()
 
 QString CSpaceManager::getDefaultServerName()
 {
-    ServerRelease release{getDefaultServer()};
+    ServerRelease release {getDefaultServer()};
     return release.server ? release.server->getServerName() : QString();
 }
 
-bool CSpaceManager::createServer(quint32& serverID, const QString& name, const CTransferUrl& url,
-                                 quint32 logPageSize)
+bool CSpaceManager::createServer(quint32& serverID, const QString& name, const CTransferUrl& url, quint32 logPageSize)
 {
     serverID = 0;
     const QString userName = LoginData::userName();
@@ -204,21 +196,20 @@ bool CSpaceManager::createServer(quint32& serverID, const QString& name, const C
         LOG_CRITICAL << "Error creating server: unable to encrypted URL" << name;
         return false;
     }
-    if (!CDBAPI().insertServer(&serverID, LoginData::registrationID(), name,
-                               CGlobalIDGenerator::instance()->generate(), userName, stored,
-                               QDateTime::currentDateTimeUtc(), 0, QString(), QString(), CServer::IsCompanyServer,
-                               logPageSize))
+    if (!CDBAPI().insertServer(&serverID, LoginData::registrationID(), name, CGlobalIDGenerator::instance()->generate(),
+            userName, stored, QDateTime::currentDateTimeUtc(), 0, QString(), QString(), CServer::IsCompanyServer,
+            logPageSize))
         return false;
     {
-        ServerRelease release{getServer(serverID, __FILE__, __LINE__)};
+        ServerRelease release {getServer(serverID, __FILE__, __LINE__)};
         KX_ASSERT(!release.server.isNull() && (serverURL == release.server->getServerURL().toLogicalProtocolString()));
     }
     autoBackupSpacesAndServers();
     return true;
 }
 
-bool CSpaceManager::createServerInternal(const CServer& server, const QString& name, bool replaceSameName,
-                                         bool autoBackup, bool& isNew)
+bool CSpaceManager::createServerInternal(
+    const CServer& server, const QString& name, bool replaceSameName, bool autoBackup, bool& isNew)
 {
     isNew = false;
     QByteArray stored;
@@ -230,7 +221,7 @@ bool CSpaceManager::createServerInternal(const CServer& server, const QString& n
 
     quint32 replacedID = 0;
     if (QSharedPointer<CServer> same = findServerByGlobalID(server.getServerGlobalID())) {
-        ServerRelease release{same};
+        ServerRelease release {same};
         if (same->getServerName() == wanted) {
             LOG_WARNING << "Server with global ID already exists" << server.getServerGlobalID();
             return true;
@@ -279,9 +270,8 @@ bool CSpaceManager::createServerInternal(const CServer& server, const QString& n
         KX_ASSERT(!server.getRepositoryID() || !server.getContractNumber().isEmpty());
     quint32 newID = 0;
     if (!api.insertServer(&newID, LoginData::registrationID(), chosen, server.getServerGlobalID(),
-                          server.getOwnerName(), stored, server.getCreationTime(), server.getRepositoryID(),
-                          server.getContractNumber(), server.getPublicKeyID(), server.getServerFlags(),
-                          server.getLogPageSize()))
+            server.getOwnerName(), stored, server.getCreationTime(), server.getRepositoryID(),
+            server.getContractNumber(), server.getPublicKeyID(), server.getServerFlags(), server.getLogPageSize()))
         return false;
     if (!guard.commit())
         return false;
@@ -291,7 +281,7 @@ bool CSpaceManager::createServerInternal(const CServer& server, const QString& n
             m_Servers.remove(id);
     }
     {
-        ServerRelease release{getServer(newID, __FILE__, __LINE__)};
+        ServerRelease release {getServer(newID, __FILE__, __LINE__)};
     }
     if (autoBackup)
         autoBackupSpacesAndServers();
@@ -311,7 +301,7 @@ bool CSpaceManager::importServerFromFile(const CPath& path, bool ownCloudServer,
 }
 
 bool CSpaceManager::importServerFromData(const QByteArray& data, bool ownCloudServer, const QString& name,
-                                         bool replaceSameName, bool autoBackup, bool& isNew)
+    bool replaceSameName, bool autoBackup, bool& isNew)
 {
     isNew = false;
     CServer server(0, ownCloudServer);
@@ -320,8 +310,8 @@ bool CSpaceManager::importServerFromData(const QByteArray& data, bool ownCloudSe
     return createServerInternal(server, name, replaceSameName, autoBackup, isNew);
 }
 
-bool CSpaceManager::importServerFromBackup(const QDomElement& element, bool ownCloudServer, const QString& name,
-                                           bool autoBackup, bool& isNew)
+bool CSpaceManager::importServerFromBackup(
+    const QDomElement& element, bool ownCloudServer, const QString& name, bool autoBackup, bool& isNew)
 {
     isNew = false;
     CServer server(0, ownCloudServer);
@@ -341,8 +331,8 @@ bool CSpaceManager::deleteServer(quint32 serverID)
 
 bool CSpaceManager::deleteServerOfRepository(quint32 repositoryID, QString& name)
 {
-    QSharedPointer<CServer> server =
-        findServer(this, [&](const CServer& s) { return s.getRepositoryID() == repositoryID; });
+    QSharedPointer<CServer> server
+        = findServer(this, [&](const CServer& s) { return s.getRepositoryID() == repositoryID; });
     if (!server)
         return false;
     name = server->getServerName();

@@ -44,7 +44,7 @@ protected:
     {
         CServerChangeJobs::take();
         for (int id : {ESetting::DefaultServer, ESetting::EnableEnterpriseServer, ESetting::EnableKxps,
-                       ESetting::EnableWebdav, ESetting::EnableImportServer})
+                 ESetting::EnableWebdav, ESetting::EnableImportServer})
             settings()->resetSetting(id);
         SpaceStateTest::TearDown();
         // No login now: the registry empties.
@@ -56,8 +56,8 @@ protected:
     {
         quint32 id = 0;
         EXPECT_TRUE(CDBAPI().insertServer(&id, seed.registrationID, seed.name, seed.globalID, seed.owner,
-                                          encryptFor(userName(), seed.url), seed.created, seed.repositoryID,
-                                          seed.contract, seed.publicKeyID, seed.flags, seed.logPageSize));
+            encryptFor(userName(), seed.url), seed.created, seed.repositoryID, seed.contract, seed.publicKeyID,
+            seed.flags, seed.logPageSize));
         return id;
     }
 
@@ -88,8 +88,8 @@ protected:
     }
 
     // An access document with the given text elements, encrypted as a file is.
-    static QByteArray accessData(const QList<QPair<QString, QString>>& elements, IEncryption& crypter,
-                                 const QString& type = QString())
+    static QByteArray accessData(
+        const QList<QPair<QString, QString>>& elements, IEncryption& crypter, const QString& type = QString())
     {
         CEncryptedXMLWriter writer;
         writer.writeStartDocument();

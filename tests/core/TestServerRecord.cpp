@@ -127,8 +127,8 @@ TEST_F(ServerRecordTest, LocalFlagBitsNeverComeFromTheFileOrTheElement)
     const QList<QPair<QString, QString>> elements = {{QStringLiteral("RepositoryName"), QStringLiteral("Depot")},
         {QStringLiteral("globalDepotID"), QStringLiteral("g-1")},
         {QStringLiteral("HostUrl"), QStringLiteral("kx2://depot.example/repo")},
-        {QStringLiteral("ServerFlags"), QString::number(CServer::IsCompanyServer | CServer::IsMyCloudServer
-                                                        | CServer::UseHttpsForPublish)}};
+        {QStringLiteral("ServerFlags"),
+            QString::number(CServer::IsCompanyServer | CServer::IsMyCloudServer | CServer::UseHttpsForPublish)}};
     CUserDataCrypter userCrypter(userName());
     CStaticMasterCrypter staticCrypter;
     struct Case
@@ -181,8 +181,8 @@ TEST_F(ServerRecordTest, TypeAttributeDecidesTheProtocol)
         SCOPED_TRACE(QString::fromLatin1("%1 %2").arg(QLatin1String(c.hostUrl), QLatin1String(c.type)).toStdString());
         CServer server(0);
         ASSERT_TRUE(server.importAccessData(accessData({{QStringLiteral("RepositoryName"), QStringLiteral("D")},
-                                                        {QStringLiteral("HostUrl"), QLatin1String(c.hostUrl)}},
-                                                       crypter, QLatin1String(c.type))));
+                                                           {QStringLiteral("HostUrl"), QLatin1String(c.hostUrl)}},
+            crypter, QLatin1String(c.type))));
         EXPECT_EQ(server.getServerURL().type(), c.expectedType);
         EXPECT_EQ(server.getServerURL().url().scheme(), QLatin1String(c.expectedScheme));
     }
@@ -194,13 +194,15 @@ TEST_F(ServerRecordTest, DocumentFieldsAndDerivedGlobalIDs)
     {
         // From the repository ID: the hex MD5 of its decimal text.
         CServer server(0);
-        ASSERT_TRUE(server.importAccessData(accessData({{QStringLiteral("RepositoryName"), QStringLiteral("D")},
-            {QStringLiteral("HostUrl"), QStringLiteral("kx2://depot.example/r")},
-            {QStringLiteral("RepositoryID"), QStringLiteral("1234")},
-            {QStringLiteral("ContractNumber"), QStringLiteral("C-9")},
-            {QStringLiteral("OwnerName"), QStringLiteral("dave::reg.example")},
-            {QStringLiteral("UserName"), QStringLiteral("u ser")},
-            {QStringLiteral("Password"), QStringLiteral("p@ss:word")}}, crypter)));
+        ASSERT_TRUE(
+            server.importAccessData(accessData({{QStringLiteral("RepositoryName"), QStringLiteral("D")},
+                                                   {QStringLiteral("HostUrl"), QStringLiteral("kx2://depot.example/r")},
+                                                   {QStringLiteral("RepositoryID"), QStringLiteral("1234")},
+                                                   {QStringLiteral("ContractNumber"), QStringLiteral("C-9")},
+                                                   {QStringLiteral("OwnerName"), QStringLiteral("dave::reg.example")},
+                                                   {QStringLiteral("UserName"), QStringLiteral("u ser")},
+                                                   {QStringLiteral("Password"), QStringLiteral("p@ss:word")}},
+                crypter)));
         EXPECT_EQ(server.getServerGlobalID(), QByteArray("81dc9bdb52d04dc20036dbd8313ed055"));
         EXPECT_EQ(server.getOwnerName(), QStringLiteral("dave"));
         EXPECT_EQ(server.getServerURL().userName(), QStringLiteral("u ser"));
@@ -213,8 +215,8 @@ TEST_F(ServerRecordTest, DocumentFieldsAndDerivedGlobalIDs)
         CServer a(0);
         CServer b(0);
         const QByteArray data = accessData({{QStringLiteral("RepositoryName"), QStringLiteral("D")},
-                                            {QStringLiteral("HostUrl"), QStringLiteral("kx2://depot.example/r")}},
-                                           crypter);
+                                               {QStringLiteral("HostUrl"), QStringLiteral("kx2://depot.example/r")}},
+            crypter);
         ASSERT_TRUE(a.importAccessData(data));
         ASSERT_TRUE(b.importAccessData(data));
         EXPECT_EQ(a.getServerGlobalID().size(), 32);
@@ -303,7 +305,7 @@ TEST_F(ServerRecordTest, URLChangeQueuesOneNoticePerMemberWithARegistrationName)
         EXPECT_EQ(job.svrServerGlobalID, QStringLiteral("depot-1"));
         EXPECT_EQ(job.srvUrl, newURL.toLogicalProtocolString());
         EXPECT_EQ(job.srvPageSize, 2048u);
-        EXPECT_EQ(job.globalSpaceIds, QStringList{QString::fromLatin1(a->getGlobalID())});
+        EXPECT_EQ(job.globalSpaceIds, QStringList {QString::fromLatin1(a->getGlobalID())});
     }
     // The same URL again is no change and tells nobody.
     ASSERT_TRUE(server->setServerURL(newURL, true));

@@ -59,7 +59,7 @@ TEST_F(ServerRegistryTest, GetServerLoadsOnlyTheCurrentRegistrationsRows)
     EXPECT_TRUE(spaceManager()->getServer(0, __FILE__, __LINE__).isNull());
 
     spaceManager()->loadServers();
-    EXPECT_EQ(spaceManager()->getServerIDs(false), QList<quint32>{ownID});
+    EXPECT_EQ(spaceManager()->getServerIDs(false), QList<quint32> {ownID});
 }
 
 TEST_F(ServerRegistryTest, FiltersAndTheDefaultServer)
@@ -70,7 +70,7 @@ TEST_F(ServerRegistryTest, FiltersAndTheDefaultServer)
         const char* url;
     };
     const Row rows[] = {{"Enterprise", "kx2://e.example/r"}, {"Dav", "davs://d.example/r"},
-                        {"Kxp", "kxp://k.example/r"}, {"Unknown", "ftp://u.example/r"}};
+        {"Kxp", "kxp://k.example/r"}, {"Unknown", "ftp://u.example/r"}};
     QList<quint32> ids;
     int n = 0;
     for (const Row& row : rows) {
@@ -82,7 +82,7 @@ TEST_F(ServerRegistryTest, FiltersAndTheDefaultServer)
     }
     spaceManager()->loadServers();
     // An unknown protocol is never listed.
-    EXPECT_EQ(spaceManager()->getServerIDs(false), (QList<quint32>{ids[0], ids[1], ids[2]}));
+    EXPECT_EQ(spaceManager()->getServerIDs(false), (QList<quint32> {ids[0], ids[1], ids[2]}));
     EXPECT_EQ(settings()->getString(ESetting::DefaultServer), QStringLiteral("Enterprise"));
 
     struct Case
@@ -90,8 +90,8 @@ TEST_F(ServerRegistryTest, FiltersAndTheDefaultServer)
         bool enterprise, kxps, webdav;
         QList<int> listed;
     };
-    const Case cases[] = {{true, true, true, {0, 1, 2}}, {false, true, true, {1, 2}},
-                          {true, false, true, {0, 1}}, {true, true, false, {0, 2}}, {false, false, false, {}}};
+    const Case cases[] = {{true, true, true, {0, 1, 2}}, {false, true, true, {1, 2}}, {true, false, true, {0, 1}},
+        {true, true, false, {0, 2}}, {false, false, false, {}}};
     for (const Case& c : cases) {
         settings()->setSetting(static_cast<int>(ESetting::EnableEnterpriseServer), c.enterprise);
         settings()->setSetting(static_cast<int>(ESetting::EnableKxps), c.kxps);
@@ -100,7 +100,7 @@ TEST_F(ServerRegistryTest, FiltersAndTheDefaultServer)
         for (int i : c.listed)
             expected << ids[i];
         EXPECT_EQ(spaceManager()->getServerIDs(true), expected);
-        EXPECT_EQ(spaceManager()->getServerIDs(false), (QList<quint32>{ids[0], ids[1], ids[2]}));
+        EXPECT_EQ(spaceManager()->getServerIDs(false), (QList<quint32> {ids[0], ids[1], ids[2]}));
     }
 
     // A named default wins; a name of no server falls back to the first listed.
@@ -130,13 +130,13 @@ TEST_F(ServerRegistryTest, CreateServerInternalReplacesAndNumbersNames)
     // The same global ID and name: nothing is stored.
     ASSERT_TRUE(spaceManager()->createServerInternal(*first, QString(), false, false, isNew));
     EXPECT_FALSE(isNew);
-    EXPECT_EQ(namesOfRows(), QStringList{QStringLiteral("N")});
+    EXPECT_EQ(namesOfRows(), QStringList {QStringLiteral("N")});
 
     // The same global ID under another name replaces the row.
     const QList<quint32> before = spaceManager()->getServerIDs(false);
     ASSERT_TRUE(spaceManager()->createServerInternal(*first, QStringLiteral("Other"), false, false, isNew));
     EXPECT_FALSE(isNew);
-    EXPECT_EQ(namesOfRows(), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(namesOfRows(), QStringList {QStringLiteral("Other")});
     const QList<quint32> after = spaceManager()->getServerIDs(false);
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after.first(), before.first());
@@ -147,14 +147,15 @@ TEST_F(ServerRegistryTest, CreateServerInternalReplacesAndNumbersNames)
         ASSERT_TRUE(spaceManager()->createServerInternal(*record, QString(), false, false, isNew));
         EXPECT_TRUE(isNew);
     }
-    EXPECT_EQ(namesOfRows(), (QStringList{QStringLiteral("Other"), QStringLiteral("N"), QStringLiteral("N-2"),
-                                          QStringLiteral("N-3")}));
+    EXPECT_EQ(namesOfRows(),
+        (QStringList {QStringLiteral("Other"), QStringLiteral("N"), QStringLiteral("N-2"), QStringLiteral("N-3")}));
 
     // Replacing by name takes the named server's place.
-    const auto replacing = importedRecord(QStringLiteral("N"), QStringLiteral("g-4"), QStringLiteral("kx2://r.example/r"));
+    const auto replacing
+        = importedRecord(QStringLiteral("N"), QStringLiteral("g-4"), QStringLiteral("kx2://r.example/r"));
     ASSERT_TRUE(spaceManager()->createServerInternal(*replacing, QString(), true, false, isNew));
-    EXPECT_EQ(namesOfRows(), (QStringList{QStringLiteral("Other"), QStringLiteral("N-2"), QStringLiteral("N-3"),
-                                          QStringLiteral("N")}));
+    EXPECT_EQ(namesOfRows(),
+        (QStringList {QStringLiteral("Other"), QStringLiteral("N-2"), QStringLiteral("N-3"), QStringLiteral("N")}));
     EXPECT_EQ(spaceManager()->getServerIDs(false).size(), 4);
 
     // Every stored record loads again, with the import's key-file bit.
@@ -173,7 +174,8 @@ TEST_F(ServerRegistryTest, CreateServerInternalReplacesAndNumbersNames)
 TEST_F(ServerRegistryTest, CreateImportAndDelete)
 {
     quint32 id = 0;
-    ASSERT_TRUE(spaceManager()->createServer(id, QStringLiteral("Made"), CTransferUrl(QByteArray("kx2://m.example/r")), 1024));
+    ASSERT_TRUE(
+        spaceManager()->createServer(id, QStringLiteral("Made"), CTransferUrl(QByteArray("kx2://m.example/r")), 1024));
     {
         CServerLockHandle server(spaceManager()->getServer(id, __FILE__, __LINE__));
         ASSERT_FALSE(server.isNull());
@@ -186,7 +188,8 @@ TEST_F(ServerRegistryTest, CreateImportAndDelete)
     // Without a login nothing is created: the URL could not be read back.
     regServer()->setLogin(kRegistrationID, QString(), QStringLiteral("reg.example"), 5);
     quint32 none = 0;
-    EXPECT_FALSE(spaceManager()->createServer(none, QStringLiteral("X"), CTransferUrl(QByteArray("kx2://x.example/r")), 0));
+    EXPECT_FALSE(
+        spaceManager()->createServer(none, QStringLiteral("X"), CTransferUrl(QByteArray("kx2://x.example/r")), 0));
     regServer()->setLogin(kRegistrationID, userName(), QStringLiteral("reg.example"), 5);
     EXPECT_EQ(serverRowCount(), 1);
 
@@ -194,7 +197,8 @@ TEST_F(ServerRegistryTest, CreateImportAndDelete)
     QmTestDir dir;
     const CPath file(dir.filePath(QStringLiteral("server.xml")));
     {
-        const auto record = importedRecord(QStringLiteral("Imported"), QStringLiteral("g-i"), QStringLiteral("davs://i.example/r"));
+        const auto record
+            = importedRecord(QStringLiteral("Imported"), QStringLiteral("g-i"), QStringLiteral("davs://i.example/r"));
         ASSERT_TRUE(record->exportDataToFile(file, false));
     }
     bool isNew = false;
@@ -212,7 +216,7 @@ TEST_F(ServerRegistryTest, CreateImportAndDelete)
 
     EXPECT_TRUE(spaceManager()->deleteServer(id));
     EXPECT_TRUE(spaceManager()->getServer(id, __FILE__, __LINE__).isNull());
-    EXPECT_EQ(namesOfRows(), QStringList{QStringLiteral("Imported")});
+    EXPECT_EQ(namesOfRows(), QStringList {QStringLiteral("Imported")});
 }
 
 TEST_F(ServerRegistryTest, UpdateServerURLDoesNotWaitForAServerUnderTheMapLock)
