@@ -3,6 +3,7 @@
 
 #include <QDomDocument>
 #include <QSqlQuery>
+#include <QXmlStreamWriter>
 
 #include <cstdlib>
 #include <ctime>
@@ -310,4 +311,56 @@ TEST_F(ServerRecordTest, URLChangeQueuesOneNoticePerMemberWithARegistrationName)
     // The same URL again is no change and tells nobody.
     ASSERT_TRUE(server->setServerURL(newURL, true));
     EXPECT_TRUE(CServerChangeJobs::take().isEmpty());
+}
+
+TEST_F(ServerRecordTest, BackupElementRoundTripAndItsConditions)
+{
+    TimeZoneGuard zone("PST8PDT");
+    ServerSeed seed;
+    seed.repositoryID = 12;
+    seed.contract = QStringLiteral("C-12");
+    seed.publicKeyID = QStringLiteral("pk");
+    seed.flags = CServer::IsCompanyServer | CServer::HttpsUsedByClients;
+    seed.logPageSize = 512;
+    seed.url = "davs://depot.example/r";
+    const std::unique_ptr<CServer> source = loadedServer(seed);
+    QString text;
+    {
+        QXmlStreamWriter writer(&text);
+        writer.writeStartElement(QStringLiteral("server"));
+        source->writeAccessElements(writer);
+        writer.writeEndElement();
+    }
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(text));
+    CServer copy(0);
+    ASSERT_TRUE(copy.readFromElement(doc.documentElement()));
+    EXPECT_EQ(copy.getServerName(), seed.name);
+    EXPECT_EQ(copy.getServerGlobalID(), seed.globalID);
+    EXPECT_EQ(copy.getCreationTime().toMSecsSinceEpoch(), seed.created.toMSecsSinceEpoch());
+    EXPECT_EQ(copy.getServerURL(), source->getServerURL());
+    EXPECT_EQ(copy.getServerURL().type(), CTransferUrl::eDAV);
+    EXPECT_EQ(copy.getPublicKeyID(), seed.publicKeyID);
+    EXPECT_EQ(copy.getRepositoryID(), seed.repositoryID);
+    EXPECT_EQ(copy.getContractNumber(), seed.contract);
+    EXPECT_EQ(copy.getLogPageSize(), seed.logPageSize);
+    EXPECT_EQ(copy.getServerFlags(), quint32(CServer::HttpsUsedByClients));
+
+    // A public key ID needs the repository and its contract.
+    const struct
+    {
+        const char* extra;
+        bool accepted;
+    } cases[] = {{"", true}, {"<HostName>pk</HostName>", false},
+        {"<HostName>pk</HostName><RepositoryID>3</RepositoryID>", false},
+        {"<HostName>pk</HostName><RepositoryID>3</RepositoryID><ContractNumber>C</ContractNumber>", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        QDomDocument element;
+        ASSERT_TRUE(element.setContent(
+            QStringLiteral("<s><RepositoryName>D</RepositoryName><HostUrl>kx2://d.example/r</HostUrl>%1</s>")
+                .arg(QLatin1String(c.extra))));
+        CServer server(0);
+        EXPECT_EQ(server.readFromElement(element.documentElement()), c.accepted);
+    }
 }
