@@ -700,11 +700,6 @@ bool CSpaceManager::initEventTables()
 
 // ---- Servers and backups
 
-void CSpaceManager::loadServers()
-{
-    // The server records come with the server registry.
-}
-
 void CSpaceManager::autoBackupSpacesAndServers()
 {
 }

@@ -16,6 +16,10 @@
 class CDBQuery;
 class CEvent;
 class CServer;
+class CServerIterator;
+class CTransferUrl;
+class QDomElement;
+class QSqlQuery;
 class CSpace;
 class CSpaceManager;
 class CTask;
@@ -124,6 +128,34 @@ public:
     // The tasks the manager owns: the phase task and the multi-log task.
     CTask* phaseTask() const { return m_PhaseTask.get(); }
     CTask* multiLogTask() const { return m_MultiLogTask.get(); }
+
+    // ---- Server registry ---------------------------------------------------
+    // Servers are handed out locked: the caller releases each one, normally
+    // through CServerUnlocker or CServerLockHandle. Lock order: the database
+    // lock, the manager's map lock, a server's lock.
+    QSharedPointer<CServer> getServer(quint32 serverID, const char* file, int line);
+    QSharedPointer<CServer> lookUpOrLoadServer(quint32 serverID, const QSqlQuery* row, const char* file, int line);
+    // The registered servers of a known protocol, ascending; with filter only
+    // those whose protocol is enabled.
+    QList<quint32> getServerIDs(bool filter);
+    CServerIterator getServerIterator(bool filter);
+    QSharedPointer<CServer> findServerByName(const QString& name);
+    QSharedPointer<CServer> findServerByID(quint32 serverID);
+    QSharedPointer<CServer> findServerByGlobalID(const QByteArray& globalID);
+    QSharedPointer<CServer> getDefaultServer();
+    QString getDefaultServerName();
+    bool createServer(quint32& serverID, const QString& name, const CTransferUrl& url, quint32 logPageSize);
+    // Stores a temporary record read from an access file or a backup.
+    bool createServerInternal(const CServer& server, const QString& name, bool replaceSameName, bool autoBackup,
+                              bool& isNew);
+    bool importServerFromFile(const CPath& path, bool ownCloudServer, const QString& name, bool& isNew);
+    bool importServerFromData(const QByteArray& data, bool ownCloudServer, const QString& name, bool replaceSameName,
+                              bool autoBackup, bool& isNew);
+    bool importServerFromBackup(const QDomElement& element, bool ownCloudServer, const QString& name,
+                                bool autoBackup, bool& isNew);
+    bool deleteServer(quint32 serverID);
+    bool deleteServerOfRepository(quint32 repositoryID, QString& name);
+    bool updateServerURL(const QByteArray& serverGlobalID, const CTransferUrl& url);
 
 signals:
     void doSpaceDeleted(uint space_id);

@@ -89,3 +89,58 @@ bool CTransferUrl::operator==(const CTransferUrl& other) const
         return true;
     return m_Type == other.m_Type && asString(eFull) == other.asString(eFull);
 }
+
+void CTransferUrl::setScheme(const QString& scheme)
+{
+    if (isEmpty())
+        return;
+    QUrl url(m_Url);
+    url.setScheme(scheme);
+    const int type = detectType(url);
+    if (type == eNone || !url.isValid())
+        return;
+    m_Url = url;
+    m_Type = type;
+}
+
+void CTransferUrl::setType(int type)
+{
+    if (!isEmpty() && type >= eKX1 && type <= eKXP)
+        m_Type = type;
+}
+
+void CTransferUrl::setUserName(const QString& userName)
+{
+    if (!isEmpty())
+        m_Url.setUserName(userName, QUrl::DecodedMode);
+}
+
+void CTransferUrl::setPassword(const QString& password)
+{
+    if (!isEmpty())
+        m_Url.setPassword(password, QUrl::DecodedMode);
+}
+
+QString CTransferUrl::toLogicalProtocolString() const
+{
+    if (isEmpty())
+        return QString();
+    const bool secure = m_Url.scheme() == QLatin1String("https");
+    QUrl url(m_Url);
+    switch (m_Type) {
+    case eKX2:
+        if (secure)
+            url.setScheme(QStringLiteral("kx2"));
+        break;
+    case eKXP:
+        if (secure)
+            url.setScheme(QStringLiteral("kxp"));
+        break;
+    case eDAV:
+        url.setScheme(secure ? QStringLiteral("davs") : QStringLiteral("dav"));
+        break;
+    default:
+        break;
+    }
+    return url.toString(QUrl::None);
+}

@@ -39,7 +39,9 @@ public:
 
     QString asString(int options = eFull) const;
     QString asStringWithOptions(int options) const { return asString(options); }
-    QString toLogicalProtocolString() const { return asString(eFull); }
+    // The full text with the scheme that names the protocol type, so that
+    // parsing it gives the same type back (http and https stand for eKX1).
+    QString toLogicalProtocolString() const;
 
     QString userName() const { return m_Url.userName(); }
     QString host() const { return m_Url.host(); }
@@ -53,6 +55,14 @@ public:
     static bool isSupportedScheme(const QString& scheme);
 
     bool operator==(const CTransferUrl& other) const;
+
+    // ---- Changes a server record makes to a URL read from an access file ----
+    // Sets the scheme and runs the type detection on it; no-op on no URL.
+    void setScheme(const QString& scheme);
+    // Sets the protocol type of a URL; no-op on no URL.
+    void setType(int type);
+    void setUserName(const QString& userName);
+    void setPassword(const QString& password);
     bool operator!=(const CTransferUrl& other) const { return !(*this == other); }
 
 private:
