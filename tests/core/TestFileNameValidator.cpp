@@ -8,8 +8,6 @@
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 
-namespace {
-
 class FileNameValidatorTest : public SpaceStateTest
 {
 protected:
@@ -43,14 +41,16 @@ protected:
         file.setName(name);
         file.setFlags(flags);
         file.setGlobalID(QByteArray("gid-") + name.toUtf8());
+        if (flags & CDBFileFlag::Trashed) {
+            file.setTrasherID(1);
+            file.setTrashTime(QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+        }
         ASSERT_TRUE(file.insert());
     }
 
     QmTestDir m_Dir;
     quint32 m_SpaceID = 0;
 };
-
-} // namespace
 
 TEST_F(FileNameValidatorTest, FlagCombinations)
 {

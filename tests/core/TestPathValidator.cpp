@@ -25,18 +25,18 @@ namespace {
 // Answers with fixed volume facts, and can lose the files the writability
 // probe makes (as a volume that renames or redirects them would); everything
 // else goes to the file-system layer. Installed for one scope.
-class FakeVolumeLookup : public IVolumeLookup
+class PathValidatorVolumeLookup : public IVolumeLookup
 {
 public:
-    explicit FakeVolumeLookup(const VolumeFacts& facts)
+    explicit PathValidatorVolumeLookup(const VolumeFacts& facts)
         : m_Facts(facts)
         , m_Next(IVolumeLookup::hook())
     {
         IVolumeLookup::setHook(this);
     }
-    ~FakeVolumeLookup() override { IVolumeLookup::setHook(m_Next); }
-    FakeVolumeLookup(const FakeVolumeLookup&) = delete;
-    FakeVolumeLookup& operator=(const FakeVolumeLookup&) = delete;
+    ~PathValidatorVolumeLookup() override { IVolumeLookup::setHook(m_Next); }
+    PathValidatorVolumeLookup(const PathValidatorVolumeLookup&) = delete;
+    PathValidatorVolumeLookup& operator=(const PathValidatorVolumeLookup&) = delete;
 
     int fileSystemType(const CPath& path) const override { return m_Next ? m_Next->fileSystemType(path) : 0; }
     bool isCaseSensitive(const CPath& path) const override { return !m_Next || m_Next->isCaseSensitive(path); }
@@ -58,7 +58,7 @@ private:
     IVolumeLookup* m_Next;
 };
 
-VolumeFacts volume(int driveType, int fileSystemType = 17, bool readOnly = false)
+VolumeFacts pathValidatorVolume(int driveType, int fileSystemType = 17, bool readOnly = false)
 {
     VolumeFacts facts;
     facts.rootPath = CPath(QStringLiteral("/"));
@@ -69,42 +69,25 @@ VolumeFacts volume(int driveType, int fileSystemType = 17, bool readOnly = false
 }
 
 // Restores the settings a case changes.
-class SettingsGuard
+class PathValidatorSettingsGuard
 {
 public:
-    explicit SettingsGuard(QList<int> ids)
+    explicit PathValidatorSettingsGuard(QList<int> ids)
         : m_IDs(std::move(ids))
     {
     }
-    ~SettingsGuard()
+    ~PathValidatorSettingsGuard()
     {
         for (int id : qAsConst(m_IDs))
             settings()->resetSetting(id);
     }
-    SettingsGuard(const SettingsGuard&) = delete;
-    SettingsGuard& operator=(const SettingsGuard&) = delete;
+    PathValidatorSettingsGuard(const PathValidatorSettingsGuard&) = delete;
+    PathValidatorSettingsGuard& operator=(const PathValidatorSettingsGuard&) = delete;
 
 private:
     QList<int> m_IDs;
 };
 
-class PathValidatorTest : public SpaceStateTest
-{
-protected:
-    CPath path(const QString& relative) const { return CPath(m_Dir.path() + QLatin1Char('/') + relative); }
-    QString text(const QString& relative) const { return m_Dir.path() + QLatin1Char('/') + relative; }
-
-    QSharedPointer<CSpace> makeSpaceAt(const QString& relative, quint32 phase, const QString& name)
-    {
-        SpaceStateSeed seed;
-        seed.phase = phase;
-        seed.originalName = name;
-        seed.spaceRoot = text(relative);
-        return makeSpace(seed);
-    }
-
-    QmTestDir m_Dir;
-};
 
 // Runs body in a forked child with a mount namespace of its own, so that the
 // mounts it makes vanish with it. Empty on success, else what went wrong;
@@ -166,13 +149,31 @@ QString expectVolumeFailure(const CPath& folder, int code, const QString& messag
     return QString();
 }
 
-void expectFailure(const CPathValidator& validator, int code, const QString& message)
+void expectValidatorFailure(const CPathValidator& validator, int code, const QString& message)
 {
     EXPECT_EQ(validator.getResultCode(), code);
     EXPECT_EQ(validator.getErrorMessage(), message);
 }
 
 } // namespace
+
+class PathValidatorTest : public SpaceStateTest
+{
+protected:
+    CPath path(const QString& relative) const { return CPath(m_Dir.path() + QLatin1Char('/') + relative); }
+    QString text(const QString& relative) const { return m_Dir.path() + QLatin1Char('/') + relative; }
+
+    QSharedPointer<CSpace> makeSpaceAt(const QString& relative, quint32 phase, const QString& name)
+    {
+        SpaceStateSeed seed;
+        seed.phase = phase;
+        seed.originalName = name;
+        seed.spaceRoot = text(relative);
+        return makeSpace(seed);
+    }
+
+    QmTestDir m_Dir;
+};
 
 TEST_F(PathValidatorTest, SpaceNames)
 {
@@ -198,12 +199,12 @@ TEST_F(PathValidatorTest, SpaceNames)
         {QStringLiteral("Caf\u00e9 reports"), true, 0, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name.toStdString());
         QmLogCapture log;
         CPathValidator validator(path(QStringLiteral("parent")), c.name);
         EXPECT_EQ(validator.checkSpaceName(), c.ok);
         if (!c.ok) {
-            expectFailure(validator, c.code, QString::fromUtf8(c.message));
+            expectValidatorFailure(validator, c.code, QString::fromUtf8(c.message));
         }
         // A name never leaves its parent folder.
         if (!c.name.isEmpty() && c.ok) {
@@ -230,7 +231,7 @@ TEST_F(PathValidatorTest, PathLengthFollowsThePathLimit)
     EXPECT_TRUE(fits.checkSpacePathLength());
     CPathValidator tooLong(pathOfLength(4054));
     EXPECT_FALSE(tooLong.checkSpacePathLength());
-    expectFailure(tooLong, 5, QStringLiteral("The Space path is too long."));
+    expectValidatorFailure(tooLong, 5, QStringLiteral("The Space path is too long."));
     // Multi-byte characters count by their UTF-8 bytes.
     CPathValidator wide(CPath(QStringLiteral("/") + QString(200, QChar(0x20AC)).left(80) + QStringLiteral("/")
                               + pathOfLength(3900).toString().mid(1)));
@@ -273,17 +274,17 @@ TEST_F(PathValidatorTest, RegisteredSpaceNames)
         EXPECT_EQ(validator.checkExistingSpaces(c.excluded, CPathValidator::eSameName), c.ok);
         EXPECT_EQ(CPathValidator::isSpaceNameAvailable(name, c.excluded), c.ok);
         if (!c.ok) {
-            expectFailure(validator, 4, QString::fromLatin1(c.message));
+            expectValidatorFailure(validator, 4, QString::fromLatin1(c.message));
         }
     }
 }
 
 TEST_F(PathValidatorTest, NestingWithRegisteredSpaces)
 {
-    const quint32 id = makeSpaceAt(QStringLiteral("top/Reports"), CSpace::P_ACTIVE, QStringLiteral("Reports"))
+    const quint32 id = makeSpaceAt(QStringLiteral("top/Reports"), CSpace::P_ACTIVE, QStringLiteral("Quarterly"))
                            ->getSpaceID();
     // Spaces outside the path set hold no folder.
-    makeSpaceAt(QStringLiteral("top/Old"), CSpace::P_ARCHIVED, QStringLiteral("Old"));
+    makeSpaceAt(QStringLiteral("top/Old"), CSpace::P_ARCHIVED, QStringLiteral("Former"));
     const QString contains = QStringLiteral("The Space folder contains an existing Space \"Reports\".");
     const QString inside = QStringLiteral("The Space folder is located in an existing Space \"Reports\".");
     const struct
@@ -296,13 +297,15 @@ TEST_F(PathValidatorTest, NestingWithRegisteredSpaces)
     } cases[] = {
         {"TOP", 15, false, 7, contains},
         {"top/reports/sub", 15, false, 7, inside},
-        {"top/Reports", 15, false, 6, QStringLiteral("A Space with this path already exists.")},
+        // A Space is named after its folder: the same path has the same name.
+        {"top/Reports", 15, false, 4, QStringLiteral("An active Space with this name already exists.")},
+        {"top/Reports", 14, false, 6, QStringLiteral("A Space with this path already exists.")},
         {"top/REPORTS", 8, false, 6, QStringLiteral("A Space with this path already exists.")},
         {"top/Reports", 4, false, 7, inside}, // equal paths lie inside too
         {"top/Reports", 2, false, 7, contains},
         {"top", 12, true, 0, QString()},
         {"top/Reports/sub", 10, true, 0, QString()},
-        {"top/Old", 15, true, 0, QString()},
+        {"top/Old", 14, true, 0, QString()},
         {"top/Old/sub", 15, true, 0, QString()},
         {"top/Reports2", 15, true, 0, QString()},
     };
@@ -311,7 +314,7 @@ TEST_F(PathValidatorTest, NestingWithRegisteredSpaces)
         CPathValidator validator(path(QString::fromLatin1(c.path)));
         EXPECT_EQ(validator.checkExistingSpaces(0, c.flags), c.ok);
         if (!c.ok) {
-            expectFailure(validator, c.code, c.message);
+            expectValidatorFailure(validator, c.code, c.message);
         }
     }
     CPathValidator own(path(QStringLiteral("top/Reports")));
@@ -323,7 +326,7 @@ TEST_F(PathValidatorTest, NestingWithRegisteredSpaces)
     EXPECT_TRUE(parent.validateSpaceParentPath({}, true)) << parent.getErrorMessage().toStdString();
     CPathValidator nested(path(QStringLiteral("top/Reports/sub")));
     EXPECT_FALSE(nested.validateSpaceParentPath({}, true));
-    expectFailure(nested, 7, inside);
+    expectValidatorFailure(nested, 7, inside);
 
     uint found = 0;
     EXPECT_EQ(CPathValidator::classifyPath(path(QStringLiteral("top/Reports/sub")), &found), 2);
@@ -360,7 +363,7 @@ TEST_F(PathValidatorTest, SpaceFolderContents)
         CPathValidator validator(path(QString::fromLatin1(c.path)));
         EXPECT_EQ(validator.checkSpaceFolder(), c.ok);
         if (!c.ok) {
-            expectFailure(validator, c.code, QString::fromLatin1(c.message));
+            expectValidatorFailure(validator, c.code, QString::fromLatin1(c.message));
         }
     }
 
@@ -415,7 +418,7 @@ TEST_F(PathValidatorTest, ExistenceChecks)
         EXPECT_EQ(directory.checkPathIsDirectory(), c.isDirectory);
         // The "Path Invalid" failures keep code 0 and say why.
         if (!c.isDirectory) {
-            expectFailure(directory, 0,
+            expectValidatorFailure(directory, 0,
                           c.exists ? QStringLiteral("Path Invalid: The path is not a directory")
                                    : QStringLiteral("Path Invalid: The path does not exist"));
         }
@@ -424,7 +427,7 @@ TEST_F(PathValidatorTest, ExistenceChecks)
 
 TEST_F(PathValidatorTest, ReservedFolders)
 {
-    SettingsGuard guard({ESetting::SpacesPath, ESetting::QuillmereHome, ESetting::DataPath, ESetting::NewDataPath,
+    PathValidatorSettingsGuard guard({ESetting::SpacesPath, ESetting::QuillmereHome, ESetting::DataPath, ESetting::NewDataPath,
                          ESetting::CleanupDataPath, ESetting::BackupPath});
     ASSERT_TRUE(settings()->setSetting(ESetting::SpacesPath, text(QStringLiteral("Spaces"))));
     ASSERT_TRUE(settings()->setSetting(ESetting::QuillmereHome, text(QStringLiteral("home"))));
@@ -461,7 +464,7 @@ TEST_F(PathValidatorTest, ReservedFolders)
         CPathValidator validator(relative.isEmpty() ? CPath(m_Dir.path()) : path(relative));
         EXPECT_EQ(validator.checkReservedFolders(c.flags, c.skipped), c.ok);
         if (!c.ok) {
-            expectFailure(validator, 8, c.message);
+            expectValidatorFailure(validator, 8, c.message);
         }
     }
     // A new-data or backup path of "/" reserves nothing.
@@ -494,8 +497,8 @@ TEST_F(PathValidatorTest, VolumeOfRealFolders)
 
 TEST_F(PathValidatorTest, VolumeKinds)
 {
-    SettingsGuard guard({ESetting::EnableNetworkVolumes});
-    VolumeFacts unknownRoot = volume(3);
+    PathValidatorSettingsGuard guard({ESetting::EnableNetworkVolumes});
+    VolumeFacts unknownRoot = pathValidatorVolume(3);
     unknownRoot.rootPath = CPath();
     const struct
     {
@@ -506,28 +509,28 @@ TEST_F(PathValidatorTest, VolumeKinds)
         int code; // -1: passes
         const char* message;
     } cases[] = {
-        {"fixed", volume(3), true, false, -1, ""},
-        {"removable", volume(2), true, false, -1, ""},
-        {"network allowed", volume(4, 12), true, false, -1, ""},
-        {"network refused", volume(4, 12), false, false, 10, "The network volume is not supported."},
-        {"WebDAV mount", volume(4, 4), true, false, 10, "The volume type is not supported."},
-        {"WebDAV mount of unknown drive type", volume(0, 4), true, false, 10, "The volume type is not supported."},
+        {"fixed", pathValidatorVolume(3), true, false, -1, ""},
+        {"removable", pathValidatorVolume(2), true, false, -1, ""},
+        {"network allowed", pathValidatorVolume(4, 12), true, false, -1, ""},
+        {"network refused", pathValidatorVolume(4, 12), false, false, 10, "The network volume is not supported."},
+        {"WebDAV mount", pathValidatorVolume(4, 4), true, false, 10, "The volume type is not supported."},
+        {"WebDAV mount of unknown drive type", pathValidatorVolume(0, 4), true, false, 10, "The volume type is not supported."},
         {"no volume information", unknownRoot, true, false, 9, "Unable to get volume information."},
-        {"unknown drive", volume(0), true, false, 10, "The volume is unknown."},
-        {"read-only", volume(3, 17, true), true, false, 10, "The volume is not writable."},
-        {"optical", volume(5), true, false, 10, "The volume type is is not supported."},
-        {"RAM disk", volume(6), true, false, 10, "The volume type is is not supported."},
-        {"names not kept", volume(3), true, true, 12, "Path invalid: possibly a linked volume."},
+        {"unknown drive", pathValidatorVolume(0), true, false, 10, "The volume is unknown."},
+        {"read-only", pathValidatorVolume(3, 17, true), true, false, 10, "The volume is not writable."},
+        {"optical", pathValidatorVolume(5), true, false, 10, "The volume type is is not supported."},
+        {"RAM disk", pathValidatorVolume(6), true, false, 10, "The volume type is is not supported."},
+        {"names not kept", pathValidatorVolume(3), true, true, 12, "Path invalid: possibly a linked volume."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(settings()->setSetting(ESetting::EnableNetworkVolumes, c.networkVolumes));
-        FakeVolumeLookup fake(c.facts);
+        PathValidatorVolumeLookup fake(c.facts);
         fake.m_LoseProbeFiles = c.loseProbeFiles;
         CPathValidator validator(path(QStringLiteral("New Space")));
         EXPECT_EQ(validator.checkVolume(), c.code < 0);
         if (c.code >= 0) {
-            expectFailure(validator, c.code, QString::fromLatin1(c.message));
+            expectValidatorFailure(validator, c.code, QString::fromLatin1(c.message));
         }
     }
     // The probe files are gone again.
