@@ -2,6 +2,7 @@
 // cases through a volume provider where a real mount cannot be made.
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -238,6 +239,9 @@ TEST_F(PathValidatorTest, PathLengthFollowsThePathLimit)
     EXPECT_FALSE(wide.checkSpacePathLength());
     CPathValidator empty{CPath()};
     EXPECT_TRUE(empty.checkSpacePathLength());
+    // A relative folder would land wherever the program happens to run.
+    CPathValidator relative{CPath(QStringLiteral("relative/folder"))};
+    EXPECT_FALSE(relative.checkSpacePathLength());
 }
 
 TEST_F(PathValidatorTest, RegisteredSpaceNames)
@@ -276,6 +280,23 @@ TEST_F(PathValidatorTest, RegisteredSpaceNames)
         if (!c.ok) {
             expectValidatorFailure(validator, 4, QString::fromLatin1(c.message));
         }
+    }
+}
+
+// Which phases keep a Space's name and which its folder from another Space.
+TEST_F(PathValidatorTest, PhaseSets)
+{
+    const QSet<quint32> namePhases = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 23, 24, 25, 26, 28, 29};
+    const QSet<quint32> pathPhases = {0, 1, 2, 3, 5, 6, 7, 23, 24, 26, 28, 29};
+    for (quint32 phase = 0; phase <= 31; ++phase)
+        makeSpaceAt(QStringLiteral("p%1").arg(phase), phase, QStringLiteral("Space %1").arg(phase));
+    for (quint32 phase = 0; phase <= 31; ++phase) {
+        SCOPED_TRACE(phase);
+        // The display name is the folder's name.
+        CPathValidator byName(path(QStringLiteral("elsewhere")), QStringLiteral("P%1").arg(phase));
+        EXPECT_EQ(byName.checkExistingSpaces(0, CPathValidator::eSameName), !namePhases.contains(phase));
+        CPathValidator byPath(path(QStringLiteral("P%1").arg(phase)));
+        EXPECT_EQ(byPath.checkExistingSpaces(0, CPathValidator::eSamePath), !pathPhases.contains(phase));
     }
 }
 
