@@ -1,7 +1,9 @@
 #include "fs/CFSVolumeLookup.h"
 
 #include "fs/CDir.h"
+#include "fs/CFSFilter.h"
 #include "fs/CFSVolumeInfo.h"
+#include "fs/CFileInfo.h"
 
 int CFSVolumeLookup::fileSystemType(const CPath& path) const
 {
@@ -33,6 +35,37 @@ bool CFSVolumeLookup::isCaseSensitive(const CPath& path) const
 bool CFSVolumeLookup::folderExists(const CPath& path) const
 {
     return !path.isEmpty() && CDir(path).exists();
+}
+
+VolumeFacts CFSVolumeLookup::volumeFacts(const CPath& path) const
+{
+    VolumeFacts facts;
+    const CFSVolumeInfo info(path);
+    if (!info.isValid())
+        return facts;
+    facts.rootPath = info.getRootPath();
+    facts.driveType = static_cast<int>(info.getDriveType());
+    facts.fileSystemType = static_cast<int>(info.getFsType());
+    facts.readOnly = info.isReadOnly();
+    return facts;
+}
+
+bool CFSVolumeLookup::entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const
+{
+    if (path.isEmpty())
+        return false;
+    const CFileInfo info(path.toString());
+    const QDir::Filters kinds = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (!info.exists(caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, kinds))
+        return false;
+    if (isDirectory)
+        *isDirectory = info.isDir();
+    return true;
+}
+
+bool CFSVolumeLookup::isFiltered(const CPath& pathInSpace) const
+{
+    return fsFilter()->match(pathInSpace);
 }
 
 void CFSVolumeLookup::registerHook()

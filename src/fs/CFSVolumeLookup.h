@@ -9,6 +9,9 @@ public:
     int fileSystemType(const CPath& path) const override;
     bool isCaseSensitive(const CPath& path) const override;
     bool folderExists(const CPath& path) const override;
+    VolumeFacts volumeFacts(const CPath& path) const override;
+    bool entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const override;
+    bool isFiltered(const CPath& pathInSpace) const override;
 
     static void registerHook();
 };

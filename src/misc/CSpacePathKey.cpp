@@ -36,5 +36,12 @@ QString CSpacePathKey::toString() const
 
 uint qHash(const CSpacePathKey& key, uint seed)
 {
-    return qHash(key.getPath(), seed) ^ qHash(key.getSpaceID(), seed) ^ (key.isTrashed() ? 0x9e3779b9u : 0u);
+    // Over root and components as they are compared, without building the
+    // path's text: the lock registry hashes every folder of every request.
+    const CPath& path = key.getPath();
+    uint hash = qHash(path.rootToString(false), seed);
+    const QStringList components = path.components(true);
+    for (const QString& component : components)
+        hash = hash * 31u + qHash(component, seed);
+    return hash ^ qHash(key.getSpaceID(), seed) ^ (key.isTrashed() ? 0x9e3779b9u : 0u);
 }

@@ -5,6 +5,13 @@
 
 QM_DEFINE_SINGLETON(CSpacePathLockManager, spacePathLockManager)
 
+CSpacePathLockManager::CSpacePathLockManager()
+{
+    // Keeps the table from shrinking and growing again each time the last
+    // lock goes and the next comes.
+    m_Locks.reserve(64);
+}
+
 bool CSpacePathLockManager::lock(const CSpacePathLock& request, const QByteArray& identifier)
 {
     KX_ASSERT(!identifier.isEmpty());
@@ -46,7 +53,8 @@ bool CSpacePathLockManager::tryLockPath(const CSpacePathKey& key, int type, cons
     } else {
         it = m_Locks.insert(key, Entry());
     }
-    it->m_Holders.insert(identifier);
+    if (!it->m_Holders.contains(identifier))
+        it->m_Holders.append(identifier);
     if (exclusive)
         it->m_Type = CSpacePathLock::eExclusive;
     return true;
@@ -59,7 +67,11 @@ void CSpacePathLockManager::unlock(const QByteArray& identifier)
         return;
     QMutexLocker locker(&m_Mutex);
     for (auto it = m_Locks.begin(); it != m_Locks.end();) {
-        it->m_Holders.remove(identifier);
+        auto& holders = it->m_Holders;
+        for (int i = holders.size() - 1; i >= 0; --i) {
+            if (holders.at(i) == identifier)
+                holders.remove(i);
+        }
         if (it->m_Holders.isEmpty())
             it = m_Locks.erase(it);
         else

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
-#include <QSet>
+#include <QVarLengthArray>
 
 #include "CSpacePathKey.h"
 #include "CSpacePathLock.h"
@@ -18,7 +18,7 @@
 class CSpacePathLockManager
 {
 public:
-    CSpacePathLockManager() = default;
+    CSpacePathLockManager();
     CSpacePathLockManager(const CSpacePathLockManager&) = delete;
     CSpacePathLockManager& operator=(const CSpacePathLockManager&) = delete;
 
@@ -37,7 +37,8 @@ private:
     struct Entry
     {
         int m_Type = CSpacePathLock::eShared;
-        QSet<QByteArray> m_Holders;
+        // Mostly one holder, a few for shared folders: kept inline.
+        QVarLengthArray<QByteArray, 2> m_Holders;
     };
 
     bool tryLockPath(const CSpacePathKey& key, int type, const QByteArray& identifier);

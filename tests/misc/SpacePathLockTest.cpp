@@ -199,3 +199,95 @@ TEST(SpacePathLockManager, ExclusiveLocksFromManyThreads)
     for (const char* path : {"/f/g/x.txt", "/f/g", "/f", "/"})
         EXPECT_FALSE(manager.isLocked(pathKey(path))) << path;
 }
+
+// Threads lock sibling entries of shared folders under their own identifiers
+// while others lock a folder above them exclusively or a nested folder
+// shared: siblings never refuse each other, an exclusive holder of a folder
+// never overlaps a holder of anything below it, and nothing is left at the end.
+TEST(SpacePathLockManager, SiblingAndNestedLocksFromManyThreads)
+{
+    CSpacePathLockManager manager;
+    constexpr int kSiblingThreads = 3;
+    constexpr int kRounds = 400;
+
+    // First the siblings alone: every request is granted.
+    {
+        std::atomic<int> refused{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kSiblingThreads; ++t) {
+            threads.emplace_back([&, t] {
+                const QByteArray path = "/s/shared/deep/f" + QByteArray::number(t);
+                for (int i = 0; i < kRounds; ++i) {
+                    const QByteArray id = "sibling-" + QByteArray::number(t);
+                    if (!manager.lock(pathLock(path.constData(), kExclusive), id))
+                        ++refused;
+                    if (!manager.lock(pathLock("/s/shared", kShared), id))
+                        ++refused;
+                    manager.unlock(id);
+                }
+            });
+        }
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(refused.load(), 0);
+    }
+
+    // Then with a thread that takes the common folder exclusively and one
+    // that holds a nested folder shared.
+    std::atomic<int> below{0};
+    std::atomic<int> exclusiveHeld{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> exclusiveGranted{0};
+    std::atomic<int> siblingGranted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kSiblingThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const QByteArray path = "/s/shared/deep/f" + QByteArray::number(t);
+            for (int i = 0; i < kRounds; ++i) {
+                const QByteArray id = "sibling-" + QByteArray::number(t) + '-' + QByteArray::number(i);
+                if (manager.lock(pathLock(path.constData(), kExclusive), id)) {
+                    ++below;
+                    if (exclusiveHeld.load() != 0)
+                        ++overlaps;
+                    ++siblingGranted;
+                    --below;
+                }
+                manager.unlock(id);
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const QByteArray id = "nested-" + QByteArray::number(i);
+            if (manager.lock(pathLock("/s/shared/deep", kShared), id)) {
+                ++below;
+                if (exclusiveHeld.load() != 0)
+                    ++overlaps;
+                --below;
+            }
+            manager.unlock(id);
+        }
+    });
+    threads.emplace_back([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            const QByteArray id = "folder-" + QByteArray::number(i);
+            if (manager.lock(pathLock("/s/shared", kExclusive), id)) {
+                ++exclusiveHeld;
+                if (below.load() != 0)
+                    ++overlaps;
+                ++exclusiveGranted;
+                --exclusiveHeld;
+            }
+            manager.unlock(id);
+        }
+    });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_GT(siblingGranted.load(), 0);
+    for (const char* path : {"/s/shared/deep/f0", "/s/shared/deep", "/s/shared", "/s", "/"})
+        EXPECT_FALSE(manager.isLocked(pathKey(path))) << path;
+    // The folder is free again for an exclusive lock.
+    EXPECT_TRUE(manager.lock(pathLock("/s/shared", kExclusive), "after"));
+    manager.unlock("after");
+}
