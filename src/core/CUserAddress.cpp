@@ -21,10 +21,10 @@
 namespace {
 
 // The profile elements in the order they are written.
-const char* const kProfileElements[] = {"UserID",   "PrivMod",  "PubDataSecret", "PubMod", "Initials",
+const char* const kAddressProfileElements[] = {"UserID",   "PrivMod",  "PubDataSecret", "PubMod", "Initials",
                                         "ProfilePic", "FullName", "ProfileEmail",  "Phone",  "Mobile"};
 
-bool hasControlCharacter(const QString& text)
+bool addressHasControlCharacter(const QString& text)
 {
     for (const QChar c : text) {
         if (c.category() == QChar::Other_Control)
@@ -34,7 +34,7 @@ bool hasControlCharacter(const QString& text)
 }
 
 // A decimal number of digits only; an empty part is 0.
-bool parseDecimal(const QString& part, quint64* value)
+bool parseAddressDecimal(const QString& part, quint64* value)
 {
     *value = 0;
     if (part.isEmpty())
@@ -49,7 +49,7 @@ bool parseDecimal(const QString& part, quint64* value)
 }
 
 // The profile texts a server may send; each is bounded.
-bool profileReplyFits(const CPublicProfileReply& reply)
+bool addressProfileReplyFits(const CPublicProfileReply& reply)
 {
     const QString texts[] = {reply.initials, reply.picture, reply.fullName, reply.profileEmail, reply.phone,
                              reply.mobile};
@@ -147,7 +147,7 @@ void CUserAddress::loadUserProfileFromDB(const QString& xml)
             continue; // descend into the root
         int index = -1;
         for (int i = 0; i < 10; ++i) {
-            if (reader.name() == QLatin1String(kProfileElements[i]))
+            if (reader.name() == QLatin1String(kAddressProfileElements[i]))
                 index = i;
         }
         if (index < 0) {
@@ -167,7 +167,7 @@ void CUserAddress::loadUserProfileFromDB(const QString& xml)
     quint64 numbers[3] = {};
     for (int i = 0; i < 3; ++i) {
         if (present[i])
-            parseDecimal(values[i].trimmed(), &numbers[i]);
+            parseAddressDecimal(values[i].trimmed(), &numbers[i]);
     }
     m_UserID = numbers[0];
     m_PrivMod = numbers[1];
@@ -194,7 +194,7 @@ QString CUserAddress::profileToXml() const
     // A text the profile never held stays out, so that it reads back as unset.
     for (int i = 0; i < 10; ++i) {
         if (i < 4 || !values[i].isNull())
-            writer.writeTextElement(QLatin1String(kProfileElements[i]), values[i]);
+            writer.writeTextElement(QLatin1String(kAddressProfileElements[i]), values[i]);
     }
     writer.writeEndElement();
     writer.writeEndDocument();
@@ -217,8 +217,8 @@ bool CUserAddress::setPublicSecret(const QString& text)
     quint64 userID = 0;
     const QString secret = parts.size() > 2 ? parts.at(2) : QString();
     // The text comes from other members: refuse it whole when malformed.
-    if (!parseDecimal(parts.at(0), &privMod) || !parseDecimal(parts.at(1), &userID) ||
-        secret.size() > kMaxSecretLength || hasControlCharacter(secret)) {
+    if (!parseAddressDecimal(parts.at(0), &privMod) || !parseAddressDecimal(parts.at(1), &userID) ||
+        secret.size() > kMaxSecretLength || addressHasControlCharacter(secret)) {
         LOG_WARNING << "Refused a malformed public secret of address" << m_ID;
         return false;
     }
@@ -250,7 +250,7 @@ bool CUserAddress::loadUserProfile(bool* changed)
         LOG_CRITICAL << "Failed to load user profile" << error;
         return false;
     }
-    if (!profileReplyFits(reply)) {
+    if (!addressProfileReplyFits(reply)) {
         LOG_CRITICAL << "Failed to load user profile: over-long values for address" << m_ID;
         return false;
     }
@@ -340,7 +340,7 @@ bool CUserAddress::isLocalUser() const
 
 namespace {
 
-CLoginProfile loginProfile()
+CLoginProfile currentLoginProfile()
 {
     const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
     return directory ? directory->loginProfile() : CLoginProfile();
@@ -350,22 +350,22 @@ CLoginProfile loginProfile()
 
 QString CUserAddress::getFullName() const
 {
-    return isLocalUser() ? loginProfile().fullName : m_FullName;
+    return isLocalUser() ? currentLoginProfile().fullName : m_FullName;
 }
 
 QString CUserAddress::getPhone() const
 {
-    return isLocalUser() ? loginProfile().phone : m_Phone;
+    return isLocalUser() ? currentLoginProfile().phone : m_Phone;
 }
 
 QString CUserAddress::getMobile() const
 {
-    return isLocalUser() ? loginProfile().mobile : m_Mobile;
+    return isLocalUser() ? currentLoginProfile().mobile : m_Mobile;
 }
 
 QString CUserAddress::getProfilePicture() const
 {
-    return isLocalUser() ? loginProfile().picture : m_ProfilePic;
+    return isLocalUser() ? currentLoginProfile().picture : m_ProfilePic;
 }
 
 QString CUserAddress::getProfilePictureUrl() const
@@ -384,7 +384,7 @@ QString CUserAddress::getDisplayName() const
         return m_RegEmail;
     if (settings()->getBool(ESetting::DisplayFullName)) {
         QStringList names;
-        const QString own = isLocalUser() ? loginProfile().fullName : m_FullName;
+        const QString own = isLocalUser() ? currentLoginProfile().fullName : m_FullName;
         if (!own.isEmpty())
             names << own;
         else
@@ -464,7 +464,7 @@ bool CUserAddress::isPlainFileName(const QString& name)
     if (name.isEmpty() || name.size() > kMaxNameLength || name == QLatin1String(".") ||
         name.contains(QLatin1String("..")) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return false;
-    return !hasControlCharacter(name);
+    return !addressHasControlCharacter(name);
 }
 
 bool isPlaceholderUserName(const QString& text)

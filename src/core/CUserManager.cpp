@@ -1,6 +1,7 @@
 #include "core/CUserManager.h"
 
 #include <QMutexLocker>
+#include <QScopedPointer>
 
 #include "CGlobal.h"
 #include "CLocking.h"
@@ -22,23 +23,23 @@
 namespace {
 
 // Holds the process-wide database write lock for a scope.
-class CDatabaseWriteGuard
+class CAddressBookWriteLock
 {
 public:
-    CDatabaseWriteGuard() { CLocking::lockDatabaseForWrite(); }
-    ~CDatabaseWriteGuard() { CLocking::unlockDatabase(); }
-    CDatabaseWriteGuard(const CDatabaseWriteGuard&) = delete;
-    CDatabaseWriteGuard& operator=(const CDatabaseWriteGuard&) = delete;
+    CAddressBookWriteLock() { CLocking::lockDatabaseForWrite(); }
+    ~CAddressBookWriteLock() { CLocking::unlockDatabase(); }
+    CAddressBookWriteLock(const CAddressBookWriteLock&) = delete;
+    CAddressBookWriteLock& operator=(const CAddressBookWriteLock&) = delete;
 };
 
 // Names and e-mail addresses come from peers and servers: bounded.
-bool valuesFit(const QString& userRegName, const QString& regServerName, const QString& regEmail)
+bool addressValuesFit(const QString& userRegName, const QString& regServerName, const QString& regEmail)
 {
     return userRegName.size() <= CUserAddress::kMaxNameLength &&
            regServerName.size() <= CUserAddress::kMaxNameLength && regEmail.size() <= CUserAddress::kMaxEmailLength;
 }
 
-QString withServerDefault(const QString& userRegName, const QString& regServerName)
+QString addressWithServerDefault(const QString& userRegName, const QString& regServerName)
 {
     if (!userRegName.isEmpty() && regServerName.isEmpty())
         return QLatin1String(CUserAddress::kDefaultRegServerName);
@@ -50,14 +51,18 @@ QString withServerDefault(const QString& userRegName, const QString& regServerNa
 CUserManager::CUserManager()
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
-    bool connect_result = connect(this, &CUserManager::doUserAdded, hub, &CSwitchBoard::doUserAdded,
-                                  Qt::QueuedConnection) != nullptr;
-    connect_result = connect(this, &CUserManager::doUserRemoved, hub, &CSwitchBoard::doUserRemoved,
-                             Qt::QueuedConnection) != nullptr && connect_result;
-    connect_result = connect(this, &CUserManager::doAddressAdded, hub, &CSwitchBoard::doAddressAdded,
-                             Qt::QueuedConnection) != nullptr && connect_result;
-    connect_result = connect(this, &CUserManager::doAddressUpdated, hub, &CSwitchBoard::doAddressUpdated,
-                             Qt::QueuedConnection) != nullptr && connect_result;
+    bool connect_result =
+        static_cast<bool>(connect(this, &CUserManager::doUserAdded, hub, &CSwitchBoard::doUserAdded,
+                                  Qt::QueuedConnection));
+    connect_result = static_cast<bool>(connect(this, &CUserManager::doUserRemoved, hub,
+                                               &CSwitchBoard::doUserRemoved, Qt::QueuedConnection)) &&
+                     connect_result;
+    connect_result = static_cast<bool>(connect(this, &CUserManager::doAddressAdded, hub,
+                                               &CSwitchBoard::doAddressAdded, Qt::QueuedConnection)) &&
+                     connect_result;
+    connect_result = static_cast<bool>(connect(this, &CUserManager::doAddressUpdated, hub,
+                                               &CSwitchBoard::doAddressUpdated, Qt::QueuedConnection)) &&
+                     connect_result;
     KX_ASSERT(connect_result);
 }
 
@@ -71,15 +76,38 @@ void CUserManager::checkCacheKey() const
         return;
     // Another login or another database file: nothing cached applies.
     m_Addresses.clear();
+    rebuildIndex();
     m_CacheRegistration = registration;
     m_CacheDatabase = database;
+}
+
+void CUserManager::indexAddress(const CUserAddress& address) const
+{
+    const quint32 id = address.getID();
+    if (!address.getUserRegName().isEmpty()) {
+        quint32& slot = m_ByName[address.getUserRegName()];
+        if (slot == 0 || id < slot)
+            slot = id;
+        return;
+    }
+    quint32& slot = m_ByEmail[address.getRegEmail().toCaseFolded()];
+    if (slot == 0 || id < slot)
+        slot = id;
+}
+
+void CUserManager::rebuildIndex() const
+{
+    m_ByName.clear();
+    m_ByEmail.clear();
+    for (const CUserAddress& address : qAsConst(m_Addresses))
+        indexAddress(address);
 }
 
 // ---- Address book -------------------------------------------------------
 
 void CUserManager::loadAddressBook()
 {
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     m_Addresses.clear();
@@ -95,6 +123,7 @@ void CUserManager::loadAddressBook()
         m_Addresses.insert(address.getID(), address);
         emit doAddressUpdated(address.getID());
     }
+    rebuildIndex();
     if (!foundSelf)
         addSelf();
 }
@@ -116,18 +145,9 @@ bool CUserManager::addSelf()
 quint32 CUserManager::findAddressIDLocked(const QString& userRegName, const QString& regEmail) const
 {
     checkCacheKey();
-    if (!userRegName.isEmpty()) {
-        for (auto it = m_Addresses.cbegin(); it != m_Addresses.cend(); ++it) {
-            if (it->getUserRegName() == userRegName)
-                return it.key();
-        }
-        return 0;
-    }
-    for (auto it = m_Addresses.cbegin(); it != m_Addresses.cend(); ++it) {
-        if (it->getUserRegName().isEmpty() && it->getRegEmail().compare(regEmail, Qt::CaseInsensitive) == 0)
-            return it.key();
-    }
-    return 0;
+    if (!userRegName.isEmpty())
+        return m_ByName.value(userRegName, 0);
+    return m_ByEmail.value(regEmail.toCaseFolded(), 0);
 }
 
 quint32 CUserManager::findAddressID(const QString& userRegName, const QString& regEmail) const
@@ -162,11 +182,11 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
         *addressID = 0;
     if (written)
         *written = false;
-    if (!valuesFit(userRegName, regServerName, regEmail)) {
+    if (!addressValuesFit(userRegName, regServerName, regEmail)) {
         LOG_WARNING << "Refused an over-long address-book entry";
         return false;
     }
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     const quint32 found = findAddressIDLocked(userRegName, regEmail);
     if (addressID)
@@ -197,10 +217,12 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
             return false;
         CUserAddress& updated = m_Addresses[found];
         updated.m_UserRegName = name;
-        updated.m_RegServerName = withServerDefault(name, server);
+        updated.m_RegServerName = addressWithServerDefault(name, server);
         updated.m_RegEmail = email;
         updated.m_AddressFlags = flags;
         updated.setPublicSecret(publicSecret);
+        if (name != cached.getUserRegName() || email != cached.getRegEmail())
+            rebuildIndex();
         refresh = secretChanged && updated.isRefreshable();
         emit doAddressUpdated(found);
     } else {
@@ -220,6 +242,7 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
         CUserAddress stored(address);
         stored.m_ID = id;
         m_Addresses.insert(id, stored);
+        indexAddress(stored);
         if (addressID)
             *addressID = id;
         refresh = secretChanged && stored.isRefreshable();
@@ -256,7 +279,7 @@ bool CUserManager::updateAddressProfile(quint32 addressID, const QString& public
     KX_ASSERT(addressID);
     if (addressID == 0)
         return false;
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
@@ -279,7 +302,7 @@ bool CUserManager::refreshAddressProfile(quint32 addressID)
     KX_ASSERT(addressID);
     if (addressID == 0)
         return false;
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
@@ -287,8 +310,10 @@ bool CUserManager::refreshAddressProfile(quint32 addressID)
         return false;
     bool changed = false;
     const bool answered = it->loadUserProfile(&changed);
-    if (changed)
+    if (changed) {
+        rebuildIndex(); // the e-mail may have changed
         emit doAddressUpdated(addressID);
+    }
     return answered;
 }
 
@@ -339,7 +364,7 @@ void CUserManager::setAddressFlag(quint32 addressID, quint32 flag)
 {
     if (addressID == 0)
         return;
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
@@ -351,7 +376,7 @@ void CUserManager::unsetAddressFlag(quint32 addressID, quint32 flag)
 {
     if (addressID == 0)
         return;
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
@@ -361,7 +386,7 @@ void CUserManager::unsetAddressFlag(quint32 addressID, quint32 flag)
 
 void CUserManager::markAddressesForModificationCheck()
 {
-    CDatabaseWriteGuard database;
+    CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     for (CUserAddress& address : m_Addresses) {
@@ -518,10 +543,10 @@ void CUserManager::getMemberNamesOfAddress(quint32 addressID, QStringList& names
 namespace {
 
 // The Space read-locked for the scope; null when it does not exist.
-class CSpaceReader
+class CMemberSpaceReader
 {
 public:
-    explicit CSpaceReader(quint32 spaceID)
+    explicit CMemberSpaceReader(quint32 spaceID)
     {
         if (spaceManagerExists())
             m_Space = spaceManager()->getSpace(spaceID, 1, __FILE__, __LINE__);
@@ -540,7 +565,7 @@ private:
 
 bool CUserManager::getMemberUserName(quint32 spaceID, quint32 userID, QString& userName) const
 {
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     const CSpaceUser* user = space ? space->getUser(userID) : nullptr;
     if (!user)
         return false;
@@ -550,7 +575,7 @@ bool CUserManager::getMemberUserName(quint32 spaceID, quint32 userID, QString& u
 
 bool CUserManager::getMemberDisplayName(quint32 spaceID, quint32 userID, QString& displayName) const
 {
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     const CSpaceUser* user = space ? space->getUser(userID) : nullptr;
     if (!user)
         return false;
@@ -567,7 +592,7 @@ QString CUserManager::getMemberDisplayNameText(quint32 spaceID, quint32 userID) 
 bool CUserManager::getUserIDByRegName(quint32 spaceID, const QString& userRegName, quint32& userID) const
 {
     userID = 0;
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     const CSpaceUser* user = space ? space->getUserByRegName(userRegName) : nullptr;
     if (!user)
         return false;
@@ -577,7 +602,7 @@ bool CUserManager::getUserIDByRegName(quint32 spaceID, const QString& userRegNam
 
 bool CUserManager::getActiveUserNames(quint32 spaceID, QList<QPair<QString, QString>>& names) const
 {
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     if (!space)
         return false;
     for (const CSpaceUser* user : space->getUsers()) {
@@ -590,7 +615,7 @@ bool CUserManager::getActiveUserNames(quint32 spaceID, QList<QPair<QString, QStr
 bool CUserManager::getUserIDByDeviceID(quint32 spaceID, quint32 deviceID, quint32& userID) const
 {
     userID = 0;
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     KX_ASSERT(space);
     const CSpaceUser* user = space ? space->getUserByDeviceID(deviceID) : nullptr;
     if (!user)
@@ -603,7 +628,7 @@ QString CUserManager::getUserNameForDevice(quint32 spaceID, quint32 deviceID) co
 {
     if (deviceID == 0)
         return QString();
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     if (!space)
         return QString();
     const QString globalID = space->getDeviceGlobalID(deviceID);
@@ -617,7 +642,7 @@ QString CUserManager::getUserNameForDevice(quint32 spaceID, quint32 deviceID) co
 QString CUserManager::getDisplayNameByRegName(quint32 spaceID, const QString& userRegName) const
 {
     {
-        CSpaceReader space(spaceID);
+        CMemberSpaceReader space(spaceID);
         const CSpaceUser* user = space ? space->getUserByRegName(userRegName) : nullptr;
         if (user)
             return user->getDisplayName(spaceID);
@@ -627,7 +652,7 @@ QString CUserManager::getDisplayNameByRegName(quint32 spaceID, const QString& us
 
 bool CUserManager::findDeviceByGlobalID(quint32 spaceID, const QString& deviceGlobalID, CUserDevice* device) const
 {
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     if (!space || deviceGlobalID.isEmpty())
         return false;
     for (const CSpaceUser* user : space->getUsers()) {
@@ -646,7 +671,7 @@ bool CUserManager::getUserNameForDeviceGlobalID(quint32 spaceID, const QString& 
 {
     if (deviceGlobalID.isEmpty())
         return false;
-    CSpaceReader space(spaceID);
+    CMemberSpaceReader space(spaceID);
     CDeviceMember member;
     if (!space || !space->findDeviceMember(deviceGlobalID, &member))
         return false;
@@ -666,7 +691,7 @@ CUserAddress CUserManager::getAddressOfDevice(quint32 spaceID, quint32 deviceID)
 {
     quint32 addressID = 0;
     {
-        CSpaceReader space(spaceID);
+        CMemberSpaceReader space(spaceID);
         const CSpaceUser* user = space ? space->getUserByDeviceID(deviceID) : nullptr;
         addressID = user ? user->getAddressID() : 0;
     }

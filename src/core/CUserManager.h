@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -99,8 +100,15 @@ private:
     quint32 findAddressIDLocked(const QString& userRegName, const QString& regEmail) const;
     void writeBackup();
 
-    mutable QRecursiveMutex m_Mutex; // guards the map and its key
+    // The name and e-mail indexes give the lowest ID per key, as a walk in
+    // ID order would; rebuilt when a name or an e-mail changes.
+    void indexAddress(const CUserAddress& address) const;
+    void rebuildIndex() const;
+
+    mutable QRecursiveMutex m_Mutex; // guards the map, its indexes and key
     mutable QMap<quint32, CUserAddress> m_Addresses;
+    mutable QHash<QString, quint32> m_ByName;
+    mutable QHash<QString, quint32> m_ByEmail; // case-folded, entries without name
     mutable quint32 m_CacheRegistration = 0;
     mutable QString m_CacheDatabase;
 };

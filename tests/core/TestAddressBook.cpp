@@ -185,7 +185,7 @@ TEST(UserAddressTextTest, PublicSecretsApplyOnlyNewerWellFormedValues)
         {QStringLiteral("9:77:") + longSecret, false, 5, 7, "old"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text.left(40));
+        SCOPED_TRACE(qPrintable(c.text.left(40)));
         CUserAddress address;
         ASSERT_TRUE(address.setPublicSecret(QStringLiteral("7:5:old")));
         EXPECT_EQ(address.setPublicSecret(c.text), c.changed);
