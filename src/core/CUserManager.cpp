@@ -175,7 +175,9 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
                                       bool backup, bool noInsert, const QString& publicSecret)
 {
     if (userRegName.isEmpty() && regEmail.isEmpty()) {
-        KX_ASSERT(!userRegName.isEmpty() || !regEmail.isEmpty());
+        const QString& user_reg_name = userRegName;
+        const QString& user_reg_email = regEmail;
+        KX_ASSERT(!user_reg_name.isEmpty() || !user_reg_email.isEmpty());
         return false;
     }
     if (addressID)
@@ -696,6 +698,38 @@ CUserAddress CUserManager::getAddressOfDevice(quint32 spaceID, quint32 deviceID)
         addressID = user ? user->getAddressID() : 0;
     }
     return addressID == 0 ? CUserAddress() : getAddress(addressID);
+}
+
+bool CUserManager::setMemberRights(quint32 spaceID, quint32 userID, quint32 rights)
+{
+    if (!spaceManagerExists())
+        return false;
+    QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 3, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    CSpaceUnlocker unlocker(space);
+    CSpaceUser* user = space->getUser(userID);
+    if (!user)
+        return true;
+    const quint32 localRights = quint32(space->getLocalUserRights());
+    const bool isLocal = userID == space->getLocalUser();
+    if (isLocal && (localRights & CRightMap::eAdministrator) == CRightMap::eAdministrator && rights != localRights)
+        return false;
+    // The same rule as for rights arriving from other members: only a holder
+    // of the change-rights bit, and only a word it may hand on.
+    if (!isLocal || rights != localRights) {
+        if (!(localRights & CRightMap::eMemberChangeRights) ||
+            !CRightMap(QString()).getAssignableRoles(localRights).contains(rights)) {
+            LOG_WARNING << "Refused to set member rights:" << spaceID << userID << Qt::hex << rights;
+            return false;
+        }
+    }
+    if (!user->setUserRights(space.data(), true, CRightMap::ERightFlags(int(rights))))
+        return false;
+    unlocker.release();
+    if (space->canSync())
+        space->scheduleMessageBuilderTask();
+    return true;
 }
 
 bool CUserManager::setMemberMetaData(quint32 spaceID, quint32 userID, const CUserContact& contact)

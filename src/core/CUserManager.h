@@ -86,6 +86,10 @@ public:
     bool getUserNameForDeviceGlobalID(quint32 spaceID, const QString& deviceGlobalID, QString& userName) const;
     bool findUserNameByDeviceGlobalID(int spaceID, const QString& deviceGlobalID, QString& userName) const;
     CUserAddress getAddressOfDevice(quint32 spaceID, quint32 deviceID) const;
+    // Changes a member's rights with an event. The local member needs the
+    // change-rights bit and may give only a role it could assign; an
+    // administrator cannot change its own word.
+    bool setMemberRights(quint32 spaceID, quint32 userID, quint32 rights);
     bool setMemberMetaData(quint32 spaceID, quint32 userID, const CUserContact& contact);
 
 signals:

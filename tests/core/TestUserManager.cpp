@@ -293,3 +293,38 @@ TEST_F(UserManagerTest, MarkingForModificationCheckSkipsInvisibleEntries)
     userManager()->unsetAddressFlag(visible, 4);
     EXPECT_EQ(storedFlags(visible) & 4, 0u);
 }
+
+TEST_F(UserManagerTest, MemberRightsChangeOnlyWithinTheLocalMembersRoles)
+{
+    const quint32 bob = addMember(add(QStringLiteral("bob"), QString(), 0), CSpaceUser::U_ACTIVE, 0x541);
+    const struct
+    {
+        quint32 localRights;
+        quint32 target; // 0: bob, 1: the local member
+        quint32 rights;
+        bool result;
+        quint32 stored;
+    } cases[] = {
+        {0x7FF, 0, 0x753, true, 0x753},
+        {0x7FF, 0, 0x123, false, 0x541}, // no role
+        {0x7FF, 0, 0xFFF, false, 0x541}, // Master-User is never handed on
+        {0x753, 0, 0x541, false, 0x541}, // lacks the change-rights bit
+        {0x7FF, 1, 0x541, false, 0x7FF}, // an administrator keeps its own word
+    };
+    makeLocalMember(0x7FF);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        ASSERT_TRUE(CDBAPI().setUserStatusAndRights(m_LocalUser, CSpaceUser::U_ACTIVE,
+                                                    QDateTime::currentDateTimeUtc(), c.localRights));
+        ASSERT_TRUE(CDBAPI().setUserStatusAndRights(bob, CSpaceUser::U_ACTIVE, QDateTime::currentDateTimeUtc(), 0x541));
+        ASSERT_TRUE(m_Space->loadMembers());
+        const quint32 target = c.target == 0 ? bob : m_LocalUser;
+        const int eventsBefore = eventsOut().size();
+        EXPECT_EQ(userManager()->setMemberRights(kSpaceID, target, c.rights), c.result);
+        EXPECT_EQ(storedColumn(QStringLiteral("tbl_user"), QStringLiteral("UserRights"), target),
+                  c.target == 0 ? c.stored : c.localRights);
+        EXPECT_EQ(eventsOut().size(), eventsBefore + (c.result ? 1 : 0));
+    }
+    EXPECT_TRUE(userManager()->setMemberRights(kSpaceID, 9999, 0x541));
+    EXPECT_FALSE(userManager()->setMemberRights(kSpaceID + 9, bob, 0x541));
+}
