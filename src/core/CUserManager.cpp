@@ -423,7 +423,7 @@ bool CUserManager::makeSpaceAddressesVisible(quint32 spaceID)
 
 CUserAddress CUserManager::getAddress(quint32 addressID) const
 {
-    KX_ASSERT(addressID);
+    // Members without an address (ID 0) ask too: an empty record, no alarm.
     if (addressID == 0)
         return CUserAddress();
     {

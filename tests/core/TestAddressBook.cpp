@@ -337,6 +337,11 @@ TEST_F(AddressBookTest, AddressTypeOverTheSpaces)
     makeLocalMember(0x7FF);
     QSharedPointer<CSpace> second = QSharedPointer<CSpace>::create(kSpaceID + 1);
     spaceManager()->addSpace(second);
+    struct SpaceGuard
+    {
+        quint32 id;
+        ~SpaceGuard() { spaceManager()->removeSpace(id); }
+    } guard{kSpaceID + 1};
     const quint32 invitedTwice = addAddress(QStringLiteral("bob"));
     const quint32 mixed = addAddress(QStringLiteral("carol"));
     const quint32 unregistered = addAddress(QStringLiteral("dora"));
@@ -363,5 +368,4 @@ TEST_F(AddressBookTest, AddressTypeOverTheSpaces)
     }
     EXPECT_EQ(CUserAddress(0, QString(), QString(), QStringLiteral("m@x.org")).getAddressType(), 2);
     EXPECT_EQ(loadRow(m_Space->getUser(m_LocalUser)->getAddressID()).getAddressType(), 1);
-    spaceManager()->removeSpace(kSpaceID + 1);
 }

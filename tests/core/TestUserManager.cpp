@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         SpaceMemberTest::SetUp();
+        m_Directory.login.email = QStringLiteral("alice@example.org");
         userManager()->loadAddressBook();
         QCoreApplication::processEvents();
     }
@@ -43,31 +44,40 @@ protected:
 
 TEST_F(UserManagerTest, LoadingReadsTheRowsOfTheLoginAndAddsSelf)
 {
+    // Set-up loaded the book of alice: her own entry was added.
+    const quint32 self = userManager()->findAddressID(QStringLiteral("alice"), QString());
+    ASSERT_NE(self, 0u);
+    EXPECT_EQ(userManager()->getAddress(self).getRegEmail(), QStringLiteral("alice@example.org"));
+    EXPECT_EQ(userManager()->getAddress(self).getRegServerName(), QStringLiteral("QuillmereMaster"));
+
     const quint32 bob = addAddress(QStringLiteral("bob"), QStringLiteral("bob@example.org"));
     quint32 foreign = 0;
     ASSERT_TRUE(CDBAPI().insertAddress(kRegistrationID + 1, QStringLiteral("zed"), QString(), QString(), 0, QString(),
                                        &foreign));
     QSignalSpy updated(CSwitchBoard::instance(), &CSwitchBoard::doAddressUpdated);
     QSignalSpy added(CSwitchBoard::instance(), &CSwitchBoard::doAddressAdded);
-    m_Directory.login.email = QStringLiteral("alice@example.org");
-
+    EXPECT_EQ(userManager()->findAddressID(QStringLiteral("bob"), QString()), 0u); // not loaded yet
     userManager()->loadAddressBook();
-    EXPECT_EQ(userManager()->getAddress(bob).getUserRegName(), QStringLiteral("bob"));
+    EXPECT_EQ(userManager()->findAddressID(QStringLiteral("bob"), QString()), bob);
     EXPECT_EQ(userManager()->findAddressID(QStringLiteral("zed"), QString()), 0u);
-    const quint32 self = userManager()->findAddressID(QStringLiteral("alice"), QString());
-    ASSERT_NE(self, 0u);
-    EXPECT_EQ(userManager()->getAddress(self).getRegEmail(), QStringLiteral("alice@example.org"));
-    EXPECT_EQ(userManager()->getAddressIDs(), (QList<quint32>{bob, self}));
-    EXPECT_TRUE(qmWaitFor([&] { return updated.count() >= 1 && added.count() >= 1; }));
-
-    // Loading again finds self and inserts nothing.
-    userManager()->loadAddressBook();
+    EXPECT_EQ(userManager()->getAddressIDs(), (QList<quint32>{self, bob}));
+    EXPECT_TRUE(qmWaitFor([&] { return updated.count() >= 2; }));
+    EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(rowCount(QStringLiteral("tbl_addressbook")), 3);
 
-    // Logged out: an empty book.
+    // Another user of the same registration gets an entry of its own.
+    regServer()->setLogin(kRegistrationID, QStringLiteral("carol"), QStringLiteral("reg.example"), 5);
+    userManager()->loadAddressBook();
+    const quint32 carol = userManager()->findAddressID(QStringLiteral("carol"), QString());
+    ASSERT_NE(carol, 0u);
+    EXPECT_EQ(userManager()->getAddress(carol).getRegServerName(), QStringLiteral("reg.example"));
+    EXPECT_TRUE(qmWaitFor([&] { return added.count() == 1; }));
+
+    // Logged out: an empty book, and nothing is added.
     regServer()->setLogin(0, QString(), QString(), 0);
     userManager()->loadAddressBook();
     EXPECT_TRUE(userManager()->getAddresses().isEmpty());
+    EXPECT_EQ(rowCount(QStringLiteral("tbl_addressbook")), 4);
 }
 
 TEST_F(UserManagerTest, LetterCaseRulesOfNamesAndEmailAddresses)
@@ -182,8 +192,7 @@ TEST_F(UserManagerTest, OverLongPeerValuesAreRefused)
     {
         QmLogCapture log;
         EXPECT_FALSE(userManager()->addOrUpdateAddress(QString(), QString(), QString(), 0, &id));
-        EXPECT_TRUE(log.hasAssert(QStringLiteral("!user_reg_name.isEmpty() || !user_reg_email.isEmpty()")) ||
-                    log.contains(QStringLiteral("isEmpty")));
+        EXPECT_TRUE(log.hasAssert(QStringLiteral("!user_reg_name.isEmpty() || !user_reg_email.isEmpty()")));
     }
 }
 
