@@ -131,7 +131,7 @@ TEST(UserAddressTextTest, PlaceholderNamesEmailAddressesAndNameWithEmail)
         const char* text;
         bool valid;
     } emails[] = {{"a@b.c", true}, {"first.last@example.org", true}, {"no-at.example.org", false},
-                  {"a.b@example", false}, {"@b.c", false}, {"a@.c", true}, {"", false}};
+                  {"a.b@example", false}, {"@b.c", false}, {"a@.c", false}, {"", false}};
     for (const auto& c : emails) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(isValidEmailAddress(QString::fromLatin1(c.text)), c.valid);

@@ -18,6 +18,17 @@ protected:
         userManager()->loadAddressBook();
     }
 
+    // The local member "alice" on the address the loaded book holds for her.
+    void makeLocalMemberInBook(quint32 rights)
+    {
+        const quint32 self = userManager()->findAddressID(QStringLiteral("alice"), QString());
+        ASSERT_NE(self, 0u);
+        m_LocalUser = addMember(self, CSpaceUser::U_ACTIVE, rights);
+        m_LocalDevice = addDevice(m_LocalUser, QStringLiteral("A0000000000000000000000000000001"), 0, 1);
+        m_Space->record().LocalUser = m_LocalUser;
+        m_Space->record().LocalDevice = m_LocalDevice;
+    }
+
     quint32 memberWith(const QString& name, const QString& email, int status, quint32 rights = 0x541)
     {
         quint32 address = 0;
@@ -28,7 +39,7 @@ protected:
 
 TEST_F(SpaceMemberLookupTest, NamesMatchWithCaseAndEmailAddressesWithout)
 {
-    makeLocalMember(0x7FF);
+    makeLocalMemberInBook(0x7FF);
     const quint32 bob = memberWith(QStringLiteral("bob"), QString(), CSpaceUser::U_ACTIVE);
     const quint32 dora = memberWith(QString(), QStringLiteral("Dora@Example.org"), CSpaceUser::U_INVITED);
     const quint32 named = memberWith(QStringLiteral("doro"), QStringLiteral("dora@example.org"), CSpaceUser::U_ACTIVE);
@@ -56,7 +67,7 @@ TEST_F(SpaceMemberLookupTest, NamesMatchWithCaseAndEmailAddressesWithout)
 
 TEST_F(SpaceMemberLookupTest, LastAdministratorCreatorAndOwner)
 {
-    makeLocalMember(0xFFF);
+    makeLocalMemberInBook(0xFFF);
     const quint32 bob = memberWith(QStringLiteral("bob"), QString(), CSpaceUser::U_ACTIVE, 0x541);
     ASSERT_TRUE(m_Space->loadMembers());
     m_Space->record().SpaceCreator = m_LocalUser;
@@ -83,7 +94,7 @@ TEST_F(SpaceMemberLookupTest, AddressFlagRequestByPhaseAndReadRight)
         int request;
     } cases[] = {{CSpace::P_ACTIVE, 0x1, 0}, {CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS, 0x541, 0},
                  {CSpace::P_ACTIVE, 0x540, 3}, {2, 0x7FF, 3}};
-    makeLocalMember(0x1);
+    makeLocalMemberInBook(0x1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.phase);
         ASSERT_TRUE(CDBAPI().setUserStatusAndRights(m_LocalUser, CSpaceUser::U_ACTIVE,
@@ -96,7 +107,7 @@ TEST_F(SpaceMemberLookupTest, AddressFlagRequestByPhaseAndReadRight)
 
 TEST_F(SpaceMemberLookupTest, SenderDevicesAreCreatedOnlyForMembersThatMaySend)
 {
-    makeLocalMember(0x7FF);
+    makeLocalMemberInBook(0x7FF);
     const quint32 kicked = memberWith(QStringLiteral("eve"), QString(), CSpaceUser::U_KICKED);
     const quint32 left = memberWith(QStringLiteral("lea"), QString(), CSpaceUser::U_INACTIVE);
     const quint32 known = memberWith(QStringLiteral("bob"), QString(), CSpaceUser::U_ACTIVE);

@@ -25,6 +25,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The local member "alice" on the address the loaded book holds for her.
+    void makeLocalMemberInBook(quint32 rights)
+    {
+        const quint32 self = userManager()->findAddressID(QStringLiteral("alice"), QString());
+        ASSERT_NE(self, 0u);
+        m_LocalUser = addMember(self, CSpaceUser::U_ACTIVE, rights);
+        m_LocalDevice = addDevice(m_LocalUser, QStringLiteral("A0000000000000000000000000000001"), 0, 1);
+        m_Space->record().LocalUser = m_LocalUser;
+        m_Space->record().LocalDevice = m_LocalDevice;
+    }
+
     static quint32 storedFlags(quint32 id)
     {
         return storedColumn(QStringLiteral("tbl_addressbook"), QStringLiteral("AddressFlags"), id);
@@ -238,7 +249,7 @@ TEST_F(UserManagerTest, UserLookUpTakesExactlyOneMatchingEntry)
 
 TEST_F(UserManagerTest, MembersOfASpaceByNameDeviceAndAddress)
 {
-    makeLocalMember(0x7FF);
+    makeLocalMemberInBook(0x7FF);
     const quint32 bobAddress = add(QStringLiteral("bob"), QStringLiteral("bob@example.org"), 3);
     const quint32 bob = addMember(bobAddress, CSpaceUser::U_ACTIVE);
     const quint32 bobDevice = addDevice(bob, QStringLiteral("B0000000000000000000000000000001"));
@@ -282,7 +293,7 @@ TEST_F(UserManagerTest, MembersOfASpaceByNameDeviceAndAddress)
 
 TEST_F(UserManagerTest, OthersAreUsersByNumberWithoutTheMemberViewRight)
 {
-    makeLocalMember(0x540);
+    makeLocalMemberInBook(0x540);
     const quint32 bobAddress = add(QStringLiteral("bob"), QString(), 0);
     const quint32 bob = addMember(bobAddress);
     ASSERT_TRUE(m_Space->loadMembers());
@@ -320,7 +331,7 @@ TEST_F(UserManagerTest, MemberRightsChangeOnlyWithinTheLocalMembersRoles)
         {0x753, 0, 0x541, false, 0x541}, // lacks the change-rights bit
         {0x7FF, 1, 0x541, false, 0x7FF}, // an administrator keeps its own word
     };
-    makeLocalMember(0x7FF);
+    makeLocalMemberInBook(0x7FF);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights);
         ASSERT_TRUE(CDBAPI().setUserStatusAndRights(m_LocalUser, CSpaceUser::U_ACTIVE,
