@@ -328,6 +328,21 @@ public:
     void resetMembersAfterClear();
     // Marks the Space read-only when the local member lacks the change right.
     void setReadOnly(bool readOnly);
+    // Member look-ups by name, e-mail, address and device.
+    CSpaceUser* getUserByRegName(const QString& userName) const;
+    CSpaceUser* getUserByEmail(const QString& email) const;
+    CSpaceUser* getUserByAddressID(quint32 addressID) const;
+    CSpaceUser* getUserByRegNameOrEmail(const QString& userName, const QString& email) const;
+    CSpaceUser* getUserByDeviceID(quint32 deviceID) const;
+    bool isLastAdministrator(quint32 userID) const;
+    QString getCreatorName(bool displayName) const;
+    QString getOwnerName(bool displayName) const;
+    QString getCreatorRegServerName() const;
+    // Visibility mode for addresses first met in this Space.
+    int getAddressFlagRequest() const;
+    // The device of an event's sender; creates the member's default device
+    // when the user name is given and the device is not known yet.
+    quint32 getDeviceIDByDeviceGlobalID(const QString& deviceGlobalID, const QString& userName);
 
     // ---- Task gates and scheduling ------------------------------------------
     bool canSync() const;
