@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QList>
@@ -286,15 +288,15 @@ TEST_F(NetworkStateTest, ReachableNoticeAndSignalComeAfterTheMutexIsReleased)
     // The registration client, told that the server is back, asks the state
     // from another thread and waits for the answer; so does a listener.
     std::atomic<int> answered{0};
-    auto askFromAnotherThread = [this, &answered] {
-        std::atomic<bool> done{false};
-        std::thread asker([this, &done] {
+    std::vector<std::thread> askers;
+    auto askFromAnotherThread = [this, &answered, &askers] {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        askers.emplace_back([this, done] {
             m_State->checkRegServer(QStringLiteral("alice"), false);
-            done = true;
+            *done = true;
         });
-        if (qmWaitFor([&done] { return done.load(); }, 20000))
+        if (qmWaitFor([done] { return done->load(); }, 20000))
             ++answered;
-        asker.join();
     };
     m_Ping.onReachable = askFromAnotherThread;
     QObject::connect(m_State.get(), &CNetworkState::doRegserverStateChanged, m_State.get(),
@@ -302,6 +304,9 @@ TEST_F(NetworkStateTest, ReachableNoticeAndSignalComeAfterTheMutexIsReleased)
 
     m_State->onOnlineStateChanged(true);
     EXPECT_EQ(m_State->getRegserverState(), CNetworkState::eRegServerReachable);
+    // Whoever waited for the mutex gets it now.
+    for (std::thread& asker : askers)
+        asker.join();
     EXPECT_EQ(m_Ping.reachableCalls.load(), 1);
     EXPECT_EQ(answered.load(), 2);
 }
