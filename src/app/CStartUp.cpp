@@ -7,12 +7,14 @@
 namespace {
 std::atomic<int> s_StartUpAppState{CStartUp::eRunning};
 std::atomic<bool> s_StartUpSpaceTasksEnabled{false};
+std::atomic<bool> s_StartUpKernelInitialized{false};
 
 class CStartUpHook final : public IAppStateHook
 {
 public:
     bool isRunning() const override { return CStartUp::applicationState() == CStartUp::eRunning; }
     bool spaceTasksEnabled() const override { return CStartUp::spaceTasksEnabled(); }
+    bool isKernelInitialized() const override { return CStartUp::isKernelInitialized(); }
 };
 } // namespace
 
@@ -45,4 +47,14 @@ void CStartUp::onEnableSpaceTasks()
 void CStartUp::disableSpaceTasks()
 {
     s_StartUpSpaceTasksEnabled = false;
+}
+
+bool CStartUp::isKernelInitialized()
+{
+    return s_StartUpKernelInitialized.load();
+}
+
+void CStartUp::setKernelInitialized(bool initialized)
+{
+    s_StartUpKernelInitialized = initialized;
 }

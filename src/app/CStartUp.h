@@ -21,6 +21,11 @@ public:
     // Returns to the state at start (used when a login ends).
     static void disableSpaceTasks();
 
+    // Whether the kernel has been initialised after a login; until then the
+    // network state sends no pings.
+    static bool isKernelInitialized();
+    static void setKernelInitialized(bool initialized);
+
     // Makes the background tasks obey these states.
     static void registerHook();
     // Opens the database in the data folder (creating it on a first start)

@@ -14,4 +14,6 @@ public:
     virtual bool isRunning() const = 0;
     // Whether every task type may run (until then only the wipe-out tasks).
     virtual bool spaceTasksEnabled() const = 0;
+    // Whether the start-up has initialised the kernel after a login.
+    virtual bool isKernelInitialized() const { return true; }
 };

@@ -41,4 +41,5 @@ void CSwitchBoard::registerTypes()
     qRegisterMetaType<QNetworkProxy>("QNetworkProxy");
     qRegisterMetaType<Qt::CursorShape>("Qt::CursorShape");
     qRegisterMetaType<CPath>("CPath");
+    CNetworkStateTypes::registerMetaTypes();
 }

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "CNetworkStateTypes.h"
+
 class CDBFile;
 class CDBVersion;
 class CPath;
@@ -94,6 +96,10 @@ signals:
     void filePurged(const CDBFile& entry, const CPath& fileSystemPathAndName);
     void networkSettingsChanged();
     void proxySettingsChanged();
+    // Network state: whether server tasks may run, and whether the
+    // registration server answered the last time it was asked.
+    void doSyncStateChanged(CNetworkStateTypes::ESyncState state);
+    void doRegserverStateChanged(CNetworkStateTypes::ENetworkState state);
 
 private:
     CSwitchBoard();
