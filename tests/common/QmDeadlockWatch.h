@@ -51,7 +51,7 @@ inline bool qmWaitUntilThreadSleeps(pid_t tid, int timeoutMs = 60000)
 }
 
 // What became of a child run by qmRunInChild.
-struct QmChildResult
+struct QmChildRun
 {
     bool timedOut = false;
     bool exited = false;
@@ -76,11 +76,11 @@ struct QmChildResult
 // child's exit code (0 for success). A child still running after timeoutMs is
 // killed. The child leaves through _exit, so nothing of the parent's state is
 // torn down twice.
-inline QmChildResult qmRunInChild(const std::function<int()>& body, int timeoutMs = 120000)
+inline QmChildRun qmRunInChild(const std::function<int()>& body, int timeoutMs = 120000)
 {
     std::fflush(stdout);
     std::fflush(stderr);
-    QmChildResult result;
+    QmChildRun result;
     const pid_t child = ::fork();
     if (child < 0)
         return result;

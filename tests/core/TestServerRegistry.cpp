@@ -230,7 +230,7 @@ TEST_F(ServerRegistryTest, UpdateServerURLDoesNotWaitForAServerUnderTheMapLock)
     spaceManager()->loadServers();
     const CTransferUrl moved(QByteArray("kx2://moved.example/repo"));
 
-    const QmChildResult result = qmRunInChild([&]() {
+    const QmChildRun result = qmRunInChild([&]() {
         // This thread holds server A while the update waits for it; the
         // registry must still hand out server B meanwhile.
         QSharedPointer<CServer> heldA = spaceManager()->getServer(idA, __FILE__, __LINE__);

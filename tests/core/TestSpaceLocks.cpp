@@ -221,7 +221,7 @@ TEST(SpaceLockOrder, ThreadsMixingLockTypesAndTransactionsNeverDeadlock)
     QmTestDir dir;
     const QString path = dir.path();
     CDBConnectionPool::removeAll(); // the child opens connections of its own
-    const QmChildResult result = qmRunInChild([path] {
+    const QmChildRun result = qmRunInChild([path] {
         CDBConnectionPool::removeAll();
         CDataBase::configure(path);
         dataBase()->startUp();

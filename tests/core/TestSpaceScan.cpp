@@ -397,7 +397,7 @@ TEST_F(RescanErrorListTest, SpaceQueuesOneErrorScanPerNewPath)
 TEST_F(SpaceScanTest, ConcurrentScanBookkeepingNeverDeadlocks)
 {
     QSharedPointer<CSpace> space = m_Space;
-    const QmChildResult result = qmRunInChild([space] {
+    const QmChildRun result = qmRunInChild([space] {
         constexpr int kRounds = 300;
         {
             QmJoiningThread watch([&] {

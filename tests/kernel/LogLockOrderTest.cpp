@@ -32,7 +32,7 @@ TEST(LogLockOrder, StartWaitingForAWriterDoesNotBlockItsStop)
 {
     QmTestDir dir;
     const QString path = dir.path();
-    const QmChildResult result = qmRunInChild([path] {
+    const QmChildRun result = qmRunInChild([path] {
         HookedLogOfLockOrderTest log;
         log.startWith(CPath(path), 4, CLog::eStdErr, CLog::eAppend, false);
         std::atomic<pid_t> starterId{0};
