@@ -400,3 +400,8 @@ bool CServer::readFromElement(const QDomElement& element)
     return !m_ServerName.isEmpty() && !m_Url.isEmpty()
         && (m_PublicKeyID.isEmpty() || (m_RepositoryID != 0 && !m_ContractNumber.isEmpty()));
 }
+
+QString CServer::getOwnerDisplayName() const
+{
+    return userManager()->getDisplayNameForRegName(getOwnerName(), QString());
+}

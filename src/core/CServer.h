@@ -69,6 +69,8 @@ public:
     QString getServerName() const { return m_ServerName; }
     QByteArray getServerGlobalID() const { return m_ServerGlobalID; }
     QString getOwnerName() const { return m_OwnerName; }
+    // The owner as the address book names him; empty without an owner.
+    QString getOwnerDisplayName() const;
     QDateTime getCreationTime() const { return m_CreationTime; }
     CTransferUrl getServerURL() const { return m_Url; }
     quint32 getRepositoryID() const { return m_RepositoryID; }

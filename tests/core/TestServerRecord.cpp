@@ -59,6 +59,8 @@ TEST_F(ServerRecordTest, RowLoadsEveryColumnAndKeepsTheConstructorsFlag)
     EXPECT_EQ(server.objectName(), seed.name);
     EXPECT_EQ(server.getServerGlobalID(), seed.globalID);
     EXPECT_EQ(server.getOwnerName(), seed.owner);
+    // Not in the address book: the owner's registration name.
+    EXPECT_EQ(server.getOwnerDisplayName(), seed.owner);
     EXPECT_EQ(server.getCreationTime(), seed.created);
     EXPECT_EQ(server.getServerURL(), CTransferUrl(seed.url));
     EXPECT_EQ(server.getRepositoryID(), 31u);
