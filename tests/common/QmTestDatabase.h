@@ -6,6 +6,9 @@
 // end, so the next test opens its own file. Header only: the test binaries
 // of the lower folders do not link the database.
 
+#include <functional>
+
+#include "QmDeadlockWatch.h"
 #include "QmTestUtil.h"
 #include "db/CCreateDatabase.h"
 #include "db/CDBConnection.h"
@@ -52,3 +55,17 @@ private:
     QmTestDir m_Dir;
     bool m_Created = false;
 };
+
+// Runs body in a child process on a database of its own in the folder path,
+// so that a deadlock fails the test instead of hanging it. The child opens
+// connections of its own; the parent's are dropped first.
+inline QmChildRun qmRunWithDatabaseInChild(const QString& path, const std::function<int()>& body)
+{
+    CDBConnectionPool::removeAll();
+    return qmRunInChild([path, body] {
+        CDBConnectionPool::removeAll();
+        CDataBase::configure(path);
+        dataBase()->startUp();
+        return body();
+    });
+}

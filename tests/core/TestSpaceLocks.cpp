@@ -7,6 +7,7 @@
 
 #include "CLocking.h"
 #include "QmDeadlockWatch.h"
+#include "QmTestDatabase.h"
 #include "QmJoiningThread.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CServer.h"
@@ -220,11 +221,7 @@ TEST(SpaceLockOrder, ThreadsMixingLockTypesAndTransactionsNeverDeadlock)
 {
     QmTestDir dir;
     const QString path = dir.path();
-    CDBConnectionPool::removeAll(); // the child opens connections of its own
-    const QmChildRun result = qmRunInChild([path] {
-        CDBConnectionPool::removeAll();
-        CDataBase::configure(path);
-        dataBase()->startUp();
+    const QmChildRun result = qmRunWithDatabaseInChild(path, [] {
         {
             CDBQuery create = CDBQuery::makeUncachedQuery(
                 QStringLiteral("CREATE TABLE t_lockorder (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpaceID INTEGER)"));

@@ -8,6 +8,7 @@
 
 #include "CSwitchBoard.h"
 #include "QmDeadlockWatch.h"
+#include "QmTestDatabase.h"
 #include "QmLogCapture.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CSpaceLocker.h"
@@ -434,11 +435,7 @@ TEST(SpaceManagerLoad, LoadingWhileAnotherThreadHoldsTheDatabaseLock)
 {
     QmTestDir dir;
     const QString path = dir.path();
-    CDBConnectionPool::removeAll(); // the child opens connections of its own
-    const QmChildRun result = qmRunInChild([path] {
-        CDBConnectionPool::removeAll();
-        CDataBase::configure(path);
-        dataBase()->startUp();
+    const QmChildRun result = qmRunWithDatabaseInChild(path, [] {
         CCreateDatabase create;
         if (!create.createTables() || !create.createIndexes())
             return 2;

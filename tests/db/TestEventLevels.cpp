@@ -6,6 +6,7 @@
 
 #include "DbTestSupport.h"
 #include "QmDeadlockWatch.h"
+#include "QmTestDatabase.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/EventLevels.h"
@@ -96,11 +97,7 @@ TEST(EventLevels, FirstUseWhileAnotherThreadHoldsTheDatabaseLock)
 {
     QmTestDir dir;
     const QString path = dir.path();
-    CDBConnectionPool::removeAll(); // the child opens connections of its own
-    const QmChildRun result = qmRunInChild([path] {
-        CDBConnectionPool::removeAll();
-        CDataBase::configure(path);
-        dataBase()->startUp();
+    const QmChildRun result = qmRunWithDatabaseInChild(path, [] {
         if (!dbExec(QStringLiteral("CREATE TABLE tbl_history (ID INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER)")) ||
             !dbExec(QStringLiteral("INSERT INTO tbl_history (v) VALUES (1)")))
             return 2;
