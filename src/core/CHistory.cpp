@@ -549,26 +549,6 @@ int CHistory::closedStatus(int status)
     }
 }
 
-bool CHistory::isActiveStatus(int status)
-{
-    switch (status) {
-    case History::H_S_NEW:
-    case History::H_S_DELAYED:
-    case History::H_S_UPLOAD_QUEUED:
-    case History::H_S_UPLOAD_DELAYED:
-    case History::H_S_UPLOADED:
-    case History::H_S_CONFIRMED:
-    case History::H_S_CONFIRMED_DELAYED:
-    case History::H_S_SENDING:
-    case History::H_S_MEMBER_QUEUED:
-    case History::H_S_MEMBER_CONFIRMED:
-    case History::H_S_RECEIVED:
-    case History::H_S_RECEIVED_DOWNLOAD_FAILED:
-    case History::H_S_MEMBER_RECEIVED: return true;
-    default: return false;
-    }
-}
-
 // ---- Messages
 
 CHistory::MessageList::iterator CHistory::findMessagePosition(CHistoryMessage& key)

@@ -68,7 +68,6 @@ public:
     static int statusClass(int effectiveStatus);
     static int effectiveStatus(const QByteArray& resourceID, int status);
     static int closedStatus(int status);
-    static bool isActiveStatus(int status);
 
     // ---- Entries from events --------------------------------------------------
     // The row an event gives: the event code (0: none) and the texts. Details

@@ -364,17 +364,15 @@ bool CUserManager::lookUpMasterUser(quint32* addressID)
 
 void CUserManager::setAddressFlag(quint32 addressID, quint32 flag)
 {
-    if (addressID == 0)
-        return;
-    CAddressBookWriteLock database;
-    QMutexLocker locker(&m_Mutex);
-    checkCacheKey();
-    auto it = m_Addresses.find(addressID);
-    if (it != m_Addresses.end() && it->setAddressFlag(flag, true))
-        emit doAddressUpdated(addressID);
+    changeAddressFlag(addressID, flag, true);
 }
 
 void CUserManager::unsetAddressFlag(quint32 addressID, quint32 flag)
+{
+    changeAddressFlag(addressID, flag, false);
+}
+
+void CUserManager::changeAddressFlag(quint32 addressID, quint32 flag, bool set)
 {
     if (addressID == 0)
         return;
@@ -382,7 +380,10 @@ void CUserManager::unsetAddressFlag(quint32 addressID, quint32 flag)
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
-    if (it != m_Addresses.end() && it->unsetAddressFlag(flag, true))
+    if (it == m_Addresses.end())
+        return;
+    const bool changed = set ? it->setAddressFlag(flag, true) : it->unsetAddressFlag(flag, true);
+    if (changed)
         emit doAddressUpdated(addressID);
 }
 

@@ -99,6 +99,7 @@ signals:
     void doAddressUpdated(uint addressID);
 
 private:
+    void changeAddressFlag(quint32 addressID, quint32 flag, bool set);
     // Drops the cache when the login or the database changed under it.
     void checkCacheKey() const;
     quint32 findAddressIDLocked(const QString& userRegName, const QString& regEmail) const;

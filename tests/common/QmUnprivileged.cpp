@@ -15,24 +15,28 @@
 
 namespace {
 
-// The child's side: drop root, run the body, write its message, leave.
+// Gives up root for good (groups dropped, then the group and user ids set to
+// nobody); an empty text on success, else what went wrong.
+QString qmDropRoot()
+{
+    if (::geteuid() != 0)
+        return QString();
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0
+        || ::setresuid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0)
+        return QStringLiteral("could not give up root: ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (::setuid(0) == 0)
+        return QStringLiteral("root came back after giving it up");
+    return QString();
+}
+
+// The child's side: run the body, write its message, leave.
 [[noreturn]] void qmRunChild(int writeEnd, const std::function<QString()>& body)
 {
     QByteArray message;
-    if (::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0
-            || ::setresuid(kQmUnprivilegedId, kQmUnprivilegedId, kQmUnprivilegedId) != 0) {
-            message = QByteArray("could not give up root: ") + std::strerror(errno);
-        } else if (::setuid(0) == 0) {
-            message = "root came back after giving it up";
-        }
-    }
-    if (message.isEmpty()) {
-        try {
-            message = body().toUtf8();
-        } catch (...) {
-            message = "the body threw";
-        }
+    try {
+        message = body().toUtf8();
+    } catch (...) {
+        message = "the body threw";
     }
     const char* data = message.constData();
     qint64 left = message.size();
@@ -52,6 +56,14 @@ namespace {
 } // namespace
 
 QmChildResult qmRunUnprivileged(const std::function<QString()>& body)
+{
+    return qmRunForked([&body]() -> QString {
+        const QString dropped = qmDropRoot();
+        return dropped.isEmpty() ? body() : dropped;
+    });
+}
+
+QmChildResult qmRunForked(const std::function<QString()>& body)
 {
     QmChildResult result;
     int ends[2];

@@ -27,6 +27,9 @@ constexpr unsigned kQmUnprivilegedId = 65534;
 // a folder 0777 for the child to write in).
 QmChildResult qmRunUnprivileged(const std::function<QString()>& body);
 
+// The same without giving up root: body runs in a forked child as it is.
+QmChildResult qmRunForked(const std::function<QString()>& body);
+
 // Gives a path and everything below it to the unprivileged user (as root), so
 // the child owns them.
 bool qmHandToUnprivileged(const QString& path);

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <functional>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "CSettingData.h"
@@ -95,45 +93,16 @@ private:
 // "skip:" when the system allows no mount namespace here.
 QString runWithOwnMounts(const std::function<QString()>& body)
 {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return QStringLiteral("no pipe");
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return QStringLiteral("no child");
-    }
-    if (child == 0) {
-        ::close(ends[0]);
-        QByteArray message;
+    const QmChildResult child = qmRunForked([&body]() -> QString {
         if (::unshare(CLONE_NEWNS) != 0)
-            message = QByteArray("skip: no mount namespace: ") + std::strerror(errno);
-        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            message = QByteArray("skip: mounts stay shared: ") + std::strerror(errno);
-        else
-            message = body().toUtf8();
-        const ssize_t written = ::write(ends[1], message.constData(), size_t(message.size()));
-        ::_exit(written == message.size() && message.isEmpty() ? 0 : 1);
-    }
-    ::close(ends[1]);
-    QByteArray message;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        message.append(buffer, int(got));
-    }
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (message.isEmpty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            return QStringLiteral("skip: no mount namespace: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("skip: mounts stay shared: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return body();
+    });
+    if (child.message.isEmpty() && child.exitCode != 0)
         return QStringLiteral("the child failed");
-    return QString::fromUtf8(message);
+    return child.message;
 }
 
 // The volume check of a new Space folder in the mounted folder: empty when
