@@ -320,8 +320,10 @@ public:
     QString getDeviceGlobalID(quint32 deviceID) const;
     bool setUserStatus(quint32 userID, int status, const QDateTime& time);
     bool setDeviceStatus(quint32 userID, quint32 deviceID, int status, const QDateTime& time, int* activeDevices);
+    // A new member's row gets the time in its status's own column unless
+    // withoutStatusTime (the creator and an archive's owner never joined).
     bool addOrUpdateUser(quint32 addressID, const QString& name, int status, const QDateTime& time, quint32 rights,
-                         quint32* userID);
+                         quint32* userID, bool withoutStatusTime = false);
     bool addDevice(quint32 userID, const QString& deviceGlobalID, int status, quint32 regServerDeviceID,
                    const QDateTime& lastActiveTime, quint32 category, const QString& name, const QString& type,
                    quint32* deviceID);

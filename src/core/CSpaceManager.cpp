@@ -648,6 +648,12 @@ bool CSpaceManager::insertEventOut(CSpace& space, const CEvent& event, quint32 h
                                    bool noSchedule)
 {
     const quint32 spaceID = space.getSpaceID();
+    // An event that names no sending device cannot be written as a record
+    // that reads back: it would stop the message builder at this row.
+    if (event.getUserGlobalID().isEmpty() || event.getUserName().isEmpty()) {
+        LOG_CRITICAL << "Refused to queue an event without its sender:" << spaceID << event.getEventType();
+        return false;
+    }
     // An uncommitted guard rolls back: the history row and the event row are
     // kept or dropped together.
     CDBTransactionGuard guard;

@@ -128,7 +128,7 @@ bool CSpace::setDeviceStatus(quint32 userID, quint32 deviceID, int status, const
 }
 
 bool CSpace::addOrUpdateUser(quint32 addressID, const QString& name, int status, const QDateTime& time,
-                             quint32 rights, quint32* userID)
+                             quint32 rights, quint32* userID, bool withoutStatusTime)
 {
     if (status < 0)
         return false;
@@ -154,7 +154,7 @@ bool CSpace::addOrUpdateUser(quint32 addressID, const QString& name, int status,
     }
 
     quint32 newID = 0;
-    if (!CDBAPI().insertUser(getSpaceID(), addressID, status, time, rights, &newID) || newID == 0)
+    if (!CDBAPI().insertUser(getSpaceID(), addressID, status, time, rights, &newID, withoutStatusTime) || newID == 0)
         return false;
     auto* user = new CSpaceUser();
     user->setValues(newID, getSpaceID(), addressID, name, quint32(status), CRightMap::ERightFlags(rights));

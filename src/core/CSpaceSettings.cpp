@@ -39,6 +39,14 @@ CRightMap::ERightFlags spaceSettingsOwnerRights(const CSpaceUser& member)
                                                  : CRightMap::ERightFlags(CRightMap::eAdministrator);
 }
 
+// Gives the creator or owner its rights. The change is announced only by a
+// device that has joined: without a local device no event can name its
+// sender, and every device derives the creator's rights itself anyway.
+bool spaceSettingsGiveOwnerRights(CSpace* space, CSpaceUser& member)
+{
+    return member.setUserRights(space, !space->getLocalDeviceGlobalID().isEmpty(), spaceSettingsOwnerRights(member));
+}
+
 } // namespace
 
 bool CSpace::setSpaceURLInDB(const CTransferUrl& url, bool notifyRepository, int changeKind)
@@ -137,7 +145,7 @@ bool CSpace::setSpaceCreator(quint32 userID)
         return true;
     CSpaceLocker locker(this, 3, __LINE__);
     if (CSpaceUser* member = r.Members.value(userID)) {
-        if (!member->setUserRights(this, true, spaceSettingsOwnerRights(*member)))
+        if (!spaceSettingsGiveOwnerRights(this, *member))
             return false;
     }
     CDBAPI api;
@@ -154,7 +162,7 @@ bool CSpace::setSpaceOwner(quint32 userID)
     if (userID != r.SpaceOwner.load()) {
         CSpaceLocker locker(this, 3, __LINE__);
         if (CSpaceUser* member = r.Members.value(userID)) {
-            if (!member->setUserRights(this, true, spaceSettingsOwnerRights(*member)))
+            if (!spaceSettingsGiveOwnerRights(this, *member))
                 return false;
         }
         CDBAPI api;

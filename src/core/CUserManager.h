@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -12,6 +13,9 @@
 #include "core/CUserAddress.h"
 #include "core/CUserContact.h"
 
+class CEvent;
+class CSpace;
+class CSpaceUser;
 class CUserDevice;
 
 // The address book of the current login: every person the client has met,
@@ -92,6 +96,41 @@ public:
     bool setMemberRights(quint32 spaceID, quint32 userID, quint32 rights);
     bool setMemberMetaData(quint32 spaceID, quint32 userID, const CUserContact& contact);
 
+    // ---- Membership changes of this device
+    // Each takes the Space with lock type 3 and releases it before returning;
+    // events go to the Space's outgoing queue.
+    bool addCreatorUser(quint32 spaceID, const QDateTime& time, const QString& userRegName,
+                        const QString& regServerName, quint32* userID);
+    bool addLocalUserInactive(quint32 spaceID, const QDateTime& time, quint32 rights, quint32* userID);
+    bool addLocalUser(quint32 spaceID, const QDateTime& joinTime, quint32 rights, bool sendSetUserData,
+                      quint32* userID);
+    bool kickUser(const QString& senderDeviceGlobalID, quint32 spaceID, const QString& userRegName,
+                  const QString& regServerName, const QString& regEmail, const QDateTime& time, bool createEvent);
+    // The caller holds the Space with lock type 3.
+    bool createLeaveSpaceEventAndSetPhase(CSpace& space, bool deleteLocalFiles, bool* phaseChanged);
+    bool leaveSpace(quint32 spaceID, bool deleteLocalFiles);
+    // The caller holds the Space with lock type 3.
+    bool createInviteUserEvents(CSpace& space, const QString& userRegName, const QString& regServerName,
+                                const QString& regEmail, const QDateTime& time, quint32 rights, quint32 historyID);
+    bool inviteUser(quint32 spaceID, const QString& userRegName, const QString& regServerName,
+                    const QString& regEmail, const QDateTime& time, bool createEvents, quint32 rights,
+                    quint32 historyID, quint32* userID = nullptr);
+
+    // ---- Membership events of the Space's log
+    // An event that its sender was not entitled to send is logged and counts
+    // as done (true, nothing changed), so that it never stalls the queue;
+    // false means the event could not be applied and should be tried again.
+    bool handleJoinSpace(quint32 spaceID, const CEvent& event);
+    bool handleLeaveSpace(quint32 spaceID, const CEvent& event);
+    bool handleKickUser(quint32 spaceID, const CEvent& event);
+    bool handleInviteUser(quint32 spaceID, const CEvent& event);
+    bool handleSetUserData(quint32 spaceID, const CEvent& event);
+
+    // The local device's record in a Space it joins.
+    static QString localDeviceName();
+    static QString localDeviceType();
+    static constexpr quint32 kLocalDeviceCategory = 1;
+
 signals:
     void doUserAdded(uint spaceID, uint userID);
     void doUserRemoved(uint spaceID, uint userID);
@@ -99,6 +138,21 @@ signals:
     void doAddressUpdated(uint addressID);
 
 private:
+    enum EMembershipResult {
+        eApplied, // done, or nothing was to do
+        eRefused, // the sender may not do this: nothing changed
+        eFailed // could not be written
+    };
+    EMembershipResult kickUserChecked(const QString& senderDeviceGlobalID, quint32 spaceID,
+                                      const QString& userRegName, const QString& regServerName,
+                                      const QString& regEmail, const QDateTime& time, bool createEvent);
+    // The member that sent an event: the owner of the header's device, or,
+    // before that device's join, the member with the header's user name.
+    static CSpaceUser* eventSender(const CSpace& space, const CEvent& event, bool* byDevice);
+    // Whether the sender of a set-user-data event may give target that word.
+    static bool mayGrantRights(const CSpace& space, const CEvent& event, const CSpaceUser* target, quint32 rights);
+    static void wakePhaseTask(CSpace& space);
+
     void changeAddressFlag(quint32 addressID, quint32 flag, bool set);
     // Drops the cache when the login or the database changed under it.
     void checkCacheKey() const;

@@ -36,6 +36,8 @@ struct CLoginProfile
     QString phone;
     QString mobile;
     QString picture;
+    QString publicSecret; // the login's own public-secret text; empty when it has none
+    QString deviceName; // the default name of this device; empty: the host name
 };
 
 // What the address book needs from the registration-server client, which

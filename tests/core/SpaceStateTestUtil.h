@@ -139,6 +139,20 @@ protected:
         return userID;
     }
 
+    // Makes the login the Space's local member with one device, so that the
+    // Space can sign the events it queues.
+    static void giveLocalDevice(CSpace& space, quint32 rights = 0x7FF)
+    {
+        const quint32 userID = insertMember(space.getSpaceID(), userName(), rights);
+        quint32 deviceID = 0;
+        EXPECT_TRUE(CDBAPI().insertDevice(userID, QStringLiteral("L0000000000000000000000000000001"), 0, 1,
+                                          QDateTime::currentDateTimeUtc(), 1, QStringLiteral("desk"),
+                                          QStringLiteral("linux"), &deviceID));
+        EXPECT_TRUE(space.loadMembers());
+        space.record().LocalUser = userID;
+        space.record().LocalDevice = deviceID;
+    }
+
     // Delivers the queued signals and counts the hub's calls for one Space.
     static int hubCount(QSignalSpy& spy, quint32 spaceID)
     {

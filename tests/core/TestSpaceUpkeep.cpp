@@ -133,6 +133,7 @@ TEST_F(SpaceUpkeepTest, ModeAndServerVersionCountRoundTrip)
 TEST_F(SpaceUpkeepTest, SentServerVersionCountQueuesOneEventWithItsHistoryRow)
 {
     QSharedPointer<CSpace> space = makeRootedSpace();
+    giveLocalDevice(*space);
     const quint32 id = space->getSpaceID();
     ASSERT_EQ(eventOutRows(), 0);
     EXPECT_TRUE(space->setServerVersionCount(12, true));
