@@ -9,6 +9,7 @@
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "RegServerCom/CLoginData.h"
+#include "RegServerCom/CTransactionGuard.h"
 
 namespace {
 
@@ -419,4 +420,37 @@ TEST_F(LoginDataTest, DerivedValues)
     const QString session = record.getRegistrationSession();
     EXPECT_EQ(session.size(), 32);
     EXPECT_EQ(record.getRegistrationSession(), session);
+}
+
+TEST_F(LoginDataTest, LanguageChangesTheProgramsLanguageOnce)
+{
+    CLoginData record;
+    const QString before = settings()->getString(ESetting::Language);
+    const QString other = before == QStringLiteral("fr") ? QStringLiteral("de") : QStringLiteral("fr");
+    record.setLanguage(other + QStringLiteral("\n") + QString(30, QLatin1Char('x')));
+    const QString expected = QString(other + QStringLiteral(" ") + QString(30, QLatin1Char('x'))).left(20);
+    EXPECT_EQ(record.getLanguage(), expected);
+    EXPECT_EQ(CAccountTasks::instance()->languages(), QStringList{expected});
+
+    record.setLanguage(settings()->getString(ESetting::Language));
+    EXPECT_EQ(CAccountTasks::instance()->languages().size(), 1);
+}
+
+TEST_F(LoginDataTest, GuardLeftWithoutCommitRollsBack)
+{
+    CLoginData record;
+    record.setUserName(QStringLiteral("before"));
+    {
+        CTransactionGuard guard(&record);
+        ASSERT_TRUE(guard.isStarted());
+        record.setUserName(QStringLiteral("abandoned"));
+    }
+    EXPECT_EQ(record.getUserName(), QStringLiteral("before"));
+    {
+        CTransactionGuard guard(&record);
+        record.setUserName(QStringLiteral("kept"));
+        EXPECT_TRUE(guard.commit());
+    }
+    EXPECT_EQ(record.getUserName(), QStringLiteral("kept"));
+    EXPECT_FALSE(record.isInTransaction());
 }
