@@ -16,7 +16,9 @@
 // The value is implicitly shared: every write detaches the current data, so
 // the remembered value and the copies handed out earlier never change. The
 // holder must not wait for another thread that may begin a transaction on
-// the same record while its own transaction is open.
+// the same record while its own transaction is open; in particular a record
+// transaction is begun before the database lock is taken, never inside a
+// database transaction.
 template <typename T> class CTransactionData
 {
 public:
