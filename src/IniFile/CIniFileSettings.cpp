@@ -117,16 +117,22 @@ QVariantMap CIniFileSettings::readGroup(const QString& group) const
 
 CIniFileSettings::UserProfile CIniFileSettings::getUserProfile() const
 {
+    return userProfileFrom(readGroup(userProfileGroup()));
+}
+
+QString CIniFileSettings::userProfileGroup()
+{
+    return QLatin1String(kIniFileSettingsProfileGroup);
+}
+
+CIniFileSettings::UserProfile CIniFileSettings::userProfileFrom(const QVariantMap& group)
+{
     UserProfile profile;
-    if (!m_Settings)
-        return profile;
-    m_Settings->beginGroup(QLatin1String(kIniFileSettingsProfileGroup));
-    profile.name = m_Settings->value(QStringLiteral("com.quillmere.name")).toString();
-    profile.email = m_Settings->value(QStringLiteral("com.quillmere.email")).toString();
-    profile.phone = m_Settings->value(QStringLiteral("com.quillmere.phone")).toString();
-    profile.mobile = m_Settings->value(QStringLiteral("com.quillmere.mobile")).toString();
-    profile.notes = m_Settings->value(QStringLiteral("com.quillmere.notes")).toString();
-    m_Settings->endGroup();
+    profile.name = group.value(QStringLiteral("com.quillmere.name")).toString();
+    profile.email = group.value(QStringLiteral("com.quillmere.email")).toString();
+    profile.phone = group.value(QStringLiteral("com.quillmere.phone")).toString();
+    profile.mobile = group.value(QStringLiteral("com.quillmere.mobile")).toString();
+    profile.notes = group.value(QStringLiteral("com.quillmere.notes")).toString();
     return profile;
 }
 

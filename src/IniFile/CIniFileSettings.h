@@ -55,6 +55,10 @@ public:
     void setValue(const QString& group, const QString& key, const QVariant& value) override;
     void removeValue(const QString& group, const QString& key) override;
     UserProfile getUserProfile() const;
+    // The group of the settings file that holds the user's profile, and the
+    // profile read from that group's values.
+    static QString userProfileGroup();
+    static UserProfile userProfileFrom(const QVariantMap& group);
     void setProxySettings(const ProxyConfig& config, bool notify);
     ProxyConfig getProxySettings() const;
     // Writes pending changes; false when the file could not be written.

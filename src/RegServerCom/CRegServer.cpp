@@ -1,8 +1,14 @@
 #include "CRegServer.h"
 
+#include <QCoreApplication>
+
 #include "CSingleton.h"
+#include "RegServerCom/CPublicUserData.h"
+#include "RegServerCom/CTransactionGuard.h"
+#include "core/CGlobalIDGenerator.h"
 #include "core/IAccountStateHook.h"
 #include "core/ILoginDataHook.h"
+#include "db/CDBQuery.h"
 
 QM_DEFINE_SINGLETON(CRegServer, regServer)
 
@@ -10,28 +16,75 @@ CRegServer::CRegServer() = default;
 
 CRegServer::~CRegServer() = default;
 
-QString CRegServer::userName() const
-{
-    QMutexLocker locker(&m_Mutex);
-    return m_UserName;
-}
-
 QString CRegServer::regServerName() const
 {
-    QMutexLocker locker(&m_Mutex);
-    return m_RegServerName;
+    return data()->m_RegServerName;
 }
 
 void CRegServer::setLogin(quint32 registrationID, const QString& userName, const QString& regServerName,
                           int loginStatus)
 {
-    {
-        QMutexLocker locker(&m_Mutex);
-        m_UserName = userName;
-        m_RegServerName = regServerName;
-    }
-    m_RegistrationID = registrationID;
+    modify([&](CLoginSharedData& d) {
+        d.m_UserName = userName;
+        d.m_RegServerName = regServerName;
+    });
+    setRegistrationID(registrationID);
     m_LoginStatus = loginStatus;
+}
+
+bool CRegServer::loadRegistrationRow(const CDBQuery& query, KXPhrase* error)
+{
+    if (!CRegistrationData::loadRegistrationRow(query, error))
+        return false;
+    const QByteArray repo = query.getByteArray(QStringLiteral("RegRepoData"));
+    {
+        QMutexLocker locker(&m_RepoMutex);
+        m_RegRepoData = repo;
+    }
+    m_RegRepoSynchronize = repo.isEmpty();
+    return true;
+}
+
+QByteArray CRegServer::storedRegRepoData() const
+{
+    QMutexLocker locker(&m_RepoMutex);
+    return m_RegRepoData;
+}
+
+bool CRegServer::updateProfile(const CUserProfile& profile)
+{
+    const CUserProfile before = getProfile();
+    setProfile(profile);
+    if (getProfile() == before)
+        return true;
+    CTransactionGuard guard(this);
+    if (guard.isStarted() && saveRegistrationData(true))
+        return guard.commit();
+    return false;
+}
+
+bool CRegServer::setProfilePicture(const QByteArray& image)
+{
+    const QString previous = getProfilePic();
+    const QString next = image.isEmpty() ? QString() : QString::fromLatin1(CGlobalIDGenerator::instance()->generate());
+    // The file is complete before any record names it.
+    if (!image.isEmpty() && !CPublicUserData::saveProfilePicture(next, image))
+        return false;
+    CTransactionGuard guard(this);
+    if (guard.isStarted()) {
+        setProfilePic(next, false);
+        if (saveRegistrationData(true) && guard.commit()) {
+            CPublicUserData::removeProfilePicture(previous);
+            return true;
+        }
+    }
+    CPublicUserData::removeProfilePicture(next);
+    return false;
+}
+
+QString CRegServer::cloudServerTitle() const
+{
+    return QCoreApplication::translate("CRegServer", "%1's Quillmere Server").arg(getVisibleUserName());
 }
 
 namespace {

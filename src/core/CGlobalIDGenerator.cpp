@@ -1,6 +1,7 @@
 #include "core/CGlobalIDGenerator.h"
 
 #include <atomic>
+#include <cstring>
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -85,4 +86,16 @@ QString CGlobalIDGenerator::toBase32(const QByteArray& bits)
             text += QLatin1Char(s_GlobalIDAlphabet[(group >> shift) & 0x1f]);
     }
     return text;
+}
+
+bool CGlobalIDGenerator::isGlobalIDText(const QString& text)
+{
+    if (text.size() != 32)
+        return false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == 0 || u > 0x7f || !std::strchr(s_GlobalIDAlphabet, int(u)))
+            return false;
+    }
+    return true;
 }

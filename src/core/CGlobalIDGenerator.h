@@ -22,6 +22,9 @@ public:
     // Every 5 bytes become 8 characters of the alphabet
     // 0123456789ABCDEFGHXJKYMNZPQRSTUV, most significant bits first.
     static QString toBase32(const QByteArray& bits);
+    // Whether the text is a global identifier as generate() makes them:
+    // exactly 32 characters of that alphabet.
+    static bool isGlobalIDText(const QString& text);
 
 private:
     CGlobalIDGenerator();

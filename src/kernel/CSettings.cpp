@@ -546,6 +546,14 @@ bool CSettings::moveDefaultHome()
     return true;
 }
 
+QVariantMap CSettings::readStoredGroup(const QString& group)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    if (!m_settingsStore || !m_settingsStore->isOpen())
+        return QVariantMap();
+    return m_settingsStore->readGroup(group);
+}
+
 void CSettings::openSettingsStore()
 {
     ensureDataHome();

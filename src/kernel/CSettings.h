@@ -110,6 +110,9 @@ public:
     // Run-time changes are kept through this store; none means they are not
     // kept. The store is opened on the settings file at the next load.
     void setSettingsStore(std::unique_ptr<ISettingsStore> store);
+    // The values of a group of the settings file (the user's profile is kept
+    // beside the settings); empty while no file is open.
+    QVariantMap readStoredGroup(const QString& group);
 
     // Start-up flags: unset, false or true.
     void enableScanQueueFlag();
