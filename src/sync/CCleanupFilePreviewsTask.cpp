@@ -44,7 +44,8 @@ bool CCleanupFilePreviewsTask::cleanup()
         const QFileInfo info = it.fileInfo();
         const bool folder = info.isDir() && !info.isSymLink();
         const CPath path(info.filePath());
-        if (!info.exists() && !info.isSymLink())
+        const QFileInfo now(info.filePath());
+        if (!now.exists() && !now.isSymLink())
             continue; // went with its folder
         const CPath deciding = folder ? path : CPath(path.parentToString(false, false));
         if (manager->isFolderInUse(deciding))

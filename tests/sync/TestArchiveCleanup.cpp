@@ -134,7 +134,7 @@ TEST_F(ArchiveCleanup, AmountToFreeFollowsTheLimits)
 TEST_F(ArchiveCleanup, StatusOfAPackageFollowsItsVersions)
 {
     CleanupRun task(archiveManager());
-    struct VersionSpec
+    struct VersionRow
     {
         int fileFlags;
         int versionFlags;
@@ -144,7 +144,7 @@ TEST_F(ArchiveCleanup, StatusOfAPackageFollowsItsVersions)
     struct Case
     {
         const char* name;
-        QList<VersionSpec> versions;
+        QList<VersionRow> versions;
         int status; // given to the evaluation
         int expected;
     };
@@ -165,7 +165,7 @@ TEST_F(ArchiveCleanup, StatusOfAPackageFollowsItsVersions)
     int n = 0;
     for (const Case& c : cases) {
         const QByteArray package = vctest::entryName(100 + ++n);
-        for (const VersionSpec& v : c.versions)
+        for (const VersionRow& v : c.versions)
             addVersion(package, v.fileFlags, v.versionFlags, v.current, v.inFolder);
         EXPECT_EQ(task.evaluateStatus(package, c.status, QDateTime::currentDateTimeUtc().addDays(-1)), c.expected)
             << c.name;
@@ -181,7 +181,7 @@ TEST_F(ArchiveCleanup, PassesFreeTheLeastNeededFirstAndTotalsMatchAReload)
     // Four ended packages with versions that make them 1 (in folder),
     // 2 (old), 4 (not in folder) and 7 (offline), and one new package.
     const int visible = 0x4;
-    struct Spec
+    struct Shape
     {
         int fileFlags;
         int versionFlags;
@@ -189,7 +189,7 @@ TEST_F(ArchiveCleanup, PassesFreeTheLeastNeededFirstAndTotalsMatchAReload)
         bool inFolder;
         int expected;
     };
-    const Spec specs[] = {{visible, 0, false, true, 2}, {visible, 0, true, true, 1}, {visible, 0, true, false, 4},
+    const Shape shapes[] = {{visible, 0, false, true, 2}, {visible, 0, true, true, 1}, {visible, 0, true, false, 4},
                           {visible | 0x80, 0, true, false, 7}};
     QList<QByteArray> packages;
     qint64 sizes[4] = {};
@@ -205,7 +205,7 @@ TEST_F(ArchiveCleanup, PassesFreeTheLeastNeededFirstAndTotalsMatchAReload)
         age.bind(0, 2000.0 + i);
         age.bind(1, package);
         ASSERT_TRUE(age.execute());
-        addVersion(package, specs[i].fileFlags, specs[i].versionFlags, specs[i].current, specs[i].inFolder);
+        addVersion(package, shapes[i].fileFlags, shapes[i].versionFlags, shapes[i].current, shapes[i].inFolder);
         vctest::packageStatus(package, &sizes[i]);
         packages << package;
     }
