@@ -57,7 +57,7 @@ void benchDatabase()
     archiveManager()->loadPackageTotals(true);
 }
 
-// Text-like content that compresses about as documents do.
+// Text of random words, which compresses about as documents do (about 3:1).
 QString benchLargeFile()
 {
     static QString s_File;
@@ -66,11 +66,23 @@ QString benchLargeFile()
         QFile file(s_File);
         file.open(QIODevice::WriteOnly);
         QRandomGenerator rng(7);
-        QByteArray block(1 << 20, Qt::Uninitialized);
-        for (qint64 written = 0; written < kBenchLargeBytes; written += block.size()) {
-            for (int i = 0; i < block.size(); ++i)
-                block[i] = (i % 7 == 0) ? char(rng.generate() & 0xFF) : char('a' + (i / 13 + written / 4096) % 26);
+        QList<QByteArray> words;
+        for (int w = 0; w < 500; ++w) {
+            QByteArray word;
+            const int length = 2 + static_cast<int>(rng.bounded(9));
+            for (int c = 0; c < length; ++c)
+                word.append(char('a' + rng.bounded(26)));
+            words << word;
+        }
+        QByteArray block;
+        qint64 written = 0;
+        while (written < kBenchLargeBytes) {
+            block.clear();
+            while (block.size() < (1 << 20))
+                block.append(words.at(static_cast<int>(rng.bounded(words.size())))).append(rng.bounded(12) ? ' ' : '\n');
+            block.truncate(static_cast<int>(qMin<qint64>(block.size(), kBenchLargeBytes - written)));
             file.write(block);
+            written += block.size();
         }
     }
     return s_File;

@@ -14,6 +14,7 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
+#include "db/CDBTransactionGuard.h"
 #include "db/CDBVersionFlag.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
@@ -163,6 +164,17 @@ bool CCleanupArchiveTask::processPackages()
                              page.getInt64(QStringLiteral("Size"))});
             }
             page.clear();
+            // One transaction per page: a large table is worked off without a
+            // sync per package. Should it not commit, the files already gone
+            // are found missing later and their records follow, and the
+            // totals are read again.
+            CDBTransactionGuard transaction;
+            if (!transaction.begin())
+                return false;
+            auto abandon = [this] {
+                m_Manager->loadPackageTotals(true);
+                return false;
+            };
             for (const Row& row : qAsConst(list)) {
                 if (enough() || !keepGoing())
                     break;
@@ -174,7 +186,7 @@ bool CCleanupArchiveTask::processPackages()
                     if (evaluated > pass) {
                         if (!CDBAPI().setPackageStatus(row.id, evaluated)) {
                             LOG_CRITICAL << "Unable to update resource status" << row.id;
-                            return false;
+                            return abandon();
                         }
                         m_Manager->bookStatusChange(status, evaluated, row.size);
                     }
@@ -182,7 +194,7 @@ bool CCleanupArchiveTask::processPackages()
                 }
                 if (status == CVersionCache::S_NEW) {
                     KX_ASSERT((status != CVersionCache::S_NEW));
-                    return false;
+                    return abandon();
                 }
                 if (status <= pass) {
                     if (m_Manager->deleteBlob(row.spaceID, row.id, false)) {
@@ -193,6 +205,8 @@ bool CCleanupArchiveTask::processPackages()
                     }
                 }
             }
+            if (!transaction.commit())
+                return abandon();
             if (list.isEmpty() || enough() || !keepGoing() || rows < list.size() || list.size() < kPageSize)
                 break;
             paged = true;

@@ -38,10 +38,8 @@ CPath CFilePreviewManager::getPreviewsPath(bool create) const
         QMutexLocker locker(&m_Mutex);
         path = m_LocalPreviewsPath;
     }
-    if (create && !QFileInfo(path.toString()).isDir()) {
-        CDir dir;
-        dir.mkpath(path);
-    }
+    if (create && !QFileInfo(path.toString()).isDir())
+        CSettings::createPrivateFolder(path);
     return path;
 }
 
@@ -57,10 +55,8 @@ CPath CFilePreviewManager::getPreviewPath(const QByteArray& versionGlobalID, con
     }
     CPath folder = getPreviewsPath(create);
     folder.append(QString::fromLatin1(versionGlobalID));
-    if (create && !QFileInfo(folder.toString()).isDir()) {
-        CDir dir;
-        dir.mkpath(folder);
-    }
+    if (create && !QFileInfo(folder.toString()).isDir())
+        CSettings::createPrivateFolder(folder);
     folder.append(fileName);
     return folder;
 }

@@ -91,10 +91,8 @@ CPath COfflineArchiveManager::getVersionOfflineDir(quint32 spaceID, const QByteA
         return path;
     path.append(QString::fromLatin1(id.left(2)));
     path.append(QString::fromLatin1(id));
-    if (create && !QFileInfo(path.toString()).isDir()) {
-        CDir dir;
-        dir.mkpath(path);
-    }
+    if (create && !QFileInfo(path.toString()).isDir())
+        CSettings::createPrivateFolder(path);
     return path;
 }
 

@@ -1,10 +1,12 @@
 #include "sync/CPackageLog.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QtEndian>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "fs/CDir.h"
 
 CPackageLog::~CPackageLog()
@@ -24,12 +26,14 @@ bool CPackageLog::openPackageLog(const CPath& archivePath, const QByteArray& spa
     m_Path = folder;
     m_Path.append(QStringLiteral("package-log"));
     CDir dir;
-    const bool folderOk = dir.exists(folder) || dir.mkpath(folder);
+    const bool folderOk = dir.exists(folder) || CSettings::createPrivateFolder(folder);
     m_File.setFileName(m_Path);
     if (!folderOk || !m_File.open(QIODevice::ReadWrite)) {
         LOG_CRITICAL << "Failed to open file" << m_Path << m_File.QIODevice::errorString();
         return false;
     }
+    // The journal holds a copy of a package: private like it.
+    ::fchmod(m_File.handle(), 0600);
     readHeader();
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "CGlobal.h"
 #include "CLocking.h"
+#include "CSettings.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CSpace.h"
 #include "db/CDBAPI.h"
@@ -69,11 +70,9 @@ CPath CVersionCache::packageDirPath(const QByteArray& packageID, bool create) co
     CPath path = archivePath();
     path.append(QString::fromLatin1(space));
     path.append(QString::fromLatin1(id.left(2)));
-    if (create) {
-        CDir dir;
-        if (!dir.exists(path))
-            dir.mkpath(path);
-    }
+    // Space data: folders only the user may enter.
+    if (create && !QFileInfo(path.toString()).isDir())
+        CSettings::createPrivateFolder(path);
     return path;
 }
 
@@ -279,15 +278,11 @@ bool CVersionCache::backupPackage(const QByteArray& packageID)
         left -= n;
     }
     package.close();
-    // The copy is on the disk before the header names its size, and the size
-    // before the flag claims the copy.
-    if (!m_PackageLog.sync()) {
-        LOG_CRITICAL << "Backup: unable write package log" << m_PackageLog.path() << log.QIODevice::errorString();
-        return fail();
-    }
-    versionCacheReachedStep(eBackupCopied);
+    // The copy and the header naming its size reach the disk in one sync,
+    // before the flag claims the copy in a second one.
     if (!m_PackageLog.writeHeader())
         return fail();
+    versionCacheReachedStep(eBackupCopied);
     m_PackageLog.containsBackup = true;
     if (!m_PackageLog.writeHeader()) {
         // Without the flag on the disk the addition must not write.

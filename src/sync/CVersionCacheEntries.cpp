@@ -133,8 +133,12 @@ QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
     if (!failed) {
         auto zip = QSharedPointer<QuaZip>::create(name);
         zip->setZip64Enabled(true);
-        if (zip->open(size <= 0 ? QuaZip::mdCreate : QuaZip::mdAdd))
+        if (zip->open(size <= 0 ? QuaZip::mdCreate : QuaZip::mdAdd)) {
+            // A new package holds Space data: private.
+            if (size <= 0)
+                ::chmod(QFile::encodeName(name).constData(), 0600);
             return zip;
+        }
         LOG_CRITICAL << "Failed to open zip file" << path << zip->getZipError();
     }
     if (QFileInfo::exists(name)) {

@@ -8,6 +8,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
+#include "core/IVersionCacheHook.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace {
@@ -189,4 +190,43 @@ TEST_F(ArchiveRecords, UploadPreparationOfPackages)
     archiveManager()->setPaths(savedArchive, CPath());
     archiveManager()->reloadPaths();
     spaceManager()->forgetSpace(id);
+}
+
+TEST_F(ArchiveRecords, OpeningASpaceCacheWritesItsBackupBack)
+{
+    // A package whose addition was cut short: the journal holds its former
+    // bytes with the flag set, the package file is damaged.
+    const QByteArray package = add(1, 3000);
+    const QString path = m_Cache->packagePath(package, false).toString();
+    const QByteArray before = qmReadFile(path);
+    m_Cache.reset();
+    {
+        CPackageLog log;
+        ASSERT_TRUE(log.openPackageLog(CPath(m_Archive), vctest::spaceGlobalID()));
+        ASSERT_EQ(log.resourceID, package);
+        log.dataOffset = 128;
+        ASSERT_TRUE(log.file().seek(128));
+        ASSERT_EQ(log.file().write(before), before.size());
+        log.packageSize = before.size();
+        log.containsBackup = true;
+        ASSERT_TRUE(log.writeHeader());
+    }
+    ASSERT_TRUE(qmWriteFile(path, QByteArray(5000, 'x')));
+    // The Spaces open their caches through the hook, as at a load.
+    const CPath savedArchive = archiveManager()->getArchivePath();
+    archiveManager()->setPaths(CPath(m_Archive), CPath());
+    auto space = QSharedPointer<CSpace>::create(vctest::kSpaceID);
+    space->record().GlobalID = vctest::spaceGlobalID();
+    ASSERT_NE(IVersionCacheHook::hook(), nullptr);
+    IVersionCacheHook::hook()->openVersionCache(space);
+    EXPECT_EQ(qmReadFile(path), before);
+    const auto cache = archiveManager()->versionCache(vctest::kSpaceID);
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->currentPackageID(), package);
+    IVersionCacheHook::hook()->closeOpenPackage(vctest::kSpaceID);
+    archiveManager()->forgetVersionCache(vctest::kSpaceID);
+    archiveManager()->setPaths(savedArchive, CPath());
+    archiveManager()->reloadPaths();
+    m_Cache.reset(new CVersionCache(vctest::kSpaceID, vctest::spaceGlobalID(), CPath(m_Archive)));
+    EXPECT_TRUE(readsBack(package, 1, 3000));
 }

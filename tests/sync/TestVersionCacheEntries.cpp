@@ -225,3 +225,14 @@ TEST_F(VersionCacheEntries, RefusedNamesNeverBecomePaths)
         EXPECT_EQ(CCacheNames::isValidFileName(c.name), c.valid) << c.name.toStdString();
     }
 }
+
+TEST_F(VersionCacheEntries, PackagesJournalAndFoldersArePrivate)
+{
+    const QByteArray package = add(1, 2000);
+    ASSERT_FALSE(package.isEmpty());
+    const CPath path = m_Cache->packagePath(package, false);
+    EXPECT_EQ(qmFileMode(path.toString()), 0600u);
+    EXPECT_EQ(qmFileMode(path.parentToString(false, false)), 0700u);
+    EXPECT_EQ(qmFileMode(m_Cache->packageLogPath().toString()), 0600u);
+    EXPECT_EQ(qmFileMode(m_Cache->packageLogPath().parentToString(false, false)), 0700u);
+}
