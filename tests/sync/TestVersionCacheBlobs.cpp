@@ -141,3 +141,36 @@ TEST_F(VersionCacheBlobs, UploadOfAMissingPackageWritesNothing)
     EXPECT_EQ(size, 0);
     EXPECT_FALSE(QFileInfo::exists(blobPath()));
 }
+
+TEST_F(VersionCacheBlobs, GoldenBlobOfVersionOneDecrypts)
+{
+    // A blob written by this client with a fixed key: the version word, then
+    // the AES body of a package of two entries.
+    const QByteArray golden = qmReadFile(QStringLiteral(QM_TEST_SOURCE_DIR "/fixtures/sync/golden-v1.blob"));
+    ASSERT_GT(golden.size(), 4);
+    EXPECT_EQ(golden.left(4), QByteArray::fromHex("1c20db0b"));
+    ASSERT_TRUE(qmWriteFile(blobPath(), golden));
+    QByteArray fixedKey(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        fixedKey[i] = char(i);
+    struct Case
+    {
+        const char* name;
+        QByteArray key;
+        bool ok;
+    };
+    const Case cases[] = {{"the fixed key", fixedKey, true}, {"another key", kKey, false}};
+    int n = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id = vctest::entryName(++n);
+        bool discard = false;
+        EXPECT_EQ(m_Cache->decryptBlob(CPath(blobPath()), c.key, id, &discard, nullptr), c.ok);
+        EXPECT_EQ(discard, !c.ok);
+        EXPECT_EQ(QFileInfo::exists(m_Cache->packagePath(id, false).toString()), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(readsBack(id, 1, 5000));
+            EXPECT_TRUE(readsBack(id, 2, 70000));
+        }
+    }
+}
