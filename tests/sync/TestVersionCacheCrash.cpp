@@ -78,6 +78,12 @@ TEST(VersionCacheCrashChild, Work)
         bool discard = false;
         cache.decryptBlob(CPath(dir + QStringLiteral("/blob")), QByteArray(32, 'k'), qgetenv("QM_VC_PACKAGE"),
                           &discard, nullptr);
+    } else if (mode == QLatin1String("encrypt")) {
+        s_Current = s_HoldAt;
+        bool exists = false;
+        qint64 size = 0;
+        cache.encryptBlob(qgetenv("QM_VC_PACKAGE"), CPath(dir + QStringLiteral("/upload")), QByteArray(32, 'k'),
+                          nullptr, &exists, &size);
     } else {
         const int first = envInt("QM_VC_FIRST", 0);
         const int count = envInt("QM_VC_COUNT", 0);
@@ -233,6 +239,7 @@ TEST_F(VersionCacheCrash, KilledCopiesLeaveNothingUnderTheFinalName)
     const Case cases[] = {
         {"copyout", CVersionCache::eCopyOutWritten, package, m_Dir.filePath(QStringLiteral("restored"))},
         {"decrypt", CVersionCache::eBlobWritten, downloaded, m_Cache->packagePath(downloaded, false).toString()},
+        {"encrypt", CVersionCache::eBlobWritten, package, m_Dir.filePath(QStringLiteral("upload"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
