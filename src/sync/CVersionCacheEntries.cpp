@@ -385,8 +385,9 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         LOG_CRITICAL << "Entry larger than its version" << zipPath << entryName << declared << expectedSize;
         return fail(QStringLiteral("The stored content is larger than its version"));
     }
-    if (removeTarget && QFileInfo::exists(target.toString()))
-        CFile::remove(target);
+    // The complete copy replaces an existing target in one step; until then,
+    // and when the copy fails, the target stays as it was.
+    Q_UNUSED(removeTarget);
     if (!output.open()) {
         LOG_CRITICAL << "Unable to open file for writing" << zipPath << target << output.errorString();
         return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));

@@ -166,6 +166,14 @@ TEST_F(VersionCacheEntries, CopyOutRefusesWhatDoesNotMatchItsVersion)
         // Nothing temporary is left beside the target.
         EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.ok ? 1 : 0);
     }
+    // An existing target stays as it was until a complete copy replaces it.
+    const CPath target(m_Dir.filePath(QStringLiteral("target")));
+    ASSERT_TRUE(qmWriteFile(target.toString(), "old"));
+    EXPECT_FALSE(m_Cache->copyOut(package, vctest::entryName(1), target, nullptr, nullptr, true, size,
+                                  vctest::md5("other")));
+    EXPECT_EQ(qmReadFile(target.toString()), QByteArray("old"));
+    EXPECT_TRUE(m_Cache->copyOut(package, vctest::entryName(1), target, nullptr, nullptr, true, size, md5));
+    EXPECT_EQ(qmReadFile(target.toString()), vctest::content(1, size));
 }
 
 TEST_F(VersionCacheEntries, CopyOutOfAMissingPackageDropsItsRecord)
