@@ -13,6 +13,8 @@
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CFSVolumeLookup.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
 #include "transfer/CTransferManager.h"
 
@@ -34,4 +36,7 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
     CFolderDecorationWin::registerHook();
+    // sync
+    CArchiveManager::registerHook();
+    CWorkingCacheManager::registerHook();
 }

@@ -12,6 +12,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceStubTask.h"
 #include "core/ILoginDataHook.h"
+#include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -127,6 +128,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
             space = m_DeletedSpaces.value(spaceID);
     }
     QVector<QSharedPointer<CSpace>> oldList;
+    bool registered = false;
     if (!space && row) {
         // Loading reads the database, which waits for the database lock: a
         // thread holding that lock may be waiting for the manager's map lock,
@@ -135,7 +137,6 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
         auto loaded = QSharedPointer<CSpace>::create(spaceID);
         // A failed load is logged by the Space; the object is registered still.
         loaded->loadFromDB(*row);
-        // The version cache of the Space opens here once it exists.
         // The phase is the low half of the column; the options are the high one.
         bool ok = false;
         const quint32 phaseWord = row->value(QStringLiteral("Phase")).toUInt(&ok);
@@ -146,6 +147,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
             space = m_DeletedSpaces.value(spaceID);
         if (!space) {
             space = loaded;
+            registered = true;
             if (deleted) {
                 m_DeletedSpaces.insert(spaceID, space);
             } else {
@@ -153,6 +155,12 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
                 oldList = takeActiveListLocked();
             }
         }
+    }
+    // The version cache of a newly loaded Space opens outside the map lock:
+    // it takes the database lock.
+    if (registered) {
+        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+            caches->openVersionCache(space);
     }
     // Never while holding the map lock: a thread waiting for a Space's lock
     // must not block the registry.
@@ -239,9 +247,10 @@ void CSpaceManager::moveSpaceToDeleted(quint32 spaceID)
 
 void CSpaceManager::initialize()
 {
-    // The working-cache manager is made here once it exists.
     initEventTables();
     loadSpaces();
+    if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+        caches->startWorkingCache();
     loadServers();
     QList<quint32> failedIDs;
     checkSpaceRoots(failedIDs);
@@ -321,8 +330,11 @@ void CSpaceManager::updateAllTaskStates()
 
 void CSpaceManager::closeOpenPackages()
 {
-    // Each Space's version cache closes its open package here once the
-    // version cache exists.
+    IVersionCacheHook* caches = IVersionCacheHook::hook();
+    if (!caches)
+        return;
+    for (const quint32 id : getSpaceIDs())
+        caches->closeOpenPackage(id);
 }
 
 // ---- File-system watcher

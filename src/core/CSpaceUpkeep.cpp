@@ -11,6 +11,7 @@
 #include "core/IAccountStateHook.h"
 #include "core/IFolderDecorationHook.h"
 #include "core/ITransferControl.h"
+#include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
@@ -217,9 +218,11 @@ bool CSpace::setFlags(int flags)
         if (offlineChanged)
             scheduleOfflineAvailableSpaceTaskAsap();
     }
-    // The working cache recounts its use when the archive manager comes;
-    // until then no cache is kept for offline files.
-    Q_UNUSED(recalculateCache);
+    // Files that need no longer be kept offline may now be freed.
+    if (recalculateCache) {
+        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+            caches->recalculateCacheUsage(false);
+    }
     emit doSpaceModified(id);
     return true;
 }

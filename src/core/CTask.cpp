@@ -9,6 +9,7 @@
 #include "CGlobal.h"
 #include "core/IAccountStateHook.h"
 #include "core/IAppStateHook.h"
+#include "core/ITaskCacheWaitList.h"
 #include "core/CSpaceTask.h"
 #include "core/CTaskCoordinator.h"
 #include "core/CTaskManager.h"
@@ -70,6 +71,9 @@ CTask::CTask(int typeCode, const QString& name, const QString& description, qint
 
 CTask::~CTask()
 {
+    // Out of the working cache's waiting list before anything else goes.
+    if (ITaskCacheWaitList* waitList = ITaskCacheWaitList::hook())
+        waitList->taskDestroyed(this);
     // The coordinator is called without the task mutex (see the lock order).
     if (CTaskCoordinator* coordinator = waitingCoordinator())
         coordinator->removeTask(this);

@@ -1,6 +1,7 @@
 #include "CTransferManager.h"
 
 #include "db/IUploadRegistry.h"
+#include "sync/IDownloadState.h"
 
 CTransferManager* CTransferManager::instance()
 {
@@ -35,7 +36,54 @@ void CTransferManager::clearUploads()
     m_Uploads.clear();
 }
 
+bool CTransferManager::isDownloadActive(const QByteArray& resourceID) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_ActiveDownloads.contains(resourceID);
+}
+
+void CTransferManager::abortTransfer(const QByteArray& resourceID)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_ActiveDownloads.remove(resourceID);
+    m_AbortedTransfers << resourceID;
+}
+
+void CTransferManager::setDownloadActive(const QByteArray& resourceID, bool active)
+{
+    QMutexLocker locker(&m_Mutex);
+    if (active)
+        m_ActiveDownloads.insert(resourceID);
+    else
+        m_ActiveDownloads.remove(resourceID);
+}
+
+QList<QByteArray> CTransferManager::abortedTransfers() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_AbortedTransfers;
+}
+
+void CTransferManager::clearAbortedTransfers()
+{
+    QMutexLocker locker(&m_Mutex);
+    m_AbortedTransfers.clear();
+}
+
 namespace {
+class CTransferDownloadState final : public IDownloadState
+{
+public:
+    bool isDownloadActive(const QByteArray& resourceID) override
+    {
+        return CTransferManager::instance()->isDownloadActive(resourceID);
+    }
+    void abortTransfer(const QByteArray& resourceID) override
+    {
+        CTransferManager::instance()->abortTransfer(resourceID);
+    }
+};
+
 class CTransferManagerHook final : public IUploadRegistry
 {
 public:
@@ -50,4 +98,6 @@ void CTransferManager::registerHook()
 {
     static CTransferManagerHook* const s_Hook = new CTransferManagerHook();
     IUploadRegistry::setHook(s_Hook);
+    static CTransferDownloadState* const s_DownloadState = new CTransferDownloadState();
+    IDownloadState::setHook(s_DownloadState);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
+#include <QSet>
 
 // The registry of pending uploads that the transfer tasks work off. Only the
 // part the queue statements need: an upload is listed once per global ID.
@@ -25,7 +26,17 @@ public:
     QList<Upload> uploads() const;
     void clearUploads();
 
-    // Makes committed upload rows reach this registry.
+    // Whether a download of the resource is running, and stopping its
+    // transfers. Until the transfer engine is built no download runs by
+    // itself: the state is what was marked, and each stop is recorded.
+    bool isDownloadActive(const QByteArray& resourceID) const;
+    void abortTransfer(const QByteArray& resourceID);
+    void setDownloadActive(const QByteArray& resourceID, bool active);
+    QList<QByteArray> abortedTransfers() const;
+    void clearAbortedTransfers();
+
+    // Makes committed upload rows reach this registry, and the caches ask it
+    // about downloads.
     static void registerHook();
 
 private:
@@ -33,4 +44,6 @@ private:
 
     mutable QMutex m_Mutex;
     QList<Upload> m_Uploads;
+    QSet<QByteArray> m_ActiveDownloads;
+    QList<QByteArray> m_AbortedTransfers;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QtGlobal>
+
+#include "CHook.h"
+
+class CSpace;
+
+// What the Spaces ask of the version caches, which live above them: starting
+// the working cache once the Spaces are loaded, opening a Space's cache when
+// the Space is loaded, closing its open package journal at stop and
+// wipe-out, and recounting the cache's use when a Space's offline flag
+// changes. Without a hook there is no cache to start, open, close or recount.
+class IVersionCacheHook : public CHook<IVersionCacheHook>
+{
+public:
+    virtual ~IVersionCacheHook() = default;
+
+    virtual void startWorkingCache() = 0;
+    virtual void openVersionCache(const QSharedPointer<CSpace>& space) = 0;
+    virtual void closeOpenPackage(quint32 spaceID) = 0;
+    virtual void recalculateCacheUsage(bool urgent) = 0;
+};

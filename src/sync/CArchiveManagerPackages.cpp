@@ -1,0 +1,247 @@
+// The package operations of the archive manager (deletion, upload
+// preparation and completion) and the removal of folders and files that
+// resist deletion.
+
+#include <QFileInfo>
+
+#include "CGlobal.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+#include "fs/CDir.h"
+#include "fs/CFile.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CCacheNames.h"
+#include "sync/COfflineArchiveManager.h"
+#include "sync/CVersionCache.h"
+
+namespace {
+
+void packagesSetWhy(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+
+} // namespace
+
+bool CArchiveManager::deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow)
+{
+    if (const auto cache = versionCache(spaceID))
+        return cache->remove(packageID, deleteRow);
+    CDBQuery row = CDBAPI().getSpace(spaceID);
+    if (!row.isActive() || !row.next())
+        return false;
+    // A Space that is gone: its folder still carries its global ID.
+    const QByteArray space = CCacheNames::pathID(row.getByteArray(QStringLiteral("GlobalID")));
+    const QByteArray id = CCacheNames::pathID(packageID);
+    if (space.isEmpty() || id.isEmpty()) {
+        LOG_CRITICAL << "Refused package path" << spaceID << packageID;
+        return false;
+    }
+    CPath file = getArchivePath();
+    file.append(QString::fromLatin1(space));
+    file.append(QString::fromLatin1(id.left(2)));
+    file.append(QString::fromLatin1(id));
+    QFileInfo info(file.toString());
+    const bool present = info.exists();
+    if (!removePackageFromDB(packageID, present ? info.size() : 0, deleteRow))
+        return false;
+    if (present) {
+        LOG_INFO << "removing package in fs:" << packageID;
+        if (!CFile::remove(file))
+            return false;
+        LOG_INFO << "package succesfully removed from fs:" << packageID;
+    }
+    return true;
+}
+
+bool CArchiveManager::insertRemoteRow(quint32 spaceID, const QByteArray& packageID)
+{
+    if (CDBAPI().insertPackage(spaceID, packageID, 0, CVersionCache::S_REMOTE, 0))
+        return true;
+    LOG_CRITICAL << "failed to insert package" << spaceID << packageID;
+    return false;
+}
+
+bool CArchiveManager::prepareForUpload(quint32 spaceID, const QByteArray& packageID, QByteArray* blobMd5,
+                                       bool* needsUpload, qint64* size, QString* why)
+{
+    *needsUpload = true;
+    CDBQuery row = CDBAPI().getPackage(packageID);
+    if (!row.isActive()) {
+        packagesSetWhy(why, QStringLiteral("The package record cannot be read"));
+        return false;
+    }
+    const bool hasRow = row.next();
+    if (hasRow && row.getInt(QStringLiteral("Status")) != CVersionCache::S_NEW) {
+        *needsUpload = false;
+        return true;
+    }
+    const auto cache = versionCache(spaceID);
+    if (!cache) {
+        packagesSetWhy(why, QStringLiteral("The Space does not exist"));
+        return false;
+    }
+    bool existsInFS = true;
+    if (!cache->copyOutAndEncrypt(packageID, blobMd5, &existsInFS, size)) {
+        packagesSetWhy(why, QStringLiteral("The package cannot be prepared for upload"));
+        return false;
+    }
+    if (existsInFS)
+        return true;
+    if (hasRow) {
+        KX_ASSERT(false);
+        LOG_CRITICAL << "(!packageExistsInFS && packageExistsInDB):" << spaceID << packageID;
+        if (!removePackageFromDB(packageID, 0, true)) {
+            packagesSetWhy(why, QStringLiteral("The package record cannot be removed"));
+            return false;
+        }
+        *needsUpload = false;
+        return true;
+    }
+    // Neither on the disk nor recorded: nothing says it ever went up, so it
+    // is not taken as uploaded.
+    LOG_CRITICAL << QStringLiteral("package %1 in space %2 is neither in the version cache nor in the database")
+                        .arg(QString::fromLatin1(packageID))
+                        .arg(spaceID);
+    packagesSetWhy(why, QStringLiteral("The package is neither in the version cache nor recorded"));
+    return false;
+}
+
+bool CArchiveManager::uploadComplete(quint32 spaceID, const QByteArray& packageID)
+{
+    CDBAPI api;
+    CDBQuery row = api.getPackage(packageID);
+    int oldStatus = CVersionCache::S_UNREFERENCED;
+    qint64 size = 0;
+    if (row.isActive() && row.next()) {
+        oldStatus = row.getInt(QStringLiteral("Status"));
+        size = row.getInt64(QStringLiteral("Size"));
+    }
+    int changed = 0;
+    if (api.setPackageStatus(packageID, CVersionCache::S_UPLOADED, &changed)) {
+        if (changed == 1)
+            bookStatusChange(oldStatus, CVersionCache::S_UPLOADED, size);
+        return true;
+    }
+    LOG_CRITICAL << "Unable to update resource status" << packageID;
+    if (changed != 0)
+        return false;
+    KX_ASSERT(false);
+    LOG_WARNING << QStringLiteral("package %1 in space %2 not found in db, inserting ...")
+                       .arg(QString::fromLatin1(packageID))
+                       .arg(spaceID);
+    return insertRemoteRow(spaceID, packageID);
+}
+
+// ---- Removal
+
+static CPath packagesUniqueSibling(const CPath& path, const QString& word)
+{
+    CPath candidate = path;
+    candidate.setName(QStringLiteral("%1_%2").arg(path.lastComponent(), word));
+    for (int n = 2; QFileInfo::exists(candidate.toString()); ++n)
+        candidate.setName(QStringLiteral("%1_%2_%3").arg(path.lastComponent(), word).arg(n));
+    return candidate;
+}
+
+bool CArchiveManager::getRidOfDirectory(const CPath& dir, int attempts, bool recursive)
+{
+    if (!QFileInfo(dir.toString()).isDir()) {
+        LOG_WARNING << "Directory does not exist:" << dir;
+        return true;
+    }
+    CDir folder;
+    if (folder.rmdir(dir, recursive))
+        return true;
+    if (recursive) {
+        const CPath target = getJunkPath();
+        LOG_WARNING << "Cannot remove directory, moving..." << dir << "-->" << target;
+        if (!target.isEmpty() && folder.rename(dir, target))
+            return true;
+    } else {
+        LOG_WARNING << "Removing directory failed:" << dir;
+    }
+    if (attempts >= 3) {
+        const CPath target = packagesUniqueSibling(dir, QStringLiteral("removed"));
+        LOG_WARNING << "Failed to move/remove directory, renaming..." << dir << "-->" << target;
+        if (folder.rename(dir, target))
+            return true;
+        LOG_WARNING << "Failed to rename" << dir << "-->" << target;
+    }
+    if (attempts >= 6) {
+        LOG_WARNING << "Failed to delete/move/rename directory, IGNORING!..." << dir;
+        return true;
+    }
+    return false;
+}
+
+bool CArchiveManager::getRidOfFile(const CPath& file)
+{
+    if (!QFileInfo::exists(file.toString())) {
+        LOG_WARNING << "File does not exist:" << file;
+        return true;
+    }
+    if (CFile::remove(file))
+        return true;
+    const CPath target = getJunkPath();
+    LOG_WARNING << "Failed to delete file, moving" << file << "to" << target;
+    if (!target.isEmpty() && CFile::rename(file, target))
+        return true;
+    LOG_CRITICAL << "Failed to move file" << file << "to" << target;
+    return false;
+}
+
+int CArchiveManager::removalAttempts(quint32 spaceID) const
+{
+    QMutexLocker locker(const_cast<QMutex*>(&m_CacheMutex));
+    return m_RemovalAttempts.value(spaceID);
+}
+
+bool CArchiveManager::removeSpaceVersionCache(const QSharedPointer<CSpace>& space)
+{
+    if (!space) {
+        KX_ASSERT(!space.isNull());
+        return false;
+    }
+    const quint32 id = space->getSpaceID();
+    const QByteArray globalID = CCacheNames::pathID(space->getGlobalID());
+    if (globalID.isEmpty()) {
+        LOG_CRITICAL << "Refused Space ID for the version cache" << space->getGlobalID();
+        return false;
+    }
+    CPath folder = getArchivePath();
+    folder.append(QString::fromLatin1(globalID));
+    closeOpenPackage(id);
+    if (!getRidOfDirectory(folder, removalAttempts(id), true)) {
+        QMutexLocker locker(&m_CacheMutex);
+        ++m_RemovalAttempts[id];
+        return false;
+    }
+    if (!CDBAPI().deletePackagesOfSpace(id))
+        return false;
+    forgetVersionCache(id);
+    return loadPackageTotals(true);
+}
+
+bool CArchiveManager::removeSpaceOfflineCache(const QSharedPointer<CSpace>& space)
+{
+    if (!space) {
+        KX_ASSERT(!space.isNull());
+        return false;
+    }
+    const quint32 id = space->getSpaceID();
+    const QByteArray globalID = CCacheNames::pathID(space->getGlobalID());
+    if (globalID.isEmpty())
+        return false;
+    CPath folder = COfflineArchiveManager::instance()->getOfflineArchivePath();
+    folder.append(QString::fromLatin1(globalID));
+    const bool ok = getRidOfDirectory(folder, removalAttempts(id), true);
+    if (!ok) {
+        QMutexLocker locker(&m_CacheMutex);
+        ++m_RemovalAttempts[id];
+    }
+    return ok;
+}

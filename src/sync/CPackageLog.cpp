@@ -1,0 +1,129 @@
+#include "sync/CPackageLog.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QtEndian>
+
+#include "CGlobal.h"
+#include "CSettings.h"
+#include "fs/CDir.h"
+
+CPackageLog::~CPackageLog()
+{
+    lastAccess = QDateTime::currentDateTimeUtc();
+    if (m_File.isOpen())
+        m_File.close();
+}
+
+bool CPackageLog::openPackageLog(const CPath& archivePath, const QByteArray& spaceGlobalID)
+{
+    lastAccess = QDateTime::currentDateTimeUtc();
+    if (m_File.isOpen())
+        return true;
+    CPath folder = archivePath;
+    folder.append(QString::fromLatin1(spaceGlobalID.toUpper()));
+    m_Path = folder;
+    m_Path.append(QStringLiteral("package-log"));
+    CDir dir;
+    const bool folderOk = dir.exists(folder) || CSettings::createPrivateFolder(folder);
+    m_File.setFileName(m_Path);
+    if (!folderOk || !m_File.open(QIODevice::ReadWrite)) {
+        LOG_CRITICAL << "Failed to open file" << m_Path << m_File.QIODevice::errorString();
+        return false;
+    }
+    // The journal holds a copy of a package: private like it.
+    ::fchmod(m_File.handle(), 0600);
+    readHeader();
+    return true;
+}
+
+void CPackageLog::readHeader()
+{
+    if (!m_File.seek(0))
+        return;
+    const QByteArray header = m_File.read(kHeaderLength);
+    if (header.size() < kHeaderLength)
+        return;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    if (qFromLittleEndian<quint32>(bytes) != kMagic)
+        return;
+    const QByteArray id = header.mid(24, 32);
+    resourceID = id.contains('\0') ? QByteArray() : id;
+    containsBackup = bytes[8] != 0;
+    dataOffset = qFromLittleEndian<quint16>(bytes + 4);
+    packageSize = qFromLittleEndian<qint64>(bytes + 16);
+    // A backup is believed only where it can lie: after the header, of a
+    // real size, and within the file.
+    if (containsBackup) {
+        const bool placeOk = dataOffset >= kHeaderLength && packageSize >= 0;
+        if (!placeOk || m_File.size() < static_cast<qint64>(dataOffset) + packageSize)
+            containsBackup = false;
+    }
+}
+
+bool CPackageLog::writeHeader()
+{
+    lastAccess = QDateTime::currentDateTimeUtc();
+    if (dataOffset == 0)
+        dataOffset = kDefaultDataOffset;
+    dataOffset = qMax(dataOffset, kHeaderLength);
+    QByteArray header(kHeaderLength, '\0');
+    auto* bytes = reinterpret_cast<uchar*>(header.data());
+    qToLittleEndian<quint32>(kMagic, bytes);
+    qToLittleEndian<quint16>(static_cast<quint16>(dataOffset), bytes + 4);
+    qToLittleEndian<quint16>(static_cast<quint16>(kHeaderLength), bytes + 6);
+    bytes[8] = containsBackup ? 1 : 0;
+    qToLittleEndian<qint64>(packageSize, bytes + 16);
+    if (resourceID.size() == 32)
+        memcpy(bytes + 24, resourceID.constData(), 32);
+    // The journal keeps one backup's worth of room after the header, never
+    // less than the minimum, and is never grown here.
+    const qint64 limit = static_cast<qint64>(dataOffset) + qMax(packageSize, kMinBackupRoom);
+    bool ok = true;
+    if (m_File.size() > limit)
+        ok = m_File.resize(limit);
+    ok = ok && m_File.seek(0) && m_File.write(header) == kHeaderLength && m_File.flush();
+    ok = ok && sync();
+    if (!ok)
+        LOG_CRITICAL << "Failed to write header" << m_Path << m_File.QIODevice::errorString();
+    return ok;
+}
+
+bool CPackageLog::sync()
+{
+    if (!m_File.isOpen() || !m_File.flush())
+        return false;
+    return ::fsync(m_File.handle()) == 0;
+}
+
+void CPackageLog::close()
+{
+    lastAccess = QDateTime::currentDateTimeUtc();
+    if (m_File.isOpen())
+        m_File.close();
+}
+
+void CPackageLog::removePackageLog()
+{
+    if (lastAccess.isNull())
+        return;
+    if (m_File.isOpen())
+        m_File.close();
+    if (!m_File.fileName().isEmpty() && m_File.exists() && !m_File.remove())
+        LOG_WARNING << "Failed to remove packageLog file" << m_File.fileName();
+    containsBackup = false;
+    packageSize = 0;
+    resourceID.clear();
+    lastAccess = QDateTime();
+}
+
+bool CPackageLog::isIdle(const QByteArray& packageID) const
+{
+    if (!resourceID.isEmpty() && resourceID == packageID)
+        return false;
+    if (lastAccess.isNull())
+        return false;
+    const qint64 elapsed = lastAccess.msecsTo(QDateTime::currentDateTimeUtc());
+    return elapsed < 0 || elapsed > kIdleMs;
+}

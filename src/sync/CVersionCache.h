@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QSharedPointer>
+#include <QWaitCondition>
+#include <QWeakPointer>
+
+#include "CPath.h"
+#include "sync/CPackageLog.h"
+
+class CArchiveManager;
+class CSpace;
+class QIODevice;
+class QuaZip;
+
+// The version cache of one Space: a folder of zip packages, each holding the
+// contents of many file versions as one entry per version (named by the
+// version's global ID). New contents go into the current package, which the
+// journal "package-log" names; each addition first copies the package into
+// the journal, so that a crash mid-way is undone at the next start. Packages
+// travel to and from the server as encrypted blobs.
+//
+// Lock order: the process-wide database write lock before m_Mutex. The busy
+// flag keeps additions to and reads of the current package apart for the
+// whole time a zip file is open, which is longer than any critical section.
+class CVersionCache : public QObject
+{
+    Q_OBJECT
+public:
+    enum PackageStatus {
+        S_UNREFERENCED = 0,
+        S_IN_FOLDER = 1,
+        S_OLD_VERSION = 2,
+        S_NOT_IN_FOLDER = 3,
+        S_UPLOADED = 4,
+        S_NEW = 5,
+        S_DOWNLOADED = 6,
+        S_OFFLINE = 7,
+        S_REMOTE = 8
+    };
+
+    // Limits of one package, tested before each addition.
+    static constexpr qint64 kMaxPackageSize = 2097152;
+    static constexpr int kMaxEntriesBefore = 1000;
+    static constexpr qint64 kCopyBuffer = 4194304;
+    static constexpr qint64 kBackupChunk = 65536;
+    static constexpr int kCorruptLimit = 3;
+    // Blob header: version word = kBlobBase + kBlobStep * version (mod 2^32).
+    static constexpr quint32 kBlobBase = 197954989u;
+    static constexpr quint32 kBlobStep = 954991u;
+    static constexpr quint32 kBlobCheckXor = 0x8D6A2B5Fu;
+    static constexpr quint32 kBlobVersionWord = 0x0BDB201Cu;
+
+    // The steps of an addition, each on the disk before the next begins, and
+    // the moment a copy out or a blob is complete but not yet under its name;
+    // a test hook may hold the working thread right after each.
+    enum AddStep {
+        eBackupCopied = 1,
+        eBackupFlagged = 2,
+        ePackageWritten = 3,
+        eBackupCleared = 4,
+        eCopyOutWritten = 5,
+        eBlobWritten = 6
+    };
+    using AddStepHook = void (*)(int step);
+    static void setAddStepHook(AddStepHook hook);
+
+    // The Space's cache under the archive folder (the archive manager's when
+    // empty).
+    explicit CVersionCache(const QSharedPointer<CSpace>& space, const CPath& archivePath = CPath());
+    CVersionCache(quint32 spaceID, const QByteArray& spaceGlobalID, const CPath& archivePath);
+    ~CVersionCache() override;
+
+    quint32 spaceID() const { return m_SpaceID; }
+    QByteArray spaceGlobalID() const { return m_SpaceGlobalID; }
+
+    // ---- Layout
+    CPath packageDirPath(const QByteArray& packageID, bool create) const;
+    CPath packagePath(const QByteArray& packageID, bool create) const;
+    qint64 packageSize(const QByteArray& packageID = QByteArray()) const;
+    CPath packageLogPath() const;
+
+    // ---- Current package
+    void initVersionCache();
+    bool startPackage();
+    bool endPackage(const QByteArray& packageID, bool corrupt);
+    void closeOpenPackage();
+    void removeIdlePackageLog();
+    QByteArray currentPackageID() const;
+    int entryCount() const;
+
+    // ---- Entries
+    // Adds the file as one entry; the package ID is set only on success. A
+    // file that changes while it is copied is refused (why says so), so the
+    // caller may try again later.
+    bool copyIn(CArchiveManager* manager, const CPath& source, const QByteArray& entryName, QByteArray* packageID,
+                QByteArray* md5, bool singleEntry, QString* why = nullptr);
+    // Writes one entry to the target, which appears only complete. Given a
+    // size (>= 0) or an MD5, an entry that is larger or has another digest is
+    // refused and no target is left.
+    bool copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target, QByteArray* md5,
+                 qint64* size, bool removeTarget, qint64 expectedSize = -1, const QByteArray& expectedMd5 = {},
+                 QString* why = nullptr);
+    bool exists(const QByteArray& packageID);
+    bool remove(const QByteArray& packageID, bool deleteRecord);
+
+    // ---- Blobs
+    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard);
+    bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
+    // The same with the blob file and key given.
+    bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
+                     bool* upgradeRequired);
+    bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
+                     bool* exists, qint64* size);
+
+    // The copy loop of the entries: exactly size bytes (fewer when the source
+    // ends first), digested in the same pass.
+    static bool copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size,
+                         qint64* copied = nullptr, qint64 limit = -1);
+    static quint32 blobVersion(quint32 versionWord) { return (versionWord - kBlobBase) / kBlobStep; }
+
+private:
+    friend class CVersionCacheTest;
+
+    bool startPackageLocked();
+    bool claimPackage(const QByteArray& packageID);
+    void releasePackage();
+    void releasePackageLocked();
+    bool backupPackage(const QByteArray& packageID);
+    void setContainsBackup(bool on);
+    void recoverPackage();
+    bool recoverPackageLocked();
+    QSharedPointer<QuaZip> openPackage(bool* corrupt);
+    bool closePackage(QSharedPointer<QuaZip>& zip);
+    bool openLog();
+    CPath archivePath() const;
+
+    QWeakPointer<CSpace> m_Space;
+    quint32 m_SpaceID = 0;
+    QByteArray m_SpaceGlobalID;
+    CPath m_ArchivePath;
+
+    mutable QMutex m_Mutex;
+    QByteArray m_CurrentPackageID;
+    int m_EntryCount = -1;
+    CPackageLog m_PackageLog;
+    QWaitCondition m_PackageFree;
+    bool m_PackageBusy = false;
+    QMap<QByteArray, int> m_CorruptCounts;
+};

@@ -1,0 +1,215 @@
+// Packages as encrypted blobs: a 4-byte version word (little-endian) and the
+// package encrypted with the Space key. Blobs of versions 2 to 4095 carry a
+// check word after the version word and are left for a newer client.
+
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <quazip/quazip.h>
+
+#include "CGlobal.h"
+#include "core/CSpace.h"
+#include "cryptography/CAESCrypter.h"
+#include "cryptography/CAESMd5Crypter.h"
+#include "fs/CFile.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CCacheNames.h"
+#include "sync/CTempTargetFile.h"
+#include "sync/CVersionCache.h"
+#include "sync/CVersionCacheLocks.h"
+
+namespace {
+
+// Whether the device holds a zip whose entries can all be walked.
+bool blobsIsWalkableZip(QIODevice* device)
+{
+    if (!device->seek(0))
+        return false;
+    QuaZip zip(device);
+    zip.setAutoClose(false);
+    zip.setZip64Enabled(true);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    bool more = zip.goToFirstFile();
+    while (more)
+        more = zip.goToNextFile();
+    const bool ok = zip.getZipError() == UNZ_OK;
+    zip.close();
+    return ok;
+}
+
+} // namespace
+
+bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard)
+{
+    const QSharedPointer<CSpace> space = m_Space.toStrongRef();
+    if (!space || !CCacheNames::isValidID(packageID)) {
+        LOG_CRITICAL << "Refused download for the version cache" << m_SpaceID << packageID;
+        return false;
+    }
+    bool upgrade = false;
+    const CPath blob = space->getTransferInPath(QString::fromLatin1(packageID));
+    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade);
+    if (upgrade)
+        space->setUpgradeRequired();
+    return ok;
+}
+
+bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
+                                bool* discard, bool* upgradeRequired)
+{
+    LOG_INFO << "adding package to fs:" << packageID;
+    CFile blob(blobPath);
+    if (!blob.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Unable to open for reading" << blobPath << blob.QIODevice::errorString();
+        return false;
+    }
+    const CPath target = packagePath(packageID, true);
+    if (target.isEmpty()) {
+        *discard = true;
+        return false;
+    }
+    // The package appears under its name only complete and readable.
+    CTempTargetFile output(target);
+    if (!output.open()) {
+        LOG_CRITICAL << "Unable to open for writing" << target << output.errorString();
+        return false;
+    }
+    const QString fileName = blobPath.fileName();
+    uchar word[4];
+    if (blob.read(reinterpret_cast<char*>(word), 4) != 4) {
+        LOG_WARNING << "Failed to read version" << blob.QIODevice::errorString() << fileName;
+        *discard = true;
+        return false;
+    }
+    const quint32 versionWord = qFromLittleEndian<quint32>(word);
+    const quint32 version = blobVersion(versionWord);
+    if (version >= 4096) {
+        LOG_WARNING << "Discarding blob with invalid version" << version << versionWord << fileName;
+        *discard = true;
+        return false;
+    }
+    if (version >= 2) {
+        uchar check[4];
+        if (blob.read(reinterpret_cast<char*>(check), 4) != 4) {
+            LOG_WARNING << "Failed to read check bytes" << blob.QIODevice::errorString() << fileName;
+            if (blob.size() < 8)
+                *discard = true;
+            return false;
+        }
+        const quint32 checkWord = qFromLittleEndian<quint32>(check);
+        if ((checkWord ^ kBlobCheckXor) == versionWord) {
+            LOG_WARNING << "Blob with unsupported version received (upgrade required)" << version << fileName;
+            if (upgradeRequired)
+                *upgradeRequired = true;
+        } else {
+            LOG_WARNING << "Discarding blob with invalid header" << versionWord << checkWord << fileName;
+            *discard = true;
+        }
+        return false;
+    }
+    CAESCrypter crypter;
+    if (!crypter.decrypt(key, &blob, &output.device())) {
+        LOG_CRITICAL << "Failed to decrypt," << crypter.errorString() << blobPath << target;
+        *discard = true;
+        return false;
+    }
+    if (!output.device().flush()) {
+        LOG_CRITICAL << "Failed to flush" << target << output.device().errorString();
+        return false;
+    }
+    if (!blobsIsWalkableZip(&output.device())) {
+        LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
+        *discard = true;
+        return false;
+    }
+    const qint64 size = output.device().size();
+    blob.close();
+    versionCacheReachedStep(eBlobWritten);
+    if (!output.commit()) {
+        LOG_CRITICAL << "Failed to flush" << target << output.errorString();
+        return false;
+    }
+    LOG_INFO << "package sucessfully added to fs:" << packageID;
+    return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
+}
+
+bool CVersionCache::copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size)
+{
+    const QSharedPointer<CSpace> space = m_Space.toStrongRef();
+    if (!space || !CCacheNames::isValidID(packageID)) {
+        LOG_CRITICAL << "Refused upload from the version cache" << m_SpaceID << packageID;
+        return false;
+    }
+    // The Space's transfer folder is made only for a package that exists.
+    const CPath package = packagePath(packageID, false);
+    if (!QFileInfo::exists(package.toString()) && currentPackageID() != packageID) {
+        LOG_WARNING << "Resource does not exist" << package;
+        *exists = false;
+        *size = 0;
+        return true;
+    }
+    const CPath blob = space->getTransferOutPath(QString::fromLatin1(packageID));
+    return encryptBlob(packageID, blob, space->getSpaceKey(), blobMd5, exists, size);
+}
+
+bool CVersionCache::encryptBlob(const QByteArray& packageID, const CPath& blobPath, const QByteArray& key,
+                                QByteArray* blobMd5, bool* exists, qint64* size)
+{
+    *exists = true;
+    *size = 0;
+    bool current = false;
+    {
+        QMutexLocker locker(&m_Mutex);
+        current = !packageID.isEmpty() && packageID == m_CurrentPackageID;
+    }
+    // A package never goes up while it can still grow.
+    if (current && !endPackage(packageID, false))
+        return false;
+    const CPath path = packagePath(packageID, false);
+    if (path.isEmpty())
+        return false;
+    CFile package(path);
+    if (!package.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path.toString())) {
+            LOG_CRITICAL << "Unable to open for reading" << path << package.QIODevice::errorString();
+            return false;
+        }
+        LOG_WARNING << "Resource does not exist" << path << package.QIODevice::errorString();
+        *exists = false;
+        return true;
+    }
+    CTempTargetFile output(blobPath);
+    if (!output.open()) {
+        LOG_CRITICAL << "Unable to open for writing" << blobPath << output.errorString();
+        return false;
+    }
+    uchar header[4];
+    qToLittleEndian<quint32>(kBlobVersionWord, header);
+    if (output.device().write(reinterpret_cast<const char*>(header), 4) != 4) {
+        LOG_CRITICAL << "Failed to write header" << 4 << output.device().errorString() << blobPath.fileName();
+        return false;
+    }
+    CAESMd5Crypter crypter;
+    QByteArray md5;
+    if (!crypter.encryptWithHeaderMd5(key, &package, &output.device(), md5, reinterpret_cast<const char*>(header),
+                                      4)) {
+        LOG_CRITICAL << "Failed to encrypt," << crypter.errorString() << path.fileName() << blobPath.fileName();
+        return false;
+    }
+    if (!output.device().flush()) {
+        LOG_CRITICAL << "Failed to flush" << blobPath << output.device().errorString();
+        return false;
+    }
+    const qint64 written = output.device().size();
+    package.close();
+    versionCacheReachedStep(eBlobWritten);
+    if (!output.commit()) {
+        LOG_CRITICAL << "Failed to flush" << blobPath << output.errorString();
+        return false;
+    }
+    if (blobMd5)
+        *blobMd5 = md5;
+    *size = written;
+    return true;
+}

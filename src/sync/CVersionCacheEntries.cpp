@@ -1,0 +1,484 @@
+// The entries of a Space's packages: adding a file to the current package,
+// reading one entry back, and the presence and removal of packages.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include "CGlobal.h"
+#include "core/CCompressionFilter.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CHashMd5Context.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+#include "fs/CFile.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CTempTargetFile.h"
+#include "sync/CVersionCache.h"
+#include "sync/CVersionCacheLocks.h"
+
+namespace {
+
+struct SourceStamp
+{
+    bool ok = false;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+};
+
+SourceStamp entriesSourceStamp(int fd)
+{
+    SourceStamp stamp;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return stamp;
+    stamp.ok = true;
+    stamp.size = st.st_size;
+    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+void entriesSetWhy(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+
+bool entriesSyncFile(const CPath& path)
+{
+    const int fd = ::open(QFile::encodeName(path.toString()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size, qint64* copied,
+                             qint64 limit)
+{
+    CHashMd5Context digest;
+    QByteArray buffer(static_cast<int>(qMin<qint64>(kCopyBuffer, qMax<qint64>(size, 1))), Qt::Uninitialized);
+    qint64 total = 0;
+    if (!source->atEnd()) {
+        while (total < size) {
+            const qint64 want = qMin<qint64>(buffer.size(), size - total);
+            const qint64 got = source->read(buffer.data(), want);
+            if (got <= 0) {
+                LOG_CRITICAL << "Unexpected EOF" << source->errorString();
+                return false;
+            }
+            if (limit >= 0 && total + got > limit) {
+                LOG_CRITICAL << "Entry larger than its version" << limit;
+                return false;
+            }
+            digest.update(buffer.constData(), static_cast<std::size_t>(got));
+            if (target->write(buffer.constData(), got) != got) {
+                LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
+                return false;
+            }
+            total += got;
+            if (source->atEnd())
+                break;
+        }
+    }
+    if (total != size)
+        KX_ASSERT(total == size);
+    if (copied)
+        *copied = total;
+    if (md5)
+        *md5 = CHash::md5Final(digest);
+    return true;
+}
+
+QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
+{
+    const CPath path = packagePath(m_CurrentPackageID, true);
+    *corrupt = false;
+    if (path.isEmpty())
+        return {};
+    const QString name = path.toString();
+    QFileInfo info(name);
+    const qint64 size = info.exists() ? info.size() : 0;
+    bool failed = false;
+    if (m_EntryCount == -1) {
+        if (size > 0) {
+            QuaZip counter(name);
+            counter.setZip64Enabled(true);
+            if (counter.open(QuaZip::mdUnzip)) {
+                int count = 0;
+                for (bool more = counter.goToFirstFile(); more; more = counter.goToNextFile())
+                    ++count;
+                m_EntryCount = count;
+                counter.close();
+            } else {
+                LOG_CRITICAL << "Failed to open zip file" << path << counter.getZipError();
+                failed = true;
+            }
+        } else {
+            m_EntryCount = 0;
+        }
+    }
+    if (!failed) {
+        auto zip = QSharedPointer<QuaZip>::create(name);
+        zip->setZip64Enabled(true);
+        if (zip->open(size <= 0 ? QuaZip::mdCreate : QuaZip::mdAdd)) {
+            // A new package holds Space data: private.
+            if (size <= 0)
+                ::chmod(QFile::encodeName(name).constData(), 0600);
+            return zip;
+        }
+        LOG_CRITICAL << "Failed to open zip file" << path << zip->getZipError();
+    }
+    if (QFileInfo::exists(name)) {
+        CFile file(path);
+        if (!file.open(QIODevice::ReadWrite)) {
+            LOG_CRITICAL << "Failed to open zip file for read/write" << path << file.QIODevice::errorString();
+        } else {
+            const qint64 want = qMin<qint64>(size, 200);
+            if (file.read(want).size() == want) {
+                *corrupt = true;
+                LOG_CRITICAL << "Package is corrupted" << path;
+            } else {
+                LOG_CRITICAL << "Failed to read zip file" << path << file.QIODevice::errorString();
+            }
+        }
+    }
+    return {};
+}
+
+bool CVersionCache::closePackage(QSharedPointer<QuaZip>& zip)
+{
+    if (!zip) {
+        KX_ASSERT(zip);
+        return false;
+    }
+    zip->close();
+    const int error = zip->getZipError();
+    zip.reset();
+    if (error != UNZ_OK) {
+        LOG_CRITICAL << "Error when closing zip file" << m_CurrentPackageID << error;
+        return false;
+    }
+    return true;
+}
+
+bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const QByteArray& entryName,
+                           QByteArray* packageID, QByteArray* md5, bool singleEntry, QString* why)
+{
+    CFilterItem rule;
+    const bool ruled = manager && manager->compressionFilter().lookup(source, rule);
+    CFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Unable to open for reading" << source << input.QIODevice::errorString();
+        entriesSetWhy(why, QStringLiteral("The file cannot be read: %1").arg(input.QIODevice::errorString()));
+        return false;
+    }
+    const SourceStamp before = entriesSourceStamp(input.handle());
+    const qint64 estimate = ruled && rule.level == 0 ? before.size : before.size / 2;
+    bool endAfter = false;
+    QSharedPointer<QuaZip> zip;
+    QByteArray pkg;
+    for (;;) {
+        QMutexLocker locker(&m_Mutex);
+        if (m_CurrentPackageID.isEmpty()) {
+            locker.unlock();
+            if (!startPackage()) {
+                entriesSetWhy(why, QStringLiteral("The version cache cannot start a package"));
+                return false;
+            }
+            continue;
+        }
+        pkg = m_CurrentPackageID;
+        const qint64 size = packageSize(pkg);
+        const bool full = (singleEntry && size > 0) || (!singleEntry && size > kMaxPackageSize)
+                          || m_EntryCount > kMaxEntriesBefore;
+        const bool wouldOverflow = size > 0 && size + estimate > kMaxPackageSize;
+        if (full || wouldOverflow) {
+            locker.unlock();
+            if (!endPackage(pkg, false) || !startPackage()) {
+                entriesSetWhy(why, QStringLiteral("The version cache cannot start a package"));
+                return false;
+            }
+            if (full && singleEntry) {
+                endAfter = true;
+                singleEntry = false;
+            }
+            continue;
+        }
+        bool corrupt = false;
+        zip = openPackage(&corrupt);
+        if (zip) {
+            if (claimPackage(pkg))
+                break;
+            closePackage(zip);
+            continue;
+        }
+        if (!corrupt) {
+            entriesSetWhy(why, QStringLiteral("The package cannot be opened"));
+            return false;
+        }
+        const int count = ++m_CorruptCounts[pkg];
+        if (count >= kCorruptLimit) {
+            LOG_INFO << "Starting new package";
+            locker.unlock();
+            if (!endPackage(pkg, true) || !startPackage()) {
+                entriesSetWhy(why, QStringLiteral("The version cache cannot start a package"));
+                return false;
+            }
+            locker.relock();
+            m_CorruptCounts.remove(pkg);
+        }
+        entriesSetWhy(why, QStringLiteral("The package is damaged"));
+        return false;
+    }
+    // The claim is held from here on.
+    const CPath packageFile = packagePath(pkg, false);
+    bool backedUp = false;
+    QuaZipFile entry(zip.data());
+    auto fail = [&](const QString& text) {
+        if (entry.isOpen())
+            entry.close();
+        input.close();
+        if (zip)
+            closePackage(zip);
+        QMutexLocker locker(&m_Mutex);
+        // The package goes back to its state before this addition at once.
+        if (backedUp && m_PackageLog.containsBackup && !recoverPackageLocked())
+            LOG_CRITICAL << "Failed to restore package after a failed addition" << packageFile;
+        releasePackageLocked();
+        entriesSetWhy(why, text);
+        return false;
+    };
+    if (!backupPackage(pkg)) {
+        LOG_CRITICAL << "Failed to backup package" << packageFile;
+        return fail(QStringLiteral("The package cannot be backed up"));
+    }
+    backedUp = true;
+    const QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
+    const int level = ruled ? rule.level : -1;
+    const int windowBits = ruled ? rule.windowbits : -15;
+    const int memLevel = ruled ? rule.memlevel : 8;
+    const int strategy = ruled ? rule.strategy : 0;
+    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, level, false, windowBits, memLevel,
+                    strategy)) {
+        LOG_CRITICAL << "Failed to open zip archive for writing" << packageFile << entry.getZipError();
+        return fail(QStringLiteral("The package cannot be written"));
+    }
+    qint64 copied = 0;
+    if (!copyData(&input, &entry, md5, before.size, &copied)) {
+        LOG_CRITICAL << "Failed to copy" << source << packageFile;
+        return fail(QStringLiteral("The file cannot be copied into the version cache"));
+    }
+    // A file that another program changes meanwhile is not taken half-way.
+    const SourceStamp after = entriesSourceStamp(input.handle());
+    if (!after.ok || copied != before.size || after.size != before.size || after.mtimeNs != before.mtimeNs
+        || after.ctimeNs != before.ctimeNs || !input.atEnd()) {
+        LOG_WARNING << "File changed while it was copied" << source;
+        return fail(QStringLiteral("The file changed while it was being copied"));
+    }
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error writing to zip file" << packageFile << entry.getZipError();
+        return fail(QStringLiteral("The package cannot be written"));
+    }
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error writing to zip file" << packageFile << entry.getZipError();
+        return fail(QStringLiteral("The package cannot be written"));
+    }
+    input.close();
+    if (!closePackage(zip) || !entriesSyncFile(packageFile)) {
+        LOG_CRITICAL << "Failed to close zip file" << packageFile;
+        return fail(QStringLiteral("The package cannot be written"));
+    }
+    versionCacheReachedStep(ePackageWritten);
+    {
+        QMutexLocker locker(&m_Mutex);
+        if (m_EntryCount >= 0)
+            ++m_EntryCount;
+    }
+    if (packageID)
+        *packageID = pkg;
+    setContainsBackup(false);
+    versionCacheReachedStep(eBackupCleared);
+    releasePackage();
+    if (endAfter && !endPackage(pkg, false)) {
+        entriesSetWhy(why, QStringLiteral("The package cannot be registered"));
+        return false;
+    }
+    return true;
+}
+
+bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
+                            QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize,
+                            const QByteArray& expectedMd5, QString* why)
+{
+    bool claimed = false;
+    {
+        QMutexLocker locker(&m_Mutex);
+        claimed = claimPackage(packageID);
+    }
+    auto release = [&]() {
+        if (claimed) {
+            releasePackage();
+            claimed = false;
+        }
+    };
+    const CPath zipPath = packagePath(packageID, false);
+    if (zipPath.isEmpty()) {
+        release();
+        entriesSetWhy(why, QStringLiteral("The package name is not valid"));
+        return false;
+    }
+    QuaZip zip(zipPath.toString());
+    zip.setZip64Enabled(true);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        CDatabaseWriteLocker dbLock;
+        if (QFileInfo::exists(zipPath.toString())) {
+            LOG_CRITICAL << "Failed to open zip file" << zipPath << zip.getZipError();
+            entriesSetWhy(why, QStringLiteral("The package cannot be opened"));
+        } else {
+            LOG_WARNING << "Resource does not exist" << zipPath << entryName;
+            archiveManager()->removePackageFromDB(packageID, 0, true);
+            entriesSetWhy(why, QStringLiteral("The package is not in the version cache"));
+        }
+        release();
+        return false;
+    }
+    QuaZipFile entry(&zip);
+    CTempTargetFile output(target);
+    auto fail = [&](const QString& text) {
+        output.discard();
+        if (entry.isOpen())
+            entry.close();
+        zip.close();
+        release();
+        entriesSetWhy(why, text);
+        return false;
+    };
+    if (!zip.setCurrentFile(QString::fromLatin1(entryName)) || !entry.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.errorString();
+        return fail(QStringLiteral("The version is not in its package"));
+    }
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.getZipError();
+        return fail(QStringLiteral("The version is not in its package"));
+    }
+    QuaZipFileInfo64 info;
+    if (!entry.getFileInfo(&info)) {
+        LOG_CRITICAL << "Failed to get zip info" << zipPath << entryName;
+        return fail(QStringLiteral("The package is damaged"));
+    }
+    const qint64 declared = static_cast<qint64>(info.uncompressedSize);
+    if (declared < 0 || (expectedSize >= 0 && declared > expectedSize)) {
+        LOG_CRITICAL << "Entry larger than its version" << zipPath << entryName << declared << expectedSize;
+        return fail(QStringLiteral("The stored content is larger than its version"));
+    }
+    // The complete copy replaces an existing target in one step; until then,
+    // and when the copy fails, the target stays as it was.
+    Q_UNUSED(removeTarget);
+    if (!output.open()) {
+        LOG_CRITICAL << "Unable to open file for writing" << zipPath << target << output.errorString();
+        return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
+    }
+    QByteArray digest;
+    qint64 copied = 0;
+    if (!copyData(&entry, &output.device(), &digest, declared, &copied, expectedSize)) {
+        LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName;
+        return fail(QStringLiteral("The version cannot be copied out of its package"));
+    }
+    if (copied != declared || !entry.atEnd()) {
+        LOG_CRITICAL << "Entry size differs from its declared size" << zipPath << entryName << declared;
+        return fail(QStringLiteral("The package is damaged"));
+    }
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error reading zip file" << zipPath << entry.getZipError();
+        return fail(QStringLiteral("The package is damaged"));
+    }
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error closing zip file" << zipPath << entry.getZipError();
+        return fail(QStringLiteral("The package is damaged"));
+    }
+    if (!expectedMd5.isEmpty() && digest != expectedMd5) {
+        LOG_CRITICAL << "Entry differs from its version's fingerprint" << zipPath << entryName;
+        return fail(QStringLiteral("The stored content differs from its version"));
+    }
+    versionCacheReachedStep(eCopyOutWritten);
+    if (!output.commit()) {
+        LOG_CRITICAL << "Failed to flush file" << target << output.errorString();
+        return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
+    }
+    zip.close();
+    release();
+    if (md5)
+        *md5 = digest;
+    if (size)
+        *size = declared;
+    CDBAPI().touchPackage(packageID);
+    return true;
+}
+
+bool CVersionCache::exists(const QByteArray& packageID)
+{
+    QMutexLocker locker(&m_Mutex);
+    if (!packageID.isEmpty() && packageID == m_CurrentPackageID)
+        return true;
+    locker.unlock();
+    CDBQuery row = CDBAPI().getPackage(packageID);
+    if (!row.isActive() || !row.next())
+        return false;
+    const int status = row.getInt(QStringLiteral("Status"));
+    const double access = row.getDouble(QStringLiteral("AccessTime"));
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    if (access < now - 60000.0)
+        CDBAPI().touchPackage(packageID);
+    if (status == S_REMOTE)
+        return false;
+    const CPath path = packagePath(packageID, false);
+    if (!path.isEmpty() && QFileInfo::exists(path.toString()))
+        return true;
+    KX_ASSERT(false);
+    LOG_CRITICAL << "(!packageExistsInFS && packageExistsInDB):" << packageID;
+    archiveManager()->removePackageFromDB(packageID, 0, status == S_NEW);
+    return false;
+}
+
+bool CVersionCache::remove(const QByteArray& packageID, bool deleteRecord)
+{
+    CDatabaseWriteLocker dbLock;
+    QMutexLocker locker(&m_Mutex);
+    if (!packageID.isEmpty() && packageID == m_CurrentPackageID) {
+        locker.unlock();
+        if (!endPackage(packageID, false))
+            return false;
+        locker.relock();
+    }
+    m_CorruptCounts.remove(packageID);
+    const CPath path = packagePath(packageID, false);
+    if (path.isEmpty())
+        return false;
+    QFileInfo info(path.toString());
+    const bool present = info.exists();
+    const qint64 size = present ? info.size() : 0;
+    if (!archiveManager()->removePackageFromDB(packageID, size, deleteRecord))
+        return false;
+    if (!present)
+        return true;
+    LOG_INFO << "removing package in fs:" << packageID;
+    if (!CFile::remove(path))
+        return false;
+    LOG_INFO << "package succesfully removed from fs:" << packageID;
+    return true;
+}

@@ -1,0 +1,176 @@
+// Packages as upload blobs and back: round trips, the blob header's versions
+// and check word, and blobs whose content is no package.
+
+#include <QFileInfo>
+#include <QtEndian>
+
+#include "VersionCacheTestUtil.h"
+
+namespace {
+
+const QByteArray kKey(32, 'k');
+
+QByteArray blobWord(quint32 word)
+{
+    uchar bytes[4];
+    qToLittleEndian<quint32>(word, bytes);
+    return QByteArray(reinterpret_cast<const char*>(bytes), 4);
+}
+
+} // namespace
+
+class VersionCacheBlobs : public VersionCacheTestBase
+{
+protected:
+    // An ended package of three entries and its blob.
+    void SetUp() override
+    {
+        VersionCacheTestBase::SetUp();
+        for (int n = 1; n <= 3; ++n)
+            m_Package = add(n, 20000 * n);
+        ASSERT_FALSE(m_Package.isEmpty());
+        bool exists = false;
+        qint64 size = 0;
+        ASSERT_TRUE(m_Cache->encryptBlob(m_Package, CPath(blobPath()), kKey, &m_BlobMd5, &exists, &size));
+        ASSERT_TRUE(exists);
+        m_Blob = qmReadFile(blobPath());
+        ASSERT_EQ(size, m_Blob.size());
+    }
+
+    QString blobPath() const { return m_Dir.filePath(QStringLiteral("blob")); }
+
+    QByteArray m_Package;
+    QByteArray m_Blob;
+    QByteArray m_BlobMd5;
+};
+
+TEST_F(VersionCacheBlobs, RoundTripRegistersTheDownloadedPackage)
+{
+    // The upload ended the current package first.
+    EXPECT_EQ(vctest::packageStatus(m_Package), CVersionCache::S_NEW);
+    EXPECT_TRUE(m_Cache->currentPackageID().isEmpty());
+    EXPECT_EQ(m_Blob.left(4), blobWord(CVersionCache::kBlobVersionWord));
+    EXPECT_EQ(m_BlobMd5, vctest::md5(m_Blob));
+
+    const QByteArray downloaded = vctest::entryName(4242);
+    ASSERT_TRUE(CDBAPI().insertPackage(vctest::kSpaceID, downloaded, 0, CVersionCache::S_REMOTE, 0));
+    const qint64 cleanableBefore = archiveManager()->getSizeInfo().cleanableSize;
+    bool discard = false;
+    bool upgrade = false;
+    ASSERT_TRUE(m_Cache->decryptBlob(CPath(blobPath()), kKey, downloaded, &discard, &upgrade));
+    EXPECT_FALSE(discard);
+    EXPECT_FALSE(upgrade);
+    const QString path = m_Cache->packagePath(downloaded, false).toString();
+    EXPECT_EQ(qmReadFile(path), qmReadFile(m_Cache->packagePath(m_Package, false).toString()));
+    qint64 size = 0;
+    EXPECT_EQ(vctest::packageStatus(downloaded, &size), CVersionCache::S_DOWNLOADED);
+    EXPECT_EQ(size, QFileInfo(path).size());
+    EXPECT_EQ(archiveManager()->getSizeInfo().cleanableSize, cleanableBefore + size);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_TRUE(readsBack(downloaded, n, 20000 * n));
+    }
+}
+
+TEST_F(VersionCacheBlobs, HeaderVersionsDecideDecryptionOrDiscard)
+{
+    const QByteArray body = m_Blob.mid(4);
+    struct Case
+    {
+        const char* name;
+        QByteArray blob;
+        bool ok;
+        bool discard;
+        bool upgrade;
+    };
+    const quint32 v2 = CVersionCache::kBlobBase + 2 * CVersionCache::kBlobStep;
+    const Case cases[] = {
+        {"blob version 1", m_Blob, true, false, false},
+        {"blob version 0", blobWord(CVersionCache::kBlobBase) + body, true, false, false},
+        {"last word of version 1", blobWord(CVersionCache::kBlobBase + 2 * CVersionCache::kBlobStep - 1) + body, true,
+         false, false},
+        {"version 2 with its check word", blobWord(v2) + blobWord(v2 ^ CVersionCache::kBlobCheckXor) + body, false,
+         false, true},
+        {"version 2 with a bad check word", blobWord(v2) + blobWord(v2) + body, false, true, false},
+        {"word below the base wraps around", blobWord(CVersionCache::kBlobBase - 1) + body, false, true, false},
+        {"6-byte blob of version 2", blobWord(v2) + QByteArray(2, 'x'), false, true, false},
+        {"3-byte blob", QByteArray(3, 'x'), false, true, false},
+        {"undecryptable body", blobWord(CVersionCache::kBlobVersionWord) + QByteArray(5000, 'z'), false, true, false},
+    };
+    int n = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qmWriteFile(blobPath(), c.blob));
+        const QByteArray id = vctest::entryName(++n);
+        bool discard = false;
+        bool upgrade = false;
+        EXPECT_EQ(m_Cache->decryptBlob(CPath(blobPath()), kKey, id, &discard, &upgrade), c.ok);
+        EXPECT_EQ(discard, c.discard);
+        EXPECT_EQ(upgrade, c.upgrade);
+        // A failed download leaves no package file behind.
+        EXPECT_EQ(QFileInfo::exists(m_Cache->packagePath(id, false).toString()), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(readsBack(id, 2, 40000));
+        }
+    }
+}
+
+TEST_F(VersionCacheBlobs, BlobOfSomethingThatIsNoPackageIsDiscarded)
+{
+    // A blob whose body decrypts well but is no zip is never taken in.
+    const QByteArray fake = vctest::entryName(900);
+    ASSERT_TRUE(qmWriteFile(m_Cache->packagePath(fake, true).toString(), QByteArray(10000, 'q')));
+    bool exists = false;
+    qint64 size = 0;
+    ASSERT_TRUE(m_Cache->encryptBlob(fake, CPath(blobPath()), kKey, nullptr, &exists, &size));
+    const QByteArray id = vctest::entryName(901);
+    bool discard = false;
+    EXPECT_FALSE(m_Cache->decryptBlob(CPath(blobPath()), kKey, id, &discard, nullptr));
+    EXPECT_TRUE(discard);
+    EXPECT_FALSE(QFileInfo::exists(m_Cache->packagePath(id, false).toString()));
+    EXPECT_EQ(vctest::packageStatus(id), -1);
+}
+
+TEST_F(VersionCacheBlobs, UploadOfAMissingPackageWritesNothing)
+{
+    const QByteArray gone = vctest::entryName(555);
+    QFile::remove(blobPath());
+    bool exists = true;
+    qint64 size = -1;
+    EXPECT_TRUE(m_Cache->encryptBlob(gone, CPath(blobPath()), kKey, nullptr, &exists, &size));
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(size, 0);
+    EXPECT_FALSE(QFileInfo::exists(blobPath()));
+}
+
+TEST_F(VersionCacheBlobs, GoldenBlobOfVersionOneDecrypts)
+{
+    // A blob written by this client with a fixed key: the version word, then
+    // the AES body of a package of two entries.
+    const QByteArray golden = qmReadFile(QStringLiteral(QM_TEST_SOURCE_DIR "/fixtures/sync/golden-v1.blob"));
+    ASSERT_GT(golden.size(), 4);
+    EXPECT_EQ(golden.left(4), QByteArray::fromHex("1c20db0b"));
+    ASSERT_TRUE(qmWriteFile(blobPath(), golden));
+    QByteArray fixedKey(32, '\0');
+    for (int i = 0; i < 32; ++i)
+        fixedKey[i] = char(i);
+    struct Case
+    {
+        const char* name;
+        QByteArray key;
+        bool ok;
+    };
+    const Case cases[] = {{"the fixed key", fixedKey, true}, {"another key", kKey, false}};
+    int n = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id = vctest::entryName(++n);
+        bool discard = false;
+        EXPECT_EQ(m_Cache->decryptBlob(CPath(blobPath()), c.key, id, &discard, nullptr), c.ok);
+        EXPECT_EQ(discard, !c.ok);
+        EXPECT_EQ(QFileInfo::exists(m_Cache->packagePath(id, false).toString()), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(readsBack(id, 1, 5000));
+            EXPECT_TRUE(readsBack(id, 2, 70000));
+        }
+    }
+}
