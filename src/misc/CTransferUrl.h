@@ -71,7 +71,7 @@ public:
     CTransferPath getPath() const { return CTransferPath(m_Url.path(QUrl::FullyDecoded)); }
     bool isValid() const;
     QString toString(QUrl::FormattingOptions options = QUrl::PrettyDecoded) const;
-    QString asString(int parts, bool logicalProtocol = true, Encoding isEncoded = Encoded) const;
+    QString asString(int parts = eAllParts, bool logicalProtocol = true, Encoding isEncoded = Encoded) const;
 
     QPair<QString, QString> getQueryItem(const QString& key) const;
     void setQueryItem(const QString& key, const QString& value);

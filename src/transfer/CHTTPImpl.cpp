@@ -85,11 +85,15 @@ CHTTPImpl::~CHTTPImpl()
 
 int CHTTPImpl::getTimeout(int kind)
 {
-    int value = kDefaultTimeoutMs;
-    if (spaceManagerExists()) {
-        const qint64 configured = settings()->getInt(ESetting::HttpTimeout);
-        value = configured == 0 ? kDefaultTimeoutMs : int(qBound<qint64>(kMinimumTimeoutMs, configured, 86400000));
-    }
+    const bool configured = spaceManagerExists();
+    return timeoutFor(configured ? settings()->getInt(ESetting::HttpTimeout) : 0, kind);
+}
+
+int CHTTPImpl::timeoutFor(qint64 configured, int kind)
+{
+    // At most a day: the timer takes an int.
+    const int value =
+        configured == 0 ? kDefaultTimeoutMs : int(qBound<qint64>(kMinimumTimeoutMs, configured, 86400000));
     if (kind == 0)
         return value / 4;
     if (kind == 1)
@@ -521,9 +525,13 @@ void CHTTPImpl::onReadyRead()
     const bool ownBuffer = m_DownloadBuffer == &m_Buffer;
     if (status < 200 || status > 299) {
         if (!ownBuffer) {
-            if (status == 416)
-                m_Reply->abort();
             LOG_WARNING << "won't write anything into external buffer" << this << status;
+            if (status == 416) {
+                m_Reply->abort();
+                return;
+            }
+            // Dropped, so that a long error page cannot stall the reply.
+            m_Reply->skip(m_Reply->bytesAvailable());
             return;
         }
     }

@@ -59,6 +59,8 @@ public:
 
     // The configured time-out: kind 0 a quarter, kind 1 the whole.
     static int getTimeout(int kind);
+    // The same from a configured value (0: the default).
+    static int timeoutFor(qint64 configured, int kind);
     // Replaces the user information of every URL in a text by nothing.
     static QString sanitizeErrorText(const QString& text);
 

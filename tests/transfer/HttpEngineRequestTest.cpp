@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CSettingData.h"
+#include "core/CSpaceManager.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
 
@@ -154,6 +155,27 @@ TEST_F(HttpEngineRequestTest, HostHeaderOfPortsAndIPv6)
         runner.engine.setRequestUrl(CTransferUrl(QByteArray(c.url)));
         ASSERT_TRUE(runner.run([](CHTTPImpl& e) { e.get(); }));
         EXPECT_EQ(server.requests().last().headers.value(QStringLiteral("host")), QLatin1String(c.host));
+    }
+}
+
+TEST(HttpEngineTimeout, ConfiguredValues)
+{
+    struct Case
+    {
+        qint64 configured;
+        int kind;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 1, 120000}, {0, 0, 30000}, {5000, 1, 10000}, {-7, 1, 10000}, {10001, 0, 2500},
+        {60000, 1, 60000}, {60000, 0, 15000}, {1LL << 40, 1, 86400000}, {60000, 2, 120000},
+    };
+    for (const Case& c : cases) {
+        QmLogCapture quiet;
+        EXPECT_EQ(CHTTPImpl::timeoutFor(c.configured, c.kind), c.expected) << c.configured << " " << c.kind;
+    }
+    if (!spaceManagerExists()) {
+        EXPECT_EQ(CHTTPImpl::getTimeout(1), 120000) << "without a Space manager the setting is not read";
     }
 }
 
