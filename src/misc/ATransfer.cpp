@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QStringList>
 #include <QMetaEnum>
 
 #include "CGlobal.h"
@@ -325,6 +327,42 @@ QString ATransfer::statusToText(quint32 status, bool* isWarning)
         return QString();
     }
     return statusToMessage(status, isWarning).toString();
+}
+
+QString ATransfer::spaceStatusText(quint32 status, bool* warningOnly)
+{
+    struct SpaceStatusText
+    {
+        quint32 bit;
+        const char* text;
+        bool warning;
+    };
+    static const SpaceStatusText kTexts[] = {
+        {HS_Error, QT_TRANSLATE_NOOP("ATransfer", "Server error"), false},
+        {HS_AccessDenied, QT_TRANSLATE_NOOP("ATransfer", "Access denied"), false},
+        {HS_SpaceDeleted, QT_TRANSLATE_NOOP("ATransfer", "Space deleted on server"), false},
+        {HS_TrafficLimit, QT_TRANSLATE_NOOP("ATransfer", "Traffic limit reached"), true},
+        {HS_DiskLimit, QT_TRANSLATE_NOOP("ATransfer", "Disk space limit reached"), true},
+        {HS_NotFound, QT_TRANSLATE_NOOP("ATransfer", "Not found on server"), false},
+        {HS_Locked, QT_TRANSLATE_NOOP("ATransfer", "Space locked on server"), false},
+        {HS_ReadOnly, QT_TRANSLATE_NOOP("ATransfer", "Space is read only on server"), false},
+        {HS_Unavailable, QT_TRANSLATE_NOOP("ATransfer", "Server unavailable"), false},
+        {HS_Restored, QT_TRANSLATE_NOOP("ATransfer", "Space restored on server"), true},
+        {HS_Upgrade, QT_TRANSLATE_NOOP("ATransfer", "Upgrade required"), false},
+        {HS_Maintenance, QT_TRANSLATE_NOOP("ATransfer", "Server maintenance"), true},
+        {HS_Other, QT_TRANSLATE_NOOP("ATransfer", "Server reported an error"), false},
+    };
+    QStringList texts;
+    bool warning = status != 0;
+    for (const SpaceStatusText& entry : kTexts) {
+        if (!(status & entry.bit))
+            continue;
+        texts << QCoreApplication::translate("ATransfer", entry.text);
+        warning = warning && entry.warning;
+    }
+    if (warningOnly)
+        *warningOnly = warning;
+    return texts.join(QStringLiteral(", "));
 }
 
 QString ATransfer::jobName(int value)

@@ -171,6 +171,10 @@ public:
     static CPhraseText statusToMessage(quint32 status, bool* isWarning = nullptr);
     static QString statusToText(quint32 status, bool* isWarning = nullptr);
 
+    // The Space's reading of the status bits (the HS_ names): every set bit's
+    // text, joined; warningOnly when all set bits are warnings.
+    static QString spaceStatusText(quint32 status, bool* warningOnly = nullptr);
+
     static QString jobName(int job);
     static QString protocolErrorName(int error);
     static QString errorCodeName(int code);
