@@ -288,8 +288,7 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
         const quint32 otherCodes = codes & ~quint32(ATransfer::HS_ReadOnly);
         if (!matched && otherCodes != 0) {
             bool warningOnly = false;
-            ATransfer::statusToMessage(otherCodes, &warningOnly);
-            text = ATransfer::statusToText(otherCodes);
+            text = ATransfer::spaceStatusText(otherCodes, &warningOnly);
             iconValue = warningOnly ? I_DISABLED : I_ERROR;
             code = SC_OtherError;
             matched = true;

@@ -72,6 +72,9 @@ signals:
     void doHistoryEventCountChanged(int upload, int download);
     void doHistoryRecordChanged(uint history_id);
     void doProxyAuthenticationRequired(QNetworkProxy proxy, QString realm);
+    // A server certificate that neither verified nor was pinned: host, port,
+    // its SHA-256 digest and why it did not verify.
+    void doCertificateRefused(QString host, int port, QByteArray sha256, QString reason);
     void doInvitationFailed(uint spaceID, QString identity, QString message);
     void appDataErrorsChanged();
     void diskFreeSpaceWarningsChanged();

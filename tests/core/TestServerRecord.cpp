@@ -171,7 +171,7 @@ TEST_F(ServerRecordTest, TypeAttributeDecidesTheProtocol)
     };
     const Case cases[] = {
         {"https://depot.example/r", "", CTransferUrl::eKX2, "https"}, // plain https is the second generation
-        {"kx2://depot.example/r", "", CTransferUrl::eKX2, "https"},
+        {"kx2://depot.example/r", "", CTransferUrl::eKX2, "http"}, // kx2 is plain, kx2s the secure form
         {"https://depot.example/r", "http", CTransferUrl::eKX2, "http"},
         {"kxp://depot.example/r", "https", CTransferUrl::eKX2, "https"},
         {"https://depot.example/r", "webdav", CTransferUrl::eDAV, "http"},

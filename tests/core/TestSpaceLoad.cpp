@@ -72,8 +72,8 @@ TEST_F(SpaceLoadTest, LoadsTheColumnsOfItsRowWithDecryptedUrlAndKey)
     EXPECT_FALSE(space->getSpaceURLString().contains(QStringLiteral("42@")));
     EXPECT_EQ(space->getSpaceURLLogString(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
     EXPECT_EQ(space->getURLUserID(), 42u);
-    EXPECT_EQ(
-        space->getSpaceURL().asString(), QStringLiteral("https://42@host.example:8443/spaces/abc?restore=5000000000"));
+    // Only the hosting protocols carry the restore ID in the URL.
+    EXPECT_EQ(space->getSpaceURL().asString(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
     EXPECT_EQ(space->getSpaceKeyText(), QString::fromLatin1(seed.key));
     EXPECT_EQ(space->getSpaceKey(), QByteArray("0123456789abcdef0123456789abcdef"));
 }

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// A phrase for the user out of the program's phrase table: its number, an
-// argument for "%1", a number and whether the text ends with a period. The
-// table itself comes with the login dialog; only the phrases used here are
-// known by text.
+// A phrase for the user out of the program's numbered phrase table: its
+// number, an argument for "%1" and whether the text ends with a period.
+// Phrases travel as numbers and are shown in the current language. The table
+// holds the phrases of the registration data and of the transfer layer until
+// the translations object brings the whole table.
 struct KXPhrase
 {
     enum EPhrase {
@@ -29,6 +30,9 @@ struct KXPhrase
     { }
 
     bool isEmpty() const { return id == eNone; }
-    // The English text of the phrase.
+    // The text of the phrase with its argument, empty for an unknown id.
     QString text() const;
+
+    // The translated text of a phrase, empty for an unknown id.
+    static QString toString(int id);
 };

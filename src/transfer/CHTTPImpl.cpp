@@ -1,0 +1,796 @@
+#include "CHTTPImpl.h"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+
+#include "CGlobal.h"
+#include "CSettingData.h"
+#include "CSettings.h"
+#include "core/CSpaceManager.h"
+#include "transfer/CCertificatePins.h"
+#include "transfer/CKX2Session.h"
+#include "transfer/CNetworkAccessManagers.h"
+#include "transfer/CProxyCredentials.h"
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 120000;
+constexpr int kMinimumTimeoutMs = 10000;
+constexpr int kTimeoutPhrase = 201;
+constexpr int kNoReplyPhrase = 200;
+
+const char kPropfindDisplayName[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
+                                    "<D:displayname/></D:prop></D:propfind>";
+const char kPropfindAll[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
+                            "<D:displayname/><D:getcontentlength/><D:getcontenttype/><D:resourcetype/></D:prop>"
+                            "</D:propfind>";
+
+int defaultPort(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("https") ? 443 : 80;
+}
+
+// A length from a reply header: a whole decimal number of at least 0, else unknown.
+bool parseLength(const QByteArray& text, qint64& value)
+{
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    for (char c : trimmed) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    bool ok = false;
+    value = trimmed.toLongLong(&ok, 10);
+    return ok && value >= 0;
+}
+
+} // namespace
+
+CHTTPImpl::CHTTPImpl(QObject* parent)
+    : QObject(parent)
+{
+    CHttpStatus::registerMetaType();
+    qRegisterMetaType<CHTTPImpl::CDownloadRange>("CHTTPImpl::CDownloadRange");
+    m_Timeout.setInterval(getTimeout(0));
+    m_Timeout.setSingleShot(true);
+    connect(&m_Timeout, &QTimer::timeout, this, &CHTTPImpl::onTimeout);
+    QNetworkAccessManager* used = manager();
+    KX_ASSERT(used);
+    if (used) {
+        m_ConnectedManager = used;
+        connect(used, &QNetworkAccessManager::authenticationRequired, this, &CHTTPImpl::onAuthenticationRequired);
+        connect(used, &QObject::destroyed, this, &CHTTPImpl::onReplyDestroyed, Qt::DirectConnection);
+    }
+}
+
+CHTTPImpl::~CHTTPImpl()
+{
+    m_Timeout.disconnect(this);
+    m_Timeout.stop();
+    if (m_ConnectedManager)
+        m_ConnectedManager->disconnect(this);
+    if (m_Reply) {
+        m_Reply->disconnect(this);
+        if (!m_Reply->isFinished())
+            m_Reply->abort();
+        m_Reply->deleteLater();
+        m_Reply = nullptr;
+    }
+    qDeleteAll(m_Sessions);
+    m_Sessions.clear();
+}
+
+int CHTTPImpl::getTimeout(int kind)
+{
+    const bool configured = spaceManagerExists();
+    return timeoutFor(configured ? settings()->getInt(ESetting::HttpTimeout) : 0, kind);
+}
+
+int CHTTPImpl::timeoutFor(qint64 configured, int kind)
+{
+    // At most a day: the timer takes an int.
+    const int value =
+        configured == 0 ? kDefaultTimeoutMs : int(qBound<qint64>(kMinimumTimeoutMs, configured, 86400000));
+    if (kind == 0)
+        return value / 4;
+    if (kind == 1)
+        return value;
+    KX_ASSERT(kind == 0 || kind == 1);
+    return kDefaultTimeoutMs;
+}
+
+void CHTTPImpl::setRequestUrl(const CTransferUrl& url)
+{
+    KX_ASSERT(!url.getUrl().isEmpty());
+    if (!(url == m_RequestURL) || url.getType() != m_RequestURL.getType())
+        m_RequestURL = url;
+}
+
+void CHTTPImpl::setCredentials(const QString& user, const QString& password)
+{
+    if (user.isEmpty() && password.isEmpty())
+        return;
+    m_Credentials = QAuthenticator();
+    m_Credentials.setUser(user);
+    m_Credentials.setPassword(password);
+    m_CredentialsOffered = false;
+}
+
+void CHTTPImpl::setTimeoutInterval(int ms)
+{
+    m_Timeout.setInterval(ms);
+}
+
+void CHTTPImpl::setProxyConfiguration(int proxyMode, const QNetworkProxy& proxy, const QString& pacFilePath)
+{
+    delete m_OwnManager;
+    m_OwnManager = new QNetworkAccessManager(this);
+    m_OwnManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    new CProxyCredentials(m_OwnManager);
+    switch (proxyMode) {
+    case 0: // find
+    case 3: // manual
+        m_OwnManager->setProxy(proxy);
+        break;
+    case 2: // none
+        m_OwnManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        break;
+    case 6: // script: the network settings make its factory once they exist
+        LOG_DEBUG << "no proxy script engine; application proxy used for" << pacFilePath;
+        break;
+    default: break;
+    }
+}
+
+QNetworkAccessManager* CHTTPImpl::manager() const
+{
+    return m_OwnManager ? m_OwnManager : getNetworkAccessManager();
+}
+
+QString CHTTPImpl::sanitizeErrorText(const QString& text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        const CTransferUrl url(word);
+        if (!url.getUrl().isEmpty() && url.getUrl().isValid() && !url.getScheme().isEmpty() &&
+            !url.getHost().isEmpty())
+            word = url.asString(CTransferUrl::eErrorText, false, CTransferUrl::Encoded);
+        else if (word.contains(QLatin1Char('@')) && word.contains(QLatin1String("://")))
+            // Not a URL the pattern takes, but it may still carry user information.
+            word = word.left(word.indexOf(QLatin1String("://")) + 3) + word.mid(word.lastIndexOf(QLatin1Char('@')) + 1);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// ---- Requests
+
+QNetworkRequest CHTTPImpl::prepare(const QString& verb)
+{
+    m_Method = verb;
+    KX_ASSERT(receivers(SIGNAL(requestFinished(bool))) == 1);
+    KX_ASSERT(!m_RequestURL.getUrl().isEmpty());
+    KX_ASSERT(m_RequestURL.isValid());
+    KX_ASSERT(!m_Timeout.isActive());
+    m_DownloadBuffer = nullptr;
+    m_Buffer.close();
+    m_BufferBytes.clear();
+    m_Buffer.setBuffer(&m_BufferBytes);
+    m_UploadBuffer.close();
+    m_TimedOut = false;
+    m_LostReply = false;
+    m_BytesWritten = 0;
+    m_OwnError.clear();
+    m_CredentialsOffered = false;
+    m_CredentialsRefused = false;
+    if (m_Reply) {
+        m_Timeout.stop();
+        m_Reply->disconnect(this);
+        m_Reply->deleteLater();
+        m_Reply = nullptr;
+    }
+    const QUrl& url = m_RequestURL.getUrl();
+    QNetworkRequest request(url);
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.contains(QLatin1Char(':')))
+        host = QStringLiteral("[%1]").arg(host);
+    QByteArray hostHeader = host.toUtf8();
+    if (url.port() != -1 && url.port() != defaultPort(url))
+        hostHeader += ':' + QByteArray::number(url.port());
+    request.setRawHeader("Host", hostHeader);
+    // The manager sends credentials it once used for a host with every later
+    // request there; an engine with other credentials (another Space's, or
+    // none) must not borrow them.
+    if (QNetworkAccessManager* used = manager()) {
+        const QByteArray owner = QCryptographicHash::hash(
+            (m_Credentials.user() + QChar(0) + m_Credentials.password()).toUtf8(), QCryptographicHash::Sha256);
+        const QVariant last = used->property("qmCredentialsOwner");
+        if (last.isValid() && last.toByteArray() != owner)
+            used->clearAccessCache();
+        used->setProperty("qmCredentialsOwner", owner);
+    }
+    const QString agent = settings()->getString(ESetting::HttpUserAgent);
+    if (!agent.isEmpty())
+        request.setRawHeader("User-Agent", agent.toUtf8());
+    m_Timeout.stop();
+    m_Timeout.start();
+    return request;
+}
+
+void CHTTPImpl::send(QNetworkReply* reply)
+{
+    if (!reply)
+        return;
+    m_Reply = reply;
+    m_Active = true;
+    if (m_DownloadBuffer == &m_Buffer || m_DownloadBuffer)
+        // Read as it comes: the network library then holds no more than this.
+        reply->setReadBufferSize(1024 * 1024);
+    connect(reply, &QNetworkReply::downloadProgress, this, &CHTTPImpl::onDownloadProgress);
+    connect(reply, &QNetworkReply::uploadProgress, this, &CHTTPImpl::onUploadProgress);
+    connect(reply, &QNetworkReply::finished, this, &CHTTPImpl::onRequestFinished);
+    connect(reply, &QNetworkReply::errorOccurred, this, &CHTTPImpl::onError);
+    connect(reply, &QNetworkReply::sslErrors, this, &CHTTPImpl::onSSLErrors);
+    connect(reply, &QIODevice::readyRead, this, &CHTTPImpl::onReadyRead);
+    connect(reply, &QObject::destroyed, this, &CHTTPImpl::onReplyDestroyed, Qt::DirectConnection);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &CHTTPImpl::metaDataChanged);
+}
+
+void CHTTPImpl::head()
+{
+    QNetworkRequest request = prepare(QStringLiteral("HEAD"));
+    m_DownloadBuffer = nullptr;
+    if (QNetworkAccessManager* used = manager())
+        send(used->head(request));
+}
+
+void CHTTPImpl::get(CDownloadRange range, QIODevice* dest)
+{
+    QNetworkRequest request = prepare(QStringLiteral("GET"));
+    if (range.m_BlockSize != 0)
+        request.setRawHeader("Range", QStringLiteral("bytes=%1-%2")
+                                          .arg(range.m_SeekPos)
+                                          .arg(range.m_SeekPos + range.m_BlockSize - 1)
+                                          .toLatin1());
+    else if (range.m_SeekPos != 0)
+        request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(range.m_SeekPos).toLatin1());
+    if (dest) {
+        KX_ASSERT(dest->isOpen());
+        m_DownloadBuffer = dest;
+    } else {
+        m_Buffer.open(QIODevice::ReadWrite);
+        m_DownloadBuffer = &m_Buffer;
+    }
+    if (QNetworkAccessManager* used = manager())
+        send(used->get(request));
+}
+
+void CHTTPImpl::get(qulonglong seekpos, qulonglong blocksize, QIODevice* dest)
+{
+    get(CDownloadRange {qint64(seekpos), qint64(blocksize)}, dest);
+}
+
+void CHTTPImpl::put(const QByteArray& content, bool overwrite)
+{
+    KX_ASSERT(!content.isEmpty());
+    QNetworkRequest request = prepare(QStringLiteral("PUT"));
+    request.setRawHeader("Overwrite", overwrite ? "T" : "F");
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->put(request, content));
+}
+
+void CHTTPImpl::put(QIODevice* content, bool overwrite)
+{
+    KX_ASSERT(content);
+    if (!content)
+        return;
+    KX_ASSERT(content->isOpen());
+    QNetworkRequest request = prepare(QStringLiteral("PUT"));
+    request.setRawHeader("Overwrite", overwrite ? "T" : "F");
+    if (!content->isSequential())
+        request.setHeader(QNetworkRequest::ContentLengthHeader, content->size() - content->pos());
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->put(request, content));
+}
+
+void CHTTPImpl::post(const QByteArray& content)
+{
+    QNetworkRequest request = prepare(QStringLiteral("POST"));
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->post(request, content));
+}
+
+void CHTTPImpl::post(QIODevice* content)
+{
+    KX_ASSERT(content);
+    if (!content)
+        return;
+    KX_ASSERT(content->isOpen());
+    QNetworkRequest request = prepare(QStringLiteral("POST"));
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->post(request, content));
+}
+
+void CHTTPImpl::post(const CMultipartFormData& multipart)
+{
+    QNetworkRequest request = prepare(QStringLiteral("POST"));
+    request.setRawHeader("Content-Type", multipart.contentType());
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->post(request, multipart.toByteArray()));
+}
+
+void CHTTPImpl::move(const CTransferUrl& url, bool overwrite)
+{
+    KX_ASSERT(!(url == m_RequestURL));
+    QNetworkRequest request = prepare(QStringLiteral("MOVE"));
+    request.setRawHeader("Destination", url.getUrl().toEncoded(QUrl::RemoveUserInfo));
+    request.setRawHeader("Overwrite", overwrite ? "T" : "F");
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->sendCustomRequest(request, "MOVE"));
+}
+
+void CHTTPImpl::propfind(CPropfindQuery content, int depth)
+{
+    KX_ASSERT(depth == 0 || depth == 1);
+    QNetworkRequest request = prepare(QStringLiteral("PROPFIND"));
+    request.setRawHeader("Depth", QByteArray::number(depth));
+    m_UploadBytes = content == ePropfindDisplayName ? QByteArray(kPropfindDisplayName) : QByteArray(kPropfindAll);
+    m_UploadBuffer.setBuffer(&m_UploadBytes);
+    m_UploadBuffer.open(QIODevice::ReadOnly);
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->sendCustomRequest(request, "PROPFIND", &m_UploadBuffer));
+}
+
+void CHTTPImpl::del()
+{
+    QNetworkRequest request = prepare(QStringLiteral("DELETE"));
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->deleteResource(request));
+}
+
+void CHTTPImpl::mkcol()
+{
+    const bool folder = m_RequestURL.getUrl().path().endsWith(QLatin1Char('/'));
+    KX_ASSERT(folder);
+    if (!folder)
+        return;
+    QNetworkRequest request = prepare(QStringLiteral("MKCOL"));
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->sendCustomRequest(request, "MKCOL"));
+}
+
+void CHTTPImpl::addSessionHeaders(QNetworkRequest& request)
+{
+    CKX2Session::getSession(m_Sessions, m_RequestURL)->process(request);
+}
+
+void CHTTPImpl::hostServerPost(const QByteArray& content)
+{
+    KX_ASSERT(!content.isEmpty());
+    QNetworkRequest request = prepare(QStringLiteral("POST"));
+    request.setRawHeader("Content-Type", "application/octet-stream");
+    addSessionHeaders(request);
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->post(request, content));
+}
+
+void CHTTPImpl::hostServerGet()
+{
+    hostServerGet(CDownloadRange());
+}
+
+void CHTTPImpl::hostServerGet(CDownloadRange range)
+{
+    m_RequestURL.setSeekPos(range.m_SeekPos);
+    m_RequestURL.setMaximumLength(range.m_BlockSize);
+    QNetworkRequest request = prepare(QStringLiteral("GET"));
+    request.setUrl(m_RequestURL.getUrl());
+    request.setRawHeader("Seek-Pos", QByteArray::number(range.m_SeekPos));
+    request.setRawHeader("Maximum-Length", QByteArray::number(range.m_BlockSize));
+    request.setRawHeader("Redirect", "T");
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->get(request));
+}
+
+void CHTTPImpl::hostServerPut(const QByteArray& content, const QByteArray& hash, qlonglong specialBlobSeekPos)
+{
+    KX_ASSERT(!content.isEmpty());
+    if (specialBlobSeekPos > 0)
+        m_RequestURL.setSeekPos(specialBlobSeekPos);
+    else
+        m_RequestURL.removeSeekPos();
+    QNetworkRequest request = prepare(QStringLiteral("PUT"));
+    request.setUrl(m_RequestURL.getUrl());
+    if (!hash.isEmpty())
+        request.setRawHeader("P1MD5Check", hash.toHex().toLower());
+    if (specialBlobSeekPos > 0)
+        request.setRawHeader("Seek-Pos", QByteArray::number(specialBlobSeekPos));
+    else if (specialBlobSeekPos == -1)
+        request.setRawHeader("Seek-Pos", "EOF");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, content.size());
+    addSessionHeaders(request);
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->put(request, content));
+}
+
+void CHTTPImpl::hostServerPut(QIODevice* device, const QByteArray& hash, qlonglong specialBlobSeekPos)
+{
+    KX_ASSERT(device);
+    if (!device)
+        return;
+    KX_ASSERT(device->isOpen());
+    if (specialBlobSeekPos > 0)
+        m_RequestURL.setSeekPos(specialBlobSeekPos);
+    else
+        m_RequestURL.removeSeekPos();
+    QNetworkRequest request = prepare(QStringLiteral("PUT"));
+    request.setUrl(m_RequestURL.getUrl());
+    if (!hash.isEmpty())
+        request.setRawHeader("P1MD5Check", hash.toHex().toLower());
+    if (specialBlobSeekPos > 0)
+        request.setRawHeader("Seek-Pos", QByteArray::number(specialBlobSeekPos));
+    else if (specialBlobSeekPos == -1)
+        request.setRawHeader("Seek-Pos", "EOF");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
+    request.setHeader(QNetworkRequest::ContentLengthHeader, device->size() - device->pos());
+    addSessionHeaders(request);
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    if (QNetworkAccessManager* used = manager())
+        send(used->put(request, device));
+}
+
+void CHTTPImpl::abort()
+{
+    if (m_Reply && !m_Reply->isFinished()) {
+        LOG_DEBUG << "aborted" << this;
+        m_Reply->abort();
+    }
+}
+
+// ---- Progress, body and end
+
+void CHTTPImpl::onTimeout()
+{
+    m_TimedOut = true;
+    if (m_Reply)
+        m_Reply->abort();
+}
+
+void CHTTPImpl::onDownloadProgress(qlonglong bytes, qlonglong total)
+{
+    m_Timeout.setInterval(m_ProgressTimeout > 0 ? m_ProgressTimeout : getTimeout(1));
+    m_Timeout.start();
+    if (total < 0)
+        total = getTotalLength();
+    const int status = getHttpStatusCode();
+    if (status >= 200 && status <= 299)
+        emit downloadProgress(bytes, total);
+    else
+        emit downloadProgress(0, 1);
+}
+
+void CHTTPImpl::onUploadProgress(qlonglong bytes, qlonglong total)
+{
+    m_Timeout.setInterval(m_ProgressTimeout > 0 ? m_ProgressTimeout : getTimeout(1));
+    m_Timeout.start();
+    emit uploadProgress(bytes, total);
+}
+
+void CHTTPImpl::failOwnBuffer(const QString& text)
+{
+    m_OwnError = text;
+    LOG_WARNING << text << this;
+    m_Reply->abort();
+}
+
+void CHTTPImpl::onReadyRead()
+{
+    KX_ASSERT(m_Reply);
+    if (!m_Reply || !m_DownloadBuffer)
+        return;
+    KX_ASSERT(m_DownloadBuffer->isOpen());
+    if (!m_DownloadBuffer->isOpen())
+        return;
+    const int status = getHttpStatusCode();
+    const bool ownBuffer = m_DownloadBuffer == &m_Buffer;
+    if (status < 200 || status > 299) {
+        if (!ownBuffer) {
+            LOG_WARNING << "won't write anything into external buffer" << this << status;
+            if (status == 416) {
+                m_Reply->abort();
+                return;
+            }
+            // Dropped, so that a long error page cannot stall the reply.
+            m_Reply->skip(m_Reply->bytesAvailable());
+            return;
+        }
+    }
+    if (ownBuffer) {
+        // The engine's own buffer holds a bounded body: an answer above it
+        // ends the request rather than the memory.
+        const qint64 room = kMaxBufferedBody - m_BufferBytes.size();
+        if (m_Reply->bytesAvailable() > room) {
+            failOwnBuffer(tr("The server's answer is larger than %1 MiB").arg(kMaxBufferedBody / (1024 * 1024)));
+            return;
+        }
+        if (status < 200 || status > 299) {
+            m_BufferBytes.append(m_Reply->readAll());
+            return;
+        }
+    }
+    const QByteArray data = m_Reply->readAll();
+    const qint64 written = m_DownloadBuffer->write(data);
+    if (written > 0)
+        m_BytesWritten += written;
+    if (written < data.size())
+        LOG_CRITICAL << "error writing to device" << this << data.size();
+}
+
+void CHTTPImpl::onError(QNetworkReply::NetworkError code)
+{
+    Q_UNUSED(code);
+}
+
+void CHTTPImpl::onSSLErrors(const QList<QSslError>& errors)
+{
+    KX_ASSERT(m_Reply);
+    if (!m_Reply)
+        return;
+    const QUrl& url = m_Reply->url();
+    const int port = url.port(defaultPort(url));
+    QSslCertificate certificate = m_Reply->sslConfiguration().peerCertificate();
+    if (certificate.isNull() && !errors.isEmpty())
+        certificate = errors.first().certificate();
+    const QByteArray digest = certificate.isNull() ? QByteArray() : certificate.digest(QCryptographicHash::Sha256);
+    if (CCertificatePins::instance()->isPinned(url.host(), port, digest)) {
+        // The user accepted exactly this certificate for this host and port.
+        m_Reply->ignoreSslErrors(errors);
+        return;
+    }
+    QStringList reasons;
+    for (const QSslError& error : errors)
+        reasons << error.errorString();
+    const QString reason = reasons.join(QStringLiteral("; "));
+    m_OwnError = tr("The certificate of %1:%2 was refused: %3").arg(url.host()).arg(port).arg(reason);
+    LOG_WARNING << "certificate refused" << url.host() << port << reason;
+    CCertificatePins::instance()->announceRefusal(url.host(), port, digest, reason);
+}
+
+void CHTTPImpl::onRequestFinished()
+{
+    if (m_Reply) {
+        CKX2Session::getSession(m_Sessions, m_RequestURL)->process(m_Reply, m_Method);
+        // Whatever is left of an answer to the engine's own buffer.
+        if (m_DownloadBuffer == &m_Buffer && m_OwnError.isEmpty() && m_Reply->bytesAvailable() > 0)
+            onReadyRead();
+        m_Reply->disconnect(this);
+    }
+    finish();
+}
+
+void CHTTPImpl::finish()
+{
+    if (!m_Active)
+        return;
+    m_Active = false;
+    const int error = getNetworkError();
+    if (error == QNetworkReply::AuthenticationRequiredError && m_CredentialsOffered) {
+        // Refused without a second question: said once, and the manager must
+        // not send the refused credentials again from its cache.
+        if (!m_CredentialsRefused)
+            LOG_DEBUG << "wrong credentials supplied";
+        manager()->clearAccessCache();
+    }
+    if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
+        if (CProxyCredentials* answerer = manager()->findChild<CProxyCredentials*>(QString(), Qt::FindDirectChildrenOnly))
+            answerer->proxyRefused();
+    }
+    m_Timeout.stop();
+    KX_ASSERT(receivers(SIGNAL(requestFinished(bool))) == 1);
+    const bool failed = !(error == QNetworkReply::NoError || error == QNetworkReply::UnknownContentError) ||
+        !m_OwnError.isEmpty();
+    emit requestFinished(failed);
+}
+
+void CHTTPImpl::onReplyDestroyed()
+{
+    if (!m_Active)
+        return;
+    LOG_WARNING << "deleting active request";
+    if (m_Reply)
+        m_Reply->disconnect(this);
+    m_Reply = nullptr;
+    m_LostReply = true;
+    finish();
+}
+
+// ---- Results
+
+int CHTTPImpl::getNetworkError() const
+{
+    if (!m_Reply)
+        return CHttpStatus::kNoReply;
+    const QNetworkReply::NetworkError error = m_Reply->error();
+    if (error == QNetworkReply::OperationCanceledError && m_TimedOut)
+        return QNetworkReply::TimeoutError;
+    return error;
+}
+
+int CHTTPImpl::getHttpStatusCode() const
+{
+    return m_Reply ? m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
+
+CPhraseText CHTTPImpl::getErrorInfo() const
+{
+    if (!m_Reply)
+        return CPhraseText(kNoReplyPhrase);
+    if (m_TimedOut)
+        return CPhraseText(kTimeoutPhrase);
+    if (!m_OwnError.isEmpty())
+        return CPhraseText(0, m_OwnError);
+    if (m_Reply->error() == QNetworkReply::NoError)
+        return CPhraseText();
+    return CPhraseText(0, sanitizeErrorText(m_Reply->errorString()));
+}
+
+CHTTPImpl::CStatus CHTTPImpl::getStatus() const
+{
+    return CStatus(getNetworkError(), getHttpStatusCode(), m_Method, getErrorText());
+}
+
+QByteArray CHTTPImpl::readAll()
+{
+    if (m_DownloadBuffer)
+        m_DownloadBuffer->seek(0);
+    if (m_TimedOut)
+        return QByteArray();
+    if (!m_DownloadBuffer) {
+        if (!m_Reply)
+            return QByteArray();
+        m_Buffer.close();
+        m_BufferBytes = m_Reply->read(kMaxBufferedBody);
+        m_Buffer.setBuffer(&m_BufferBytes);
+        m_Buffer.open(QIODevice::ReadWrite);
+        m_DownloadBuffer = &m_Buffer;
+    }
+    if (m_DownloadBuffer == &m_Buffer)
+        return m_BufferBytes;
+    m_DownloadBuffer->seek(0);
+    return m_DownloadBuffer->read(kMaxBufferedBody);
+}
+
+QString CHTTPImpl::getRawHeader(const QByteArray& name) const
+{
+    return m_Reply ? QString::fromUtf8(m_Reply->rawHeader(name)) : QString();
+}
+
+QVariant CHTTPImpl::getContentTypeHeader() const
+{
+    return m_Reply ? m_Reply->header(QNetworkRequest::ContentTypeHeader) : QVariant();
+}
+
+QVariant CHTTPImpl::getRedirectionTarget() const
+{
+    return m_Reply ? m_Reply->attribute(QNetworkRequest::RedirectionTargetAttribute) : QVariant();
+}
+
+qint64 CHTTPImpl::getTotalLength(bool* ok) const
+{
+    if (ok)
+        *ok = false;
+    if (!m_Reply)
+        return 0;
+    QByteArray text;
+    const QByteArray range = m_Reply->rawHeader("Content-Range");
+    const int slash = range.indexOf('/');
+    if (slash >= 0 && !range.mid(slash + 1).isEmpty())
+        text = range.mid(slash + 1);
+    if (text.isEmpty())
+        text = m_Reply->rawHeader("P1Length");
+    if (text.isEmpty())
+        text = m_Reply->rawHeader("Content-Length");
+    qint64 value = 0;
+    // A negative, "*" or otherwise non-numeric total is unknown.
+    if (!parseLength(text, value))
+        return 0;
+    if (ok)
+        *ok = true;
+    return value;
+}
+
+bool CHTTPImpl::hasValidSession() const
+{
+    return CKX2Session::findSession(m_Sessions, m_RequestURL).isLive();
+}
+
+bool CHTTPImpl::followRedirect(bool checkPath)
+{
+    const QVariant target = getRedirectionTarget();
+    if (!target.canConvert<QUrl>() || target.toUrl().isEmpty())
+        return false;
+    QUrl url = target.toUrl();
+    if (!url.isValid()) {
+        LOG_WARNING << "invalid redirect url" << url.toString(QUrl::RemoveUserInfo);
+        return false;
+    }
+    const QUrl current = m_RequestURL.getUrl();
+    if (url.isRelative())
+        url = current.resolved(url);
+    if (current.scheme() == QLatin1String("https") && url.scheme() != QLatin1String("https")) {
+        LOG_WARNING << "redirect from https to" << url.scheme() << "refused";
+        return false;
+    }
+    if (checkPath) {
+        const CTransferPath from(current.path(QUrl::FullyDecoded));
+        const CTransferPath to(url.path(QUrl::FullyDecoded));
+        if (from.size() != to.size() && from.size() > 0 && to.size() > 0 && from.last() != to.last()) {
+            LOG_WARNING << "invalid incompatible url" << url.toString(QUrl::RemoveUserInfo);
+            return false;
+        }
+    }
+    const bool sameOrigin = url.scheme() == current.scheme() && url.host() == current.host() &&
+        url.port(defaultPort(url)) == current.port(defaultPort(current));
+    if (!sameOrigin) {
+        // Another server gets neither the credentials nor the user information.
+        url.setUserInfo(QString());
+        m_Credentials = QAuthenticator();
+        m_CredentialsOffered = false;
+    }
+    CTransferUrl redirected(url);
+    redirected.setType(m_RequestURL.getType());
+    m_RequestURL = redirected;
+    LOG_TRACE << "redirected to" << url.toString(QUrl::RemoveUserInfo);
+    return true;
+}
+
+void CHTTPImpl::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator)
+{
+    KX_ASSERT(reply && authenticator);
+    if (!reply || !authenticator || reply != m_Reply)
+        return;
+    if (m_Credentials.user().isEmpty() && m_Credentials.password().isEmpty()) {
+        LOG_DEBUG << "no credentials supplied";
+        reply->abort();
+        return;
+    }
+    // One answer per request: a second question means the server refused them.
+    if (m_CredentialsOffered) {
+        LOG_DEBUG << "wrong credentials supplied";
+        m_CredentialsRefused = true;
+        return;
+    }
+    authenticator->setUser(m_Credentials.user());
+    authenticator->setPassword(m_Credentials.password());
+    m_CredentialsOffered = true;
+}

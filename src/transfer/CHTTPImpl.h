@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QAuthenticator>
+#include <QBuffer>
+#include <QByteArray>
+#include <QList>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QTimer>
+#include <QVariant>
+
+#include "misc/CHttpStatus.h"
+#include "misc/CPhraseText.h"
+#include "misc/CTransferUrl.h"
+#include "transfer/CMultipartFormData.h"
+
+class CKX2Session;
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+enum CPropfindQuery { ePropfindAll = 0, ePropfindDisplayName = 1 };
+
+// The one HTTP client object: one request at a time. Set the request URL and
+// the server credentials, connect one receiver to requestFinished, call a
+// request slot, then read status, headers and body. Requests go through the
+// calling thread's network access manager, or through a manager of the
+// object's own when it was given a proxy configuration. The engine follows no
+// redirect by itself (followRedirect), answers server authentication once from
+// the credentials, refuses certificates that neither verify nor are pinned,
+// adds the hosting server's session headers and watches an inactivity
+// time-out.
+class CHTTPImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    using CStatus = CHttpStatus;
+    struct CDownloadRange
+    {
+        qint64 m_SeekPos = 0;
+        qint64 m_BlockSize = 0;
+    };
+    // The most body bytes the engine keeps in its own buffer.
+    static constexpr qint64 kMaxBufferedBody = 64 * 1024 * 1024;
+
+    explicit CHTTPImpl(QObject* parent = nullptr);
+    ~CHTTPImpl() override;
+
+    void setRequestUrl(const CTransferUrl& url);
+    void setCredentials(const QString& user, const QString& password);
+    // Time-out before the first progress report; after it, the full time-out.
+    void setTimeoutInterval(int ms);
+    // The time-out between two progress reports (default: the configured one).
+    void setProgressTimeout(int ms) { m_ProgressTimeout = ms; }
+    void setProxyConfiguration(int proxyMode, const QNetworkProxy& proxy, const QString& pacFilePath = QString());
+
+    // The configured time-out: kind 0 a quarter, kind 1 the whole.
+    static int getTimeout(int kind);
+    // The same from a configured value (0: the default).
+    static int timeoutFor(qint64 configured, int kind);
+    // Replaces the user information of every URL in a text by nothing.
+    static QString sanitizeErrorText(const QString& text);
+
+    CStatus getStatus() const;
+    int getNetworkError() const;
+    int getHttpStatusCode() const;
+    CPhraseText getErrorInfo() const;
+    QString getErrorText() const { return getErrorInfo().toString(); }
+    QByteArray readAll();
+    QString getRawHeader(const QByteArray& name) const;
+    QVariant getContentTypeHeader() const;
+    QVariant getRedirectionTarget() const;
+    qint64 getTotalLength(bool* ok = nullptr) const;
+    CTransferUrl getRequestUrl() const { return m_RequestURL; }
+    bool hasValidSession() const;
+    bool followRedirect(bool checkPath = true);
+    QString method() const { return m_Method; }
+
+signals:
+    void requestFinished(bool error);
+    void downloadProgress(qlonglong bytes, qlonglong total);
+    void uploadProgress(qlonglong bytes, qlonglong total);
+    void metaDataChanged();
+
+public slots:
+    void head();
+    void get(CHTTPImpl::CDownloadRange range, QIODevice* dest);
+    void get(CHTTPImpl::CDownloadRange range) { get(range, nullptr); }
+    void get() { get(CDownloadRange(), nullptr); }
+    void get(qulonglong seekpos, qulonglong blocksize, QIODevice* dest);
+    void get(qulonglong seekpos, qulonglong blocksize) { get(seekpos, blocksize, nullptr); }
+    void put(const QByteArray& content, bool overwrite = true);
+    void put(QIODevice* content, bool overwrite = true);
+    void post(const QByteArray& content);
+    void post(QIODevice* content);
+    void post(const CMultipartFormData& multipart);
+    void move(const CTransferUrl& url, bool overwrite = false);
+    void propfind(CPropfindQuery content = ePropfindAll, int depth = 0);
+    void del();
+    void mkcol();
+    void hostServerPost(const QByteArray& content);
+    void hostServerGet(CHTTPImpl::CDownloadRange range);
+    void hostServerGet();
+    void hostServerPut(const QByteArray& content, const QByteArray& hash, qlonglong specialBlobSeekPos);
+    void hostServerPut(QIODevice* device, const QByteArray& hash, qlonglong specialBlobSeekPos);
+    void abort();
+
+private slots:
+    void onRequestFinished();
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void onError(QNetworkReply::NetworkError code);
+    void onSSLErrors(const QList<QSslError>& errors);
+    void onTimeout();
+    void onDownloadProgress(qlonglong bytes, qlonglong total);
+    void onUploadProgress(qlonglong bytes, qlonglong total);
+    void onReadyRead();
+    void onReplyDestroyed();
+
+private:
+    QNetworkRequest prepare(const QString& verb);
+    QNetworkAccessManager* manager() const;
+    void send(QNetworkReply* reply);
+    void finish();
+    void addSessionHeaders(QNetworkRequest& request);
+    void failOwnBuffer(const QString& text);
+
+    QAuthenticator m_Credentials;
+    bool m_CredentialsOffered = false;
+    bool m_CredentialsRefused = false;
+    CTransferUrl m_RequestURL;
+    QTimer m_Timeout;
+    int m_ProgressTimeout = 0;
+    QNetworkReply* m_Reply = nullptr;
+    QIODevice* m_DownloadBuffer = nullptr;
+    QByteArray m_BufferBytes;
+    QBuffer m_Buffer;
+    QBuffer m_UploadBuffer;
+    QByteArray m_UploadBytes;
+    QString m_Method = QStringLiteral("ERROR");
+    bool m_TimedOut = false;
+    bool m_Active = false;
+    bool m_LostReply = false;
+    QList<CKX2Session*> m_Sessions;
+    qint64 m_BytesWritten = 0;
+    QNetworkAccessManager* m_OwnManager = nullptr;
+    QPointer<QNetworkAccessManager> m_ConnectedManager;
+    // Why the engine itself ended the request (refused certificate, body
+    // too large); empty when it did not.
+    QString m_OwnError;
+};
+
+Q_DECLARE_METATYPE(CHTTPImpl::CDownloadRange)

@@ -1,0 +1,63 @@
+#include "CNetworkAccessManagers.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QThread>
+
+#include "CProxyCredentials.h"
+
+namespace {
+
+struct ManagerTable
+{
+    QMutex mutex;
+    QHash<QThread*, QNetworkAccessManager*> managers;
+
+    ~ManagerTable()
+    {
+        QMutexLocker locker(&mutex);
+        // At process exit the threads are gone: nothing runs in them any more.
+        qDeleteAll(managers);
+        managers.clear();
+    }
+};
+
+ManagerTable& table()
+{
+    static ManagerTable instance;
+    return instance;
+}
+
+} // namespace
+
+QNetworkAccessManager* CNetworkAccessManagers::forCurrentThread()
+{
+    ManagerTable& t = table();
+    QMutexLocker locker(&t.mutex);
+    QThread* thread = QThread::currentThread();
+    QNetworkAccessManager*& manager = t.managers[thread];
+    if (!manager) {
+        manager = new QNetworkAccessManager();
+        // Redirects are the callers' to follow (and to check).
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        new CProxyCredentials(manager);
+    }
+    return manager;
+}
+
+void CNetworkAccessManagers::releaseAll()
+{
+    ManagerTable& t = table();
+    QMutexLocker locker(&t.mutex);
+    for (QNetworkAccessManager* manager : qAsConst(t.managers))
+        manager->deleteLater();
+    t.managers.clear();
+}
+
+int CNetworkAccessManagers::count()
+{
+    ManagerTable& t = table();
+    QMutexLocker locker(&t.mutex);
+    return t.managers.size();
+}

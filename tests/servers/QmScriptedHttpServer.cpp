@@ -1,0 +1,256 @@
+#include "QmScriptedHttpServer.h"
+
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include "api/QHttpRequest.h"
+#include "api/QHttpResponse.h"
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+constexpr int kKeptBody = 1024 * 1024;
+
+// Writes a file to a response a chunk at a time as the socket drains.
+class FileStreamer : public QObject
+{
+public:
+    FileStreamer(QHttpResponse* response, const QString& path, qint64 limit, bool dropAtLimit)
+        : QObject(response)
+        , m_Response(response)
+        , m_File(path)
+        , m_Limit(limit)
+        , m_Drop(dropAtLimit)
+    {
+        m_File.open(QIODevice::ReadOnly);
+        connect(response, &QHttpResponse::allBytesWritten, this, &FileStreamer::next);
+    }
+    void next()
+    {
+        if (m_Response->isFinished())
+            return;
+        const qint64 left = m_Limit - m_Sent;
+        if (left <= 0) {
+            if (m_Drop || m_Limit >= m_File.size())
+                m_Response->end();
+            return; // stalled: nothing more
+        }
+        const QByteArray data = m_File.read(qMin(kChunk, left));
+        if (data.isEmpty()) {
+            m_Response->end();
+            return;
+        }
+        m_Sent += data.size();
+        m_Response->write(data);
+    }
+
+private:
+    QHttpResponse* m_Response;
+    QFile m_File;
+    qint64 m_Limit;
+    qint64 m_Sent = 0;
+    bool m_Drop;
+};
+
+} // namespace
+
+QmScriptedHttpServer::QmScriptedHttpServer(bool tls)
+    : m_Server(tls ? QmTestHttpServer::eTls : QmTestHttpServer::eTcp)
+{
+    // Long enough for a stalled answer to outlive any client time-out.
+    m_Server.setTimeouts(600000, 600000);
+    m_Server.onHeaders([this](QHttpRequest* request, QHttpResponse* response) { handle(request, response); });
+}
+
+QmScriptedHttpServer::~QmScriptedHttpServer()
+{
+    stop();
+}
+
+void QmScriptedHttpServer::script(const QString& path, const Script& script)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Scripts.insert(path, script);
+}
+
+QmScriptedHttpServer::Script QmScriptedHttpServer::reply(
+    int status, const QByteArray& body, const QList<QPair<QString, QString>>& headers)
+{
+    Script s;
+    s.status = status;
+    s.body = body;
+    s.headers = headers;
+    return s;
+}
+
+void QmScriptedHttpServer::setHosting(const QByteArray& passwordHex)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Hosting = true;
+    m_PasswordHex = passwordHex;
+}
+
+QByteArray QmScriptedHttpServer::lastChallenge() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Challenge;
+}
+
+bool QmScriptedHttpServer::start()
+{
+    return m_Server.start();
+}
+
+void QmScriptedHttpServer::stop()
+{
+    m_Server.stop();
+}
+
+QList<QmScriptedHttpServer::Request> QmScriptedHttpServer::requests() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Requests;
+}
+
+int QmScriptedHttpServer::requestCount() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Requests.size();
+}
+
+QByteArray QmScriptedHttpServer::keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex)
+{
+    const QByteArray challenge = QByteArray::fromHex(challengeHex);
+    const QByteArray key = QByteArray::fromHex(passwordHex);
+    QByteArray mixed;
+    for (int i = 0; i < key.size(); ++i) {
+        const quint8 c = i < challenge.size() ? quint8(challenge[i]) : 0;
+        const quint8 b = c ^ quint8(key[i]);
+        mixed.append(char(b == 0 ? 1 : b));
+    }
+    return QCryptographicHash::hash(mixed, QCryptographicHash::Md5).toHex().toUpper();
+}
+
+void QmScriptedHttpServer::handle(QHttpRequest* request, QHttpResponse* response)
+{
+    int index = 0;
+    {
+        QMutexLocker locker(&m_Mutex);
+        Request recorded;
+        recorded.method = request->methodString().remove(QStringLiteral("HTTP_"));
+        recorded.target = QString::fromUtf8(request->url().toEncoded());
+        recorded.headers = request->headers();
+        m_Requests.append(recorded);
+        index = m_Requests.size() - 1;
+    }
+    QObject::connect(request, &QHttpRequest::data, response, [this, index](const QByteArray& data) {
+        QMutexLocker locker(&m_Mutex);
+        Request& r = m_Requests[index];
+        r.bodySize += data.size();
+        if (r.body.size() < kKeptBody)
+            r.body.append(data.left(kKeptBody - r.body.size()));
+    });
+    QPointer<QHttpResponse> guarded(response);
+    QObject::connect(request, &QHttpRequest::end, response, [this, request, guarded, index] {
+        if (guarded && !guarded->isFinished())
+            answer(request, guarded, index);
+    });
+}
+
+void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response, int index)
+{
+    Script s;
+    QByteArray sessionHeader;
+    QByteArray nextCode;
+    {
+        QMutexLocker locker(&m_Mutex);
+        const QString path = request->url().path();
+        if (m_Scripts.contains(path))
+            s = m_Scripts.value(path);
+        else if (m_Scripts.contains(QStringLiteral("*")))
+            s = m_Scripts.value(QStringLiteral("*"));
+        else
+            s = reply(404, "no script");
+        Request& r = m_Requests[index];
+        if (m_Hosting) {
+            const QString method = request->methodString().remove(QStringLiteral("HTTP_"));
+            const bool writing = method != QLatin1String("GET");
+            const QByteArray given = r.headers.value(QStringLiteral("p1keycode")).toLatin1();
+            const bool isLogin = method == QLatin1String("POST") && r.body == "LOGIN\r\n";
+            r.keyCodeAccepted = !m_Challenge.isEmpty() && given == keyCode(m_Challenge, m_PasswordHex);
+            if (writing && !isLogin && !r.keyCodeAccepted)
+                s = reply(403, "bad key code");
+            sessionHeader = QByteArray("session-") + QByteArray::number(++m_SessionCounter);
+            QByteArray challenge(8, '\0');
+            for (char& c : challenge)
+                c = char(QRandomGenerator::global()->bounded(256));
+            m_Challenge = challenge.toHex();
+            nextCode = m_Challenge;
+        }
+        if (!s.basicAuth.isEmpty() &&
+            r.headers.value(QStringLiteral("authorization")) != QLatin1String("Basic ") + s.basicAuth.toBase64()) {
+            s = reply(401, "login first", {{QStringLiteral("WWW-Authenticate"), QStringLiteral("Basic realm=\"files\"")}});
+        }
+        if (!s.proxyAuth.isEmpty() &&
+            r.headers.value(QStringLiteral("proxy-authorization")) != QLatin1String("Basic ") + s.proxyAuth.toBase64()) {
+            s = reply(407, "proxy login first",
+                {{QStringLiteral("Proxy-Authenticate"), QStringLiteral("Basic realm=\"proxy\"")}});
+        }
+    }
+    if (s.fault == eStall)
+        return;
+    for (const auto& header : qAsConst(s.headers))
+        response->setHeader(header.first, header.second);
+    if (!sessionHeader.isEmpty()) {
+        response->setHeader(QStringLiteral("P1Session"), QString::fromLatin1(sessionHeader));
+        response->setHeader(QStringLiteral("P1NextCode"), QString::fromLatin1(nextCode));
+    }
+    if (s.fault == eDropMidBody)
+        response->setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+    if (!s.filePath.isEmpty()) {
+        const qint64 size = QFileInfo(s.filePath).size();
+        response->setHeader(QStringLiteral("Content-Length"), QString::number(size));
+        response->writeHead(s.status);
+        const bool partial = s.fault == eDropMidBody || s.fault == eStallMidBody;
+        auto* streamer = new FileStreamer(response, s.filePath, partial ? size / 2 : size, s.fault == eDropMidBody);
+        streamer->next();
+        return;
+    }
+    bool hasLength = false;
+    for (const auto& header : qAsConst(s.headers))
+        hasLength = hasLength || header.first.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0;
+    if (!hasLength)
+        response->setHeader(QStringLiteral("Content-Length"), QString::number(s.body.size()));
+    response->writeHead(s.status);
+    if (request->method() == QHttpRequest::HTTP_HEAD) {
+        response->end();
+        return;
+    }
+    switch (s.fault) {
+    case eDropMidBody: response->end(s.body.left(s.body.size() / 2)); break;
+    case eStallMidBody: response->write(s.body.left(s.body.size() / 2)); break;
+    case eTrickle: {
+        auto* timer = new QTimer(response);
+        auto sent = std::make_shared<int>(0);
+        const QByteArray body = s.body;
+        QObject::connect(timer, &QTimer::timeout, response, [response, timer, sent, body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                response->end();
+                return;
+            }
+            response->write(body.mid(*sent, 4));
+            *sent += 4;
+        });
+        timer->start(5);
+        break;
+    }
+    default: response->end(s.body); break;
+    }
+}
