@@ -10,7 +10,7 @@
 #include "RegServerCom/CLoginSharedData.h"
 #include "RegServerCom/CTransactionData.h"
 #include "RegServerCom/CUserProfile.h"
-#include "RegServerCom/KXPhrase.h"
+#include "KXPhrase.h"
 
 // The login record: the account, the credentials every registration-server
 // request carries, the state flags the server reported, the client settings
