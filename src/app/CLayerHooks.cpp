@@ -9,10 +9,12 @@
 #include "RegServerCom/CRegServer.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
+#include "app/CSpaceTaskFactory.h"
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CFSVolumeLookup.h"
+#include "sync/CFolderWatchHook.h"
 #include "system/CFolderDecorationWin.h"
 #include "transfer/CTransferManager.h"
 
@@ -34,4 +36,6 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
     CFolderDecorationWin::registerHook();
+    CSpaceTaskFactory::registerHook();
+    CFolderWatchHook::registerHook();
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "CFSHelper.h"
+#include "CGlobal.h"
 
 namespace {
 
@@ -121,6 +122,13 @@ bool CDirListing::list(const CPath& folder, QDir::Filters filters, QDir::SortFla
         if (!statEntry(fd, name, item.stat))
             continue; // gone since readdir named it
         item.name = QFile::decodeName(name);
+        // A name that is not valid text in the file-name encoding would come
+        // back as another name: it cannot be synchronised, so it is skipped.
+        if (QFile::encodeName(item.name) != QByteArray(name)) {
+            LOG_WARNING << "CDirListing::list" << "skipped a name that is not valid UTF-8 in" << folderText
+                        << QByteArray(name).toHex();
+            continue;
+        }
         // An entry that no path can name would turn into another entry's path.
         if (admitted(item.name, item.stat, filters)
             && CFSHelper::checkEntryName(folderPath, item.name, "CDirListing::list"))

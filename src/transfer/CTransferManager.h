@@ -25,7 +25,21 @@ public:
     QList<Upload> uploads() const;
     void clearUploads();
 
-    // Makes committed upload rows reach this registry.
+    // A requested download of a version's content. The download engine is
+    // not part of this build: requests are recorded, or refused while
+    // refusing is switched on.
+    struct Download
+    {
+        quint32 m_SpaceID = 0;
+        QByteArray m_ResourceID;
+        qint64 m_Size = 0;
+    };
+    bool downloadBlob(quint32 spaceId, const QByteArray& resourceId, qint64 size);
+    QList<Download> downloads() const;
+    void clearDownloads();
+    void setRefuseDownloads(bool refuse);
+
+    // Makes committed upload rows and download requests reach this registry.
     static void registerHook();
 
 private:
@@ -33,4 +47,6 @@ private:
 
     mutable QMutex m_Mutex;
     QList<Upload> m_Uploads;
+    QList<Download> m_Downloads;
+    bool m_RefuseDownloads = false;
 };
