@@ -104,6 +104,15 @@ const ScanCase kScanCases[] = {
          ASSERT_EQ(::symlink("realdir", QFile::encodeName(t.abs(QStringLiteral("/dirlink"))).constData()), 0);
      },
      {QStringLiteral("10003 /realdir")}},
+    {"NameThatIsNotUtf8IsSkipped",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/good.txt"), "g");
+         const QByteArray bad = QFile::encodeName(t.abs(QString())) + QByteArray("/bad\xff\xfe.txt");
+         FILE* f = ::fopen(bad.constData(), "w");
+         ASSERT_NE(f, nullptr);
+         ::fclose(f);
+     },
+     {QStringLiteral("10003 /good.txt")}},
 };
 
 class ScannerCaseTest : public ScannerTest, public ::testing::WithParamInterface<int>

@@ -5,6 +5,7 @@
 // exist; no task thread runs unless the test starts them.
 
 #include <atomic>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -78,6 +79,9 @@ public:
         spaceManager()->removeSpace(m_Space->getSpaceID());
         m_Space.reset();
         regServer()->setLogin(0, QString(), QString(), 0);
+        // Names that are not valid UTF-8 cannot be removed through Qt.
+        std::error_code ignored;
+        std::filesystem::remove_all(QFile::encodeName(m_Root.path()).toStdString(), ignored);
         TaskTestBase::TearDown();
     }
 

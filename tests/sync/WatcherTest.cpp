@@ -263,3 +263,21 @@ TEST_F(WatcherTest, EndToEndFileCreationBecomesAnEvent)
     watcher.stop(true);
     EXPECT_TRUE(watcher.isFinished());
 }
+
+// With no watchable Space the thread waits; a change of the Space's state
+// wakes it at once and the Space is watched.
+TEST_F(WatcherTest, ThreadWaitsForAWatchableSpaceAndWakesWhenTold)
+{
+    m_Engine.finalize();
+    m_Space->record().ScanMode = CSpace::SM_Periodic;
+    CFileSystemWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    ASSERT_TRUE(qmWaitFor([&] { return watcher.isRunning(); }));
+    auto* engine = static_cast<CInotifyWatcherEngine*>(watcher.engine());
+    EXPECT_EQ(engine->watchCount(spaceID()), 0);
+    m_Space->record().ScanMode = CSpace::SM_Automatic;
+    EXPECT_TRUE(watcher.spaceRunnabilityChanged(spaceID()));
+    EXPECT_TRUE(qmWaitFor([&] { return engine->watchCount(spaceID()) == 1; }));
+    watcher.stop(true);
+    EXPECT_TRUE(watcher.isFinished());
+}
