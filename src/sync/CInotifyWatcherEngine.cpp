@@ -40,13 +40,16 @@ QString readProcValue(const char* path)
     return QString::fromLatin1(file.read(64)).trimmed();
 }
 
-// File systems on which changes made by other machines raise no event here.
-bool isRemoteFileSystem(const QString& name)
+} // namespace
+
+bool CInotifyWatcherEngine::isRemoteFileSystem(const QString& name)
 {
     const QString n = name.toUpper();
     return n.startsWith(QLatin1String("NFS")) || n == QLatin1String("CIFS") || n.startsWith(QLatin1String("SMB"))
         || n.startsWith(QLatin1String("FUSE")) || n == QLatin1String("SSHFS") || n == QLatin1String("9P");
 }
+
+namespace {
 
 // A name that the file-name encoding gives back unchanged, or a null string.
 QString decodedName(const QByteArray& bytes)

@@ -50,6 +50,10 @@ public:
     // How often the kernel's event queue overflowed since the engine was made.
     int overflowCount() const { return m_Overflows.load(); }
 
+    // File systems on which changes made by other machines raise no event
+    // here: such Spaces are scanned every recheck interval as well.
+    static bool isRemoteFileSystem(const QString& fileSystemName);
+
     // Tests: at most this many watches in all (-1: the system's limit); more
     // fail as when the system limit is reached.
     static void setWatchCapForTesting(int cap) { s_WatchCap.store(cap); }

@@ -281,3 +281,16 @@ TEST_F(WatcherTest, ThreadWaitsForAWatchableSpaceAndWakesWhenTold)
     watcher.stop(true);
     EXPECT_TRUE(watcher.isFinished());
 }
+
+TEST(WatcherVolumes, RemoteFileSystemsAreScannedPeriodically)
+{
+    struct Case
+    {
+        const char* name;
+        bool remote;
+    };
+    const Case cases[] = {{"NFS", true},   {"nfs4", true},  {"CIFS", true},  {"smb3", true}, {"FUSE.SSHFS", true},
+                          {"fuseblk", true}, {"EXT4", false}, {"TMPFS", false}, {"BTRFS", false}, {"", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CInotifyWatcherEngine::isRemoteFileSystem(QString::fromLatin1(c.name)), c.remote) << c.name;
+}
