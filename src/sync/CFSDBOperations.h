@@ -72,6 +72,17 @@ public:
     // Asks for the content of a version; true when it is there or asked for.
     bool scheduleDownloadBlob(const CDBVersion& version);
 
+    // ---- Events that describe local changes -------------------------------
+    static CEvent createDirectoryEvent(const CDBFile& folder, const CSpace& space, const QByteArray& groupID);
+    static CEvent createFileVersionEvent(const CDBFile& file, const CDBVersion& version, const CDBVersion& parent,
+                                         const CSpace& space, const QByteArray& groupID, bool create);
+    static CEvent createSetCurrentFileVersionEvent(const CDBVersion& version, const QByteArray& groupID,
+                                                   const QList<CDBVersion>& conflicted);
+    // A move or rename inside the Space (the move into the trash, which
+    // names the deleted subtree, comes with the deletion operations).
+    static CEvent createMoveEvent(const CDBFile& source, const CDBFile& target, const CSpace& space,
+                                  const QByteArray& groupID);
+
     // ---- The queue of local file-system events ----------------------------
     bool insertFSEvents(QList<CEvent>& events, bool scheduleArchiving, bool toDelayedQueue);
     bool delayFSEvent(CEvent& event);
