@@ -128,6 +128,21 @@ private:
         r.Mode = CSpace::M_Normal;
         r.ScanMode = CSpace::SM_Automatic;
         r.SpaceRoot = CPath(m_Root.path());
+        // The local member and device that stamp the events.
+        CDBAPI api;
+        quint32 address = 0;
+        quint32 user = 0;
+        quint32 device = 0;
+        m_Ok = m_Ok
+            && api.insertAddress(4711, QStringLiteral("bench"), QString(), QStringLiteral("bench@example.org"), 0,
+                                 QString(), &address)
+            && api.insertUser(77, address, 0, QDateTime::currentDateTimeUtc(), 0x541, &user)
+            && api.insertDevice(user, QStringLiteral("A0000000000000000000000000000001"), 0, 1,
+                                QDateTime::currentDateTimeUtc(), 1, QStringLiteral("bench"), QStringLiteral("linux"),
+                                &device);
+        r.LocalUser = user;
+        r.LocalDevice = device;
+        m_Ok = m_Ok && m_Space->loadMembers();
         spaceManager()->addSpace(m_Space);
     }
 

@@ -90,18 +90,44 @@ CFileRecord CFileRecord::fromInfo(const CFileInfo& info, const CFSVolumeInfo* vo
     CFileRecordData& data = *r.d;
     data.skipFingerprint = false;
     data.onDisk = true;
-    data.isDir = info.isDir();
     data.fsID = 0;
-    data.size = info.size();
-    const CPath entry(info.absoluteFilePath());
-    bool stored = true;
-    const quint32 word = CFSHelper::getFileAttributes(entry, &stored);
-    data.attributes = word == CFSHelper::InvalidAttributes ? 0 : attributesFromWindowsWord(word);
-    data.storedAttributes = stored;
-    data.permissions = normalizePermissions(quint32(info.permissions()));
-    data.modified = double(info.lastModifiedMs());
-    const QDateTime created = CFSHelper::creationTime(entry);
-    data.created = created.isValid() ? double(created.toMSecsSinceEpoch()) : 0.0;
+    CFSHelper::EntryFacts facts;
+    if (CFSHelper::readEntryFacts(info.absoluteFilePath(), facts)) {
+        r.applyFacts(facts);
+    } else {
+        // Gone since it was listed: what the listing saw.
+        data.isDir = info.isDir();
+        data.size = info.size();
+        data.modified = double(info.lastModifiedMs());
+    }
+    r.applyVolume(volume);
+    return r;
+}
+
+void CFileRecord::applyFacts(const CFSHelper::EntryFacts& facts)
+{
+    CFileRecordData& data = *d;
+    data.isDir = facts.isDir;
+    data.size = facts.size;
+    data.attributes = attributesFromWindowsWord(facts.attributeWord);
+    data.storedAttributes = facts.attributesKept;
+    data.permissions = normalizePermissions(facts.permissions);
+    data.modified = double(facts.modifiedMs);
+    data.created = double(facts.createdMs);
+}
+
+CFileRecord CFileRecord::fromFacts(const QString& folderKey, const QString& name, const CFSHelper::EntryFacts& facts,
+                                   const CPath& basePath, const CFSVolumeInfo* volume)
+{
+    CFileRecord r;
+    CFileRecordData& data = *r.d;
+    data.skipFingerprint = false;
+    data.onDisk = true;
+    data.fsID = 0;
+    data.path = folderKey;
+    data.name = name;
+    data.basePath = basePath;
+    r.applyFacts(facts);
     r.applyVolume(volume);
     return r;
 }

@@ -7,6 +7,7 @@
 #include <QSharedDataPointer>
 #include <QString>
 
+#include "fs/CFSHelper.h"
 #include "fs/CFSInfo.h"
 #include "fs/CFSVolumeInfo.h"
 #include "CPath.h"
@@ -48,6 +49,10 @@ public:
     static CFileRecord fromFileInfo(const CFileInfo& info, const CFSVolumeInfo* volume = nullptr);
     // An entry of a Space: path and name in key form relative to basePath.
     static CFileRecord fromPath(const CFileInfo& info, const CPath& basePath, const CFSVolumeInfo* volume = nullptr);
+    // An entry of a Space from a folder listing: folderKey is its folder in
+    // key form with the trailing '/'.
+    static CFileRecord fromFacts(const QString& folderKey, const QString& name, const CFSHelper::EntryFacts& facts,
+                                 const CPath& basePath, const CFSVolumeInfo* volume = nullptr);
     static CFileRecord fromValues(bool isDir, const QString& path, const QString& name, qint64 fsID, qint64 size,
                                   quint32 attributes, quint32 permissions, const QByteArray& fingerprint,
                                   const CFSVolumeInfo* volume = nullptr, double created = 0.0,
@@ -119,6 +124,7 @@ public:
 
 private:
     static CFileRecord fromInfo(const CFileInfo& info, const CFSVolumeInfo* volume);
+    void applyFacts(const CFSHelper::EntryFacts& facts);
     void applyVolume(const CFSVolumeInfo* volume);
 
     QSharedDataPointer<CFileRecordData> d;

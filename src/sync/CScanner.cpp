@@ -4,6 +4,7 @@
 
 #include <QMetaEnum>
 #include <QMultiHash>
+#include <QSqlRecord>
 
 #include "CContext.h"
 #include "fs/CDirListing.h"
@@ -103,25 +104,29 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
         kxPrintAssert("basePath.isSuperPath(scanPath, Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
     }
-    QList<CPath> pending{scanPath};
-    QList<CFileInfo> entries;
+    // Folders as (absolute path, key form with trailing '/').
+    QString firstKey = QStringLiteral("/");
+    for (const QString& component : scanPath.relativeTo(basePath).components(true)) {
+        if (component != QLatin1String("."))
+            firstKey += component + QLatin1Char('/');
+    }
+    QList<QPair<CPath, QString>> pending{{scanPath, firstKey}};
+    QList<CDirListing::FactEntry> entries;
     while (!pending.isEmpty()) {
-        const CPath folder = pending.takeLast();
-        if (!CDirListing::list(folder, kScanFilters, QDir::Unsorted, entries))
+        const QPair<CPath, QString> folder = pending.takeLast();
+        if (!CDirListing::listFacts(folder.first, entries))
             continue; // gone or unreadable meanwhile: the database side shows what is missing
-        for (const CFileInfo& entry : qAsConst(entries)) {
+        for (const CDirListing::FactEntry& entry : qAsConst(entries)) {
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
-            const CPath absolute(entry.absoluteFilePath());
-            const CPath relative = absolute.relativeTo(basePath);
-            const QString key = QLatin1Char('/') + relative.componentsToString(false);
+            const QString key = folder.second + entry.name;
             if (filter.match(CPath(key)))
                 continue;
-            const CFileRecord record = CFileRecord::fromPath(entry, basePath, volume);
-            if (entry.isDir()) {
+            const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
+            if (entry.facts.isDir) {
                 dirs.insert(key, record);
                 if (recursive)
-                    pending.append(absolute);
+                    pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
             } else {
                 files.insert(key, record);
             }
@@ -150,15 +155,23 @@ bool CScanner::getDBDirEntries(const CPath& path, Table& dirs, bool recursive)
         QM_SCAN_EXIT(Abort);
     CDBAPI api;
     CDBQuery rows = api.getDirectoriesInFolder(m_Space->getSpaceID(), dbFolderText(path), recursive);
+    // Columns by position: a look-up by name per value costs more than the row.
+    const QSqlRecord columns = rows.record();
+    const int cPath = columns.indexOf(QStringLiteral("Path"));
+    const int cName = columns.indexOf(QStringLiteral("Name"));
+    const int cFSID = columns.indexOf(QStringLiteral("FSID"));
+    const int cAttributes = columns.indexOf(QStringLiteral("Attributes"));
+    const int cPermissions = columns.indexOf(QStringLiteral("Permissions"));
+    const int cCreated = columns.indexOf(QStringLiteral("CreateTime"));
     while (rows.next()) {
         if (!keepGoing())
             QM_SCAN_EXIT(Abort);
-        const QString rowPath = rows.value(QStringLiteral("Path")).toString();
-        const QString name = rows.value(QStringLiteral("Name")).toString();
+        const QString rowPath = rows.QSqlQuery::value(cPath).toString();
+        const QString name = rows.QSqlQuery::value(cName).toString();
         const CFileRecord record = CFileRecord::fromValues(
-            true, rowPath, name, rows.value(QStringLiteral("FSID")).toLongLong(), 0,
-            rows.value(QStringLiteral("Attributes")).toUInt(), rows.value(QStringLiteral("Permissions")).toUInt(),
-            QByteArray(), nullptr, rows.value(QStringLiteral("CreateTime")).toDouble(), 0.0);
+            true, rowPath, name, rows.QSqlQuery::value(cFSID).toLongLong(), 0,
+            rows.QSqlQuery::value(cAttributes).toUInt(), rows.QSqlQuery::value(cPermissions).toUInt(), QByteArray(),
+            nullptr, rows.QSqlQuery::value(cCreated).toDouble(), 0.0);
         dirs.insert(rowPath + name, record);
     }
     QM_SCAN_EXIT(Success);
@@ -174,17 +187,26 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
         QM_SCAN_EXIT(Abort);
     CDBAPI api;
     CDBQuery rows = api.getFileVersionRows(m_Space->getSpaceID(), dbFolderText(path), recursive);
+    const QSqlRecord columns = rows.record();
+    const int cPath = columns.indexOf(QStringLiteral("Path"));
+    const int cName = columns.indexOf(QStringLiteral("Name"));
+    const int cFSID = columns.indexOf(QStringLiteral("FSID"));
+    const int cSize = columns.indexOf(QStringLiteral("Size"));
+    const int cAttributes = columns.indexOf(QStringLiteral("Attributes"));
+    const int cPermissions = columns.indexOf(QStringLiteral("Permissions"));
+    const int cFingerprint = columns.indexOf(QStringLiteral("Fingerprint"));
+    const int cCreated = columns.indexOf(QStringLiteral("FileCreateTime"));
+    const int cModified = columns.indexOf(QStringLiteral("VersionCreateTime"));
     while (rows.next()) {
         if (!keepGoing())
             QM_SCAN_EXIT(Abort);
-        const QString rowPath = rows.value(QStringLiteral("Path")).toString();
-        const QString name = rows.value(QStringLiteral("Name")).toString();
+        const QString rowPath = rows.QSqlQuery::value(cPath).toString();
+        const QString name = rows.QSqlQuery::value(cName).toString();
         const CFileRecord record = CFileRecord::fromValues(
-            false, rowPath, name, rows.value(QStringLiteral("FSID")).toLongLong(),
-            rows.value(QStringLiteral("Size")).toLongLong(), rows.value(QStringLiteral("Attributes")).toUInt(),
-            rows.value(QStringLiteral("Permissions")).toUInt(), rows.value(QStringLiteral("Fingerprint")).toByteArray(),
-            nullptr, rows.value(QStringLiteral("FileCreateTime")).toDouble(),
-            rows.value(QStringLiteral("VersionCreateTime")).toDouble());
+            false, rowPath, name, rows.QSqlQuery::value(cFSID).toLongLong(), rows.QSqlQuery::value(cSize).toLongLong(),
+            rows.QSqlQuery::value(cAttributes).toUInt(), rows.QSqlQuery::value(cPermissions).toUInt(),
+            rows.QSqlQuery::value(cFingerprint).toByteArray(), nullptr, rows.QSqlQuery::value(cCreated).toDouble(),
+            rows.QSqlQuery::value(cModified).toDouble());
         files.insert(rowPath + name, record);
     }
     QM_SCAN_EXIT(Success);
