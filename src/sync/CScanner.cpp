@@ -120,7 +120,7 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
             const QString key = folder.second + entry.name;
-            if (filter.match(CPath(key)))
+            if (filter.match(key))
                 continue;
             const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
             if (entry.facts.isDir) {
