@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,12 @@ const ScanCase kScanCases[] = {
          ::fclose(f);
      },
      {QStringLiteral("10003 /good.txt")}},
+    {"PipeIsNeverListed",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/plain.txt"), "p");
+         ASSERT_EQ(::mkfifo(QFile::encodeName(t.abs(QStringLiteral("/pipe"))).constData(), 0644), 0);
+     },
+     {QStringLiteral("10003 /plain.txt")}},
 };
 
 class ScannerCaseTest : public ScannerTest, public ::testing::WithParamInterface<int>
