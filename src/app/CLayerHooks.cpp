@@ -9,11 +9,13 @@
 #include "RegServerCom/CRegServer.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
+#include "app/CSpaceTaskFactory.h"
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CFSVolumeLookup.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CFolderWatchHook.h"
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
 #include "transfer/CTransferManager.h"
@@ -39,4 +41,6 @@ void CLayerHooks::registerAll()
     // sync
     CArchiveManager::registerHook();
     CWorkingCacheManager::registerHook();
+    CSpaceTaskFactory::registerHook();
+    CFolderWatchHook::registerHook();
 }

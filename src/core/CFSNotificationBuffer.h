@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QSet>
 
 #include "CPath.h"
 
@@ -24,9 +25,12 @@ public:
     int size() const;
     // The buffered paths; the buffer is empty afterwards.
     QList<CPath> take();
+    // The buffered paths sorted by their text; the buffer keeps them.
+    QList<CPath> paths() const;
     void clear();
 
 private:
     mutable QMutex m_Mutex; // guards m_Paths
     QList<CPath> m_Paths;
+    QSet<CPath> m_Index; // the same paths, for the duplicate test of a burst
 };

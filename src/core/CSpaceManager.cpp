@@ -11,6 +11,7 @@
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceStubTask.h"
+#include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
 #include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
@@ -254,8 +255,10 @@ void CSpaceManager::initialize()
     loadServers();
     QList<quint32> failedIDs;
     checkSpaceRoots(failedIDs);
-    // The watcher would be created here (not started) when the file-system
-    // feature is on; there is none in this build.
+    if (isFileSystemFeatureOn()) {
+        if (IFolderWatchHook* watch = IFolderWatchHook::hook())
+            watch->createWatcher();
+    }
     emit doSpaceManagerInitialized();
 }
 
@@ -314,8 +317,12 @@ void CSpaceManager::activateSpaces()
         if (space->getErrorFlags() & CSpace::EF_PathNotFound)
             ++notFound;
     }
-    // The watcher would be created and started here when the file-system
-    // feature is on; there is none in this build.
+    if (isFileSystemFeatureOn()) {
+        if (IFolderWatchHook* watch = IFolderWatchHook::hook()) {
+            watch->createWatcher();
+            watch->startWatcher();
+        }
+    }
     m_PhaseTask->scheduleAsap(0, false);
     m_MultiLogTask->scheduleAsap(0, false);
     if (notFound != 0)
@@ -341,24 +348,23 @@ void CSpaceManager::closeOpenPackages()
 
 bool CSpaceManager::stopFileSystemWatcher(bool wait)
 {
-    Q_UNUSED(wait);
     if (!isFileSystemFeatureOn())
         return false;
-    QReadLocker locker(&m_MapLock);
+    IFolderWatchHook* watch = IFolderWatchHook::hook();
     // No watcher: nothing runs, so it counts as stopped.
-    return true;
+    return !watch || watch->stopWatcher(wait);
 }
 
 bool CSpaceManager::isFileSystemWatcherRunning() const
 {
-    QReadLocker locker(&m_MapLock);
-    return false;
+    IFolderWatchHook* watch = IFolderWatchHook::hook();
+    return watch && watch->isWatcherRunning();
 }
 
 bool CSpaceManager::isFileSystemWatcherStopped() const
 {
-    QReadLocker locker(&m_MapLock);
-    return true;
+    IFolderWatchHook* watch = IFolderWatchHook::hook();
+    return !watch || watch->isWatcherStopped();
 }
 
 bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
@@ -369,9 +375,8 @@ bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
         KX_ASSERT(spaceID);
         return false;
     }
-    QReadLocker locker(&m_MapLock);
-    // Without a watcher there is no watch to update.
-    return false;
+    IFolderWatchHook* watch = IFolderWatchHook::hook();
+    return watch && watch->spaceRunnabilityChanged(spaceID);
 }
 
 void CSpaceManager::requestRescan(quint32 spaceID)

@@ -81,8 +81,8 @@ public:
     void closeOpenPackages();
 
     // ---- File-system watcher -----------------------------------------------
-    // The watcher engine is not part of this build: there is never a watcher,
-    // so these answer as for a stopped one.
+    // The watcher is reached through IFolderWatchHook; without one these
+    // answer as for a stopped watcher.
     bool stopFileSystemWatcher(bool wait);
     bool isFileSystemWatcherRunning() const;
     bool isFileSystemWatcherStopped() const;

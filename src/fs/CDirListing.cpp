@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "CFSHelper.h"
+#include "CGlobal.h"
 
 namespace {
 
@@ -121,6 +122,13 @@ bool CDirListing::list(const CPath& folder, QDir::Filters filters, QDir::SortFla
         if (!statEntry(fd, name, item.stat))
             continue; // gone since readdir named it
         item.name = QFile::decodeName(name);
+        // A name that is not valid text in the file-name encoding would come
+        // back as another name: it cannot be synchronised, so it is skipped.
+        if (QFile::encodeName(item.name) != QByteArray(name)) {
+            LOG_WARNING << "CDirListing::list" << "skipped a name that is not valid UTF-8 in" << folderText
+                        << QByteArray(name).toHex();
+            continue;
+        }
         // An entry that no path can name would turn into another entry's path.
         if (admitted(item.name, item.stat, filters)
             && CFSHelper::checkEntryName(folderPath, item.name, "CDirListing::list"))
@@ -133,5 +141,46 @@ bool CDirListing::list(const CPath& folder, QDir::Filters filters, QDir::SortFla
     entries.reserve(int(listed.size()));
     for (const ListedEntry& item : listed)
         entries.append(CFileInfo(prefix + item.name, item.stat));
+    return true;
+}
+
+bool CDirListing::listFacts(const CPath& folder, QList<FactEntry>& entries)
+{
+    entries.clear();
+    const QString folderText = folder.toString();
+    const QByteArray native = QFile::encodeName(folderText);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    const CPath folderPath(folderText);
+    const QByteArray prefix = native.endsWith('/') ? native : native + '/';
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_DIR && entry->d_type != DT_REG)
+            continue;
+        FactEntry item;
+        item.name = QFile::decodeName(name);
+        if (QFile::encodeName(item.name) != QByteArray(name)) {
+            LOG_WARNING << "CDirListing::listFacts" << "skipped a name that is not valid UTF-8 in" << folderText
+                        << QByteArray(name).toHex();
+            continue;
+        }
+        if (!CFSHelper::checkEntryName(folderPath, item.name, "CDirListing::listFacts"))
+            continue;
+        unsigned int type = 0;
+        if (!CFSHelper::readEntryFactsAt(fd, name, prefix + name, item.facts, &type))
+            continue; // gone since readdir named it
+        if (type != S_IFDIR && type != S_IFREG)
+            continue;
+        entries.append(item);
+    }
+    ::closedir(dir);
     return true;
 }

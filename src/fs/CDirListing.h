@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QList>
 
+#include "CFSHelper.h"
 #include "CFileInfo.h"
 #include "CPath.h"
 
@@ -15,6 +16,18 @@
 class CDirListing
 {
 public:
+    // One folder or regular file of a listing with what the engine compares.
+    struct FactEntry
+    {
+        QString name;
+        CFSHelper::EntryFacts facts;
+    };
+    // Folders and regular files only: links, devices, pipes and sockets are
+    // never synchronised, and a pipe would block whoever reads it. A name that
+    // is not valid UTF-8 or that no path can hold is skipped with a warning.
+    // False when the folder cannot be opened.
+    static bool listFacts(const CPath& folder, QList<FactEntry>& entries);
+
     static bool handles(QDir::Filters filters, QDir::SortFlags sort);
 
     // False when the folder cannot be opened; entries is then empty.

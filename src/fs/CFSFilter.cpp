@@ -51,8 +51,10 @@ bool CFSFilter::addFilter(const QString& pattern)
         return false;
     }
     QWriteLocker locker(&m_Lock);
-    if (!m_Expressions.contains(expression))
+    if (!m_Expressions.contains(expression)) {
         m_Expressions.append(expression);
+        rebuildCombinedLocked();
+    }
     return true;
 }
 
@@ -65,10 +67,38 @@ bool CFSFilter::addFilter(const QList<QRegularExpression>& expressions)
             KX_ASSERT(false);
             return false;
         }
-        if (!m_Expressions.contains(expression))
+        if (!m_Expressions.contains(expression)) {
             m_Expressions.append(expression);
+            rebuildCombinedLocked();
+        }
     }
     return true;
+}
+
+void CFSFilter::rebuildCombinedLocked()
+{
+    static const QRegularExpression s_BackReference(QStringLiteral(R"(\\[1-9g]|\(\?P=|\\k)"));
+    QStringList parts;
+    m_Separate.clear();
+    for (const QRegularExpression& expression : qAsConst(m_Expressions)) {
+        const auto options = expression.patternOptions();
+        const bool joinable = !expression.pattern().contains(s_BackReference)
+            && (options == QRegularExpression::CaseInsensitiveOption || options == QRegularExpression::NoPatternOption);
+        if (!joinable) {
+            m_Separate.append(expression);
+            continue;
+        }
+        const QString prefix = options == QRegularExpression::CaseInsensitiveOption ? QStringLiteral("(?i:")
+                                                                                      : QStringLiteral("(?-i:");
+        parts << prefix + expression.pattern() + QLatin1Char(')');
+    }
+    m_Combined = QRegularExpression(parts.join(QLatin1Char('|')));
+    if (parts.isEmpty() || !m_Combined.isValid()) {
+        m_Combined = QRegularExpression();
+        m_Separate = m_Expressions;
+        return;
+    }
+    m_Combined.optimize();
 }
 
 bool CFSFilter::loadFilterFile(const CPath& path)
@@ -81,14 +111,22 @@ bool CFSFilter::loadFilterFile(const CPath& path)
 
 bool CFSFilter::match(const CPath& path) const
 {
-    QList<QRegularExpression> expressions;
+    return match(path.toString());
+}
+
+bool CFSFilter::match(const QString& text) const
+{
+    QRegularExpression combined;
+    QList<QRegularExpression> separate;
     {
         QReadLocker locker(&m_Lock);
-        expressions = m_Expressions;
+        combined = m_Combined;
+        separate = m_Separate;
     }
-    const QString text = path.toString();
     KX_ASSERT(text.startsWith(QLatin1Char('/')));
-    for (const QRegularExpression& expression : expressions) {
+    if (!combined.pattern().isEmpty() && combined.match(text).hasMatch())
+        return true;
+    for (const QRegularExpression& expression : qAsConst(separate)) {
         if (expression.match(text).hasMatch())
             return true;
     }

@@ -25,14 +25,22 @@ public:
     bool loadFilterFile(const CPath& path);
     // Whether the "/"-rooted path inside its Space is to be ignored.
     bool match(const CPath& path) const;
+    // The same for the path's text ("/a/b").
+    bool match(const QString& pathText) const;
 
     static QString invalidExpressionMessage(const QRegularExpression& expression);
 
 private:
     void addDefaultFilters();
+    // After a change of m_Expressions, under the write lock.
+    void rebuildCombinedLocked();
 
     // Guarded by m_Lock.
     QList<QRegularExpression> m_Expressions;
+    // The expressions as one alternation, matched once per path, and those
+    // that cannot join it (other options, back references).
+    QRegularExpression m_Combined;
+    QList<QRegularExpression> m_Separate;
     mutable QReadWriteLock m_Lock;
 };
 

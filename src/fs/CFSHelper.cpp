@@ -50,6 +50,89 @@ int fsHelperReadXattrNumber(const QByteArray& path, const char* name, qint64* va
 
 } // namespace
 
+bool CFSHelper::readEntryFacts(const QString& absolutePath, EntryFacts& facts)
+{
+    const QByteArray native = QFile::encodeName(absolutePath);
+    unsigned int type = 0;
+    if (readEntryFactsAt(AT_FDCWD, native.constData(), native, facts, &type))
+        return true;
+    const int fsErrorCode = errno;
+    LOG_CRITICAL << "CFSHelper::readEntryFacts" << qt_error_string(fsErrorCode) << absolutePath;
+    errno = fsErrorCode;
+    return false;
+}
+
+bool CFSHelper::readEntryFactsAt(int folderFd, const char* name, const QByteArray& nativePath, EntryFacts& facts,
+                                 unsigned int* type)
+{
+    facts = EntryFacts();
+    struct statx stx;
+    std::memset(&stx, 0, sizeof(stx));
+    errno = 0;
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME,
+                &stx)
+        != 0)
+        return false;
+    if (type)
+        *type = stx.stx_mode & S_IFMT;
+    facts.isDir = S_ISDIR(stx.stx_mode);
+    facts.size = facts.isDir ? 0 : qint64(stx.stx_size);
+    facts.modifiedMs = qint64(stx.stx_mtime.tv_sec) * 1000 + stx.stx_mtime.tv_nsec / 1000000;
+    const mode_t m = stx.stx_mode;
+    quint32 p = 0;
+    if (m & S_IRUSR)
+        p |= 0x4400; // ReadOwner | ReadUser
+    if (m & S_IWUSR)
+        p |= 0x2200;
+    if (m & S_IXUSR)
+        p |= 0x1100;
+    if (m & S_IRGRP)
+        p |= 0x0040;
+    if (m & S_IWGRP)
+        p |= 0x0020;
+    if (m & S_IXGRP)
+        p |= 0x0010;
+    if (m & S_IROTH)
+        p |= 0x0004;
+    if (m & S_IWOTH)
+        p |= 0x0002;
+    if (m & S_IXOTH)
+        p |= 0x0001;
+    facts.permissions = p;
+    if (S_ISLNK(stx.stx_mode))
+        return true; // a link's own attributes are never read
+    // One listing of the stored names first: most entries carry neither
+    // value, and each read is a path walk of its own.
+    char names[1024];
+    errno = 0;
+    const ssize_t listed = ::llistxattr(nativePath.constData(), names, sizeof(names));
+    bool hasAttributes = true;
+    bool hasCreated = true;
+    if (listed >= 0) {
+        const QByteArray list = QByteArray::fromRawData(names, int(listed));
+        hasAttributes = list.contains(QByteArray(kAttributesXattr) + '\0');
+        hasCreated = list.contains(QByteArray(kCreatedXattr) + '\0');
+    } else if (errno == ENOTSUP || errno == EOPNOTSUPP) {
+        facts.attributesKept = false;
+    }
+    qint64 value = 0;
+    if (facts.attributesKept && hasAttributes) {
+        const int attributes = fsHelperReadXattrNumber(nativePath, kAttributesXattr, &value);
+        facts.attributesKept = attributes != -2;
+        if (attributes == 1)
+            facts.attributeWord = quint32(value);
+    }
+    // Without user attributes there is no stored creation time either.
+    qint64 created = 0;
+    if (facts.attributesKept && hasCreated && fsHelperReadXattrNumber(nativePath, kCreatedXattr, &created) == 1) {
+        facts.createdMs = created;
+    } else {
+        const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
+        facts.createdMs = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    return true;
+}
+
 QString CFSHelper::pathProblem(const CPath& path)
 {
     if (path.toString().contains(QChar(0)))

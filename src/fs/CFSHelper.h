@@ -65,6 +65,26 @@ public:
     // unchanged. Works on folders and does not follow a final symbolic link.
     static bool setFileTimes(const CPath& path, const QDateTime& modified, const QDateTime& accessed);
 
+    // What the engine compares of one entry, read with one statx and the two
+    // stored attributes, without following a final link.
+    struct EntryFacts
+    {
+        bool isDir = false;
+        qint64 size = 0;
+        qint64 modifiedMs = 0;
+        qint64 createdMs = 0;     // as creationTime()
+        quint32 permissions = 0;  // QFile::Permissions bits, the user's as the owner's
+        quint32 attributeWord = 0; // 0 when none is stored
+        bool attributesKept = true; // false where the volume keeps no user attributes
+    };
+    // False (and logged) when the entry cannot be read.
+    static bool readEntryFacts(const QString& absolutePath, EntryFacts& facts);
+    // The same for an entry of an open folder (name relative to it, or
+    // AT_FDCWD and a path); *type receives the kind bits (S_IFMT) of its mode.
+    // False with errno set when the entry cannot be read; nothing is logged.
+    static bool readEntryFactsAt(int folderFd, const char* name, const QByteArray& nativePath, EntryFacts& facts,
+                                 unsigned int* type);
+
     // Whether the volume that holds the path finds names regardless of letter
     // case (vfat, exfat, cifs/smb). *ok is false when statfs failed.
     static bool isCaseInsensitiveVolume(const CPath& path, bool* ok);

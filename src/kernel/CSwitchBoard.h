@@ -97,6 +97,11 @@ signals:
     void trashContentChanged(uint spaceID);
     void fileUnpurged(const CDBFile& entry, const CPath& fileSystemPathAndName);
     void filePurged(const CDBFile& entry, const CPath& fileSystemPathAndName);
+    // A local file change parked until its file can be read, and released
+    // again; delayType is the kind of delay (1: the file is locked).
+    void fileDelayed(uint spaceID, QString path, QString name, bool isDir, bool trashed, int delayType);
+    void fileUndelayed(uint spaceID, QString path, QString name, bool isDir, bool trashed, int delayType);
+    void fileAllUndelayed(uint spaceID, int delayType);
     void networkSettingsChanged();
     void proxySettingsChanged();
     // Network state: whether server tasks may run, and whether the

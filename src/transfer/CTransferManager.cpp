@@ -1,6 +1,7 @@
 #include "CTransferManager.h"
 
 #include "db/IUploadRegistry.h"
+#include "sync/IBlobDownloader.h"
 #include "sync/IDownloadState.h"
 
 CTransferManager* CTransferManager::instance()
@@ -83,6 +84,48 @@ public:
         CTransferManager::instance()->abortTransfer(resourceID);
     }
 };
+} // namespace
+
+bool CTransferManager::downloadBlob(quint32 spaceId, const QByteArray& resourceId, qint64 size)
+{
+    QMutexLocker locker(&m_Mutex);
+    if (m_RefuseDownloads || spaceId == 0 || resourceId.isEmpty())
+        return false;
+    for (const Download& download : qAsConst(m_Downloads)) {
+        if (download.m_SpaceID == spaceId && download.m_ResourceID == resourceId)
+            return true;
+    }
+    m_Downloads << Download{spaceId, resourceId, size};
+    return true;
+}
+
+QList<CTransferManager::Download> CTransferManager::downloads() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Downloads;
+}
+
+void CTransferManager::clearDownloads()
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Downloads.clear();
+}
+
+void CTransferManager::setRefuseDownloads(bool refuse)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_RefuseDownloads = refuse;
+}
+
+namespace {
+class CBlobDownloaderHook final : public IBlobDownloader
+{
+public:
+    bool downloadBlob(quint32 spaceId, const QByteArray& resourceId, qint64 size) override
+    {
+        return CTransferManager::instance()->downloadBlob(spaceId, resourceId, size);
+    }
+};
 
 class CTransferManagerHook final : public IUploadRegistry
 {
@@ -100,4 +143,6 @@ void CTransferManager::registerHook()
     IUploadRegistry::setHook(s_Hook);
     static CTransferDownloadState* const s_DownloadState = new CTransferDownloadState();
     IDownloadState::setHook(s_DownloadState);
+    static CBlobDownloaderHook* const s_Downloader = new CBlobDownloaderHook();
+    IBlobDownloader::setHook(s_Downloader);
 }

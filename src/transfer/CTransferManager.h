@@ -35,8 +35,22 @@ public:
     QList<QByteArray> abortedTransfers() const;
     void clearAbortedTransfers();
 
-    // Makes committed upload rows reach this registry, and the caches ask it
-    // about downloads.
+    // A requested download of a version's content. The download engine is
+    // not part of this build: requests are recorded, or refused while
+    // refusing is switched on.
+    struct Download
+    {
+        quint32 m_SpaceID = 0;
+        QByteArray m_ResourceID;
+        qint64 m_Size = 0;
+    };
+    bool downloadBlob(quint32 spaceId, const QByteArray& resourceId, qint64 size);
+    QList<Download> downloads() const;
+    void clearDownloads();
+    void setRefuseDownloads(bool refuse);
+
+    // Makes committed upload rows and download requests reach this registry,
+    // and the caches ask it about downloads.
     static void registerHook();
 
 private:
@@ -46,4 +60,6 @@ private:
     QList<Upload> m_Uploads;
     QSet<QByteArray> m_ActiveDownloads;
     QList<QByteArray> m_AbortedTransfers;
+    QList<Download> m_Downloads;
+    bool m_RefuseDownloads = false;
 };

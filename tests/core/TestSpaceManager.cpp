@@ -370,16 +370,24 @@ TEST_F(SpaceManagerTest, WatcherAnswersWithTheFileSystemFeatureOnAndOff)
     struct Case
     {
         int flag; // the settings' scan flag: -1 unset, 0 off, 1 on
+        bool watcher; // a watcher is made and started
         bool stopAnswer;
     };
-    for (const Case& c : {Case{-1, true}, Case{1, true}, Case{0, false}}) {
+    for (const Case& c : {Case{-1, true, true}, Case{1, true, true}, Case{0, false, false}}) {
         settings()->setScanQueueFlagState(c.flag);
         spaceManager()->initialize();
         spaceManager()->activateSpaces();
+        if (c.watcher) {
+            EXPECT_TRUE(qmWaitFor([] { return spaceManager()->isFileSystemWatcherRunning(); })) << c.flag;
+            EXPECT_FALSE(spaceManager()->isFileSystemWatcherStopped()) << c.flag;
+        } else {
+            EXPECT_FALSE(spaceManager()->isFileSystemWatcherRunning()) << c.flag;
+            EXPECT_TRUE(spaceManager()->isFileSystemWatcherStopped()) << c.flag;
+        }
+        EXPECT_EQ(spaceManager()->updateSpaceWatch(5), c.watcher) << c.flag;
+        EXPECT_EQ(spaceManager()->stopFileSystemWatcher(true), c.stopAnswer) << c.flag;
         EXPECT_FALSE(spaceManager()->isFileSystemWatcherRunning()) << c.flag;
         EXPECT_TRUE(spaceManager()->isFileSystemWatcherStopped()) << c.flag;
-        EXPECT_FALSE(spaceManager()->updateSpaceWatch(5)) << c.flag;
-        EXPECT_EQ(spaceManager()->stopFileSystemWatcher(true), c.stopAnswer) << c.flag;
     }
     settings()->setScanQueueFlagState(1);
     QmLogCapture log;

@@ -139,3 +139,29 @@ TEST(FsFilter, TheProcessWideFilterHasTheBuiltInExpressions)
     EXPECT_EQ(fsFilter(), fsFilter());
     EXPECT_TRUE(fsFilter()->match(CPath(QStringLiteral("/x/.quillmere"))));
 }
+
+// Expressions of other options or with back references are matched on their
+// own; the rest as one combined expression, each with its own letter case.
+TEST(FsFilter, CombinedAndSeparateExpressionsAgree)
+{
+    CFSFilter filter;
+    const QList<QRegularExpression> expressions{
+        QRegularExpression(QStringLiteral("^/Exact$")),
+        QRegularExpression(QStringLiteral("^/(ab)\\1$")),
+        QRegularExpression(QStringLiteral("^/dot.all$"), QRegularExpression::DotMatchesEverythingOption),
+    };
+    ASSERT_TRUE(filter.addFilter(expressions));
+    struct Case
+    {
+        const char* path;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"/Exact", true},      {"/exact", false},      {"/abab", true}, {"/abba", false},
+        {"/dot\nall", true},   {"/.DS_Store", true},   {"/.ds_store", true}, {"/plain.txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(filter.match(QString::fromLatin1(c.path)), c.ignored) << c.path;
+        EXPECT_EQ(filter.match(CPath(QString::fromLatin1(c.path))), c.ignored) << c.path;
+    }
+}

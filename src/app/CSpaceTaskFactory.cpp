@@ -1,0 +1,24 @@
+#include "app/CSpaceTaskFactory.h"
+
+#include "sync/CSyncSpaceTasks.h"
+
+CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
+{
+    for (Maker maker : qAsConst(m_Makers)) {
+        if (CSpaceTask* task = maker(slot, space))
+            return task;
+    }
+    return nullptr;
+}
+
+void CSpaceTaskFactory::registerHook()
+{
+    // Registered hooks are never destroyed. Each folder that makes Space
+    // tasks adds its maker here.
+    static CSpaceTaskFactory* const s_Factory = [] {
+        auto* factory = new CSpaceTaskFactory;
+        factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
+        return factory;
+    }();
+    ISpaceTaskFactory::setHook(s_Factory);
+}

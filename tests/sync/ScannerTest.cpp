@@ -1,0 +1,224 @@
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "QmLogCapture.h"
+#include "SyncTestUtil.h"
+#include "cryptography/CHash.h"
+#include "sync/CScanner.h"
+
+
+constexpr qint64 kScanTime = 1600000000000LL;
+
+static QByteArray md5(const QByteArray& data)
+{
+    return CHash::md5(data);
+}
+
+class ScannerTest : public SyncTest
+{
+public:
+    // Runs a full scan of the given type as the scanner task would.
+    bool fullScan(int type, bool* changed = nullptr, CScanner::Status* status = nullptr)
+    {
+        m_Space->addScanJob(CScanJob(type), 0);
+        m_Space->beginScan();
+        CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
+        const bool result = scanner.process(changed);
+        m_Space->endScan();
+        if (status)
+            *status = scanner.status();
+        return result;
+    }
+
+    bool changedScan(const QList<CPath>& paths, bool* changed = nullptr)
+    {
+        CScanner scanner(CScanner::Success, nullptr, m_Space.data(), true);
+        return scanner.process(paths, changed);
+    }
+
+    // A file on disk and its matching database row.
+    void sameFile(const QString& folderKey, const QString& name, const QByteArray& data)
+    {
+        writeFile(folderKey + name, data, kScanTime);
+        seedFile(folderKey, name, createdOf(folderKey + name), double(kScanTime), data.size(), md5(data));
+    }
+};
+
+struct ScanCase
+{
+    const char* name;
+    std::function<void(ScannerTest&)> prepare;
+    QStringList expected; // queuedSummary() after a full scan
+};
+
+const ScanCase kScanCases[] = {
+    {"NewFile", [](ScannerTest& t) { t.writeFile(QStringLiteral("/new.txt"), "new"); },
+     {QStringLiteral("10003 /new.txt")}},
+    {"UnchangedFile", [](ScannerTest& t) { t.sameFile(QStringLiteral("/"), QStringLiteral("same.txt"), "same"); },
+     {}},
+    {"ChangedFile",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/changed.txt"), "new content", kScanTime + 5000);
+         t.seedFile(QStringLiteral("/"), QStringLiteral("changed.txt"), t.createdOf(QStringLiteral("/changed.txt")),
+                    double(kScanTime), 3, md5("old"));
+     },
+     {QStringLiteral("10004 /changed.txt")}},
+    {"RenamedFileFoundByFingerprint",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/renamed-new.txt"), "renamed", kScanTime);
+         t.seedFile(QStringLiteral("/"), QStringLiteral("renamed-old.txt"),
+                    t.createdOf(QStringLiteral("/renamed-new.txt")), double(kScanTime), 7, md5("renamed"));
+     },
+     {QStringLiteral("10005 /renamed-old.txt -> /renamed-new.txt")}},
+    {"RenamedFolderWithContents",
+     [](ScannerTest& t) {
+         t.makeDir(QStringLiteral("/B"));
+         t.writeFile(QStringLiteral("/B/x.txt"), "x-content", kScanTime);
+         t.seedDir(QStringLiteral("/"), QStringLiteral("A"), t.createdOf(QStringLiteral("/B")));
+         t.seedFile(QStringLiteral("/A/"), QStringLiteral("x.txt"), t.createdOf(QStringLiteral("/B/x.txt")),
+                    double(kScanTime), 9, md5("x-content"));
+     },
+     {QStringLiteral("10005 /A -> /B"), QStringLiteral("10005 /A/x.txt -> /B/x.txt")}},
+    {"DeletedFolder",
+     [](ScannerTest& t) {
+         t.seedDir(QStringLiteral("/"), QStringLiteral("Gone"), 1000.0);
+         t.seedFile(QStringLiteral("/Gone/"), QStringLiteral("y.txt"), 1000.0, 2000.0, 4, md5("nope"));
+     },
+     {QStringLiteral("10006 /Gone"), QStringLiteral("10006 /Gone/y.txt")}},
+    {"UpperAgainstLowerCaseIsNoPair",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/a"), "case", kScanTime);
+         t.seedFile(QStringLiteral("/"), QStringLiteral("A"), 1000.0, 2000.0, 5, md5("other case"));
+     },
+     {QStringLiteral("10003 /a"), QStringLiteral("10006 /A")}},
+    {"HiddenFileIsListed", [](ScannerTest& t) { t.writeFile(QStringLiteral("/.hidden"), "h"); },
+     {QStringLiteral("10003 /.hidden")}},
+    {"LinkIsSkipped",
+     [](ScannerTest& t) {
+         t.sameFile(QStringLiteral("/"), QStringLiteral("target.txt"), "t");
+         ASSERT_EQ(::symlink("target.txt", QFile::encodeName(t.abs(QStringLiteral("/link"))).constData()), 0);
+         t.makeDir(QStringLiteral("/realdir"));
+         ASSERT_EQ(::symlink("realdir", QFile::encodeName(t.abs(QStringLiteral("/dirlink"))).constData()), 0);
+     },
+     {QStringLiteral("10003 /realdir")}},
+    {"NameThatIsNotUtf8IsSkipped",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/good.txt"), "g");
+         const QByteArray bad = QFile::encodeName(t.abs(QString())) + QByteArray("/bad\xff\xfe.txt");
+         FILE* f = ::fopen(bad.constData(), "w");
+         ASSERT_NE(f, nullptr);
+         ::fclose(f);
+     },
+     {QStringLiteral("10003 /good.txt")}},
+    {"PipeIsNeverListed",
+     [](ScannerTest& t) {
+         t.writeFile(QStringLiteral("/plain.txt"), "p");
+         ASSERT_EQ(::mkfifo(QFile::encodeName(t.abs(QStringLiteral("/pipe"))).constData(), 0644), 0);
+     },
+     {QStringLiteral("10003 /plain.txt")}},
+};
+
+class ScannerCaseTest : public ScannerTest, public ::testing::WithParamInterface<int>
+{
+};
+
+
+TEST_P(ScannerCaseTest, FullScanWritesExpectedRows)
+{
+    const ScanCase& c = kScanCases[GetParam()];
+    c.prepare(*this);
+    bool changed = false;
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual, &changed));
+    EXPECT_EQ(queuedSummary(), c.expected);
+    EXPECT_EQ(changed, !c.expected.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerCaseTest, ::testing::Range(0, int(sizeof(kScanCases) / sizeof(kScanCases[0]))),
+                         [](const ::testing::TestParamInfo<int>& info) { return kScanCases[info.param].name; });
+
+TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
+{
+    makeDir(QStringLiteral("/B/sub"));
+    writeFile(QStringLiteral("/B/x.txt"), "x-content", kScanTime);
+    writeFile(QStringLiteral("/B/sub/z.txt"), "z-content", kScanTime);
+    seedDir(QStringLiteral("/"), QStringLiteral("A"), createdOf(QStringLiteral("/B")));
+    seedDir(QStringLiteral("/A/"), QStringLiteral("sub"), createdOf(QStringLiteral("/B/sub")));
+    seedFile(QStringLiteral("/A/"), QStringLiteral("x.txt"), createdOf(QStringLiteral("/B/x.txt")), double(kScanTime), 9,
+             md5("x-content"));
+    seedFile(QStringLiteral("/A/sub/"), QStringLiteral("z.txt"), createdOf(QStringLiteral("/B/sub/z.txt")),
+             double(kScanTime), 9, md5("z-content"));
+    seedDir(QStringLiteral("/"), QStringLiteral("Gone"), 1000.0);
+    seedFile(QStringLiteral("/Gone/"), QStringLiteral("y.txt"), 1000.0, 2000.0, 4, md5("nope"));
+
+    bool changed = false;
+    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/"))}, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(queuedSummary(),
+              QStringList({QStringLiteral("10005 /A -> /B"), QStringLiteral("10005 /A/sub -> /B/sub"),
+                           QStringLiteral("10005 /A/sub/z.txt -> /B/sub/z.txt"),
+                           QStringLiteral("10005 /A/x.txt -> /B/x.txt"), QStringLiteral("10006 /Gone"),
+                           QStringLiteral("10006 /Gone/y.txt")}));
+}
+
+TEST_F(ScannerTest, ChangedScanOfEmptyListOrVanishedFolderWritesNothing)
+{
+    bool changed = true;
+    EXPECT_TRUE(changedScan({}, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(changedScan({CPath(QStringLiteral("/no-such-folder"))}, &changed));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(queuedEvents().isEmpty());
+}
+
+TEST_F(ScannerTest, ScanPathThatIsAFileIsAnErrorAndAsksForAnErrorScan)
+{
+    writeFile(QStringLiteral("/plain"), "p");
+    QmLogCapture log;
+    CScanner scanner(CScanner::Success, nullptr, m_Space.data(), true);
+    CScanner::Table files;
+    CScanner::Table dirs;
+    EXPECT_FALSE(scanner.getFSEntries(CPath(abs(QStringLiteral("/plain"))), files, dirs, false));
+    EXPECT_EQ(scanner.status(), CScanner::Error);
+    EXPECT_TRUE(log.text().contains(QStringLiteral("path to scan is not a directory:")));
+    EXPECT_EQ(m_Space->getCurrentScanJob().type() | m_Space->getPendingScanJob().type(), int(CScanJob::ST_Error));
+}
+
+// A full scan other than the initial one replaces what was queued; an error
+// scan starts by dropping it, the initial scan keeps it.
+TEST_F(ScannerTest, FullScanTypesAndTheQueue)
+{
+    struct Case
+    {
+        int type;
+        bool oldRowKept;
+    };
+    const Case cases[] = {{CScanJob::ST_Manual, false}, {CScanJob::ST_Error, false}, {CScanJob::ST_Initial, true}};
+    for (const Case& c : cases) {
+        CDBAPI().deleteAllRows(QStringLiteral("tbl_eventfs"));
+        ASSERT_TRUE(CDBAPI().insertEventFS(spaceID(), QByteArray("not an event"), QByteArray("0123456789abcdef")));
+        writeFile(QStringLiteral("/n.txt"), "n");
+        m_Space->record().Phase = CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS; // admits the initial scan
+        ASSERT_TRUE(fullScan(c.type)) << c.type;
+        m_Space->record().Phase = CSpace::P_ACTIVE;
+        CDBQuery rows = CDBAPI().getEventsFS(spaceID(), 100);
+        int count = 0;
+        while (rows.next())
+            ++count;
+        EXPECT_EQ(count, c.oldRowKept ? 2 : 1) << c.type;
+    }
+}
+
+TEST_F(ScannerTest, CompareResultText)
+{
+    CCompareResult empty;
+    EXPECT_EQ(empty.toString(QStringLiteral("Files"), QStringLiteral("L"), QStringLiteral("R")),
+              QStringLiteral("Comparison Result (Files):\nL [Left] <-> [Right] R"));
+    CCompareResult equals;
+    equals.equals = 3;
+    EXPECT_EQ(equals.toString(QStringLiteral("Dirs"), QStringLiteral("L"), QStringLiteral("R")),
+              QStringLiteral("Comparison Result (Dirs):\nL [Left] <-> [Right] R\nEquals[L and R] : 3"));
+}
