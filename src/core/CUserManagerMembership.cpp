@@ -49,6 +49,19 @@ CLoginValues loginValues()
     return values;
 }
 
+// The login's own address-book entry, visible and backed up; 0 on failure.
+quint32 addLocalAddress(CUserManager& manager, quint32 spaceID, const CLoginValues& login)
+{
+    quint32 addressID = 0;
+    if (!manager.addOrUpdateAddress(login.userName, login.regServerName, login.email, CUserManager::eMakeVisible,
+            &addressID, nullptr, true, false)
+        || addressID == 0) {
+        LOG_CRITICAL << "Cannot create local address book entry:" << spaceID << login.userName;
+        return 0;
+    }
+    return addressID;
+}
+
 // The low 32 bits of the registration server's number of this device.
 quint32 loginRegDeviceID()
 {
@@ -148,13 +161,9 @@ bool CUserManager::addLocalUserInactive(quint32 spaceID, const QDateTime& time, 
         return false;
     }
     CSpaceUnlocker unlocker(space);
-    quint32 addressID = 0;
-    if (!addOrUpdateAddress(
-            login.userName, login.regServerName, login.email, eMakeVisible, &addressID, nullptr, true, false)
-        || addressID == 0) {
-        LOG_CRITICAL << "Cannot create local address book entry:" << spaceID << login.userName;
+    const quint32 addressID = addLocalAddress(*this, spaceID, login);
+    if (addressID == 0)
         return false;
-    }
     if (!space->getLocalDeviceGlobalID().isEmpty())
         return true;
     quint32 newUserID = 0;
@@ -182,13 +191,9 @@ bool CUserManager::addLocalUser(
         return false;
     }
     CSpaceUnlocker unlocker(space);
-    quint32 addressID = 0;
-    if (!addOrUpdateAddress(
-            login.userName, login.regServerName, login.email, eMakeVisible, &addressID, nullptr, true, false)
-        || addressID == 0) {
-        LOG_CRITICAL << "Cannot create local address book entry:" << spaceID << login.userName;
+    const quint32 addressID = addLocalAddress(*this, spaceID, login);
+    if (addressID == 0)
         return false;
-    }
     if (!space->setSpaceOwner(0))
         return false;
 

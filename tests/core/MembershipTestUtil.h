@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "EventOutTestUtil.h"
 #include "SpaceStateTestUtil.h"
 #include "UserDirectoryStandIn.h"
 #include "core/CSpaceUser.h"
@@ -123,14 +124,7 @@ protected:
     // The outgoing events of a Space, oldest first.
     static QList<CEvent> eventsOut(quint32 spaceID)
     {
-        QList<CEvent> events;
-        CDBQuery query = CDBAPI().getEventsOut(spaceID, 0);
-        while (query.next()) {
-            CEvent event;
-            EXPECT_TRUE(event.deserialize(query.getByteArray(QStringLiteral("Event"))));
-            events.append(event);
-        }
-        return events;
+        return qmEventsOut(spaceID);
     }
 
     static QList<quint32> eventTypes(quint32 spaceID)

@@ -8,6 +8,7 @@
 
 #include "CSwitchBoard.h"
 #include "CTimeUtil.h"
+#include "EventOutTestUtil.h"
 #include "QmTestDatabase.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
@@ -111,14 +112,7 @@ protected:
     // The outgoing events of the Space, oldest first.
     static QList<CEvent> eventsOut()
     {
-        QList<CEvent> events;
-        CDBQuery query = CDBAPI().getEventsOut(kSpaceID, 0);
-        while (query.next()) {
-            CEvent event;
-            EXPECT_TRUE(event.deserialize(query.getByteArray(QStringLiteral("Event"))));
-            events.append(event);
-        }
-        return events;
+        return qmEventsOut(kSpaceID);
     }
 
     static bool dropEventOutTable()
