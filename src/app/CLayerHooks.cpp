@@ -14,6 +14,7 @@
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CFSVolumeLookup.h"
 #include "system/CFolderDecorationWin.h"
+#include "system/CShellLinkWindows.h"
 #include "transfer/CTransferManager.h"
 
 void CLayerHooks::registerAll()
@@ -34,4 +35,5 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
     CFolderDecorationWin::registerHook();
+    CShellLinkWindows::registerHook();
 }
