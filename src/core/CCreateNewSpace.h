@@ -47,6 +47,14 @@ public:
     bool inviteAutoInviteUsers(quint32 spaceID);
     bool setDatabaseError();
 
+    // ---- Joining and archive Spaces ---------------------------------------------
+    // Joins the Space of an accepted invitation (it starts in its first
+    // phase) or, for an archive record, creates its inactive record.
+    bool acceptInvitation(const CSpaceInfo& info, const CUserContact& profile, bool chooseFreeName, bool unused);
+    // The record of an archived Space: row, creator and inactive local member,
+    // no folder.
+    bool createArchiveSpace(const CSpaceInfo& info, bool unused);
+
     // The Space's root, or beside it the first of "name-2", "name-3", ...
     // that is no folder yet.
     static CPath findFreeSpaceRoot(const CSpace& space);
