@@ -1,0 +1,140 @@
+#include <QMap>
+
+#include "SpaceStateTestUtil.h"
+#include "core/CDiskFreeSpaceCheck.h"
+
+namespace {
+
+// Volumes by path prefix, as the file-system layer would report them.
+class VolumeSpaceStandIn : public IVolumeSpaceProvider
+{
+public:
+    VolumeSpaceStandIn() { IVolumeSpaceProvider::setHook(this); }
+    ~VolumeSpaceStandIn() override { IVolumeSpaceProvider::setHook(nullptr); }
+    VolumeSpaceStandIn(const VolumeSpaceStandIn&) = delete;
+    VolumeSpaceStandIn& operator=(const VolumeSpaceStandIn&) = delete;
+
+    bool query(const CPath& path, CVolumeSpace* space) const override
+    {
+        for (auto it = volumes.cbegin(); it != volumes.cend(); ++it) {
+            if (path.startsWith(CPath(it.key()))) {
+                *space = it.value();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void add(const QString& root, quint64 serial, qint64 total, qint64 free)
+    {
+        CVolumeSpace v;
+        v.rootPath = CPath(root);
+        v.serial = serial;
+        v.totalBytes = total;
+        v.freeBytes = free;
+        volumes.insert(root, v);
+    }
+
+    QMap<QString, CVolumeSpace> volumes;
+};
+
+class DiskFreeSpaceCheckTest : public SpaceStateTest
+{
+protected:
+    QSharedPointer<CSpace> spaceOn(const QString& root, quint32 phase = CSpace::P_ACTIVE)
+    {
+        SpaceStateSeed seed;
+        seed.spaceRoot = root;
+        seed.phase = phase;
+        return makeSpace(seed);
+    }
+
+    static constexpr qint64 MiB = CDiskFreeSpaceCheck::kMiB;
+    static constexpr qint64 GiB = CDiskFreeSpaceCheck::kGiB;
+
+    VolumeSpaceStandIn m_Volumes;
+    CDiskFreeSpaceCheck m_Check;
+};
+
+TEST_F(DiskFreeSpaceCheckTest, SpaceVolumesWarnAndFillByTheirSize)
+{
+    struct Case
+    {
+        const char* name;
+        qint64 total;
+        qint64 free;
+        bool warning;
+        bool full;
+    };
+    const Case cases[] = {
+        {"500 GiB, plenty", 500 * GiB, 600 * MiB, false, false},
+        {"500 GiB, 300 MiB", 500 * GiB, 300 * MiB, true, false},
+        {"500 GiB, 5 MiB", 500 * GiB, 5 * MiB, true, true},
+        {"4 GiB, 150 MiB", 4 * GiB, 150 * MiB, true, false},
+        {"4 GiB, 250 MiB", 4 * GiB, 250 * MiB, false, false},
+        {"512 MiB, 90 MiB", 512 * MiB, 90 * MiB, true, false},
+        {"sizes not available", -1, -1, false, false},
+    };
+    QSharedPointer<CSpace> a = spaceOn(QStringLiteral("/vol/a/Team"));
+    QSharedPointer<CSpace> b = spaceOn(QStringLiteral("/vol/a/Docs"));
+    QSharedPointer<CSpace> archived = spaceOn(QStringLiteral("/vol/a/Old"), CSpace::P_ARCHIVED);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Volumes.volumes.clear();
+        m_Volumes.add(QStringLiteral("/vol/a"), 1, c.total, c.free);
+        bool warnings = false;
+        EXPECT_TRUE(m_Check.check(&warnings));
+        EXPECT_EQ(warnings, c.warning);
+        // Two Spaces on one volume share it and both get the flag.
+        EXPECT_EQ(m_Check.warningVolumes().size(), c.warning ? 1 : 0);
+        EXPECT_EQ((a->getErrorFlags() & CSpace::EF_NoFreeDiskSpace) != 0, c.full);
+        EXPECT_EQ((b->getErrorFlags() & CSpace::EF_NoFreeDiskSpace) != 0, c.full);
+        // Only active Spaces are watched.
+        EXPECT_EQ(archived->getErrorFlags() & CSpace::EF_NoFreeDiskSpace, 0u);
+        EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(true, warnings), c.warning ? 180000 : 300000);
+    }
+}
+
+TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
+{
+    const QString data = settings()->getDataPath().toString();
+    ASSERT_FALSE(data.isEmpty());
+    QSharedPointer<CSpace> space = spaceOn(QStringLiteral("/vol/b/Team"));
+    m_Volumes.add(QStringLiteral("/vol/b"), 2, 500 * GiB, 100 * GiB);
+    struct Case
+    {
+        qint64 total;
+        qint64 free;
+        bool full;
+        bool warning;
+    };
+    const Case cases[] = {
+        {4 * GiB, 50 * MiB, true, true},
+        {4 * GiB, 150 * MiB, false, true},
+        {512 * MiB, 30 * MiB, false, true},
+        {512 * MiB, 15 * MiB, true, true},
+        {4 * GiB, 3 * GiB, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free);
+        m_Volumes.add(data, 3, c.total, c.free);
+        bool warnings = false;
+        EXPECT_TRUE(m_Check.check(&warnings));
+        EXPECT_EQ(warnings, c.warning);
+        EXPECT_EQ(m_Check.isDataVolumeFull(), c.full);
+        EXPECT_EQ((space->getErrorFlags() & CSpace::EF_DataVolumeFull) != 0, c.full);
+        // The Space's own volume is fine.
+        EXPECT_EQ(space->getErrorFlags() & CSpace::EF_NoFreeDiskSpace, 0u);
+    }
+}
+
+TEST_F(DiskFreeSpaceCheckTest, NothingToWatchIsNoWarning)
+{
+    bool warnings = true;
+    EXPECT_TRUE(m_Check.check(&warnings));
+    EXPECT_FALSE(warnings);
+    EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(true, false), 300000);
+    EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(false, false), 120000);
+}
+
+} // namespace
