@@ -1,4 +1,14 @@
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QMap>
+
+#include "QmUnprivileged.h"
 
 #include "SpaceStateTestUtil.h"
 #include "core/CDiskFreeSpaceCheck.h"
@@ -135,6 +145,48 @@ TEST_F(DiskFreeSpaceCheckTest, NothingToWatchIsNoWarning)
     EXPECT_FALSE(warnings);
     EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(true, false), 300000);
     EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(false, false), 120000);
+}
+
+// A real 20 MiB RAM volume, mounted in a child's own mount namespace: the
+// system's own figures raise and clear the full state of its Space.
+TEST(DiskFreeSpaceRealVolume, ARamVolumeFillsAndEmpties)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root; the thresholds are covered with a volume stand-in";
+    QmTestDir dir;
+    const QString mountPoint = dir.filePath(QStringLiteral("ram"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QmChildResult child = qmRunForked([&]() -> QString {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("skip: no mount namespace");
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("skip: mounts stay shared");
+        if (::mount("qmtest", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=20m") != 0)
+            return QStringLiteral("skip: no tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
+        if (!QDir().mkpath(mountPoint + QStringLiteral("/Team")))
+            return QStringLiteral("cannot make the Space folder");
+        QSharedPointer<CSpace> space = QSharedPointer<CSpace>::create(9901);
+        space->record().SpaceRoot = CPath(mountPoint + QStringLiteral("/Team"));
+        space->record().Phase = CSpace::P_ACTIVE;
+        spaceManager()->addSpace(space);
+        CDiskFreeSpaceCheck check;
+        bool warnings = false;
+        // 20 MiB in all: below the warning line, above the full one.
+        if (!check.check(&warnings) || !warnings || (space->getErrorFlags() & CSpace::EF_NoFreeDiskSpace))
+            return QStringLiteral("empty volume: not just a warning");
+        const QString filler = mountPoint + QStringLiteral("/filler");
+        if (!qmWriteFile(filler, QByteArray(14 * 1048576, 'x')))
+            return QStringLiteral("cannot fill the volume");
+        if (!check.check(&warnings) || !(space->getErrorFlags() & CSpace::EF_NoFreeDiskSpace))
+            return QStringLiteral("full volume: no flag");
+        QFile::remove(filler);
+        if (!check.check(&warnings) || (space->getErrorFlags() & CSpace::EF_NoFreeDiskSpace))
+            return QStringLiteral("emptied volume: flag stays");
+        return QString();
+    });
+    if (child.message.startsWith(QLatin1String("skip:")))
+        GTEST_SKIP() << child.message.toStdString();
+    EXPECT_TRUE(child.succeeded()) << child.exitCode << " " << child.message.toStdString();
 }
 
 } // namespace
