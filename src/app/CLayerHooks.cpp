@@ -18,6 +18,7 @@
 #include "sync/CFolderWatchHook.h"
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
+#include "system/CShellLinkWindows.h"
 #include "transfer/CTransferManager.h"
 
 void CLayerHooks::registerAll()
@@ -38,6 +39,7 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
     CFolderDecorationWin::registerHook();
+    CShellLinkWindows::registerHook();
     // sync
     CArchiveManager::registerHook();
     CWorkingCacheManager::registerHook();

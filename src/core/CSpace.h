@@ -25,6 +25,7 @@ class CSpaceRecord;
 class CSpaceTask;
 class CSpaceUser;
 class CTaskCoordinator;
+class QXmlStreamWriter;
 struct CDeviceMember;
 
 // One Space of the current login in memory: its tbl_space row with members,
@@ -340,6 +341,9 @@ public:
     QString getCreatorName(bool displayName) const;
     QString getOwnerName(bool displayName) const;
     QString getCreatorRegServerName() const;
+    // The children of a "Space" element of backups and key parcels, without
+    // the element's own tags; read back by CSpaceInfo::readFromXml.
+    void writeSpaceInfo(QXmlStreamWriter& writer) const;
     // Visibility mode for addresses first met in this Space.
     int getAddressFlagRequest() const;
     // The device of an event's sender; creates the member's default device

@@ -10,6 +10,7 @@
 #include "core/CHistory.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
+#include "core/CSpacePhaseTask.h"
 #include "core/CSpaceStubTask.h"
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
@@ -73,7 +74,7 @@ bool CSpaceIterator::next(QSharedPointer<CSpace>& ref, int lockType, const char*
 // ---- Construction
 
 CSpaceManager::CSpaceManager()
-    : m_PhaseTask(std::make_unique<CStubTask>(21, QStringLiteral("CSpacePhaseTask")))
+    : m_PhaseTask(std::make_unique<CSpacePhaseTask>())
     , m_MultiLogTask(std::make_unique<CStubTask>(34, QStringLiteral("CMultiGetLogTask")))
 {
     CSwitchBoard* hub = CSwitchBoard::instance();

@@ -67,6 +67,10 @@ public:
     QList<quint32> getSpaceIDs() const;
     void forgetSpace(quint32 spaceID);
     void moveSpaceToDeleted(quint32 spaceID);
+    // Clears a Space's content rows after its phase work: a kept row goes to
+    // P_INIT_RECOVER (recover) or P_ARCHIVED, any other row is marked deleted
+    // and the Space leaves the active map.
+    bool removeLocalSpaceData(quint32 spaceID, bool keepRow, bool recover, bool deletePackages, bool spaceGone);
     // Registers a Space object built without a row (tests of the task
     // machinery) and takes it out again.
     void addSpace(const QSharedPointer<CSpace>& space);

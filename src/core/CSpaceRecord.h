@@ -74,6 +74,14 @@ public:
     // File-system type numbers of the volumes of SpaceRoot and PreviousSpaceRoot.
     std::atomic<int> RootVolumeType{0};
     std::atomic<int> PreviousRootVolumeType{0};
+    // Kept by the phase task in memory only: how far a server deletion got
+    // (0 nothing, 1 deleted on the server, 2 members told, 3 left on the
+    // registration server) and how often a folder removal failed, so that
+    // the next attempt escalates.
+    std::atomic<quint32> ServerDeleteStep{0};
+    std::atomic<int> TransferInRemoveFailures{0};
+    std::atomic<int> TransferOutRemoveFailures{0};
+    std::atomic<int> SpaceFolderRemoveFailures{0};
 
     // File statistics: count and size of files, of local files, of all versions.
     qint64 FileCount = 0;

@@ -14,4 +14,6 @@ public:
     virtual ~IFolderDecorationHook() = default;
 
     virtual bool decorate(const CPath& folder, int kind) = 0;
+    // Takes the icon away again; a folder without one counts as done.
+    virtual bool resetDecoration(const CPath& folder) = 0;
 };

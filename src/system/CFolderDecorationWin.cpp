@@ -157,6 +157,7 @@ class CFolderDecorationHook final : public IFolderDecorationHook
 {
 public:
     bool decorate(const CPath& folder, int kind) override { return CFolderDecorationWin().setDecoration(folder, kind); }
+    bool resetDecoration(const CPath& folder) override { return CFolderDecorationWin().resetDecoration(folder); }
 };
 } // namespace
 

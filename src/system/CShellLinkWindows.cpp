@@ -8,6 +8,7 @@
 
 #include "CGlobal.h"
 #include "CShellGlobalWindows.h"
+#include "core/IFolderShortcutHook.h"
 
 namespace {
 
@@ -86,7 +87,8 @@ bool CShellLinkWindows::writeBookmark(const CPath& fileName)
 {
     const CPath bookmarks = CShellGlobalWindows::getBookmarksFilePath();
     const QByteArray url = QUrl::fromLocalFile(m_Target.toString()).toEncoded();
-    const QByteArray line = url + ' ' + shellLinkName(fileName).toUtf8();
+    const QByteArray label = shellLinkName(fileName).toUtf8();
+    const QByteArray line = url + ' ' + label;
 
     QByteArray content;
     bool replaced = false;
@@ -96,8 +98,11 @@ bool CShellLinkWindows::writeBookmark(const CPath& fileName)
         for (const QByteArray& old : lines) {
             if (old.isEmpty())
                 continue;
-            // A bookmark of the same target is replaced in place.
-            if (old == url || old.startsWith(url + ' ')) {
+            // A bookmark of the same target or of the same name (a shortcut
+            // to an earlier folder) is replaced in place.
+            const int space = old.indexOf(' ');
+            const bool sameName = space > 0 && old.mid(space + 1) == label;
+            if (old == url || old.startsWith(url + ' ') || sameName) {
                 if (!replaced)
                     content += line + '\n';
                 replaced = true;
@@ -146,4 +151,25 @@ bool CShellLinkWindows::writeDesktopEntry(const CPath& fileName)
         return false;
     }
     return true;
+}
+
+namespace {
+class CFolderShortcutHook final : public IFolderShortcutHook
+{
+public:
+    CPath linksFolder() const override { return CShellGlobalWindows::getLinksFolderPath(); }
+    bool createShortcut(const CPath& shortcutFile, const CPath& target, const CPath& iconPath) override
+    {
+        CShellLinkWindows link;
+        link.setTarget(target);
+        link.setIconPath(iconPath);
+        return link.createShortCut(shortcutFile);
+    }
+};
+} // namespace
+
+void CShellLinkWindows::registerHook()
+{
+    static CFolderShortcutHook* const s_Hook = new CFolderShortcutHook();
+    IFolderShortcutHook::setHook(s_Hook);
 }

@@ -140,6 +140,19 @@ TEST_F(SystemShellTest, TheLinksFolderShortcutIsABookmarkLine)
     EXPECT_EQ(qmReadFile(bookmarks), expected);
 }
 
+TEST_F(SystemShellTest, ABookmarkOfTheSameNameToAnEarlierFolderIsReplaced)
+{
+    const QString spaces = m_Dir.filePath(QStringLiteral("New Spaces"));
+    QDir().mkpath(spaces);
+    const QString bookmarks = CShellGlobalWindows::getBookmarksFilePath().toString();
+    ASSERT_TRUE(qmWriteFile(bookmarks, "file:///old/Spaces Spaces\nfile:///other Other\n"));
+    CShellLinkWindows link;
+    link.setTarget(CPath(spaces));
+    ASSERT_TRUE(
+        link.createShortCut(CPath(CShellGlobalWindows::getLinksFolderPath()).append(QStringLiteral("Spaces.lnk"))));
+    EXPECT_EQ(qmReadFile(bookmarks), QUrl::fromLocalFile(spaces).toEncoded() + " Spaces\nfile:///other Other\n");
+}
+
 TEST(SystemFolderDecoration, DecoratingKeepsTheFoldersTimes)
 {
     QmTestDir dir;

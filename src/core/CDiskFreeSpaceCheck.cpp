@@ -1,0 +1,214 @@
+#include "core/CDiskFreeSpaceCheck.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <QFile>
+#include <QMutexLocker>
+
+#include "CGlobal.h"
+#include "CSettings.h"
+#include "CSingleton.h"
+#include "CSwitchBoard.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
+#include "core/IVolumeLookup.h"
+
+bool IVolumeSpaceProvider::lookUp(const CPath& path, CVolumeSpace* space)
+{
+    if (const IVolumeSpaceProvider* provider = hook())
+        return provider->query(path, space);
+    const QByteArray native = QFile::encodeName(path.toString());
+    struct statvfs vfs {};
+    struct stat st {};
+    if (path.isEmpty() || ::statvfs(native.constData(), &vfs) != 0 || ::stat(native.constData(), &st) != 0)
+        return false;
+    const VolumeFacts facts = VolumeLookup::volumeFacts(path);
+    space->rootPath = facts.rootPath.isEmpty() ? path : facts.rootPath;
+    space->serial = quint64(st.st_dev);
+    space->totalBytes = qint64(vfs.f_blocks) * qint64(vfs.f_frsize);
+    space->freeBytes = qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+    return true;
+}
+
+// ---- Task
+
+CDiskFreeSpaceCheckTask::CDiskFreeSpaceCheckTask(CDiskFreeSpaceCheck* checker)
+    : CTask(7, QStringLiteral("CDiskFreeSpaceCheckTask"), QString())
+    , m_Checker(checker)
+{
+}
+
+qint64 CDiskFreeSpaceCheckTask::nextInterval(bool ok, bool hasWarnings)
+{
+    if (!ok)
+        return 120000;
+    return hasWarnings ? 180000 : 300000;
+}
+
+void CDiskFreeSpaceCheckTask::performTask()
+{
+    if (!m_Checker) {
+        KX_ASSERT(m_Checker);
+        return;
+    }
+    if (!checkRunnable(false, false, true))
+        return;
+    bool hasWarnings = false;
+    const bool ok = m_Checker->check(&hasWarnings);
+    scheduleIn(nextInterval(ok, hasWarnings));
+}
+
+// ---- Checker
+
+CDiskFreeSpaceCheck::CDiskFreeSpaceCheck()
+    : m_Task(this)
+{
+    const bool connect_result = connect(this, &CDiskFreeSpaceCheck::diskFreeSpaceWarningsChanged,
+        CSwitchBoard::instance(), &CSwitchBoard::diskFreeSpaceWarningsChanged, Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
+}
+
+CDiskFreeSpaceCheck::~CDiskFreeSpaceCheck() = default;
+
+qint64 CDiskFreeSpaceCheck::spaceFullBelow(qint64)
+{
+    return 10 * kMiB;
+}
+
+qint64 CDiskFreeSpaceCheck::spaceWarningBelow(qint64 totalBytes)
+{
+    if (totalBytes < kGiB)
+        return 100 * kMiB;
+    return totalBytes < 10 * kGiB ? 200 * kMiB : 500 * kMiB;
+}
+
+qint64 CDiskFreeSpaceCheck::dataFullBelow(qint64 totalBytes)
+{
+    return totalBytes < kGiB ? 20 * kMiB : 100 * kMiB;
+}
+
+qint64 CDiskFreeSpaceCheck::dataWarningBelow(qint64 totalBytes)
+{
+    return spaceWarningBelow(totalBytes);
+}
+
+QMap<quint64, CVolumeSpace> CDiskFreeSpaceCheck::warningVolumes() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_WarningVolumes;
+}
+
+bool CDiskFreeSpaceCheck::isDataVolumeFull() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_DataVolumeFull;
+}
+
+bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_SpaceLookUp.clear();
+    m_SpaceVolumes.clear();
+    m_WarningVolumes.clear();
+    m_AppDataVolume = CVolumeSpace();
+    if (!IVolumeSpaceProvider::lookUp(settings()->getDataPath(), &m_AppDataVolume))
+        m_AppDataVolume = CVolumeSpace();
+    for (quint32 id : spaceManager()->getSpaceIDs()) {
+        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
+        if (!space || !CSpace::isActivePhase(space->getPhase()))
+            continue;
+        CVolumeSpace volume;
+        if (!IVolumeSpaceProvider::lookUp(space->getSpaceRoot(), &volume) || volume.rootPath.isEmpty())
+            continue;
+        if (!m_SpaceVolumes.contains(volume.serial))
+            m_SpaceVolumes.insert(volume.serial, volume);
+        m_SpaceLookUp.insert(volume.serial, id);
+    }
+
+    bool ok = true;
+    if (!m_AppDataVolume.rootPath.isEmpty() && m_SpaceVolumes.contains(m_AppDataVolume.serial))
+        ok = checkSpaceVolume(m_SpaceVolumes.value(m_AppDataVolume.serial)) && ok;
+    if (!m_AppDataVolume.rootPath.isEmpty())
+        checkDataVolume(m_AppDataVolume);
+    for (auto it = m_SpaceVolumes.cbegin(); it != m_SpaceVolumes.cend(); ++it) {
+        if (!m_AppDataVolume.rootPath.isEmpty() && it.key() == m_AppDataVolume.serial)
+            continue;
+        ok = checkSpaceVolume(it.value()) && ok;
+    }
+    if (hasWarnings)
+        *hasWarnings = !m_WarningVolumes.isEmpty();
+    emit diskFreeSpaceWarningsChanged();
+    return ok;
+}
+
+bool CDiskFreeSpaceCheck::checkSpaceVolume(const CVolumeSpace& volume)
+{
+    if (!m_SpaceVolumes.contains(volume.serial) || !m_SpaceLookUp.contains(volume.serial)) {
+        KX_ASSERT(m_SpaceVolumes.contains(volume.serial));
+        return false;
+    }
+    bool full = false;
+    if (volume.totalBytes != -1 && volume.freeBytes != -1) {
+        if (volume.freeBytes < spaceFullBelow(volume.totalBytes)) {
+            m_WarningVolumes.insert(volume.serial, volume);
+            full = true;
+        } else if (volume.freeBytes < spaceWarningBelow(volume.totalBytes)) {
+            m_WarningVolumes.insert(volume.serial, volume);
+        }
+    }
+    setSpaceVolumeFull(volume.serial, full);
+    return true;
+}
+
+void CDiskFreeSpaceCheck::setSpaceVolumeFull(quint64 serial, bool full)
+{
+    for (quint32 id : m_SpaceLookUp.values(serial)) {
+        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
+        if (!space)
+            continue;
+        if (full)
+            space->setErrorFlag(CSpace::EF_NoFreeDiskSpace);
+        else
+            space->clearErrorFlag(CSpace::EF_NoFreeDiskSpace);
+    }
+}
+
+void CDiskFreeSpaceCheck::checkDataVolume(const CVolumeSpace& volume)
+{
+    // The working cache may still fill room on this volume; until its manager
+    // is here that room is 0.
+    const qint64 cacheRoom = 0;
+    const qint64 freeBytes = volume.freeBytes - cacheRoom;
+    if (volume.totalBytes == -1 || volume.freeBytes == -1) {
+        setDataVolumeFull(false);
+        return;
+    }
+    if (freeBytes < dataFullBelow(volume.totalBytes)) {
+        m_WarningVolumes.insert(volume.serial, volume);
+        setDataVolumeFull(true);
+    } else if (freeBytes < dataWarningBelow(volume.totalBytes)) {
+        m_WarningVolumes.insert(volume.serial, volume);
+        setDataVolumeFull(false);
+    } else {
+        setDataVolumeFull(false);
+    }
+}
+
+void CDiskFreeSpaceCheck::setDataVolumeFull(bool full)
+{
+    if (full == m_DataVolumeFull)
+        return;
+    m_DataVolumeFull = full;
+    for (quint32 id : spaceManager()->getSpaceIDs()) {
+        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
+        if (!space)
+            continue;
+        if (full)
+            space->setErrorFlag(CSpace::EF_DataVolumeFull);
+        else
+            space->clearErrorFlag(CSpace::EF_DataVolumeFull);
+    }
+}
+
+QM_DEFINE_SINGLETON(CDiskFreeSpaceCheck, diskFreeSpaceCheck)

@@ -1,0 +1,205 @@
+#include <QDir>
+#include <QFileInfo>
+
+#include "SpaceCreationTestUtil.h"
+#include "core/CSpacePhaseTask.h"
+#include "core/CSpaceRecord.h"
+#include "core/ISpaceNotices.h"
+
+namespace {
+
+// The registration server's side of a deletion: notices to members and the
+// local user's leave, scripted to fail a given number of times.
+class SpaceNoticesStandIn : public ISpaceNotices
+{
+public:
+    SpaceNoticesStandIn() { ISpaceNotices::setHook(this); }
+    ~SpaceNoticesStandIn() override { ISpaceNotices::setHook(nullptr); }
+    SpaceNoticesStandIn(const SpaceNoticesStandIn&) = delete;
+    SpaceNoticesStandIn& operator=(const SpaceNoticesStandIn&) = delete;
+
+    bool sendSpaceDeleted(quint32, const QString& userName, const QString&) override
+    {
+        if (failDeletedNotices > 0) {
+            --failDeletedNotices;
+            return false;
+        }
+        told << userName;
+        return true;
+    }
+    bool sendKickUser(quint32 spaceID) override
+    {
+        left << spaceID;
+        return true;
+    }
+
+    int failDeletedNotices = 0;
+    QStringList told;
+    QList<quint32> left;
+};
+
+class SpacePhaseTaskTest : public SpaceCreationTest
+{
+protected:
+    QString spaceFolder(const QString& name) const { return spacesFolder() + QLatin1Char('/') + name; }
+
+    // A Space in the phase whose folder holds a file.
+    QSharedPointer<CSpace> spaceIn(quint32 phase, const QString& root, bool withFile = true)
+    {
+        if (withFile) {
+            EXPECT_TRUE(qmWriteFile(root + QStringLiteral("/file.txt"), "content"));
+        }
+        SpaceStateSeed seed;
+        seed.phase = phase;
+        seed.spaceRoot = root;
+        return makeSpace(seed);
+    }
+
+    static quint32 storedPhase(quint32 id) { return column(id, "Phase").toUInt() & 0xFFFFu; }
+
+    CSpacePhaseTask m_Task;
+    SpaceNoticesStandIn m_Notices;
+};
+
+TEST_F(SpacePhaseTaskTest, LeavingPhasesEndArchivedOrDeletedWithTheFolderAsTheyAsk)
+{
+    struct Case
+    {
+        quint32 phase;
+        quint32 next;
+        bool folderKept;
+    };
+    const Case cases[] = {
+        {CSpace::P_USER_LEFT_ARCHIVE, CSpace::P_ARCHIVED, true},
+        {CSpace::P_USER_LEFT_ARCHIVE_DELINFS, CSpace::P_ARCHIVED, false},
+        {CSpace::P_CANCEL_JOINING, CSpace::P_ARCHIVED, false},
+        {CSpace::P_USER_LEFT_DELETE, CSpace::P_DELETED, true},
+        {CSpace::P_USER_LEFT_DELETE_DELINFS, CSpace::P_DELETED, false},
+        {CSpace::P_SERVER_DELETED, CSpace::P_DELETED, true},
+        {CSpace::P_SERVER_DELETED_DELINFS, CSpace::P_DELETED, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase);
+        const QString root = spaceFolder(QStringLiteral("Space%1").arg(c.phase));
+        QSharedPointer<CSpace> space = spaceIn(c.phase, root);
+        const quint32 id = space->getSpaceID();
+        EXPECT_TRUE(m_Task.runPhase(space));
+        EXPECT_EQ(storedPhase(id), c.next);
+        EXPECT_EQ(space->getPhase(), c.next);
+        EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/file.txt")), c.folderKept);
+        if (c.folderKept && c.next == CSpace::P_ARCHIVED) {
+            EXPECT_EQ(space->getPreviousSpaceRoot(), CPath(root));
+        }
+        // A deleted Space leaves the active map.
+        EXPECT_EQ(spaceManager()->getSpaceIDs().contains(id), c.next != CSpace::P_DELETED);
+    }
+    EXPECT_TRUE(m_Host.deletes.isEmpty());
+}
+
+TEST_F(SpacePhaseTaskTest, AKickedMembersFolderIsKeptAsABackup)
+{
+    const QString root = spaceFolder(QStringLiteral("Docs"));
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_KICKED_DELETE_DELINFS, root);
+    EXPECT_TRUE(m_Task.runPhase(space));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_DELETED));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_EQ(qmReadFile(spaceFolder(QStringLiteral("Docs_backup/file.txt"))), QByteArray("content"));
+}
+
+TEST_F(SpacePhaseTaskTest, RecoveringIntoTheSameFolderBacksItUpUnderTheNextFreeName)
+{
+    const QString root = spaceFolder(QStringLiteral("Docs"));
+    ASSERT_TRUE(QDir().mkpath(spaceFolder(QStringLiteral("Docs_backup"))));
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_RECOVER_BACKUPFS, root);
+    EXPECT_TRUE(m_Task.runPhase(space));
+    const CPath backup(spaceFolder(QStringLiteral("Docs_backup_2")));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_INIT_RECOVER));
+    EXPECT_EQ(space->getPreviousSpaceRoot(), backup);
+    EXPECT_TRUE(QFileInfo::exists(backup.toString() + QStringLiteral("/file.txt")));
+}
+
+TEST_F(SpacePhaseTaskTest, ServerDeletionIsAskedOnceAndMembersAreToldAgainUntilTheyHeard)
+{
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_DELETE_SERVER_DELINFS, spaceFolder(QStringLiteral("Gone")));
+    insertMember(space->getSpaceID(), QStringLiteral("bob"), 0x541, CSpaceUser::U_ACTIVE);
+    ASSERT_TRUE(space->loadMembers());
+    m_Notices.failDeletedNotices = 1;
+
+    EXPECT_FALSE(m_Task.runPhase(space));
+    EXPECT_EQ(m_Host.deletes.size(), 1);
+    EXPECT_EQ(space->record().ServerDeleteStep.load(), 1u);
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_DELETE_SERVER_DELINFS));
+
+    EXPECT_TRUE(m_Task.runPhase(space));
+    EXPECT_EQ(m_Host.deletes.size(), 1); // not deleted on the server again
+    EXPECT_EQ(m_Notices.told, QStringList({"bob"}));
+    EXPECT_EQ(m_Notices.left, QList<quint32>({space->getSpaceID()}));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_DELETED));
+    EXPECT_FALSE(QFileInfo::exists(spaceFolder(QStringLiteral("Gone"))));
+}
+
+TEST_F(SpacePhaseTaskTest, ASpaceTheServerNoLongerHasCountsAsDeletedThere)
+{
+    struct Case
+    {
+        const char* name;
+        quint32 status;
+        int network;
+        bool done;
+    };
+    const Case cases[] = {
+        {"already gone", ATransfer::HS_SpaceDeleted, 0, true},
+        {"not found", ATransfer::HS_NotFound, 0, true},
+        {"refused", ATransfer::HS_AccessDenied, 0, false},
+        {"dropped connection", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Host.deleteResult = ATransfer();
+        m_Host.deleteResult.hostStatus = c.status;
+        m_Host.deleteResult.networkErrorKind = c.network;
+        QSharedPointer<CSpace> space = spaceIn(CSpace::P_DELETE_SERVER, spaceFolder(QString::fromLatin1(c.name)));
+        EXPECT_EQ(m_Task.runPhase(space), c.done);
+        EXPECT_EQ(storedPhase(space->getSpaceID()), c.done ? uint(CSpace::P_DELETED) : uint(CSpace::P_DELETE_SERVER));
+        // The folder stays in this phase either way.
+        EXPECT_TRUE(QFileInfo::exists(spaceFolder(QString::fromLatin1(c.name)) + QStringLiteral("/file.txt")));
+    }
+}
+
+TEST_F(SpacePhaseTaskTest, GuardedRootsSurviveTheirSpacesDeletion)
+{
+    QSharedPointer<CSpace> inner = spaceIn(CSpace::P_ACTIVE, spaceFolder(QStringLiteral("Team/Inner")));
+    // A Space whose recorded folder is the Spaces folder itself.
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_USER_LEFT_DELETE_DELINFS, spacesFolder(), false);
+    EXPECT_TRUE(m_Task.runPhase(space));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_DELETED));
+    EXPECT_TRUE(QFileInfo::exists(spaceFolder(QStringLiteral("Team/Inner/file.txt"))));
+}
+
+TEST_F(SpacePhaseTaskTest, AJoinedSpaceIsInitialisedAndMovesOn)
+{
+    for (bool snapshot : {false, true}) {
+        SCOPED_TRACE(snapshot);
+        LifecycleSettingGuard load(ESetting::EnableLoadSnapshot, snapshot);
+        const QString root = spaceFolder(snapshot ? QStringLiteral("Snap") : QStringLiteral("Plain"));
+        QSharedPointer<CSpace> space = spaceIn(CSpace::P_INIT_JOIN, root, false);
+        EXPECT_TRUE(m_Task.runPhase(space));
+        EXPECT_EQ(storedPhase(space->getSpaceID()),
+            snapshot ? uint(CSpace::P_JOINING_FROM_SNAPSHOT) : uint(CSpace::P_JOINING));
+        EXPECT_TRUE(QFileInfo(root).isDir());
+        EXPECT_EQ(rowCount("tbl_file", QStringLiteral("SpaceID = %1").arg(space->getSpaceID())), 1);
+    }
+}
+
+TEST_F(SpacePhaseTaskTest, ARunComesBackSoonerWhileWorkRemains)
+{
+    m_Host.deleteResult.hostStatus = ATransfer::HS_Unavailable;
+    spaceIn(CSpace::P_DELETE_SERVER, spaceFolder(QStringLiteral("Busy")));
+    EXPECT_TRUE(m_Task.runOverSpaces(false));
+    EXPECT_EQ(CSpacePhaseTask::nextInterval(true), 120000);
+    m_Host.deleteResult = ATransfer();
+    EXPECT_FALSE(m_Task.runOverSpaces(false));
+    EXPECT_EQ(CSpacePhaseTask::nextInterval(false), 300000);
+}
+
+} // namespace
