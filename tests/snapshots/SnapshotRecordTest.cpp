@@ -1,5 +1,6 @@
 #include <QDataStream>
 #include <gtest/gtest.h>
+#include <random>
 
 #include "QmLogCapture.h"
 #include "SnapshotTestUtil.h"
@@ -196,6 +197,49 @@ TEST(SnapshotRecord, EveryCutInsideARecordIsCorrupted)
         SCOPED_TRACE(length);
         const CSnapshotData cut = snapshotLoaded(bytes.left(length));
         EXPECT_EQ(cut.getType(), length < 4 ? quint32(T::SDT_EndOfStream) : quint32(T::SDT_Corrupted));
+    }
+}
+
+// Damaged copies of sound records, made by a fixed random sequence: each
+// loads or ends in one of the reader's results, and every record that loads
+// is written and read back with its type.
+TEST(SnapshotRecord, DamagedRecordsNeverBreakTheReader)
+{
+    CSnapshotData meta(T::SDT_SpaceMetaData);
+    meta.spaceMeta.setSpaceMetaData(QStringLiteral("name"), QStringLiteral("value"));
+    CSnapshotData file(T::SDT_FileData);
+    file.file.setFilePath(QStringLiteral("/Docs/"));
+    file.file.setFileName(QStringLiteral("a.txt"));
+    file.file.setFileID(7);
+    const QByteArray sound = snapshotStored(recordFullVersion()) + snapshotStored(meta) + snapshotStored(file);
+    std::mt19937 random(4711);
+    QmLogCapture log;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = sound;
+        const int changes = 1 + int(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const int at = int(random() % quint32(bytes.size()));
+            switch (random() % 3) {
+            case 0: bytes[at] = char(random()); break;
+            case 1: bytes.truncate(at); break;
+            default: bytes.insert(at, char(random() % 2 ? 0xFF : 0x00)); break;
+            }
+            if (bytes.isEmpty())
+                break;
+        }
+        QDataStream stream(bytes);
+        CSnapshotData record;
+        for (int n = 0; n < 16; ++n) {
+            record.load(stream);
+            const quint32 type = record.getType();
+            if (type == T::SDT_EndOfStream || type == T::SDT_Upgrade || type == T::SDT_Corrupted)
+                break;
+            if (!record.hasValidType())
+                continue;
+            const QByteArray again = snapshotStored(record);
+            ASSERT_FALSE(again.isEmpty());
+            ASSERT_EQ(snapshotLoaded(again).getType(), type);
+        }
     }
 }
 

@@ -267,6 +267,8 @@ TEST_F(SnapshotSpaceTest, HostileFilesFailWithoutPartialRows)
     CSnapshotData laterParent(version);
     laterParent.version.setVersionID(90002);
     laterParent.version.setParentVersionID(90003);
+    CSnapshotData extraMeta(T::SDT_SpaceMetaData);
+    extraMeta.spaceMeta.setSpaceMetaData(QStringLiteral("extra"), QStringLiteral("1"));
     CSnapshotData longText(T::SDT_HistoryData);
     longText.history.setHistoryID(90004);
     longText.history.setHistorySubject(QString(70000, QLatin1Char('x')));
@@ -287,7 +289,9 @@ TEST_F(SnapshotSpaceTest, HostileFilesFailWithoutPartialRows)
         {"over-long name", withFile(QStringLiteral("/Docs/"), QString(300, QLatin1Char('n')))},
         {"over-long text", good + snapshotStored(longText)},
         {"version whose parent comes later", good + snapshotStored(laterParent)},
-        {"corrupted record", good + SnapshotBytes().head(64539).end().bytes() + snapshotStored(file)},
+        // A reader result as a record type leaves the stream right before a
+        // sound record: only failing here keeps it from loading.
+        {"corrupted record", QByteArray(good).append(SnapshotBytes().u32(64539).bytes()).append(snapshotStored(extraMeta))},
         {"cut file", good.left(good.size() - 3)},
     };
     QmLogCapture log;
