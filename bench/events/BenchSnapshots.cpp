@@ -97,8 +97,9 @@ private:
         quint32 user = 0;
         quint32 device = 0;
         api.insertUser(space, address, 2, QDateTime::currentDateTimeUtc(), 0xFFF, &user);
-        api.insertDevice(user, QString::fromLatin1(globalID.left(8)) + QStringLiteral("DEVICE"), 2, 1,
-                         QDateTime::currentDateTimeUtc(), 1, QStringLiteral("bench"), QStringLiteral("linux"), &device);
+        api.insertDeviceWithTimes(user, QString::fromLatin1(globalID.left(8)) + QStringLiteral("DEVICE"), 2, 1,
+                                  QDateTime::currentDateTimeUtc(), QDateTime(), QDateTime(), QDateTime(), 1,
+                                  QStringLiteral("bench"), QStringLiteral("linux"), &device);
         api.setSpaceColumn(space, QStringLiteral("SpaceCreator"), user);
         api.setSpaceColumn(space, QStringLiteral("SpaceOwner"), user);
         api.setSpaceColumn(space, QStringLiteral("LocalUser"), user);
@@ -197,6 +198,13 @@ void BM_SnapshotLoad(benchmark::State& state)
     CPath targetFile = targetDir;
     targetFile.append(QString::fromLatin1(stored.getSnapshotID()));
     QFile::copy(stored.getFilePath().toString(), targetFile.toString());
+    // File and version global IDs are unique in a database: the source's rows
+    // go, as if the target were another device.
+    for (const char* table : {"tbl_file", "tbl_version"}) {
+        CDBQuery wipe = CDBQuery::makeCachedQuery(QStringLiteral("DELETE FROM %1 WHERE SpaceID = ?").arg(QLatin1String(table)));
+        wipe.bind(0, world.source()->getSpaceID());
+        wipe.execute();
+    }
     const long before = benchPeakRssKiB();
     for (auto _ : state) {
         CSnapshot snapshot(world.target());
