@@ -420,6 +420,10 @@ public:
     bool repairSpaceModes();
     CDBQuery runPragma(const QString& text, bool* ok = nullptr);
 
+    // ---- Rows of a snapshot load (definitions in CDBAPISnapshotRows.cpp).
+    // The Space meta rows of one type.
+    bool deleteSpaceMetaOfType(quint32 spaceId, int type);
+
 private:
     bool setColumnOfTable(const QString& sqlTemplate, quint32 id, const QString& column, const QVariant& value);
     // A page of rows in ascending order of an ID column: " AND <id> > ?" after

@@ -1,0 +1,155 @@
+#include "snapshots/CSnapshotData.h"
+
+#include <QtEndian>
+
+#include "CGlobal.h"
+
+CSnapshotData::CSnapshotData(SnapshotDataType type)
+    : m_Type(type)
+{ }
+
+CSnapshotData::CSnapshotData(const CSnapshotData& other)
+    : CStreamer<CSnapshotDataAttribute, Key>(other)
+    , CSnapshotDataType()
+    , m_Type(other.m_Type)
+{ }
+
+// The views keep pointing to this record: only data is copied.
+CSnapshotData& CSnapshotData::operator=(const CSnapshotData& other)
+{
+    if (this == &other)
+        return *this;
+    CStreamer<CSnapshotDataAttribute, Key>::operator=(other);
+    m_Type = other.m_Type;
+    return *this;
+}
+
+CSnapshotData::~CSnapshotData() = default;
+
+bool CSnapshotData::isValidValueType(int key, int typeId) const
+{
+    return isValidSnapshotValueType(key, typeId);
+}
+
+bool CSnapshotData::store(QDataStream& stream)
+{
+    m_StreamError = false;
+    storeUInt32(stream, m_Type);
+    storeUInt32(stream, SDF_None);
+    if (m_StreamError)
+        return false;
+
+    const ::CValueMap& values = valueMap();
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int key = it.key();
+        if (!CSnapshotDataAttributes::isKnownKey(key)) {
+            LOG_CRITICAL << QStringLiteral("Attribute key is unknown, AttributeKey: %1").arg(key);
+            m_StreamError = true;
+            break;
+        }
+        const int type = CSnapshotDataAttributes::typeOfKey(key);
+        if (type < AT_Bool_False || type > AT_MetaData) {
+            LOG_CRITICAL << QStringLiteral("Type of attribute is unknown, AttributeKey: %1, AttributeType: %2")
+                                .arg(snapshotDataKeyToString(key))
+                                .arg(type);
+            m_StreamError = true;
+            break;
+        }
+        const QVariant& value = it.value();
+        if (!value.isValid() || value.isNull() || isEmptyAttributeValue(type, value))
+            continue;
+        char entry[3];
+        qToLittleEndian(quint16(key), entry);
+        entry[2] = char(CSnapshotDataAttributes::flagOfKey(key));
+        storeData(stream, entry, 3);
+        if (!storeAttribute(stream, type, value))
+            m_StreamError = true;
+        if (m_StreamError)
+            break;
+    }
+    if (!m_StreamError)
+        storeUInt16(stream, quint16(CSnapshotDataAttributeBase::SDAK_EndOfData));
+    return !m_StreamError;
+}
+
+void CSnapshotData::load(QDataStream& stream)
+{
+    m_StreamError = false;
+    m_Type = SDT_EndOfStream;
+    clearValues();
+    m_Type = loadRecord(stream);
+}
+
+quint32 CSnapshotData::loadRecord(QDataStream& stream)
+{
+    char typeBytes[4];
+    if (stream.readRawData(typeBytes, 4) != 4) {
+        // Nothing, or a few stray bytes, after the last record ends the data.
+        if (stream.atEnd())
+            return SDT_EndOfStream;
+        m_StreamError = true;
+        return SDT_Corrupted;
+    }
+    const quint32 type = qFromLittleEndian<quint32>(typeBytes);
+    if (type == SDT_EndOfStream)
+        return SDT_EndOfStream;
+    if (type >= SDT_Ignore && type <= SDT_Corrupted) {
+        LOG_CRITICAL << "Invalid snapshot data type encountered:" << type;
+        return SDT_Corrupted;
+    }
+    if (type >= 0x80000000u)
+        return SDT_Corrupted;
+
+    const quint32 flags = loadUInt32(stream);
+    if (m_StreamError)
+        return SDT_Corrupted;
+    quint32 result = type;
+    if (!isValidSnapshotDataType(type)) {
+        if (!(flags & SDF_MayIgnore)) {
+            LOG_CRITICAL << "Unknown snapshot data type that cannot be ignored:" << type << flags;
+            return SDT_Upgrade;
+        }
+        result = SDT_Ignore;
+    }
+    if (flags != SDF_None && flags != SDF_MayIgnore) {
+        LOG_CRITICAL << "Unknown snapshot data flags:" << flags;
+        return SDT_Upgrade;
+    }
+
+    for (;;) {
+        const quint16 key = loadUInt16(stream);
+        if (m_StreamError)
+            return SDT_Corrupted;
+        if (key == CSnapshotDataAttributeBase::SDAK_EndOfData)
+            return result;
+        const quint8 flag = load1(stream);
+        const quint8 code = m_StreamError ? 0 : load1(stream);
+        if (m_StreamError)
+            return SDT_Corrupted;
+        if (code < AT_Bool_False || code > AT_MetaData) {
+            LOG_CRITICAL << "Cannot load this snapshot data type, upgrade required:" << code;
+            return SDT_Upgrade;
+        }
+        bool upgrade = false;
+        const QVariant value = loadAttribute(stream, code, upgrade);
+        if (upgrade)
+            return SDT_Upgrade;
+        if (!value.isValid() || value.isNull()) {
+            LOG_CRITICAL << QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
+                                .arg(snapshotDataKeyToString(key), snapshotDataAttributeTypeToString(code));
+            m_StreamError = true;
+            return SDT_Corrupted;
+        }
+        setAttributeFromStream(code, key, value);
+        if (m_StreamError)
+            return SDT_Corrupted;
+        if (!CSnapshotDataAttributes::isKnownKey(key) && !(flag & AF_MayIgnore)) {
+            LOG_CRITICAL << "Unknown snapshot data attribute type cannot be ignored:" << key << flag;
+            return SDT_Upgrade;
+        }
+        if (flag != AF_None && flag != AF_MayIgnore) {
+            LOG_CRITICAL << "Unknown snapshot data attribute flags:" << flag;
+            return SDT_Upgrade;
+        }
+    }
+}

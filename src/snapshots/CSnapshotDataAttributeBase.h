@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QObject>
+
+#include "CStreamingAttributeBase.h"
+
+// The attribute keys of snapshot data records. Keys 1 to 72 are known; there
+// are no local keys. 64536 ends a record's attribute list.
+class CSnapshotDataAttributeBase : public CStreamingAttributeBase
+{
+    Q_GADGET
+
+public:
+    enum SnapshotDataAttributeKey {
+        SDAK_GlobalBegin = 0,
+        SDAK_AddressID = 1,
+        SDAK_UserRegName = 2,
+        SDAK_RegServerName = 3,
+        SDAK_UserRegEmail = 4,
+        SDAK_AddressFlags = 5,
+        SDAK_UserID = 6,
+        SDAK_UserStatus = 7,
+        SDAK_UserRights = 8,
+        SDAK_UserName = 9,
+        SDAK_JoinSpaceTime = 10,
+        SDAK_LeaveSpaceTime = 11,
+        SDAK_InviteUserTime = 12,
+        SDAK_KickUserTime = 13,
+        SDAK_LastActiveTime = 14,
+        SDAK_DeviceID = 15,
+        SDAK_RegServerDeviceID = 16,
+        SDAK_DeviceStatus = 17,
+        SDAK_DeviceCategory = 18,
+        SDAK_DeviceGlobalID = 19,
+        SDAK_DeviceName = 20,
+        SDAK_DeviceType = 21,
+        SDAK_UserMetaID = 22,
+        SDAK_UserMetaData = 23,
+        SDAK_FileID = 24,
+        SDAK_CurrentVersionID = 25,
+        SDAK_CreatorID = 26,
+        SDAK_TrasherID = 27,
+        SDAK_CreateTime = 28,
+        SDAK_TrashTime = 29,
+        SDAK_VersionNo = 30,
+        SDAK_FileAttributes = 31,
+        SDAK_FilePermissions = 32,
+        SDAK_FileGlobalID = 33,
+        SDAK_FilePath = 34,
+        SDAK_FileName = 35,
+        SDAK_Directory = 36,
+        SDAK_Trashed = 37,
+        SDAK_Visible = 38,
+        SDAK_VersionConflict = 39,
+        SDAK_NameConflict = 40,
+        SDAK_Virtual = 41,
+        SDAK_VersionID = 42,
+        SDAK_ParentVersionID = 43,
+        SDAK_ResolvingVersionID = 44,
+        SDAK_DeleterID = 45,
+        SDAK_DeleteTime = 46,
+        SDAK_FileSize = 47,
+        SDAK_Deleted = 48,
+        SDAK_Compressed = 49,
+        SDAK_FileFingerPrint = 50,
+        SDAK_VersionGlobalID = 51,
+        SDAK_ResourceGlobalID = 52,
+        SDAK_PublishID = 53,
+        SDAK_PublisherID = 54,
+        SDAK_PublishName = 55,
+        SDAK_PublishTime = 56,
+        SDAK_CommentID = 57,
+        SDAK_CommentGlobalID = 58,
+        SDAK_CommenterID = 59,
+        SDAK_Comment = 60,
+        SDAK_HistoryID = 61,
+        SDAK_HistoryEvent = 62,
+        SDAK_SpaceName = 63,
+        SDAK_HistorySubject = 64,
+        SDAK_HistoryDetails = 65,
+        SDAK_IsSpaceCreator = 66,
+        SDAK_IsSpaceOwner = 67,
+        SDAK_ServerVersionCount = 68,
+        SDAK_SpaceMetaData = 69,
+        SDAK_AddedToSpaceTime = 70,
+        SDAK_PublishExpiryTime = 71,
+        SDAK_PublishFlags = 72,
+        SDAK_GlobalEnd = 73,
+        SDAK_LocalBegin = 10000,
+        SDAK_LocalEnd = 10001,
+        SDAK_InternalBegin = 64535,
+        SDAK_EndOfData = 64536,
+        SDAK_InternalEnd = 64537
+    };
+    Q_ENUM(SnapshotDataAttributeKey)
+};
