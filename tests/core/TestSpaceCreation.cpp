@@ -189,7 +189,7 @@ TEST_F(SpaceCreationTest, AnEmptyFolderOfTheNameMakesTheRootTakeASuffix)
 TEST_F(SpaceCreationTest, AJoinedSpaceStartsInItsFirstPhaseUnderTheSpacesFolder)
 {
     CSpaceInfo info;
-    info.SpaceURL = CTransferUrl("kx2://9@host.example/log");
+    info.SpaceURL = CTransferUrl(QStringLiteral("kx2://9@host.example/log"));
     info.GlobalSpaceID = "G-joined";
     info.SpaceName = QStringLiteral("Joined");
     info.OriginalName = QStringLiteral("Joined");

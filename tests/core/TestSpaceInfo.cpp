@@ -48,7 +48,7 @@ protected:
     static CSpaceInfo goodRecord()
     {
         CSpaceInfo info;
-        info.SpaceURL = CTransferUrl("https://42@host.example/spaces/abc");
+        info.SpaceURL = CTransferUrl(QStringLiteral("https://42@host.example/spaces/abc"));
         info.GlobalSpaceID = "G0000000000000000000000000000001";
         info.SpaceName = QStringLiteral("Team");
         info.SpacePath = CPath(QStringLiteral("/home/user/Spaces"));
@@ -169,7 +169,7 @@ TEST_F(SpaceInfoTest, FromInvitationTakesTheSpaceAndPutsItIntoTheSpacesFolder)
 {
     LifecycleSettingGuard spaces(ESetting::SpacesPath, QStringLiteral("/srv/spaces"));
     CSpaceInvitation inv;
-    inv.SpaceURL = CTransferUrl("kx2://7@host.example/log");
+    inv.SpaceURL = CTransferUrl(QStringLiteral("kx2://7@host.example/log"));
     inv.GlobalSpaceID = "G2";
     inv.SpaceName = QStringLiteral("Shared");
     inv.SpaceRights = QStringLiteral("1345");
@@ -224,12 +224,12 @@ TEST_F(SpaceInfoTest, ReceivedRecordsAreCheckedBeforeTheyBecomeSpaces)
     };
     const Case cases[] = {
         {"a good record", [](CSpaceInfo&) {}, true},
-        {"every supported scheme", [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl("kxp://host.example/x"); }, true},
-        {"an unsupported scheme", [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl("file:///etc/passwd"); }, false},
+        {"every supported scheme", [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl(QStringLiteral("kxp://host.example/x")); }, true},
+        {"an unsupported scheme", [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl(QStringLiteral("file:///etc/passwd")); }, false},
         {"an unsupported scheme, archived",
             [](CSpaceInfo& i) {
                 i.Mode = 4;
-                i.SpaceURL = CTransferUrl("gopher://host.example/x");
+                i.SpaceURL = CTransferUrl(QStringLiteral("gopher://host.example/x"));
             },
             false},
         {"no ID", [](CSpaceInfo& i) { i.GlobalSpaceID.clear(); }, false},

@@ -12,7 +12,7 @@ protected:
     static CSpaceInvitation invitation(const QByteArray& globalID, const QString& name)
     {
         CSpaceInvitation inv;
-        inv.SpaceURL = CTransferUrl("kx2://9@host.example/log");
+        inv.SpaceURL = CTransferUrl(QStringLiteral("kx2://9@host.example/log"));
         inv.GlobalSpaceID = globalID;
         inv.SpaceName = name;
         inv.OriginalName = name;
@@ -74,8 +74,8 @@ TEST_F(SpaceJoiningTest, ReceivedRecordsThatCannotBeSpacesAreRefusedForEveryKind
         std::function<void(CSpaceInfo&)> spoil;
     };
     const Case cases[] = {
-        {"no URL, joined", 0, [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl("ftp://host.example/x"); }},
-        {"no URL, archived", 4, [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl("ftp://host.example/x"); }},
+        {"no URL, joined", 0, [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl(QStringLiteral("ftp://host.example/x")); }},
+        {"no URL, archived", 4, [](CSpaceInfo& i) { i.SpaceURL = CTransferUrl(QStringLiteral("ftp://host.example/x")); }},
         {"log page size 0, archived", 4, [](CSpaceInfo& i) { i.LogPageSize = 0; }},
         {"a climbing name, archived", 4, [](CSpaceInfo& i) { i.SpaceName = QStringLiteral(".."); }},
         {"a climbing name, joined", 0, [](CSpaceInfo& i) { i.SpaceName = QStringLiteral("../../etc"); }},
