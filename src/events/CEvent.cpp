@@ -255,49 +255,26 @@ quint32 CEvent::loadRecord(QDataStream& stream)
     if (m_StreamError)
         return ET_Corrupted;
 
-    for (;;) {
-        const quint16 key = loadUInt16(stream);
-        if (m_StreamError)
-            return ET_Corrupted;
-        if (key == CEventAttributeBase::AK_EndOfEvent)
-            return result;
-        const quint8 flag = load1(stream);
-        const quint8 code = m_StreamError ? 0 : load1(stream);
-        if (m_StreamError)
-            return ET_Corrupted;
-        if (code < AT_Bool_False || code > AT_MetaData) {
-            LOG_CRITICAL << "Cannot load this event type, upgrade required:" << code;
-            return ET_Upgrade;
-        }
-        bool upgrade = false;
-        const QVariant value = loadAttribute(stream, code, upgrade);
-        if (upgrade)
-            return ET_Upgrade;
-        if (!value.isValid() || value.isNull()) {
-            LOG_CRITICAL << QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
-                                .arg(attributeKeyToString(key), attributeTypeToString(code));
-            m_StreamError = true;
-            return ET_Corrupted;
-        }
-        setAttributeFromStream(code, key, value);
-        if (m_StreamError)
-            return ET_Corrupted;
-        if (!CEventAttributes::isKnownKey(key) && !(flag & AF_MayIgnore)) {
-            LOG_CRITICAL << "Unknown event attribute type cannot be ignored:" << key << flag;
-            return ET_Upgrade;
-        }
-        if (flag != AF_None && flag != AF_MayIgnore) {
-            LOG_CRITICAL << "Unknown event attribute flags:" << flag;
-            return ET_Upgrade;
-        }
-        if (key == CEventAttributeBase::AK_RequiredFeatureID) {
-            const uint feature = getUInt(CEventAttributeBase::AK_RequiredFeatureID);
-            if (feature > CurrentFeatureID) {
-                LOG_CRITICAL << "Unknown required feature id:" << feature << "current feature id:" << CurrentFeatureID;
-                return ET_Upgrade;
-            }
-        }
+    const auto names = [](quint16 key, quint8 code) {
+        return QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
+            .arg(attributeKeyToString(key), attributeTypeToString(code));
+    };
+    const auto feature = [this](quint16 key) {
+        if (key != CEventAttributeBase::AK_RequiredFeatureID)
+            return true;
+        const uint required = getUInt(CEventAttributeBase::AK_RequiredFeatureID);
+        if (required <= CurrentFeatureID)
+            return true;
+        LOG_CRITICAL << "Unknown required feature id:" << required << "current feature id:" << CurrentFeatureID;
+        return false;
+    };
+    switch (loadAttributes(
+        stream, CEventAttributeBase::AK_EndOfEvent, "event", names, &CEventAttributes::isKnownKey, feature)) {
+    case eAttributesEnd: return result;
+    case eAttributesCorrupted: return ET_Corrupted;
+    case eAttributesUpgrade: break;
     }
+    return ET_Upgrade;
 }
 
 QString CEvent::toString() const

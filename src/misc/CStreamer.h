@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "CGlobal.h"
 #include "CStreamingAttributeBase.h"
 #include "CValueStore.h"
 
@@ -149,6 +150,56 @@ public:
         }
         case CStreamingAttributeBase::AT_MetaData: this->setMetaData(k, CMetaData::fromVariant(value)); return true;
         default: return false;
+        }
+    }
+
+    enum EAttributesRead { eAttributesEnd, eAttributesCorrupted, eAttributesUpgrade };
+
+    // Reads a record's attributes up to its end key. kind names the record in
+    // the log ("event"); names(key, code) gives the names of a key and a type
+    // code; isKnownKey tells the keys this reader knows (an unknown one must
+    // carry the may-ignore flag); checkKey, called after each stored key, may
+    // ask for an upgrade by returning false.
+    template <typename Names, typename Known, typename Check>
+    EAttributesRead loadAttributes(QDataStream& stream, quint16 endKey, const char* kind, Names names,
+                                   Known isKnownKey, Check checkKey)
+    {
+        for (;;) {
+            const quint16 key = loadUInt16(stream);
+            if (m_StreamError)
+                return eAttributesCorrupted;
+            if (key == endKey)
+                return eAttributesEnd;
+            const quint8 flag = load1(stream);
+            const quint8 code = m_StreamError ? 0 : load1(stream);
+            if (m_StreamError)
+                return eAttributesCorrupted;
+            if (code < CStreamingAttributeBase::AT_Bool_False || code > CStreamingAttributeBase::AT_MetaData) {
+                LOG_CRITICAL << "Cannot load this" << kind << "type, upgrade required:" << code;
+                return eAttributesUpgrade;
+            }
+            bool upgrade = false;
+            const QVariant value = loadAttribute(stream, code, upgrade);
+            if (upgrade)
+                return eAttributesUpgrade;
+            if (!value.isValid() || value.isNull()) {
+                LOG_CRITICAL << names(key, code);
+                m_StreamError = true;
+                return eAttributesCorrupted;
+            }
+            setAttributeFromStream(code, key, value);
+            if (m_StreamError)
+                return eAttributesCorrupted;
+            if (!isKnownKey(key) && !(flag & CStreamingAttributeBase::AF_MayIgnore)) {
+                LOG_CRITICAL << "Unknown" << kind << "attribute type cannot be ignored:" << key << flag;
+                return eAttributesUpgrade;
+            }
+            if (flag != CStreamingAttributeBase::AF_None && flag != CStreamingAttributeBase::AF_MayIgnore) {
+                LOG_CRITICAL << "Unknown" << kind << "attribute flags:" << flag;
+                return eAttributesUpgrade;
+            }
+            if (!checkKey(key))
+                return eAttributesUpgrade;
         }
     }
 

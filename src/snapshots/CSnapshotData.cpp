@@ -116,40 +116,15 @@ quint32 CSnapshotData::loadRecord(QDataStream& stream)
         return SDT_Upgrade;
     }
 
-    for (;;) {
-        const quint16 key = loadUInt16(stream);
-        if (m_StreamError)
-            return SDT_Corrupted;
-        if (key == CSnapshotDataAttributeBase::SDAK_EndOfData)
-            return result;
-        const quint8 flag = load1(stream);
-        const quint8 code = m_StreamError ? 0 : load1(stream);
-        if (m_StreamError)
-            return SDT_Corrupted;
-        if (code < AT_Bool_False || code > AT_MetaData) {
-            LOG_CRITICAL << "Cannot load this snapshot data type, upgrade required:" << code;
-            return SDT_Upgrade;
-        }
-        bool upgrade = false;
-        const QVariant value = loadAttribute(stream, code, upgrade);
-        if (upgrade)
-            return SDT_Upgrade;
-        if (!value.isValid() || value.isNull()) {
-            LOG_CRITICAL << QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
-                                .arg(snapshotDataKeyToString(key), snapshotDataAttributeTypeToString(code));
-            m_StreamError = true;
-            return SDT_Corrupted;
-        }
-        setAttributeFromStream(code, key, value);
-        if (m_StreamError)
-            return SDT_Corrupted;
-        if (!CSnapshotDataAttributes::isKnownKey(key) && !(flag & AF_MayIgnore)) {
-            LOG_CRITICAL << "Unknown snapshot data attribute type cannot be ignored:" << key << flag;
-            return SDT_Upgrade;
-        }
-        if (flag != AF_None && flag != AF_MayIgnore) {
-            LOG_CRITICAL << "Unknown snapshot data attribute flags:" << flag;
-            return SDT_Upgrade;
-        }
+    const auto names = [](quint16 key, quint8 code) {
+        return QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
+            .arg(snapshotDataKeyToString(key), snapshotDataAttributeTypeToString(code));
+    };
+    switch (loadAttributes(stream, CSnapshotDataAttributeBase::SDAK_EndOfData, "snapshot data", names,
+        &CSnapshotDataAttributes::isKnownKey, [](quint16) { return true; })) {
+    case eAttributesEnd: return result;
+    case eAttributesCorrupted: return SDT_Corrupted;
+    case eAttributesUpgrade: break;
     }
+    return SDT_Upgrade;
 }
