@@ -213,39 +213,12 @@ quint32 CEvent::load(QDataStream& stream)
 
 quint32 CEvent::loadRecord(QDataStream& stream)
 {
-    char typeBytes[4];
-    if (stream.readRawData(typeBytes, 4) != 4) {
-        // Nothing, or a few stray bytes, after the last record ends the stream.
-        if (stream.atEnd())
-            return ET_EndOfStream;
-        m_StreamError = true;
-        return ET_Corrupted;
-    }
-    const quint32 type = qFromLittleEndian<quint32>(typeBytes);
-    if (type == ET_EndOfStream)
-        return ET_EndOfStream;
-    if (type >= ET_Ignore && type <= ET_Corrupted) {
-        LOG_CRITICAL << "Invalid event type encountered:" << type;
-        return ET_Corrupted;
-    }
-    if (type >= 0x80000000u)
-        return ET_Corrupted;
-
-    const quint32 flags = loadUInt32(stream);
-    if (m_StreamError)
-        return ET_Corrupted;
-    quint32 result = type;
-    if (!isValidEventType(type)) {
-        if (!(flags & EF_MayIgnore)) {
-            LOG_CRITICAL << "Unknown event type that cannot be ignored:" << type << flags;
-            return ET_Upgrade;
-        }
-        result = ET_Ignore;
-    }
-    if (flags != EF_None && flags != EF_MayIgnore) {
-        LOG_CRITICAL << "Unknown event flags:" << flags;
-        return ET_Upgrade;
-    }
+    static_assert(quint32(ET_EndOfStream) == eRecordEndOfStream && quint32(ET_Ignore) == eRecordIgnore
+            && quint32(ET_Upgrade) == eRecordUpgrade && quint32(ET_Corrupted) == eRecordCorrupted,
+        "events share the stream's record codes");
+    const quint32 result = loadRecordHead(stream, "event", [this](quint32 type) { return isValidEventType(type); });
+    if (result == ET_EndOfStream || result == ET_Upgrade || result == ET_Corrupted)
+        return result;
 
     m_TimeStampDouble = loadDouble(stream);
     if (!m_StreamError)

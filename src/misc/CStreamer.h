@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QString>
 #include <QVariant>
+#include <QtEndian>
 
 #include "CGlobal.h"
 #include "CStreamingAttributeBase.h"
@@ -151,6 +152,58 @@ public:
         case CStreamingAttributeBase::AT_MetaData: this->setMetaData(k, CMetaData::fromVariant(value)); return true;
         default: return false;
         }
+    }
+
+    // The codes every record stream reads instead of a record type: end of
+    // the stream, a record to skip, one that needs a newer reader, damage.
+    enum ERecordCode : quint32 {
+        eRecordEndOfStream = 64536,
+        eRecordIgnore = 64537,
+        eRecordUpgrade = 64538,
+        eRecordCorrupted = 64539
+    };
+
+    // Reads the type word and flags that open a record. kind names the record
+    // in the log ("event"); isValidType tells the types this reader knows.
+    // The result is the type, eRecordIgnore for an unknown type its writer
+    // let readers skip, or another of the record codes.
+    template <typename Valid>
+    quint32 loadRecordHead(QDataStream& stream, const char* kind, Valid isValidType)
+    {
+        constexpr quint32 kMayIgnore = 1;
+        char typeBytes[4];
+        if (stream.readRawData(typeBytes, 4) != 4) {
+            // Nothing, or a few stray bytes, after the last record ends the stream.
+            if (stream.atEnd())
+                return eRecordEndOfStream;
+            m_StreamError = true;
+            return eRecordCorrupted;
+        }
+        const quint32 type = qFromLittleEndian<quint32>(typeBytes);
+        if (type == eRecordEndOfStream)
+            return eRecordEndOfStream;
+        if (type >= eRecordIgnore && type <= eRecordCorrupted) {
+            LOG_CRITICAL << "Invalid" << kind << "type encountered:" << type;
+            return eRecordCorrupted;
+        }
+        if (type >= 0x80000000u)
+            return eRecordCorrupted;
+        const quint32 flags = loadUInt32(stream);
+        if (m_StreamError)
+            return eRecordCorrupted;
+        quint32 result = type;
+        if (!isValidType(type)) {
+            if (!(flags & kMayIgnore)) {
+                LOG_CRITICAL << "Unknown" << kind << "type that cannot be ignored:" << type << flags;
+                return eRecordUpgrade;
+            }
+            result = eRecordIgnore;
+        }
+        if (flags != 0 && flags != kMayIgnore) {
+            LOG_CRITICAL << "Unknown" << kind << "flags:" << flags;
+            return eRecordUpgrade;
+        }
+        return result;
     }
 
     enum EAttributesRead { eAttributesEnd, eAttributesCorrupted, eAttributesUpgrade };

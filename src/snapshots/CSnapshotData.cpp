@@ -82,39 +82,13 @@ void CSnapshotData::load(QDataStream& stream)
 
 quint32 CSnapshotData::loadRecord(QDataStream& stream)
 {
-    char typeBytes[4];
-    if (stream.readRawData(typeBytes, 4) != 4) {
-        // Nothing, or a few stray bytes, after the last record ends the data.
-        if (stream.atEnd())
-            return SDT_EndOfStream;
-        m_StreamError = true;
-        return SDT_Corrupted;
-    }
-    const quint32 type = qFromLittleEndian<quint32>(typeBytes);
-    if (type == SDT_EndOfStream)
-        return SDT_EndOfStream;
-    if (type >= SDT_Ignore && type <= SDT_Corrupted) {
-        LOG_CRITICAL << "Invalid snapshot data type encountered:" << type;
-        return SDT_Corrupted;
-    }
-    if (type >= 0x80000000u)
-        return SDT_Corrupted;
-
-    const quint32 flags = loadUInt32(stream);
-    if (m_StreamError)
-        return SDT_Corrupted;
-    quint32 result = type;
-    if (!isValidSnapshotDataType(type)) {
-        if (!(flags & SDF_MayIgnore)) {
-            LOG_CRITICAL << "Unknown snapshot data type that cannot be ignored:" << type << flags;
-            return SDT_Upgrade;
-        }
-        result = SDT_Ignore;
-    }
-    if (flags != SDF_None && flags != SDF_MayIgnore) {
-        LOG_CRITICAL << "Unknown snapshot data flags:" << flags;
-        return SDT_Upgrade;
-    }
+    static_assert(quint32(SDT_EndOfStream) == eRecordEndOfStream && quint32(SDT_Ignore) == eRecordIgnore
+            && quint32(SDT_Upgrade) == eRecordUpgrade && quint32(SDT_Corrupted) == eRecordCorrupted,
+        "snapshot records share the stream's record codes");
+    const quint32 result
+        = loadRecordHead(stream, "snapshot data", [](quint32 type) { return isValidSnapshotDataType(type); });
+    if (result == SDT_EndOfStream || result == SDT_Upgrade || result == SDT_Corrupted)
+        return result;
 
     const auto names = [](quint16 key, quint8 code) {
         return QStringLiteral("Invalid Attribute value, AttributeKey: %1, AttributeType: %2")
