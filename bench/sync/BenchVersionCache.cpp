@@ -149,7 +149,8 @@ void BM_CopyInStored(benchmark::State& state)
 }
 BENCHMARK(BM_CopyInStored)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The references: cp of the same file, and md5sum of it.
+// The references: cp of the same file, with and without its sync, and md5sum
+// of it (a stored addition digests what it copies).
 void BM_CopyWithCp(benchmark::State& state)
 {
     const QString source = benchLargeFile();
@@ -164,6 +165,23 @@ void BM_CopyWithCp(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kBenchLargeBytes);
 }
 BENCHMARK(BM_CopyWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A copy that reaches the disk, as a stored addition does before it reports.
+void BM_CopyWithCpAndSync(benchmark::State& state)
+{
+    const QString source = benchLargeFile();
+    const QString target = benchRoot().filePath(QStringLiteral("cp-sync-target"));
+    for (auto _ : state) {
+        if (!benchRun(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cp \"$1\" \"$2\" && sync \"$2\""),
+                                             QStringLiteral("sh"), source, target}))
+            state.SkipWithError("cp or sync failed");
+        state.PauseTiming();
+        QFile::remove(target);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * kBenchLargeBytes);
+}
+BENCHMARK(BM_CopyWithCpAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DigestWithMd5sum(benchmark::State& state)
 {

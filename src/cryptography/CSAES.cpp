@@ -60,6 +60,33 @@ void saesXor(unsigned char* target, const unsigned char* other, int length)
         target[i] ^= other[i];
 }
 
+// One 16-byte block as two words, so that the chaining of version 1 runs in
+// registers instead of byte by byte through memory.
+struct SaesBlock
+{
+    quint64 lo = 0;
+    quint64 hi = 0;
+
+    static SaesBlock load(const unsigned char* bytes)
+    {
+        SaesBlock b;
+        std::memcpy(&b.lo, bytes, 8);
+        std::memcpy(&b.hi, bytes + 8, 8);
+        return b;
+    }
+    void store(unsigned char* bytes) const
+    {
+        std::memcpy(bytes, &lo, 8);
+        std::memcpy(bytes + 8, &hi, 8);
+    }
+    SaesBlock& operator^=(const SaesBlock& other)
+    {
+        lo ^= other.lo;
+        hi ^= other.hi;
+        return *this;
+    }
+};
+
 const char* saesErrorText(int code)
 {
     switch (code) {
@@ -137,30 +164,39 @@ private:
 };
 
 // Keeps the last 4 decoded bytes back (they are the check bytes) and writes
-// the rest, with the CRC-32 of what was written.
+// the rest, with the CRC-32 of what was written when the version checks it.
 class SaesHoldBack
 {
 public:
-    explicit SaesHoldBack(SaesRun& run)
+    SaesHoldBack(SaesRun& run, bool withCrc)
         : m_Run(run)
+        , m_WithCrc(withCrc)
     { }
 
     bool push(const unsigned char* data, std::size_t length)
     {
-        m_Staging.assign(m_Held, m_Held + m_HeldLength);
-        if (length > 0)
-            m_Staging.insert(m_Staging.end(), data, data + length);
-        const std::size_t keep = qMin<std::size_t>(4, m_Staging.size());
-        const std::size_t out = m_Staging.size() - keep;
-        // Nothing to keep (a blob without a body) leaves the vector empty, and
-        // its null data() must not reach memcpy.
-        if (keep > 0)
-            std::memcpy(m_Held, m_Staging.data() + out, keep);
-        m_HeldLength = int(keep);
-        if (out == 0)
+        if (length < 4) {
+            // Few bytes: shift them through the held ones.
+            unsigned char staging[8];
+            std::memcpy(staging, m_Held, std::size_t(m_HeldLength));
+            if (length > 0)
+                std::memcpy(staging + m_HeldLength, data, length);
+            const std::size_t total = std::size_t(m_HeldLength) + length;
+            const std::size_t keep = qMin<std::size_t>(4, total);
+            const std::size_t out = total - keep;
+            if (!pass(staging, out))
+                return false;
+            std::memcpy(m_Held, staging + out, keep);
+            m_HeldLength = int(keep);
             return true;
-        m_Crc = crc32(m_Crc, m_Staging.data(), uInt(out));
-        return m_Run.writeAll(m_Staging.data(), out);
+        }
+        // The held bytes go out first, then all but the last 4 of the new ones,
+        // straight from the caller's buffer.
+        if (!pass(m_Held, std::size_t(m_HeldLength)) || !pass(data, length - 4))
+            return false;
+        std::memcpy(m_Held, data + length - 4, 4);
+        m_HeldLength = 4;
+        return true;
     }
 
     int heldLength() const { return m_HeldLength; }
@@ -168,8 +204,17 @@ public:
     uLong crc() const { return m_Crc; }
 
 private:
+    bool pass(const unsigned char* data, std::size_t length)
+    {
+        if (length == 0)
+            return true;
+        if (m_WithCrc)
+            m_Crc = crc32(m_Crc, data, uInt(length));
+        return m_Run.writeAll(data, length);
+    }
+
     SaesRun& m_Run;
-    SaesBytes m_Staging;
+    const bool m_WithCrc;
     unsigned char m_Held[4] = {};
     int m_HeldLength = 0;
     uLong m_Crc = crc32(0L, Z_NULL, 0);
@@ -305,10 +350,14 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
             return true;
         saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
             ecb.update(pending.data(), out.data(), int(chained));
+            SaesBlock chain = SaesBlock::load(t);
             for (std::size_t i = 0; i < chained; i += 16) {
-                saesXor(out.data() + i, t, 16);
-                saesXor(t, pending.data() + i, 16);
+                SaesBlock cipher = SaesBlock::load(out.data() + i);
+                cipher ^= chain;
+                cipher.store(out.data() + i);
+                chain ^= SaesBlock::load(pending.data() + i);
             }
+            chain.store(t);
         });
         return run.writeAll(out.data(), length);
     };
@@ -391,7 +440,7 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
     if (!run.readInto(pending, ChunkSize, ended))
         return setError(false, run.code());
 
-    SaesHoldBack holdBack(run);
+    SaesHoldBack holdBack(run, version == 2);
     const auto finish = [&]() -> bool {
         if (holdBack.heldLength() != 4)
             return setError(false, Corruption);
@@ -439,12 +488,15 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
         saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
             // Each block depends on the plain text before it.
             unsigned char x[16];
+            SaesBlock chain = SaesBlock::load(t);
             for (std::size_t i = 0; i < chained; i += 16) {
-                std::memcpy(x, pending.data() + i, 16);
-                saesXor(x, t, 16);
+                SaesBlock in = SaesBlock::load(pending.data() + i);
+                in ^= chain;
+                in.store(x);
                 ecb.block(x, out.data() + i);
-                saesXor(t, out.data() + i, 16);
+                chain ^= SaesBlock::load(out.data() + i);
             }
+            chain.store(t);
         });
         return holdBack.push(out.data(), length);
     };
