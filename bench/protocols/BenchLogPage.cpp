@@ -4,6 +4,8 @@
 // under 50 ms; the junk in under 200 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 #include <QBuffer>
 #include <QRandomGenerator>
 
