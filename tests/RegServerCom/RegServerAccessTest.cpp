@@ -2,12 +2,16 @@
 // blocks, the server key, armoured replies, exceptions, faults and limits.
 #include <gtest/gtest.h>
 
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QTimer>
 
 #include "QmLogCapture.h"
 #include "RegTestSupport.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/CSBaseKey.h"
+#include "transfer/CCertificatePins.h"
+#include "transfer/CNetworkAccessManagers.h"
 
 namespace {
 
@@ -320,4 +324,30 @@ TEST_F(RegServerAccessTest, SecretsStayOutOfTheLog)
     EXPECT_FALSE(log.text().contains(QLatin1String("codesecret")));
     EXPECT_FALSE(log.text().contains(QLatin1String("md5hash")));
     EXPECT_TRUE(log.text().contains(QLatin1String("<md5password>***</md5password>")));
+}
+
+TEST_F(RegServerAccessTest, TlsCertificatesAreVerified)
+{
+    QmRegTestServer secure(QStringLiteral("RegTls"), false, true);
+    ASSERT_TRUE(secure.start());
+    regTestRemoveKey(secure.keyName());
+    ASSERT_TRUE(m_Login->setRegServerListFromServer(m_Server->listGroup() + secure.listGroup(), QStringLiteral("RegOne"),
+                                                    QStringLiteral("test")));
+    setLogin([](CLoginSharedData& d) { d.m_RegServerName = QStringLiteral("RegTls"); });
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(secure.caCertificatePath());
+    ASSERT_FALSE(certificates.isEmpty());
+    auto reg = client(QStringLiteral("RegTls"));
+    {
+        QmLogCapture quiet;
+        EXPECT_EQ(reg->getActivation(), CRegServerAccess::eComms);
+    }
+    EXPECT_EQ(secure.requestCount(), 0);
+    // A certificate the user accepted for this host and port is admitted.
+    CNetworkAccessManagers::forCurrentThread()->clearAccessCache();
+    CCertificatePins::instance()->pin(QStringLiteral("localhost"), secure.port(),
+                                      certificates.first().digest(QCryptographicHash::Sha256));
+    EXPECT_EQ(reg->getActivation(), 0);
+    CCertificatePins::instance()->unpin(QStringLiteral("localhost"), secure.port());
+    CNetworkAccessManagers::forCurrentThread()->clearAccessCache();
+    EXPECT_EQ(commandRequests(&secure).size(), 1);
 }

@@ -71,9 +71,10 @@ bool regTestMakeKey(XRGMStore& store, const QByteArray& name, int rsaBits, QByte
 
 } // namespace
 
-QmRegTestServer::QmRegTestServer(const QString& name, bool hostingService)
+QmRegTestServer::QmRegTestServer(const QString& name, bool hostingService, bool tls)
     : m_Name(name)
     , m_HostingService(hostingService)
+    , m_Http(tls ? QmTestHttpServer::eTls : QmTestHttpServer::eTcp)
 {
     // Long enough for an unanswered request to outlive any client time-out.
     m_Http.setTimeouts(600000, 600000);

@@ -59,7 +59,9 @@ public:
         quint64 origin = 0;
     };
 
-    explicit QmRegTestServer(const QString& name, bool hostingService = false);
+    // With tls, it answers over TLS with a certificate of its own (its CA in
+    // caCertificatePath()).
+    explicit QmRegTestServer(const QString& name, bool hostingService = false, bool tls = false);
     ~QmRegTestServer();
     QmRegTestServer(const QmRegTestServer&) = delete;
     QmRegTestServer& operator=(const QmRegTestServer&) = delete;
@@ -71,6 +73,7 @@ public:
     QString name() const { return m_Name; }
     quint16 port() const { return m_Http.port(); }
     QString baseUrl() const { return m_Http.baseUrl(); }
+    QString caCertificatePath() const { return m_Http.caCertificatePath(); }
     QString serviceUrl() const { return baseUrl() + QStringLiteral("/reg/"); }
     QString pingUrl() const { return baseUrl() + QStringLiteral("/ping/ping.htm"); }
     // The key-store name of this server's key on a client.
