@@ -64,6 +64,9 @@ public:
     QString getUserKeyGlobalID() const;
     QString getAuthenticationCode() const;
     QString getShadowKey() const;
+    quint64 getDeviceID() const { return data()->m_DeviceID; }
+    quint64 getUserID() const { return data()->m_UserID; }
+    bool isPasswordWrong() const { return data()->m_PasswordWrong; }
     QString getDistributorsAllowed() const;
     QString getAuthServiceCookie() const;
     QString getLanguage() const;

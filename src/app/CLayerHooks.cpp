@@ -7,6 +7,7 @@
 #include "RegServerCom/CLoginDeviceID.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerCommands.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -37,6 +38,7 @@ void CLayerHooks::registerAll()
     CStartUp::registerHook();
     CRegServer::registerHook();
     registerLoginDeviceHook();
+    CRegServerCommands::registerHook();
     CFSVolumeLookup::registerHook();
     CFolderDecorationWin::registerHook();
     CShellLinkWindows::registerHook();

@@ -1,0 +1,146 @@
+// Requests to the hosting service of a hosting server.
+#include <gtest/gtest.h>
+
+#include "QmLogCapture.h"
+#include "RegServerCom/CHosting.h"
+#include "RegTestSupport.h"
+#include "cryptography/CSAsymKey.h"
+#include "cryptography/CSBaseKey.h"
+
+class HostingTest : public RegTransportTest
+{
+protected:
+    void SetUp() override
+    {
+        RegTransportTest::SetUp();
+        m_Host = std::make_unique<QmRegTestServer>(QStringLiteral("HostOne"), true);
+        ASSERT_TRUE(m_Host->start());
+        regTestRemoveKey(QStringLiteral("HostOne"));
+    }
+    void TearDown() override
+    {
+        m_Host.reset();
+        RegTransportTest::TearDown();
+    }
+    CTransferUrl hostUrl(const char* scheme) const
+    {
+        return CTransferUrl(QStringLiteral("%1://127.0.0.1:%2/space/path").arg(QLatin1String(scheme)).arg(m_Host->port()));
+    }
+    QList<QmRegTestServer::Request> hostRequests(const QString& command) const
+    {
+        QList<QmRegTestServer::Request> found;
+        for (const auto& request : m_Host->requests()) {
+            if (request.command == command)
+                found.append(request);
+        }
+        return found;
+    }
+
+    std::unique_ptr<QmRegTestServer> m_Host;
+};
+
+TEST_F(HostingTest, StatisticsOfTheLogPageServer)
+{
+    CHosting hosting(m_Login.get());
+    QString name;
+    const QString reply = hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("1,2"), int(kDevice));
+    EXPECT_TRUE(reply.contains(QLatin1String("<spaceid>1</spaceid>"))) << reply.toStdString();
+    EXPECT_EQ(name, QStringLiteral("HostOne"));
+    const auto asked = hostRequests(QStringLiteral("getServerName"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].page, QStringLiteral("/zorp/p1_as/p1a/service.htm"));
+    EXPECT_FALSE(asked[0].encrypted);
+    const auto stats = hostRequests(QStringLiteral("getSpaceStatistic"));
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_TRUE(stats[0].encrypted);
+    const QString body = bodyOf(stats[0]);
+    EXPECT_TRUE(body.startsWith(QLatin1String("<enduser><deviceid>4711</deviceid><publickey>")));
+    EXPECT_TRUE(body.contains(QLatin1String("<publickey2>")));
+    EXPECT_TRUE(body.endsWith(QLatin1String("</enduser><space><version>4.1.1316</version><list>1,2</list></space>")));
+    // The key was fetched from the service folder of the hosting server.
+    EXPECT_TRUE(regTestHasKey(QStringLiteral("HostOne")));
+}
+
+TEST_F(HostingTest, StatisticsFailures)
+{
+    CHosting hosting(m_Login.get());
+    QString name;
+    // The name cannot be asked: nothing more is sent.
+    m_Host->setFault(QmRegTestServer::e500);
+    EXPECT_TRUE(hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("1"), int(kDevice)).isEmpty());
+    EXPECT_EQ(m_Host->requestCount(), 1);
+    // No name in the answer: the fixed empty statistics.
+    m_Host->setReply(QStringLiteral("getServerName"), "<other>x</other>");
+    EXPECT_EQ(hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("1"), int(kDevice)),
+              QLatin1String(CHosting::kEmptyStatistics));
+    EXPECT_EQ(m_Host->requestCount(), 2);
+    // A device without a key: logged, no request.
+    name = QStringLiteral("HostOne");
+    regTestRemoveKey(makeKeyName(5, QStringLiteral("RegOne")));
+    {
+        QmLogCapture log;
+        EXPECT_TRUE(hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("1"), 5).isEmpty());
+        EXPECT_TRUE(log.contains(QLatin1String("vkey not found.")));
+        EXPECT_FALSE(log.contains(QLatin1String("ERROR")));
+    }
+    EXPECT_EQ(m_Host->requestCount(), 2);
+    // A key with its first entry only: no second key element.
+    const QByteArray single = makeKeyName(6, QStringLiteral("RegOne")).toUtf8();
+    regTestRemoveKey(QString::fromUtf8(single));
+    ASSERT_TRUE(XRGMStore().generateKey(CSAsymKey::KindDH, 256, single.constData()));
+    hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("1"), 6);
+    const auto stats = hostRequests(QStringLiteral("getSpaceStatistic"));
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_FALSE(stats[0].plain.contains(QLatin1String("<publickey2>")));
+    // Other protocols have no hosting service.
+    m_Host->clearRequests();
+    EXPECT_TRUE(hosting.getSpaceStatistic(name, hostUrl("dav"), QStringLiteral("1"), int(kDevice)).isEmpty());
+    EXPECT_EQ(m_Host->requestCount(), 0);
+}
+
+TEST_F(HostingTest, PersonalServerStatisticsGoInClear)
+{
+    CHosting hosting(m_Login.get());
+    QString name;
+    const QString reply = hosting.getSpaceStatistic(name, hostUrl("kxp"), QStringLiteral("3"), int(kDevice));
+    EXPECT_TRUE(reply.contains(QLatin1String("<spacelist>")));
+    const auto stats = hostRequests(QStringLiteral("GetSpaceStatistik"));
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_EQ(stats[0].page, QStringLiteral("/"));
+    EXPECT_FALSE(stats[0].encrypted);
+    EXPECT_EQ(bodyOf(stats[0]), QStringLiteral("<space><version>4.1.1316</version><list>3</list></space>"));
+    EXPECT_EQ(m_Host->requestCount(), 1);
+}
+
+TEST_F(HostingTest, NewSpaceBody)
+{
+    CHosting hosting(m_Login.get());
+    CHosting::NewSpace space;
+    space.deviceId = qint64(kDevice);
+    space.email = QStringLiteral("a@x.example");
+    space.language = QStringLiteral("de");
+    space.userName = QStringLiteral("alice");
+    space.userId = 12;
+    space.repositoryId = 34;
+    space.contract = QStringLiteral("c-1");
+    space.password = QStringLiteral("pw&");
+    space.title = QStringLiteral("Photos");
+    space.sizeEstimate = 5000000000ull;
+    const CTransferUrl url = CHosting::withPath(hostUrl("kx2"), QLatin1String(CHosting::kServicePath));
+    QString reply;
+    ASSERT_EQ(hosting.buildNewSpaceRequest(url, space, QStringLiteral("HostOne"), &reply), 0);
+    EXPECT_TRUE(reply.contains(QLatin1String("<url>")));
+    const auto sent = hostRequests(QStringLiteral("newspace"));
+    ASSERT_EQ(sent.size(), 1);
+    const QString body = bodyOf(sent[0]);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("<enduser><deviceid>4711</deviceid><email>a@x.example</email>"
+                                               "<language>de</language><username>alice</username><firstname>"
+                                               "</firstname><lastname></lastname><birthday></birthday><gender>"
+                                               "</gender><id>12</id><publickey>")))
+        << body.toStdString();
+    EXPECT_TRUE(body.endsWith(QStringLiteral("</publickey2></enduser><repository><id>34</id><contract>c-1</contract>"
+                                             "<password><![CDATA[pw&]]></password></repository><space><title>Photos"
+                                             "</title><sizeestimate>5000000000</sizeestimate><version>4.1.1316"
+                                             "</version></space>")))
+        << body.toStdString();
+}

@@ -1,0 +1,475 @@
+#include "QmRegTestServer.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "CXMLReader.h"
+#include "api/QHttpRequest.h"
+#include "api/QHttpResponse.h"
+#include "cryptography/CSAsymKey.h"
+#include "cryptography/CSBaseKey.h"
+#include "cryptography/XRGMCache.h"
+#include "cryptography/XRGMStore.h"
+
+namespace {
+
+const char kRegTestForeignKey[] = "foreign::key";
+
+QByteArray regTestDocument(const QByteArray& inner)
+{
+    return "<?xml version='1.0' encoding='UTF-8' ?><quillmere>" + inner + "</quillmere>";
+}
+
+QByteArray regTestElement(const char* tag, const QByteArray& value)
+{
+    return QByteArray("<") + tag + '>' + value + "</" + tag + '>';
+}
+
+QByteArray regTestEscaped(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    return escaped.toUtf8();
+}
+
+// Every text between open and close tags of the name, in order.
+QList<QByteArray> regTestAll(const QByteArray& text, const QByteArray& tag)
+{
+    QList<QByteArray> found;
+    const QByteArray open = '<' + tag + '>';
+    const QByteArray close = "</" + tag + '>';
+    int from = 0;
+    for (;;) {
+        const int start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const int end = text.indexOf(close, start + open.size());
+        if (end < 0)
+            break;
+        found.append(text.mid(start + open.size(), end - start - open.size()));
+        from = end + close.size();
+    }
+    return found;
+}
+
+bool regTestMakeKey(XRGMStore& store, const QByteArray& name, int rsaBits, QByteArray* key1, QByteArray* key2)
+{
+    if (!store.generateKey(CSAsymKey::KindDH, 256, name.constData())
+        || !store.generateKey(CSAsymKey::KindRSA, rsaBits, name.constData()))
+        return false;
+    CSVarchar first;
+    CSVarchar second;
+    if (!store.exportPublicKeyBlocks(name.constData(), &first, second))
+        return false;
+    if (key1)
+        *key1 = QByteArray(first.chars(), int(first.length()));
+    if (key2)
+        *key2 = QByteArray(second.chars(), int(second.length()));
+    return true;
+}
+
+} // namespace
+
+QmRegTestServer::QmRegTestServer(const QString& name, bool hostingService, bool tls)
+    : m_Name(name)
+    , m_HostingService(hostingService)
+    , m_Http(tls ? QmTestHttpServer::eTls : QmTestHttpServer::eTcp)
+{
+    // Long enough for an unanswered request to outlive any client time-out.
+    m_Http.setTimeouts(600000, 600000);
+    const QmTestHttpServer::Handler handler = [this](QHttpRequest* request, QHttpResponse* response) { handle(request, response); };
+    m_Http.route(QStringLiteral("/reg/"), handler);
+    m_Http.route(QStringLiteral("/ping/"), handler);
+    if (m_HostingService) {
+        m_Http.route(QStringLiteral("/zorp/p1_as/p1a/"), handler);
+        m_Http.route(QStringLiteral("/"), handler);
+    }
+}
+
+QmRegTestServer::~QmRegTestServer()
+{
+    stop();
+}
+
+bool QmRegTestServer::start(int rsaBits)
+{
+    m_Folder = std::make_unique<QTemporaryDir>();
+    m_Keys = std::make_unique<XRGMCache>();
+    m_Keys->setFilePath(CPath(m_Folder->filePath(QStringLiteral("XRGM.Keys"))));
+    XRGMStore store(m_Keys.get());
+    if (!store.initialize())
+        return false;
+    if (!regTestMakeKey(store, keyName().toUtf8(), rsaBits, &m_PublicKey1, &m_PublicKey2))
+        return false;
+    if (m_HostingService && !regTestMakeKey(store, m_Name.toUtf8(), rsaBits, nullptr, nullptr))
+        return false;
+    if (!regTestMakeKey(store, kRegTestForeignKey, 1024, nullptr, nullptr))
+        return false;
+    return m_Http.start();
+}
+
+void QmRegTestServer::stop()
+{
+    m_Http.stop();
+}
+
+QByteArray QmRegTestServer::listGroup() const
+{
+    return "[" + m_Name.toUtf8() + "]\nreg-server-url=" + serviceUrl().toUtf8() + "\nping-url=" + pingUrl().toUtf8()
+        + "\n";
+}
+
+void QmRegTestServer::addAccount(const QString& userName, const QString& email)
+{
+    QMutexLocker locker(&m_Mutex);
+    Account& account = m_Accounts[userName.toLower()];
+    account.userName = userName;
+    account.email = email;
+}
+
+void QmRegTestServer::addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1,
+                                const QByteArray& key2)
+{
+    QMutexLocker locker(&m_Mutex);
+    Account& account = m_Accounts[userName.toLower()];
+    account.userName = userName;
+    account.devices.append(deviceId);
+    if (!key1.isEmpty() || !key2.isEmpty())
+        m_DeviceKeys.insert(deviceId, qMakePair(key1, key2));
+}
+
+QList<QmRegTestServer::Message> QmRegTestServer::queue(quint64 deviceId) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Queues.value(deviceId);
+}
+
+void QmRegTestServer::setFault(EFault fault, int count, int delayMs)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Fault = fault;
+    m_FaultCount = count;
+    m_FaultDelayMs = delayMs;
+}
+
+void QmRegTestServer::setPrimaryCode(const QString& command, int code, int count)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_PrimaryCodes.insert(command, qMakePair(code, count));
+}
+
+void QmRegTestServer::setReply(const QString& command, const QByteArray& inner)
+{
+    QMutexLocker locker(&m_Mutex);
+    if (inner.isEmpty())
+        m_Replies.remove(command);
+    else
+        m_Replies.insert(command, inner);
+}
+
+void QmRegTestServer::queueMessage(quint64 deviceId, const QString& mtype, const QString& text)
+{
+    QMutexLocker locker(&m_Mutex);
+    Message message;
+    message.id = m_NextMessageId++;
+    message.mtype = mtype;
+    message.text = text;
+    m_Queues[deviceId].append(message);
+}
+
+void QmRegTestServer::setUserBlob(const QString& globalId, const QString& type, const QByteArray& content)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Blobs.insert(globalId, qMakePair(type, content));
+}
+
+void QmRegTestServer::setPublicData(quint64 userId, quint64 pubMod, const QString& email,
+                                    const QByteArray& pubUserData)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_PublicData.insert(userId, PublicData{pubMod, email, pubUserData});
+}
+
+QList<QmRegTestServer::Request> QmRegTestServer::requests() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Requests;
+}
+
+QStringList QmRegTestServer::commands() const
+{
+    QMutexLocker locker(&m_Mutex);
+    QStringList list;
+    for (const Request& request : m_Requests)
+        list.append(request.command);
+    return list;
+}
+
+int QmRegTestServer::requestCount() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Requests.size();
+}
+
+void QmRegTestServer::clearRequests()
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Requests.clear();
+}
+
+QByteArray QmRegTestServer::encryptFor(const QByteArray& keyName, const QByteArray& plain)
+{
+    XRGMStore store(m_Keys.get());
+    CSVarchar out;
+    if (!store.encryptMessageFor(plain.constData(), size_t(plain.size()), keyName.constData(),
+                                 CSBaseKey::defaultPassPhrase(), out))
+        return QByteArray();
+    return QByteArray(out.chars(), int(out.length()));
+}
+
+QByteArray QmRegTestServer::learnKeys(const QString& plain)
+{
+    // The keys a request brings are kept under the name they carry; replies
+    // to it are armoured for the newest of them.
+    const QByteArray bytes = plain.toUtf8();
+    QList<QByteArray> blocks = regTestAll(bytes, "publickey") + regTestAll(bytes, "publickey2");
+    const QByteArray authorization = regTestAll(bytes, "authorization").value(0);
+    const quint64 deviceId = regTestAll(authorization, "deviceid").value(0).toULongLong();
+    if (blocks.isEmpty() && deviceId != 0 && m_DeviceKeys.contains(deviceId)) {
+        const auto keys = m_DeviceKeys.value(deviceId);
+        blocks = {keys.first, keys.second};
+    }
+    XRGMStore store(m_Keys.get());
+    QByteArray name;
+    bool removed = false;
+    for (const QByteArray& block : qAsConst(blocks)) {
+        if (block.isEmpty())
+            continue;
+        CSAsymKey key;
+        if (!key.load(m_Keys->storePassPhrase(), block.constData(), true, CSBaseKey::defaultPassPhrase()))
+            continue;
+        name = key.deviceName();
+        if (!removed) {
+            store.removeKey(name.constData());
+            removed = true;
+        }
+        store.installKey(name.constData(), block.constData());
+    }
+    return name;
+}
+
+void QmRegTestServer::handle(QHttpRequest* request, QHttpResponse* response)
+{
+    Request recorded;
+    recorded.page = request->path();
+    recorded.raw = request->body();
+    EFault fault = eNoFault;
+    int delay = 0;
+    QByteArray reply;
+    {
+        QMutexLocker locker(&m_Mutex);
+        if (recorded.raw.startsWith("-----BEGIN ")) {
+            recorded.encrypted = true;
+            XRGMStore store(m_Keys.get());
+            CSVarbin plain;
+            if (store.decryptMessage(recorded.raw.constData(), CSBaseKey::defaultPassPhrase(), plain))
+                recorded.plain = QString::fromUtf8(plain.chars(), int(plain.length()));
+        } else {
+            recorded.plain = QString::fromUtf8(recorded.raw);
+        }
+        CXMLReader reader;
+        if (reader.loadInXMLByString(recorded.plain))
+            recorded.command = reader.getString(QStringLiteral("command"));
+        m_Requests.append(recorded);
+        if (m_FaultCount > 0) {
+            fault = m_Fault;
+            delay = m_FaultDelayMs;
+            --m_FaultCount;
+        }
+        const QByteArray keyName = recorded.encrypted ? learnKeys(recorded.plain) : QByteArray();
+        bool encrypt = recorded.encrypted && !keyName.isEmpty();
+        QByteArray target = keyName;
+        reply = answer(recorded, keyName, &encrypt, &target);
+        if (fault == eForeignKey) {
+            encrypt = true;
+            target = kRegTestForeignKey;
+        }
+        if (encrypt)
+            reply = encryptFor(target, reply);
+    }
+    switch (fault) {
+    case eNoReply: return;
+    case eEmptyBody: reply.clear(); break;
+    case eNonXml: reply = "this is not XML at all"; break;
+    case eNoRoot: reply = "<?xml version='1.0' encoding='UTF-8' ?><other><intresult>0</intresult></other>"; break;
+    case e413: QmTestHttpServer::reply(response, 413, "too large"); return;
+    case e500: QmTestHttpServer::reply(response, 500, "server error"); return;
+    case eHugeReply: reply = regTestDocument(QByteArray(10 * 1000 * 1000, 'x')); break;
+    case eDropMidBody:
+        response->setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+        response->setHeader(QStringLiteral("Content-Length"), QString::number(reply.size()));
+        response->writeHead(200);
+        response->end(reply.left(reply.size() / 2));
+        return;
+    case eSlow: {
+        QPointer<QHttpResponse> guarded(response);
+        QTimer::singleShot(delay, response, [guarded, reply] {
+            if (guarded && !guarded->isFinished())
+                QmTestHttpServer::reply(guarded, 200, reply, QStringLiteral("text/xml"));
+        });
+        return;
+    }
+    default: break;
+    }
+    QmTestHttpServer::reply(response, 200, reply, QStringLiteral("text/xml"));
+}
+
+QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& authKeyName, bool* encrypt,
+                                   QByteArray* encryptForName)
+{
+    Q_UNUSED(authKeyName);
+    Q_UNUSED(encryptForName);
+    const QString& command = request.command;
+    for (const QString& key : {command, QString()}) {
+        auto it = m_PrimaryCodes.find(key);
+        if (it != m_PrimaryCodes.end() && it->second > 0) {
+            --it->second;
+            return regTestDocument(regTestElement("primarycode", QByteArray::number(it->first))
+                                   + "<secondarycode>7</secondarycode><message>test exception</message>");
+        }
+    }
+    if (m_Replies.contains(command))
+        return regTestDocument(m_Replies.value(command));
+    const QByteArray plain = request.plain.toUtf8();
+    if (request.page.endsWith(QLatin1String("serverkey.htm"))) {
+        *encrypt = false;
+        if (request.page.startsWith(QLatin1String("/zorp/"))) {
+            XRGMStore store(m_Keys.get());
+            CSVarchar first;
+            CSVarchar second;
+            store.exportPublicKeyBlocks(m_Name.toUtf8().constData(), &first, second);
+            return regTestDocument(regTestElement("publickey", QByteArray(first.chars(), int(first.length())))
+                                   + regTestElement("publickey2", QByteArray(second.chars(), int(second.length()))));
+        }
+        return regTestDocument(regTestElement("publickey", m_PublicKey1) + regTestElement("publickey2", m_PublicKey2));
+    }
+    if (request.page.startsWith(QLatin1String("/ping/")))
+        return regTestDocument("<intresult>0</intresult>");
+    if (m_HostingService && !request.page.startsWith(QLatin1String("/reg/")))
+        return hostingAnswer(request);
+    const QByteArray authorization = regTestAll(plain, "authorization").value(0);
+    const quint64 requester = regTestAll(authorization, "deviceid").value(0).toULongLong();
+    if (command == QLatin1String("getdeviceid")) {
+        const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0)).toLower();
+        const quint64 first = m_Accounts.value(user).devices.value(0);
+        return regTestDocument(regTestElement("id", QByteArray::number(first)));
+    }
+    if (command == QLatin1String("send") || command == QLatin1String("sendsf")) {
+        Message message;
+        message.id = m_NextMessageId++;
+        message.mtype = QString::fromUtf8(regTestAll(plain, "mtype").value(0));
+        message.spaceHash = QString::fromUtf8(regTestAll(plain, "spacehash").value(0));
+        message.text = QString::fromUtf8(regTestAll(plain, "message").value(0));
+        message.origin = requester;
+        quint64 next = 0;
+        if (command == QLatin1String("send")) {
+            const quint64 device = regTestAll(regTestAll(plain, "device").value(0), "id").value(0).toULongLong();
+            m_Queues[device].append(message);
+            for (const Account& account : qAsConst(m_Accounts)) {
+                const int index = account.devices.indexOf(device);
+                if (index >= 0)
+                    next = account.devices.value(index + 1);
+            }
+        } else {
+            m_Queues[0].append(message);
+        }
+        return regTestDocument(regTestElement("intresult", QByteArray::number(next)));
+    }
+    if (command == QLatin1String("getMessage")) {
+        const QList<Message> queued = m_Queues.value(requester);
+        QByteArray list;
+        if (!queued.isEmpty()) {
+            const Message& m = queued.first();
+            list = "<message>" + regTestElement("messageid", QByteArray::number(m.id))
+                + regTestElement("mtype", regTestEscaped(m.mtype)) + regTestElement("text", regTestEscaped(m.text))
+                + "</message>";
+        }
+        return regTestDocument("<intresult>0</intresult><messagelist>" + list + "</messagelist>");
+    }
+    if (command == QLatin1String("deleteMessage")) {
+        const quint64 id = regTestAll(plain, "messageid").value(0).toULongLong();
+        QList<Message>& queued = m_Queues[requester];
+        for (int i = 0; i < queued.size(); ++i) {
+            if (queued[i].id == id)
+                queued.removeAt(i--);
+        }
+        return regTestDocument("<intresult>0</intresult>");
+    }
+    if (command == QLatin1String("getkey")) {
+        const quint64 device = regTestAll(regTestAll(plain, "device").value(0), "id").value(0).toULongLong();
+        if (!m_DeviceKeys.contains(device))
+            return regTestDocument("<primarycode>-24903</primarycode><message>no such device</message>");
+        const auto keys = m_DeviceKeys.value(device);
+        return regTestDocument(regTestElement("publickey", keys.first) + regTestElement("publickey2", keys.second));
+    }
+    if (command == QLatin1String("getRegServerList"))
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("list", regTestEscaped(QString::fromUtf8(m_ServerList))));
+    if (command == QLatin1String("getBalanceServer"))
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("servername", m_BalanceServer.toUtf8()));
+    if (command == QLatin1String("search") || command == QLatin1String("lookupemail")) {
+        const QString phrase = QString::fromUtf8(regTestAll(plain, "searchphrase").value(0));
+        QByteArray users;
+        for (const Account& account : qAsConst(m_Accounts)) {
+            const bool byEmail = command == QLatin1String("lookupemail");
+            if ((byEmail ? account.email : account.userName).contains(phrase, Qt::CaseInsensitive))
+                users += "<user>" + regTestElement("username", regTestEscaped(account.userName))
+                    + regTestElement("email", regTestEscaped(account.email)) + "</user>";
+        }
+        QByteArray other;
+        if (regTestAll(plain, "askkxns").value(0) == "true" && !m_OtherServers.isEmpty())
+            other = regTestElement("askotherserver", m_OtherServers.join(QLatin1Char(',')).toUtf8());
+        return regTestDocument("<intresult>0</intresult><userlist>" + users + "</userlist>" + other);
+    }
+    if (command == QLatin1String("getrepository"))
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("depot", m_Repository.toBase64()));
+    if (command == QLatin1String("getUserBlob")) {
+        const QString id = QString::fromUtf8(regTestAll(plain, "globalid").value(0));
+        if (!m_Blobs.contains(id))
+            return regTestDocument("<intresult>0</intresult><type></type>");
+        const auto blob = m_Blobs.value(id);
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("type", blob.first.toUtf8())
+                               + regTestElement("content", blob.second.toBase64()));
+    }
+    if (command == QLatin1String("getPublicUserData")) {
+        const quint64 user = regTestAll(plain, "userid").value(0).toULongLong();
+        const PublicData data = m_PublicData.value(user);
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("userid", QByteArray::number(user))
+                               + regTestElement("pubmod", data.pubMod ? QByteArray::number(data.pubMod) : QByteArray())
+                               + regTestElement("email", regTestEscaped(data.email))
+                               + regTestElement("pubuserdata", data.data.toBase64()));
+    }
+    if (command == QLatin1String("setinfo")) {
+        const QByteArray blob = regTestAll(plain, "userblob").value(0);
+        if (!blob.isEmpty())
+            m_Blobs.insert(QString::fromUtf8(regTestAll(blob, "globalid").value(0)),
+                           qMakePair(QString::fromUtf8(regTestAll(blob, "type").value(0)),
+                                     QByteArray::fromBase64(regTestAll(blob, "content").value(0))));
+        return regTestDocument("<intresult>0</intresult>");
+    }
+    if (command == QLatin1String("isActivated"))
+        return regTestDocument("<intresult>0</intresult><shadowkey>fresh-shadow</shadowkey>");
+    return regTestDocument("<intresult>0</intresult>");
+}
+
+QByteArray QmRegTestServer::hostingAnswer(const Request& request)
+{
+    const QString& command = request.command;
+    if (command == QLatin1String("getServerName"))
+        return regTestDocument(regTestElement("servername", m_Name.toUtf8()));
+    if (command == QLatin1String("getSpaceStatistic") || command == QLatin1String("GetSpaceStatistik"))
+        return regTestDocument("<spacelist><space><spaceid>1</spaceid><size>42</size></space></spacelist>");
+    if (command == QLatin1String("newspace"))
+        return regTestDocument("<intresult>0</intresult><url>kx2://127.0.0.1/space/1</url>");
+    return regTestDocument("<intresult>0</intresult>");
+}

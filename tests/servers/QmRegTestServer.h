@@ -1,0 +1,157 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include "QmTestHttpServer.h"
+
+class QHttpRequest;
+class QHttpResponse;
+class QTemporaryDir;
+class XRGMCache;
+
+// A registration server for tests, on the program's own HTTP layer at
+// 127.0.0.1 and a free port, with its own key pair and key store in a
+// temporary folder. It serves the server key ("serverkey.htm"), the armoured
+// commands ("service.htm") and the ping page in clear, under <base>/reg/ and
+// <base>/ping/. It keeps accounts and devices with their keys, a
+// store-and-forward queue per device, a server list, a balance server, the
+// repository, user blobs and public data; faults and server exceptions are
+// set through its control methods. With the hosting service it also answers
+// a hosting server's service page (<base>/zorp/p1_as/p1a/service.htm) and the
+// root of a personal server.
+class QmRegTestServer
+{
+public:
+    enum EFault {
+        eNoFault,
+        eNoReply, // the request is never answered
+        eSlow, // answered after the fault's delay
+        eEmptyBody,
+        eNonXml,
+        eNoRoot, // XML without the root element
+        e413,
+        e500,
+        eDropMidBody,
+        eForeignKey, // armoured for a key the client does not hold
+        eHugeReply // a reply of 10 MB
+    };
+    struct Request
+    {
+        QString page; // the path of the request
+        QByteArray raw; // as received
+        QString plain; // decrypted when it was armoured
+        QString command;
+        bool encrypted = false;
+    };
+    struct Message
+    {
+        quint64 id = 0;
+        QString mtype;
+        QString spaceHash;
+        QString text;
+        quint64 origin = 0;
+    };
+
+    // With tls, it answers over TLS with a certificate of its own (its CA in
+    // caCertificatePath()).
+    explicit QmRegTestServer(const QString& name, bool hostingService = false, bool tls = false);
+    ~QmRegTestServer();
+    QmRegTestServer(const QmRegTestServer&) = delete;
+    QmRegTestServer& operator=(const QmRegTestServer&) = delete;
+
+    // Makes the key pair (with the given RSA size) and starts listening.
+    bool start(int rsaBits = 1024);
+    void stop();
+
+    QString name() const { return m_Name; }
+    quint16 port() const { return m_Http.port(); }
+    QString baseUrl() const { return m_Http.baseUrl(); }
+    QString caCertificatePath() const { return m_Http.caCertificatePath(); }
+    QString serviceUrl() const { return baseUrl() + QStringLiteral("/reg/"); }
+    QString pingUrl() const { return baseUrl() + QStringLiteral("/ping/ping.htm"); }
+    // The key-store name of this server's key on a client.
+    QString keyName() const { return QStringLiteral("regserver::") + m_Name; }
+    // A server-list group naming this server.
+    QByteArray listGroup() const;
+
+    // ---- Accounts and devices
+    void addAccount(const QString& userName, const QString& email = QString());
+    // A device of the user with its public key blocks (empty: none known).
+    void addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1 = QByteArray(),
+                   const QByteArray& key2 = QByteArray());
+    QList<Message> queue(quint64 deviceId) const;
+
+    // ---- Control
+    void setFault(EFault fault, int count = 1, int delayMs = 0);
+    // The next count replies to the command (empty: any) carry this primary code.
+    void setPrimaryCode(const QString& command, int code, int count = 1);
+    // Replaces the answer of a command: the elements inside the root (empty:
+    // the server's own answer again).
+    void setReply(const QString& command, const QByteArray& inner);
+    void queueMessage(quint64 deviceId, const QString& mtype, const QString& text);
+    void setOtherServers(const QStringList& names) { QMutexLocker l(&m_Mutex); m_OtherServers = names; }
+    void setServerList(const QByteArray& text) { QMutexLocker l(&m_Mutex); m_ServerList = text; }
+    void setBalanceServer(const QString& name) { QMutexLocker l(&m_Mutex); m_BalanceServer = name; }
+    void setRepository(const QByteArray& bytes) { QMutexLocker l(&m_Mutex); m_Repository = bytes; }
+    // A user blob as the server keeps it (content already encrypted).
+    void setUserBlob(const QString& globalId, const QString& type, const QByteArray& content);
+    void setPublicData(quint64 userId, quint64 pubMod, const QString& email, const QByteArray& pubUserData);
+
+    QList<Request> requests() const;
+    QStringList commands() const;
+    int requestCount() const;
+    void clearRequests();
+
+private:
+    void handle(QHttpRequest* request, QHttpResponse* response);
+    // The reply document of a decoded request (under the mutex).
+    QByteArray answer(const Request& request, const QByteArray& authKeyName, bool* encrypt, QByteArray* encryptFor);
+    QByteArray hostingAnswer(const Request& request);
+    QByteArray learnKeys(const QString& plain);
+    QByteArray encryptFor(const QByteArray& keyName, const QByteArray& plain);
+
+    QString m_Name;
+    bool m_HostingService;
+    QmTestHttpServer m_Http;
+    std::unique_ptr<QTemporaryDir> m_Folder;
+    std::unique_ptr<XRGMCache> m_Keys;
+    QByteArray m_PublicKey1;
+    QByteArray m_PublicKey2;
+
+    mutable QMutex m_Mutex; // guards every member below
+    struct Account
+    {
+        QString userName;
+        QString email;
+        QList<quint64> devices;
+    };
+    QMap<QString, Account> m_Accounts; // by lower-case user name
+    QMap<quint64, QPair<QByteArray, QByteArray>> m_DeviceKeys;
+    QMap<quint64, QList<Message>> m_Queues;
+    quint64 m_NextMessageId = 1;
+    QList<Request> m_Requests;
+    EFault m_Fault = eNoFault;
+    int m_FaultCount = 0;
+    int m_FaultDelayMs = 0;
+    QMap<QString, QPair<int, int>> m_PrimaryCodes;
+    QMap<QString, QByteArray> m_Replies;
+    QStringList m_OtherServers;
+    QByteArray m_ServerList;
+    QString m_BalanceServer;
+    QByteArray m_Repository;
+    QMap<QString, QPair<QString, QByteArray>> m_Blobs;
+    struct PublicData
+    {
+        quint64 pubMod = 0;
+        QString email;
+        QByteArray data;
+    };
+    QMap<quint64, PublicData> m_PublicData;
+};

@@ -1,0 +1,59 @@
+// The registration test server as a program of its own, for tests that run
+// client and server in two processes. Arguments: the server name and, with
+// "--hosting", the hosting service. It prints "port <n>" once it listens and
+// then takes one control command a line on its standard input:
+//   queue <device id> <message type> <text>
+//   primarycode <command> <code> [count]
+//   status <command> <intresult>
+//   device <user name> <device id>
+//   quit
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "QmRegTestServer.h"
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QString name = arguments.value(0, QStringLiteral("RegTest"));
+    QmRegTestServer server(name, arguments.contains(QStringLiteral("--hosting")));
+    if (!server.start()) {
+        std::fprintf(stderr, "cannot start\n");
+        return 1;
+    }
+    std::printf("port %u\n", unsigned(server.port()));
+    std::fflush(stdout);
+    std::thread control([&server, &app] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString verb = words.value(0);
+            if (verb == QLatin1String("quit"))
+                break;
+            if (verb == QLatin1String("queue") && words.size() >= 4)
+                server.queueMessage(words[1].toULongLong(), words[2], words.mid(3).join(QLatin1Char(' ')));
+            else if (verb == QLatin1String("primarycode") && words.size() >= 3)
+                server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
+            else if (verb == QLatin1String("status") && words.size() >= 3)
+                server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
+            else if (verb == QLatin1String("device") && words.size() >= 3)
+                server.addDevice(words[1], words[2].toULongLong());
+            else {
+                std::printf("unknown %s\n", line.c_str());
+                continue;
+            }
+            std::printf("ok\n");
+            std::fflush(stdout);
+        }
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int code = app.exec();
+    control.join();
+    return code;
+}
