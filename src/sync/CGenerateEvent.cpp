@@ -77,6 +77,15 @@ bool liesInside(const QString& path, const QString& root)
            || canonicalFolder == canonicalRoot || canonicalFolder.startsWith(canonicalRoot + QLatin1Char('/'));
 }
 
+// A path inside a Space as its keys name it: rooted at "/".
+CPath rootedInSpace(const CPath& path)
+{
+    CPath rooted(QStringLiteral("/"));
+    for (const QString& component : path.components(true))
+        rooted.append(CPath(component));
+    return rooted;
+}
+
 bool isInsideSomeSpace(const CPath& source)
 {
     for (quint32 id : spaceManager()->getSpaceIDs()) {
@@ -294,7 +303,7 @@ void CGenerateEvent::newGuiFileVersion(quint32 spaceID, const CPath& target, con
     event.importFileVersion.setFilePath(path);
     event.importFileVersion.setFileName(name);
     event.importFileVersion.setImportFileDeleteSource(deleteSource);
-    addEvent(event, spaceID, {CSpacePathKey(spaceID, target, false)},
+    addEvent(event, spaceID, {CSpacePathKey(spaceID, rootedInSpace(target), false)},
              files.isEmpty() ? eHistoryNewFile : eHistoryNewVersion);
 }
 
@@ -444,7 +453,7 @@ void CGenerateEvent::createDirectory(quint32 spaceID, const CPath& path, bool tr
         kxPrintAssert("ev.isValid()", __FILE__, __LINE__);
         return;
     }
-    addEvent(event, spaceID, {CSpacePathKey(spaceID, path, trashed)}, eNoHistory);
+    addEvent(event, spaceID, {CSpacePathKey(spaceID, rootedInSpace(path), trashed)}, eNoHistory);
 }
 
 void CGenerateEvent::createDirectoryIn(quint32 parentID, const QString& name, bool trashedAtRoot)
@@ -536,6 +545,17 @@ void CGenerateEvent::move(quint32 fileID, quint32 targetParentID, const QString&
             return;
         }
         targetParent = parents.first();
+    }
+    // The target must be a folder of the same Space and, for a folder, not
+    // the folder itself or one below it: such a move has no place to go.
+    const bool isFolder = (source.getFlags() & CDBFileFlag::Directory) != 0;
+    const bool intoItself = isFolder && targetParent.getSpaceID() == source.getSpaceID()
+                            && ((targetParent.getFlags() & CDBFileFlag::Trashed) != 0) == sourceTrashed
+                            && folderKeyOf(targetParent).startsWith(folderKeyOf(source));
+    if (!(targetParent.getFlags() & CDBFileFlag::Directory) || targetParent.getSpaceID() != source.getSpaceID()
+        || intoItself) {
+        kxPrintAssert("isValidMoveTarget(targetParent)", __FILE__, __LINE__);
+        return;
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QSharedPointer<CSpace> space = spaceManager()->getSpace(source.getSpaceID(), 1, __FILE__, __LINE__);

@@ -400,3 +400,80 @@ TEST_F(GenerateEventTest, TheTrashExpiryPurgesThroughTheGenerator)
     EXPECT_FALSE(purger->buildFinalDeleteEvents(*m_Space, QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC), &group,
                                                 &items));
 }
+
+TEST_F(GenerateEventTest, TheRecordedGroupsAnswerTheScannerAndTheDownloads)
+{
+    // Another test may have taken the hook away.
+    CGuiEventManager::registerHook();
+    IGuiEventGroups* groups = IGuiEventGroups::hook();
+    ASSERT_NE(groups, nullptr);
+    EXPECT_FALSE(groups->hasPendingGroups(spaceID()));
+    quint32 v = 0;
+    fileWithVersion(QStringLiteral("/"), QStringLiteral("dl.txt"), 0, &v);
+    CGenerateEvent generator;
+    CPath target(m_Outside.filePath(QStringLiteral("dl-out.txt")));
+    generator.exportFileVersion(v, target);
+    const QMap<quint32, CGenerateEvent::EventItem> committed = generator.commit();
+    ASSERT_EQ(committed.size(), 1);
+    EXPECT_TRUE(groups->hasPendingGroups(spaceID()));
+    const CEvent& event = committed.first().event;
+    EXPECT_TRUE(groups->waitForDownload(spaceID(), event, QByteArray("RES"), 5));
+    EXPECT_EQ(CGuiEventManager::ofSpace(spaceID())->parkedResource(event.header.getEventGroupGlobalID()),
+              QByteArray("RES"));
+    // An event of no recorded group cannot wait, nor can one of another origin
+    // be recorded.
+    CEvent stranger = event;
+    stranger.header.setEventGroupGlobalID(QByteArray("UNKNOWNGROUP"));
+    EXPECT_FALSE(groups->waitForDownload(spaceID(), stranger, QByteArray("RES"), 5));
+    CGenerateEvent::EventItem foreign = committed.first();
+    foreign.event.header.setEventOrigin(CEventType::EO_Log);
+    QmLogCapture log;
+    EXPECT_TRUE(CGuiEventManager::ofSpace(spaceID())->addEvents({foreign}).isEmpty());
+    EXPECT_TRUE(log.hasAssert(QStringLiteral("item.spaceID == spaceID && gui")));
+
+    CGuiEventManager::ofSpace(spaceID())->finishEvents(committed.values(), true);
+    EXPECT_FALSE(groups->hasPendingGroups(spaceID()));
+    EXPECT_EQ(CGuiEventManager::ofSpace(spaceID())->groupState(event.header.getEventGroupGlobalID()),
+              CGuiEventManager::eGroupSucceeded);
+}
+
+TEST_F(GenerateEventTest, TheCheckedImportStopsOnAWipedOutDevice)
+{
+    const QString source = m_Outside.filePath(QStringLiteral("checked.txt"));
+    ASSERT_TRUE(qmWriteFile(source, "c"));
+    for (bool wiped : {false, true}) {
+        regServer()->setDeviceWipedOut(wiped);
+        CGenerateEvent generator;
+        generator.newGuiFileVersionChecked(spaceID(), CPath(QStringLiteral("/checked.txt")), CPath(source), false);
+        EXPECT_EQ(generator.items().size(), wiped ? 0 : 1);
+    }
+    regServer()->setDeviceWipedOut(false);
+}
+
+TEST_F(GenerateEventTest, AMoveNeedsAFolderOfTheSameSpaceOutsideTheMovedOne)
+{
+    const quint32 outer = row(QStringLiteral("/"), QStringLiteral("outer"), CDBFileFlag::Directory);
+    const quint32 inner = row(QStringLiteral("/outer/"), QStringLiteral("inner"), CDBFileFlag::Directory);
+    const quint32 file = fileWithVersion(QStringLiteral("/"), QStringLiteral("plain.txt"));
+    const quint32 otherID = spaceID() + 700000;
+    addSpace(otherID);
+    const quint32 foreign = row(QStringLiteral("/"), QStringLiteral("foreign"), CDBFileFlag::Directory, 0.0, otherID);
+    const quint32 sibling = row(QStringLiteral("/"), QStringLiteral("outer2"), CDBFileFlag::Directory);
+    struct Case
+    {
+        quint32 entry;
+        quint32 target;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {outer, inner, false}, {outer, outer, false}, {outer, file, false},
+        {file, foreign, false}, {outer, sibling, true}, {file, inner, true},
+    };
+    for (const Case& c : cases) {
+        QmLogCapture log;
+        CGenerateEvent generator;
+        generator.move(c.entry, c.target, QString(), CGenerateEvent::eMove);
+        EXPECT_EQ(generator.items().isEmpty(), !c.accepted) << c.entry << " into " << c.target;
+        EXPECT_EQ(log.hasAssert(QStringLiteral("isValidMoveTarget(targetParent)")), !c.accepted);
+    }
+}
