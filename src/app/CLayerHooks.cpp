@@ -17,6 +17,8 @@
 #include "fs/CFSVolumeLookup.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
+#include "sync/CGuiEventManager.h"
+#include "sync/CTrashPurger.h"
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
 #include "system/CShellLinkWindows.h"
@@ -47,4 +49,6 @@ void CLayerHooks::registerAll()
     CWorkingCacheManager::registerHook();
     CSpaceTaskFactory::registerHook();
     CFolderWatchHook::registerHook();
+    CGuiEventManager::registerHook();
+    CTrashPurger::registerHook();
 }

@@ -79,6 +79,29 @@ void CSpacePathLockManager::unlock(const QByteArray& identifier)
     }
 }
 
+void CSpacePathLockManager::unlock(const QByteArray& identifier, uint spaceID)
+{
+    KX_ASSERT(!identifier.isEmpty());
+    if (identifier.isEmpty())
+        return;
+    QMutexLocker locker(&m_Mutex);
+    for (auto it = m_Locks.begin(); it != m_Locks.end();) {
+        if (it.key().getSpaceID() != spaceID) {
+            ++it;
+            continue;
+        }
+        auto& holders = it->m_Holders;
+        for (int i = holders.size() - 1; i >= 0; --i) {
+            if (holders.at(i) == identifier)
+                holders.remove(i);
+        }
+        if (it->m_Holders.isEmpty())
+            it = m_Locks.erase(it);
+        else
+            ++it;
+    }
+}
+
 bool CSpacePathLockManager::isLocked(const CSpacePathKey& key) const
 {
     QMutexLocker locker(&m_Mutex);

@@ -29,6 +29,9 @@ public:
     bool lock(const CSpacePathLock& request, const QByteArray& identifier);
     // Releases every lock held under the identifier.
     void unlock(const QByteArray& identifier);
+    // Releases only the locks the identifier holds in one Space: the part of
+    // a group whose Space went away while the rest of the group goes on.
+    void unlock(const QByteArray& identifier, uint spaceID);
 
     // Whether anyone holds the entry.
     bool isLocked(const CSpacePathKey& key) const;
