@@ -178,6 +178,12 @@ public:
     bool exportFileVersionInFS(const CDBFile& file, CDBVersion& version, const QString& exportPathAndName);
     // Carries out a move or rename on disk; the caller stores target.
     bool moveFileInFS(const CDBFile& source, CDBFile& target);
+    // New rows of the Space for a local folder or file (a file with its
+    // first version); false with the outputs untouched when they cannot be.
+    bool newDirectoryEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
+    bool newFileEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
+    // The row of a folder that must exist above model.
+    CDBFile newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const;
 
     // ---- Purge and unpurge --------------------------------------------------------
     bool purgeFile(CDBFile& file);
@@ -227,6 +233,7 @@ protected:
     // The row's attribute word (and, for a file, its permissions with the
     // owner's access kept) on the entry at place.
     bool applyEntryState(const CDBFile& file, const CPath& place);
+    bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder);
     bool finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written);
     // The common checks of the purges; false with the status set.
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);

@@ -18,6 +18,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
+#include "core/CGlobalIDGenerator.h"
 #include "core/CSpace.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
@@ -27,6 +28,7 @@
 #include "fs/CFSParentDir.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
+#include "fs/CFilePermissions.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFSDBOperations.h"
 #include "sync/CFileRecord.h"
@@ -520,4 +522,94 @@ bool CFSDBOperations::moveFileInFS(const CDBFile& source, CDBFile& target)
     if (source.getCurrentVersionIDInFS() == 0 && target.getCurrentVersionIDInFS() == 0)
         QM_FSDB_EXIT(Skip);
     QM_FSDB_EXIT(reportMismatch(sourcePlace, CRescanErrorInfo::FileDoesNotExist));
+}
+
+// ---- New rows for local files and folders
+
+bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder)
+{
+    if (rec.isDirectory() != folder) {
+        kxPrintAssert(folder ? "rec.isDirectory()" : "!rec.isDirectory()", __FILE__, __LINE__);
+        return false;
+    }
+    if (!m_Space) {
+        kxPrintAssert("space", __FILE__, __LINE__);
+        return false;
+    }
+    CDBFile newFile;
+    const int flags = CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable | (folder ? CDBFileFlag::Directory : 0);
+    if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
+        kxPrintAssert("CDBFileFlag().isValid(newFile.getFlags())", __FILE__, __LINE__);
+        return false;
+    }
+    // Names from the disk may not be names here (a peer could not hold them).
+    if (isPathOrFileNameInvalid(rec.getPath(), rec.getName()))
+        LOG_WARNING << "CFSDBOperations::newEntries" << "entry with an invalid name" << rec.getPath() << rec.getName();
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    const double modified = rec.getModifiedMSecs() != 0.0 ? rec.getModifiedMSecs() : now;
+    newFile.setFlags(flags);
+    newFile.setSpaceID(m_Space->getSpaceID());
+    newFile.setCreatorID(m_Space->getLocalDevice());
+    newFile.setName(rec.getName());
+    newFile.setPath(rec.getPath());
+    newFile.setCreateTime(rec.getCreatedMSecs() != 0.0 ? rec.getCreatedMSecs() : modified);
+    newFile.setAttributes(rec.getAttributes());
+    const int permissions = static_cast<int>(rec.getPermissions()) & CFilePermissions::kMask;
+    newFile.setPermissions(permissions | ((permissions >> 4) & 0x700));
+    newFile.setFSID(rec.getFSID());
+    CDBVersion newVersion;
+    if (folder) {
+        newFile.setCurrentVersionIDInFS(kFolderPresent);
+    } else {
+        const QByteArray fileGID = CGlobalIDGenerator::instance()->generate();
+        const QByteArray versionGID = CGlobalIDGenerator::instance()->generate();
+        bool ok = false;
+        const QByteArray fingerprint = rec.getFingerprint(&ok);
+        if (fileGID.isEmpty() || versionGID.isEmpty() || !ok)
+            return false;
+        newFile.setGlobalID(fileGID);
+        newVersion.setSpaceID(m_Space->getSpaceID());
+        newVersion.setGlobalID(versionGID);
+        newVersion.setCreateTime(modified);
+        newVersion.setCreatorID(m_Space->getLocalDevice());
+        newVersion.setSize(rec.getSize());
+        newVersion.setFingerprint(fingerprint);
+    }
+    outFile = newFile;
+    outVersion = newVersion;
+    return true;
+}
+
+bool CFSDBOperations::newDirectoryEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion)
+{
+    return newEntries(rec, newFile, newVersion, true);
+}
+
+bool CFSDBOperations::newFileEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion)
+{
+    return newEntries(rec, newFile, newVersion, false);
+}
+
+CDBFile CFSDBOperations::newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const
+{
+    CDBFile dir;
+    dir.setSpaceID(model.getSpaceID());
+    dir.setCreateTime(model.getCreateTimeMSecs());
+    dir.setCreatorID(model.getCreatorID());
+    const bool trashed = hasFlag(model, CDBFileFlag::Trashed);
+    dir.setFlags(CDBFileFlag::Directory | CDBFileFlag::Visible | (trashed ? CDBFileFlag::Trashed : 0));
+    dir.setPath(path);
+    dir.setName(name);
+    dir.setAttributes(0);
+    const int permissions = int(CFilePermissions::defaultDirPermissions()) & CFilePermissions::kMask;
+    dir.setPermissions(permissions | ((permissions >> 4) & 0x700));
+    dir.setTrasherID(trashed ? model.getTrasherID() : 0);
+    dir.setTrashTime(trashed ? model.getTrashTimeMSecs() : 0.0);
+    if (m_Space)
+        updateInvalidPathFlags(dir);
+    else
+        updateInvalidPathFlags(dir, CPath());
+    if (trashed)
+        dir.setFlags(dir.getFlags() & ~(CDBFileFlag::NameConflict | CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName));
+    return dir;
 }

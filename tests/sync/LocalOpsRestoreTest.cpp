@@ -4,6 +4,8 @@
 
 #include "LocalOpsTestUtil.h"
 #include "fs/CFSHelper.h"
+#include "fs/CFileInfo.h"
+#include "sync/CFileRecord.h"
 #include "sync/CSpaceFileCache.h"
 #include "sync/CSpaceFileCacheManager.h"
 
@@ -293,4 +295,34 @@ TEST_F(Restore, PurgeAndUnpurgeKeepTheMarksInStepWithTheFolder)
     trashed.setTrashTime(1700000000000.0);
     EXPECT_TRUE(ops.purgeFile(trashed));
     EXPECT_EQ(ops.status(), CFSDBOperations::Skip);
+}
+
+TEST_F(Restore, NewRowsDescribeTheLocalEntry)
+{
+    writeFile(QStringLiteral("/n.txt"), "new file", 1650000000000LL);
+    const CFileRecord rec = CFileRecord::fromPath(CFileInfo(CPath(abs(QStringLiteral("/n.txt")))), CPath(m_Root.path()));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    CDBFile file;
+    CDBVersion version;
+    EXPECT_FALSE(ops.newDirectoryEntries(rec, file, version));
+    ASSERT_TRUE(ops.newFileEntries(rec, file, version));
+    EXPECT_EQ(file.getFlags(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable);
+    EXPECT_EQ(file.getName(), QStringLiteral("n.txt"));
+    EXPECT_EQ(file.getCreatorID(), m_Space->getLocalDevice());
+    EXPECT_EQ(file.getPermissions() & 0x700, (file.getPermissions() >> 4) & 0x700);
+    EXPECT_FALSE(file.getGlobalID().isEmpty());
+    EXPECT_EQ(version.getSize(), 8);
+    EXPECT_EQ(version.getFingerprint(), localops::md5("new file"));
+    EXPECT_EQ(version.getCreateTimeMSecs(), 1650000000000.0);
+
+    CDBFile model = file;
+    model.setFlags(CDBFileFlag::Visible | CDBFileFlag::Trashed);
+    model.setTrasherID(3);
+    model.setTrashTime(1700000000000.0);
+    const CDBFile parent = ops.newParentDirectoryEntry(model, QStringLiteral("/"), QStringLiteral("CON"));
+    EXPECT_EQ(parent.getFlags(), CDBFileFlag::Directory | CDBFileFlag::Visible | CDBFileFlag::Trashed);
+    EXPECT_EQ(parent.getTrasherID(), 3u);
+    const CDBFile live = ops.newParentDirectoryEntry(file, QStringLiteral("/"), QStringLiteral("CON"));
+    EXPECT_EQ(live.getFlags() & (CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName),
+              CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName);
 }
