@@ -135,7 +135,6 @@ bool CFSDBOperations::restoreDirInFS(CDBFile& dir)
         QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
     if (!parent.isOpen())
         QM_FSDB_EXIT(Delay);
-    const Status before = m_Status;
     bool made = parent.makeDir(0700);
     if (made) {
         CDBFile corrected = dir;
@@ -146,7 +145,6 @@ bool CFSDBOperations::restoreDirInFS(CDBFile& dir)
     }
     if (made && correctTimeStampsInFS(dir) && applyEntryState(dir, place))
         QM_FSDB_EXIT(Success);
-    Q_UNUSED(before);
     if (made)
         parent.removeDir();
     QM_FSDB_EXIT(Delay);
@@ -227,9 +225,13 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
         if (cache->takeFile(version.getGlobalID(), target)) {
             if (restoreMatchesVersion(target, version))
                 return finishRestore(file, version, target, true);
+            // Not this version after all: it goes back where it was kept
+            // (it may be the only copy of someone's work), and the next
+            // source is tried.
             LOG_CRITICAL << "CFSDBOperations::restoreFileVersionInFS" << "cached file differs from its version"
                          << target.toString();
-            parent.removeFile();
+            if (!cache->putFile(target, version.getGlobalID()))
+                QM_FSDB_EXIT(Delay);
         }
     }
 

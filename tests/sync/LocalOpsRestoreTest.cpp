@@ -107,8 +107,10 @@ TEST_F(Restore, SourcesAreTriedInOrderAndOnlyTheVersionsContentGoesIn)
         } else {
             EXPECT_FALSE(QFile::exists(target));
         }
-        if (c.fileCache == eGood) {
-            EXPECT_FALSE(spaceFileCacheManager()->getSpaceFileCache(spaceID())->containsFile(version.getGlobalID()));
+        // A cached file that is not the version is kept, never thrown away.
+        if (c.fileCache != eNone) {
+            EXPECT_EQ(spaceFileCacheManager()->getSpaceFileCache(spaceID())->containsFile(version.getGlobalID()),
+                      c.fileCache == eBad);
         }
         EXPECT_EQ(CTransferManager::instance()->downloads().size(), c.downloads);
         // The row is never rewritten from what a source delivered.
