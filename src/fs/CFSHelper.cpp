@@ -287,6 +287,17 @@ QDateTime CFSHelper::creationTime(const CPath& path)
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
 
+QDateTime CFSHelper::storedCreationTime(const CPath& path)
+{
+    if (path.isEmpty() || !checkPath(path, "CFSHelper::storedCreationTime"))
+        return QDateTime();
+    const QByteArray native = QFile::encodeName(nativeAbsoluteFilePath(path));
+    qint64 ms = 0;
+    if (fsHelperReadXattrNumber(native, kCreatedXattr, &ms) == 1)
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime();
+}
+
 bool CFSHelper::setCreationTime(const CPath& path, const QDateTime& created)
 {
     if (path.isEmpty()) {

@@ -59,6 +59,10 @@ public:
     // Creation time: the one this client stored, else the birth time, else the
     // last-modification time; invalid when the entry cannot be read.
     static QDateTime creationTime(const CPath& path);
+    // Only the creation time this client stored; invalid when there is none
+    // (the birth and modification times of this system are never shared
+    // as a creation time).
+    static QDateTime storedCreationTime(const CPath& path);
     // Stores the creation time in milliseconds since the epoch.
     static bool setCreationTime(const CPath& path, const QDateTime& created);
     // Sets last-modification and last-access times; an invalid one is left

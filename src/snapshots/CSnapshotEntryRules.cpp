@@ -4,7 +4,7 @@
 #include "CPath.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
-#include "fs/CFilePermissions.h"
+#include "sync/CFSDBOperations.h"
 
 namespace {
 
@@ -65,30 +65,10 @@ QString CSnapshotEntryRules::checkText(const QString& text, int maxLength, const
 
 void CSnapshotEntryRules::updateInvalidPathFlags(CDBFile& entry)
 {
-    int flags = entry.getFlags();
-    bool invalid = false;
-    if (!(flags & CDBFileFlag::Trashed)) {
-        CPath folder;
-        folder.setPath(entry.getPath());
-        invalid = folder.hasInvalidFileName() || CPath::isInvalidFileName(entry.getName(), false);
-    }
-    if (invalid)
-        flags |= CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName;
-    else
-        flags &= ~CDBFileFlag::InvalidPathName;
-    entry.setFlags(flags);
+    CFSDBOperations::updateInvalidPathFlags(entry, CPath());
 }
 
 void CSnapshotEntryRules::checkAndCorrectPermissions(CDBFile& entry)
 {
-    const bool folder = entry.getFlags() & CDBFileFlag::Directory;
-    const int word = entry.getPermissions() & CFilePermissions::kMask;
-    if (CFilePermissions::isSupported(folder, QFileDevice::Permissions(word)))
-        return;
-    const int fallback = int(folder ? CFilePermissions::defaultDirPermissions()
-                                    : CFilePermissions::defaultFilePermissions());
-    LOG_WARNING << QStringLiteral("unsupported permissions received/found: %1, defaulting to: %2")
-                       .arg(word, 4, 16, QLatin1Char(' '))
-                       .arg(fallback, 4, 16, QLatin1Char(' '));
-    entry.setPermissions((fallback & CFilePermissions::kMask) | ((fallback >> 4) & 0x700));
+    CFSDBOperations::checkAndCorrectPermissions(entry);
 }

@@ -82,6 +82,10 @@ public:
     // names the deleted subtree, comes with the deletion operations).
     static CEvent createMoveEvent(const CDBFile& source, const CDBFile& target, const CSpace& space,
                                   const QByteArray& groupID);
+    // The same with the root of a move into the trash: the event then names
+    // the folder chain the move leaves behind (delete path and count).
+    static CEvent createMoveEvent(const CDBFile& source, const CDBFile& target, const CDBFile& trashRoot,
+                                  const CSpace& space, const QByteArray& groupID);
 
     // ---- The queue of local file-system events ----------------------------
     bool insertFSEvents(QList<CEvent>& events, bool scheduleArchiving, bool toDelayedQueue);
@@ -91,6 +95,106 @@ public:
     bool resetFSEvents(quint32 spaceID);
     bool scheduleCreateFileVersion(const CFileInfo& info);
     bool setRescanErrorAndTriggerScan(const CPath& path, CRescanErrorInfo::Error error);
+
+    // ---- Blobs: file content in the version cache --------------------------
+    // Copies the file of the Space folder into the version cache.
+    bool createBlob(const CDBFile& file, CDBVersion& version);
+    // Copies a local file into the version cache and completes the version
+    // (flags, resource ID, fingerprint, size, archive time); the caller
+    // writes the row. Delay when another program writes the file or it
+    // changed during the copy; the version is changed only on success.
+    bool importBlob(const CDBFile& file, CDBVersion& version, const CPath& localPath);
+    // Puts the version's content at target when the Space's backup folder
+    // holds an identical file.
+    bool takeFromBackupFolder(const CDBFile& file, const CDBVersion& version, const CPath& target, bool move);
+    // Writes the version's content to target from the first place that has
+    // it (offline copy, Space file, version cache), else asks for a download.
+    bool getBlob(const CDBVersion& version, const CDBFile& file, const CPath& target, bool scheduleDownload);
+
+    // ---- Name conflicts ------------------------------------------------------
+    // Brings the set of entries of file's folder whose names equal its name
+    // ignoring case into the defined state: all NameConflict, one real.
+    bool checkAndHandleNameConflict(CDBFile& file);
+    bool setNameConflict(CDBFile& file, bool virtualizeIt);
+    bool clearNameConflict(CDBFile& file);
+    // Makes an entry (a folder with everything below it) virtual or real.
+    bool virtualize(CDBFile& target);
+    bool devirtualize(CDBFile& target);
+    // Whether a folder above the entry is virtual; *failed on a broken look-up.
+    bool isPathVirtual(const CDBFile& file, bool* failed = nullptr);
+    // The entry of a conflict set that is to be real; empty when none can be.
+    static CDBFile chooseDevirtualizeCandidate(const QList<CDBFile>& paths);
+
+    // ---- Deletion in the Space folder ------------------------------------------
+    // The innermost folder a move into the trash leaves behind and how many
+    // levels outwards from it to examine.
+    static bool calculateDeletePath(const CDBFile& target, const CDBFile& trashRoot, CPath& deletePath,
+                                    int& count);
+    // Removes the emptied folders of the chain, innermost first, on disk and
+    // in the database (in the caller's transaction).
+    bool deletePath(const CPath& folder, int levels, bool trashed);
+    bool deleteFSFile(const CPath& path);
+    bool deleteFSDir(const CPath& path, bool recursive);
+    // Removes what the program's own filter hides from a folder.
+    bool deleteFilteredDirContentInFS(const CDBFile& dir);
+    bool deleteDirInFS(const CDBFile& dir);
+    // Takes a version's file out of the folder, into the file cache if any.
+    bool deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version);
+
+    // ---- Paths, time stamps, validity, permissions -----------------------------
+    static bool exceedsMaxPath(const QString& path, const QString& name, bool isDirectory);
+    static bool exceedsMaxPath(const CPath& basePath, const QString& path, const QString& name, bool isDirectory);
+    bool isPathTooLong(const QString& path, const QString& name, bool isDirectory) const;
+    // A component of the folder path cannot be a name here.
+    static bool hasInvalidFileName(const QString& path);
+    static bool isPathInvalid(const QString& path);
+    // The entry's path or name cannot exist here (the Space's top entry,
+    // empty path and name "/", always can). Names from peers that no
+    // folder can hold ("", ".", "..", '/', '\\', NUL) are invalid too.
+    static bool isPathOrFileNameInvalid(const QString& path, const QString& name);
+    // Trashed entries are never invalid; a too long place under spaceRoot
+    // (when given) is.
+    static bool isEntryInvalid(const CDBFile& file, const CPath& spaceRoot);
+    // Invalid: Virtual and InvalidPathName set; valid: InvalidPathName cleared.
+    static void updateInvalidPathFlags(CDBFile& file, const CPath& spaceRoot);
+    void updateInvalidPathFlags(CDBFile& file) const;
+    bool checkPathInvalidAndUpdateDB(CDBFile& file);
+    // Whether the version's package is in the version cache; sets Archived.
+    bool updateArchivedFlag(CDBVersion& version);
+    // Unsupported words become the default of the entry's kind; the owner
+    // always keeps read and write (and, on folders, execute).
+    static void checkAndCorrectPermissions(CDBFile& file);
+    static void checkAndCorrectPermissions(class CFileRecord& record);
+    // Brings the times on disk in line with the rows; what the file system
+    // cannot keep goes back into the rows.
+    bool correctTimeStampsInFS(CDBFile& dir);
+    bool correctTimeStampsInFS(CDBFile& file, CDBVersion& version);
+
+    // ---- Restore, export, move -----------------------------------------------------
+    bool restoreDirInFS(CDBFile& dir);
+    // Writes the version's content to the file's place from the first local
+    // source that holds it unchanged, else asks for a download.
+    bool restoreFileVersionInFS(CDBFile& file, CDBVersion& version);
+    bool exportFileVersionInFS(const CDBFile& file, CDBVersion& version, const QString& exportPathAndName);
+    // Carries out a move or rename on disk; the caller stores target.
+    bool moveFileInFS(const CDBFile& source, CDBFile& target);
+    // New rows of the Space for a local folder or file (a file with its
+    // first version); false with the outputs untouched when they cannot be.
+    bool newDirectoryEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
+    bool newFileEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
+    // The row of a folder that must exist above model.
+    CDBFile newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const;
+
+    // ---- Purge and unpurge --------------------------------------------------------
+    bool purgeFile(CDBFile& file);
+    bool purgeDirectory(CDBFile& dir);
+    bool unPurgeFileVersion(CDBFile& file, CDBVersion& version);
+    bool unPurgeDirectory(CDBFile& dir);
+    // Makes every folder above the entry exist, unpurging the purged ones.
+    bool forcePathInFS(const CDBFile& file);
+
+    // Size from which an import is shown as being processed.
+    static constexpr qint64 kImportReportSize = 10485760;
 
     // Events per transaction of insertFSEvents.
     static constexpr int kEventsPerCommit = 1000;
@@ -115,6 +219,28 @@ signals:
     void spaceUncommented(uint spaceID, uint commentID);
 
 protected:
+    // Called by importBlob between the copy and the check that the source
+    // stayed unchanged (a seam for tests that change it meanwhile).
+    virtual void importCopied(const CPath& localPath) { Q_UNUSED(localPath); }
+    static bool hasFlag(const CDBFile& file, int flag) { return (file.getFlags() & flag) != 0; }
+    // Setting: file comparisons include the fingerprint.
+    static constexpr int kHashCompareFilesSetting = 67;
+    // CurrentVersionIDInFS of a folder that exists in the Space folder.
+    static constexpr quint32 kFolderPresent = 0xFFFFFFFFu;
+    // A link or a wrong kind of entry at place: asks for a rescan.
+    Status reportMismatch(const CPath& place, int error);
+    bool checkVisibleFolder(const CDBFile& dir);
+    // The row's attribute word (and, for a file, its permissions with the
+    // owner's access kept) on the entry at place.
+    bool applyEntryState(const CDBFile& file, const CPath& place);
+    bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder);
+    bool finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written);
+    // The common checks of the purges; false with the status set.
+    bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
+    bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);
+    // The place of a row in the Space folder: root + Path + Name.
+    CPath localPathOf(const CDBFile& file) const;
+
     bool phaseAdmits(bool versionSignal) const;
     // Merges event into the row of the query (positioned) of the table.
     bool mergeIntoRow(CEvent& event, class CDBQuery& row, bool delayedTable);

@@ -100,6 +100,12 @@ CEvent CFSDBOperations::createSetCurrentFileVersionEvent(const CDBVersion& versi
 CEvent CFSDBOperations::createMoveEvent(const CDBFile& source, const CDBFile& target, const CSpace& space,
                                         const QByteArray& groupID)
 {
+    return createMoveEvent(source, target, CDBFile(), space, groupID);
+}
+
+CEvent CFSDBOperations::createMoveEvent(const CDBFile& source, const CDBFile& target, const CDBFile& trashRoot,
+                                        const CSpace& space, const QByteArray& groupID)
+{
     if (!source.isValid(true) || !target.isValid(true)) {
         kxPrintAssert("source.isValid() && target.isValid()", __FILE__, __LINE__);
         return CEvent(CEvent::ET_EndOfStream);
@@ -138,6 +144,19 @@ CEvent CFSDBOperations::createMoveEvent(const CDBFile& source, const CDBFile& ta
         if (isTrashed(target)) {
             view.setFileTrashTime(target.getTrashTime());
             view.setFileTrasherID(deviceOf(space, target.getTrasherID()));
+        }
+    }
+    if (trashRoot.isValid(true)) {
+        CPath deletePath;
+        int count = 0;
+        if (!calculateDeletePath(source, trashRoot, deletePath, count))
+            return CEvent(CEvent::ET_EndOfStream);
+        if (folder) {
+            event.moveDirectory.setFileDeletePath(deletePath.toDirKey());
+            event.moveDirectory.setFileDeletePathCount(static_cast<quint32>(count));
+        } else {
+            event.moveFile.setFileDeletePath(deletePath.toDirKey());
+            event.moveFile.setFileDeletePathCount(static_cast<quint32>(count));
         }
     }
     return event;

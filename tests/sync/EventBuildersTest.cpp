@@ -111,3 +111,40 @@ TEST_F(EventBuildersTest, DirectoryAndVersionEvents)
     const CEvent alone = CFSDBOperations::createSetCurrentFileVersionEvent(version("V3"), kGroup, {});
     EXPECT_FALSE(alone.hasValue(CEventAttributeBase::AK_ConflictedVersionGlobalIDs));
 }
+
+TEST_F(EventBuildersTest, AMoveIntoTheTrashNamesTheFolderChainItLeaves)
+{
+    const int file = CDBFileFlag::Visible;
+    const int folder = CDBFileFlag::Visible | CDBFileFlag::Directory;
+    const int trashed = CDBFileFlag::Visible | CDBFileFlag::Trashed;
+    struct Case
+    {
+        const char* what;
+        int flags;
+        QString rootPath;
+        QString rootName;
+        QString deletePath;
+        quint32 count;
+    };
+    const Case cases[] = {
+        {"file under the trash root A", file, QStringLiteral("/"), QStringLiteral("A"), QStringLiteral("/A/B/"), 2},
+        {"folder under the trash root A", folder, QStringLiteral("/"), QStringLiteral("A"), QStringLiteral("/A/B/B2/"),
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CDBFile source = entry(QStringLiteral("/A/B/"), QStringLiteral("B2"), c.flags);
+        CDBFile target = entry(QStringLiteral("/A/B/"), QStringLiteral("B2"), c.flags | trashed);
+        target.setTrashTime(1600000002000.0);
+        const CDBFile root = entry(c.rootPath, c.rootName, folder);
+        const CEvent e = CFSDBOperations::createMoveEvent(source, target, root, *m_Space, kGroup);
+        ASSERT_NE(e.getEventType(), quint32(CEvent::ET_EndOfStream));
+        EXPECT_EQ(e.getString(CEventAttributeBase::AK_FileDeletePath), c.deletePath);
+        EXPECT_EQ(e.getValue(CEventAttributeBase::AK_FileDeletePathCount).toUInt(), c.count);
+    }
+    // Without a trash root the event names no chain.
+    const CEvent plain = CFSDBOperations::createMoveEvent(entry(QStringLiteral("/A/"), QStringLiteral("x"), file),
+                                                          entry(QStringLiteral("/A/"), QStringLiteral("y"), file),
+                                                          *m_Space, kGroup);
+    EXPECT_TRUE(plain.getString(CEventAttributeBase::AK_FileDeletePath).isEmpty());
+}

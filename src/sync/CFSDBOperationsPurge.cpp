@@ -1,0 +1,346 @@
+// Purge and unpurge: an entry's content leaves the Space folder while its
+// rows stay, and comes back; CurrentVersionIDInFS and FSID follow the folder.
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettings.h"
+#include "core/CSpace.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBQuery.h"
+#include "db/CDBRecordRows.h"
+#include "db/CDBVersionFlag.h"
+#include "fs/CFSInfo.h"
+#include "fs/CFSParentDir.h"
+#include "fs/CFile.h"
+#include "fs/CFileInfo.h"
+#include "sync/CFSDBOperations.h"
+#include "sync/CFileRecord.h"
+
+namespace {
+
+constexpr int kPurgeVersionsNotDeleted = 1;
+
+
+// Whether an entry other than the exact name answers to it ignoring case.
+bool purgeExistsIgnoringCase(const CPath& place)
+{
+    return CFileInfo(place).exists(Qt::CaseInsensitive,
+                                   QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+bool CFSDBOperations::purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation)
+{
+    if (!keepGoing()) {
+        exitProcessing(Abort);
+        return false;
+    }
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        exitProcessing(Error);
+        return false;
+    }
+    if (!entry.isValid(true)) {
+        kxPrintAssert(folder ? "dbDir.isValid()" : "dbFile.isValid()", __FILE__, __LINE__);
+        exitProcessing(Error);
+        return false;
+    }
+    if (!hasFlag(entry, CDBFileFlag::Visible)) {
+        kxPrintAssert(folder ? "dbDir.isVisible()" : "dbFile.isVisible()", __FILE__, __LINE__);
+        exitProcessing(Error);
+        return false;
+    }
+    if (folder != hasFlag(entry, CDBFileFlag::Directory)) {
+        kxPrintAssert(folder ? "dbDir.isDirectory()" : "!dbFile.isDirectory()", __FILE__, __LINE__);
+        exitProcessing(Error);
+        return false;
+    }
+    if (!checkPathInvalidAndUpdateDB(entry))
+        return false;
+    if (hasFlag(entry, CDBFileFlag::Trashed) || hasFlag(entry, CDBFileFlag::InvalidPathName)
+        || (unpurge && hasFlag(entry, CDBFileFlag::Virtual))) {
+        exitProcessing(Skip);
+        return false;
+    }
+    if (!m_Space->checkSpaceRoot(false, false)) {
+        LOG_CRITICAL << operation << "space root does not exist:" << m_Space->getSpaceRoot().toString();
+        exitProcessing(Abort);
+        return false;
+    }
+    return true;
+}
+
+bool CFSDBOperations::markInFS(CDBFile& entry, quint32 versionID, bool unpurged)
+{
+    const bool stored = versionID == 0 ? CDBAPI().clearFileInFS(entry.getID())
+                                       : CDBAPI().setFileInFS(entry.getID(), versionID, 0);
+    if (!stored)
+        QM_FSDB_EXIT(Error);
+    entry.detach();
+    entry.setCurrentVersionIDInFS(versionID);
+    entry.setFSID(0);
+    signalFileEntryChanged(entry);
+    if (unpurged)
+        signalFileUnpurged(entry);
+    else
+        signalFilePurged(entry);
+    QM_FSDB_EXIT(Success);
+}
+
+bool CFSDBOperations::purgeFile(CDBFile& file)
+{
+    if (!purgeStart(file, false, false, "CFSDBOperations::purgeFile"))
+        return m_Status == Skip;
+    const CPath place = localPathOf(file);
+    CFSParentDir parent(m_Space->getSpaceRoot(), place);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    const int kind = parent.isOpen() ? parent.entryKind() : 0;
+    if (kind != 0 && kind != 2 && file.getCurrentVersionIDInFS() != 0) {
+        bool ok = false;
+        const CDBVersion dbVersion = CDBVersion::getVersionByID(file.getCurrentVersionIDInFS(), &ok);
+        if (!ok || !dbVersion.isValid(true)) {
+            kxPrintAssert("ok && dbVersion.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        if (!deleteFileVersionInFS(file, dbVersion))
+            return false;
+    }
+    return markInFS(file, 0, false);
+}
+
+bool CFSDBOperations::purgeDirectory(CDBFile& dir)
+{
+    if (!purgeStart(dir, true, false, "CFSDBOperations::purgeDirectory"))
+        return m_Status == Skip;
+    const CPath place = localPathOf(dir);
+    CFSParentDir parent(m_Space->getSpaceRoot(), place);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    if (parent.isOpen() && parent.entryKind() == 2) {
+        if (!deleteFilteredDirContentInFS(dir) || !deleteDirInFS(dir))
+            return false;
+    }
+    return markInFS(dir, 0, false);
+}
+
+bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
+{
+    if (!version.isValid(true)) {
+        kxPrintAssert("dbVersion.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!purgeStart(file, false, true, "CFSDBOperations::unPurgeFileVersion"))
+        return m_Status == Skip;
+    if (version.getFlags() & CDBVersionFlag::Deleted)
+        QM_FSDB_EXIT(Skip);
+    const CPath root = m_Space->getSpaceRoot();
+    const CPath place = localPathOf(file);
+    CFSParentDir parent(root, place);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    int kind = parent.isOpen() ? parent.entryKind() : 0;
+    if (kind == 2) {
+        if (hasFlag(file, CDBFileFlag::NameConflict))
+            QM_FSDB_EXIT(Skip);
+        QM_FSDB_EXIT(reportMismatch(place, CRescanErrorInfo::NotAFile));
+    }
+    if (kind == 1 && CFile::existsCS(place)) {
+        const CFileRecord fsRecord = CFileRecord::fromPath(CFileInfo(place), root);
+        const bool withContent = settings()->getBool(kHashCompareFilesSetting);
+        QList<CDBFile> candidates {file};
+        if (hasFlag(file, CDBFileFlag::NameConflict)) {
+            CDBQuery query = CDBAPI().getFileByPathNameFlags(
+                file.getSpaceID(), file.getPath(), file.getName(),
+                CDBFileFlag::getSqlValueList(CDBFileFlag::NameConflict, CDBFileFlag::Directory));
+            bool ok = false;
+            const QList<CDBFile> fsCandidates = CDBRecordRows<CDBFile>::listFromQuery(query, &ok);
+            if (!ok || fsCandidates.isEmpty()) {
+                kxPrintAssert("ok && !fsCandidates.isEmpty()", __FILE__, __LINE__);
+                QM_FSDB_EXIT(Error);
+            }
+            for (const CDBFile& c : fsCandidates) {
+                if (c.getID() != file.getID())
+                    candidates << c;
+            }
+        }
+        CDBVersion versionInFS;
+        bool found = false;
+        bool equal = false;
+        for (const CDBFile& candidate : candidates) {
+            bool ok = false;
+            QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(candidate.getID(), kPurgeVersionsNotDeleted, &ok);
+            QList<CDBVersion> live;
+            for (const CDBVersion& v : versions) {
+                if (!(v.getFlags() & CDBVersionFlag::Deleted))
+                    live << v;
+            }
+            if (!ok || live.isEmpty()) {
+                kxPrintAssert("ok && !dbVersions.isEmpty()", __FILE__, __LINE__);
+                QM_FSDB_EXIT(Error);
+            }
+            for (int i = live.size() - 1; i >= 0 && !found; --i) {
+                bool compared = false;
+                const CFileRecord dbRecord = CFileRecord::fromFileVersion(candidate, live.at(i));
+                const bool modified = CFileRecord::isModified(fsRecord, dbRecord, withContent, &compared);
+                if (!compared)
+                    QM_FSDB_EXIT(Error);
+                if (modified)
+                    continue;
+                found = true;
+                versionInFS = live.at(i);
+                if (live.at(i).getFileID() == version.getFileID()) {
+                    equal = CFileRecord::isEqual(fsRecord, dbRecord, true, &compared);
+                    if (!compared)
+                        QM_FSDB_EXIT(Error);
+                }
+            }
+            if (found)
+                break;
+        }
+        if (!found)
+            QM_FSDB_EXIT(Delay);
+        if (!versionInFS.isValid(true)) {
+            kxPrintAssert("versionInFS.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        if (equal && versionInFS.getID() == version.getID())
+            return markInFS(file, version.getID(), true);
+        // Another known version is in the folder: it goes first. The row
+        // must say so for the removal to accept it.
+        if (file.getCurrentVersionIDInFS() != versionInFS.getID()
+            && versionInFS.getFileID() == file.getID()) {
+            file.detach();
+            file.setCurrentVersionIDInFS(versionInFS.getID());
+        }
+        if (versionInFS.getFileID() != file.getID() || !purgeFile(file))
+            return versionInFS.getFileID() != file.getID() ? exitProcessing(Delay) : false;
+        kind = 0;
+    }
+    // Not in the folder (or just purged).
+    CFSParentDir folder(root, place.parent());
+    if (!folder.isOpen() || folder.entryKind() != 2) {
+        if (!forcePathInFS(file))
+            return false;
+    }
+    CFSParentDir again(root, place);
+    if (again.isOpen() && again.entryKind() == 1 && CFile::existsCS(place))
+        QM_FSDB_EXIT(Success);
+    if (purgeExistsIgnoringCase(place))
+        QM_FSDB_EXIT(Skip);
+    if (!restoreFileVersionInFS(file, version))
+        return false;
+    if (m_Status == Skip)
+        return true;
+    if (!CFile::existsCS(place)) {
+        kxPrintAssert("info.exists(Qt::CaseSensitive)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    return markInFS(file, version.getID(), true);
+}
+
+bool CFSDBOperations::unPurgeDirectory(CDBFile& dir)
+{
+    if (!purgeStart(dir, true, true, "CFSDBOperations::unPurgeDirectory"))
+        return m_Status == Skip;
+    const CPath root = m_Space->getSpaceRoot();
+    const CPath place = localPathOf(dir);
+    CFSParentDir parent(root, place);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    const int kind = parent.isOpen() ? parent.entryKind() : 0;
+    if (kind != 0 && kind != 2) {
+        if (hasFlag(dir, CDBFileFlag::NameConflict))
+            QM_FSDB_EXIT(Skip);
+        QM_FSDB_EXIT(reportMismatch(place, CRescanErrorInfo::NotADirectory));
+    }
+    if (kind == 2) {
+        bool compared = false;
+        const bool identical = CFileRecord::isIdentical(CFileRecord::fromPath(CFileInfo(place), root),
+                                                        CFileRecord::fromDirectory(dir), false, &compared);
+        if (!compared)
+            QM_FSDB_EXIT(Error);
+        if (!identical) {
+            if (!correctTimeStampsInFS(dir) || !applyEntryState(dir, place))
+                LOG_WARNING << "CFSDBOperations::unPurgeDirectory"
+                            << "failed to correct timestamps and/or attributes/permissions" << place.toString();
+            QM_FSDB_EXIT(Success);
+        }
+        return markInFS(dir, kFolderPresent, true);
+    }
+    CFSParentDir folder(root, place.parent());
+    if ((!folder.isOpen() || folder.entryKind() != 2) && place.parent() != root) {
+        if (!forcePathInFS(dir))
+            return false;
+    }
+    CFSParentDir again(root, place);
+    if (again.isOpen() && again.entryKind() == 2)
+        QM_FSDB_EXIT(Success);
+    if (purgeExistsIgnoringCase(place))
+        QM_FSDB_EXIT(Skip);
+    if (!restoreDirInFS(dir))
+        return false;
+    CFSParentDir made(root, place);
+    if (!made.isOpen() || made.entryKind() != 2) {
+        kxPrintAssert("false", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    return markInFS(dir, kFolderPresent, true);
+}
+
+bool CFSDBOperations::forcePathInFS(const CDBFile& file)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    QList<QPair<QString, QString>> keys = CPath(file.getPath()).ancestorDirNameKeys(true, true);
+    std::reverse(keys.begin(), keys.end());
+    const QString flags = CDBFileFlag::getSqlValueList(CDBFileFlag::Directory | CDBFileFlag::Visible,
+                                                       CDBFileFlag::Trashed | CDBFileFlag::Virtual);
+    const CPath root = m_Space->getSpaceRoot();
+    QList<CDBFile> purged;
+    for (const QPair<QString, QString>& key : keys) {
+        if (!keepGoing())
+            QM_FSDB_EXIT(Abort);
+        CDBQuery query = CDBAPI().getFileByPathNameFlags(m_Space->getSpaceID(), key.first, key.second, flags);
+        bool ok = false;
+        const QList<CDBFile> paths = CDBRecordRows<CDBFile>::listFromQuery(query, &ok);
+        if (!(ok && paths.size() <= 1)) {
+            kxPrintAssert("(ok && (paths.size() <= 1))", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        if (paths.isEmpty()) {
+            kxPrintAssert("false", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Skip);
+        }
+        const CDBFile& dir = paths.first();
+        if (dir.getCurrentVersionIDInFS() == kFolderPresent) {
+            const CPath place = localPathOf(dir);
+            CFSParentDir parent(root, place);
+            const int kind = parent.isOpen() ? parent.entryKind() : 0;
+            if (parent.state() == CFSParentDir::eLinked || (kind != 0 && kind != 2)) {
+                LOG_CRITICAL << "CFSDBOperations::forcePathInFS" << "dir is currentInFs but not a directory"
+                             << dir.toString();
+                QM_FSDB_EXIT(reportMismatch(parent.state() == CFSParentDir::eLinked ? place.parent() : place,
+                                            CRescanErrorInfo::NotADirectory));
+            }
+            if (kind == 0) {
+                LOG_CRITICAL << "CFSDBOperations::forcePathInFS" << "dir is currentInFs but does not exist in fs"
+                             << dir.toString();
+                QM_FSDB_EXIT(reportMismatch(place, CRescanErrorInfo::DirectoryDoesNotExist));
+            }
+        } else {
+            purged << dir;
+        }
+    }
+    for (CDBFile dir : purged) {
+        if (!unPurgeDirectory(dir))
+            return false;
+    }
+    QM_FSDB_EXIT(Success);
+}

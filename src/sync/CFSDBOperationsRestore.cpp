@@ -1,0 +1,617 @@
+// Restore, export and move: content goes into the Space folder (or to a
+// place the user chose) so that the folder matches the database. Content is
+// checked against the version before it is put in place, nothing at a
+// target is ever replaced by a restore, and writes inside the Space go only
+// through its real folders.
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettings.h"
+#include "core/CGlobalIDGenerator.h"
+#include "core/CSpace.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBVersionFlag.h"
+#include "fs/CDir.h"
+#include "fs/CFSInfo.h"
+#include "fs/CFSParentDir.h"
+#include "fs/CFile.h"
+#include "fs/CFileInfo.h"
+#include "fs/CFilePermissions.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CFSDBOperations.h"
+#include "sync/CFileRecord.h"
+#include "sync/COfflineArchiveManager.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
+
+namespace {
+
+
+
+// The MD5 and size of a file; false when it cannot be read.
+bool restoreDigestOf(const CPath& path, QByteArray* md5, qint64* size)
+{
+    QFile f(path.toString());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&f))
+        return false;
+    *md5 = hash.result();
+    *size = f.size();
+    return true;
+}
+
+// Whether the file holds exactly the version's content.
+bool restoreMatchesVersion(const CPath& path, const CDBVersion& version)
+{
+    QByteArray md5;
+    qint64 size = -1;
+    return restoreDigestOf(path, &md5, &size) && size == version.getSize() && md5 == version.getFingerprint();
+}
+
+// A private file for content on its way into the folder.
+CPath restoreStagingPath()
+{
+    CPath dir = archiveManager()->getRestoredVersionsPath(true);
+    dir.append(QStringLiteral("restore-%1-%2")
+                   .arg(::getpid())
+                   .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+    return dir;
+}
+
+// Removes a staged file at the end of its scope.
+class CRestoreStagedFile
+{
+public:
+    CRestoreStagedFile()
+        : m_Path(restoreStagingPath())
+    { }
+    ~CRestoreStagedFile() { QFile::remove(m_Path.toString()); }
+    CRestoreStagedFile(const CRestoreStagedFile&) = delete;
+    CRestoreStagedFile& operator=(const CRestoreStagedFile&) = delete;
+    const CPath& path() const { return m_Path; }
+
+private:
+    CPath m_Path;
+};
+
+} // namespace
+
+bool CFSDBOperations::applyEntryState(const CDBFile& file, const CPath& place)
+{
+    CFSParentDir parent(m_Space->getSpaceRoot(), place);
+    if (!parent.isOpen())
+        return false;
+    const int kind = parent.entryKind();
+    if (kind != 1 && kind != 2)
+        return false;
+    CFSInfo info(place);
+    const CFSInfo::Attributes wanted = CFSInfo::attributesFromWord(file.getAttributes());
+    if (!info.attributesMatch(wanted) && !info.setAttributes(wanted))
+        return false;
+    if (kind == 1) {
+        CDBFile corrected = file;
+        checkAndCorrectPermissions(corrected);
+        if (!parent.setMode(CFSParentDir::modeFromPermissions(corrected.getPermissions())))
+            return false;
+    }
+    return true;
+}
+
+bool CFSDBOperations::restoreDirInFS(CDBFile& dir)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!checkVisibleFolder(dir))
+        QM_FSDB_EXIT(Error);
+    if (hasFlag(dir, CDBFileFlag::Virtual)) {
+        kxPrintAssert("!dir.isVirtual()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (isPathTooLong(dir.getPath(), dir.getName(), true)) {
+        kxPrintAssert("!isPathTooLong(dir.getPath(), dir.getName(), dir.isDirectory())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    if (isPathOrFileNameInvalid(dir.getPath(), dir.getName())) {
+        kxPrintAssert("!isPathOrFileNameInvalid(dir.getPath(), dir.getName())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    const CPath place = localPathOf(dir);
+    CFSParentDir parent(m_Space->getSpaceRoot(), place);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    if (!parent.isOpen())
+        QM_FSDB_EXIT(Delay);
+    bool made = parent.makeDir(0700);
+    if (made) {
+        CDBFile corrected = dir;
+        checkAndCorrectPermissions(corrected);
+        made = ::fchmodat(parent.fd(), parent.leaf().constData(),
+                          static_cast<mode_t>(CFSParentDir::modeFromPermissions(corrected.getPermissions())), 0)
+            == 0;
+    }
+    if (made && correctTimeStampsInFS(dir) && applyEntryState(dir, place))
+        QM_FSDB_EXIT(Success);
+    if (made)
+        parent.removeDir();
+    QM_FSDB_EXIT(Delay);
+}
+
+bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const char* broken = nullptr;
+    if (!file.isValid(true))
+        broken = "file.isValid()";
+    else if (hasFlag(file, CDBFileFlag::Directory))
+        broken = "!file.isDirectory()";
+    else if (!hasFlag(file, CDBFileFlag::Visible))
+        broken = "file.isVisible()";
+    else if (hasFlag(file, CDBFileFlag::Virtual))
+        broken = "!file.isVirtual()";
+    else if (hasFlag(file, CDBFileFlag::Trashed))
+        broken = "!file.isTrashed()";
+    if (broken) {
+        kxPrintAssert(broken, __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (isPathTooLong(file.getPath(), file.getName(), false)) {
+        kxPrintAssert("!isPathTooLong(file.getPath(), file.getName(), file.isDirectory())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    if (isPathOrFileNameInvalid(file.getPath(), file.getName())) {
+        kxPrintAssert("!isPathOrFileNameInvalid(file.getPath(), file.getName())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    if (!version.isValid(true))
+        broken = "version.isValid()";
+    else if (file.getID() != version.getFileID())
+        broken = "(file.getID() == version.getFileID())";
+    else if (version.getFlags() & CDBVersionFlag::Deleted)
+        broken = "!version.isDeleted()";
+    if (broken) {
+        kxPrintAssert(broken, __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+
+    const CPath root = m_Space->getSpaceRoot();
+    const CPath target = localPathOf(file);
+    CFSParentDir parent(root, target, true);
+    if (parent.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(target.parent(), CRescanErrorInfo::NotADirectory));
+    if (!parent.isOpen())
+        QM_FSDB_EXIT(Delay);
+
+    // A "~" left by an interrupted restore of an earlier version is ours.
+    {
+        CPath stale(file.getPath());
+        stale.prepend(root);
+        stale.append(QStringLiteral("~"));
+        CFSParentDir tilde(root, stale);
+        if (tilde.isOpen() && tilde.entryKind() == 1)
+            tilde.removeFile();
+    }
+
+    const int existing = parent.entryKind();
+    if (existing != 0) {
+        // Whatever stands at the target stays; the same content only needs
+        // its times and attributes.
+        if (existing != 1 || !restoreMatchesVersion(target, version))
+            QM_FSDB_EXIT(Delay);
+        return finishRestore(file, version, target, false);
+    }
+
+    // 1. The Space's file cache, moved straight into place.
+    const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(version.getSpaceID());
+    if (cache && cache->containsFile(version.getGlobalID())) {
+        if (cache->takeFile(version.getGlobalID(), target)) {
+            if (restoreMatchesVersion(target, version))
+                return finishRestore(file, version, target, true);
+            // Not this version after all: it goes back where it was kept
+            // (it may be the only copy of someone's work), and the next
+            // source is tried.
+            LOG_CRITICAL << "CFSDBOperations::restoreFileVersionInFS" << "cached file differs from its version"
+                         << target.toString();
+            if (!cache->putFile(target, version.getGlobalID()))
+                QM_FSDB_EXIT(Delay);
+        }
+    }
+
+    const bool archived = updateArchivedFlag(version);
+    bool corrupt = false;
+    // 2. The offline copy and 3. the version cache, staged outside the folder
+    // and checked before they go in.
+    for (int source = 0; source < 2; ++source) {
+        if (source == 0 && !(version.getFlags() & CDBVersionFlag::OfflineArchived))
+            continue;
+        if (source == 1 && !archived)
+            continue;
+        CRestoreStagedFile staged;
+        bool copied = false;
+        if (source == 0) {
+            copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), staged.path());
+        } else {
+            QByteArray md5;
+            qint64 size = -1;
+            QString why;
+            copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(),
+                                               staged.path(), &md5, &size, true, -1, {}, &why);
+        }
+        if (!copied) {
+            LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "source failed" << source << target.toString();
+            continue;
+        }
+        if (!restoreMatchesVersion(staged.path(), version)) {
+            // Never written into the folder and never taken for the row.
+            LOG_CRITICAL << "CFSDBOperations::restoreFileVersionInFS" << "content differs from its version, dropped"
+                         << version.getGlobalID() << source;
+            corrupt = true;
+            continue;
+        }
+        QString why;
+        if (!CFSParentDir::copyInto(staged.path(), parent, false, nullptr, &why)) {
+            LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString() << why;
+            QM_FSDB_EXIT(Delay);
+        }
+        return finishRestore(file, version, target, true);
+    }
+
+    // 4. The backup folder while the Space is brought back from it.
+    if (m_Space->getPhase() == CSpace::P_UNPURGING_SPACE_FROM_BACKUP && !m_Space->getBackupSpaceRoot().isEmpty()) {
+        const bool move = (int(m_Space->getPhaseOptions()) & 1) != 0;
+        if (takeFromBackupFolder(file, version, target, move))
+            return finishRestore(file, version, target, true);
+    }
+
+    // 5. A download; a corrupt local copy is fetched again.
+    CDBVersion wanted = version;
+    if (corrupt)
+        wanted.setFlag(CDBVersionFlag::Archived, false);
+    if (!(wanted.getFlags() & CDBVersionFlag::Archived) && scheduleDownloadBlob(wanted)) {
+        exitProcessing(WaitForDownload);
+        return false;
+    }
+    // Nothing local delivered: try again later, never give the entry up.
+    QM_FSDB_EXIT(Delay);
+}
+
+bool CFSDBOperations::finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written)
+{
+    if (correctTimeStampsInFS(file, version) && applyEntryState(file, target))
+        QM_FSDB_EXIT(Success);
+    if (written) {
+        // Only what this restore wrote goes again.
+        CFSParentDir parent(m_Space->getSpaceRoot(), target);
+        if (parent.isOpen() && parent.entryKind() == 1)
+            parent.removeFile();
+    }
+    QM_FSDB_EXIT(Delay);
+}
+
+bool CFSDBOperations::exportFileVersionInFS(const CDBFile& file, CDBVersion& version, const QString& exportPathAndName)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    const char* broken = nullptr;
+    if (exportPathAndName.isEmpty())
+        broken = "!exportPathAndName.isEmpty()";
+    else if (!file.isValid(true))
+        broken = "file.isValid()";
+    else if (hasFlag(file, CDBFileFlag::Directory))
+        broken = "!file.isDirectory()";
+    else if (!hasFlag(file, CDBFileFlag::Visible))
+        broken = "file.isVisible()";
+    else if (!version.isValid(true))
+        broken = "version.isValid()";
+    else if (file.getID() != version.getFileID())
+        broken = "(file.getID() == version.getFileID())";
+    else if (version.getFlags() & CDBVersionFlag::Deleted)
+        broken = "!version.isDeleted()";
+    if (broken) {
+        kxPrintAssert(broken, __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const QFileInfo info(exportPathAndName);
+    QString folder = info.absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (exceedsMaxPath(folder, info.fileName(), false) || isPathOrFileNameInvalid(folder, info.fileName()))
+        QM_FSDB_EXIT(Skip);
+    const CPath target(info.absoluteFilePath());
+    if (info.isDir() && !info.isSymLink()) {
+        // A folder there is the user's: it is never removed for an export.
+        LOG_WARNING << "CFSDBOperations::exportFileVersionInFS" << "a folder stands at the target" << target.toString();
+        QM_FSDB_EXIT(Delay);
+    }
+    if (!QFileInfo::exists(folder) && !CDir().mkpath(CPath(folder)))
+        QM_FSDB_EXIT(Delay);
+
+    const bool archived = updateArchivedFlag(version);
+    const bool offline = (version.getFlags() & CDBVersionFlag::OfflineArchived) != 0;
+    if (!offline && !archived) {
+        if (scheduleDownloadBlob(version)) {
+            exitProcessing(WaitForDownload);
+            return false;
+        }
+        QM_FSDB_EXIT(Delay);
+    }
+    // Written beside the target and renamed over an old file only when
+    // complete and checked.
+    const CPath temp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(200)
+                     + QStringLiteral(".~qmcopy-%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10,
+                                                          QLatin1Char('0')));
+    bool copied = false;
+    if (offline)
+        copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), temp)
+            && restoreMatchesVersion(temp, version);
+    if (!copied && archived) {
+        QFile::remove(temp.toString());
+        QByteArray md5;
+        qint64 size = -1;
+        copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(), temp,
+                                           &md5, &size, true, -1, {})
+            && restoreMatchesVersion(temp, version);
+    }
+    if (!copied) {
+        QFile::remove(temp.toString());
+        QM_FSDB_EXIT(Delay);
+    }
+    CFSInfo tempInfo(temp);
+    tempInfo.setTimeStamps(file.getCreateTime(), version.getCreateTime(), QDateTime());
+    if (!tempInfo.setAttributes(CFSInfo::attributesFromWord(file.getAttributes()))
+        || ::rename(QFile::encodeName(temp.toString()).constData(),
+                    QFile::encodeName(target.toString()).constData())
+            != 0) {
+        LOG_CRITICAL << "CFSDBOperations::exportFileVersionInFS" << "failed to put the export in place"
+                     << target.toString() << qt_error_string(errno);
+        QFile::remove(temp.toString());
+        QM_FSDB_EXIT(Delay);
+    }
+    QM_FSDB_EXIT(Success);
+}
+
+bool CFSDBOperations::moveFileInFS(const CDBFile& source, CDBFile& target)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const char* broken = nullptr;
+    if (!source.isValid(true))
+        broken = "source.isValid()";
+    else if (source.getID() != target.getID())
+        broken = "(source.getID() == target.getID())";
+    else if (hasFlag(source, CDBFileFlag::Directory))
+        broken = "!source.isDirectory()";
+    else if (!hasFlag(source, CDBFileFlag::Visible))
+        broken = "source.isVisible()";
+    else if (hasFlag(source, CDBFileFlag::Virtual))
+        broken = "!source.isVirtual()";
+    else if (hasFlag(source, CDBFileFlag::Trashed))
+        broken = "!source.isTrashed()";
+    else if (!target.isValid(true))
+        broken = "target.isValid()";
+    else if (hasFlag(target, CDBFileFlag::Directory))
+        broken = "!target.isDirectory()";
+    else if (!hasFlag(target, CDBFileFlag::Visible))
+        broken = "target.isVisible()";
+    else if (hasFlag(target, CDBFileFlag::Virtual))
+        broken = "!target.isVirtual()";
+    else if (hasFlag(target, CDBFileFlag::Trashed))
+        broken = "!target.isTrashed()";
+    if (broken) {
+        kxPrintAssert(broken, __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (isPathTooLong(target.getPath(), target.getName(), false)) {
+        kxPrintAssert("!isPathTooLong(target.getPath(), target.getName(), target.isDirectory())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    if (isPathOrFileNameInvalid(target.getPath(), target.getName())) {
+        kxPrintAssert("!isPathOrFileNameInvalid(target.getPath(), target.getName())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Skip);
+    }
+    bool ok = false;
+    CDBVersion dbVersion = source.getCurrentVersionIDInFS() != 0
+        ? CDBVersion::getVersionByID(source.getCurrentVersionIDInFS(), &ok)
+        : CDBVersion::getCurrentVersionOfFile(source.getID(), &ok);
+    if (!ok || !dbVersion.isValid(true)) {
+        kxPrintAssert("ok && dbVersion.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const CPath root = m_Space->getSpaceRoot();
+    const CPath sourcePlace = localPathOf(source);
+    const CPath targetPlace = localPathOf(target);
+    CFSParentDir from(root, sourcePlace);
+    CFSParentDir to(root, targetPlace);
+    if (from.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(sourcePlace.parent(), CRescanErrorInfo::NotADirectory));
+    if (to.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(targetPlace.parent(), CRescanErrorInfo::NotADirectory));
+    const int sourceKind = from.isOpen() ? from.entryKind() : 0;
+    const int targetKind = to.isOpen() ? to.entryKind() : 0;
+    const bool targetExact = targetKind != 0 && (targetKind != 1 || CFile::existsCS(targetPlace));
+
+    if (targetExact) {
+        if (targetKind != 1)
+            QM_FSDB_EXIT(reportMismatch(targetPlace, CRescanErrorInfo::NotAFile));
+        bool compared = false;
+        const bool withContent = settings()->getBool(kHashCompareFilesSetting);
+        const bool identical
+            = CFileRecord::isIdentical(CFileRecord::fromPath(CFileInfo(targetPlace), root),
+                                       CFileRecord::fromFileVersion(target, dbVersion), withContent, &compared);
+        if (!compared)
+            QM_FSDB_EXIT(Error);
+        if (!identical)
+            QM_FSDB_EXIT(Delay);
+        if (sourceKind != 0 && sourcePlace != targetPlace) {
+            if (sourceKind == 2)
+                QM_FSDB_EXIT(reportMismatch(sourcePlace, CRescanErrorInfo::NotAFile));
+            return deleteFileVersionInFS(source, dbVersion);
+        }
+        QM_FSDB_EXIT(Skip);
+    }
+
+    // Another entry answers to the name when letter case is ignored.
+    const bool caseInsensitiveMatch = CFileInfo(targetPlace).exists(
+        Qt::CaseInsensitive, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (caseInsensitiveMatch) {
+        // On a volume that tells case apart, a rename that changes only the
+        // case of the name finds the source itself: then it is a plain
+        // rename, not a conflict.
+        const bool onlyTheSource = sourceKind == 1 && sourcePlace.parent() == targetPlace.parent()
+            && sourcePlace.fileName().compare(targetPlace.fileName(), Qt::CaseInsensitive) == 0
+            && CDir(targetPlace.parent())
+                       .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                       .filter(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(
+                                                      targetPlace.fileName())),
+                                                  QRegularExpression::CaseInsensitiveOption))
+                       .size()
+                == 1;
+        if (!onlyTheSource) {
+            if (source.getCurrentVersionIDInFS() != 0) {
+                CDBFile purged = source;
+                if (!purgeFile(purged))
+                    return false;
+                target.detach();
+                target.setCurrentVersionIDInFS(0);
+                target.setFSID(0);
+            }
+            QM_FSDB_EXIT(Success);
+        }
+    }
+
+    if (sourceKind == 1) {
+        if (to.state() == CFSParentDir::eMissing && !forcePathInFS(target))
+            return false;
+        CFSParentDir into(root, targetPlace);
+        if (into.state() == CFSParentDir::eLinked)
+            QM_FSDB_EXIT(reportMismatch(targetPlace.parent(), CRescanErrorInfo::NotADirectory));
+        if (!into.isOpen())
+            QM_FSDB_EXIT(Delay);
+        if (!CFSParentDir::rename(from, into, true)) {
+            LOG_CRITICAL << "CFSDBOperations::moveFileInFS" << "failed to rename" << sourcePlace.toString()
+                         << targetPlace.toString() << qt_error_string(errno);
+            QM_FSDB_EXIT(Delay);
+        }
+        if (!correctTimeStampsInFS(target, dbVersion) || !applyEntryState(target, targetPlace))
+            LOG_WARNING << "CFSDBOperations::moveFileInFS" << "failed to correct timestamps and/or attributes/permissions"
+                        << targetPlace.toString();
+        QM_FSDB_EXIT(Success);
+    }
+    if (sourceKind == 2)
+        QM_FSDB_EXIT(reportMismatch(sourcePlace, CRescanErrorInfo::NotAFile));
+    if (source.getCurrentVersionIDInFS() == 0 && target.getCurrentVersionIDInFS() == 0)
+        QM_FSDB_EXIT(Skip);
+    QM_FSDB_EXIT(reportMismatch(sourcePlace, CRescanErrorInfo::FileDoesNotExist));
+}
+
+// ---- New rows for local files and folders
+
+bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder)
+{
+    if (rec.isDirectory() != folder) {
+        kxPrintAssert(folder ? "rec.isDirectory()" : "!rec.isDirectory()", __FILE__, __LINE__);
+        return false;
+    }
+    if (!m_Space) {
+        kxPrintAssert("space", __FILE__, __LINE__);
+        return false;
+    }
+    CDBFile newFile;
+    const int flags = CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable | (folder ? CDBFileFlag::Directory : 0);
+    if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
+        kxPrintAssert("CDBFileFlag().isValid(newFile.getFlags())", __FILE__, __LINE__);
+        return false;
+    }
+    // Names from the disk may not be names here (a peer could not hold them).
+    if (isPathOrFileNameInvalid(rec.getPath(), rec.getName()))
+        LOG_WARNING << "CFSDBOperations::newEntries" << "entry with an invalid name" << rec.getPath() << rec.getName();
+    const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+    const double modified = rec.getModifiedMSecs() != 0.0 ? rec.getModifiedMSecs() : now;
+    newFile.setFlags(flags);
+    newFile.setSpaceID(m_Space->getSpaceID());
+    newFile.setCreatorID(m_Space->getLocalDevice());
+    newFile.setName(rec.getName());
+    newFile.setPath(rec.getPath());
+    newFile.setCreateTime(rec.getCreatedMSecs() != 0.0 ? rec.getCreatedMSecs() : modified);
+    newFile.setAttributes(rec.getAttributes());
+    const int permissions = static_cast<int>(rec.getPermissions()) & CFilePermissions::kMask;
+    newFile.setPermissions(permissions | ((permissions >> 4) & 0x700));
+    newFile.setFSID(rec.getFSID());
+    CDBVersion newVersion;
+    if (folder) {
+        newFile.setCurrentVersionIDInFS(kFolderPresent);
+    } else {
+        const QByteArray fileGID = CGlobalIDGenerator::instance()->generate();
+        const QByteArray versionGID = CGlobalIDGenerator::instance()->generate();
+        bool ok = false;
+        const QByteArray fingerprint = rec.getFingerprint(&ok);
+        if (fileGID.isEmpty() || versionGID.isEmpty() || !ok)
+            return false;
+        newFile.setGlobalID(fileGID);
+        newVersion.setSpaceID(m_Space->getSpaceID());
+        newVersion.setGlobalID(versionGID);
+        newVersion.setCreateTime(modified);
+        newVersion.setCreatorID(m_Space->getLocalDevice());
+        newVersion.setSize(rec.getSize());
+        newVersion.setFingerprint(fingerprint);
+    }
+    outFile = newFile;
+    outVersion = newVersion;
+    return true;
+}
+
+bool CFSDBOperations::newDirectoryEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion)
+{
+    return newEntries(rec, newFile, newVersion, true);
+}
+
+bool CFSDBOperations::newFileEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion)
+{
+    return newEntries(rec, newFile, newVersion, false);
+}
+
+CDBFile CFSDBOperations::newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const
+{
+    CDBFile dir;
+    dir.setSpaceID(model.getSpaceID());
+    dir.setCreateTime(model.getCreateTimeMSecs());
+    dir.setCreatorID(model.getCreatorID());
+    const bool trashed = hasFlag(model, CDBFileFlag::Trashed);
+    dir.setFlags(CDBFileFlag::Directory | CDBFileFlag::Visible | (trashed ? CDBFileFlag::Trashed : 0));
+    dir.setPath(path);
+    dir.setName(name);
+    dir.setAttributes(0);
+    const int permissions = int(CFilePermissions::defaultDirPermissions()) & CFilePermissions::kMask;
+    dir.setPermissions(permissions | ((permissions >> 4) & 0x700));
+    dir.setTrasherID(trashed ? model.getTrasherID() : 0);
+    dir.setTrashTime(trashed ? model.getTrashTimeMSecs() : 0.0);
+    if (m_Space)
+        updateInvalidPathFlags(dir);
+    else
+        updateInvalidPathFlags(dir, CPath());
+    if (trashed)
+        dir.setFlags(dir.getFlags() & ~(CDBFileFlag::NameConflict | CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName));
+    return dir;
+}

@@ -1,0 +1,330 @@
+// Restore, export and move in the Space folder, and purge and unpurge.
+
+#include <QSignalSpy>
+
+#include "LocalOpsTestUtil.h"
+#include "fs/CFSHelper.h"
+#include "fs/CFileInfo.h"
+#include "sync/CFileRecord.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
+
+class Restore : public LocalOpsTest
+{
+protected:
+    void TearDown() override
+    {
+        spaceFileCacheManager()->forgetSpace(spaceID());
+        m_Space->record().Phase = CSpace::P_ACTIVE;
+        LocalOpsTest::TearDown();
+    }
+    void putOffline(const CDBVersion& version, const QString& name, const QByteArray& data)
+    {
+        const CPath path
+            = COfflineArchiveManager::instance()->offlineVersionPath(spaceID(), version.getGlobalID(), name, true);
+        ASSERT_FALSE(path.isEmpty());
+        ASSERT_TRUE(qmWriteFile(path.toString(), data));
+    }
+    static CDBFile row(const CDBFile& f) { return CDBFile::getFileByID(f.getID()); }
+};
+
+// Where the content of a restore comes from, and what happens when a source
+// holds something else than the version.
+TEST_F(Restore, SourcesAreTriedInOrderAndOnlyTheVersionsContentGoesIn)
+{
+    enum Source { eNone = 0, eGood = 1, eBad = 2 };
+    struct Case
+    {
+        const char* title;
+        Source fileCache;
+        Source offline;
+        Source versionCache;
+        Source backup;
+        bool refuseDownload;
+        CFSDBOperations::Status status;
+        int downloads;
+    };
+    const Case cases[] = {
+        {"file cache first", eGood, eGood, eGood, eNone, false, CFSDBOperations::Success, 0},
+        {"offline copy", eNone, eGood, eGood, eNone, false, CFSDBOperations::Success, 0},
+        {"version cache", eNone, eNone, eGood, eNone, false, CFSDBOperations::Success, 0},
+        {"bad offline copy, version cache", eNone, eBad, eGood, eNone, false, CFSDBOperations::Success, 0},
+        {"bad file cache, version cache", eBad, eNone, eGood, eNone, false, CFSDBOperations::Success, 0},
+        {"backup folder", eNone, eNone, eNone, eGood, false, CFSDBOperations::Success, 0},
+        {"bad backup file, download", eNone, eNone, eNone, eBad, false, CFSDBOperations::WaitForDownload, 1},
+        {"corrupt version cache, download again", eNone, eNone, eBad, eNone, false,
+         CFSDBOperations::WaitForDownload, 1},
+        {"nothing local", eNone, eNone, eNone, eNone, false, CFSDBOperations::WaitForDownload, 1},
+        {"nothing local, download refused", eNone, eNone, eNone, eNone, true, CFSDBOperations::Delay, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ++n;
+        CTransferManager::instance()->clearDownloads();
+        CTransferManager::instance()->setRefuseDownloads(c.refuseDownload);
+        const QByteArray data = QByteArray("restored content ") + QByteArray::number(n);
+        const QByteArray other = QByteArray("other content ") + QByteArray::number(n);
+        const QString name = QStringLiteral("r%1.txt").arg(n);
+        CDBVersion version;
+        CDBFile file = makeFile(QStringLiteral("/dir/"), name, data, false, &version);
+        const CDBVersion recorded = version;
+        if (c.versionCache != eNone) {
+            CDBVersion archived = version;
+            ASSERT_TRUE(archive(file, archived, c.versionCache == eGood ? data : other));
+            // The row keeps what the version really is.
+            version.setResourceID(archived.getResourceID());
+            version.setFlags(archived.getFlags());
+            ASSERT_TRUE(writeVersionResource(version));
+            ASSERT_TRUE(CDBAPI().setVersionFlags(version.getID(), version.getFlags()));
+        }
+        if (c.offline != eNone) {
+            version.setFlag(CDBVersionFlag::OfflineArchived, true);
+            ASSERT_TRUE(CDBAPI().setVersionFlags(version.getID(), version.getFlags()));
+            putOffline(version, name, c.offline == eGood ? data : other);
+        }
+        if (c.fileCache != eNone) {
+            writeFile(QStringLiteral("/cached"), c.fileCache == eGood ? data : other);
+            ASSERT_TRUE(spaceFileCacheManager()->getSpaceFileCache(spaceID())->putFile(
+                CPath(abs(QStringLiteral("/cached"))), version.getGlobalID()));
+        }
+        m_Space->record().Phase = c.backup != eNone ? CSpace::P_UNPURGING_SPACE_FROM_BACKUP : CSpace::P_ACTIVE;
+        if (c.backup != eNone) {
+            const QString backup = m_Space->getBackupSpaceRoot().toString() + QStringLiteral("/dir/");
+            ASSERT_TRUE(QDir().mkpath(backup));
+            ASSERT_TRUE(qmWriteFile(backup + name, c.backup == eGood ? data : other));
+        }
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        const bool result = ops.restoreFileVersionInFS(file, version);
+        EXPECT_EQ(ops.status(), c.status);
+        EXPECT_EQ(result, c.status == CFSDBOperations::Success);
+        const QString target = abs(QStringLiteral("/dir/") + name);
+        if (c.status == CFSDBOperations::Success) {
+            EXPECT_EQ(qmReadFile(target), data);
+            CFSHelper::EntryFacts facts;
+            ASSERT_TRUE(CFSHelper::readEntryFacts(target, facts));
+            EXPECT_EQ(facts.modifiedMs, 1600000000000LL);
+        } else {
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        // A cached file that is not the version is kept, never thrown away.
+        if (c.fileCache != eNone) {
+            EXPECT_EQ(spaceFileCacheManager()->getSpaceFileCache(spaceID())->containsFile(version.getGlobalID()),
+                      c.fileCache == eBad);
+        }
+        EXPECT_EQ(CTransferManager::instance()->downloads().size(), c.downloads);
+        // The row is never rewritten from what a source delivered.
+        const CDBVersion stored = CDBVersion::getVersionByID(version.getID());
+        EXPECT_EQ(stored.getSize(), recorded.getSize());
+        EXPECT_EQ(stored.getFingerprint(), recorded.getFingerprint());
+        // Nothing of ours is left beside the target.
+        for (const QString& entry : QDir(abs(QStringLiteral("/dir"))).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(entry.startsWith(QLatin1Char('r'))) << entry.toStdString();
+        spaceFileCacheManager()->getSpaceFileCache(spaceID())->removeCache();
+    }
+    CTransferManager::instance()->setRefuseDownloads(false);
+}
+
+TEST_F(Restore, AnItemAtTheTargetIsNeverReplacedAndAStaleTildeGoes)
+{
+    const QByteArray data("the version");
+    CDBVersion version;
+    CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("t.txt"), data, false, &version);
+    ASSERT_TRUE(archive(file, version, data));
+    writeFile(QStringLiteral("/~"), "half a restore");
+    writeFile(QStringLiteral("/t.txt"), "the user's newer text");
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    EXPECT_FALSE(ops.restoreFileVersionInFS(file, version));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/t.txt"))), QByteArray("the user's newer text"));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/~"))));
+    // The same content already there only gets its times.
+    writeFile(QStringLiteral("/t.txt"), data, 1234000000000LL);
+    ASSERT_TRUE(ops.restoreFileVersionInFS(file, version));
+    CFSHelper::EntryFacts facts;
+    ASSERT_TRUE(CFSHelper::readEntryFacts(abs(QStringLiteral("/t.txt")), facts));
+    EXPECT_EQ(facts.modifiedMs, 1600000000000LL);
+}
+
+TEST_F(Restore, ExportReplacesAFileOnlyWhenCompleteAndNeverAFolder)
+{
+    const QByteArray data("exported content");
+    CDBVersion version;
+    CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("e.txt"), data, false, &version);
+    ASSERT_TRUE(archive(file, version, data));
+    const QString exportDir = m_Data.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkpath(exportDir + QStringLiteral("/folder")));
+    ASSERT_TRUE(qmWriteFile(exportDir + QStringLiteral("/folder/inside"), "keep"));
+    ASSERT_TRUE(qmWriteFile(exportDir + QStringLiteral("/old.txt"), "old"));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    EXPECT_FALSE(ops.exportFileVersionInFS(file, version, exportDir + QStringLiteral("/folder")));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
+    EXPECT_EQ(qmReadFile(exportDir + QStringLiteral("/folder/inside")), QByteArray("keep"));
+    ASSERT_TRUE(ops.exportFileVersionInFS(file, version, exportDir + QStringLiteral("/old.txt")));
+    EXPECT_EQ(qmReadFile(exportDir + QStringLiteral("/old.txt")), data);
+    ASSERT_TRUE(ops.exportFileVersionInFS(file, version, exportDir + QStringLiteral("/new/n.txt")));
+    EXPECT_EQ(qmReadFile(exportDir + QStringLiteral("/new/n.txt")), data);
+    // A cache that does not hold the version: the old file stays, Delay.
+    CDBVersion broken = version;
+    broken.setFingerprint(localops::md5("something else"));
+    EXPECT_FALSE(ops.exportFileVersionInFS(file, broken, exportDir + QStringLiteral("/old.txt")));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
+    EXPECT_EQ(qmReadFile(exportDir + QStringLiteral("/old.txt")), data);
+    EXPECT_EQ(QDir(exportDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(Restore, MovesRecogniseWhatAlreadyHappened)
+{
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    // A plain move into a folder that exists.
+    CDBVersion version;
+    CDBFile source = makeFile(QStringLiteral("/"), QStringLiteral("m.txt"), "move me", true, &version);
+    makeDir(QStringLiteral("/to"));
+    CDBFile target = source;
+    target.detach();
+    target.setPath(QStringLiteral("/to/"));
+    ASSERT_TRUE(ops.moveFileInFS(source, target));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/to/m.txt"))), QByteArray("move me"));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/m.txt"))));
+
+    // The user already moved it: the old copy goes, or Skip when none is left.
+    CDBVersion v2;
+    CDBFile s2 = makeFile(QStringLiteral("/"), QStringLiteral("u.txt"), "user moved", true, &v2);
+    writeFile(QStringLiteral("/to/u.txt"), "user moved");
+    ASSERT_TRUE(CFSHelper::setCreationTime(CPath(abs(QStringLiteral("/to/u.txt"))),
+                                           QDateTime::fromMSecsSinceEpoch(1500000000000LL, Qt::UTC)));
+    CDBFile t2 = s2;
+    t2.detach();
+    t2.setPath(QStringLiteral("/to/"));
+    ASSERT_TRUE(ops.moveFileInFS(s2, t2));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/u.txt"))));
+    ASSERT_TRUE(ops.moveFileInFS(s2, t2));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Skip);
+
+    // A different file in the way: Delay, both stay.
+    CDBVersion v3;
+    CDBFile s3 = makeFile(QStringLiteral("/"), QStringLiteral("w.txt"), "mine", true, &v3);
+    writeFile(QStringLiteral("/to/w.txt"), "someone else's");
+    CDBFile t3 = s3;
+    t3.detach();
+    t3.setPath(QStringLiteral("/to/"));
+    EXPECT_FALSE(ops.moveFileInFS(s3, t3));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/w.txt"))), QByteArray("mine"));
+
+    // No content anywhere: Skip.
+    CDBVersion v4;
+    CDBFile s4 = makeFile(QStringLiteral("/"), QStringLiteral("none.txt"), "x", false, &v4);
+    CDBFile t4 = s4;
+    t4.detach();
+    t4.setName(QStringLiteral("none2.txt"));
+    ASSERT_TRUE(ops.moveFileInFS(s4, t4));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Skip);
+}
+
+TEST_F(Restore, ARenameOfLetterCaseOnlyRenamesTheFile)
+{
+    CDBVersion version;
+    CDBFile source = makeFile(QStringLiteral("/"), QStringLiteral("report.txt"), "case", true, &version);
+    CDBFile target = source;
+    target.detach();
+    target.setName(QStringLiteral("Report.txt"));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    ASSERT_TRUE(ops.moveFileInFS(source, target));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/Report.txt"))), QByteArray("case"));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/report.txt"))));
+    EXPECT_NE(target.getCurrentVersionIDInFS(), 0u);
+
+    // Another entry of that name ignoring case: the file is purged instead.
+    CDBVersion v2;
+    CDBFile s2 = makeFile(QStringLiteral("/"), QStringLiteral("a.txt"), "first", true, &v2);
+    writeFile(QStringLiteral("/A.TXT"), "second");
+    CDBFile t2 = s2;
+    t2.detach();
+    t2.setName(QStringLiteral("A.txt"));
+    ASSERT_TRUE(ops.moveFileInFS(s2, t2));
+    EXPECT_EQ(t2.getCurrentVersionIDInFS(), 0u);
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/a.txt"))));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/A.TXT"))), QByteArray("second"));
+    EXPECT_EQ(row(s2).getCurrentVersionIDInFS(), 0u);
+}
+
+TEST_F(Restore, PurgeAndUnpurgeKeepTheMarksInStepWithTheFolder)
+{
+    const QByteArray data("purge me");
+    CDBVersion version;
+    CDBFile file = makeFile(QStringLiteral("/p/"), QStringLiteral("f.txt"), data, true, &version);
+    quint32 dirID = seedDir(QStringLiteral("/"), QStringLiteral("p"), 1000.0);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(dirID, 0xFFFFFFFFu));
+    CDBFile dir = CDBFile::getFileByID(dirID);
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    QSignalSpy purged(&ops, &CFSDBOperations::filePurged);
+    QSignalSpy unpurged(&ops, &CFSDBOperations::fileUnpurged);
+
+    ASSERT_TRUE(ops.purgeFile(file));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/p/f.txt"))));
+    EXPECT_EQ(row(file).getCurrentVersionIDInFS(), 0u);
+    EXPECT_EQ(purged.size(), 1);
+    ASSERT_TRUE(ops.purgeDirectory(dir));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/p"))));
+    EXPECT_EQ(row(dir).getCurrentVersionIDInFS(), 0u);
+
+    // The unpurge of the file forces its folder back, then takes the file
+    // from the file cache.
+    file = row(file);
+    ASSERT_TRUE(ops.unPurgeFileVersion(file, version));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/p/f.txt"))), data);
+    EXPECT_EQ(row(file).getCurrentVersionIDInFS(), version.getID());
+    EXPECT_EQ(row(dir).getCurrentVersionIDInFS(), 0xFFFFFFFFu);
+    EXPECT_EQ(unpurged.size(), 2);
+
+    // Unchanged already: only the marks; unknown content: Delay.
+    ASSERT_TRUE(CDBAPI().clearFileInFS(file.getID()));
+    file = row(file);
+    ASSERT_TRUE(ops.unPurgeFileVersion(file, version));
+    EXPECT_EQ(row(file).getCurrentVersionIDInFS(), version.getID());
+    writeFile(QStringLiteral("/p/f.txt"), "not a known version");
+    ASSERT_TRUE(CDBAPI().clearFileInFS(file.getID()));
+    file = row(file);
+    EXPECT_FALSE(ops.unPurgeFileVersion(file, version));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/p/f.txt"))), QByteArray("not a known version"));
+
+    // A trashed file is not purged.
+    CDBFile trashed = row(file);
+    trashed.setFlags(CDBFileFlag::Visible | CDBFileFlag::Trashed);
+    trashed.setTrasherID(1);
+    trashed.setTrashTime(1700000000000.0);
+    EXPECT_TRUE(ops.purgeFile(trashed));
+    EXPECT_EQ(ops.status(), CFSDBOperations::Skip);
+}
+
+TEST_F(Restore, NewRowsDescribeTheLocalEntry)
+{
+    writeFile(QStringLiteral("/n.txt"), "new file", 1650000000000LL);
+    const CFileRecord rec = CFileRecord::fromPath(CFileInfo(CPath(abs(QStringLiteral("/n.txt")))), CPath(m_Root.path()));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    CDBFile file;
+    CDBVersion version;
+    EXPECT_FALSE(ops.newDirectoryEntries(rec, file, version));
+    ASSERT_TRUE(ops.newFileEntries(rec, file, version));
+    EXPECT_EQ(file.getFlags(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable);
+    EXPECT_EQ(file.getName(), QStringLiteral("n.txt"));
+    EXPECT_EQ(file.getCreatorID(), m_Space->getLocalDevice());
+    EXPECT_EQ(file.getPermissions() & 0x700, (file.getPermissions() >> 4) & 0x700);
+    EXPECT_FALSE(file.getGlobalID().isEmpty());
+    EXPECT_EQ(version.getSize(), 8);
+    EXPECT_EQ(version.getFingerprint(), localops::md5("new file"));
+    EXPECT_EQ(version.getCreateTimeMSecs(), 1650000000000.0);
+
+    CDBFile model = file;
+    model.setFlags(CDBFileFlag::Visible | CDBFileFlag::Trashed);
+    model.setTrasherID(3);
+    model.setTrashTime(1700000000000.0);
+    const CDBFile parent = ops.newParentDirectoryEntry(model, QStringLiteral("/"), QStringLiteral("CON"));
+    EXPECT_EQ(parent.getFlags(), CDBFileFlag::Directory | CDBFileFlag::Visible | CDBFileFlag::Trashed);
+    EXPECT_EQ(parent.getTrasherID(), 3u);
+    const CDBFile live = ops.newParentDirectoryEntry(file, QStringLiteral("/"), QStringLiteral("CON"));
+    EXPECT_EQ(live.getFlags() & (CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName),
+              CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName);
+}
