@@ -13,6 +13,7 @@
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
+#include "fs/CDataDirectoryTree.h"
 #include "fs/CFSVolumeLookup.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
@@ -38,6 +39,7 @@ void CLayerHooks::registerAll()
     CRegServer::registerHook();
     registerLoginDeviceHook();
     CFSVolumeLookup::registerHook();
+    CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();
     CShellLinkWindows::registerHook();
     // sync

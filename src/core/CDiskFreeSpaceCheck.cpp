@@ -10,6 +10,7 @@
 #include "CSettings.h"
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
+#include "core/CAppDataManager.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/IVolumeLookup.h"
@@ -101,8 +102,7 @@ QMap<quint64, CVolumeSpace> CDiskFreeSpaceCheck::warningVolumes() const
 
 bool CDiskFreeSpaceCheck::isDataVolumeFull() const
 {
-    QMutexLocker locker(&m_Mutex);
-    return m_DataVolumeFull;
+    return appDataManager()->isDataVolumeFull();
 }
 
 bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
@@ -197,18 +197,12 @@ void CDiskFreeSpaceCheck::checkDataVolume(const CVolumeSpace& volume)
 
 void CDiskFreeSpaceCheck::setDataVolumeFull(bool full)
 {
-    if (full == m_DataVolumeFull)
-        return;
-    m_DataVolumeFull = full;
-    for (quint32 id : spaceManager()->getSpaceIDs()) {
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
-        if (!space)
-            continue;
-        if (full)
-            space->setErrorFlag(CSpace::EF_DataVolumeFull);
-        else
-            space->clearErrorFlag(CSpace::EF_DataVolumeFull);
-    }
+    // The state belongs to the data-directory manager, which puts it on
+    // every Space when it changes.
+    if (full)
+        appDataManager()->setDataVolumeFull();
+    else
+        appDataManager()->clearDataVolumeFull();
 }
 
 QM_DEFINE_SINGLETON(CDiskFreeSpaceCheck, diskFreeSpaceCheck)
