@@ -10,6 +10,7 @@
 #include "SpaceLifecycleTestUtil.h"
 #include "SpaceStateTestUtil.h"
 #include "core/CAppDataManager.h"
+#include "ISettingsStore.h"
 #include "core/IVolumeSpaceProvider.h"
 #include "fs/CDataDirectoryTree.h"
 #include "fs/CFSVolumeLookup.h"
@@ -76,6 +77,35 @@ public:
     }
     CPath folder;
     qint64 freeBytes = 0;
+};
+
+// The settings file as the settings write it: what each write held of the
+// three path settings.
+class RecordingSettingsStore : public ISettingsStore
+{
+public:
+    explicit RecordingSettingsStore(QList<QMap<QString, QString>>* writes) : m_Writes(writes) {}
+    void open(const CPath&) override {}
+    void close() override {}
+    bool isOpen() const override { return true; }
+    QVariantMap readGroup(const QString&) const override { return QVariantMap(); }
+    void setValue(const QString&, const QString& key, const QVariant& value) override
+    {
+        m_Values.insert(key, value.toString());
+    }
+    void removeValue(const QString&, const QString& key) override { m_Values.remove(key); }
+    bool sync() override
+    {
+        QMap<QString, QString> paths;
+        for (const char* key : {"data-path", "new-data-path", "cleanup-data-path"})
+            paths.insert(QLatin1String(key), m_Values.value(QLatin1String(key)));
+        m_Writes->append(paths);
+        return true;
+    }
+
+private:
+    QList<QMap<QString, QString>>* m_Writes;
+    QMap<QString, QString> m_Values;
 };
 
 class AppDataManagerTest : public SpaceStateTest
@@ -171,6 +201,32 @@ TEST_F(AppDataManagerTest, AMoveCopiesSwitchesAndCleansUpWithProgressFromZeroToF
     for (int i = 1; i < progress.size(); ++i)
         EXPECT_FALSE(progress.at(i) == progress.at(i - 1)) << i;
     EXPECT_LE(progress.size(), 5 + 1001);
+}
+
+TEST_F(AppDataManagerTest, TheSettingsFileNamesOneLiveDataDirectoryAtEveryWrite)
+{
+    const QString target = m_Dir.filePath(QStringLiteral("Written"));
+    settings()->setSetting(ESetting::NewDataPath, target);
+    QList<QMap<QString, QString>> writes;
+    settings()->setSettingsStore(std::make_unique<RecordingSettingsStore>(&writes));
+    CAppDataManager manager;
+    const QString answer = manager.moveDataDirectoryToNewDataDirectory();
+    settings()->setSettingsStore(nullptr);
+    EXPECT_TRUE(answer.isEmpty()) << qPrintable(answer);
+    ASSERT_FALSE(writes.isEmpty());
+    // The switch is one write: the new data path comes with the old one to
+    // clean up and without the pending move, never half of it.
+    bool switched = false;
+    for (const auto& write : qAsConst(writes)) {
+        if (CPath(write.value(QStringLiteral("data-path"))) != CPath(target))
+            continue;
+        if (!switched) {
+            EXPECT_EQ(CPath(write.value(QStringLiteral("cleanup-data-path"))), CPath(m_Data));
+            EXPECT_TRUE(write.value(QStringLiteral("new-data-path")).isEmpty());
+        }
+        switched = true;
+    }
+    EXPECT_TRUE(switched);
 }
 
 TEST_F(AppDataManagerTest, FailedMovesLeaveTheSettingsAsTheirRowsSay)
