@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include "CFile.h"
@@ -26,14 +27,36 @@ EDataEntry dataTreeEntry(const CPath& path)
     return S_ISREG(st.st_mode) ? EDataEntry::eFile : EDataEntry::eOther;
 }
 
-// Reports the copier's progress to the caller, on the working thread.
-QMetaObject::Connection dataTreeConnect(CProgressEnabledDir& dir, const IDataDirectoryTree::Progress& progress)
+// A folder that counts the entries a copy has passed and reports them
+// against the number a quick walk found first.
+class CDataTreeCopier : public CDir
 {
-    if (!progress)
-        return {};
-    return QObject::connect(&dir, &CProgressEnabledDir::progress, &dir,
-        [progress](int current, int maximum, const QString&) { progress(current, maximum); }, Qt::DirectConnection);
-}
+public:
+    CDataTreeCopier(const CPath& path, const IDataDirectoryTree::Progress& progress)
+        : CDir(path)
+        , m_Progress(progress)
+    {
+        if (!m_Progress)
+            return;
+        QDirIterator it(path.toString(), kDataTreeFilters | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++m_Total;
+        }
+    }
+
+protected:
+    void entryProcessed(const QString&) override
+    {
+        if (m_Progress)
+            m_Progress(qMin(++m_Done, m_Total), qMax(m_Total, 1));
+    }
+
+private:
+    IDataDirectoryTree::Progress m_Progress;
+    int m_Total = 0;
+    int m_Done = 0;
+};
 
 } // namespace
 
@@ -72,11 +95,7 @@ bool CDataDirectoryTree::copy(const CPath& source, const CPath& target, const Pr
 {
     switch (dataTreeEntry(source)) {
     case EDataEntry::eFolder: {
-        CProgressEnabledDir dir(source);
-        // Counts the entries, so that the progress knows its end.
-        if (progress && dir.size(QStringList(), kDataTreeFilters | QDir::Hidden, true) < 0)
-            return false;
-        dataTreeConnect(dir, progress);
+        CDataTreeCopier dir(source, progress);
         // Without force the first entry that cannot be copied ends the copy
         // with false: a partial copy must never count as the data directory.
         return dir.copyTo(target, false);
@@ -101,10 +120,10 @@ bool CDataDirectoryTree::removeEntries(const CPath& folder, const QStringList& n
 {
     if (dataTreeEntry(folder) == EDataEntry::eMissing)
         return true;
-    CProgressEnabledDir dir(folder);
-    if (progress && dir.size(QStringList(), kDataTreeFilters | QDir::Hidden, true) < 0)
-        return false;
-    dataTreeConnect(dir, progress);
+    // Removal is quick beside the copy: its progress is one step per entry
+    // name, without a walk to count the trees first.
+    CDir dir(folder);
+    int done = 0;
     // Exact names: a data entry's name is never taken as a pattern.
     for (const QString& name : names) {
         const CPath path = CPath(folder).append(CPath(name));
@@ -121,6 +140,8 @@ bool CDataDirectoryTree::removeEntries(const CPath& folder, const QStringList& n
                 return false;
             break;
         }
+        if (progress)
+            progress(++done, names.size());
     }
     return true;
 }
