@@ -14,6 +14,7 @@
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
+#include "fs/CDataDirectoryTree.h"
 #include "fs/CFSVolumeLookup.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
@@ -42,6 +43,7 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CRegServerCommands::registerHook();
     CFSVolumeLookup::registerHook();
+    CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();
     CShellLinkWindows::registerHook();
     // sync

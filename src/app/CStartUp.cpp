@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/CDiskFreeSpaceCheck.h"
 #include "core/IAppStateHook.h"
 
 namespace {
@@ -42,6 +43,17 @@ bool CStartUp::spaceTasksEnabled()
 void CStartUp::onEnableSpaceTasks()
 {
     s_StartUpSpaceTasksEnabled = true;
+}
+
+void CStartUp::enableSpaceTasks()
+{
+    onEnableSpaceTasks();
+    // The first check comes now; the task comes back in five minutes, sooner
+    // after each check that finds a low volume.
+    CDiskFreeSpaceCheck* watch = diskFreeSpaceCheck();
+    watch->task()->scheduleIn(300000);
+    bool hasWarnings = false;
+    watch->check(&hasWarnings);
 }
 
 void CStartUp::disableSpaceTasks()

@@ -18,6 +18,10 @@ public:
     static bool spaceTasksEnabled();
     // Lets every task type run; until then only the wipe-out tasks may.
     static void onEnableSpaceTasks();
+    // What the start-up does when it enables the Space tasks after a login:
+    // the tasks may run, the free-disk-space watch checks once at once and
+    // then every few minutes from its task.
+    static void enableSpaceTasks();
     // Returns to the state at start (used when a login ends).
     static void disableSpaceTasks();
 

@@ -54,6 +54,27 @@ public:
     // The record of an archived Space: row, creator and inactive local member,
     // no folder.
     bool createArchiveSpace(const CSpaceInfo& info, bool unused);
+    // Joins the Space of a received invitation into the parent folder under
+    // the name (empty texts keep the invitation's), then drops the invitation.
+    static bool joinSpaceFromInvitation(quint32 invitationID, bool offlineAvailable, const QString& parentFolder,
+                                        const QString& spaceName, const QString& backupRoot, quint32* spaceID,
+                                        QString* errorText);
+
+    // ---- Restoring and deleting Spaces -------------------------------------------
+    // Puts a Space (back) into a folder: an archived Space is recovered there,
+    // an active or joining one moves there. Empty texts keep the Space's name
+    // and the Spaces folder.
+    static bool restoreSpace(quint32 spaceID, bool offlineAvailable, const QString& parentFolder,
+                             const QString& spaceName, const QString& backupRoot, QString* errorText);
+    // Stores the new root, mode and flags and moves the Space into the phase
+    // that recovers it there; only the link to the old folder is cleaned up,
+    // the old folder itself is never touched.
+    bool performRestore(const CSpaceInfo& info);
+    // Deletes, leaves or removes a Space as its phase and the caller ask.
+    static bool deleteSynchronous(quint32 spaceID, bool deleteLocalFiles, bool deleteOnServer);
+    // The phase a restore moves a Space to from its phase: refused (false)
+    // for phases that are on their way out; *unchanged for unknown phases.
+    static bool restorePhase(quint32 phase, quint32* next, bool* unchanged);
 
     // The Space's root, or beside it the first of "name-2", "name-3", ...
     // that is no folder yet.

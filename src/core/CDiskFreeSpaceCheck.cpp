@@ -4,12 +4,14 @@
 #include <sys/statvfs.h>
 
 #include <QFile>
+#include <QHash>
 #include <QMutexLocker>
 
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
+#include "core/CAppDataManager.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/IVolumeLookup.h"
@@ -101,8 +103,7 @@ QMap<quint64, CVolumeSpace> CDiskFreeSpaceCheck::warningVolumes() const
 
 bool CDiskFreeSpaceCheck::isDataVolumeFull() const
 {
-    QMutexLocker locker(&m_Mutex);
-    return m_DataVolumeFull;
+    return appDataManager()->isDataVolumeFull();
 }
 
 bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
@@ -114,13 +115,25 @@ bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
     m_AppDataVolume = CVolumeSpace();
     if (!IVolumeSpaceProvider::lookUp(settings()->getDataPath(), &m_AppDataVolume))
         m_AppDataVolume = CVolumeSpace();
+    // Many Spaces share few volumes: each volume is read once per check,
+    // found by the device of the Space's folder.
+    QHash<quint64, CVolumeSpace> byDevice;
     for (quint32 id : spaceManager()->getSpaceIDs()) {
         const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
         if (!space || !CSpace::isActivePhase(space->getPhase()))
             continue;
+        const CPath root = space->getSpaceRoot();
+        struct stat st {};
+        const bool known = !root.isEmpty() && ::stat(QFile::encodeName(root.toString()).constData(), &st) == 0;
         CVolumeSpace volume;
-        if (!IVolumeSpaceProvider::lookUp(space->getSpaceRoot(), &volume) || volume.rootPath.isEmpty())
-            continue;
+        if (known && byDevice.contains(quint64(st.st_dev))) {
+            volume = byDevice.value(quint64(st.st_dev));
+        } else {
+            if (!IVolumeSpaceProvider::lookUp(root, &volume) || volume.rootPath.isEmpty())
+                continue;
+            if (known)
+                byDevice.insert(quint64(st.st_dev), volume);
+        }
         if (!m_SpaceVolumes.contains(volume.serial))
             m_SpaceVolumes.insert(volume.serial, volume);
         m_SpaceLookUp.insert(volume.serial, id);
@@ -197,18 +210,12 @@ void CDiskFreeSpaceCheck::checkDataVolume(const CVolumeSpace& volume)
 
 void CDiskFreeSpaceCheck::setDataVolumeFull(bool full)
 {
-    if (full == m_DataVolumeFull)
-        return;
-    m_DataVolumeFull = full;
-    for (quint32 id : spaceManager()->getSpaceIDs()) {
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
-        if (!space)
-            continue;
-        if (full)
-            space->setErrorFlag(CSpace::EF_DataVolumeFull);
-        else
-            space->clearErrorFlag(CSpace::EF_DataVolumeFull);
-    }
+    // The state belongs to the data-directory manager, which puts it on
+    // every Space when it changes.
+    if (full)
+        appDataManager()->setDataVolumeFull();
+    else
+        appDataManager()->clearDataVolumeFull();
 }
 
 QM_DEFINE_SINGLETON(CDiskFreeSpaceCheck, diskFreeSpaceCheck)

@@ -65,7 +65,6 @@ private:
     QMap<quint64, CVolumeSpace> m_SpaceVolumes;
     CVolumeSpace m_AppDataVolume;
     QMap<quint64, CVolumeSpace> m_WarningVolumes;
-    bool m_DataVolumeFull = false;
     CDiskFreeSpaceCheckTask m_Task;
 };
 

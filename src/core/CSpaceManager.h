@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "CPath.h"
+#include "core/CHostQuotaInfo.h"
 
 class CDBQuery;
 class CEvent;
@@ -71,6 +72,28 @@ public:
     // P_INIT_RECOVER (recover) or P_ARCHIVED, any other row is marked deleted
     // and the Space leaves the active map.
     bool removeLocalSpaceData(quint32 spaceID, bool keepRow, bool recover, bool deletePackages, bool spaceGone);
+    // Put a Space into the phase that deletes it on its server (18, 19 with
+    // its files) or that removes it here without leaving it (14, 15); the
+    // phase task does the work. True when there is nothing left to do.
+    bool deleteSpaceOnServer(quint32 spaceID, bool deleteInFS);
+    bool deleteSpaceWithoutLeaving(quint32 spaceID, bool deleteInFS);
+    // Resets every Space for a wiped-out device; allWiped tells whether all
+    // of them had reached the end of the wipe-out.
+    bool wipeOutAllSpaces(bool* allWiped);
+
+    // ---- Bulk updates and server statistics ---------------------------------
+    // Moves the usable Spaces whose folders lie in oldPath into the current
+    // Spaces folder, each Space in a transaction of its own.
+    bool moveSpacesFromFolder(const CPath& oldPath);
+    // Rebases the stored URLs of a depot's Spaces, or of the listed Spaces,
+    // onto a server's new URL.
+    bool updateSpaceURLsOfDepot(const QByteArray& depotGlobalID, const CTransferUrl& serverURL,
+                                bool notifyRepository, int changeKind);
+    bool updateSpaceURLsOfSpaces(const QList<QByteArray>& globalIDs, const CTransferUrl& serverURL);
+    // The host quota of the first Space on the depot (with ownOnly, of the
+    // first one the login owns); an empty record when there is none.
+    CHostQuotaInfo getStatisticsForMyCloudServer();
+    CHostQuotaInfo getStatisticsForServer(const QByteArray& depotGlobalID, bool ownOnly);
     // Registers a Space object built without a row (tests of the task
     // machinery) and takes it out again.
     void addSpace(const QSharedPointer<CSpace>& space);

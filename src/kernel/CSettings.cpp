@@ -278,6 +278,21 @@ void CSettings::resetSetting(int id)
     emit settingChanged(id);
 }
 
+bool CSettings::setSettingsInOneWrite(const QList<QPair<int, QString>>& changes)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    bool ok = true;
+    for (const auto& change : changes) {
+        if (change.second.isNull())
+            resetSetting(change.first);
+        else
+            ok = setSetting(change.first, change.second) && ok;
+    }
+    if (m_settingsStore && m_settingsStore->isOpen())
+        ok = m_settingsStore->sync() && ok;
+    return ok;
+}
+
 QStringList CSettings::getChoices(int id)
 {
     if (id < 0 || id >= ESetting::Count || !g_SettingData[id].choices)

@@ -77,6 +77,10 @@ public:
     bool setSetting(int id, bool value);
     bool setSetting(int id, const char* value) { return setSetting(id, QString::fromUtf8(value)); }
     void resetSetting(int id);
+    // Changes several settings (a null text resets one) and writes them to
+    // the settings file together: no other write of the file falls between
+    // them, so the file holds all of the changes or none.
+    bool setSettingsInOneWrite(const QList<QPair<int, QString>>& changes);
 
     static QStringList getChoices(int id);
     static QString getHelpText(int id);
@@ -219,8 +223,8 @@ private:
     QStringList m_arguments;
     std::unique_ptr<ISettingsSource> m_distributorSource;
 
-    // Guards m_settingsStore.
-    QMutex m_StoreMutex;
+    // Guards m_settingsStore; held across the changes of one write.
+    QRecursiveMutex m_StoreMutex;
     std::unique_ptr<ISettingsStore> m_settingsStore;
 
     // -1 unset, 0 false, 1 true.

@@ -11,6 +11,7 @@
 #include "SpaceLifecycleTestUtil.h"
 #include "UserDirectoryStandIn.h"
 #include "core/CCreateNewSpace.h"
+#include "core/CHistory.h"
 #include "core/CUserManager.h"
 #include "core/IHostSpaceTransfer.h"
 #include "core/IInvitationJobQueue.h"
@@ -92,6 +93,9 @@ protected:
     {
         for (quint32 id : spaceManager()->getSpaceIDs())
             spaceManager()->forgetSpace(id);
+        // The history keeps rows by ID in memory: the next case's database
+        // gives the same IDs to other rows.
+        history()->closeHistory();
         ServerTest::TearDown();
     }
 
@@ -103,6 +107,42 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, condition));
         EXPECT_TRUE(query.execute());
         return query.next() ? query.value(0).toInt() : -1;
+    }
+
+    // A member of the Space by name: its address-book entry is made unless
+    // the address book has it already (the login's own entry does).
+    static quint32 addMember(quint32 spaceID, const QString& regName, quint32 rights)
+    {
+        // The test's own names: plain letters.
+        CDBQuery find = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT ID FROM tbl_addressbook WHERE RegistrationID = %1 AND UserRegName = '%2'")
+                .arg(kRegistrationID)
+                .arg(regName));
+        quint32 addressID = 0;
+        if (find.execute() && find.next())
+            addressID = find.value(0).toUInt();
+        CDBAPI api;
+        if (addressID == 0) {
+            EXPECT_TRUE(api.insertAddress(kRegistrationID, regName, QStringLiteral("reg.example"),
+                regName + QStringLiteral("@example.com"), 0, QString(), &addressID));
+        }
+        quint32 userID = 0;
+        EXPECT_TRUE(api.insertUser(spaceID, addressID, 0, QDateTime::currentDateTimeUtc(), rights, &userID));
+        return userID;
+    }
+
+    // Makes the login the Space's local member with one device.
+    static void addLocalMember(CSpace& space, quint32 rights)
+    {
+        const quint32 userID = addMember(space.getSpaceID(), userName(), rights);
+        quint32 deviceID = 0;
+        EXPECT_TRUE(CDBAPI().insertDevice(userID, QStringLiteral("L%1").arg(space.getSpaceID(), 31, 10, QLatin1Char('0')), 0, 1,
+            QDateTime::currentDateTimeUtc(), 1, QStringLiteral("desk"), QStringLiteral("linux"), &deviceID));
+        EXPECT_TRUE(space.loadMembers());
+        space.record().LocalUser = userID;
+        space.record().LocalDevice = deviceID;
+        EXPECT_TRUE(setColumn(space.getSpaceID(), QStringLiteral("LocalUser"), userID));
+        EXPECT_TRUE(setColumn(space.getSpaceID(), QStringLiteral("LocalDevice"), deviceID));
     }
 
     QmTestDir m_Dir;

@@ -11,7 +11,9 @@
 #include "QmUnprivileged.h"
 
 #include "SpaceStateTestUtil.h"
+#include "app/CStartUp.h"
 #include "core/CDiskFreeSpaceCheck.h"
+#include "core/CTaskManager.h"
 
 namespace {
 
@@ -145,6 +147,25 @@ TEST_F(DiskFreeSpaceCheckTest, NothingToWatchIsNoWarning)
     EXPECT_FALSE(warnings);
     EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(true, false), 300000);
     EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(false, false), 120000);
+}
+
+TEST_F(DiskFreeSpaceCheckTest, TheStartUpChecksAtOnceAndAgainInFiveMinutes)
+{
+    taskManager()->createQueues();
+    m_Volumes.add(settings()->getDataPath().toString(), 3, 4 * GiB, 150 * MiB);
+    CTask* task = diskFreeSpaceCheck()->task();
+    task->detach();
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    CStartUp::enableSpaceTasks();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_EQ(diskFreeSpaceCheck()->warningVolumes().size(), 1);
+    EXPECT_TRUE(task->isQueued());
+    EXPECT_GE(task->currentInfo().getExecTime(), before + 300000);
+    EXPECT_LE(task->currentInfo().getExecTime(), after + 300000);
+    task->detach();
+    m_Volumes.volumes.clear();
+    bool warnings = true;
+    EXPECT_TRUE(diskFreeSpaceCheck()->check(&warnings));
 }
 
 // A real 20 MiB RAM volume, mounted in a child's own mount namespace: the

@@ -1,0 +1,367 @@
+#include "core/CAppDataManager.h"
+
+#include <climits>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettingData.h"
+#include "CSettings.h"
+#include "CSingleton.h"
+#include "CStringHelper.h"
+#include "CSwitchBoard.h"
+#include "core/CCreateNewSpace.h"
+#include "core/CPathValidator.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
+#include "core/IDataDirectoryTree.h"
+#include "db/CDBAPI.h"
+
+namespace {
+
+CVolumeSpace appDataVolumeOf(const CPath& path)
+{
+    CVolumeSpace volume;
+    if (path.isEmpty() || !IVolumeSpaceProvider::lookUp(path, &volume))
+        return CVolumeSpace();
+    return volume;
+}
+
+bool appDataVolumeUsable(const CVolumeSpace& volume)
+{
+    return !volume.rootPath.isEmpty() && volume.totalBytes > 0 && volume.freeBytes >= 0;
+}
+
+// A path setting as the settings keep it: '/'-separated, with a trailing
+// separator.
+QString appDataSettingText(const CPath& path)
+{
+    return path.toString(true, false);
+}
+
+bool appDataExists(const CPath& path, bool* isDirectory = nullptr)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path.toString()).constData(), &st) != 0)
+        return false;
+    if (isDirectory)
+        *isDirectory = S_ISDIR(st.st_mode);
+    return true;
+}
+
+QString appDataText(const char* text, const char* disambiguation = nullptr)
+{
+    return CAppDataManager::tr(text, disambiguation);
+}
+
+} // namespace
+
+CAppDataManager::CAppDataManager()
+{
+    {
+        QMutexLocker locker(&m_Mutex);
+        m_DataVolume = appDataVolumeOf(settings()->getDataPath());
+    }
+    const bool connect_result = connect(this, &CAppDataManager::appDataErrorsChanged, CSwitchBoard::instance(),
+        &CSwitchBoard::appDataErrorsChanged, Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
+}
+
+CAppDataManager::~CAppDataManager() = default;
+
+CVolumeSpace CAppDataManager::getDataVolumeInfo() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_DataVolume;
+}
+
+// ---- Data volume full
+
+void CAppDataManager::setDataVolumeFull()
+{
+    if (m_State.load() & 0x1)
+        return;
+    QMutexLocker locker(&m_Mutex);
+    m_State |= 0x1;
+    for (quint32 id : spaceManager()->getSpaceIDs()) {
+        if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(id))
+            space->setErrorFlag(CSpace::EF_DataVolumeFull);
+    }
+    emit appDataErrorsChanged();
+}
+
+void CAppDataManager::clearDataVolumeFull()
+{
+    if (!(m_State.load() & 0x1))
+        return;
+    QMutexLocker locker(&m_Mutex);
+    m_State &= ~0x1u;
+    for (quint32 id : spaceManager()->getSpaceIDs()) {
+        if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(id))
+            space->clearErrorFlag(CSpace::EF_DataVolumeFull);
+    }
+    emit appDataErrorsChanged();
+}
+
+// ---- Helpers
+
+QStringList CAppDataManager::dataEntryNames()
+{
+    QStringList names;
+    for (QString name : CSettings::getDataFolderEntries()) {
+        name.remove(QLatin1Char('/'));
+        if (!name.isEmpty())
+            names << name;
+    }
+    // The database goes first: a folder that holds the database file is a
+    // copy made by an earlier attempt, whatever else it got.
+    const QString database = CSettings::databaseFileName();
+    QStringList ordered;
+    for (const QString& name : qAsConst(names)) {
+        if (!database.isEmpty() && name.startsWith(database))
+            ordered << name;
+    }
+    for (const QString& name : qAsConst(names)) {
+        if (!ordered.contains(name))
+            ordered << name;
+    }
+    return ordered;
+}
+
+bool CAppDataManager::pathsRelated(const CPath& a, const CPath& b)
+{
+    const QString ta = a.toString();
+    const QString tb = b.toString();
+    return ta.startsWith(tb, Qt::CaseInsensitive) || tb.startsWith(ta, Qt::CaseInsensitive);
+}
+
+QStringList CAppDataManager::listEntries(const CPath& folder)
+{
+    return QDir(folder.toString())
+        .entryList(QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+void CAppDataManager::setStep(int step)
+{
+    m_Step = step;
+}
+
+void CAppDataManager::onSubProgress(int current, int maximum)
+{
+    if (maximum <= 0)
+        maximum = 1;
+    const qint64 value = qint64(m_Step.load()) * maximum + current;
+    const qint64 total = qint64(m_Count.load()) * maximum;
+    if (total <= 0)
+        return;
+    const qint64 permille = value * 1000 / total;
+    // The start of a step and the end of a tree are always sent, the rest
+    // when it is a thousandth further; the same value never twice.
+    if (current != 0 && current != maximum && permille == m_LastPermille)
+        return;
+    // Progress is shown, not counted: a huge tree is scaled into int.
+    const qint64 scale = total > INT_MAX ? total / INT_MAX + 1 : 1;
+    if (value / scale == m_LastValue && total / scale == m_LastTotal)
+        return;
+    m_LastPermille = permille;
+    m_LastValue = value / scale;
+    m_LastTotal = total / scale;
+    emit moveProgress(int(value / scale), int(total / scale));
+}
+
+// ---- Judging a proposed data directory
+
+int CAppDataManager::validateNewDataPath(const CPath& newPath, bool allowNonEmpty)
+{
+    const CPath dataPath = settings()->getDataPath();
+    const CPath pending = settings()->getPath(ESetting::NewDataPath);
+    const CPath cleanupPath = settings()->getPath(ESetting::CleanupDataPath);
+    if (newPath.isEmpty())
+        return eNoChange;
+    if (newPath == dataPath) {
+        settings()->resetSetting(ESetting::NewDataPath);
+        return eNoChange;
+    }
+    if (newPath == cleanupPath)
+        return eWaitingForCleanup;
+    if (newPath == pending)
+        return eNoChange;
+    if (newPath != settings()->getHomePath() && pathsRelated(newPath, dataPath))
+        return eNested;
+    // The content of the folder counts for the home folder too: it may hold
+    // another data directory as well as any other folder.
+    bool isDirectory = false;
+    if (appDataExists(newPath, &isDirectory) && isDirectory) {
+        const QStringList entries = listEntries(newPath);
+        const QStringList dataNames = dataEntryNames();
+        bool holdsData = false;
+        for (const QString& entry : entries)
+            holdsData = holdsData || dataNames.contains(entry);
+        if (holdsData)
+            return eHoldsDataDirectory;
+        if (!entries.isEmpty() && !allowNonEmpty)
+            return eNotEmpty;
+    }
+    CPathValidator validator(newPath);
+    if (!validator.validateDataPath())
+        return eRefusedByPathChecks;
+    const CVolumeSpace volume = appDataVolumeOf(newPath);
+    qint64 packages = 0;
+    if (appDataVolumeUsable(volume) && CDBAPI().getPackagesTotalSize(&packages)
+        && packages + kValidateMargin > volume.freeBytes)
+        return eNotEnoughSpace;
+    return eAcceptable;
+}
+
+// ---- Removing data entries
+
+bool CAppDataManager::isCleanupRefused(const CPath& cleanupPath) const
+{
+    // The live data directory, and whatever holds it or lies in it, is never
+    // emptied, whatever the setting says.
+    const CPath dataPath = settings()->getDataPath();
+    if (cleanupPath.isRelative() || cleanupPath.isRoot() || pathsRelated(cleanupPath, dataPath)) {
+        LOG_CRITICAL << "refusing to clean up" << cleanupPath << "beside the data directory" << dataPath;
+        return true;
+    }
+    return false;
+}
+
+QString CAppDataManager::cleanup()
+{
+    const CPath cleanupPath = settings()->getPath(ESetting::CleanupDataPath);
+    if (cleanupPath.isEmpty())
+        return QString();
+    if (isCleanupRefused(cleanupPath)) {
+        settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
+        return QString();
+    }
+    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    const bool removed = tree
+        && tree->removeEntries(cleanupPath, dataEntryNames(), [this](int c, int m) { onSubProgress(c, m); });
+    if (!removed) {
+        LOG_WARNING << "not everything could be cleaned  up. Try on next start";
+        return QString();
+    }
+    settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
+    if (listEntries(cleanupPath).isEmpty() && QDir().rmdir(cleanupPath.toString()))
+        settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
+    return QString();
+}
+
+// ---- Moving the data directory
+
+QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
+{
+    m_Count = 4;
+    setStep(0);
+    m_LastPermille = -1;
+    m_LastValue = -1;
+    m_LastTotal = -1;
+    onSubProgress(0, 1);
+    cleanup();
+    setStep(1);
+    onSubProgress(0, 1);
+
+    const CPath oldPath = settings()->getDataPath();
+    const CPath newPath = settings()->getPath(ESetting::NewDataPath);
+    const CPath cleanupPath = settings()->getPath(ESetting::CleanupDataPath);
+    if (newPath.isEmpty())
+        return QString();
+    if (newPath == oldPath) {
+        settings()->setSettingsInOneWrite({{ESetting::NewDataPath, QString()}});
+        return QString();
+    }
+    const QString invalid = appDataText("Invalid new data path.");
+    if (newPath == cleanupPath)
+        return invalid;
+    if (newPath.isRelative() || newPath.isRoot() || pathsRelated(newPath, oldPath)) {
+        settings()->setSettingsInOneWrite({{ESetting::NewDataPath, QString()}});
+        return invalid;
+    }
+
+    bool isDirectory = false;
+    const bool existed = appDataExists(newPath, &isDirectory);
+    if (existed && !isDirectory)
+        return appDataText("Unable to create new data path");
+    QString reason;
+    if (!existed) {
+        if (!CCreateNewSpace::makeFolderPath(newPath, &reason))
+            return appDataText("Unable to create new data path");
+        // The data directory holds keys and Space data: the owner's only.
+        ::chmod(QFile::encodeName(newPath.toString()).constData(), 0700);
+    }
+
+    const QStringList names = dataEntryNames();
+    const QStringList entries = listEntries(newPath);
+    setStep(2);
+    onSubProgress(0, 1);
+    QStringList found;
+    for (const QString& entry : entries) {
+        if (names.contains(entry))
+            found << entry;
+    }
+    if (!found.isEmpty()) {
+        // Only the copy of an earlier attempt is cleared: it holds the
+        // database file, which every attempt copies first. Another folder
+        // with such names (another program's "logs") is not emptied.
+        if (!found.contains(names.first())) {
+            LOG_CRITICAL << "the new data folder holds data entries of its own:" << newPath << found;
+            settings()->setSettingsInOneWrite({{ESetting::NewDataPath, QString()}});
+            return invalid;
+        }
+        settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(newPath)}});
+        cleanup();
+        if (!settings()->getPath(ESetting::CleanupDataPath).isEmpty())
+            return appDataText("Could not copy data into the new location.");
+    }
+
+    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    if (!tree)
+        return appDataText("Could not copy data into the new location.");
+    const qint64 size = tree->measure(oldPath, names);
+    const CVolumeSpace volume = appDataVolumeOf(newPath);
+    if (size > 0 && appDataVolumeUsable(volume) && size > volume.freeBytes) {
+        return appDataText("There is not enough free disk space on %1.\nAvailable: %2\nRequired: %3", "OTHER")
+            .arg(volume.rootPath.toNativeString(),
+                CStringHelper().bytesToTextRepresentation(volume.freeBytes, 0, 'f', 3),
+                CStringHelper().bytesToTextRepresentation(size, 0, 'f', 3));
+    }
+    for (const QString& name : names) {
+        const CPath source = CPath(oldPath).append(CPath(name));
+        bool sourceIsDirectory = false;
+        if (!appDataExists(source, &sourceIsDirectory))
+            continue;
+        const CPath target = CPath(newPath).append(CPath(name));
+        if (!tree->copy(source, target, [this](int c, int m) { onSubProgress(c, m); })) {
+            LOG_WARNING << "copying the data directory failed at" << source;
+            return appDataText("Could not copy data into the new location.");
+        }
+    }
+
+    setStep(3);
+    onSubProgress(0, 1);
+    // One write: the file names either the old data directory as the live
+    // one, or the new one with the old one to clean up.
+    if (!settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(oldPath)},
+            {ESetting::DataPath, appDataSettingText(newPath)}, {ESetting::NewDataPath, QString()}})) {
+        LOG_CRITICAL << "could not write the moved data path";
+    }
+    if (CLog* active = CLog::activeLog())
+        active->applySettings();
+
+    QMutexLocker locker(&m_Mutex);
+    m_DataVolume = appDataVolumeOf(newPath);
+    LOG_INFO << "moved data dir" << QStringLiteral("%1->%2").arg(oldPath.toString(), newPath.toString());
+    const QString result = cleanup();
+    setStep(4);
+    onSubProgress(0, 1);
+    return result;
+}
+
+QM_DEFINE_SINGLETON(CAppDataManager, appDataManager)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <QStringList>
+
+#include "CHook.h"
+#include "CPath.h"
+
+// Copies, measures and removes the trees of the data directory for its move
+// to another folder, done by the file-system layer. Symbolic links inside a
+// tree are copied and removed as links, never followed. Without a hook the
+// data directory cannot be moved.
+class IDataDirectoryTree : public CHook<IDataDirectoryTree>
+{
+public:
+    // Entries done so far of all entries of the current tree.
+    using Progress = std::function<void(int current, int maximum)>;
+
+    virtual ~IDataDirectoryTree() = default;
+
+    // Bytes of the named entries of folder with everything in them; -1 when
+    // they cannot be walked. Missing names count 0.
+    virtual qint64 measure(const CPath& folder, const QStringList& names) = 0;
+    // Copies a folder tree, or a single file, to target; missing parents of
+    // the target are made.
+    virtual bool copy(const CPath& source, const CPath& target, const Progress& progress) = 0;
+    // Removes the named entries of folder with everything in them.
+    virtual bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CHook.h"
+#include "core/CSpaceInvitation.h"
+
+// The invitations the registration client has received and keeps until they
+// are answered. Without a hook there is no invitation to join.
+class IInvitationStore : public CHook<IInvitationStore>
+{
+public:
+    // The type of an invitation whose Space data is still encrypted: it
+    // cannot be joined as it is.
+    static constexpr int kEncryptedInvitationType = 101;
+
+    virtual ~IInvitationStore() = default;
+
+    // The invitation's Space data and type; false when there is none.
+    virtual bool getInvitation(quint32 invitationID, CSpaceInvitation* invitation, int* type) = 0;
+    // Removes an answered invitation under the client's invitation mutex.
+    virtual bool deleteInvitation(quint32 invitationID) = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/IDataDirectoryTree.h"
+
+// The data directory's trees through the progress-reporting folder class.
+class CDataDirectoryTree final : public IDataDirectoryTree
+{
+public:
+    qint64 measure(const CPath& folder, const QStringList& names) override;
+    bool copy(const CPath& source, const CPath& target, const Progress& progress) override;
+    bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) override;
+
+    static void registerHook();
+};
