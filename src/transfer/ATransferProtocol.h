@@ -55,7 +55,7 @@ public:
     virtual void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
         const QByteArray& md5, int blobKind, int options) = 0;
     virtual void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) = 0;
-    virtual void createSpace(const CTransferUrl& serverUrl, const QVariantMap& creationData) = 0;
+    virtual void createSpace(const QByteArray& deviceID, const CTransferUrl& serverUrl, const QVariantMap& creationData) = 0;
     virtual void deleteSpace(const CTransferUrl& spaceUrl) = 0;
     virtual CTransferUrl getBlobUrl(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind,
         int options) = 0;

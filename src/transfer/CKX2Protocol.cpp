@@ -2,14 +2,15 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "CGlobal.h"
 
 namespace {
 
-QMutex s_ScriptMutex;
-CKX2Protocol::CScript s_DefaultScript;
-QStringList s_AllCalls;
+QMutex s_KX2ScriptMutex;
+CKX2Protocol::CScript s_KX2DefaultScript;
+QStringList s_KX2AllCalls;
 
 // The default distance of a hosting-server position, in messages.
 constexpr qint64 kMessagesPerPage = 1000000;
@@ -74,41 +75,59 @@ CKX2Protocol::CKX2Protocol()
 
 void CKX2Protocol::setDefaultScript(const CScript& script)
 {
-    QMutexLocker locker(&s_ScriptMutex);
-    s_DefaultScript = script;
+    QMutexLocker locker(&s_KX2ScriptMutex);
+    s_KX2DefaultScript = script;
 }
 
 CKX2Protocol::CScript CKX2Protocol::defaultScript()
 {
-    QMutexLocker locker(&s_ScriptMutex);
-    return s_DefaultScript;
+    QMutexLocker locker(&s_KX2ScriptMutex);
+    return s_KX2DefaultScript;
 }
 
 QStringList CKX2Protocol::allCalls()
 {
-    QMutexLocker locker(&s_ScriptMutex);
-    return s_AllCalls;
+    QMutexLocker locker(&s_KX2ScriptMutex);
+    return s_KX2AllCalls;
 }
 
 void CKX2Protocol::clearAllCalls()
 {
-    QMutexLocker locker(&s_ScriptMutex);
-    s_AllCalls.clear();
+    QMutexLocker locker(&s_KX2ScriptMutex);
+    s_KX2AllCalls.clear();
 }
 
 void CKX2Protocol::startJob(const QString& name, ATransfer::Job job)
 {
     m_Calls << name;
     {
-        QMutexLocker locker(&s_ScriptMutex);
-        s_AllCalls << QString::fromLatin1(metaObject()->className()) + QLatin1Char(':') + name;
+        QMutexLocker locker(&s_KX2ScriptMutex);
+        s_KX2AllCalls << QString::fromLatin1(metaObject()->className()) + QLatin1Char(':') + name;
     }
     m_Started = true;
     m_Running = true;
     m_Job = job;
+    if (m_Script.m_Synchronous) {
+        finishJob();
+        return;
+    }
     // Like a network job, the end arrives later through the event loop.
-    if (!m_Script.m_Hang)
+    if (!m_Script.m_Hang) {
         QMetaObject::invokeMethod(this, [this] { finishJob(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A job that hangs keeps reporting its progress until it is aborted.
+    if (!m_HangTimer) {
+        m_HangTimer = new QTimer(this);
+        m_HangTimer->setInterval(20);
+        connect(m_HangTimer, &QTimer::timeout, this, [this] {
+            for (const auto& step : qAsConst(m_Script.m_Progress)) {
+                emit doUploadProgress(step.first, step.second);
+                emit doDownloadProgress(step.first, step.second);
+            }
+        });
+    }
+    m_HangTimer->start();
 }
 
 void CKX2Protocol::finishJob()
@@ -130,6 +149,8 @@ void CKX2Protocol::finishJob()
 
 void CKX2Protocol::abort()
 {
+    if (m_HangTimer)
+        m_HangTimer->stop();
     if (!m_Running)
         return;
     m_Running = false;
@@ -185,8 +206,9 @@ void CKX2Protocol::deleteBlob(const CTransferUrl& spaceUrl, const QString& blobN
     startJob(QStringLiteral("deleteBlob %1 %2").arg(blobName).arg(blobKind), ATransfer::eDeleteBlob);
 }
 
-void CKX2Protocol::createSpace(const CTransferUrl& serverUrl, const QVariantMap& creationData)
+void CKX2Protocol::createSpace(const QByteArray& deviceID, const CTransferUrl& serverUrl, const QVariantMap& creationData)
 {
+    Q_UNUSED(deviceID);
     CTransferUrl spaceUrl(serverUrl.getUrl().resolved(
         QUrl(QStringLiteral("spaces/") + creationData.value(QStringLiteral("title")).toString())));
     spaceUrl.setType(serverUrl.getType());

@@ -5,6 +5,8 @@
 
 #include "transfer/ATransferProtocol.h"
 
+class QTimer;
+
 // The hosting-server log protocol. Until its wire format is built this is a
 // stand-in that tests script: the result each job ends with, the progress
 // it reports on the way, and the messages of the Space log that getLog
@@ -54,6 +56,8 @@ public:
         QList<CScriptedMessage> m_Log;
         // A job that never ends by itself, only through abort().
         bool m_Hang = false;
+        // The job ends inside the call that starts it.
+        bool m_Synchronous = false;
     };
 
     CKX2Protocol();
@@ -74,7 +78,7 @@ public:
     void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName, const QByteArray& md5,
         int blobKind, int options) override;
     void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
-    void createSpace(const CTransferUrl& serverUrl, const QVariantMap& creationData) override;
+    void createSpace(const QByteArray& deviceID, const CTransferUrl& serverUrl, const QVariantMap& creationData) override;
     void deleteSpace(const CTransferUrl& spaceUrl) override;
     CTransferUrl getBlobUrl(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
     CLogPosPtr createLogPos(const QString& text, int logPageSize) override;
@@ -94,6 +98,7 @@ protected:
     bool m_Running = false;
     ATransfer::Job m_Job = ATransfer::eNoJob;
     bool m_HasDelivered = false;
+    QTimer* m_HangTimer = nullptr;
     QString m_LastDelivered;
     QString m_LastNext;
 };
