@@ -1,6 +1,11 @@
 // Message files: the format and its header checks, the plain message into
 // the incoming queue in one transaction, and the old incoming-transfer table.
 #include <QBuffer>
+#include <QDir>
+#include <QRandomGenerator>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -67,6 +72,44 @@ TEST_F(MessageCrypterTest, WrittenFileStartsWithTheHeaderAndReadsBack)
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("message")});
 }
 
+TEST_F(MessageCrypterTest, KilledWriterLeavesTheOldOrTheNewMessage)
+{
+    const CPath path = filePath(QStringLiteral("message"));
+    const QByteArray oldPlain("the message that was there");
+    {
+        CFile file;
+        ASSERT_TRUE(CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, oldPlain, path));
+    }
+    QByteArray newPlain(8 * 1024 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(newPlain.data()), newPlain.size() / 4);
+    const QString marker = m_Dir.path() + QStringLiteral("/writing");
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Rewrites the message again and again until it is killed.
+        for (int round = 0;; ++round) {
+            CFile file;
+            CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, newPlain, path);
+            if (round == 0)
+                QFile(marker).open(QIODevice::WriteOnly);
+        }
+    }
+    // Killed in the middle of some write: after the first one, and while a
+    // temporary file is being written beside the message.
+    const bool writing = qmWaitFor([&] {
+        return QFile::exists(marker) && QDir(m_Dir.path()).entryList(QDir::Files).size() > 2;
+    });
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(writing);
+    CFile file;
+    QByteArray plain;
+    ASSERT_EQ(CMessageCrypter(file).decryptAndReadMessageFile(m_Key, path, plain), CMessageCrypter::eMessageOk);
+    EXPECT_TRUE(plain == newPlain || plain == oldPlain);
+}
+
 TEST_F(MessageCrypterTest, HeaderTable)
 {
     const QByteArray body = encryptedBody("plain", m_Key);
@@ -110,6 +153,43 @@ TEST_F(MessageCrypterTest, HeaderTable)
         }
         QFile::remove(path.toString());
     }
+}
+
+// A device that claims far more bytes than it will ever give.
+class ClaimingDevice : public QIODevice
+{
+public:
+    explicit ClaimingDevice(const QByteArray& head)
+        : m_Head(head)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return qint64(1) << 40; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin<qint64>(maxSize, m_Head.size() - m_Offset);
+        memcpy(data, m_Head.constData() + m_Offset, size_t(n));
+        m_Offset += int(n);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_Head;
+    int m_Offset = 0;
+};
+
+TEST_F(MessageCrypterTest, ReaderRefusesLengthsAboveItsCapBeforeReading)
+{
+    ClaimingDevice device(qmMessageWord(CMessageCrypter::headerWord(1)) + QByteArray(64, 'x'));
+    QByteArray plain;
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    EXPECT_EQ(CMessageCrypter::decryptAndReadMessage(m_Key, &device, plain, QStringLiteral("huge")),
+        CMessageCrypter::eMessageInvalid);
+    EXPECT_TRUE(log.contains(QStringLiteral("Message too large, discarding")));
+    EXPECT_TRUE(plain.isEmpty());
 }
 
 TEST_F(MessageCrypterTest, ReaderRefusesBadArgumentsAndMissingFiles)
