@@ -44,6 +44,16 @@ protected:
             list << r.headers.value(QStringLiteral("range"));
         return list;
     }
+    // The network library sends a GET again by itself when the connection it
+    // reused was closed under it; the job asked for each block once.
+    QStringList distinctRanges() const
+    {
+        QStringList list;
+        for (const QString& range : ranges())
+            if (list.isEmpty() || list.last() != range)
+                list << range;
+        return list;
+    }
 
     QmSettingsGuard guard {{ESetting::UseBlocks, ESetting::BlockSize}};
     QmScriptedHttpServer server;
@@ -162,7 +172,7 @@ TEST_F(HttpProtocolTest, RangeNotSatisfiableHalvesTheBlock)
     ASSERT_TRUE(waitFinished());
     EXPECT_FALSE(lastError);
     EXPECT_EQ(device.data(), blobBytes(200000));
-    EXPECT_EQ(ranges(), (QStringList {QStringLiteral("bytes=0-255999"), QStringLiteral("bytes=0-127999"),
+    EXPECT_EQ(distinctRanges(), (QStringList {QStringLiteral("bytes=0-255999"), QStringLiteral("bytes=0-127999"),
                             QStringLiteral("bytes=128000-255999")}));
 }
 
