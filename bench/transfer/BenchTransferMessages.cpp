@@ -266,9 +266,9 @@ void BM_ProgressAndGuiTimer(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_MessageEncrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSslEncrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSslEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MessageDecrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenSslDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSslDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MessagesIntoIncomingQueue)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ManagerInitializeAndList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProgressAndGuiTimer)->Unit(benchmark::kMillisecond)->Iterations(1);
