@@ -3,6 +3,8 @@
 // Usage: fuzz_make_corpus <folder>
 #include <cstdio>
 
+#include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QVariant>
@@ -16,6 +18,8 @@
 #include "IniFile/CIniFile.h"
 #include "cryptography/CSAESWrapper.h"
 #include "cryptography/CStaticMasterCrypter.h"
+#include "events/CEvent.h"
+#include "transfer/CMessageCrypter.h"
 
 namespace {
 
@@ -242,6 +246,35 @@ void makePaths()
         put(QStringLiteral("path"), QStringLiteral("path-%1").arg(++index), QByteArray(path));
 }
 
+QByteArray messageWord(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+void makeMessages()
+{
+    CEvent event(CEventType::ET_CreateDirectory);
+    event.setUserGlobalID("0123456789ABCDEFGHJKMNPQRSTUVXYZ");
+    event.setUserName(QStringLiteral("ann"));
+    event.setEventTime(QDateTime::fromMSecsSinceEpoch(1500000000000LL, Qt::UTC));
+    event.createDirectory.setFileName(QStringLiteral("photos"));
+    QByteArray plain;
+    QDataStream stream(&plain, QIODevice::WriteOnly);
+    event.store(stream, true, false);
+    QByteArray body;
+    CSAESWrapper::encryptWithKey(1, plain + plain, qmfuzz::aesKey(32), body);
+    put(QStringLiteral("message_reader"), QStringLiteral("version-1"),
+        messageWord(CMessageCrypter::headerWord(1)) + body);
+    put(QStringLiteral("message_reader"), QStringLiteral("version-0"),
+        messageWord(CMessageCrypter::headerWord(0)) + body);
+    const quint32 v2 = CMessageCrypter::headerWord(2);
+    put(QStringLiteral("message_reader"), QStringLiteral("version-2"),
+        messageWord(v2) + messageWord(v2 ^ CMessageCrypter::kCheckMask) + body);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -258,5 +291,6 @@ int main(int argc, char** argv)
     makeAes();
     makeKeys();
     makePaths();
+    makeMessages();
     return 0;
 }

@@ -24,7 +24,7 @@ done
 shift $((OPTIND - 1))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(event_reader snapshot_reader json xml ini_plain ini_encrypted ini_signed aes_blob key_block key_message path)
+  targets=(event_reader snapshot_reader json xml ini_plain ini_encrypted ini_signed aes_blob key_block key_message path message_reader)
 fi
 
 run_one() {

@@ -1,15 +1,107 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCache>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
-#include <QMutex>
+#include <QMultiHash>
+#include <QPointer>
+#include <QRecursiveMutex>
 #include <QSet>
+#include <QVector>
 
-// The registry of pending uploads that the transfer tasks work off. Only the
-// part the queue statements need: an upload is listed once per global ID.
-class CTransferManager
+#include "transfer/ATransferManager.h"
+
+// The process-wide, in-memory picture of every blob upload and download that
+// is queued or running, kept in step with the queue tables (tbl_transferout,
+// tbl_transferload). The user interface asks it without touching the
+// database; the transfer tasks report start, stop, end and progress; failed
+// package downloads are retried only after a back-off.
+class CTransferManager : public ATransferManager
 {
+    Q_OBJECT
+
 public:
+    struct CTransferEntry
+    {
+        int id = 0;
+        uint spaceID = 0;
+        double time = 0.0; // ms since 1970 UTC
+        bool active = false;
+        qint64 bytesDone = 0;
+        qint64 bytesTotal = -1;
+        // The job that moves the blob; it has an abort() slot callable
+        // from any thread.
+        QPointer<QObject> hostTransfer;
+        int versionCount = 0;
+
+        bool isActive() const { return active || !hostTransfer.isNull(); }
+    };
+    struct CDownloadError
+    {
+        int errorStatus = 0;
+        QDateTime time;
+    };
+    // What a finished download hands on to the history.
+    struct CDownloadOutcome
+    {
+        int error = 0;
+        QString message;
+        int code = 0;
+        bool flag = true;
+    };
+
+    static constexpr int kVersionIDCacheSize = 100;
+
+    static CTransferManager* instance();
+    ~CTransferManager() override;
+
+    // ATransferManager
+    bool activeTransfers() override;
+    void abortAll() override { abortSpaceTransfers(0); }
+    void abortSpaceTransfers(uint spaceID) override;
+    void removeSpace(uint spaceID, bool resetErrors) override;
+    QList<QByteArray> getTransferList() override;
+    QList<QByteArray> getSpaceTransferList(uint spaceID) override;
+    bool isUploadDelayed(const QByteArray& resourceID) override;
+    bool downloadBlob(uint spaceID, const QByteArray& resourceID, qint64 size, bool scheduleDownloader,
+        bool* queued) override;
+    bool isDownloadQueued(const QByteArray& resourceID) override;
+    int getProgress(const QByteArray& resourceID) override;
+    bool isDownloadRunning(const QByteArray& resourceID) override;
+    void abortTransfer(const QByteArray& resourceID) override;
+    int getTransferState(const QByteArray& resourceID) override;
+    double getTransferTime(const QByteArray& resourceID) override;
+    QVector<int> getVersionIDs(const QByteArray& resourceID, bool readDatabase) override;
+    uint getTransferSpaceID(const QByteArray& resourceID) override;
+    int getUploadVersionCount(uint spaceID, bool* anyRunning) override;
+    int getDownloadVersionCount(uint spaceID, bool* anyRunning) override;
+
+    bool downloadBlobs(uint spaceID, const QHash<QByteArray, qint64>& resources, bool scheduleDownloader, bool* queued);
+    void addQueuedUpload(int id, uint spaceID, const QByteArray& resourceID, double createTime);
+    void uploadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer);
+    void uploadStopped(const QByteArray& resourceID);
+    bool uploadFinished(int type, int id, const QByteArray& resourceID);
+    bool delayUpload(const QByteArray& resourceID);
+    void downloadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer);
+    void downloadStopped(const QByteArray& resourceID);
+    bool downloadFinished(uint spaceID, const QByteArray& resourceID, int errorStatus, const CDownloadOutcome& outcome);
+    bool requeueDownload(int downloadID, uint spaceID, const QByteArray& resourceID, qint64 size);
+    void setProgress(const QByteArray& resourceID, qint64 done, qint64 total);
+    bool resetSpaceErrors(uint spaceID);
+
+    // Whether a failed package may be queued again at now.
+    bool canRetryDownload(uint spaceID, const QByteArray& resourceID, const QDateTime& now, bool errorFlag);
+    // Records a download error as if read at start (for the back-off).
+    void setDownloadError(uint spaceID, const QByteArray& resourceID, int errorStatus, const QDateTime& time);
+
+    // Makes committed upload rows and download requests reach the manager,
+    // and the caches, the Spaces and the history ask it about transfers.
+    static void registerHook();
+
+    // ---- For the tests of the layers below, which see the manager only
+    // through its hooks.
     struct Upload
     {
         quint32 m_RowID = 0;
@@ -17,49 +109,39 @@ public:
         QByteArray m_GlobalID;
         double m_CreateTime = 0.0;
     };
-
-    static CTransferManager* instance();
-
-    // Lists an upload unless one with the same global ID is listed already.
-    void addUpload(quint32 rowId, quint32 spaceId, const QByteArray& globalId, double createTime);
-
     QList<Upload> uploads() const;
     void clearUploads();
-
-    // Whether a download of the resource is running, and stopping its
-    // transfers. Until the transfer engine is built no download runs by
-    // itself: the state is what was marked, and each stop is recorded.
-    bool isDownloadActive(const QByteArray& resourceID) const;
-    void abortTransfer(const QByteArray& resourceID);
-    void setDownloadActive(const QByteArray& resourceID, bool active);
-    QList<QByteArray> abortedTransfers() const;
-    void clearAbortedTransfers();
-
-    // A requested download of a version's content. The download engine is
-    // not part of this build: requests are recorded, or refused while
-    // refusing is switched on.
     struct Download
     {
         quint32 m_SpaceID = 0;
         QByteArray m_ResourceID;
-        qint64 m_Size = 0;
     };
-    bool downloadBlob(quint32 spaceId, const QByteArray& resourceId, qint64 size);
     QList<Download> downloads() const;
     void clearDownloads();
+    // Every download request is refused while this is on.
     void setRefuseDownloads(bool refuse);
+    // Marks a download as running (listing it when it is not).
+    void setDownloadActive(const QByteArray& resourceID, bool active);
+    // The resources whose transfers were asked to stop, in order.
+    QList<QByteArray> abortedTransfers() const;
+    void clearAbortedTransfers();
 
-    // Makes committed upload rows and download requests reach this registry,
-    // and the caches ask it about downloads.
-    static void registerHook();
+public slots:
+    void initialize();
 
 private:
-    CTransferManager() = default;
+    CTransferManager();
+    void releaseUpload(const QByteArray& resourceID);
+    static QList<QByteArray> sortedResources(const QList<QPair<QByteArray, int>>& entries);
+    static int percentage(const CTransferEntry& entry);
+    static void abortEntry(const CTransferEntry& entry);
 
-    mutable QMutex m_Mutex;
-    QList<Upload> m_Uploads;
-    QSet<QByteArray> m_ActiveDownloads;
-    QList<QByteArray> m_AbortedTransfers;
-    QList<Download> m_Downloads;
+    mutable QRecursiveMutex m_Mutex;
+    QHash<QByteArray, CTransferEntry> m_UploadResourceList;
+    QHash<QByteArray, CTransferEntry> m_DownloadResourceList;
+    QMultiHash<QByteArray, int> m_DelayedUploadList;
+    QHash<uint, QHash<QByteArray, CDownloadError>> m_DownloadErrors;
+    QCache<QByteArray, QVector<int>> m_VersionIDCache {kVersionIDCacheSize};
     bool m_RefuseDownloads = false;
+    QList<QByteArray> m_AbortedTransfers;
 };

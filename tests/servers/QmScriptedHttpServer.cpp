@@ -137,6 +137,48 @@ QByteArray QmScriptedHttpServer::keyCode(const QByteArray& challengeHex, const Q
     return QCryptographicHash::hash(mixed, QCryptographicHash::Md5).toHex().toUpper();
 }
 
+QmScriptedHttpServer::Script QmScriptedHttpServer::unsatisfiable(const Script& blob)
+{
+    // The total travels in Content-Range; a server that keeps it to itself
+    // sends no length at all.
+    if (blob.reportTotal)
+        return reply(416, "range not satisfiable",
+            {{QStringLiteral("Content-Range"), QStringLiteral("bytes */%1").arg(blob.body.size())}});
+    Script s = reply(416, "range not satisfiable");
+    s.sendLength = false;
+    return s;
+}
+
+QmScriptedHttpServer::Script QmScriptedHttpServer::rangeAnswer(const Script& blob, const QString& rangeHeader)
+{
+    Script s = blob;
+    const qint64 total = blob.body.size();
+    qint64 first = 0;
+    qint64 last = total - 1;
+    const bool ranged = rangeHeader.startsWith(QLatin1String("bytes="));
+    if (ranged) {
+        const QStringList parts = rangeHeader.mid(6).split(QLatin1Char('-'));
+        first = parts.value(0).toLongLong();
+        if (!parts.value(1).isEmpty())
+            last = qMin(total - 1, parts.value(1).toLongLong());
+        if (blob.maxRange > 0 && (parts.value(1).isEmpty() || parts.value(1).toLongLong() - first + 1 > blob.maxRange))
+            return unsatisfiable(blob);
+    }
+    if (first >= total && total > 0)
+        return unsatisfiable(blob);
+    s.body = blob.body.mid(int(first), int(qMax<qint64>(0, last - first + 1)));
+    s.status = ranged ? 206 : 200;
+    if (blob.reportTotal) {
+        if (ranged)
+            s.headers.append({QStringLiteral("Content-Range"),
+                QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + s.body.size() - 1).arg(total)});
+    } else {
+        // Neither a length nor a total: the body ends when the connection does.
+        s.sendLength = false;
+    }
+    return s;
+}
+
 void QmScriptedHttpServer::handle(QHttpRequest* request, QHttpResponse* response)
 {
     int index = 0;
@@ -178,6 +220,16 @@ void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response
         else
             s = reply(404, "no script");
         Request& r = m_Requests[index];
+        if (s.fault != eNoFault && s.faultCount >= 0) {
+            // A limited fault counts down in the stored script.
+            Script& stored = m_Scripts.contains(path) ? m_Scripts[path] : m_Scripts[QStringLiteral("*")];
+            if (stored.faultCount == 0)
+                s.fault = eNoFault;
+            else
+                --stored.faultCount;
+        }
+        if (s.rangeBlob && s.status == 200)
+            s = rangeAnswer(s, r.headers.value(QStringLiteral("range")));
         if (m_Hosting) {
             const QString method = request->methodString().remove(QStringLiteral("HTTP_"));
             const bool writing = method != QLatin1String("GET");
@@ -225,16 +277,19 @@ void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response
     bool hasLength = false;
     for (const auto& header : qAsConst(s.headers))
         hasLength = hasLength || header.first.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0;
-    if (!hasLength)
+    if (!s.sendLength)
+        response->setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+    else if (!hasLength)
         response->setHeader(QStringLiteral("Content-Length"), QString::number(s.body.size()));
     response->writeHead(s.status);
     if (request->method() == QHttpRequest::HTTP_HEAD) {
         response->end();
         return;
     }
+    const int cut = s.faultAfter >= 0 ? int(qMin<qint64>(s.faultAfter, s.body.size())) : s.body.size() / 2;
     switch (s.fault) {
-    case eDropMidBody: response->end(s.body.left(s.body.size() / 2)); break;
-    case eStallMidBody: response->write(s.body.left(s.body.size() / 2)); break;
+    case eDropMidBody: response->end(s.body.left(cut)); break;
+    case eStallMidBody: response->write(s.body.left(cut)); break;
     case eTrickle: {
         auto* timer = new QTimer(response);
         auto sent = std::make_shared<int>(0);

@@ -40,6 +40,20 @@ public:
         QByteArray basicAuth;
         // The same as a proxy: Proxy-Authorization, otherwise 407.
         QByteArray proxyAuth;
+        // Serves body as a blob that honours the Range header (206 with
+        // Content-Range); without reportTotal the answer carries no total
+        // length at all (no Content-Range, no Content-Length: the body ends
+        // with the connection).
+        bool rangeBlob = false;
+        bool reportTotal = true;
+        // A range request for more bytes than this gets 416 (0: no limit).
+        qint64 maxRange = 0;
+        // Bytes of the body after which a mid-body fault strikes (-1: half).
+        qint64 faultAfter = -1;
+        // How many answers get the fault before it stops (-1: all).
+        int faultCount = -1;
+        // Without it the answer has no Content-Length and closes the connection.
+        bool sendLength = true;
     };
     struct Request
     {
@@ -79,6 +93,8 @@ public:
 private:
     void handle(QHttpRequest* request, QHttpResponse* response);
     void answer(QHttpRequest* request, QHttpResponse* response, int index);
+    static Script rangeAnswer(const Script& blob, const QString& rangeHeader);
+    static Script unsatisfiable(const Script& blob);
 
     QmTestHttpServer m_Server;
     mutable QMutex m_Mutex;
