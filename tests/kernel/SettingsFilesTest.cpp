@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "QmLogCapture.h"
 #include "../IniFile/IniTestSupport.h"
 #include "CSettingData.h"
 #include "IniFile/CDistributorFile.h"

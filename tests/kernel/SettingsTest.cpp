@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSettings>
 
+#include "QmLogCapture.h"
 #include "CSettings.h"
 #include "SettingsTestSupport.h"
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "CSettings.h"
 #include "SettingsTestSupport.h"
 #include "system/CTranslator.h"

@@ -6,6 +6,7 @@
 #include <QSslCertificate>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "CSwitchBoard.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"

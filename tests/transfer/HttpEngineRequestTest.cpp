@@ -5,6 +5,7 @@
 #include <QNetworkProxy>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "CSettingData.h"
 #include "core/CSpaceManager.h"
 #include "QmScriptedHttpServer.h"

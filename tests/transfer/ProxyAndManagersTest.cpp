@@ -4,6 +4,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "QmLogCapture.h"
 #include "CSettingData.h"
 #include "CSwitchBoard.h"
 #include "QmJoiningThread.h"
