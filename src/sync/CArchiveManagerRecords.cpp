@@ -66,11 +66,15 @@ bool CArchiveManager::removePackageFromDB(const QByteArray& packageID, qint64 si
     int status = CVersionCache::S_REMOTE;
     int changed = 0;
     bool wasLocal = true;
+    // The totals hold the size the row was booked with; callers whose package
+    // file is gone pass 0 and must not leave those bytes counted.
+    qint64 bookedSize = size;
     if (hadRow) {
         status = row.getInt(QStringLiteral("Status"));
         const qint64 rowSize = row.getInt64(QStringLiteral("Size"));
-        if (rowSize != size)
+        if (size != 0 && rowSize != size)
             KX_ASSERT(rowSize == size);
+        bookedSize = rowSize;
         if (deleteRecord) {
             if (!api.deletePackage(packageID, &changed)) {
                 LOG_CRITICAL << "Failed to deletePackage" << packageID;
@@ -94,7 +98,7 @@ bool CArchiveManager::removePackageFromDB(const QByteArray& packageID, qint64 si
         return false;
     LOG_INFO << "package successfully removed from db:" << packageID << size;
     if (hadRow && changed > 0)
-        bookStatusChange(status, CVersionCache::S_REMOTE, size);
+        bookStatusChange(status, CVersionCache::S_REMOTE, bookedSize);
     return true;
 }
 

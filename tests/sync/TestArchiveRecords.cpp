@@ -119,6 +119,21 @@ TEST_F(ArchiveRecords, RecordOperationsKeepTheTotals)
     expectTotalsMatchReload();
 }
 
+// Callers whose package file is already gone know no size and pass 0: the
+// bytes booked for the row leave the totals all the same.
+TEST_F(ArchiveRecords, RemovingAPackageOfUnknownSizeUnbooksItsRow)
+{
+    const QByteArray downloaded = vctest::entryName(1);
+    ASSERT_TRUE(CDBAPI().insertPackage(vctest::kSpaceID, downloaded, 0, CVersionCache::S_REMOTE, 0));
+    const ArchiveManagerSizeInfo before = archiveManager()->getSizeInfo();
+    ASSERT_TRUE(archiveManager()->addPackageToDB(vctest::kSpaceID, downloaded, 9000));
+    ASSERT_EQ(archiveManager()->getSizeInfo().cleanableSize, before.cleanableSize + 9000);
+    ASSERT_TRUE(archiveManager()->removePackageFromDB(downloaded, 0, true));
+    EXPECT_EQ(vctest::packageStatus(downloaded), -1);
+    EXPECT_EQ(archiveManager()->getSizeInfo().cleanableSize, before.cleanableSize);
+    expectTotalsMatchReload();
+}
+
 TEST_F(ArchiveRecords, FailedAdditionRestoresItsPackageAtOnce)
 {
     const QByteArray package = add(1, 3000);
