@@ -223,6 +223,15 @@ protected:
     // stayed unchanged (a seam for tests that change it meanwhile).
     virtual void importCopied(const CPath& localPath) { Q_UNUSED(localPath); }
     static bool hasFlag(const CDBFile& file, int flag) { return (file.getFlags() & flag) != 0; }
+    // The first rule a record that must name a file breaks, as the text of its
+    // assertion ("file.isVisible()"), or empty: valid, no folder, visible and
+    // none of the flags in `forbidden` (Virtual, Trashed).
+    static QByteArray brokenFileRule(const CDBFile& file, const char* name, int forbidden);
+    // The same for a version of that file: valid, of the file, not deleted.
+    static QByteArray brokenVersionRule(const CDBFile& file, const CDBVersion& version);
+    // Whether the record's place can exist in this Space folder; the broken
+    // rule is logged as an assertion otherwise.
+    bool isPlaceUsable(const CDBFile& record, const char* name, bool isDirectory) const;
     // Setting: file comparisons include the fingerprint.
     static constexpr int kHashCompareFilesSetting = 67;
     // CurrentVersionIDInFS of a folder that exists in the Space folder.

@@ -35,8 +35,14 @@ QString conflictFolderKeyOf(const CDBFile& folder)
     return path.toDirKey();
 }
 
-bool conflictStoreFlags(CDBFile& file, int flags)
+// Stores a changed flag word of an entry; a word that breaks the flag rules
+// is refused with the assertion named.
+bool conflictStoreFlags(CDBFile& file, int flags, const char* assertion)
 {
+    if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
+        kxPrintAssert(assertion, __FILE__, __LINE__);
+        return false;
+    }
     file.detach();
     file.setFlags(flags);
     return CDBAPI().setFileFlags(file.getID(), flags);
@@ -108,11 +114,7 @@ bool CFSDBOperations::setNameConflict(CDBFile& file, bool virtualizeIt)
     }
     if (!hasFlag(file, CDBFileFlag::NameConflict)) {
         const int flags = file.getFlags() | CDBFileFlag::NameConflict;
-        if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
-            kxPrintAssert("CDBFileFlag().isValid(path.getFlags())", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (!conflictStoreFlags(file, flags))
+        if (!conflictStoreFlags(file, flags, "CDBFileFlag().isValid(path.getFlags())"))
             QM_FSDB_EXIT(Error);
     }
     if (virtualizeIt && !hasFlag(file, CDBFileFlag::Virtual))
@@ -128,11 +130,7 @@ bool CFSDBOperations::clearNameConflict(CDBFile& file)
     }
     if (hasFlag(file, CDBFileFlag::NameConflict)) {
         const int flags = file.getFlags() & ~CDBFileFlag::NameConflict;
-        if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
-            kxPrintAssert("CDBFileFlag().isValid(path.getFlags())", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (!conflictStoreFlags(file, flags))
+        if (!conflictStoreFlags(file, flags, "CDBFileFlag().isValid(path.getFlags())"))
             QM_FSDB_EXIT(Error);
         signalFileEntryChanged(file);
     }
@@ -178,11 +176,7 @@ bool CFSDBOperations::virtualize(CDBFile& target)
             if (hasFlag(entry, CDBFileFlag::Virtual))
                 continue;
             const int flags = entry.getFlags() | CDBFileFlag::Virtual;
-            if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
-                kxPrintAssert("CDBFileFlag().isValid((*i).getFlags())", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            if (!conflictStoreFlags(entry, flags))
+            if (!conflictStoreFlags(entry, flags, "CDBFileFlag().isValid((*i).getFlags())"))
                 QM_FSDB_EXIT(Error);
             changed << entry;
         }
@@ -239,11 +233,7 @@ bool CFSDBOperations::devirtualize(CDBFile& target)
             if (hasFlag(entry, CDBFileFlag::InvalidPathName))
                 continue;
             const int flags = entry.getFlags() & ~CDBFileFlag::Virtual;
-            if (!CDBFileFlag::isValidWord(static_cast<unsigned>(flags))) {
-                kxPrintAssert("CDBFileFlag().isValid((*i).getFlags())", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            if (!conflictStoreFlags(entry, flags))
+            if (!conflictStoreFlags(entry, flags, "CDBFileFlag().isValid((*i).getFlags())"))
                 QM_FSDB_EXIT(Error);
             changed << entry;
         }

@@ -300,29 +300,15 @@ bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersio
 {
     if (!keepGoing())
         QM_FSDB_EXIT(Abort);
-    const char* broken = nullptr;
-    if (!m_Space)
-        broken = "m_Space";
-    else if (!file.isValid(true))
-        broken = "file.isValid()";
-    else if (hasFlag(file, CDBFileFlag::Directory))
-        broken = "!file.isDirectory()";
-    else if (!hasFlag(file, CDBFileFlag::Visible))
-        broken = "file.isVisible()";
-    else if (hasFlag(file, CDBFileFlag::Trashed))
-        broken = "!file.isTrashed()";
-    else if (file.getCurrentVersionIDInFS() == 0)
+    QByteArray broken = !m_Space ? QByteArray("m_Space") : brokenFileRule(file, "file", CDBFileFlag::Trashed);
+    if (broken.isEmpty() && file.getCurrentVersionIDInFS() == 0)
         broken = "(file.getCurrentVersionIDInFS() != 0)";
-    else if (!version.isValid(true))
-        broken = "version.isValid()";
-    else if (file.getID() != version.getFileID())
-        broken = "(file.getID() == version.getFileID())";
-    else if (file.getCurrentVersionIDInFS() != version.getID())
+    if (broken.isEmpty())
+        broken = brokenVersionRule(file, version);
+    if (broken.isEmpty() && file.getCurrentVersionIDInFS() != version.getID())
         broken = "(file.getCurrentVersionIDInFS() == version.getID())";
-    else if (version.getFlags() & CDBVersionFlag::Deleted)
-        broken = "!version.isDeleted()";
-    if (broken) {
-        kxPrintAssert(broken, __FILE__, __LINE__);
+    if (!broken.isEmpty()) {
+        kxPrintAssert(broken.constData(), __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
     const CPath place = localPathOf(file);

@@ -285,3 +285,44 @@ bool CFSDBOperations::correctTimeStampsInFS(CDBFile& file, CDBVersion& version)
         version.setCreateTime(modifiedBack);
     QM_FSDB_EXIT(Success);
 }
+
+QByteArray CFSDBOperations::brokenFileRule(const CDBFile& file, const char* name, int forbidden)
+{
+    const QByteArray n(name);
+    if (!file.isValid(true))
+        return n + ".isValid()";
+    if (hasFlag(file, CDBFileFlag::Directory))
+        return "!" + n + ".isDirectory()";
+    if (!hasFlag(file, CDBFileFlag::Visible))
+        return n + ".isVisible()";
+    if ((forbidden & CDBFileFlag::Virtual) && hasFlag(file, CDBFileFlag::Virtual))
+        return "!" + n + ".isVirtual()";
+    if ((forbidden & CDBFileFlag::Trashed) && hasFlag(file, CDBFileFlag::Trashed))
+        return "!" + n + ".isTrashed()";
+    return QByteArray();
+}
+
+QByteArray CFSDBOperations::brokenVersionRule(const CDBFile& file, const CDBVersion& version)
+{
+    if (!version.isValid(true))
+        return "version.isValid()";
+    if (file.getID() != version.getFileID())
+        return "(file.getID() == version.getFileID())";
+    if (version.getFlags() & CDBVersionFlag::Deleted)
+        return "!version.isDeleted()";
+    return QByteArray();
+}
+
+bool CFSDBOperations::isPlaceUsable(const CDBFile& record, const char* name, bool isDirectory) const
+{
+    const QByteArray n(name);
+    QByteArray broken;
+    if (isPathTooLong(record.getPath(), record.getName(), isDirectory))
+        broken = "!isPathTooLong(" + n + ".getPath(), " + n + ".getName(), " + n + ".isDirectory())";
+    else if (isPathOrFileNameInvalid(record.getPath(), record.getName()))
+        broken = "!isPathOrFileNameInvalid(" + n + ".getPath(), " + n + ".getName())";
+    if (broken.isEmpty())
+        return true;
+    kxPrintAssert(broken.constData(), __FILE__, __LINE__);
+    return false;
+}

@@ -121,14 +121,8 @@ bool CFSDBOperations::restoreDirInFS(CDBFile& dir)
         kxPrintAssert("!dir.isVirtual()", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    if (isPathTooLong(dir.getPath(), dir.getName(), true)) {
-        kxPrintAssert("!isPathTooLong(dir.getPath(), dir.getName(), dir.isDirectory())", __FILE__, __LINE__);
+    if (!isPlaceUsable(dir, "dir", true))
         QM_FSDB_EXIT(Skip);
-    }
-    if (isPathOrFileNameInvalid(dir.getPath(), dir.getName())) {
-        kxPrintAssert("!isPathOrFileNameInvalid(dir.getPath(), dir.getName())", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Skip);
-    }
     const CPath place = localPathOf(dir);
     CFSParentDir parent(m_Space->getSpaceRoot(), place);
     if (parent.state() == CFSParentDir::eLinked)
@@ -158,37 +152,16 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const char* broken = nullptr;
-    if (!file.isValid(true))
-        broken = "file.isValid()";
-    else if (hasFlag(file, CDBFileFlag::Directory))
-        broken = "!file.isDirectory()";
-    else if (!hasFlag(file, CDBFileFlag::Visible))
-        broken = "file.isVisible()";
-    else if (hasFlag(file, CDBFileFlag::Virtual))
-        broken = "!file.isVirtual()";
-    else if (hasFlag(file, CDBFileFlag::Trashed))
-        broken = "!file.isTrashed()";
-    if (broken) {
-        kxPrintAssert(broken, __FILE__, __LINE__);
+    QByteArray broken = brokenFileRule(file, "file", CDBFileFlag::Virtual | CDBFileFlag::Trashed);
+    if (!broken.isEmpty()) {
+        kxPrintAssert(broken.constData(), __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    if (isPathTooLong(file.getPath(), file.getName(), false)) {
-        kxPrintAssert("!isPathTooLong(file.getPath(), file.getName(), file.isDirectory())", __FILE__, __LINE__);
+    if (!isPlaceUsable(file, "file", false))
         QM_FSDB_EXIT(Skip);
-    }
-    if (isPathOrFileNameInvalid(file.getPath(), file.getName())) {
-        kxPrintAssert("!isPathOrFileNameInvalid(file.getPath(), file.getName())", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Skip);
-    }
-    if (!version.isValid(true))
-        broken = "version.isValid()";
-    else if (file.getID() != version.getFileID())
-        broken = "(file.getID() == version.getFileID())";
-    else if (version.getFlags() & CDBVersionFlag::Deleted)
-        broken = "!version.isDeleted()";
-    if (broken) {
-        kxPrintAssert(broken, __FILE__, __LINE__);
+    broken = brokenVersionRule(file, version);
+    if (!broken.isEmpty()) {
+        kxPrintAssert(broken.constData(), __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
 
@@ -310,23 +283,12 @@ bool CFSDBOperations::exportFileVersionInFS(const CDBFile& file, CDBVersion& ver
 {
     if (!keepGoing())
         QM_FSDB_EXIT(Abort);
-    const char* broken = nullptr;
-    if (exportPathAndName.isEmpty())
-        broken = "!exportPathAndName.isEmpty()";
-    else if (!file.isValid(true))
-        broken = "file.isValid()";
-    else if (hasFlag(file, CDBFileFlag::Directory))
-        broken = "!file.isDirectory()";
-    else if (!hasFlag(file, CDBFileFlag::Visible))
-        broken = "file.isVisible()";
-    else if (!version.isValid(true))
-        broken = "version.isValid()";
-    else if (file.getID() != version.getFileID())
-        broken = "(file.getID() == version.getFileID())";
-    else if (version.getFlags() & CDBVersionFlag::Deleted)
-        broken = "!version.isDeleted()";
-    if (broken) {
-        kxPrintAssert(broken, __FILE__, __LINE__);
+    QByteArray broken
+        = exportPathAndName.isEmpty() ? QByteArray("!exportPathAndName.isEmpty()") : brokenFileRule(file, "file", 0);
+    if (broken.isEmpty())
+        broken = brokenVersionRule(file, version);
+    if (!broken.isEmpty()) {
+        kxPrintAssert(broken.constData(), __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
     const QFileInfo info(exportPathAndName);
@@ -396,41 +358,18 @@ bool CFSDBOperations::moveFileInFS(const CDBFile& source, CDBFile& target)
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const char* broken = nullptr;
-    if (!source.isValid(true))
-        broken = "source.isValid()";
-    else if (source.getID() != target.getID())
+    const int forbidden = CDBFileFlag::Virtual | CDBFileFlag::Trashed;
+    QByteArray broken = brokenFileRule(source, "source", forbidden);
+    if (broken.isEmpty() && source.getID() != target.getID())
         broken = "(source.getID() == target.getID())";
-    else if (hasFlag(source, CDBFileFlag::Directory))
-        broken = "!source.isDirectory()";
-    else if (!hasFlag(source, CDBFileFlag::Visible))
-        broken = "source.isVisible()";
-    else if (hasFlag(source, CDBFileFlag::Virtual))
-        broken = "!source.isVirtual()";
-    else if (hasFlag(source, CDBFileFlag::Trashed))
-        broken = "!source.isTrashed()";
-    else if (!target.isValid(true))
-        broken = "target.isValid()";
-    else if (hasFlag(target, CDBFileFlag::Directory))
-        broken = "!target.isDirectory()";
-    else if (!hasFlag(target, CDBFileFlag::Visible))
-        broken = "target.isVisible()";
-    else if (hasFlag(target, CDBFileFlag::Virtual))
-        broken = "!target.isVirtual()";
-    else if (hasFlag(target, CDBFileFlag::Trashed))
-        broken = "!target.isTrashed()";
-    if (broken) {
-        kxPrintAssert(broken, __FILE__, __LINE__);
+    if (broken.isEmpty())
+        broken = brokenFileRule(target, "target", forbidden);
+    if (!broken.isEmpty()) {
+        kxPrintAssert(broken.constData(), __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    if (isPathTooLong(target.getPath(), target.getName(), false)) {
-        kxPrintAssert("!isPathTooLong(target.getPath(), target.getName(), target.isDirectory())", __FILE__, __LINE__);
+    if (!isPlaceUsable(target, "target", false))
         QM_FSDB_EXIT(Skip);
-    }
-    if (isPathOrFileNameInvalid(target.getPath(), target.getName())) {
-        kxPrintAssert("!isPathOrFileNameInvalid(target.getPath(), target.getName())", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Skip);
-    }
     bool ok = false;
     CDBVersion dbVersion = source.getCurrentVersionIDInFS() != 0
         ? CDBVersion::getVersionByID(source.getCurrentVersionIDInFS(), &ok)

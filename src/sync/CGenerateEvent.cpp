@@ -343,21 +343,30 @@ void CGenerateEvent::importFileVersion(quint32 fileID, const CPath& source)
     addEvent(event, file.getSpaceID(), {CSpacePathKey::fromFile(file)}, eHistoryNewVersion);
 }
 
+bool CGenerateEvent::readVersionAndFile(quint32 versionID, CDBVersion* version, CDBFile* file)
+{
+    bool ok = false;
+    *version = CDBVersion::getVersionByID(versionID, &ok);
+    if (!(ok && version->isValid(true))) {
+        kxPrintAssert("ok && version.isValid()", __FILE__, __LINE__);
+        return false;
+    }
+    *file = CDBFile::getFileByID(version->getFileID(), &ok);
+    if (!(ok && file->isValid(true))) {
+        kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 void CGenerateEvent::exportFileVersion(quint32 versionID, CPath& target)
 {
     if (isDeviceWipedOut())
         return;
-    bool ok = false;
-    const CDBVersion version = CDBVersion::getVersionByID(versionID, &ok);
-    if (!(ok && version.isValid(true))) {
-        kxPrintAssert("ok && version.isValid()", __FILE__, __LINE__);
+    CDBVersion version;
+    CDBFile file;
+    if (!readVersionAndFile(versionID, &version, &file))
         return;
-    }
-    const CDBFile file = CDBFile::getFileByID(version.getFileID(), &ok);
-    if (!(ok && file.isValid(true))) {
-        kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
-        return;
-    }
     if (target.isEmpty()) {
         CPath folder = archiveManager()->getRestoredVersionsPath(true);
         if (folder.isEmpty())
@@ -368,6 +377,7 @@ void CGenerateEvent::exportFileVersion(quint32 versionID, CPath& target)
         quint32 number = version.getVersionNo();
         if (number == 0) {
             CDBQuery query = CDBAPI().getVersionsOfFileAscending(file.getID(), QString());
+            bool ok = false;
             const QList<CDBVersion> versions = CDBVersion::listFromQuery(query, &ok);
             if (!ok) {
                 kxPrintAssert("ok", __FILE__, __LINE__);
@@ -640,17 +650,10 @@ void CGenerateEvent::setCurrentFileVersion(quint32 versionID, bool resolveConfli
 {
     if (isDeviceWipedOut())
         return;
-    bool ok = false;
-    const CDBVersion version = CDBVersion::getVersionByID(versionID, &ok);
-    if (!(ok && version.isValid(true))) {
-        kxPrintAssert("ok && version.isValid()", __FILE__, __LINE__);
+    CDBVersion version;
+    CDBFile file;
+    if (!readVersionAndFile(versionID, &version, &file))
         return;
-    }
-    const CDBFile file = CDBFile::getFileByID(version.getFileID(), &ok);
-    if (!(ok && file.isValid(true))) {
-        kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
-        return;
-    }
     QSharedPointer<CSpace> space = spaceManager()->getSpace(file.getSpaceID(), 0, __FILE__, __LINE__);
     if (!space)
         return;
@@ -661,6 +664,7 @@ void CGenerateEvent::setCurrentFileVersion(quint32 versionID, bool resolveConfli
     QList<CDBVersion> conflicted;
     if (resolveConflict) {
         CDBQuery query = CDBAPI().getVersionsOfFileAscending(file.getID(), QString());
+        bool ok = false;
         const QList<CDBVersion> versions = CDBVersion::listFromQuery(query, &ok);
         if (!ok) {
             kxPrintAssert("ok", __FILE__, __LINE__);

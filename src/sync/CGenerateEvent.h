@@ -103,6 +103,9 @@ public:
     // A path inside a Space: rooted at "/" (or relative), with valid names.
     static bool isValidSpacePath(const CPath& path);
     static bool isDeviceWipedOut();
+    // Reads a version and its file; false (with the assertion) when either is
+    // missing or not valid.
+    static bool readVersionAndFile(quint32 versionID, CDBVersion* version, CDBFile* file);
 
 private:
     bool applyMoveMode(CDBFile& target, MoveMode mode, const QDateTime& now, const CSpace& space);

@@ -29,24 +29,6 @@ CEvent stampedFor(CEvent::EventType type, quint32 spaceID, const QByteArray& gro
     return event;
 }
 
-// Reads a version and its file; false (with the assertion) when either is
-// missing or not valid.
-bool readVersionAndFile(quint32 versionID, CDBVersion* version, CDBFile* file)
-{
-    bool ok = false;
-    *version = CDBVersion::getVersionByID(versionID, &ok);
-    if (!(ok && version->isValid(true))) {
-        kxPrintAssert("ok && version.isValid()", __FILE__, __LINE__);
-        return false;
-    }
-    *file = CDBFile::getFileByID(version->getFileID(), &ok);
-    if (!(ok && file->isValid(true))) {
-        kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
-        return false;
-    }
-    return true;
-}
-
 bool hasRight(const CSpace& space, quint32 right, const char* expression)
 {
     if (space.getLocalUserRights() & right)
@@ -85,6 +67,26 @@ QList<CDBFile> trashedEntries(quint32 spaceID, const QString& below, bool* ok)
                                           CDBFileFlag::getSqlValueList(CDBFileFlag::Trashed | CDBFileFlag::Visible, 0),
                                           true, true, false, true, 0, QString(), 0, true, 0, 0);
     return CDBFile::listFromQuery(query, ok);
+}
+
+// The trashed entries of a Space whose local member may delete for good, and
+// the deleting device; false when nothing may go.
+bool finalDeleteCandidates(quint32 spaceID, QString* deleter, QList<CDBFile>* entries)
+{
+    QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
+    if (!space)
+        return false;
+    if (!hasRight(*space, CRightMap::eFileDeleteFinally,
+                  "(space->getLocalUserRights() & CRightMap::eFileDeleteFinally)"))
+        return false;
+    *deleter = space->getLocalDeviceGlobalID();
+    bool ok = false;
+    *entries = trashedEntries(spaceID, QStringLiteral("/"), &ok);
+    if (!ok) {
+        kxPrintAssert("ok", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -187,37 +189,19 @@ void CGenerateEvent::emptyTrash(quint32 spaceID)
 {
     if (isDeviceWipedOut())
         return;
-    QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
-    if (!space)
+    QString deleter;
+    QList<CDBFile> entries;
+    if (!finalDeleteCandidates(spaceID, &deleter, &entries))
         return;
-    if (!hasRight(*space, CRightMap::eFileDeleteFinally,
-                  "(space->getLocalUserRights() & CRightMap::eFileDeleteFinally)"))
-        return;
-    const QString deleter = space->getLocalDeviceGlobalID();
-    bool ok = false;
-    const QList<CDBFile> entries = trashedEntries(spaceID, QStringLiteral("/"), &ok);
-    if (!ok) {
-        kxPrintAssert("ok", __FILE__, __LINE__);
-        return;
-    }
     deleteEntriesFinally(spaceID, deleter, contentFirst(entries));
 }
 
 void CGenerateEvent::deleteTrashedBefore(quint32 spaceID, const QDateTime& limit)
 {
-    QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
-    if (!space)
+    QString deleter;
+    QList<CDBFile> all;
+    if (!finalDeleteCandidates(spaceID, &deleter, &all))
         return;
-    if (!hasRight(*space, CRightMap::eFileDeleteFinally,
-                  "(space->getLocalUserRights() & CRightMap::eFileDeleteFinally)"))
-        return;
-    const QString deleter = space->getLocalDeviceGlobalID();
-    bool ok = false;
-    const QList<CDBFile> all = trashedEntries(spaceID, QStringLiteral("/"), &ok);
-    if (!ok) {
-        kxPrintAssert("ok", __FILE__, __LINE__);
-        return;
-    }
     const double limitMs = double(limit.toMSecsSinceEpoch());
     QList<CDBFile> old;
     for (const CDBFile& entry : all) {

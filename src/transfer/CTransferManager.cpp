@@ -473,36 +473,43 @@ bool CTransferManager::downloadBlobs(
     return true;
 }
 
-void CTransferManager::downloadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer)
+void CTransferManager::transferStarted(QHash<QByteArray, CTransferEntry>& list, int id, uint spaceID,
+                                       const QByteArray& resourceID, QObject* hostTransfer)
 {
     bool created = false;
     {
         QMutexLocker locker(&m_Mutex);
-        auto it = m_DownloadResourceList.find(resourceID);
-        if (it == m_DownloadResourceList.end()) {
+        auto it = list.find(resourceID);
+        if (it == list.end()) {
             CTransferEntry entry;
             entry.id = id;
             entry.spaceID = spaceID;
-            it = m_DownloadResourceList.insert(resourceID, entry);
+            it = list.insert(resourceID, entry);
             created = true;
         } else if (it->id != id) {
-            KX_ASSERT(m_DownloadResourceList[resourceID].id == id);
+            KX_ASSERT(it->id == id);
         }
         it->time = nowMs();
         it->active = true;
         it->hostTransfer = hostTransfer;
     }
     if (created) {
+        // The version count comes from the database, read without the lock.
         const int count = getVersionIDs(resourceID, true).size();
         QMutexLocker locker(&m_Mutex);
-        auto it = m_DownloadResourceList.find(resourceID);
-        if (it != m_DownloadResourceList.end())
+        auto it = list.find(resourceID);
+        if (it != list.end())
             it->versionCount = count;
-    }
-    if (created)
+        locker.unlock();
         emit transferCountChanged();
+    }
     emit activeTransfersChanged();
     history()->updateByResourceID(resourceID);
+}
+
+void CTransferManager::downloadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer)
+{
+    transferStarted(m_DownloadResourceList, id, spaceID, resourceID, hostTransfer);
 }
 
 void CTransferManager::downloadStopped(const QByteArray& resourceID)
@@ -604,34 +611,7 @@ void CTransferManager::addQueuedUpload(int id, uint spaceID, const QByteArray& r
 
 void CTransferManager::uploadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer)
 {
-    bool created = false;
-    {
-        QMutexLocker locker(&m_Mutex);
-        auto it = m_UploadResourceList.find(resourceID);
-        if (it == m_UploadResourceList.end()) {
-            CTransferEntry entry;
-            entry.id = id;
-            entry.spaceID = spaceID;
-            it = m_UploadResourceList.insert(resourceID, entry);
-            created = true;
-        } else if (it->id != id) {
-            KX_ASSERT(m_UploadResourceList[resourceID].id == id);
-        }
-        it->time = nowMs();
-        it->active = true;
-        it->hostTransfer = hostTransfer;
-    }
-    if (created) {
-        const int count = getVersionIDs(resourceID, true).size();
-        QMutexLocker locker(&m_Mutex);
-        auto it = m_UploadResourceList.find(resourceID);
-        if (it != m_UploadResourceList.end())
-            it->versionCount = count;
-    }
-    if (created)
-        emit transferCountChanged();
-    emit activeTransfersChanged();
-    history()->updateByResourceID(resourceID);
+    transferStarted(m_UploadResourceList, id, spaceID, resourceID, hostTransfer);
 }
 
 void CTransferManager::uploadStopped(const QByteArray& resourceID)

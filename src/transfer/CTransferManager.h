@@ -135,6 +135,9 @@ private:
     static QList<QByteArray> sortedResources(const QList<QPair<QByteArray, int>>& entries);
     static int percentage(const CTransferEntry& entry);
     static void abortEntry(const CTransferEntry& entry);
+    // An upload or download of the resource has started, in the list of its kind.
+    void transferStarted(QHash<QByteArray, CTransferEntry>& list, int id, uint spaceID, const QByteArray& resourceID,
+                         QObject* hostTransfer);
 
     mutable QRecursiveMutex m_Mutex;
     QHash<QByteArray, CTransferEntry> m_UploadResourceList;

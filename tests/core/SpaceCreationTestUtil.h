@@ -12,6 +12,7 @@
 #include "UserDirectoryStandIn.h"
 #include "core/CCreateNewSpace.h"
 #include "core/CHistory.h"
+#include "core/CSpaceInvitation.h"
 #include "core/CUserManager.h"
 #include "core/IHostSpaceTransfer.h"
 #include "core/IInvitationJobQueue.h"
@@ -77,6 +78,21 @@ private:
 class SpaceCreationTest : public ServerTest
 {
 protected:
+    // An invitation from bob to a Space on a log-page server.
+    static CSpaceInvitation invitation(const QByteArray& globalID, const QString& name)
+    {
+        CSpaceInvitation inv;
+        inv.SpaceURL = CTransferUrl(QStringLiteral("kx2://9@host.example/log"));
+        inv.GlobalSpaceID = globalID;
+        inv.SpaceName = name;
+        inv.OriginalName = name;
+        inv.SpaceKey = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+        inv.SpaceRights = QStringLiteral("1345");
+        inv.CreatorUserName = QStringLiteral("bob");
+        inv.CreatorRegServer = QStringLiteral("reg.example");
+        return inv;
+    }
+
     void SetUp() override
     {
         ServerTest::SetUp();

@@ -7,22 +7,7 @@
 namespace {
 
 class SpaceJoiningTest : public SpaceCreationTest
-{
-protected:
-    static CSpaceInvitation invitation(const QByteArray& globalID, const QString& name)
-    {
-        CSpaceInvitation inv;
-        inv.SpaceURL = CTransferUrl(QStringLiteral("kx2://9@host.example/log"));
-        inv.GlobalSpaceID = globalID;
-        inv.SpaceName = name;
-        inv.OriginalName = name;
-        inv.SpaceKey = QString::fromLatin1(QByteArray(32, 'k').toBase64());
-        inv.SpaceRights = QStringLiteral("1345");
-        inv.CreatorUserName = QStringLiteral("bob");
-        inv.CreatorRegServer = QStringLiteral("reg.example");
-        return inv;
-    }
-};
+{ };
 
 TEST_F(SpaceJoiningTest, AnAcceptedInvitationJoinsUnderAFreeName)
 {

@@ -50,20 +50,6 @@ protected:
     static quint32 storedPhase(quint32 id) { return column(id, "Phase").toUInt() & 0xFFFFu; }
     static quint32 storedOptions(quint32 id) { return column(id, "Phase").toUInt() >> 16; }
 
-    static CSpaceInvitation invitation(const QByteArray& globalID, const QString& name)
-    {
-        CSpaceInvitation inv;
-        inv.SpaceURL = CTransferUrl(QStringLiteral("kx2://9@host.example/log"));
-        inv.GlobalSpaceID = globalID;
-        inv.SpaceName = name;
-        inv.OriginalName = name;
-        inv.SpaceKey = QString::fromLatin1(QByteArray(32, 'k').toBase64());
-        inv.SpaceRights = QStringLiteral("1345");
-        inv.CreatorUserName = QStringLiteral("bob");
-        inv.CreatorRegServer = QStringLiteral("reg.example");
-        return inv;
-    }
-
     InvitationStoreStandIn m_Store;
 };
 

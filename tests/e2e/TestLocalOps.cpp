@@ -12,60 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include "QmDriverProcess.h"
 #include "QmTestUtil.h"
 #include "fs/CFSHelper.h"
 
 namespace {
 
-constexpr int kLocalOpsAnswerMs = 120000; // a loaded machine, sanitizers
-
-class QmLocalOpsDevice
+// A device of the local-operations driver, with the shared folder that
+// stands in for the server's blob store.
+class QmLocalOpsDevice : public QmDriverProcess
 {
 public:
     QmLocalOpsDevice(const QString& data, const QString& shared)
-    {
-        QDir().mkpath(data);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), data);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data + QStringLiteral("/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), data + QStringLiteral("/cache"));
-        m_Process.setProcessEnvironment(env);
-        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_Process.start(QStringLiteral(QM_E2E_LOCALOPS),
-                        {QStringLiteral("--data"), data, QStringLiteral("--shared"), shared});
-        m_Started = m_Process.waitForStarted(kLocalOpsAnswerMs) && readLine() == QLatin1String("ready");
-    }
-    ~QmLocalOpsDevice()
-    {
-        if (m_Process.state() == QProcess::Running) {
-            m_Process.write("quit\n");
-            if (!m_Process.waitForFinished(kLocalOpsAnswerMs))
-                m_Process.kill();
-        }
-    }
-    QmLocalOpsDevice(const QmLocalOpsDevice&) = delete;
-    QmLocalOpsDevice& operator=(const QmLocalOpsDevice&) = delete;
-
-    bool started() const { return m_Started; }
-    QString ask(const QString& command)
-    {
-        m_Process.write(command.toUtf8() + '\n');
-        return readLine();
-    }
-
-private:
-    QString readLine()
-    {
-        while (!m_Process.canReadLine()) {
-            if (m_Process.state() != QProcess::Running || !m_Process.waitForReadyRead(kLocalOpsAnswerMs))
-                return QStringLiteral("error no answer");
-        }
-        return QString::fromUtf8(m_Process.readLine()).trimmed();
-    }
-
-    QProcess m_Process;
-    bool m_Started = false;
+        : QmDriverProcess(QStringLiteral(QM_E2E_LOCALOPS), data, {QStringLiteral("--shared"), shared})
+    { }
 };
 
 } // namespace

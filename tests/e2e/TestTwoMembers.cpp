@@ -10,46 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include "QmDriverProcess.h"
 #include "QmTestUtil.h"
 
-static constexpr int kAnswerMs = 120000; // generous: a loaded machine, sanitizers
-
-class QmMember
+// A member's device: the membership driver on the shared log.
+class QmMember : public QmDriverProcess
 {
 public:
     QmMember(const QString& user, const QString& root, const QString& logPath)
-    {
-        const QString data = QDir(root).filePath(user);
-        QDir().mkpath(data);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), data);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), data + QStringLiteral("/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), data + QStringLiteral("/cache"));
-        m_Process.setProcessEnvironment(env);
-        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_Process.start(QStringLiteral(QM_E2E_MEMBER),
-            {QStringLiteral("--data"), data, QStringLiteral("--user"), user, QStringLiteral("--log"), logPath});
-        m_Started = m_Process.waitForStarted(kAnswerMs) && readLine() == QLatin1String("ready");
-    }
-    ~QmMember()
-    {
-        if (m_Process.state() == QProcess::Running) {
-            m_Process.write("quit\n");
-            if (!m_Process.waitForFinished(kAnswerMs))
-                m_Process.kill();
-        }
-    }
-    QmMember(const QmMember&) = delete;
-    QmMember& operator=(const QmMember&) = delete;
-
-    bool started() const { return m_Started; }
-
-    QString ask(const QString& command)
-    {
-        m_Process.write(command.toUtf8() + '\n');
-        return readLine();
-    }
+        : QmDriverProcess(QStringLiteral(QM_E2E_MEMBER), QDir(root).filePath(user),
+                          {QStringLiteral("--user"), user, QStringLiteral("--log"), logPath})
+    { }
 
     // The member table as the device sees it.
     QJsonObject state()
@@ -59,19 +30,6 @@ public:
             return {};
         return QJsonDocument::fromJson(answer.mid(3).toUtf8()).object();
     }
-
-private:
-    QString readLine()
-    {
-        while (!m_Process.canReadLine()) {
-            if (m_Process.state() != QProcess::Running || !m_Process.waitForReadyRead(kAnswerMs))
-                return QStringLiteral("error no answer");
-        }
-        return QString::fromUtf8(m_Process.readLine()).trimmed();
-    }
-
-    QProcess m_Process;
-    bool m_Started = false;
 };
 
 static QJsonObject memberOf(const QJsonObject& state, const char* name)

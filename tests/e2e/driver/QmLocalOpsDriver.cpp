@@ -23,6 +23,7 @@
 
 #include <sys/time.h>
 
+#include "QmDriverLoop.h"
 #include "CSwitchBoard.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CLayerHooks.h"
@@ -208,15 +209,8 @@ int main(int argc, char** argv)
     }
     const QString dataDir = args.value(args.indexOf(QStringLiteral("--data")) + 1);
     const QString shared = args.value(args.indexOf(QStringLiteral("--shared")) + 1);
-    CSwitchBoard::instance();
-    CLayerHooks::registerAll();
-    CDataBase::configure(dataDir);
-    dataBase()->startUp();
-    CCreateDatabase schema;
-    if (!schema.createTables() || !schema.createIndexes()) {
-        std::cerr << "cannot create the database" << std::endl;
+    if (!qmDriverStartDatabase(dataDir))
         return 1;
-    }
     regServer()->setLogin(kRegistrationID, kUser, QStringLiteral("reg.example"), 5);
     archiveManager()->setPaths(CPath(QDir(dataDir).filePath(QStringLiteral("versionCache"))),
                                CPath(QDir(dataDir).filePath(QStringLiteral("restored"))));
@@ -224,16 +218,8 @@ int main(int argc, char** argv)
     QDir::setCurrent(dataDir);
     {
         CLocalOpsDriver driver(dataDir, shared);
-        std::string line;
-        std::cout << "ready" << std::endl;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (words.value(0) == QLatin1String("quit"))
-                break;
-            std::cout << driver.run(words).toStdString() << std::endl;
-        }
+        qmDriverServe(driver);
     }
-    CTask::cancelAll();
-    dataBase()->shutDown();
+    qmDriverStop();
     return 0;
 }

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <string>
 
+#include "QmDriverLoop.h"
 #include "CSwitchBoard.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CLayerHooks.h"
@@ -327,15 +328,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: qm_e2e_member --data DIR --user NAME --log FILE" << std::endl;
         return 2;
     }
-    CSwitchBoard::instance();
-    CLayerHooks::registerAll();
-    CDataBase::configure(dataDir);
-    dataBase()->startUp();
-    CCreateDatabase schema;
-    if (!schema.createTables() || !schema.createIndexes()) {
-        std::cerr << "cannot create the database" << std::endl;
+    if (!qmDriverStartDatabase(dataDir))
         return 1;
-    }
     CDriverDirectory directory(user);
     IUserDirectoryHook::setHook(&directory);
     regServer()->setLogin(kRegistrationID, user, kRegServer, 5);
@@ -344,17 +338,9 @@ int main(int argc, char** argv)
 
     {
         CMemberDriver driver(user, logPath);
-        std::string line;
-        std::cout << "ready" << std::endl;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (words.value(0) == QLatin1String("quit"))
-                break;
-            std::cout << driver.run(words).toStdString() << std::endl;
-        }
+        qmDriverServe(driver);
     }
     IUserDirectoryHook::setHook(nullptr);
-    CTask::cancelAll();
-    dataBase()->shutDown();
+    qmDriverStop();
     return 0;
 }
