@@ -2,7 +2,13 @@
 
 #include <QCoreApplication>
 
+#include "CSettingData.h"
+#include "CSettings.h"
 #include "CSingleton.h"
+#include "CSwitchBoard.h"
+#include "RegServerCom/ILoginStatusListener.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "core/CGlobalIDGenerator.h"
@@ -12,9 +18,212 @@
 
 QM_DEFINE_SINGLETON(CRegServer, regServer)
 
-CRegServer::CRegServer() = default;
+CRegServer::CRegServer()
+{
+    static const char* const kTaskNames[eTaskCount] = {
+        "CRegServerPollerTask", "CRebalanceTask",        "CSendMessageTask",        "CRegRepoTask",
+        "CSetUserInfoTask",     "CInvitationSenderTask", "CInviteUserLookupTask", "CWipeOutTask"};
+    for (int i = 0; i < eTaskCount; ++i)
+        m_Tasks[i] = std::make_unique<CRegServerTaskStandIn>(QString::fromLatin1(kTaskNames[i]));
+
+    const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
+                                         &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
+    KX_ASSERT(updateConnected);
+    const bool deletedConnected = connect(this, &CRegServer::doInvitationDeleted, CSwitchBoard::instance(),
+                                          &CSwitchBoard::doInvitationDeleted, Qt::QueuedConnection);
+    KX_ASSERT(deletedConnected);
+    const bool newConnected = connect(this, &CRegServer::doGotNewInvitation, CSwitchBoard::instance(),
+                                      &CSwitchBoard::doGotNewInvitation, Qt::QueuedConnection);
+    KX_ASSERT(newConnected);
+}
 
 CRegServer::~CRegServer() = default;
+
+int CRegServer::getLoginStatus() const
+{
+    const QSharedDataPointer<CLoginSharedData> d = data();
+    // Order matters: a wrong password hides every later flag, and a wiped-out
+    // device is reported even when its user is disabled too.
+    if (d->m_DeviceID == 0 || d->m_MD5PassWd.isEmpty())
+        return eNotRegistered;
+    if (!d->m_Activated)
+        return eNotActivated;
+    if (d->m_PasswordWrong)
+        return ePasswordWrong;
+    if (d->m_DeviceWipedOut)
+        return eDeviceWipedOut;
+    if (d->m_UserDisabled)
+        return eUserDisabled;
+    if (d->m_LoginExpired)
+        return ePasswordWrong;
+    return eLoggedIn;
+}
+
+bool CRegServer::hasValidLogin() const
+{
+    const int status = getLoginStatus();
+    return status == eLoggedIn || status == eUserDisabled || status == eDeviceWipedOut;
+}
+
+bool CRegServer::needsLoginDialog(bool checkProfile) const
+{
+    if (getRegistrationID() == 0 || !hasValidLogin())
+        return true;
+    if (checkProfile && settings()->getBool(static_cast<int>(ESetting::RequireProfile))) {
+        const CUserProfile profile = getProfile();
+        if (profile.name.isEmpty() || profile.email.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void CRegServer::setAccountDisabled(bool disabled)
+{
+    modify([disabled](CLoginSharedData& d) { d.m_UserDisabled = disabled; });
+}
+
+void CRegServer::setDeviceWipedOut(bool wipedOut)
+{
+    modify([wipedOut](CLoginSharedData& d) { d.m_DeviceWipedOut = wipedOut; });
+}
+
+bool CRegServer::saveGuarded(const std::function<void()>& change)
+{
+    CTransactionGuard guard(this);
+    if (!guard.isStarted())
+        return false;
+    change();
+    // Leaving the guard uncommitted rolls the record back.
+    return saveRegistrationData(false) && guard.commit();
+}
+
+void CRegServer::markNotActivated()
+{
+    if (saveGuarded([this] { setActivated(false); }))
+        notifyLoginStatusChanged();
+}
+
+void CRegServer::markPasswordWrong(bool wrong, const QString& shadowKey)
+{
+    if (isPasswordWrong() == wrong)
+        return;
+    const bool saved = saveGuarded([&] {
+        setPasswordWrong(wrong, shadowKey);
+        if (!wrong)
+            setLoginExpired(false);
+    });
+    if (saved)
+        notifyLoginStatusChanged();
+}
+
+void CRegServer::markLoginExpired(bool expired)
+{
+    if (data()->m_LoginExpired == expired)
+        return;
+    if (saveGuarded([&] { setLoginExpired(expired); }))
+        notifyLoginStatusChanged();
+}
+
+void CRegServer::markUserDisabled(bool disabled)
+{
+    if (isAccountDisabled() == disabled)
+        return;
+    if (saveGuarded([&] { setAccountDisabled(disabled); }))
+        notifyLoginStatusChanged();
+}
+
+void CRegServer::markDeviceWipedOut()
+{
+    if (isDeviceWipedOut())
+        return;
+    task(eWipeOutTask).request(QStringLiteral("wipe-out %1").arg(getRegistrationID()));
+    if (saveGuarded([this] { setDeviceWipedOut(true); }))
+        notifyLoginStatusChanged();
+}
+
+bool CRegServer::removeRegistration()
+{
+    // The server conversation comes with the account operations; until then
+    // giving up the registration is local only.
+    LOG_INFO << "Registration" << getRegistrationID() << "given up locally";
+    return true;
+}
+
+bool CRegServer::resetDeviceRegistration(bool defaultToLogin)
+{
+    if (getDeviceID() != 0 && !getMD5Password().isEmpty()) {
+        if (!removeRegistration())
+            return false;
+        const bool saved = saveGuarded([&] {
+            setDefaultToLogin(defaultToLogin);
+            setUserID(0);
+            setDeviceID(0);
+            setAuthenticationCode(QString());
+            setShadowKey(QString());
+            setActivated(false);
+            setPasswordWrong(false, QStringLiteral(""));
+            setLoginExpired(false);
+        });
+        if (!saved)
+            return false;
+        notifyLoginStatusChanged();
+        return true;
+    }
+    if (getRegistrationID() > 0 && data()->m_DefaultToLogin != defaultToLogin)
+        return saveGuarded([&] { setDefaultToLogin(defaultToLogin); });
+    return true;
+}
+
+void CRegServer::notifyLoginStatusChanged()
+{
+    if (ILoginStatusListener* listener = ILoginStatusListener::hook())
+        listener->loginStatusChanged();
+    else
+        ++m_UnheardStatusChanges;
+}
+
+void CRegServer::onNetworkOnline()
+{
+    const int status = getLoginStatus();
+    const auto wake = [this](ETask which, bool wanted) {
+        if (wanted)
+            task(which).scheduleAsap(0);
+        else
+            task(which).detach();
+    };
+    wake(ePollerTask, hasValidLogin());
+    wake(eSendMessageTask, status == eLoggedIn);
+    wake(eInvitationSenderTask, status == eLoggedIn);
+    wake(eRegRepoTask, status == eLoggedIn);
+    wake(eSetUserInfoTask, status == eLoggedIn);
+
+    if (isAccountDisabled() || isDeviceWipedOut() || !spaceManagerExists())
+        return;
+    CSpaceIterator spaces = spaceManager()->getSpaceIterator();
+    QSharedPointer<CSpace> space;
+    // The gates read the Space's state without its lock, as the task
+    // scheduling does everywhere.
+    while (spaces.next(space)) {
+        space->scheduleLogPollerTask();
+        space->scheduleDownloaderTask();
+        if (space->canSync()) {
+            space->scheduleMessageBuilderTask();
+            space->scheduleTransferOutTask();
+        }
+    }
+}
+
+void CRegServer::onRegServerRequestFailed(const QString& regServerName)
+{
+    if (!regServerName.isEmpty() && regServerName == getRegServerName())
+        task(eRebalanceTask).request(QStringLiteral("rebalance"));
+}
+
+void CRegServer::requestUserInfoUpdate()
+{
+    task(eSetUserInfoTask).request(QStringLiteral("refresh-profiles"));
+    task(eSetUserInfoTask).scheduleAsap(0);
+}
 
 QString CRegServer::regServerName() const
 {
@@ -27,9 +236,22 @@ void CRegServer::setLogin(quint32 registrationID, const QString& userName, const
     modify([&](CLoginSharedData& d) {
         d.m_UserName = userName;
         d.m_RegServerName = regServerName;
+        if (loginStatus == eNotRegistered) {
+            d.m_DeviceID = 0;
+        } else {
+            // Without a server conversation the registration stands for the device.
+            if (d.m_DeviceID == 0)
+                d.m_DeviceID = qMax<quint64>(1, registrationID);
+            if (d.m_MD5PassWd.isEmpty())
+                d.m_MD5PassWd = QStringLiteral("-");
+        }
+        d.m_Activated = loginStatus != eNotActivated;
+        d.m_PasswordWrong = loginStatus == ePasswordWrong;
+        d.m_LoginExpired = false;
+        d.m_UserDisabled = loginStatus == eUserDisabled;
+        d.m_DeviceWipedOut = loginStatus == eDeviceWipedOut;
     });
     setRegistrationID(registrationID);
-    m_LoginStatus = loginStatus;
 }
 
 bool CRegServer::loadRegistrationRow(const CDBQuery& query, KXPhrase* error)
