@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "CContext.h"
 #include "CPath.h"
 #include "core/CRescanErrorInfo.h"
 #include "db/CDBFile.h"

@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <iterator>
+
 #include "CGlobal.h"
 #include "CSpacePathLockManager.h"
 #include "CSwitchBoard.h"
@@ -9,13 +11,12 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/CSpaceTask.h"
+#include "db/CDBFile.h"
 #include "db/CDBTransactionGuard.h"
+#include "sync/CSyncEventCheck.h"
+#include "sync/IBlobDownloader.h"
 
 namespace {
-
-// Outcomes kept for the callers that ask after a group ended (the trash
-// clean-up asks once per check).
-constexpr int kFinishedKept = 1024;
 
 QMutex g_ManagersMutex;
 QHash<quint32, QSharedPointer<CGuiEventManager>>& managers()
@@ -31,9 +32,9 @@ public:
     {
         return CGuiEventManager::ofSpace(spaceID)->hasPendingGroups();
     }
-    bool waitForDownload(quint32 spaceID, const CEvent& event, const QByteArray& resourceID, qint64) override
+    bool waitForDownload(quint32 spaceID, const CEvent& event, const QByteArray& resourceID, qint64 size) override
     {
-        return CGuiEventManager::ofSpace(spaceID)->waitForDownload(event, resourceID);
+        return CGuiEventManager::ofSpace(spaceID)->waitForDownload(event, resourceID, size);
     }
 };
 
@@ -64,7 +65,9 @@ CGuiEventManager::CGuiEventManager(quint32 spaceID)
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     const bool connect_result
-        = connect(this, &CGuiEventManager::doGuiEventProcessingFinished, hub,
+        = connect(this, &CGuiEventManager::doGuiEventProcessingStarted, hub,
+                  &CSwitchBoard::doGuiEventProcessingStarted, Qt::QueuedConnection)
+          && connect(this, &CGuiEventManager::doGuiEventProcessingFinished, hub,
                   &CSwitchBoard::doGuiEventProcessingFinished, Qt::QueuedConnection)
           && connect(this, &CGuiEventManager::doGuiEventProcessingWaitForDownload, hub,
                      &CSwitchBoard::doGuiEventProcessingWaitForDownload, Qt::QueuedConnection)
@@ -73,19 +76,30 @@ CGuiEventManager::CGuiEventManager(quint32 spaceID)
     KX_ASSERT(connect_result);
 }
 
+void CGuiEventManager::scheduleSynchronizer() const
+{
+    QSharedPointer<CSpace> space = spaceManager()->getSpace(m_SpaceID, 0, __FILE__, __LINE__);
+    if (space && space->canSync()) {
+        if (CSpaceTask* synchronizer = space->task(CSpace::TS_Synchronizer))
+            synchronizer->scheduleAsap(1, false);
+    }
+}
+
 QList<CGenerateEvent::EventItem> CGuiEventManager::addEvents(const QList<CGenerateEvent::EventItem>& items)
 {
     QList<CGenerateEvent::EventItem> accepted;
     QSharedPointer<CSpace> space = spaceManager()->getSpace(m_SpaceID, 0, __FILE__, __LINE__);
-    if (!space)
+    if (!space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
         return accepted;
+    }
     {
         // The database lock comes before the manager's mutex, as for the
         // trash expiry, which commits while it holds the database lock.
         CDBTransactionGuard transaction;
         if (!transaction.begin())
             return accepted;
-        QHash<QByteArray, Group> added;
+        QList<CGenerateEvent::EventItem> added;
         for (CGenerateEvent::EventItem item : items) {
             const bool gui = item.event.isValid()
                              && item.event.getUInt(CEventAttributeBase::AK_EventOrigin) == CEventType::EO_Gui;
@@ -93,25 +107,71 @@ QList<CGenerateEvent::EventItem> CGuiEventManager::addEvents(const QList<CGenera
                 kxPrintAssert("item.spaceID == spaceID && gui", __FILE__, __LINE__);
                 continue;
             }
+            // GUI events are applied by the same handlers as those of peers.
+            QString reason;
+            if (!CSyncEventCheck::check(item.event, &reason)) {
+                LOG_WARNING << "CGuiEventManager::addEvents" << "event refused:" << reason;
+                continue;
+            }
+            {
+                QMutexLocker locker(&m_Mutex);
+                const quint32 id = eventIDOf(item.event);
+                const QByteArray groupID = item.event.header.getEventGroupGlobalID();
+                if (m_GuiEvents.value(groupID).contains(id) || m_WaitForDownloadEvents.contains(id))
+                    continue;
+            }
             if (!history()->addImportEvent(*space, item.event, item.historyEventCode))
                 return QList<CGenerateEvent::EventItem>();
-            added[item.event.header.getEventGroupGlobalID()].m_Events.insert(eventIDOf(item.event), item.event);
+            added << item;
             accepted << item;
         }
         QMutexLocker locker(&m_Mutex);
         if (!transaction.commit())
             return QList<CGenerateEvent::EventItem>();
-        for (auto it = added.cbegin(); it != added.cend(); ++it) {
-            Group& group = m_Groups[it.key()];
-            for (auto e = it->m_Events.cbegin(); e != it->m_Events.cend(); ++e)
-                group.m_Events.insert(e.key(), e.value());
+        for (const CGenerateEvent::EventItem& item : added) {
+            const QByteArray groupID = item.event.header.getEventGroupGlobalID();
+            const quint32 id = eventIDOf(item.event);
+            m_GuiEvents[groupID].insert(id, item.event);
+            m_OpenGroups[groupID].insert(id, item.event);
         }
     }
-    if (!accepted.isEmpty()) {
-        if (CSpaceTask* synchronizer = space->task(CSpace::TS_Synchronizer))
-            synchronizer->scheduleAsap();
-    }
+    if (!accepted.isEmpty())
+        scheduleSynchronizer();
     return accepted;
+}
+
+bool CGuiEventManager::hasEvents() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return !m_GuiEvents.isEmpty();
+}
+
+CEvent CGuiEventManager::takeNextEvent()
+{
+    QMutexLocker locker(&m_Mutex);
+    CEvent result(CEvent::ET_EndOfStream);
+    if (m_GuiEvents.isEmpty())
+        return result;
+    m_NextGroupIndex %= m_GuiEvents.size();
+    auto group = std::next(m_GuiEvents.begin(), m_NextGroupIndex);
+    ++m_NextGroupIndex;
+    const QByteArray groupID = group.key();
+    result = group->take(group->firstKey());
+    if (group->isEmpty())
+        m_GuiEvents.erase(group);
+    emit doGuiEventProcessingStarted(groupID, eventIDOf(result), getDisplayInfo(result));
+    return result;
+}
+
+void CGuiEventManager::finishEvent(const CEvent& event, bool result)
+{
+    QList<QPair<QByteArray, bool>> ended;
+    {
+        QMutexLocker locker(&m_Mutex);
+        finishEventLocked(event, result, ended);
+    }
+    for (const auto& group : ended)
+        emit doGuiEventGroupProcessingFinished(group.first, group.second);
 }
 
 void CGuiEventManager::finishEvents(const QList<CGenerateEvent::EventItem>& items, bool success)
@@ -119,43 +179,125 @@ void CGuiEventManager::finishEvents(const QList<CGenerateEvent::EventItem>& item
     QList<QPair<QByteArray, bool>> ended;
     {
         QMutexLocker locker(&m_Mutex);
-        QList<QByteArray> touched;
         for (const CGenerateEvent::EventItem& item : items) {
             if (item.spaceID != m_SpaceID) {
                 kxPrintAssert("item.spaceID == spaceID", __FILE__, __LINE__);
                 continue;
             }
-            const QByteArray groupID = item.event.header.getEventGroupGlobalID();
-            auto it = m_Groups.find(groupID);
-            if (it != m_Groups.end()) {
-                it->m_Events.remove(eventIDOf(item.event));
-                it->m_Failed = it->m_Failed || !success;
-            }
-            if (!touched.contains(groupID))
-                touched << groupID;
-        }
-        for (const QByteArray& groupID : touched) {
-            auto it = m_Groups.find(groupID);
-            bool failed = !success;
-            if (it != m_Groups.end()) {
-                if (!it->m_Events.isEmpty())
-                    continue;
-                failed = it->m_Failed;
-                m_Groups.erase(it);
-            }
-            // The group's part in this Space is over: its locks here go.
-            if (!groupID.isEmpty())
-                spacePathLockManager()->unlock(groupID, m_SpaceID);
-            m_Finished.insert(groupID, !failed);
-            m_FinishedOrder << groupID;
-            while (m_FinishedOrder.size() > kFinishedKept)
-                m_Finished.remove(m_FinishedOrder.takeFirst());
-            ended << qMakePair(groupID, !failed);
+            finishEventLocked(item.event, success, ended);
         }
     }
-    for (const CGenerateEvent::EventItem& item : items) {
-        if (item.spaceID == m_SpaceID)
-            emit doGuiEventProcessingFinished(item.event.header.getEventGroupGlobalID(), eventIDOf(item.event), success);
+    for (const auto& group : ended)
+        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+}
+
+void CGuiEventManager::finishEventLocked(const CEvent& event, bool result, QList<QPair<QByteArray, bool>>& ended)
+{
+    if (event.getUInt(CEventAttributeBase::AK_EventOrigin) != CEventType::EO_Gui) {
+        kxPrintAssert("ev.header.isGuiEvent()", __FILE__, __LINE__);
+        return;
+    }
+    const QByteArray groupID = event.header.getEventGroupGlobalID();
+    const quint32 id = eventIDOf(event);
+    auto queued = m_GuiEvents.find(groupID);
+    if (queued != m_GuiEvents.end()) {
+        queued->remove(id);
+        if (queued->isEmpty())
+            m_GuiEvents.erase(queued);
+    }
+    m_WaitForDownloadEvents.remove(id);
+    m_WaitForDownloadResourceIDs.remove(id);
+    if (QSharedPointer<CSpace> space = spaceManager()->getSpace(m_SpaceID, 0, __FILE__, __LINE__))
+        history()->eventComplete(*space, event);
+    m_GroupResults[groupID] = m_GroupResults.value(groupID, true) && result;
+    emit doGuiEventProcessingFinished(groupID, id, result);
+    checkGroupFinished(groupID, id, ended);
+}
+
+void CGuiEventManager::checkGroupFinished(const QByteArray& groupID, quint32 eventID,
+                                          QList<QPair<QByteArray, bool>>& ended)
+{
+    auto open = m_OpenGroups.find(groupID);
+    if (open == m_OpenGroups.end() || open->remove(eventID) == 0 || !open->isEmpty())
+        return;
+    m_OpenGroups.erase(open);
+    // The group's part in this Space is over: its locks here go.
+    if (!groupID.isEmpty())
+        spacePathLockManager()->unlock(groupID, m_SpaceID);
+    m_EndedOrder.removeAll(groupID);
+    m_EndedOrder << groupID;
+    while (m_EndedOrder.size() > kResultsKept)
+        m_GroupResults.remove(m_EndedOrder.takeFirst());
+    ended << qMakePair(groupID, m_GroupResults.value(groupID, false));
+}
+
+bool CGuiEventManager::waitForDownload(const CEvent& event, const QByteArray& resourceID, qint64 size)
+{
+    const QByteArray groupID = event.header.getEventGroupGlobalID();
+    const quint32 id = eventIDOf(event);
+    {
+        QMutexLocker locker(&m_Mutex);
+        // Only an event of an open group can wait: nothing else would ever
+        // finish it.
+        if (resourceID.isEmpty() || !m_OpenGroups.value(groupID).contains(id))
+            return false;
+        IBlobDownloader* downloader = IBlobDownloader::hook();
+        if (!downloader || !downloader->downloadBlob(m_SpaceID, resourceID, size))
+            return false;
+        if (!m_WaitForDownloadEvents.contains(id)) {
+            m_WaitForDownloadEvents.insert(id, event);
+            m_WaitForDownloadResourceIDs.insert(id, resourceID);
+        }
+        emit doGuiEventProcessingWaitForDownload(groupID, id);
+    }
+    return true;
+}
+
+void CGuiEventManager::blobDownloadFinished(const QByteArray& resourceID, bool success)
+{
+    QList<QPair<QByteArray, bool>> ended;
+    bool requeued = false;
+    {
+        QMutexLocker locker(&m_Mutex);
+        QList<quint32> ids;
+        for (auto it = m_WaitForDownloadResourceIDs.cbegin(); it != m_WaitForDownloadResourceIDs.cend(); ++it) {
+            if (it.value() == resourceID)
+                ids << it.key();
+        }
+        for (const quint32 id : ids) {
+            m_WaitForDownloadResourceIDs.remove(id);
+            if (!m_WaitForDownloadEvents.contains(id))
+                continue;
+            const CEvent event = m_WaitForDownloadEvents.take(id);
+            if (success) {
+                m_GuiEvents[event.header.getEventGroupGlobalID()].insert(id, event);
+                requeued = true;
+            } else {
+                finishEventLocked(event, false, ended);
+            }
+        }
+    }
+    for (const auto& group : ended)
+        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+    if (requeued)
+        scheduleSynchronizer();
+}
+
+void CGuiEventManager::abortAllEvents()
+{
+    QList<QPair<QByteArray, bool>> ended;
+    {
+        QMutexLocker locker(&m_Mutex);
+        QList<CEvent> events;
+        for (auto group = m_GuiEvents.cbegin(); group != m_GuiEvents.cend(); ++group)
+            events << group->values();
+        events << m_WaitForDownloadEvents.values();
+        for (const CEvent& event : events)
+            finishEventLocked(event, false, ended);
+        m_GuiEvents.clear();
+        m_WaitForDownloadEvents.clear();
+        m_WaitForDownloadResourceIDs.clear();
+        m_NextGroupIndex = 0;
     }
     for (const auto& group : ended)
         emit doGuiEventGroupProcessingFinished(group.first, group.second);
@@ -164,50 +306,95 @@ void CGuiEventManager::finishEvents(const QList<CGenerateEvent::EventItem>& item
 bool CGuiEventManager::hasPendingGroups() const
 {
     QMutexLocker locker(&m_Mutex);
-    return !m_Groups.isEmpty();
+    return !m_OpenGroups.isEmpty();
 }
 
 QList<QByteArray> CGuiEventManager::pendingGroups() const
 {
     QMutexLocker locker(&m_Mutex);
-    return m_Groups.keys();
+    return m_OpenGroups.keys();
 }
 
 QList<CEvent> CGuiEventManager::pendingEvents(const QByteArray& groupID) const
 {
     QMutexLocker locker(&m_Mutex);
-    const auto it = m_Groups.constFind(groupID);
-    return it == m_Groups.cend() ? QList<CEvent>() : it->m_Events.values();
+    return m_OpenGroups.value(groupID).values();
 }
 
 CGuiEventManager::EGroupState CGuiEventManager::groupState(const QByteArray& groupID) const
 {
     QMutexLocker locker(&m_Mutex);
-    if (m_Groups.contains(groupID))
+    if (m_OpenGroups.contains(groupID))
         return eGroupOpen;
-    const auto it = m_Finished.constFind(groupID);
-    if (it == m_Finished.cend())
+    const auto it = m_GroupResults.constFind(groupID);
+    if (it == m_GroupResults.cend())
         return eGroupUnknown;
     return it.value() ? eGroupSucceeded : eGroupFailed;
-}
-
-bool CGuiEventManager::waitForDownload(const CEvent& event, const QByteArray& resourceID)
-{
-    const QByteArray groupID = event.header.getEventGroupGlobalID();
-    {
-        QMutexLocker locker(&m_Mutex);
-        auto it = m_Groups.find(groupID);
-        if (it == m_Groups.end() || resourceID.isEmpty())
-            return false;
-        it->m_WaitingFor = resourceID;
-    }
-    emit doGuiEventProcessingWaitForDownload(groupID, eventIDOf(event));
-    return true;
 }
 
 QByteArray CGuiEventManager::parkedResource(const QByteArray& groupID) const
 {
     QMutexLocker locker(&m_Mutex);
-    const auto it = m_Groups.constFind(groupID);
-    return it == m_Groups.cend() ? QByteArray() : it->m_WaitingFor;
+    for (auto it = m_WaitForDownloadEvents.cbegin(); it != m_WaitForDownloadEvents.cend(); ++it) {
+        if (it->header.getEventGroupGlobalID() == groupID)
+            return m_WaitForDownloadResourceIDs.value(it.key());
+    }
+    return QByteArray();
+}
+
+QString CGuiEventManager::getDisplayInfo(const CEvent& event)
+{
+    using K = CEventAttributeBase;
+    const auto place = [](const CDBFile& file, bool ok) -> QString {
+        if (!ok || !file.isValid(true))
+            return QString();
+        return file.getPath() + file.getName();
+    };
+    const auto eventPlace = [&event]() -> QString {
+        return event.getString(K::AK_FilePath) + event.getString(K::AK_FileName);
+    };
+    const bool source = event.getBool(K::AK_SourceTrashed);
+    const bool target = event.getBool(K::AK_TargetTrashed);
+    bool ok = false;
+    QString text;
+    QString arg;
+    switch (event.getEventType()) {
+    case CEvent::ET_MoveFile:
+        arg = place(CDBFile::getFileByGlobalID(event.getByteArray(K::AK_FileGlobalID), &ok), ok);
+        if (arg.isEmpty())
+            return QString();
+        text = source && !target ? tr("Untrashing File: %1") : !source && target ? tr("Trashing File: %1")
+                                                                                  : tr("Moving File: %1");
+        break;
+    case CEvent::ET_DeleteFileVersion:
+    case CEvent::ET_SetCurrentFileVersion:
+    case CEvent::ET_SetCommentData:
+        arg = place(CDBFile::fromVersionGlobalID(event.getByteArray(K::AK_VersionGlobalID), &ok), ok);
+        if (arg.isEmpty())
+            return QString();
+        if (event.getEventType() == CEvent::ET_DeleteFileVersion)
+            text = tr("Deleting File Version: %1");
+        else if (event.getEventType() == CEvent::ET_SetCurrentFileVersion)
+            text = tr("Changing Current Version of File: %1");
+        else
+            text = event.getBool(K::AK_Commented) ? tr("Adding Comment for File: %1")
+                                                  : tr("Removing Comment for File: %1");
+        break;
+    case CEvent::ET_CreateDirectory: text = tr("Creating Folder: %1"); arg = eventPlace(); break;
+    case CEvent::ET_MoveDirectory:
+        text = source && !target ? tr("Untrashing Folder: %1") : !source && target ? tr("Trashing Folder: %1")
+                                                                                    : tr("Moving Folder: %1");
+        arg = eventPlace();
+        break;
+    case CEvent::ET_DeleteDirectory: text = tr("Deleting Folder: %1"); arg = eventPlace(); break;
+    case CEvent::ET_SetPublishData:
+        text = event.getBool(K::AK_VersionPublished) ? tr("Publishing File Version: %1")
+                                                     : tr("Unpublishing File Version: %1");
+        arg = event.getString(K::AK_VersionPublishName);
+        break;
+    case CEvent::ET_ImportFileVersion: text = tr("Copying File: %1"); arg = event.getString(K::AK_ImportPathAndName); break;
+    case CEvent::ET_ExportFileVersion: text = tr("Exporting File: %1"); arg = event.getString(K::AK_ExportPathAndName); break;
+    default: return QString();
+    }
+    return text.arg(arg);
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <memory>
+
+class CEvent;
+class CSpace;
+class CDelayedEventManagerPrivate;
+
+// Keeps incoming events of one Space from overtaking each other. Once an
+// event that touches a file or a place has been parked, every later event
+// that touches the same file or place waits behind it in tbl_eventdelayed.
+// The groups that make this decision live in memory; initialize() returns
+// every parked event to tbl_eventin under its old row ID and forgets them.
+class CDelayedEventManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum FileDelayType { FDT_None = 0, FDT_Locked = 1, FDT_InProcess = 2, FDT_Delayed = 4 };
+    Q_ENUM(FileDelayType)
+
+    explicit CDelayedEventManager(CSpace* space);
+    ~CDelayedEventManager() override;
+
+    // Each takes the event with AK_EventID set by the calling task.
+    bool hasToBeDelayed(const CEvent& event);
+    bool add(const CEvent& event);
+    bool update(const CEvent& event);
+    bool remove(const CEvent& event);
+    bool initialize();
+
+signals:
+    void fileDelayed(uint spaceID, QString path, QString name, bool isDir, bool trashed, int delayType);
+    void fileUndelayed(uint spaceID, QString path, QString name, bool isDir, bool trashed, int delayType);
+    void fileAllUndelayed(uint spaceID, int delayType);
+
+private:
+    friend class CDelayedEventManagerPrivate;
+    QRecursiveMutex m_Mutex;
+    std::unique_ptr<CDelayedEventManagerPrivate> d;
+};
