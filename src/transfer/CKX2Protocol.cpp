@@ -1,10 +1,14 @@
 #include "transfer/CKX2Protocol.h"
 
+#include <QIODevice>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include "CGlobal.h"
+#include "transfer/CLogMessage.h"
+
+#include <limits>
 
 namespace {
 
@@ -12,27 +16,41 @@ QMutex s_KX2ScriptMutex;
 CKX2Protocol::CScript s_KX2DefaultScript;
 QStringList s_KX2AllCalls;
 
-// The default distance of a hosting-server position, in messages.
-constexpr qint64 kMessagesPerPage = 1000000;
+// Positions come from stored text and server data: sums and products that
+// would leave 64 bits stop at its bounds instead of wrapping.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return product;
+}
 
 } // namespace
 
 CKX2Protocol::CKX2LogPos::CKX2LogPos(const QString& text)
 {
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        m_Page = 0;
+        m_Offset = 0;
         return;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[_|:]")));
-    bool ok = parts.size() >= 2;
-    if (ok)
-        m_Page = parts.at(0).toLongLong(&ok);
-    if (ok)
-        m_Offset = parts.at(1).toLongLong(&ok);
-    if (ok && parts.size() > 2)
-        m_Message = parts.at(2).toLongLong(&ok);
-    if (!ok) {
-        // Unreadable text is an invalid position, never page 0.
-        m_Page = -1;
-        m_Offset = -1;
+    }
+    static const QRegularExpression separators(QStringLiteral(":|_"));
+    const QStringList pieces = text.split(separators);
+    qint64* const fields[] = {&m_Page, &m_Offset, &m_RecordLength};
+    for (int i = 0; i < 3 && i < pieces.size(); ++i) {
+        bool ok = false;
+        const qint64 value = pieces.at(i).toLongLong(&ok);
+        KX_ASSERT(ok);
+        *fields[i] = ok ? value : -1;
     }
 }
 
@@ -49,23 +67,33 @@ bool CKX2Protocol::CKX2LogPos::operator<(const CKX2LogPos& other) const
 
 QString CKX2Protocol::CKX2LogPos::toString() const
 {
+    if (m_Page < 0 || m_Offset < 0) {
+        KX_ASSERT(m_Page >= 0 && m_Offset >= 0);
+        return QStringLiteral("0_0");
+    }
     QString text = QStringLiteral("%1_%2").arg(m_Page).arg(m_Offset);
-    if (m_Message != 0)
-        text += QStringLiteral(":%1").arg(m_Message);
+    if (m_RecordLength >= 0)
+        text += QStringLiteral(":%1").arg(m_RecordLength);
     return text;
 }
 
 qint64 CKX2Protocol::CKX2LogPos::toNumber() const
 {
-    return m_Page * kMessagesPerPage + m_Offset;
+    return saturatingAdd(saturatingMul(m_Page, kPageBytes), m_Offset);
 }
 
 bool CKX2Protocol::CKX2LogPos::isBeyond(
     const QByteArray& deviceID, qint64 distance, const QSharedPointer<CLogPos>& other) const
 {
+    if (deviceID.isEmpty()) {
+        KX_ASSERT(!deviceID.isEmpty());
+        return false;
+    }
+    if (distance <= 0)
+        distance = kDefaultDistance;
     const qint64 spread = spreadByDeviceId(distance, deviceID);
     const qint64 base = other ? other->toNumber() : 0;
-    return toNumber() - base > spread;
+    return toNumber() > saturatingAdd(base, spread);
 }
 
 CKX2Protocol::CKX2Protocol()
@@ -241,10 +269,32 @@ ATransferProtocol::CLogPosPtr CKX2Protocol::createLogPos(const QString& text, in
     return CLogPosPtr(new CKX2LogPos(text));
 }
 
+void CKX2Protocol::setLogBuffer(const QSharedPointer<QIODevice>& buffer, const CKX2LogPos& bufferPos)
+{
+    m_GetLogBuffer = buffer;
+    m_BufferPos = bufferPos;
+}
+
 int CKX2Protocol::deserializeNextMessage(QString& logPos, QByteArray& messageID, QString& nextLogPos, QByteArray& message)
 {
-    // Like the log reader, the position moves on past the message delivered
-    // last, to the one the caller reads now.
+    if (m_GetLogBuffer) {
+        CLogMessage record;
+        qint64 offset = 0;
+        const CLogMessage::ScanResult result =
+            record.scanNext(m_GetLogBuffer.data(), m_BufferPos.m_Page, m_BufferPos.m_Offset, &offset);
+        if (result != CLogMessage::eRecordFound)
+            return result;
+        const CKX2LogPos position(
+            m_BufferPos.m_Page, saturatingAdd(m_BufferPos.m_Offset, offset), record.recordLength());
+        const CKX2LogPos next(position.m_Page, saturatingAdd(position.m_Offset, record.recordLength()));
+        logPos = position.toString();
+        nextLogPos = next.toString();
+        messageID = record.id();
+        message = record.payload();
+        return CLogMessage::eRecordFound;
+    }
+    // The scripted log: like the log reader, the position moves on past the
+    // message delivered last, to the one the caller reads now.
     if (m_HasDelivered && logPos == m_LastDelivered)
         logPos = m_LastNext;
     for (const CScriptedMessage& entry : qAsConst(m_Script.m_Log)) {

@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QPair>
+#include <QSharedPointer>
 
 #include "transfer/ATransferProtocol.h"
 
+class QIODevice;
 class QTimer;
 
 // The hosting-server log protocol. Until its wire format is built this is a
@@ -17,26 +19,39 @@ class CKX2Protocol : public ATransferProtocol
     Q_OBJECT
 
 public:
-    // A hosting-server log position: page and offset, and optionally the
-    // number of the message ("page_offset[:message]", "|" also separates).
+    // A hosting-server log position: the numbered page that holds a record,
+    // the record's byte offset in it and, where known, the record's length
+    // ("page_offset[:length]"). -1 stands for "none" in each field.
     class CKX2LogPos : public CLogPos
     {
     public:
-        explicit CKX2LogPos(const QString& text = QString());
-        CKX2LogPos(qint64 page, qint64 offset)
+        // Pages are turned into numbered pages once they grow beyond this, so
+        // page * kPageBytes + offset orders positions across pages.
+        static constexpr qint64 kPageBytes = 8388608;
+        // The distance used where the caller gives none.
+        static constexpr qint64 kDefaultDistance = 0x60000;
+
+        CKX2LogPos() = default;
+        // An empty text is the start of the log (0_0); unreadable pieces are -1.
+        explicit CKX2LogPos(const QString& text);
+        CKX2LogPos(qint64 page, qint64 offset, qint64 recordLength = -1)
             : m_Page(page)
             , m_Offset(offset)
+            , m_RecordLength(recordLength == 0 ? -1 : recordLength)
         {
         }
+        CKX2LogPos(const CKX2LogPos&) = default;
+        CKX2LogPos& operator=(const CKX2LogPos&) = default;
+
         bool isValid() const { return m_Page >= 0 && m_Offset >= 0; }
         bool operator<(const CKX2LogPos& other) const;
         QString toString() const override;
         qint64 toNumber() const override;
         bool isBeyond(const QByteArray& deviceID, qint64 distance, const QSharedPointer<CLogPos>& other) const override;
 
-        qint64 m_Page = 0;
-        qint64 m_Offset = 0;
-        qint64 m_Message = 0;
+        qint64 m_Page = -1;
+        qint64 m_Offset = -1;
+        qint64 m_RecordLength = -1;
     };
 
     struct CScriptedMessage
@@ -83,7 +98,13 @@ public:
     CTransferUrl getBlobUrl(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
     CLogPosPtr createLogPos(const QString& text, int logPageSize) override;
     bool isRequestFinished() const override { return m_Started && !m_Running; }
+    // Reads the next record of the downloaded log buffer (or, without one, of
+    // the scripted log): 0 a record, 1 junk at the end of the buffer, 2 no
+    // usable buffer, 5 no further record.
     int deserializeNextMessage(QString& logPos, QByteArray& messageID, QString& nextLogPos, QByteArray& message) override;
+    // The downloaded log and the log position of its first byte; it stays
+    // until the next log read so that records can be read after the job ended.
+    void setLogBuffer(const QSharedPointer<QIODevice>& buffer, const CKX2LogPos& bufferPos);
 
 public slots:
     void abort() override;
@@ -101,4 +122,6 @@ protected:
     QTimer* m_HangTimer = nullptr;
     QString m_LastDelivered;
     QString m_LastNext;
+    QSharedPointer<QIODevice> m_GetLogBuffer;
+    CKX2LogPos m_BufferPos;
 };

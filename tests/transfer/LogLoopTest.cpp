@@ -1,6 +1,8 @@
 // From a downloaded log to incoming events: every message either reaches the
 // queue with its position, is passed over for good (invalid, not for this
 // key), or stops the loop so that the next poll reads it again.
+#include <QBuffer>
+#include <QSharedPointer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "cryptography/CSAESWrapper.h"
 #include "db/DBTransferTypes.h"
 #include "transfer/CKX2Protocol.h"
+#include "transfer/CLogMessage.h"
 #include "transfer/CMessageCrypter.h"
 
 namespace {
@@ -56,6 +59,27 @@ TEST_F(LogLoopTest, GoodLogReachesTheQueue)
     EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
     EXPECT_EQ(storedPosition(), QStringLiteral("1_3"));
     EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), QStringLiteral("1_3"));
+}
+
+TEST_F(LogLoopTest, DownloadedLogPageReachesTheQueueWithByteOffsets)
+{
+    const QByteArray records[] = {CLogMessage::serialize("m1", good(QStringLiteral("a"))),
+        CLogMessage::serialize("m2", good(QStringLiteral("b")))};
+    auto buffer = QSharedPointer<QBuffer>::create();
+    // Junk between the records is skipped, not stored.
+    buffer->setData(records[0] + QByteArray("junk") + records[1]);
+    ASSERT_TRUE(buffer->open(QIODevice::ReadOnly));
+    CKX2Protocol protocol;
+    protocol.setLogBuffer(buffer, CKX2Protocol::CKX2LogPos(1, 0));
+    protocol.getLog(m_Space, CTransferUrl(QStringLiteral("kx2s://host/space")), nullptr, CPath(),
+        DB_TRANSFERIN_MESSAGE);
+    QByteArray id;
+    QmLogCapture quiet;
+    EXPECT_EQ(protocol.insertMessageUpdateLogPosition(storedPosition(), id), CLogMessage::eNoMoreRecords);
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b"}));
+    const QString end = QStringLiteral("1_%1").arg(records[0].size() + 4 + records[1].size());
+    EXPECT_EQ(storedPosition(), end);
+    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), end);
 }
 
 TEST_F(LogLoopTest, MessagesThatCanNeverBeReadArePassedOver)
@@ -151,7 +175,8 @@ TEST(LogPositionTest, HostingServerPositionsOrder)
         {Pos(5, 0), Pos(5, 0), false, false},
         {Pos(-1, 0), Pos(5, 0), false, false},
         {Pos(5, 0), Pos(5, -3), false, false},
-        {Pos(QStringLiteral("3_7")), Pos(QStringLiteral("3|8")), true, false},
+        {Pos(QStringLiteral("3_7")), Pos(QStringLiteral("3_8")), true, false},
+        {Pos(QStringLiteral("3_7")), Pos(QStringLiteral("3|8")), false, false},
         {Pos(QString()), Pos(QStringLiteral("0_5")), true, false},
     };
     QmLogCapture quiet;
@@ -160,7 +185,7 @@ TEST(LogPositionTest, HostingServerPositionsOrder)
         EXPECT_EQ(c.a < c.b, c.less);
         EXPECT_EQ(c.b < c.a, c.greater);
     }
-    EXPECT_EQ(Pos(QStringLiteral("7_12:3")).m_Message, 3);
+    EXPECT_EQ(Pos(QStringLiteral("7_12:3")).m_RecordLength, 3);
     EXPECT_FALSE(Pos(QStringLiteral("garbage")).isValid());
 }
 
