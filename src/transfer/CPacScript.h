@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QJSEngine;
+class CPacFunctions;
+class CPacWatchdog;
+
+// One proxy auto-configuration script in its own script engine, with the
+// built-in functions such scripts expect (isInNet, shExpMatch, dateRange, …).
+// The script is untrusted code run for every request: a run that takes longer
+// than the time limit is interrupted, answered with an empty text (no proxy)
+// and the script is not run again; a new object (the file read anew) runs it.
+// Not thread-safe: one instance must not run on two threads at once.
+class CPacScript
+{
+public:
+    using TClock = std::function<QDateTime()>;
+    static constexpr int kDefaultTimeLimitMs = 5000;
+
+    // The clock gives the local date and time of the range functions (now by default).
+    explicit CPacScript(const QString& script, int timeLimitMs = kDefaultTimeLimitMs, TClock clock = TClock());
+    ~CPacScript();
+    CPacScript(const CPacScript&) = delete;
+    CPacScript& operator=(const CPacScript&) = delete;
+
+    // The text of FindProxyForURL (or FindProxyForURLEx), empty on any failure.
+    QString findProxyForUrl(const QUrl& url);
+    // Whether a run overran the time limit, so the script is no longer run.
+    bool isStopped() const { return m_Stopped; }
+
+    // A literal address without a lookup; any other text through the system resolver.
+    static QList<QHostAddress> resolve(const QString& host);
+
+private:
+    // Evaluates or calls under the watchdog; false when it was interrupted.
+    bool guarded(const std::function<void()>& run);
+
+    bool m_Stopped = false;
+    int m_TimeLimitMs;
+    std::unique_ptr<CPacFunctions> m_Functions; // outlives the engine that calls it
+    std::unique_ptr<QJSEngine> m_Engine;
+    std::unique_ptr<CPacWatchdog> m_Watchdog;
+};
