@@ -1,3 +1,4 @@
+#include "CEntryName.h"
 #include "sync/CCacheNames.h"
 
 QByteArray CCacheNames::pathID(const QByteArray& globalID)
@@ -16,11 +17,5 @@ QByteArray CCacheNames::pathID(const QByteArray& globalID)
 
 bool CCacheNames::isValidFileName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0)
-            return false;
-    }
-    return true;
+    return CEntryName::isValid(name);
 }

@@ -5,6 +5,7 @@
 
 #include <QFileDevice>
 
+#include "CEntryName.h"
 #include "CGlobal.h"
 #include "CLog.h"
 #include "core/CSpace.h"
@@ -31,8 +32,7 @@ namespace {
 // send but no folder can hold ("", ".", "..", separators, NUL).
 bool pathIsUnusableName(const QString& name)
 {
-    return name.isEmpty() || CPath::isDotOrDotDot(name) || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QChar(0));
+    return !CEntryName::isValid(name);
 }
 
 constexpr int pathKOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser

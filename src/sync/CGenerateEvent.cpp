@@ -1,5 +1,6 @@
 // The generator frame (collection, path locks, commit) and the operations on
 // file versions and folders.
+#include "CEntryName.h"
 #include "sync/CGenerateEvent.h"
 
 #include <atomic>
@@ -137,9 +138,7 @@ bool CGenerateEvent::isDeviceWipedOut()
 
 bool CGenerateEvent::isValidEntryName(const QString& name)
 {
-    if (name.isEmpty() || CPath::isDotOrDotDot(name))
-        return false;
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    return CEntryName::isValid(name);
 }
 
 bool CGenerateEvent::isValidSpacePath(const CPath& path)

@@ -1,3 +1,4 @@
+#include "CEntryName.h"
 #include "sync/CSyncEventCheck.h"
 
 #include <QStringList>
@@ -25,13 +26,7 @@ bool needsOwnName(quint32 type)
 
 bool CSyncEventCheck::isValidName(const QString& name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0)
-            return false;
-    }
-    return true;
+    return CEntryName::isValid(name);
 }
 
 bool CSyncEventCheck::isFolderKey(const QString& path)
