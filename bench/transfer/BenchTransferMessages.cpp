@@ -61,9 +61,12 @@ const QByteArray& plainBytes()
 
 void BM_MessageEncrypt(benchmark::State& state)
 {
+    // The data are made before the timing starts.
+    const QByteArray& plain = plainBytes();
+    const QByteArray& key = cryptKey();
     for (auto _ : state) {
         QByteArray out;
-        if (!CSAESWrapper::encryptWithKey(1, plainBytes(), cryptKey(), out)) {
+        if (!CSAESWrapper::encryptWithKey(1, plain, key, out)) {
             state.SkipWithError("encryption failed");
             return;
         }
