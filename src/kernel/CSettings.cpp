@@ -569,6 +569,12 @@ QVariantMap CSettings::readStoredGroup(const QString& group)
     return m_settingsStore->readGroup(group);
 }
 
+void CSettings::withSettingsStore(const std::function<void(ISettingsStore*)>& call)
+{
+    QMutexLocker locker(&m_StoreMutex);
+    call(m_settingsStore.get());
+}
+
 void CSettings::openSettingsStore()
 {
     ensureDataHome();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <QMap>
@@ -117,6 +118,10 @@ public:
     // The values of a group of the settings file (the user's profile is kept
     // beside the settings); empty while no file is open.
     QVariantMap readStoredGroup(const QString& group);
+    // Runs the call with the store (null when there is none, closed before
+    // the first load) under the store's lock: the proxy configuration kept
+    // beside the settings is read and written this way.
+    void withSettingsStore(const std::function<void(ISettingsStore*)>& call);
 
     // Start-up flags: unset, false or true.
     void enableScanQueueFlag();

@@ -10,8 +10,10 @@
 #include "CSettings.h"
 #include "core/CSpaceManager.h"
 #include "transfer/CCertificatePins.h"
+#include "transfer/CAutoConfigProxyFactory.h"
 #include "transfer/CKX2Session.h"
 #include "transfer/CNetworkAccessManagers.h"
+#include "transfer/CNetworkSettings.h"
 #include "transfer/CProxyCredentials.h"
 
 namespace {
@@ -126,6 +128,11 @@ void CHTTPImpl::setTimeoutInterval(int ms)
 
 void CHTTPImpl::setProxyConfiguration(int proxyMode, const QNetworkProxy& proxy, const QString& pacFilePath)
 {
+    if (m_OwnManager && m_Reply && !m_Active && m_Reply->manager() == m_OwnManager) {
+        // A finished reply goes with its manager: its headers are no longer readable.
+        m_Reply->disconnect(this);
+        m_Reply = nullptr;
+    }
     delete m_OwnManager;
     m_OwnManager = new QNetworkAccessManager(this);
     m_OwnManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -138,8 +145,11 @@ void CHTTPImpl::setProxyConfiguration(int proxyMode, const QNetworkProxy& proxy,
     case 2: // none
         m_OwnManager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         break;
-    case 6: // script: the network settings make its factory once they exist
-        LOG_DEBUG << "no proxy script engine; application proxy used for" << pacFilePath;
+    case 6: // script: a factory over the cached script; the application's proxy when it cannot be read
+        if (CAutoConfigProxyFactory* factory = CNetworkSettings::instance()->getProxyFactoryForPacfile(pacFilePath))
+            m_OwnManager->setProxyFactory(factory);
+        else
+            LOG_WARNING << "proxy script not readable; application proxy used for" << pacFilePath;
         break;
     default: break;
     }

@@ -22,6 +22,15 @@ const char kPrelude[] = R"js(
 })
 )js";
 
+// Calls the entry function with an undefined this and tells a thrown value,
+// which need not be an Error object, from a returned one.
+const char kCallGuard[] = R"js(
+(function (entry, url, host) {
+    try { return { value: entry.call(undefined, url, host) }; }
+    catch (e) { return { thrown: true, error: String(e) }; }
+})
+)js";
+
 } // namespace
 
 CPacScript::CPacScript(const QString& script, int timeLimitMs, TClock clock)
@@ -40,14 +49,18 @@ CPacScript::CPacScript(const QString& script, int timeLimitMs, TClock clock)
     const QJSValue defined
         = define.call({m_Engine->globalObject(), m_Engine->newQObject(m_Functions.get()), nameArray});
     KX_ASSERT(!defined.isError());
+    m_CallGuard = m_Engine->evaluate(QString::fromLatin1(kCallGuard));
+    KX_ASSERT(m_CallGuard.isCallable());
 
     QJSValue result;
     if (!guarded([&] { result = m_Engine->evaluate(script, QString(), 1); })) {
         LOG_WARNING << "proxy script stopped after" << m_TimeLimitMs << "ms while loading; it is not run";
         return;
     }
-    if (result.isError())
+    if (result.isError()) {
+        m_Failed = true;
         LOG_WARNING << qPrintable(result.toString());
+    }
 }
 
 CPacScript::~CPacScript() = default;
@@ -58,6 +71,7 @@ bool CPacScript::guarded(const std::function<void()>& run)
     run();
     if (m_Watchdog->disarm()) {
         m_Stopped = true;
+        m_Failed = true;
         return false;
     }
     return true;
@@ -72,24 +86,27 @@ QString CPacScript::findProxyForUrl(const QUrl& url)
     if (!function.isCallable())
         function = global.property(QStringLiteral("FindProxyForURLEx"));
     if (!function.isCallable()) {
+        m_Failed = true;
         LOG_WARNING << "Could not find 'FindProxyForURL' or 'FindProxyForURLEx'";
         return QString();
     }
     QJSValue result;
-    const QJSValueList args{url.toString(), url.host(QUrl::FullyDecoded)};
-    if (!guarded([&] { result = function.call(args); })) {
+    const QJSValueList args{function, url.toString(), url.host(QUrl::FullyDecoded)};
+    if (!guarded([&] { result = m_CallGuard.call(args); })) {
         LOG_WARNING << "proxy script stopped after" << m_TimeLimitMs
                     << "ms; it is not run again until it is read anew";
         return QString();
     }
-    if (result.isError()) {
+    if (result.isError() || result.property(QStringLiteral("thrown")).toBool()) {
         // The script's own error text says more than the function text, which
         // the engine gives without its source.
+        const QJSValue error = result.isError() ? result : result.property(QStringLiteral("error"));
         LOG_WARNING << "Got an invalid reply when calling" << qPrintable(function.toString()) << ":"
-                    << qPrintable(result.toString());
+                    << qPrintable(error.toString());
+        m_Failed = true;
         return QString();
     }
-    return result.toString();
+    return result.property(QStringLiteral("value")).toString();
 }
 
 QList<QHostAddress> CPacScript::resolve(const QString& host)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QJSValue>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -34,6 +35,8 @@ public:
     QString findProxyForUrl(const QUrl& url);
     // Whether a run overran the time limit, so the script is no longer run.
     bool isStopped() const { return m_Stopped; }
+    // Whether loading or a run failed: an error, no entry function, a stop.
+    bool hasFailed() const { return m_Failed; }
 
     // A literal address without a lookup; any other text through the system resolver.
     static QList<QHostAddress> resolve(const QString& host);
@@ -43,8 +46,11 @@ private:
     bool guarded(const std::function<void()>& run);
 
     bool m_Stopped = false;
+    bool m_Failed = false;
     int m_TimeLimitMs;
     std::unique_ptr<CPacFunctions> m_Functions; // outlives the engine that calls it
     std::unique_ptr<QJSEngine> m_Engine;
+    // The engine's function that runs the entry function and catches what it throws.
+    QJSValue m_CallGuard;
     std::unique_ptr<CPacWatchdog> m_Watchdog;
 };
