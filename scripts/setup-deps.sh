@@ -8,9 +8,10 @@ pkgs=(build-essential cmake ninja-build ccache
       libsqlite3-dev libssl-dev openssl zlib1g-dev libquazip1-qt5-dev libhttp-parser-dev
       libjsoncpp-dev libsingleapplication-dev curl unzip
       libgtest-dev libgmock-dev libbenchmark-dev
-      apache2 apache2-utils)
-# Services that apache2 installs; the tests start their own instances of the server.
+      apache2 apache2-utils tinyproxy)
+# Services that apache2 and tinyproxy install; the tests start their own instances.
 apache_services=(apache2 apache-htcacheclean)
+tinyproxy_services=(tinyproxy)
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -41,10 +42,11 @@ apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 
 # Stopped and disabled for good, whatever the init system: with systemd, through
-# systemctl; otherwise through the System V links. Only when this run installed
-# apache2: a server the machine's owner set up earlier is left alone.
+# systemctl; otherwise through the System V links. Only for the packages this run
+# installed: a server the machine's owner set up earlier is left alone.
 services=()
 [[ " ${missing[*]} " == *" apache2 "* ]] && services=("${apache_services[@]}")
+[[ " ${missing[*]} " == *" tinyproxy "* ]] && services+=("${tinyproxy_services[@]}")
 for s in "${services[@]}"; do
   [ -e "/etc/init.d/$s" ] || [ -e "/lib/systemd/system/$s.service" ] || continue
   if [ -d /run/systemd/system ]; then

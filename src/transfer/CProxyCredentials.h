@@ -41,6 +41,8 @@ public:
     // the proxy: the user is asked again. The network library does not
     // always ask a second time within the same request.
     void proxyRefused();
+    // Whether stored credentials were offered since the last refusal.
+    bool hasOffered() const { return !m_Offered.isEmpty(); }
 
 signals:
     void doProxyAuthenticationRequired(QNetworkProxy proxy, QString realm);
