@@ -1,0 +1,97 @@
+#include "QmApacheDav.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const char kModules[] = "/usr/lib/apache2/modules";
+
+bool chownTree(const QString& path, uid_t uid, gid_t gid)
+{
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(uid).arg(gid), path});
+    return chown.waitForFinished(kQmWaitTimeoutMs) && chown.exitCode() == 0;
+}
+
+} // namespace
+
+bool QmApacheDav::isInstalled()
+{
+    return !QmServerProcess::find(QStringLiteral("apache2")).isEmpty()
+        && QFile::exists(QLatin1String(kModules) + QStringLiteral("/mod_dav_fs.so"))
+        && !QmServerProcess::find(QStringLiteral("htpasswd")).isEmpty();
+}
+
+QString QmApacheDav::davUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/dav/").arg(m_Port);
+}
+
+QString QmApacheDav::errorLog() const
+{
+    return QString::fromUtf8(qmReadFile(m_Dir.filePath(QStringLiteral("error.log"))));
+}
+
+bool QmApacheDav::start(const QString& user, const QString& password)
+{
+    m_Port = QmServerProcess::freePort();
+    if (m_Port == 0)
+        return false;
+    const QString base = m_Dir.path();
+    const QString www = root();
+    const QString locks = m_Dir.filePath(QStringLiteral("locks"));
+    QDir().mkpath(www);
+    QDir().mkpath(locks);
+    const QByteArray modules = kModules;
+    QByteArray config = "ServerRoot \"" + base.toUtf8() + "\"\n"
+        "Listen 127.0.0.1:" + QByteArray::number(m_Port) + "\n"
+        "ServerName 127.0.0.1\n"
+        "PidFile \"" + base.toUtf8() + "/httpd.pid\"\n"
+        "ErrorLog \"" + base.toUtf8() + "/error.log\"\n"
+        "LogLevel warn\n";
+    for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic", "authz_user",
+             "dav", "dav_fs"})
+        config += "LoadModule " + QByteArray(module) + "_module " + modules + "/mod_" + module + ".so\n";
+    const bool root = ::geteuid() == 0;
+    if (root)
+        config += "User www-data\nGroup www-data\n";
+    config += "DavLockDB \"" + locks.toUtf8() + "/DavLock\"\n"
+        "DocumentRoot \"" + www.toUtf8() + "\"\n"
+        "Alias /dav/ \"" + www.toUtf8() + "/\"\n"
+        "<Directory \"" + www.toUtf8() + "\">\n"
+        "  Dav On\n";
+    if (!user.isEmpty()) {
+        const QString users = m_Dir.filePath(QStringLiteral("htpasswd"));
+        QProcess htpasswd;
+        htpasswd.start(QmServerProcess::find(QStringLiteral("htpasswd")),
+            {QStringLiteral("-b"), QStringLiteral("-c"), QStringLiteral("-B"), users, user, password});
+        if (!htpasswd.waitForFinished(kQmWaitTimeoutMs) || htpasswd.exitCode() != 0)
+            return false;
+        ::chmod(QFile::encodeName(users).constData(), 0644);
+        config += "  AuthType Basic\n  AuthName \"dav\"\n  AuthUserFile \"" + users.toUtf8() + "\"\n"
+                  "  Require valid-user\n";
+    } else {
+        config += "  Require all granted\n";
+    }
+    config += "</Directory>\n";
+    if (!config.contains("mod_alias"))
+        config.prepend("LoadModule alias_module " + modules + "/mod_alias.so\n");
+    const QString path = m_Dir.filePath(QStringLiteral("httpd.conf"));
+    if (!qmWriteFile(path, config))
+        return false;
+    ::chmod(QFile::encodeName(base).constData(), 0755);
+    if (root) {
+        const passwd* account = ::getpwnam("www-data");
+        if (!account || !chownTree(www, account->pw_uid, account->pw_gid)
+            || !chownTree(locks, account->pw_uid, account->pw_gid))
+            return false;
+    }
+    return m_Process.start(QmServerProcess::find(QStringLiteral("apache2")),
+        {QStringLiteral("-X"), QStringLiteral("-d"), base, QStringLiteral("-f"), path}, m_Port);
+}
