@@ -98,7 +98,11 @@ void CProxyTest::startTest(const CIniFileSettings::ProxyConfig& settings)
             return;
         }
     }
-    m_Protocol->setProxyConfiguration(settings.mode, settings.proxy, settings.pacFile);
+    // The system's configuration is tested with the proxy it names now.
+    const QNetworkProxy proxy = settings.mode == CIniFileSettings::EFindProxy
+        ? CNetworkSettings::instance()->findSystemProxy()
+        : settings.proxy;
+    m_Protocol->setProxyConfiguration(settings.mode, proxy, settings.pacFile);
     url.setRequestId();
     m_PingRunning = true;
     m_Protocol->download(url, CHTTPImpl::CDownloadRange(), 0);

@@ -78,6 +78,9 @@ class QmProxySettingsScope
 public:
     QmProxySettingsScope()
     {
+        // The tests set the system's proxy themselves.
+        qunsetenv("http_proxy");
+        qunsetenv("no_proxy");
         settings()->withSettingsStore([this](ISettingsStore* store) {
             if (!store)
                 return;

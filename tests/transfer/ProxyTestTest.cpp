@@ -141,7 +141,11 @@ TEST_F(ProxyTestTest, ThroughTinyproxyManuallyAndByScript)
     const QByteArray script = "function FindProxyForURL(u, h) { return 'PROXY 127.0.0.1:"
         + QByteArray::number(proxy.port()) + "'; }";
     server.script(QStringLiteral("/proxy.pac"), QmScriptedHttpServer::reply(200, script));
+    // The system's proxy comes from the environment.
+    qputenv("http_proxy", "http://127.0.0.1:" + QByteArray::number(proxy.port()));
+    qunsetenv("no_proxy");
     const CIniFileSettings::ProxyConfig configs[] = {
+        qmProxyConfig(CIniFileSettings::EFindProxy),
         manual(proxy.port()),
         pac(server.baseUrl() + QStringLiteral("/proxy.pac")),
         pac(QStringLiteral("file://") + writePac(QStringLiteral("local.pac"), script)),
