@@ -78,7 +78,7 @@ TEST_F(RegServerRepliesTest, ResultCodesGivePhrasesAndTheirChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SCOPED_TRACE(c.argument);
-        CRegServer server;
+        RegServerForgotten server;
         registerLogin(server);
         KXPhrase phrase;
         EXPECT_EQ(server.resultToPhrase(c.code, QString::fromUtf8(c.argument), &phrase, c.passwordFlag), c.code);
