@@ -145,6 +145,8 @@ public:
     int checkIfRegistrationActivated(KXPhrase* phrase);
     // Asks for another activation e-mail.
     bool requestActivationEmail(int* result);
+    // The network state's answer whether the registration server is reachable.
+    static bool checkRegServerOnline(const QString& regServerName);
 
     // ---- Start-up and poller services
     // Opens the process's key store (once); a failure is logged and the

@@ -11,6 +11,7 @@
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
+#include "core/CNetworkState.h"
 
 
 bool CRegServer::preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, KXPhrase* phrase)
@@ -227,4 +228,9 @@ bool CRegServer::requestActivationEmail(int* result)
     if (result)
         *result = 0;
     return true;
+}
+
+bool CRegServer::checkRegServerOnline(const QString& regServerName)
+{
+    return CNetworkState::instance()->checkRegServer(regServerName, false);
 }
