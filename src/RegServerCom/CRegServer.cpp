@@ -7,6 +7,8 @@
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
 #include "RegServerCom/ILoginStatusListener.h"
+#include "RegServerCom/CRegistration.h"
+#include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "RegServerCom/CPublicUserData.h"
@@ -139,14 +141,6 @@ void CRegServer::markDeviceWipedOut()
     task(eWipeOutTask).request(QStringLiteral("wipe-out %1").arg(getRegistrationID()));
     if (saveGuarded([this] { setDeviceWipedOut(true); }))
         notifyLoginStatusChanged();
-}
-
-bool CRegServer::removeRegistration()
-{
-    // The server conversation comes with the account operations; until then
-    // giving up the registration is local only.
-    LOG_INFO << "Registration" << getRegistrationID() << "given up locally";
-    return true;
 }
 
 bool CRegServer::resetDeviceRegistration(bool defaultToLogin)
@@ -304,9 +298,33 @@ bool CRegServer::setProfilePicture(const QByteArray& image)
     return false;
 }
 
+bool CRegServer::getMyCloudServer(bool force)
+{
+    const QString title = cloudServerTitle();
+    if (QSharedPointer<CServer> existing = spaceManager()->findServerByName(title)) {
+        existing->unlock();
+        if (!force)
+            return true;
+    }
+    if (!hasDeviceAndPassword()) {
+        LOG_CRITICAL << "Cannot get KX cloud server, no device";
+        return false;
+    }
+    CRegistration registration;
+    registration.setRegServerOfLogin(this);
+    int code = 0;
+    const QByteArray depot = registration.getRepository(&code);
+    if (depot.isEmpty()) {
+        LOG_CRITICAL << "Cannot get KX cloud server" << getDeviceID() << code;
+        return false;
+    }
+    bool isNew = false;
+    return spaceManager()->importServerFromData(depot, true, title, true, true, isNew);
+}
+
 QString CRegServer::cloudServerTitle() const
 {
-    return QCoreApplication::translate("CRegServer", "%1's Quillmere Server").arg(getVisibleUserName());
+    return QCoreApplication::translate("CRegServer", "%1's Quillmere Server").arg(getDisplayName(false));
 }
 
 namespace {

@@ -6,11 +6,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "RegServerCom/CRegServerTaskStandIn.h"
 #include "RegServerCom/CRegistrationData.h"
 
+class CPublicUserData;
 class CXMLReader;
+class XRGMCache;
 
 // The registration-server client: the registration data, the login status
 // derived from the login record, the guarded changes of its state flags and
@@ -76,6 +79,103 @@ public:
     static QString md5Password(const QString& password);
     static QByteArray sha256Password(const QString& password);
 
+    // ---- Account data and passwords
+    // The rules a user name, a password, its confirmation and a temporary
+    // password must meet before anything is sent; a refusal sets the phrase.
+    static bool validateUserName(const QString& userName, KXPhrase* phrase);
+    static bool validatePassword(const QString& password, KXPhrase* phrase, bool strict);
+    static bool validatePasswordConfirmation(const QString& confirmation, const QString& password, KXPhrase* phrase);
+    static bool validateTemporaryPassword(const QString& temporaryPassword, KXPhrase* phrase);
+    // Checks the password of the registered user: against the stored hash
+    // once the server has accepted it, otherwise with the server; a refused
+    // password keeps the stored hashes.
+    int checkIfPasswordCorrect(const QString& userName, const QString& password, const QString& md5Hash,
+                               KXPhrase* phrase, bool passwordFlag);
+    // The logged-in user's password, checked locally.
+    bool checkLocalPassword(const QString& userName, const QString& password) const;
+    // Applies the account data the server holds for this device ("getinfo").
+    int getRegistrationInfo();
+    // Sends the user's public data, with the profile picture when asked.
+    int sendUserInfo(const QString& language, bool withPicture, const CPublicUserData& publicData);
+    // Removes a device registration from its server and its key from the key
+    // store; true when it is gone or was never registered.
+    bool removeRegistration(CRegistrationData* registrationData);
+
+    // The capability that asks the registration server for the newsletter.
+    static constexpr int kNewsletterCapabilityBit = 4;
+    // Longest server values the login record takes; longer ones are refused.
+    static constexpr int kMaxServerValue = 4 * 1024;
+    static constexpr int kMaxServerClientSettings = 64 * 1024;
+
+    // ---- Login
+    // Whether the named registration server is listed (the list is fetched
+    // once when needed).
+    bool checkRegServerKnown(const QString& regServerName, KXPhrase* phrase);
+    // Logs in on the login record's server and distributor.
+    int loginUser(const QString& userName, const QString& password, const QString& temporaryPassword,
+                  QString* webAddress, KXPhrase* phrase, QStringList* candidates);
+    // Logs a user in: a user registered here checks or renews the password;
+    // anyone else connects this device, by e-mail address when the server
+    // knows no such user, following one redirect to the user's own server.
+    // Candidates receives the users of an ambiguous e-mail address.
+    int login(const QString& regServerName, const QString& distributor, const QString& userName,
+              const QString& authServiceCookie, const QString& password, const QString& md5Hash,
+              const QString& shadowKey, const QString& temporaryPassword, bool authServiceLogin, QString* webAddress,
+              KXPhrase* phrase, QStringList* candidates);
+    // Logs in for an external authentication service with its token.
+    int loginWithAuthToken(const QString& regServerName, const QString& distributor,
+                           const QString& authServiceCookie, const QString& authToken, const QString& password,
+                           QString* webAddress, KXPhrase* phrase);
+    // The users of an e-mail address (-1011 with them); a name that is no
+    // e-mail address gives the code back unchanged.
+    int lookupUsersByEmail(int code, const QString& name, KXPhrase* phrase, QStringList* users);
+
+    // ---- Pre-login, registration and activation
+    // Turns a provider code into a distributor with its client settings on
+    // the server that knows it.
+    bool preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, KXPhrase* phrase);
+    // Registers a new user with this device (not yet activated).
+    int registerUser(const QString& userName, const QString& password, const QString& email, const QString& canvass,
+                     QString* webAddress, KXPhrase* phrase);
+    // Asks the user's server to send a temporary password by e-mail.
+    int requestTemporaryPassword(const QString& userName, QString* webAddress, KXPhrase* phrase,
+                                 QStringList* candidates);
+    // Asks the server whether the registration is activated; on success the
+    // account data and the depot record follow.
+    int checkIfRegistrationActivated(KXPhrase* phrase);
+    // Asks for another activation e-mail.
+    bool requestActivationEmail(int* result);
+    // The network state's answer whether the registration server is reachable.
+    static bool checkRegServerOnline(const QString& regServerName);
+
+    // ---- Start-up and poller services
+    // Opens the process's key store (once); a failure is logged and the
+    // start-up goes on. Tests give a key store of their own.
+    static bool initXRGM(XRGMCache* keyStore = nullptr);
+    // The stored messages for the poller, never during a login operation.
+    QString getMessage(const QString& distributor, const QString& media, const QString& platform,
+                       qint64 lastMessageId, int* result);
+
+    // ---- Web pages of the registration service
+    enum EWebPage {
+        ePageForum = 1,
+        ePageTutorials = 2,
+        ePageFaq = 3,
+        ePageLogin = 5,
+        ePageInviteUser = 6,
+        ePageRegister = 8,
+        ePageLostPassword = 9,
+        ePageChangeEmail = 10,
+        ePageDownload = 11,
+        ePageProviderInfo = 12,
+        ePageHelp = 13
+    };
+    // The address of a page with the client's language, distributor and
+    // platform; empty texts and zero sizes are not given (the login record's
+    // server, distributor and cookie stand in).
+    QString getWebPageUrl(int page, int width, int height, const QString& regServerName, const QString& distributor,
+                          const QString& cookie) const;
+
     // Makes the start-up object re-evaluate the login.
     void notifyLoginStatusChanged();
     // How often the status was notified while no listener was registered.
@@ -112,7 +212,11 @@ public:
     bool updateProfile(const CUserProfile& profile);
     // Stores a new profile picture; an empty image removes it.
     bool setProfilePicture(const QByteArray& image);
+    // The title of the user's own hosting-server record (the depot).
     QString cloudServerTitle() const;
+    // Makes sure the record of the user's depot exists; with force it is
+    // fetched again and updated even when it exists.
+    bool getMyCloudServer(bool force);
 
     // The key repository's saved state, kept as it was stored.
     QByteArray storedRegRepoData() const;
@@ -131,11 +235,25 @@ signals:
 protected:
     QByteArray regRepoData() const override { return storedRegRepoData(); }
     // Tells the registration server that this registration is given up.
-    virtual bool removeRegistration();
+    virtual bool removeRegistration() { return removeRegistration(this); }
+    // Held for the whole of every login, registration and password
+    // operation, so that only one of them talks to the server at a time.
+    QMutex m_LoginMutex;
 
 private:
     // Saves a change of the record in one transaction; true when committed.
     bool saveGuarded(const std::function<void()>& change);
+    // The part of a login that works on the registration stored here: true
+    // when it has handled the login (with the result), false when the device
+    // must connect.
+    bool loginWithLocalRegistration(QString& userName, const QString& password, const QString& md5Hash,
+                                    const QString& shadowKey, const QString& temporaryPassword, bool authServiceLogin,
+                                    QString* webAddress, KXPhrase* phrase, int* result);
+    int setPasswordWithTemporaryPassword(const QString& userName, const QString& newPassword,
+                                         const QString& temporaryPassword, KXPhrase* phrase, bool passwordFlag);
+    static void setPhrase(KXPhrase* phrase, int id, const QString& argument = QString());
+    // Whether a server value for the login record is within its limit.
+    static bool acceptServerValue(const char* element, const QString& value);
 
     std::unique_ptr<CRegServerTaskStandIn> m_Tasks[eTaskCount];
     std::atomic<int> m_UnheardStatusChanges{0};
@@ -146,4 +264,7 @@ private:
 };
 
 CRegServer* regServer();
+// The device name proposed at registration and login: the host name, or on a
+// portable installation the serial number of the volume it runs from.
+QString getDefaultDeviceName();
 bool regServerExists();

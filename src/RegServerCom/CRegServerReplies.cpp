@@ -45,14 +45,13 @@ bool isHostServerCode(int code)
     return false;
 }
 
-void setPhrase(KXPhrase* phrase, int id, const QString& argument = QString())
-{
-    if (!phrase)
-        return;
-    *phrase = KXPhrase(id, argument);
-}
-
 } // namespace
+
+void CRegServer::setPhrase(KXPhrase* phrase, int id, const QString& argument)
+{
+    if (phrase)
+        *phrase = KXPhrase(id, argument);
+}
 
 QString CRegServer::md5Password(const QString& password)
 {
@@ -156,6 +155,12 @@ int CRegServer::handleRegistrationReply(const QString& reply, const QString& reg
         return resultToPhrase(status, userName, phrase, false);
     }
 
+    for (const char* element : {"distributor", "authenticationcode", "shadowkey", "userid", "deviceid"}) {
+        if (!acceptServerValue(element, reader.getString(QLatin1String(element)))) {
+            setPhrase(phrase, 73);
+            return -1006;
+        }
+    }
     QString replyDistributor = reader.getString(QStringLiteral("distributor"));
     if (replyDistributor.isEmpty())
         replyDistributor = distributor;

@@ -14,8 +14,17 @@
 #include "IniFile/CDistributorFile.h"
 #include "QmTestDatabase.h"
 #include "RegServerCom/CAccountTasks.h"
+#include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CScriptedRegServerCommands.h"
 #include "cryptography/CStaticMasterCrypter.h"
+
+// A client whose registration server has forgotten the device already, so
+// that giving the registration up needs no server conversation.
+class RegServerForgotten : public CRegServer
+{
+protected:
+    bool removeRegistration() override { return true; }
+};
 
 class AccountTest : public SettingsTestBase
 {

@@ -215,7 +215,7 @@ TEST_F(RegServerClientTest, ResetDeviceRegistration)
 {
     {
         SCOPED_TRACE("registered: the device and user are forgotten");
-        CRegServer server;
+        RegServerForgotten server;
         registerLogin(server);
         m_Listener.calls = 0;
         EXPECT_TRUE(server.resetDeviceRegistration(true));

@@ -78,7 +78,7 @@ TEST_F(RegServerRepliesTest, ResultCodesGivePhrasesAndTheirChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SCOPED_TRACE(c.argument);
-        CRegServer server;
+        RegServerForgotten server;
         registerLogin(server);
         KXPhrase phrase;
         EXPECT_EQ(server.resultToPhrase(c.code, QString::fromUtf8(c.argument), &phrase, c.passwordFlag), c.code);
@@ -128,6 +128,22 @@ TEST_F(RegServerRepliesTest, FaultyRepliesAreRefused)
         EXPECT_EQ(phrase.id, c.phrase);
         EXPECT_EQ(server.getRegistrationID(), 0u);
         EXPECT_TRUE(server.getUserName().isEmpty());
+    }
+}
+
+TEST_F(RegServerRepliesTest, OversizedAccountValuesAreRefused)
+{
+    const QByteArray big(4 * 1024 + 1, 'x');
+    for (const char* element : {"authenticationcode", "shadowkey", "distributor"}) {
+        SCOPED_TRACE(element);
+        CRegServer server;
+        KXPhrase phrase;
+        const QByteArray text = QByteArray("<reply><status>0</status><userid>5</userid><deviceid>6</deviceid><")
+            + element + ">" + big + "</" + element + "></reply>";
+        EXPECT_EQ(reply(server, QString::fromUtf8(text), &phrase), -1006);
+        EXPECT_EQ(phrase.id, 73);
+        EXPECT_EQ(server.getRegistrationID(), 0u);
+        EXPECT_EQ(server.getDeviceID(), 0u);
     }
 }
 

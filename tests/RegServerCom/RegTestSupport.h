@@ -128,6 +128,15 @@ protected:
         return found;
     }
 
+    // The commands sent to the service page, in order.
+    QStringList sentCommands(QmRegTestServer* server = nullptr) const
+    {
+        QStringList commands;
+        for (const auto& request : commandRequests(server))
+            commands.append(request.command);
+        return commands;
+    }
+
     // What follows the authorization block of a request.
     static QString bodyOf(const QmRegTestServer::Request& request)
     {

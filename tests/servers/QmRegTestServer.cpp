@@ -120,21 +120,57 @@ QByteArray QmRegTestServer::listGroup() const
         + "\n";
 }
 
+QmRegTestServer::Account& QmRegTestServer::account(const QString& userName)
+{
+    Account& found = m_Accounts[userName.toLower()];
+    found.userName = userName;
+    if (found.userId == 0)
+        found.userId = m_NextUserId++;
+    return found;
+}
+
 void QmRegTestServer::addAccount(const QString& userName, const QString& email)
 {
     QMutexLocker locker(&m_Mutex);
-    Account& account = m_Accounts[userName.toLower()];
-    account.userName = userName;
-    account.email = email;
+    account(userName).email = email;
+}
+
+void QmRegTestServer::setAccountPassword(const QString& userName, const QString& md5Password)
+{
+    QMutexLocker locker(&m_Mutex);
+    account(userName).md5Password = md5Password;
+}
+
+void QmRegTestServer::setAccountHome(const QString& userName, const QString& regServerName)
+{
+    QMutexLocker locker(&m_Mutex);
+    account(userName).home = regServerName;
+}
+
+QByteArray QmRegTestServer::connectAnswer(const QByteArray& plain)
+{
+    const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0));
+    if (!m_Accounts.contains(user.toLower()))
+        return regTestDocument("<status>-2</status>");
+    Account& found = account(m_Accounts.value(user.toLower()).userName);
+    if (!found.home.isEmpty())
+        return regTestDocument("<status>-13</status>" + regTestElement("servername", regTestEscaped(found.home)));
+    const QString md5 = QString::fromUtf8(regTestAll(plain, "md5password").value(0));
+    if (!found.md5Password.isEmpty() && md5.compare(found.md5Password, Qt::CaseInsensitive) != 0)
+        return regTestDocument("<status>-3</status>");
+    const quint64 device = m_NextDeviceId++;
+    found.devices.append(device);
+    return regTestDocument("<status>0</status>" + regTestElement("userid", QByteArray::number(found.userId))
+                           + regTestElement("deviceid", QByteArray::number(device))
+                           + regTestElement("authenticationcode", "auth-" + regTestEscaped(found.userName))
+                           + regTestElement("shadowkey", "shadow-" + regTestEscaped(found.userName)));
 }
 
 void QmRegTestServer::addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1,
                                 const QByteArray& key2)
 {
     QMutexLocker locker(&m_Mutex);
-    Account& account = m_Accounts[userName.toLower()];
-    account.userName = userName;
-    account.devices.append(deviceId);
+    account(userName).devices.append(deviceId);
     if (!key1.isEmpty() || !key2.isEmpty())
         m_DeviceKeys.insert(deviceId, qMakePair(key1, key2));
 }
@@ -360,6 +396,15 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         return hostingAnswer(request);
     const QByteArray authorization = regTestAll(plain, "authorization").value(0);
     const quint64 requester = regTestAll(authorization, "deviceid").value(0).toULongLong();
+    if (command == QLatin1String("connect"))
+        return connectAnswer(plain);
+    if (command == QLatin1String("register")) {
+        const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0));
+        if (m_Accounts.contains(user.toLower()))
+            return regTestDocument("<status>-1</status>");
+        account(user).email = QString::fromUtf8(regTestAll(plain, "email").value(0));
+        return connectAnswer(plain);
+    }
     if (command == QLatin1String("getdeviceid")) {
         const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0)).toLower();
         const quint64 first = m_Accounts.value(user).devices.value(0);

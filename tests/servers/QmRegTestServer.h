@@ -87,6 +87,10 @@ public:
     void addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1 = QByteArray(),
                    const QByteArray& key2 = QByteArray());
     QList<Message> queue(quint64 deviceId) const;
+    // "connect" of the user then needs this MD5 password hash (-3 otherwise).
+    void setAccountPassword(const QString& userName, const QString& md5Password);
+    // The user is registered on the named other server: "connect" answers -13.
+    void setAccountHome(const QString& userName, const QString& regServerName);
 
     // ---- Control
     void setFault(EFault fault, int count = 1, int delayMs = 0);
@@ -131,7 +135,14 @@ private:
         QString userName;
         QString email;
         QList<quint64> devices;
+        quint64 userId = 0;
+        QString md5Password; // empty: any
+        QString home; // another server's name: the user is not here
     };
+    Account& account(const QString& userName); // under the mutex
+    QByteArray connectAnswer(const QByteArray& plain);
+    quint64 m_NextUserId = 100;
+    quint64 m_NextDeviceId = 9000;
     QMap<QString, Account> m_Accounts; // by lower-case user name
     QMap<quint64, QPair<QByteArray, QByteArray>> m_DeviceKeys;
     QMap<quint64, QList<Message>> m_Queues;

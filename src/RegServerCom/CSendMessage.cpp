@@ -1,0 +1,40 @@
+#include "CSendMessage.h"
+
+#include <QDateTime>
+
+#include "CGlobal.h"
+#include "RegServerCom/CRegServer.h"
+#include "db/CDBAPI.h"
+
+QString CSendMessage::receiversText(const QStringList& receivers)
+{
+    return QLatin1String(kReceiversPrefix) + receivers.join(QLatin1String(kReceiverSeparator));
+}
+
+bool CSendMessage::sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject, const QString& text,
+                               const QStringList& receivers)
+{
+    if (subject.isEmpty()) {
+        kxPrintAssert("!subject.isEmpty()", __FILE__, __LINE__);
+        return false;
+    }
+    if (text.isEmpty()) {
+        kxPrintAssert("!message.isEmpty()", __FILE__, __LINE__);
+        return false;
+    }
+    // A receiver holding the separator would reach other addresses than the
+    // one the user chose.
+    for (const QString& receiver : receivers) {
+        if (receiver.contains(QLatin1String(kReceiverSeparator))) {
+            LOG_CRITICAL << "Refused notification receiver:" << receiver.left(256);
+            return false;
+        }
+    }
+    CRegServer* client = regServer();
+    if (!CDBAPI().insertNotificationMessage(client->getRegistrationID(), spaceID, fileID, versionID,
+                                            QDateTime::currentDateTimeUtc(), subject, text,
+                                            receiversText(receivers)))
+        return false;
+    client->task(CRegServer::eSendMessageTask).scheduleAsap(0);
+    return true;
+}
