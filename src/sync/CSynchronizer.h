@@ -72,6 +72,9 @@ public:
     // Withdraws the active publications of the version the current
     // delete-version event removes; with queueOnServer on the server too.
     bool deletePublishedVersion(bool queueOnServer, CDBVersion& version);
+    // Asks for the version's content at once when the file is to be
+    // available offline and the content is in no local cache.
+    bool checkAndHandleDownloadOfflineAvailableVersion(const CDBFile& file, const CDBVersion& version);
 
 private:
     // Handlers, one per supported event type.
@@ -109,6 +112,10 @@ private:
     bool forcedFoldersAnnounced() const;
     // Runs the transfer-delete task after the current transaction, or now.
     void scheduleTransferDelete();
+    // The file row a create-version event describes (a new file).
+    bool fileFromEvent(CDBFile& file);
+    // The local ID of a device global ID of the current event (0 when empty).
+    quint32 deviceOfEvent(CEvent::Key key);
 
     QByteArray m_EventGroupGlobalID;
     bool m_ScheduleOfflineTask = false;

@@ -2,7 +2,6 @@
 
 // Handlers whose work comes with later parts of the synchronizer; until then
 // their events stay queued with Error.
-bool CSynchronizer::processCreateFileVersion() { return notHandledYet("processCreateFileVersion"); }
 bool CSynchronizer::processMoveFile() { return notHandledYet("processMoveFile"); }
 bool CSynchronizer::processDeleteFileVersion() { return notHandledYet("processDeleteFileVersion"); }
 bool CSynchronizer::processSetCurrentFileVersion() { return notHandledYet("processSetCurrentFileVersion"); }

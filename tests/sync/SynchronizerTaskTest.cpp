@@ -352,8 +352,13 @@ TEST_F(SynchronizerTaskTest, TheDelayedTaskSleepsWithoutGroups)
 TEST_F(SynchronizerTaskTest, TheDelayedTaskReplaysGroupByGroup)
 {
     const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(m_Space);
-    // Group 1: an event whose handler fails (the file version is not applied here).
-    CEvent failing = peerEvent(CEvent::ET_CreateFileVersion, QStringLiteral("/"), QStringLiteral("f"));
+    // Group 1: a version of a file whose current version row is missing: its
+    // handler fails.
+    quint32 broken = 0;
+    ASSERT_TRUE(CDBAPI().insertFile(spaceID(), 1, 0, 0, 1, QStringLiteral("/"), QStringLiteral("f"), "F9",
+                                    1600000000000.0, 0.0, 0, 0x4, 0, 0x6644, &broken));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(broken, 999999));
+    CEvent failing = peerEvent(CEvent::ET_NewFileVersion, QStringLiteral("/"), QStringLiteral("f"));
     failing.setByteArray(Key::AK_FileGlobalID, "F9");
     failing.setByteArray(Key::AK_VersionGlobalID, "V9");
     failing.header.setEventID(queueIn(failing));
