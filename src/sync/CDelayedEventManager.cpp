@@ -1,6 +1,9 @@
 #include "sync/CDelayedEventManager.h"
 
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QWeakPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -140,11 +143,14 @@ public:
     CDelayedEventManagerPrivate(CDelayedEventManager* owner, CSpace* space)
         : q(owner)
         , m_Space(space)
+        , m_SpaceID(space ? space->getSpaceID() : 0)
     { }
 
     CDelayedEventManager* q;
     int m_NextGroupID = 1;
     CSpace* m_Space;
+    // Kept apart: the manager may outlive the Space object it was made for.
+    const quint32 m_SpaceID;
     QHash<QByteArray, GlobalIDGroup> m_GlobalIDGroups;
     QHash<PathKey, PathGroup> m_PathGroups;
     QHash<PathKey, DelayInfo> m_DelayInfos;
@@ -499,9 +505,48 @@ CDelayedEventManager::CDelayedEventManager(CSpace* space)
 CDelayedEventManager::~CDelayedEventManager()
 {
     if (d->m_Space)
-        emit fileAllUndelayed(d->m_Space->getSpaceID(), FDT_Delayed);
+        emit fileAllUndelayed(d->m_SpaceID, FDT_Delayed);
     else
         kxPrintAssert("m_Space", __FILE__, __LINE__);
+}
+
+namespace {
+struct SpaceManagerEntry
+{
+    QWeakPointer<CSpace> space;
+    QSharedPointer<CDelayedEventManager> manager;
+};
+QMutex g_DelayedManagersMutex;
+QHash<quint32, SpaceManagerEntry>& delayedManagers()
+{
+    static QHash<quint32, SpaceManagerEntry> s_Managers;
+    return s_Managers;
+}
+} // namespace
+
+QSharedPointer<CDelayedEventManager> CDelayedEventManager::ofSpace(const QSharedPointer<CSpace>& space)
+{
+    if (!space) {
+        kxPrintAssert("space", __FILE__, __LINE__);
+        return {};
+    }
+    QSharedPointer<CDelayedEventManager> stale;
+    QSharedPointer<CDelayedEventManager> made;
+    {
+        QMutexLocker locker(&g_DelayedManagersMutex);
+        SpaceManagerEntry& entry = delayedManagers()[space->getSpaceID()];
+        if (entry.manager && entry.space.toStrongRef() == space)
+            return entry.manager;
+        stale = entry.manager;
+        made.reset(new CDelayedEventManager(space.data()));
+        entry.space = space;
+        entry.manager = made;
+    }
+    // Outside the registry's mutex: initialize takes the database lock.
+    if (!made->initialize())
+        LOG_CRITICAL << "CDelayedEventManager::ofSpace" << "parked events of the Space could not return"
+                     << space->getSpaceID();
+    return made;
 }
 
 bool CDelayedEventManager::hasToBeDelayed(const CEvent& event)

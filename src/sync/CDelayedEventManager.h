@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QObject>
 #include <QRecursiveMutex>
+#include <QSharedPointer>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,11 @@ public:
 
     explicit CDelayedEventManager(CSpace* space);
     ~CDelayedEventManager() override;
+
+    // The manager of a Space object, made on its first use: that is the
+    // Space's start, so its parked events first return to tbl_eventin. A new
+    // Space object of the same ID gets a new manager.
+    static QSharedPointer<CDelayedEventManager> ofSpace(const QSharedPointer<CSpace>& space);
 
     // Each takes the event with AK_EventID set by the calling task.
     bool hasToBeDelayed(const CEvent& event);

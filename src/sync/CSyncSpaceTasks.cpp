@@ -1,12 +1,16 @@
 #include "sync/CSyncSpaceTasks.h"
 
 #include "core/CSpace.h"
+#include "sync/CDelayedSynchronizerTask.h"
 #include "sync/CScannerTask.h"
+#include "sync/CSynchronizerTask.h"
 
 CSpaceTask* CSyncSpaceTasks::createSpaceTask(int slot, CSpace& space)
 {
     switch (slot) {
     case CSpace::TS_Scanner: return new CScannerTask(space.getSpaceID());
+    case CSpace::TS_Synchronizer: return new CSynchronizerTask(space.getSpaceID());
+    case CSpace::TS_DelayedSynchronizer: return new CDelayedSynchronizerTask(space.getSpaceID());
     default: return nullptr;
     }
 }

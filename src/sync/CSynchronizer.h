@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include "sync/CFSDBOperations.h"
+#include "db/CDBVersion.h"
 
 class CSpace;
 class CSpaceTask;
@@ -34,6 +35,47 @@ public:
     // Whether the offline-availability task must run after this run.
     bool scheduleOfflineTask() const { return m_ScheduleOfflineTask; }
 
+    // ---- Folders --------------------------------------------------------------
+    // Makes every folder above entry exist as a visible row in the entry's
+    // trash state, top-down, each in its own transaction and announced when
+    // the Space and the member allow it; hands the parent's Virtual,
+    // OfflineAvailable and InvalidPathName down to the record (not stored).
+    // Skip for an entry in the Space root; Abort when the run must stop.
+    bool forcePath(CDBFile& entry);
+    // Gives target's place its folder row (new, revived or reused), checks
+    // name conflicts and announces it; target then carries the row's ID.
+    bool createDirectory(CDBFile& target);
+    // The row work of createDirectory.
+    bool createOrUpdateOrReuseDirectory(CDBFile& target);
+    // Writes the outcome of a move of one entry whose file or folder has
+    // already been dealt with, then re-checks name conflicts at both places,
+    // removes the emptied former parents and forwards a user's move.
+    bool moveFileOrDir(CDBFile& source, CDBFile& target, const QString& deletePath, int deleteCount,
+                       bool sourceTrashed);
+
+    // ---- Versions -------------------------------------------------------------
+    // Marks two lines of editing that met: a version whose parent is not the
+    // file's current version makes both Conflicted and the file
+    // VersionConflict; a version made from a marked current version takes
+    // the mark over.
+    bool checkAndHandleVersionConflicts(CDBFile& file, CDBVersion& version, CDBVersion& parent, CDBVersion& current);
+    bool setVersionConflict(CDBVersion& version, bool conflicted);
+    bool setFileConflict(CDBFile& file);
+    // Deletes (locally, announced by a queued event each) the oldest numbered
+    // versions of the file beyond the Space's version limit.
+    bool checkAndHandleDeleteVersionsByVersionLimit(CDBFile& file);
+    // The same for every file of the Space over the limit.
+    bool checkAndHandleDeleteVersionsByVersionLimit();
+    // Queues the removal of a deleted version's content on the server once
+    // no live version of any Space uses it, and drops it from the cache.
+    bool checkAndHandleDeleteBlobOnServer(CDBVersion& version);
+    // Withdraws the active publications of the version the current
+    // delete-version event removes; with queueOnServer on the server too.
+    bool deletePublishedVersion(bool queueOnServer, CDBVersion& version);
+    // Asks for the version's content at once when the file is to be
+    // available offline and the content is in no local cache.
+    bool checkAndHandleDownloadOfflineAvailableVersion(const CDBFile& file, const CDBVersion& version);
+
 private:
     // Handlers, one per supported event type.
     bool processCreateFileVersion();
@@ -55,6 +97,25 @@ private:
     // queued (Error) and the log says which.
     bool notHandledYet(const char* handler);
     bool dispatch();
+
+    // The folder record a create (or a move's target) event describes;
+    // false (Error) for a flag word that cannot be stored.
+    bool folderFromEvent(bool move, CDBFile& folder);
+    // One row for a place: the visible one of several, else the first. Two
+    // rows for one place are an old fault of the database that must not stop
+    // every later event of that place.
+    static CDBFile pickFolderRow(const QList<CDBFile>& rows, const QString& path, const QString& name);
+    // Queues the current event for the server when this device's user made
+    // it (GUI or API, a global type).
+    bool forwardUserEvent(quint32 fileID, const QString& path = QString(), const QString& name = QString());
+    // Whether forced folders are announced to the other devices.
+    bool forcedFoldersAnnounced() const;
+    // Runs the transfer-delete task after the current transaction, or now.
+    void scheduleTransferDelete();
+    // The file row a create-version event describes (a new file).
+    bool fileFromEvent(CDBFile& file);
+    // The local ID of a device global ID of the current event (0 when empty).
+    quint32 deviceOfEvent(CEvent::Key key);
 
     QByteArray m_EventGroupGlobalID;
     bool m_ScheduleOfflineTask = false;

@@ -2,14 +2,10 @@
 
 // Handlers whose work comes with later parts of the synchronizer; until then
 // their events stay queued with Error.
-bool CSynchronizer::processCreateFileVersion() { return notHandledYet("processCreateFileVersion"); }
 bool CSynchronizer::processMoveFile() { return notHandledYet("processMoveFile"); }
 bool CSynchronizer::processDeleteFileVersion() { return notHandledYet("processDeleteFileVersion"); }
 bool CSynchronizer::processSetCurrentFileVersion() { return notHandledYet("processSetCurrentFileVersion"); }
 bool CSynchronizer::processSetFileData() { return notHandledYet("processSetFileData"); }
-bool CSynchronizer::processCreateDirectory() { return notHandledYet("processCreateDirectory"); }
-bool CSynchronizer::processMoveDirectory() { return notHandledYet("processMoveDirectory"); }
-bool CSynchronizer::processDeleteDirectory() { return notHandledYet("processDeleteDirectory"); }
 bool CSynchronizer::processSetPublishData() { return notHandledYet("processSetPublishData"); }
 bool CSynchronizer::processSetCommentData() { return notHandledYet("processSetCommentData"); }
 bool CSynchronizer::processSetServerVersionCount() { return notHandledYet("processSetServerVersionCount"); }

@@ -1,0 +1,227 @@
+#include "sync/CSynchronizerTask.h"
+
+#include <QCoreApplication>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "core/CHistory.h"
+#include "core/CSpace.h"
+#include "core/CTaskCoordinator.h"
+#include "core/CTaskCoordinatorGuard.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+#include "db/CDBTransactionGuard.h"
+#include "events/CEvent.h"
+#include "sync/CDelayedEventManager.h"
+#include "sync/CGuiEventManager.h"
+#include "sync/CSynchronizer.h"
+
+namespace {
+constexpr int kSynchronizerTaskType = 23;
+} // namespace
+
+CSynchronizerTask::CSynchronizerTask(quint32 spaceID)
+    : CSynchronizerTask(spaceID, kSynchronizerTaskType, QStringLiteral("CSynchronizerTask"),
+                        QCoreApplication::translate("CSynchronizerTask", "Synchronizing"))
+{
+}
+
+CSynchronizerTask::CSynchronizerTask(quint32 spaceID, int typeCode, const QString& className,
+                                     const QString& description)
+    : CSpaceTask(typeCode, int(spaceID), className, description, kTimeLimitMs)
+{
+}
+
+CSynchronizerTask::~CSynchronizerTask() = default;
+
+QString CSynchronizerTask::eventOriginToString(quint32 origin)
+{
+    return CEventType::eventOriginToString(origin);
+}
+
+bool CSynchronizerTask::haveSpace(const QSharedPointer<CSpace>& space) const
+{
+    if (space)
+        return true;
+    kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
+    return false;
+}
+
+bool CSynchronizerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
+{
+    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
+        return false;
+    const QSharedPointer<CSpace> space = taskSpace();
+    return haveSpace(space) && space->canSync();
+}
+
+bool CSynchronizerTask::checkEvent(const CEvent& event) const
+{
+    const quint32 type = event.getEventType();
+    const QString typeName = CEvent::eventTypeToString(type);
+    if (!CEvent::isValidEventType(type)) {
+        LOG_CRITICAL << "invalid event" << typeName;
+        return false;
+    }
+    const quint32 origin = event.getUInt(CEventAttributeBase::AK_EventOrigin);
+    switch (type) {
+    case CEvent::ET_JoinSpace:
+    case CEvent::ET_LeaveSpace:
+    case CEvent::ET_KickUser:
+    case CEvent::ET_InviteUser:
+    case CEvent::ET_SetUserData:
+    case CEvent::ET_NewFileVersion:
+    case CEvent::ET_CreateFileVersion:
+    case CEvent::ET_SetFileData:
+        // Membership, versions and file data come from the server log only.
+        if (origin == CEventType::EO_Log)
+            return true;
+        LOG_CRITICAL << QStringLiteral("unexpected %1 event type").arg(eventOriginToString(origin)) << typeName;
+        kxPrintAssert("false", __FILE__, __LINE__);
+        return false;
+    case CEvent::ET_ImportFileVersion:
+    case CEvent::ET_ExportFileVersion:
+        // They read or write files outside the Space: only this device's user
+        // may ask for them, never a row of the server log.
+        if (origin == CEventType::EO_Gui || origin == CEventType::EO_Api)
+            return true;
+        LOG_CRITICAL << QStringLiteral("refused %1 event type").arg(eventOriginToString(origin)) << typeName;
+        return false;
+    case CEvent::ET_SetVersionData:
+    case CEvent::ET_CreateSnapshot:
+    case CEvent::ET_DeleteSnapshot:
+    case CEvent::ET_FS_FileCreated:
+    case CEvent::ET_FS_FileModified:
+    case CEvent::ET_FS_FileMoved:
+    case CEvent::ET_FS_FileDeleted:
+        LOG_CRITICAL << "unexpected event type" << typeName;
+        kxPrintAssert("false", __FILE__, __LINE__);
+        return false;
+    default: return true;
+    }
+}
+
+bool CSynchronizerTask::removeEventIn(const CEvent& event)
+{
+    const QSharedPointer<CSpace> space = taskSpace();
+    {
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            return false;
+        if (!CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("ID"),
+                                 event.getUInt(CEventAttributeBase::AK_EventID)))
+            return false;
+        if (space && !history()->eventComplete(*space, event))
+            return false;
+        if (!transaction.commit())
+            return false;
+    }
+    if (!haveSpace(space))
+        return false;
+    if (space->hasAnyRescanErrors())
+        space->clearRescanError(this, event.getFingerprint());
+    return true;
+}
+
+void CSynchronizerTask::performTask()
+{
+    const QSharedPointer<CSpace> space = taskSpace();
+    if (!haveSpace(space))
+        return;
+    if (!checkRunnable(false, true, true)) {
+        space->taskCoordinator()->removeTask(this);
+        return;
+    }
+    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
+    if (!coordinator.isLocked())
+        return;
+
+    const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(space);
+    const QSharedPointer<CGuiEventManager> guiEvents = CGuiEventManager::ofSpace(space->getSpaceID());
+    CSynchronizer synchronizer(space.data(), this);
+    CEvent event(CEvent::ET_EndOfStream);
+    CDBQuery rows = CDBAPI().getEventsIn(space->getSpaceID(), 1);
+    const int rowCount = rows.isActive() ? rows.numRows() : 0;
+    bool progress = true;
+    // A row fetched while no user action waited; it is applied once the
+    // user actions that arrived meanwhile are done.
+    bool rowPending = false;
+
+    const auto park = [&](const CEvent& parked) {
+        progress = delayed && delayed->add(parked);
+        if (progress)
+            space->scheduleDelayedSynchronizerTask();
+    };
+
+    for (;;) {
+        const bool guiWaiting = guiEvents->hasEvents();
+        if (!guiWaiting && !rowPending) {
+            rowPending = rows.next();
+            if (!rowPending)
+                break;
+        }
+        if (!checkRunnable(!guiWaiting, true, true))
+            break;
+        if (guiEvents->hasEvents()) {
+            CEvent gui = guiEvents->takeNextEvent();
+            if (gui.getEventType() == CEvent::ET_EndOfStream)
+                continue;
+            gui.header.setEventOrigin(CEventType::EO_Gui);
+            if (!checkEvent(gui)) {
+                guiEvents->finishEvent(gui, false);
+                continue;
+            }
+            const bool result = synchronizer.process(gui);
+            if (synchronizer.status() == CFSDBOperations::Rescan)
+                guiEvents->abortAllEvents();
+            if (synchronizer.status() != CFSDBOperations::WaitForDownload)
+                guiEvents->finishEvent(gui, result);
+            continue;
+        }
+
+        rowPending = false;
+        const quint32 rowID = rows.getUInt(QStringLiteral("ID"));
+        const bool decoded = event.deserialize(rows.value(QStringLiteral("Event")).toByteArray());
+        event.header.setEventID(rowID);
+        event.header.setEventOrigin(CEventType::EO_Log);
+        if (decoded && checkEvent(event)) {
+            if (delayed && delayed->hasToBeDelayed(event)) {
+                park(event);
+            } else {
+                synchronizer.process(event);
+                switch (synchronizer.status()) {
+                case CFSDBOperations::Success:
+                case CFSDBOperations::Skip:
+                case CFSDBOperations::WaitForDownload: progress = removeEventIn(event); break;
+                case CFSDBOperations::Delay: park(event); break;
+                default: progress = false; break;
+                }
+            }
+        } else {
+            if (event.getEventType() == CEvent::ET_CreateSnapshot)
+                kxPrintAssert("ev.getEventType() != CEventType::ET_CreateSnapshot", __FILE__, __LINE__);
+            if (event.getEventType() == CEvent::ET_DeleteSnapshot)
+                kxPrintAssert("ev.getEventType() != CEventType::ET_DeleteSnapshot", __FILE__, __LINE__);
+            if (!decoded)
+                LOG_CRITICAL << "CSynchronizerTask::performTask" << "event row does not decode" << rowID;
+            progress = removeEventIn(event);
+        }
+        rowDone(event);
+        if (!progress)
+            break;
+    }
+
+    if (synchronizer.scheduleOfflineTask())
+        space->scheduleOfflineAvailableSpaceTaskAsap();
+
+    if (checkRunnable(false, true, true) || expired()) {
+        if (rowCount <= 0) {
+            space->clearRescanErrors(this);
+            scheduleIn(kIdleMs);
+        } else if (progress) {
+            scheduleAsap(0, false);
+        } else {
+            scheduleIn(kRetryMs);
+        }
+    }
+}

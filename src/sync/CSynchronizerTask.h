@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "core/CSpaceTask.h"
+
+class CEvent;
+class CSpace;
+
+// The per-Space task that applies events: in every run first the events of
+// user actions (kept by the Space's GUI event manager), then the incoming
+// events of tbl_eventin in ID order. An incoming event that must wait behind
+// parked events is handed to the Space's delayed-event manager instead.
+class CSynchronizerTask : public CSpaceTask
+{
+public:
+    explicit CSynchronizerTask(quint32 spaceID);
+    ~CSynchronizerTask() override;
+
+    // The Space task's check, then the Space's synchronisation gate.
+    bool checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun) override;
+    void performTask() override;
+
+    // Whether this task may apply the event (type and origin).
+    virtual bool checkEvent(const CEvent& event) const;
+    // Removes an applied or refused event from tbl_eventin and completes its
+    // history entry, in one transaction.
+    bool removeEventIn(const CEvent& event);
+
+    static QString eventOriginToString(quint32 origin);
+
+    // Rows per selection, the run's budget and the delays of the next run.
+    static constexpr int kRowsPerRun = 1000;
+    static constexpr qint64 kTimeLimitMs = 10000;
+    static constexpr qint64 kIdleMs = 300000;
+    static constexpr qint64 kRetryMs = 20000;
+
+protected:
+    CSynchronizerTask(quint32 spaceID, int typeCode, const QString& className, const QString& description);
+    // Called after each incoming row has been dealt with (a seam for tests
+    // that add user actions in the middle of a run).
+    virtual void rowDone(const CEvent& event) { Q_UNUSED(event); }
+    // Whether the task may go on; asserts without a Space.
+    bool haveSpace(const QSharedPointer<CSpace>& space) const;
+};

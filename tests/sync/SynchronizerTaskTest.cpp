@@ -1,0 +1,379 @@
+// The synchronizer task and the delayed-synchronizer task: what each accepts,
+// the order in which a run applies events, parking and replay, and the next
+// schedule of a run.
+
+#include <QDateTime>
+#include <QDir>
+
+#include "QmLogCapture.h"
+#include "QmTestUtil.h"
+#include "SyncTestUtil.h"
+#include "core/CTaskQueue.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+#include "events/CEvent.h"
+#include "sync/CDelayedEventManager.h"
+#include "sync/CDelayedSynchronizerTask.h"
+#include "sync/CGenerateEvent.h"
+#include "sync/CGuiEventManager.h"
+#include "sync/CSynchronizerTask.h"
+
+using Key = CEvent::Key;
+
+namespace {
+// A synchronizer task that lets the test act after each incoming row.
+class SeamSynchronizerTask : public CSynchronizerTask
+{
+public:
+    using CSynchronizerTask::CSynchronizerTask;
+    std::function<void(const CEvent&)> onRow;
+
+protected:
+    void rowDone(const CEvent& event) override
+    {
+        if (onRow)
+            onRow(event);
+    }
+};
+} // namespace
+
+class SynchronizerTaskTest : public SyncTest
+{
+public:
+    void SetUp() override
+    {
+        SyncTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(spaceRoot()));
+        m_Space->record().SpaceRoot = CPath(spaceRoot());
+        ASSERT_TRUE(qmWriteFile(m_Outer.filePath(QStringLiteral("canary")), QByteArray("canary")));
+        m_Gui = CGuiEventManager::ofSpace(spaceID());
+    }
+    void TearDown() override
+    {
+        m_Gui->abortAllEvents();
+        m_Gui.reset();
+        SyncTest::TearDown();
+    }
+
+    QString spaceRoot() const { return m_Outer.filePath(QStringLiteral("space")); }
+
+    static CEvent peerEvent(CEvent::EventType type, const QString& path = QStringLiteral("/"),
+                            const QString& name = QStringLiteral("d"))
+    {
+        CEvent event(type);
+        event.setUserGlobalID(QByteArray("U0000000000000000000000000000002"));
+        event.setUserName(QStringLiteral("bob"));
+        event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
+        event.setString(Key::AK_FilePath, path);
+        event.setString(Key::AK_FileName, name);
+        return event;
+    }
+
+    // Writes the event into tbl_eventin as the log poller does; its row ID.
+    quint32 queueIn(const CEvent& event)
+    {
+        EXPECT_TRUE(CDBAPI().insertEventIn(spaceID(), event.serialize(), 1));
+        const QList<quint32> ids = inIDs();
+        return ids.isEmpty() ? 0 : ids.last();
+    }
+    quint32 queueRaw(const QByteArray& bytes)
+    {
+        EXPECT_TRUE(CDBAPI().insertEventIn(spaceID(), bytes, 1));
+        const QList<quint32> ids = inIDs();
+        return ids.isEmpty() ? 0 : ids.last();
+    }
+    QList<quint32> inIDs() const
+    {
+        QList<quint32> ids;
+        CDBQuery rows = CDBAPI().getEventsIn(spaceID(), 1);
+        while (rows.next())
+            ids << rows.getUInt(QStringLiteral("ID"));
+        return ids;
+    }
+    int parkedCount() const
+    {
+        CDBQuery q = CDBQuery::makeCachedQuery(QStringLiteral("SELECT COUNT(*) FROM tbl_eventdelayed WHERE SpaceID = ?"));
+        q.bind(0, spaceID());
+        q.execute();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    // A user action of one group, as the event generator hands it over.
+    void addGui(CEvent event, const QByteArray& group, quint32 id)
+    {
+        event.header.setEventOrigin(CEventType::EO_Gui);
+        event.header.setEventGroupGlobalID(group);
+        event.header.setEventID(id);
+        CGenerateEvent::EventItem item;
+        item.spaceID = spaceID();
+        item.event = event;
+        ASSERT_EQ(m_Gui->addEvents({item}).size(), 1);
+    }
+
+    // One run on the test's thread; the schedule it asked for.
+    static CTaskQueueInfo runOnce(CTask* task)
+    {
+        task->detach();
+        const CTaskMutexHolderPtr holder = task->beginRun();
+        task->prepare();
+        task->performTask();
+        const CTaskQueueInfo asked = task->pendingInfo();
+        task->finishRun();
+        return asked;
+    }
+    CTask* synchronizer() const { return m_Space->task(CSpace::TS_Synchronizer); }
+    CTask* delayedSynchronizer() const { return m_Space->task(CSpace::TS_DelayedSynchronizer); }
+
+    QmTestDir m_Outer;
+    QSharedPointer<CGuiEventManager> m_Gui;
+};
+
+TEST_F(SynchronizerTaskTest, SpaceGetsBothTasks)
+{
+    auto* sync = dynamic_cast<CSynchronizerTask*>(synchronizer());
+    auto* delayed = dynamic_cast<CDelayedSynchronizerTask*>(delayedSynchronizer());
+    ASSERT_NE(sync, nullptr);
+    ASSERT_NE(delayed, nullptr);
+    EXPECT_EQ(sync->typeCode(), 23);
+    EXPECT_EQ(delayed->typeCode(), 6);
+    EXPECT_EQ(sync->name(), QStringLiteral("CSynchronizerTask-%1").arg(spaceID()));
+    EXPECT_EQ(delayed->name(), QStringLiteral("CDelayedSynchronizerTask-%1").arg(spaceID()));
+    EXPECT_EQ(sync->timeLimit(), 10000);
+    EXPECT_EQ(delayed->timeLimit(), 10000);
+    EXPECT_EQ(CSynchronizerTask::eventOriginToString(CEventType::EO_Gui),
+              QStringLiteral("CEventType::EventOrigin (EO_Gui)"));
+    EXPECT_EQ(CSynchronizerTask::eventOriginToString(77), QStringLiteral("CEventType::EventOrigin (77)"));
+}
+
+TEST_F(SynchronizerTaskTest, EachTaskAcceptsItsTypesAndOrigins)
+{
+    struct Case
+    {
+        quint32 type;
+        CEventType::EventOrigin origin;
+        bool synchronizer;
+        bool delayed;
+    };
+    const Case cases[] = {
+        {1, CEventType::EO_Log, true, false},     {1, CEventType::EO_Gui, false, false},
+        {5, CEventType::EO_Api, false, false},    {6, CEventType::EO_Log, true, true},
+        {7, CEventType::EO_Gui, false, true},     {8, CEventType::EO_Gui, true, true},
+        {9, CEventType::EO_Log, true, true},      {10, CEventType::EO_Log, true, true},
+        {11, CEventType::EO_Log, true, true},     {12, CEventType::EO_Log, false, false},
+        {13, CEventType::EO_Gui, true, true},     {14, CEventType::EO_Log, true, true},
+        {15, CEventType::EO_Log, true, false},    {18, CEventType::EO_Log, true, false},
+        {19, CEventType::EO_Log, false, false},   {20, CEventType::EO_Log, false, false},
+        {21, CEventType::EO_Log, true, false},    {22, CEventType::EO_Log, false, false},
+        {0, CEventType::EO_Log, false, false},    {10001, CEventType::EO_Gui, true, false},
+        {10002, CEventType::EO_Api, true, false}, {10001, CEventType::EO_Log, false, false},
+        {10002, CEventType::EO_Log, false, false}, {10003, CEventType::EO_Gui, false, false},
+        {10006, CEventType::EO_Log, false, false}, {64536, CEventType::EO_Log, false, false},
+    };
+    CSynchronizerTask sync(spaceID());
+    CDelayedSynchronizerTask delayed(spaceID());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.type).arg(int(c.origin)).toStdString());
+        CEvent event = peerEvent(CEvent::ET_CreateDirectory);
+        event.setEventType(c.type);
+        event.header.setEventOrigin(c.origin);
+        QmLogCapture log;
+        EXPECT_EQ(sync.checkEvent(event), c.synchronizer);
+        EXPECT_EQ(delayed.checkEvent(event), c.delayed);
+    }
+    CEvent membership = peerEvent(CEvent::ET_JoinSpace);
+    membership.header.setEventOrigin(CEventType::EO_Gui);
+    QmLogCapture log;
+    EXPECT_FALSE(sync.checkEvent(membership));
+    EXPECT_TRUE(log.contains(QStringLiteral("unexpected CEventType::EventOrigin (EO_Gui) event type")));
+}
+
+// Rows that cannot or must not be applied leave the queue, and the run goes
+// on with the next row; export and import rows from the log touch nothing.
+TEST_F(SynchronizerTaskTest, RefusedRowsAreRemovedAndTheRunGoesOn)
+{
+    CEvent exportRow = peerEvent(CEvent::ET_ExportFileVersion);
+    exportRow.setString(Key::AK_ExportPathAndName, m_Outer.filePath(QStringLiteral("canary")));
+    CEvent snapshot = peerEvent(CEvent::ET_CreateSnapshot);
+    CEvent hostile = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("x"));
+    CEvent versionData = peerEvent(CEvent::ET_SetVersionData);
+    queueIn(exportRow);
+    queueIn(peerEvent(CEvent::ET_ImportFileVersion));
+    queueIn(snapshot);
+    queueIn(peerEvent(CEvent::ET_DeleteSnapshot));
+    queueRaw(QByteArray("not an event"));
+    queueIn(hostile);
+    queueIn(versionData);
+    QmLogCapture log;
+    const CTaskQueueInfo next = runOnce(synchronizer());
+    EXPECT_TRUE(inIDs().isEmpty());
+    EXPECT_TRUE(log.hasAssert(QStringLiteral("ev.getEventType() != CEventType::ET_CreateSnapshot")));
+    EXPECT_TRUE(log.hasAssert(QStringLiteral("ev.getEventType() != CEventType::ET_DeleteSnapshot")));
+    EXPECT_TRUE(log.contains(QStringLiteral("refused CEventType::EventOrigin (EO_Log) event type")));
+    EXPECT_TRUE(log.contains(QStringLiteral("event refused")));
+    EXPECT_EQ(qmReadFile(m_Outer.filePath(QStringLiteral("canary"))), QByteArray("canary"));
+    EXPECT_TRUE(QDir(spaceRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // Progress with rows selected: the next batch at once.
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Asap));
+}
+
+TEST_F(SynchronizerTaskTest, AnEmptyQueueSleepsFiveMinutes)
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    // User actions applied in the run do not change that.
+    addGui(peerEvent(CEvent::ET_SetCommentData), "G1", 1);
+    QmLogCapture log;
+    const CTaskQueueInfo next = runOnce(synchronizer());
+    EXPECT_FALSE(m_Gui->hasEvents());
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+    EXPECT_LE(next.getExecTime(), QDateTime::currentMSecsSinceEpoch() + CSynchronizerTask::kIdleMs);
+}
+
+// An event whose handler fails keeps its row and stops the run; the task
+// tries again after 20 seconds.
+TEST_F(SynchronizerTaskTest, AFailingRowStaysAndTheTaskRetriesLater)
+{
+    CEvent limit = peerEvent(CEvent::ET_SetCommentData);
+    limit.removeValue(Key::AK_FilePath);
+    limit.removeValue(Key::AK_FileName);
+    const quint32 failing = queueIn(limit);
+    const quint32 after = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("x")));
+    CSynchronizerTask* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+    ASSERT_NE(task, nullptr);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QmLogCapture log;
+    const CTaskQueueInfo next = runOnce(task);
+    EXPECT_EQ(inIDs(), (QList<quint32>{failing, after}));
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(next.getExecTime(), before + CSynchronizerTask::kRetryMs);
+    EXPECT_LT(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+}
+
+// User actions go before incoming rows, also those that arrive while a run
+// works through the rows.
+TEST_F(SynchronizerTaskTest, UserActionsGoFirstEvenWhenAddedMidRun)
+{
+    QStringList order;
+    QObject receiver;
+    QObject::connect(m_Gui.data(), &CGuiEventManager::doGuiEventProcessingStarted, &receiver,
+                     [&](const QByteArray& group, uint id, const QString&) {
+                         order << QStringLiteral("%1:%2").arg(QString::fromLatin1(group)).arg(id);
+                     },
+                     Qt::DirectConnection);
+    const quint32 row1 = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("a")));
+    const quint32 row2 = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("b")));
+    addGui(peerEvent(CEvent::ET_SetCommentData), "G1", 1);
+    SeamSynchronizerTask task(spaceID());
+    task.onRow = [&](const CEvent& event) {
+        const quint32 id = event.getUInt(Key::AK_EventID);
+        order << QStringLiteral("row:%1").arg(id == row1 ? 1 : id == row2 ? 2 : 0);
+        if (id == row1)
+            addGui(peerEvent(CEvent::ET_SetCommentData), "G2", 2);
+    };
+    QmLogCapture log;
+    runOnce(&task);
+    EXPECT_EQ(order, (QStringList{"G1:1", "row:1", "G2:2", "row:2"}));
+    EXPECT_TRUE(inIDs().isEmpty());
+}
+
+// A membership change made by this device's user is never applied: its
+// group fails, and nothing else of the run is held up.
+TEST_F(SynchronizerTaskTest, UserMembershipEventsFailTheirGroup)
+{
+    addGui(peerEvent(CEvent::ET_JoinSpace), "M1", 1);
+    EXPECT_EQ(m_Gui->groupState("M1"), CGuiEventManager::eGroupOpen);
+    QmLogCapture log;
+    runOnce(synchronizer());
+    EXPECT_EQ(m_Gui->groupState("M1"), CGuiEventManager::eGroupFailed);
+    EXPECT_TRUE(log.contains(QStringLiteral("unexpected CEventType::EventOrigin (EO_Gui) event type")));
+}
+
+// An incoming event behind a parked one of the same place is parked too, the
+// delayed task is woken and the run goes on with the next row.
+TEST_F(SynchronizerTaskTest, AnEventBehindAParkedOneIsParked)
+{
+    const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(m_Space);
+    ASSERT_TRUE(delayed);
+    EXPECT_EQ(CDelayedEventManager::ofSpace(m_Space), delayed);
+    CEvent first = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("docs"));
+    first.header.setEventID(queueIn(first));
+    ASSERT_TRUE(delayed->add(first));
+    const quint32 behind = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("docs")));
+    const quint32 other = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("x")));
+    delayedSynchronizer()->detach();
+    QmLogCapture log;
+    runOnce(synchronizer());
+    EXPECT_TRUE(inIDs().isEmpty());
+    CDBQuery parked = CDBAPI().getEventsDelayed(behind);
+    EXPECT_TRUE(parked.next());
+    EXPECT_TRUE(delayedSynchronizer()->isQueued());
+    Q_UNUSED(other);
+}
+
+// A new Space object (a restart) takes its parked events back into the
+// incoming queue under their old IDs, in their old order, each once.
+TEST_F(SynchronizerTaskTest, ANewSpaceObjectTakesItsParkedEventsBack)
+{
+    const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(m_Space);
+    CEvent a = peerEvent(CEvent::ET_CreateFileVersion, QStringLiteral("/"), QStringLiteral("a"));
+    a.setByteArray(Key::AK_FileGlobalID, "F1");
+    a.setByteArray(Key::AK_VersionGlobalID, "V1");
+    a.header.setEventID(queueIn(a));
+    CEvent b = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("b"));
+    b.header.setEventID(queueIn(b));
+    ASSERT_TRUE(delayed->add(a));
+    ASSERT_TRUE(delayed->add(b));
+    EXPECT_TRUE(inIDs().isEmpty());
+    EXPECT_EQ(parkedCount(), 3); // a waits in the groups of its file and its place
+
+    auto restarted = qmMakeSpace(spaceID(), QStringLiteral("Scans"));
+    const QSharedPointer<CDelayedEventManager> fresh = CDelayedEventManager::ofSpace(restarted);
+    EXPECT_NE(fresh, delayed);
+    EXPECT_EQ(inIDs(), (QList<quint32>{a.getUInt(Key::AK_EventID), b.getUInt(Key::AK_EventID)}));
+    EXPECT_EQ(parkedCount(), 0);
+    // Their IDs are never given to new rows.
+    const quint32 next = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("c")));
+    EXPECT_GT(next, b.getUInt(Key::AK_EventID));
+    for (int slot = 0; slot < CSpace::TS_Count; ++slot)
+        restarted->task(slot)->detach();
+}
+
+TEST_F(SynchronizerTaskTest, TheDelayedTaskSleepsWithoutGroups)
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const CTaskQueueInfo next = runOnce(delayedSynchronizer());
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+}
+
+// Refused rows of a group are removed and leave the group for the next run;
+// a group whose event fails is left and retried after a minute, without
+// holding up the other groups.
+TEST_F(SynchronizerTaskTest, TheDelayedTaskReplaysGroupByGroup)
+{
+    const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(m_Space);
+    // Group 1: a version of a file whose current version row is missing: its
+    // handler fails.
+    quint32 broken = 0;
+    ASSERT_TRUE(CDBAPI().insertFile(spaceID(), 1, 0, 0, 1, QStringLiteral("/"), QStringLiteral("f"), "F9",
+                                    1600000000000.0, 0.0, 0, 0x4, 0, 0x6644, &broken));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(broken, 999999));
+    CEvent failing = peerEvent(CEvent::ET_NewFileVersion, QStringLiteral("/"), QStringLiteral("f"));
+    failing.setByteArray(Key::AK_FileGlobalID, "F9");
+    failing.setByteArray(Key::AK_VersionGlobalID, "V9");
+    failing.header.setEventID(queueIn(failing));
+    ASSERT_TRUE(delayed->add(failing));
+    // Another place: a hostile event that ends as Skip and leaves.
+    CEvent skipped = peerEvent(CEvent::ET_MoveDirectory, QStringLiteral("/"), QStringLiteral("m"));
+    skipped.setString(Key::AK_FileNewName, QStringLiteral(".."));
+    skipped.header.setEventID(queueIn(skipped));
+    ASSERT_TRUE(delayed->add(skipped));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QmLogCapture log;
+    const CTaskQueueInfo next = runOnce(delayedSynchronizer());
+    EXPECT_FALSE(CDBAPI().getEventsDelayed(skipped.getUInt(Key::AK_EventID)).next());
+    EXPECT_TRUE(CDBAPI().getEventsDelayed(failing.getUInt(Key::AK_EventID)).next());
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(next.getExecTime(), before + CDelayedSynchronizerTask::kProblemRetryMs);
+    EXPECT_LT(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+}
