@@ -15,6 +15,7 @@
 #include "transfer/CHostServerReadSteps.h"
 #include "transfer/CKX2Protocol.h"
 #include "transfer/CKX2Session.h"
+#include "transfer/CLogMessage.h"
 
 namespace {
 
@@ -340,6 +341,58 @@ TEST_F(HostServerProtocolTest, StatusFlagsEndTheJob)
     ASSERT_FALSE(results.isEmpty());
     EXPECT_EQ(results.last().getHostServerStatus(), 0x10u);
     EXPECT_EQ(requestsOf(QStringLiteral("PUT")).size(), 1);
+}
+
+TEST_F(HostServerProtocolTest, TwoWritersAppendWholeRecords)
+{
+    // Two protocol objects, each with its own engine and session, append
+    // 500 records each at the same time; every record arrives whole and each
+    // writer's records stay in their order.
+    constexpr int kPerWriter = 500;
+    CHostServerProtocol other;
+    struct Writer
+    {
+        CHostServerProtocol* protocol;
+        QByteArray name;
+        int sent = 0;
+        int failed = 0;
+    };
+    Writer writers[] = {{protocol.get(), "A"}, {&other, "B"}};
+    const CTransferUrl last = url(QStringLiteral("/protolog/last.log"));
+    for (Writer& w : writers) {
+        Writer* writer = &w;
+        QObject::connect(w.protocol, &CHostServerProtocol::requestFinished, w.protocol, [writer, last](bool error) {
+            writer->failed += error ? 1 : 0;
+            if (++writer->sent < kPerWriter) {
+                const QByteArray id = writer->name + QByteArray::number(writer->sent).rightJustified(31, '0');
+                writer->protocol->uploadMessage(CLogMessage::serialize(id, id.repeated(3)), last);
+            }
+        });
+    }
+    for (Writer& w : writers) {
+        const QByteArray id = w.name + QByteArray::number(0).rightJustified(31, '0');
+        w.protocol->uploadMessage(CLogMessage::serialize(id, id.repeated(3)), last);
+    }
+    ASSERT_TRUE(qmWaitFor([&] { return writers[0].sent == kPerWriter && writers[1].sent == kPerWriter; }, 300000));
+    EXPECT_EQ(writers[0].failed + writers[1].failed, 0);
+
+    QBuffer page;
+    page.setData(server.readFile(kHsFolder + QStringLiteral("/protolog/last.log")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    int next[2] = {0, 0};
+    for (;;) {
+        CLogMessage record;
+        qint64 offset = 0;
+        if (record.scanNext(&page, 0, 0, &offset) != CLogMessage::eRecordFound)
+            break;
+        const int index = record.id().startsWith('A') ? 0 : 1;
+        EXPECT_EQ(record.id().mid(1).toInt(), next[index]);
+        EXPECT_EQ(record.payload(), record.id().repeated(3));
+        ++next[index];
+    }
+    EXPECT_EQ(next[0], kPerWriter);
+    EXPECT_EQ(next[1], kPerWriter);
+    EXPECT_TRUE(page.atEnd());
 }
 
 // ---- Log reads
