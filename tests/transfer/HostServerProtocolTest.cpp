@@ -178,6 +178,42 @@ TEST_F(HostServerProtocolTest, ChecksumFailuresRestartUntilTheAttemptsAreUsed)
     }
 }
 
+TEST_F(HostServerProtocolTest, SizeQueryAnswersDecideTheUpload)
+{
+    struct Case
+    {
+        const char* name;
+        int errorCode;
+        int status;
+        bool error;
+        int puts;
+    };
+    // -4 with 417: the other store cannot be asked, the blob is sent from 0;
+    // any other hosting-server error ends the job before a PUT.
+    const Case cases[] = {
+        {"-4 with 417", -4, 417, false, 1},
+        {"-4 with 200", -4, 200, true, 0},
+        {"space disabled", -25013, 200, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        server.clearFaults();
+        QmLogPageServer::Fault fault;
+        fault.method = QStringLiteral("GET");
+        fault.kind = QmLogPageServer::eHostError;
+        fault.status = c.status;
+        fault.errorCode = c.errorCode;
+        server.addFault(fault);
+        QBuffer source;
+        source.setData(hsBytes(20000, c.status));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(upload(source, QStringLiteral("q%1").arg(c.errorCode)));
+        EXPECT_EQ(lastError, c.error);
+        EXPECT_EQ(requestsOf(QStringLiteral("PUT")).size(), c.puts);
+    }
+}
+
 TEST_F(HostServerProtocolTest, RedirectedSizeQueryComparesTheOtherStore)
 {
     struct Case
