@@ -73,6 +73,12 @@ void CHttpProtocol::setProxyConfiguration(int proxyMode, const QNetworkProxy& pr
 bool CHttpProtocol::setupRequest(
     const CTransferUrl& url, const CTransferPath& path, QIODevice* device, int step, int timeoutMs)
 {
+    return setupRequest(url, path, device, m_Steps.value(step), timeoutMs);
+}
+
+bool CHttpProtocol::setupRequest(
+    const CTransferUrl& url, const CTransferPath& path, QIODevice* device, QAbstractState* entry, int timeoutMs)
+{
     KX_ASSERT(!device || device->isOpen());
     if (m_StateMachine.isRunning()) {
         KX_ASSERT(!m_StateMachine.isRunning());
@@ -86,7 +92,7 @@ bool CHttpProtocol::setupRequest(
     m_HttpImpl->setRequestUrl(url);
     m_HttpImpl->setCredentials(url.getUserName(), url.getPassword());
     m_HttpImpl->setTimeoutInterval(timeoutMs != 0 ? timeoutMs : CHTTPImpl::getTimeout(0));
-    const bool ok = startStateMachine(m_Steps.value(step));
+    const bool ok = startStateMachine(entry);
     KX_ASSERT(ok);
     return ok;
 }

@@ -58,6 +58,9 @@ public slots:
 
 protected:
     bool setupRequest(const CTransferUrl& url, const CTransferPath& path, QIODevice* device, int step, int timeoutMs);
+    // The same with the job's entry state (a step or a stage).
+    bool setupRequest(const CTransferUrl& url, const CTransferPath& path, QIODevice* device, QAbstractState* entry,
+        int timeoutMs);
     bool startStateMachine(QAbstractState* initialStep);
     // Adds a step under its number with the transitions of its signals.
     void addStep(int number, CProtocolTransferStep* step);

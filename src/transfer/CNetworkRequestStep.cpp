@@ -38,7 +38,11 @@ CTransferUrl CProtocolTransferStep::getUrl() const
 
 void CProtocolTransferStep::startRequest()
 {
-    if (!m_HttpImpl->followRedirect()) {
+    // Only a redirection answered within this job is followed: the engine
+    // still holds the last reply of the job before.
+    const int lastStatus = m_Request->m_Results.isEmpty() ? 0 : m_Request->m_Results.last().getStatus().m_HttpStatus;
+    const bool redirected = lastStatus >= 300 && lastStatus <= 399;
+    if (!redirected || !m_HttpImpl->followRedirect()) {
         const CTransferUrl url = getUrl();
         KX_ASSERT(!url.isEmpty());
         m_HttpImpl->setRequestUrl(url);

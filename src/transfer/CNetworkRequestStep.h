@@ -24,7 +24,13 @@ struct CProtocolRequest
     QByteArray m_Body;
     CMultipartFormData m_Form;
     CHTTPImpl::CDownloadRange m_Range;
+    // The resource's length as the server reported it (a hosting server's
+    // blob: the bytes it already holds).
     qint64 m_ReportedSize = 0;
+    // MD5 of a blob being uploaded; the hosting server checks it on the last block.
+    QByteArray m_Hash;
+    // A log read moved on to the next page.
+    bool m_PageChanged = false;
     // Added to the progress reports: a blob download starts each block there.
     qint64 m_DoneOffset = 0;
     qint64 m_TotalOffset = 0;

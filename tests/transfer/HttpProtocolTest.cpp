@@ -247,4 +247,22 @@ TEST_F(HttpProtocolTest, NewJobAfterTheLastOneEnded)
     EXPECT_EQ(protocol->getResults(0).size(), 1);
 }
 
+TEST_F(HttpProtocolTest, RedirectLeftByTheLastJobIsNotFollowed)
+{
+    // The first job ends on a redirection it gave up following; the engine
+    // still holds that reply when the next job starts.
+    server.script(QStringLiteral("/loop"),
+        QmScriptedHttpServer::reply(302, "moved", {{QStringLiteral("Location"), QStringLiteral("/loop")}}));
+    server.script(QStringLiteral("/ok"), QmScriptedHttpServer::reply(200, "fine"));
+    protocol->download(url(QStringLiteral("/loop")));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_TRUE(lastError);
+    finished = 0;
+    protocol->download(url(QStringLiteral("/ok")));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_FALSE(lastError);
+    EXPECT_EQ(protocol->readAll(), QByteArray("fine"));
+    EXPECT_EQ(server.requests().last().target, QStringLiteral("/ok"));
+}
+
 } // namespace

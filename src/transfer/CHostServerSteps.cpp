@@ -1,0 +1,381 @@
+#include "transfer/CHostServerSteps.h"
+
+#include <QFileDevice>
+#include <QNetworkReply>
+
+#include "CGlobal.h"
+#include "CSettings.h"
+
+namespace {
+
+const QByteArray kLoginBody = "LOGIN\r\n";
+
+} // namespace
+
+// ---- CHostServerTransferStep
+
+CHostServerTransferStep::CHostServerTransferStep(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request,
+    int pathNumber, bool needsLogin, bool parseReply, QState* parent)
+    : CProtocolTransferStep(std::move(httpImpl), request, pathNumber, parent)
+    , m_NeedsLogin(needsLogin)
+    , m_ParseReply(parseReply)
+{
+}
+
+CTransferUrl CHostServerTransferStep::getUrl() const
+{
+    // The request URL names the server and the Space; the step's path says
+    // which resource of it this step addresses.
+    if (!m_Request->m_Paths.contains(m_PathNumber))
+        return m_Request->m_Url;
+    QUrl url = m_Request->m_Url.getUrl();
+    url.setPath(m_Request->m_Paths.value(m_PathNumber).toString(), QUrl::DecodedMode);
+    CTransferUrl result(url);
+    result.setType(m_Request->m_Url.getType());
+    return result;
+}
+
+bool CHostServerTransferStep::isTimeout() const
+{
+    return m_HttpImpl->getNetworkError() == int(QNetworkReply::TimeoutError);
+}
+
+QString CHostServerTransferStep::urlForLog() const
+{
+    return m_HttpImpl->getRequestUrl().getUrl().toString(QUrl::RemoveUserInfo);
+}
+
+void CHostServerTransferStep::startRequest()
+{
+    m_ReplyBody.clear();
+    // Only a redirection answered within this job is followed: the engine
+    // still holds the last reply of the job before.
+    const bool redirected = !m_Request->m_Results.isEmpty() &&
+        m_Request->m_Results.last().getStatus().m_HttpStatus >= 300 &&
+        m_Request->m_Results.last().getStatus().m_HttpStatus <= 399;
+    if (!redirected || !m_HttpImpl->followRedirect()) {
+        CTransferUrl url = getUrl();
+        KX_ASSERT(!url.isEmpty());
+        // A fresh request id keeps caches on the way from answering.
+        url.setRequestId();
+        m_HttpImpl->setRequestUrl(url);
+    }
+    if (m_NeedsLogin && !m_HttpImpl->hasValidSession()) {
+        m_Phase = 0;
+        m_HttpImpl->post(kLoginBody);
+        return;
+    }
+    m_Phase = 1;
+    start();
+}
+
+void CHostServerTransferStep::onNetworkRequestFinished(bool error)
+{
+    m_ReplyBody = m_HttpImpl->readAll();
+    const ATransfer result = ATransfer::parseHostServerReply(
+        m_ReplyBody, m_HttpImpl->getStatus(), m_HttpImpl->getContentTypeHeader().toString(), m_ParseReply);
+    m_Request->m_Results.append(result);
+    if (result.getHostServerStatus() != 0 || result.getHostServerErrorCode() != 0) {
+        handleHostServerError(result);
+        return;
+    }
+    if (m_Phase == 0) {
+        genericCompletion(error);
+        return;
+    }
+    const int status = m_HttpImpl->getHttpStatusCode();
+    if (status >= 300 && status <= 399)
+        handleRedirect(error);
+    else
+        handleFinished(error);
+}
+
+void CHostServerTransferStep::genericCompletion(bool error)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    if (error || !isSuccess(status)) {
+        if (!isClientError(status) && !isTimeout()) {
+            --m_Attempts;
+            emit fatal();
+        } else {
+            useAttempt(&CProtocolTransferStep::error);
+        }
+        return;
+    }
+    if (m_Phase == 0) {
+        m_Phase = 1;
+        start();
+        return;
+    }
+    useAttempt(&CProtocolTransferStep::succeeded);
+}
+
+void CHostServerTransferStep::handleFinished(bool error)
+{
+    genericCompletion(error);
+}
+
+void CHostServerTransferStep::handleRedirect(bool error)
+{
+    // A writing request is not sent on to another place.
+    LOG_WARNING << metaObject()->className() << "redirected" << urlForLog();
+    genericCompletion(error);
+}
+
+void CHostServerTransferStep::handleHostServerError(const ATransfer& result)
+{
+    LOG_WARNING << metaObject()->className() << urlForLog() << result;
+    --m_Attempts;
+    emit fatal();
+}
+
+CHostServerTransferStep::EBlockResult CHostServerTransferStep::processGetKX2Result(
+    bool error, qint64 endOffset, qint64 receivedNow)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    const bool received = isSuccess(status) && (!error || isTimeout());
+    if (received) {
+        bool known = false;
+        const qint64 total = m_HttpImpl->getTotalLength(&known);
+        if (known) {
+            // In 64 bits: a server's total cannot overflow the sum.
+            const qint64 d = endOffset - total;
+            if (d < 0)
+                return eBlockMore;
+            if (d == 0)
+                return eBlockComplete;
+            LOG_WARNING << urlForLog() << "more than expected" << endOffset << total;
+            return eBlockWrongData;
+        }
+        const qint64 r = receivedNow - settings()->getInt(ESetting::BlockSize);
+        if (r < 0)
+            return eBlockComplete;
+        if (r == 0)
+            return eBlockMore;
+        LOG_WARNING << urlForLog() << "more than expected" << receivedNow;
+        return eBlockFailed;
+    }
+    if (isClientError(status)) {
+        LOG_WARNING << metaObject()->className() << urlForLog() << m_HttpImpl->getStatus();
+        return eBlockWrongData;
+    }
+    return eBlockFailed;
+}
+
+// ---- Write steps
+
+void CHostServerPutLog::start()
+{
+    KX_ASSERT(m_Request->m_Body.length());
+    m_HttpImpl->hostServerPut(m_Request->m_Body, QByteArray(), -1);
+}
+
+void CHostServerPost::start()
+{
+    m_HttpImpl->hostServerPost(m_Request->m_Body);
+}
+
+void CHostServerDeleteSpace::start()
+{
+    m_HttpImpl->hostServerPost(QByteArrayLiteral("DELETE"));
+}
+
+void CHostServerDeleteFile::start()
+{
+    m_Request->m_ReportedSize = 0;
+    m_HttpImpl->hostServerPost(QByteArrayLiteral("REMOVE"));
+}
+
+void CHostServerDeleteFile::handleFinished(bool error)
+{
+    // Content not found: the blob is gone already.
+    if (m_HttpImpl->getNetworkError() == int(QNetworkReply::ContentNotFoundError)) {
+        emit succeeded();
+        return;
+    }
+    genericCompletion(error);
+}
+
+void CHostServerDeleteFile::handleHostServerError(const ATransfer& result)
+{
+    if (result.getHostServerErrorCode() == ATransfer::eHostServerErrorS3AccessFailed) {
+        emit succeeded();
+        return;
+    }
+    CHostServerTransferStep::handleHostServerError(result);
+}
+
+// ---- Blob upload
+
+void CHostServerGetSize::start()
+{
+    QIODevice* dev = m_Request->m_Device;
+    if (!dev || !dev->isOpen()) {
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    if (dev->size() > kAskAbove) {
+        m_HttpImpl->hostServerGet(CHTTPImpl::CDownloadRange {0, 1});
+        return;
+    }
+    // A small blob is sent whole: nothing to resume.
+    m_Request->m_ReportedSize = 0;
+    useAttempt(&CProtocolTransferStep::succeeded);
+}
+
+void CHostServerGetSize::handleFinished(bool error)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    if (error || !isSuccess(status)) {
+        genericCompletion(true);
+        return;
+    }
+    bool known = false;
+    const qint64 total = m_HttpImpl->getTotalLength(&known);
+    m_Request->m_ReportedSize = known ? total : 0;
+    emit succeeded();
+}
+
+void CHostServerGetSize::handleRedirect(bool error)
+{
+    Q_UNUSED(error);
+    emit redirect();
+}
+
+void CHostServerGetSize::handleHostServerError(const ATransfer& result)
+{
+    if (result.getHostServerErrorCode() == ATransfer::eHostServerErrorS3AccessFailed &&
+        m_HttpImpl->getHttpStatusCode() == 417) {
+        useAttempt(&CProtocolTransferStep::error);
+        return;
+    }
+    CHostServerTransferStep::handleHostServerError(result);
+}
+
+void CHostServerPutBlob::start()
+{
+    QIODevice* dev = m_Request->m_Device;
+    if (!dev || !dev->isOpen()) {
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    if (dev->isSequential())
+        LOG_WARNING << "!dev->isSequential()";
+    const qint64 size = dev->size();
+    if (size == 0)
+        LOG_WARNING << "size > 0";
+    if (size < 0) {
+        LOG_CRITICAL << "error reading size" << dev->errorString();
+        useAttempt(&CProtocolTransferStep::fatal);
+        return;
+    }
+    const qint64 existing = m_Request->m_ReportedSize;
+    if (dev->pos() == 0 && existing > 0 && existing < size)
+        dev->seek(existing);
+    const qint64 configured = settings()->getInt(ESetting::BlockSize);
+    const qint64 blockSize = configured >= kMinBlock ? configured : kMinBlock;
+    // Sent again after the server asked for patience: the last block once more.
+    if (size > 0 && dev->pos() >= size)
+        dev->seek((size - 1) / blockSize * blockSize);
+    const qint64 p = dev->pos();
+    const QByteArray block = dev->read(qMin(blockSize, size - p));
+    if (block.size() != qMin(blockSize, size - p)) {
+        LOG_CRITICAL << "error reading data" << dev->errorString();
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    const bool last = p + blockSize >= size || dev->atEnd();
+    QByteArray hash;
+    if (last) {
+        hash = m_Request->m_Hash;
+        if (hash.isEmpty())
+            LOG_WARNING << "no MD5 check for this blob" << urlForLog();
+    }
+    m_Request->m_DoneOffset = p;
+    m_Request->m_TotalOffset = size - p - block.size();
+    m_HttpImpl->hostServerPut(block, hash, p);
+}
+
+void CHostServerPutBlob::handleFinished(bool error)
+{
+    QIODevice* dev = m_Request->m_Device;
+    const int status = m_HttpImpl->getHttpStatusCode();
+    KX_ASSERT(status != 417);
+    if (!dev || !dev->isOpen()) {
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    const bool ok = !error && isSuccess(status);
+    if (ok && dev->atEnd()) {
+        genericCompletion(false);
+        return;
+    }
+    if (ok) {
+        m_Request->m_ReportedSize = dev->pos();
+        emit retry();
+        return;
+    }
+    if (status == 100 || status == 413) {
+        emit retry();
+        return;
+    }
+    if (isTimeout() && dev->atEnd()) {
+        if (m_Attempts-- < 1)
+            emit fatal();
+        else
+            emit retry();
+        return;
+    }
+    if (!isClientError(status) && !isTimeout()) {
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    LOG_WARNING << "reset upload" << urlForLog();
+    dev->seek(0);
+    useAttempt(&CProtocolTransferStep::error);
+}
+
+void CHostServerPutBlob::handleHostServerError(const ATransfer& result)
+{
+    const int code = result.getHostServerErrorCode();
+    if (code == ATransfer::eHostServerErrorPutVerifyTimeout) {
+        LOG_INFO << "verification still running" << result;
+        emit retry();
+        return;
+    }
+    if (code == ATransfer::eHostServerErrorChecksumFailedOnMD5 ||
+        code == ATransfer::eHostServerErrorChecksumFailedOnPost) {
+        LOG_WARNING << "wrong md5" << urlForLog() << result;
+        QIODevice* dev = m_Request->m_Device;
+        KX_ASSERT(dev);
+        KX_ASSERT(dev && dev->isOpen());
+        if (dev && dev->isOpen())
+            dev->seek(0);
+        m_Request->m_ReportedSize = 0;
+        useAttempt(&CProtocolTransferStep::error);
+        return;
+    }
+    CHostServerTransferStep::handleHostServerError(result);
+}
+
+void CHostServerCompareLengthStage::onEntry(QEvent* event)
+{
+    CProtocolTransferStage::onEntry(event);
+    QIODevice* dev = m_Request ? m_Request->m_Device : nullptr;
+    if (!dev) {
+        emit fatal();
+        return;
+    }
+    const auto* file = qobject_cast<QFileDevice*>(dev);
+    LOG_INFO << "Blob Already on S3" << (file ? file->fileName() : QString()) << m_Request->m_ReportedSize
+             << dev->size();
+    if (m_Request->m_ReportedSize == dev->size())
+        emit succeeded();
+    else
+        emit error();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QString>
+
+#include "QmTestHttpServer.h"
+
+class QHttpRequest;
+class QHttpResponse;
+class QTemporaryDir;
+
+// A hosting server of the log-page protocol for tests, on the program's own
+// HTTP layer at 127.0.0.1 and a free port. Every URL path is a file below a
+// temporary folder: a Space at <path>/<user> keeps "protolog/N.log",
+// "protolog/last.log", "snapshot/", "data/" and "public/" there.
+//
+// It answers:
+// - POST "LOGIN\r\n" with a new session ("P1Session") and its challenge
+//   ("P1NextCode"); every other writing request must bring its session and
+//   the key code of the session's last challenge ("P1KeyCode"), else 403;
+//   every answer to a request of a session carries a fresh challenge;
+// - GET with "Seek-Pos"/"Maximum-Length" with that part of the file, the
+//   total in "P1Length" (or "Content-Range"), empty at the end, 404 for a
+//   missing file;
+// - PUT at "Seek-Pos" "EOF" (an atomic append) or at an offset (the file is
+//   cut there first); "P1MD5Check" on a block is checked against the whole
+//   file (error code -2 and the file removed on a mismatch);
+// - POST "REMOVE" (a file; -4 when missing), "DELETE" (the Space folder) and
+//   "RENAME\r\n<name>" (a file to a sibling name);
+// - under /plain/ the same files to a plain ranged GET ("Range"), the store
+//   that redirected requests end in.
+// Replies other than file data are the hosting server's XML ("velloran").
+// Faults are queued with addFault and strike the matching requests.
+class QmLogPageServer
+{
+public:
+    enum EFaultKind {
+        eStatus, // the HTTP status with a short text body
+        eHostError, // the XML reply with the error code and status flags, at the HTTP status
+        eRedirect, // 302 to the same file below /plain/
+        eDropMidBody, // the answer is cut after dropAfter bytes of the body and the connection closed
+        eStall, // never answered
+        eEmptyBlock // a GET is answered with no bytes while the total says more are due
+    };
+    struct Fault
+    {
+        QString method; // empty: any
+        QString pathPart; // the path must contain it (empty: any; /plain/ only when it starts so)
+        EFaultKind kind = eStatus;
+        int status = 500;
+        int errorCode = 0;
+        quint32 flags = 0;
+        int count = 1; // -1: every time
+        qint64 dropAfter = -1; // -1: half the body
+    };
+    struct Request
+    {
+        QString method;
+        QString path;
+        QHash<QString, QString> headers; // names lower-cased
+        QByteArray body; // kept up to 64 KiB
+        qint64 bodySize = 0;
+        int status = 0; // of the answer; 0 when not answered
+    };
+    enum ETotalHeader { eP1Length, eContentRange };
+
+    // The Space password as hexadecimal, as it stands in the Space URL.
+    explicit QmLogPageServer(const QByteArray& passwordHex = "00112233445566778899aabbccddeeff");
+    ~QmLogPageServer();
+    QmLogPageServer(const QmLogPageServer&) = delete;
+    QmLogPageServer& operator=(const QmLogPageServer&) = delete;
+
+    bool start();
+    void stop();
+    quint16 port() const { return m_Http.port(); }
+    QString baseUrl() const { return m_Http.baseUrl(); }
+    QByteArray passwordHex() const { return m_PasswordHex; }
+    // "kx2://<user>:<password>@127.0.0.1:<port>/<path>": the Space URL.
+    QString spaceUrl(const QString& path, const QString& user) const;
+    // The folder on disk that holds the files.
+    QString rootPath() const;
+
+    // ---- Files by URL path ("/s/7/protolog/3.log")
+    QString diskPath(const QString& urlPath) const;
+    bool writeFile(const QString& urlPath, const QByteArray& bytes);
+    QByteArray readFile(const QString& urlPath) const;
+    bool exists(const QString& urlPath) const;
+
+    // ---- Control
+    void addFault(const Fault& fault);
+    void clearFaults();
+    void setTotalHeader(ETotalHeader header);
+
+    QList<Request> requests() const;
+    int requestCount() const;
+    void clearRequests();
+
+    // The key code of a challenge under the password (both hexadecimal).
+    static QByteArray keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex);
+    // The hosting server's XML reply.
+    static QByteArray xmlReply(int errorCode, quint32 flags = 0, const QString& message = QString());
+
+private:
+    void handle(QHttpRequest* request, QHttpResponse* response);
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QString, QString>> headers;
+        bool xml = true;
+    };
+    // Under the mutex.
+    Answer serve(const QString& method, const QString& path, const QHash<QString, QString>& headers,
+        const QByteArray& body);
+    Answer serveGet(const QString& file, const QHash<QString, QString>& headers);
+    Answer servePut(const QString& file, const QHash<QString, QString>& headers, const QByteArray& body);
+    Answer servePost(const QString& file, const QByteArray& body);
+    Answer servePlain(const QString& file, const QHash<QString, QString>& headers);
+    bool takeFault(const QString& method, const QString& path, Fault* fault);
+
+    QByteArray m_PasswordHex;
+    QmTestHttpServer m_Http;
+    std::unique_ptr<QTemporaryDir> m_Root;
+    mutable QMutex m_Mutex; // guards every member below
+    QList<Fault> m_Faults;
+    QList<Request> m_Requests;
+    QMap<QByteArray, QByteArray> m_Sessions; // session id -> last challenge (hexadecimal)
+    int m_SessionCounter = 0;
+    ETotalHeader m_TotalHeader = eP1Length;
+};

@@ -1,0 +1,95 @@
+// The log-page test server as a program of its own, for tests that run client
+// and server in two processes. Argument: the Space password as hexadecimal
+// (optional). It prints "port <n>" and "root <folder>" once it listens and
+// then takes one control command a line on its standard input:
+//   fault <method|*> <path part|*> status <http status> [count]
+//   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
+//   fault <method|*> <path part|*> redirect|drop|stall|emptyblock [count]
+//   clearfaults
+//   quit
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "QmLogPageServer.h"
+
+namespace {
+
+bool parseFault(const QStringList& words, QmLogPageServer::Fault* fault)
+{
+    if (words.size() < 4)
+        return false;
+    fault->method = words[1] == QLatin1String("*") ? QString() : words[1];
+    fault->pathPart = words[2] == QLatin1String("*") ? QString() : words[2];
+    const QString kind = words[3];
+    if (kind == QLatin1String("status") && words.size() >= 5) {
+        fault->kind = QmLogPageServer::eStatus;
+        fault->status = words[4].toInt();
+        fault->count = words.value(5, QStringLiteral("1")).toInt();
+        return true;
+    }
+    if (kind == QLatin1String("hosterror") && words.size() >= 5) {
+        fault->kind = QmLogPageServer::eHostError;
+        fault->errorCode = words[4].toInt();
+        fault->status = words.value(5, QStringLiteral("200")).toInt();
+        fault->count = words.value(6, QStringLiteral("1")).toInt();
+        return true;
+    }
+    const QList<QPair<QString, QmLogPageServer::EFaultKind>> simple = {
+        {QStringLiteral("redirect"), QmLogPageServer::eRedirect},
+        {QStringLiteral("drop"), QmLogPageServer::eDropMidBody},
+        {QStringLiteral("stall"), QmLogPageServer::eStall},
+        {QStringLiteral("emptyblock"), QmLogPageServer::eEmptyBlock}};
+    for (const auto& entry : simple) {
+        if (entry.first == kind) {
+            fault->kind = entry.second;
+            fault->count = words.value(4, QStringLiteral("1")).toInt();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    QmLogPageServer server(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
+    if (!server.start()) {
+        std::fprintf(stderr, "cannot start\n");
+        return 1;
+    }
+    std::printf("port %u\nroot %s\n", unsigned(server.port()), server.rootPath().toLocal8Bit().constData());
+    std::fflush(stdout);
+    std::thread control([&server, &app] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QString verb = words.value(0);
+            if (verb == QLatin1String("quit"))
+                break;
+            QmLogPageServer::Fault fault;
+            if (verb == QLatin1String("fault") && parseFault(words, &fault)) {
+                server.addFault(fault);
+            } else if (verb == QLatin1String("clearfaults")) {
+                server.clearFaults();
+            } else {
+                std::printf("unknown %s\n", line.c_str());
+                std::fflush(stdout);
+                continue;
+            }
+            std::printf("ok\n");
+            std::fflush(stdout);
+        }
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    const int code = app.exec();
+    control.join();
+    return code;
+}
