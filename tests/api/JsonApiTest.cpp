@@ -29,6 +29,7 @@
 #include "api/CHttpApiThread.h"
 #include "api/CJsonApi.h"
 #include "api/CPipeServer.h"
+#include "api/CTlsIdentity.h"
 #include "api/CWebSessions.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
@@ -1001,6 +1002,34 @@ TEST_F(JsonApi, CurlLogsInAndKeepsTheCookie)
                            &output, &exitCode, &errors));
     EXPECT_EQ(exitCode, 0) << errors.constData();
     EXPECT_TRUE(output.contains("\"version\" : \"4.1.0 (Build: 1316)\"")) << output.constData();
+}
+
+// Over TLS the session cookie is also Secure.
+TEST_F(JsonApi, TlsSessionCookieIsSecure)
+{
+    QmTestDir data;
+    CTlsIdentity::setFolderForTests(data.path());
+    settings()->setSetting(ESetting::HttpApiType, QStringLiteral("ssl"));
+    settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
+    m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("JsonApiTls"));
+    const bool started = m_Api->start([](CHttpApi& a) { return a.startTcp(); });
+    if (!started)
+        CTlsIdentity::setFolderForTests(QString());
+    ASSERT_TRUE(started);
+    loggedInAs();
+    QByteArray output;
+    int exitCode = -1;
+    QByteArray errors;
+    const bool ran = apiRunCurl({"-sS", "-i", "--noproxy", "*", "--cacert",
+                                 data.path() + QStringLiteral("/") + CTlsIdentity::certificateFileName(), "-d",
+                                 "username=alice+example&password=s3cret",
+                                 QStringLiteral("https://localhost:%1/login").arg(port())},
+                                &output, &exitCode, &errors);
+    m_Api.reset();
+    CTlsIdentity::setFolderForTests(QString());
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(exitCode, 0) << errors.constData();
+    EXPECT_TRUE(output.contains("; HttpOnly; path=/; SameSite=Strict; Secure\r\n")) << output.constData();
 }
 
 // Another user of the machine is refused at the socket, before any command.
