@@ -9,8 +9,10 @@
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "api/CHttpApiThread.h"
+#include "api/CPublicJsonApi.h"
 #include "api/CServerBase.h"
 #include "api/CUnavailableResponse.h"
+#include "api/CWebApi.h"
 #include "api/CWebGui.h"
 #include "api/QHttpConnection.h"
 #include "api/QHttpRequest.h"
@@ -241,10 +243,9 @@ void CHttpApi::onNewRequest(QHttpRequest* request, QHttpResponse* response)
 
 void CHttpApi::createResponder(ERoute route, const QString& apiRoot, QHttpRequest* request, QHttpResponse* response)
 {
-    Q_UNUSED(apiRoot)
     switch (route) {
-    case eRoutePublicJson:
-    case eRouteWebJson:
+    case eRoutePublicJson: new CPublicJsonApi(request, response, apiRoot, this); break;
+    case eRouteWebJson: new CWebApi(request, response, apiRoot, this); break;
     case eRouteWebDav:
     case eRouteEvents: new CUnavailableResponse(request, response, this); break;
     case eRouteWebGui: new CWebGui(request, response, this); break;

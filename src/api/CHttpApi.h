@@ -37,6 +37,7 @@ public:
 
     // Whether this is the pipe instance (set by startPipe, never cleared).
     bool isPipe() const { return m_Pipe; }
+    CSocketBase::_SocketType_ socketType() const { return m_Type; }
     // The current server (null before a start or after quit).
     QHttpServer* server() const;
     // The bound port of a network endpoint, 0 otherwise.

@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 
 #include "CGlobal.h"
+#include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
@@ -209,4 +210,141 @@ QString formUrlDecode(const QString& text)
         }
     }
     return QString::fromUtf8(out);
+}
+
+// ---- Web sessions
+
+QString CHttpResponse::userAgent() const
+{
+    return m_Request ? m_Request->header(QStringLiteral("user-agent")) : QString();
+}
+
+QString CHttpResponse::cookieAttributes() const
+{
+    QString attributes = QStringLiteral("; HttpOnly; path=/; SameSite=Strict");
+    if (m_Api && m_Api->socketType() == CSocketBase::eSslSocket)
+        attributes += QStringLiteral("; Secure");
+    return attributes;
+}
+
+CHttpResponse::CWebSession CHttpResponse::createSession()
+{
+    const QString agent = userAgent();
+    const CWebSession session
+        = CWebSessions::instance()->create(m_Request ? m_Request->remoteAddress() : QString(), agent);
+    if (agent.isEmpty())
+        LOG_INFO << "creating session without user-agent" << session.logText();
+    else
+        LOG_INFO << session.logText();
+    if (m_Response) {
+        m_Response->setHeader(QStringLiteral("Set-Cookie"),
+                              QStringLiteral("SessionID=") + QString::fromLatin1(session.m_Id) + cookieAttributes());
+    }
+    return session;
+}
+
+QList<QPair<QByteArray, QByteArray>> CHttpResponse::parseCookies(const QByteArray& header)
+{
+    QList<QPair<QByteArray, QByteArray>> cookies;
+    int pos = 0;
+    const int size = header.size();
+    const auto skipBlanks = [&] {
+        while (pos < size && (header[pos] == ' ' || header[pos] == '\t'))
+            ++pos;
+    };
+    while (pos < size) {
+        skipBlanks();
+        const int nameStart = pos;
+        while (pos < size && header[pos] != '=' && header[pos] != ',' && header[pos] != ';')
+            ++pos;
+        const QByteArray name = header.mid(nameStart, pos - nameStart).trimmed();
+        skipBlanks();
+        QByteArray value;
+        if (pos < size && (header[pos] == ',' || header[pos] == ';')) {
+            ++pos;
+        } else if (pos < size && header[pos] == '=') {
+            ++pos;
+            skipBlanks();
+            if (pos < size && header[pos] == '"') {
+                const int close = header.indexOf('"', pos + 1);
+                const int end = close < 0 ? size : close;
+                value = header.mid(pos + 1, end - pos - 1);
+                pos = close < 0 ? size : close + 1;
+            } else {
+                const int start = pos;
+                while (pos < size && header[pos] != ',' && header[pos] != ';')
+                    ++pos;
+                value = header.mid(start, pos - start).trimmed();
+            }
+            skipBlanks();
+            if (pos < size && (header[pos] == ',' || header[pos] == ';'))
+                ++pos;
+        }
+        if (!name.isEmpty())
+            cookies.append(qMakePair(name, value));
+    }
+    return cookies;
+}
+
+CHttpResponse::CWebSession CHttpResponse::findSession() const
+{
+    if (!m_Request)
+        return CWebSession();
+    const auto cookies = parseCookies(m_Request->header(QStringLiteral("cookie")).toUtf8());
+    CWebSessions* sessions = CWebSessions::instance();
+    for (const auto& cookie : cookies) {
+        if (cookie.first != kSessionCookie || !sessions->contains(cookie.second))
+            continue;
+        return sessions->find(cookie.second);
+    }
+    return CWebSession();
+}
+
+bool CHttpResponse::validateSession()
+{
+    if (m_Api && m_Api->isPipe())
+        return true;
+    const CWebSession session = findSession();
+    if (session.isNull())
+        return false;
+    CWebSession found;
+    switch (CWebSessions::instance()->validate(session.m_Id, &found)) {
+    case CWebSessions::eValid: return true;
+    case CWebSessions::eUnknown: return false;
+    case CWebSessions::eIdleTimeout: invalidateSession(session.m_Id); return false;
+    case CWebSessions::eAbsoluteTimeout:
+        LOG_INFO << "session management: absolute timeout reached" << found.logText();
+        invalidateSession(session.m_Id);
+        return false;
+    case CWebSessions::eInvalid: LOG_INFO << "session management: invalid" << found.logText(); return false;
+    }
+    return false;
+}
+
+void CHttpResponse::invalidateSession(const QByteArray& id)
+{
+    CWebSession found;
+    if (!CWebSessions::instance()->invalidate(id, &found))
+        return;
+    LOG_INFO << found.logText();
+    // The same path and attributes as the cookie it replaces, or the browser
+    // keeps that one.
+    if (m_Response) {
+        m_Response->setHeader(QStringLiteral("Set-Cookie"),
+                              QStringLiteral("SessionID=; expires=Thu, 01-Jan-1970 00:00:00 GMT") + cookieAttributes());
+    }
+}
+
+bool CHttpResponse::checkBasicAuthorization() const
+{
+    if (!m_Request)
+        return false;
+    const QString header = m_Request->header(QStringLiteral("authorization"));
+    if (header.isEmpty() || !header.startsWith(QLatin1String("Basic "), Qt::CaseInsensitive))
+        return false;
+    const QByteArray decoded = QByteArray::fromBase64(header.mid(6).toUtf8());
+    const QPair<QByteArray, QByteArray> parts = splitByteArray(decoded.indexOf(':'), decoded);
+    const QString userName = QString::fromUtf8(parts.first);
+    const QString password = QString::fromUtf8(parts.second.mid(1));
+    return CApiLogin::instance()->checkCredentials(userName, password);
 }

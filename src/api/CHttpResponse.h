@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "api/CWebSessions.h"
+
 class CHttpApi;
 class QHttpRequest;
 class QHttpResponse;
@@ -44,6 +46,28 @@ public:
     void replyCorsPreflight();
     void setContentTypeForFile(const QString& fileName);
 
+    // ---- Web sessions and Basic authorization
+    using CWebSession = ::CWebSession;
+    using CWebSessions = ::CWebSessions;
+    static constexpr const char* kSessionCookie = "SessionID";
+
+    // Opens a session for this request and sets its cookie on the response.
+    CWebSession createSession();
+    // The session that a "SessionID" cookie of the request names (the first
+    // one the table knows), or a null one.
+    CWebSession findSession() const;
+    // Requests through the pipe always pass; others need a session within
+    // its idle and absolute time-outs that was not ended. A valid session's
+    // last access is renewed; an expired one is ended.
+    bool validateSession();
+    // Ends the session and sets a deleting cookie; an unknown id changes nothing.
+    void invalidateSession(const QByteArray& id);
+    // "Authorization: Basic" with the logged-in account's user name and password.
+    bool checkBasicAuthorization() const;
+    QString userAgent() const;
+    // The name/value pairs of a "Cookie" header, unnamed ones left out.
+    static QList<QPair<QByteArray, QByteArray>> parseCookies(const QByteArray& header);
+
     static QByteArray htmlEscape(const QByteArray& text);
     // A zlib stream (RFC 1950) of the data at the default level.
     static QByteArray deflate(const QByteArray& data);
@@ -53,6 +77,9 @@ public slots:
     virtual void onEnd();
 
 private:
+    // Path "/", HttpOnly, SameSite=Strict, and Secure on TLS.
+    QString cookieAttributes() const;
+
     QPointer<QHttpRequest> m_Request;
     QPointer<QHttpResponse> m_Response;
     QPointer<CHttpApi> m_Api;

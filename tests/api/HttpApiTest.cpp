@@ -39,6 +39,9 @@
 namespace {
 
 const QByteArray kIndex = "<html>index of the web GUI</html>";
+// The JSON commands not in a table.
+const QByteArray kUnknownFunction
+    = "{ \"error\" : 3, \"error_message\" : \"unknown function\", \"result\" : false, \"status_code\" : 400 }";
 
 std::atomic<int> s_LiveResponders {0};
 
@@ -220,8 +223,8 @@ TEST_F(ApiServer, RoutesOverTheNetwork)
         {"/app.js", 200, "var x = 1;"},
         {"/spaces/12", 200, kIndex},
         {"/web/", 200, kIndex},
-        {"/api/getSpaces", 503, "<html><body>Service Unavailable</body></html>"},
-        {"/web/getSpaces", 503, "<html><body>Service Unavailable</body></html>"},
+        {"/api/getSpaces", 400, kUnknownFunction},
+        {"/web/getSpaces", 400, kUnknownFunction},
         {"/sse/", 503, "<html><body>Service Unavailable</body></html>"},
         {"/sse?x=1", 503, "<html><body>Service Unavailable</body></html>"},
         {"/webdav/a", 503, "<html><body>Service Unavailable</body></html>"},
@@ -273,7 +276,8 @@ TEST_F(ApiServer, CurlOverTcpTlsAndLocalSocket)
     ASSERT_TRUE(apiRunCurl({"-sS", "-i", "--unix-socket", pipe, "http://localhost/web/getSpaces"}, &output,
         &exitCode, &errors));
     EXPECT_EQ(exitCode, 0) << errors.constData();
-    EXPECT_TRUE(output.startsWith("HTTP/1.1 503 Service Unavailable\r\n")) << output.constData();
+    EXPECT_TRUE(output.startsWith("HTTP/1.1 400 Bad Request\r\n")) << output.constData();
+    EXPECT_TRUE(output.endsWith(kUnknownFunction)) << output.constData();
     EXPECT_TRUE(output.contains("Server: Quillmere/4.1.0.1316\r\n"));
 }
 

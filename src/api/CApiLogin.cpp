@@ -1,0 +1,155 @@
+#include "CApiLogin.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "CGlobal.h"
+#include "RegServerCom/CRegServer.h"
+#include "db/CDBAPI.h"
+#include "db/CDBTransactionGuard.h"
+#include "RegServerCom/CRegistration.h"
+
+namespace {
+std::atomic<CApiLogin*> s_ApiLogin {nullptr};
+
+// Until the client's own login conversation is reachable from here, a login
+// over the API is refused with this phrase.
+constexpr int kPhraseNotSupported = 118;
+constexpr int kResultNotSupported = -1014;
+} // namespace
+
+CApiLogin* CApiLogin::instance()
+{
+    static CApiLogin s_Default;
+    CApiLogin* login = s_ApiLogin.load(std::memory_order_acquire);
+    return login ? login : &s_Default;
+}
+
+void CApiLogin::setInstance(CApiLogin* login)
+{
+    s_ApiLogin.store(login, std::memory_order_release);
+}
+
+bool CApiLogin::checkCredentials(const QString& userName, const QString& password) const
+{
+    CRegServer* server = regServer();
+    if (server->getRegistrationID() == 0 || userName.isEmpty() || password.isEmpty())
+        return false;
+    const QString stored = server->getMD5Password();
+    return userName.compare(server->getUserName(), Qt::CaseInsensitive) == 0 && !stored.isEmpty()
+        && CRegServer::md5Password(password).compare(stored, Qt::CaseInsensitive) == 0;
+}
+
+int CApiLogin::loginStatus() const
+{
+    return regServer()->getLoginStatus();
+}
+
+bool CApiLogin::hasLoggedInAccount() const
+{
+    if (regServer()->getRegistrationID() == 0)
+        return false;
+    const int status = loginStatus();
+    return status == CRegServer::eLoggedIn || status == CRegServer::eUserDisabled
+        || status == CRegServer::eDeviceWipedOut;
+}
+
+int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)
+{
+    Q_UNUSED(password)
+    LOG_WARNING << "login over the API is not available in this build:" << userName;
+    if (phrase)
+        *phrase = KXPhrase(kPhraseNotSupported);
+    return kResultNotSupported;
+}
+
+int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
+{
+    CRegServer* server = regServer();
+    if (server->getLoginStatus() != CRegServer::eNotActivated)
+        return 0;
+    CRegistration registration;
+    registration.setRegServerOfLogin(server);
+    QString shadowKey;
+    const int result = registration.isActivated(&shadowKey);
+    if (result != 0) {
+        KXPhrase failure;
+        server->resultToPhrase(result, QString(), &failure, false);
+        if (phrase)
+            *phrase = failure;
+        return result;
+    }
+    server->modify([](CLoginSharedData& data) { data.m_Activated = true; });
+    if (!server->saveRegistrationData(false)) {
+        if (phrase)
+            *phrase = KXPhrase(121);
+        return -2002;
+    }
+    server->notifyLoginStatusChanged();
+    return 0;
+}
+
+int CApiLogin::loginWithAuthToken(const QString& regServerName, const QString& distributorCode,
+                                  const QString& authToken, const QString& authCookie, const QString& userSecret,
+                                  QString* redirectUrl, KXPhrase* phrase)
+{
+    Q_UNUSED(distributorCode)
+    Q_UNUSED(authToken)
+    Q_UNUSED(authCookie)
+    Q_UNUSED(userSecret)
+    Q_UNUSED(redirectUrl)
+    LOG_WARNING << "external login over the API is not available in this build:" << regServerName;
+    if (phrase)
+        *phrase = KXPhrase(kPhraseNotSupported);
+    return kResultNotSupported;
+}
+
+bool CApiLogin::updateProfile(const CUserProfile& profile)
+{
+    return regServer()->updateProfile(profile);
+}
+
+void CApiLogin::forgetCurrentLogin()
+{
+    {
+        CDBTransactionGuard transaction;
+        if (transaction.begin()) {
+            CDBAPI().setCurrentLogin(0);
+            transaction.commit();
+        }
+    }
+    regServer()->setLogin(0, regServer()->getUserName(), regServer()->getRegServerName(),
+                          regServer()->getLoginStatus());
+}
+
+QString CApiLogin::displayName() const
+{
+    return regServer()->getDisplayName(false);
+}
+
+QString CApiLogin::distributor() const
+{
+    return regServer()->getDistributor();
+}
+
+QString CApiLogin::depotUsed() const
+{
+    return QString();
+}
+
+QString CApiLogin::depotLimit() const
+{
+    return QString();
+}
+
+void CApiLogin::quitApplication()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    ::exit(0);
+}

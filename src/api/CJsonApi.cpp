@@ -1,0 +1,558 @@
+#include "CJsonApi.h"
+
+#include <QMetaEnum>
+#include <QTimer>
+#include <QUrl>
+
+#include "CGlobal.h"
+#include "CJson.h"
+#include "CSettings.h"
+#include "CStringHelper.h"
+#include "CVersionNumber.h"
+#include "api/CApiLogin.h"
+#include "api/CHttpApi.h"
+#include "api/QHttpRequest.h"
+#include "api/QHttpResponse.h"
+
+namespace {
+using Step = Cont<void, bool>;
+
+// The text of a failure phrase, or a generic one when the phrase table has
+// no text for it.
+QString jsonPhraseText(const KXPhrase& phrase, int result)
+{
+    const QString text = phrase.text();
+    if (!text.isEmpty())
+        return text;
+    return QStringLiteral("An unknown error has occurred (%1).").arg(result);
+}
+
+quint64 jsonQuota(const QString& text)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? value : 0;
+}
+
+// A value that the setting would take without complaint: an integer within
+// its limits, or one of the choices of an enumeration or a flag.
+bool jsonSettingValueFits(int id, const QString& value)
+{
+    const CSetting& setting = settings()->setting(id);
+    switch (g_SettingData[id].type) {
+    case CSetting::Int: {
+        bool ok = false;
+        const qint64 number = value.trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            return false;
+        const qint64 minimum = setting.minimum();
+        const qint64 maximum = setting.maximum();
+        return maximum <= minimum || (number >= minimum && number <= maximum);
+    }
+    case CSetting::Enum:
+    case CSetting::Bool: {
+        const QStringList choices = setting.choices();
+        return choices.isEmpty() || choices.contains(value);
+    }
+    case CSetting::String:
+    case CSetting::Path: return true;
+    }
+    return false;
+}
+} // namespace
+
+QString apiErrorText(int error)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<CJsonApi::ApiError>();
+    const char* key = meta.valueToKey(error);
+    return QStringLiteral("%1::%2 (%3)")
+        .arg(QLatin1String(CJsonApi::staticMetaObject.className()), QLatin1String(meta.name()),
+             key ? QString::fromLatin1(key) : QString::number(error));
+}
+
+CJsonApi::CJsonApi(QHttpRequest* request, QHttpResponse* response, CHttpApi* api, const QString& apiRoot)
+    : CHttpResponse(request, response, api)
+    , m_ApiRoot(apiRoot)
+{
+    KX_ASSERT(m_ApiRoot.endsWith(QLatin1Char('/')));
+}
+
+CJsonApi::~CJsonApi() = default;
+
+void CJsonApi::execute(const CommandTable& table)
+{
+    QHttpRequest* req = request();
+    if (!req || !response())
+        return;
+    const QPointer<CJsonApi> self(this);
+    Step chain;
+    const QHttpRequest::HttpMethod method = req->method();
+    if (method == QHttpRequest::HTTP_OPTIONS && !req->header(QStringLiteral("origin")).isEmpty()) {
+        replyCorsPreflight();
+        chain = waitForEnd().then([self] { return self ? self->endEmpty() : Step::terminal(); });
+    } else if (method == QHttpRequest::HTTP_POST) {
+        req->storeBody(kMaxBodyBytes);
+        chain = waitForEnd().then([self, table] {
+            if (!self || !self->request())
+                return Step::terminal();
+            const QByteArray body = self->request()->body();
+            if (body.startsWith('{') || body.startsWith('[')) {
+                bool success = false;
+                const QVariant value = jsonParse(QString::fromUtf8(body), success);
+                if (success && !value.isNull()) {
+                    self->m_JsonBody = value;
+                } else {
+                    LOG_INFO << "got invalid json" << body.left(100) << self->request()->url().toString();
+                }
+            } else {
+                self->m_Query.setQuery(QString::fromUtf8(body));
+            }
+            return self->dispatch(table);
+        });
+    } else {
+        m_Query.setQuery(req->url().query(QUrl::FullyEncoded));
+        chain = dispatch(table);
+    }
+    chain.run([](const bool&) {});
+}
+
+void CJsonApi::onEnd()
+{
+    m_Ended = true;
+    const QPointer<CJsonApi> self(this);
+    const auto consumers = std::move(m_EndConsumers);
+    m_EndConsumers.clear();
+    for (const auto& consumer : consumers) {
+        if (!self)
+            return;
+        consumer(true);
+    }
+}
+
+Cont<void, bool> CJsonApi::waitForEnd()
+{
+    const QPointer<CJsonApi> self(this);
+    return Step([self](const Step::Consumer& consumer) {
+        if (!self)
+            return;
+        if (self->m_Ended)
+            consumer(true);
+        else
+            self->m_EndConsumers.append(consumer);
+    });
+}
+
+Cont<void, bool> CJsonApi::dispatch(const CommandTable& table)
+{
+    if (!request())
+        return Step::terminal();
+    const QString path = QUrl::fromPercentEncoding(request()->path().toUtf8());
+    const QString name = path.mid(m_ApiRoot.size());
+    const QPointer<CJsonApi> self(this);
+    const auto it = table.constFind(name);
+    if (it != table.constEnd()) {
+        const Command command = *it;
+        return checkAccess(command.flags).then([self, command] {
+            if (!self)
+                return Step::terminal();
+            if (command.raw) {
+                return command.raw->bind(
+                    [self](const QByteArray& body) { return self ? self->replyData(body) : Step::terminal(); });
+            }
+            if (!command.json)
+                return self->replyJson(QVariant());
+            return command.json->bind(
+                [self](const QVariant& value) { return self ? self->replyJson(value) : Step::terminal(); });
+        });
+    }
+    if (!name.isEmpty())
+        return replyJson(makeError(Error_Unknown_Error, QStringLiteral("unknown function")));
+    const QByteArray page = indexPage();
+    setETag(page);
+    if (response())
+        response()->setHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8"));
+    return replyData(page);
+}
+
+bool CJsonApi::isLoggedIn()
+{
+    return CApiLogin::instance()->hasLoggedInAccount() && (validateSession() || checkBasicAuthorization());
+}
+
+Cont<void, bool> CJsonApi::checkAccess(int flags)
+{
+    if ((flags & ePostOnly) && (!request() || request()->method() != QHttpRequest::HTTP_POST))
+        return replyJson(makeError(Error_HTTP_Method_Not_Allowed, QString()));
+    if ((flags & eLoggedIn) && !isLoggedIn())
+        return replyJson(makeError(Error_Missing_Session, QString()));
+    return Step::pure(true);
+}
+
+QVariant CJsonApi::replyValueOrInternalError(const QVariant& value)
+{
+    return value.isNull() ? QVariant(makeError(Error_Internal_Error, QString())) : value;
+}
+
+Cont<void, bool> CJsonApi::replyJson(const QVariant& value)
+{
+    if (!response())
+        return Step::terminal();
+    QByteArray bytes = jsonSerialize(replyValueOrInternalError(value));
+    if (bytes.isNull()) {
+        LOG_CRITICAL << "reply value cannot be written as JSON";
+        bytes = jsonSerialize(makeError(Error_Internal_Error, QString()));
+    }
+    setNoCacheHeaders();
+    setCorsHeaders();
+    response()->setHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json; charset=utf-8"));
+    return replyData(bytes);
+}
+
+Cont<void, bool> CJsonApi::replyData(const QByteArray& body)
+{
+    if (!response())
+        return Step::terminal();
+    const QByteArray out = compressIfAccepted(body);
+    response()->setHeader(QStringLiteral("content-length"), QString::number(out.size()));
+    response()->writeHead(m_Error ? m_StatusCode : 200);
+    response()->write(out);
+    const QPointer<CJsonApi> self(this);
+    return waitForEnd().then([self] { return self ? self->finishResponse() : Step::terminal(); });
+}
+
+Cont<void, bool> CJsonApi::finishResponse()
+{
+    if (response())
+        response()->end(QByteArray());
+    return Step::terminal();
+}
+
+Cont<void, bool> CJsonApi::endEmpty()
+{
+    if (!response())
+        return Step::terminal();
+    response()->end(QByteArray());
+    return Step::pure(true);
+}
+
+Cont<void, QVariant> CJsonApi::replyNow(const QVariant& value)
+{
+    replyJson(value).run([](const bool&) {});
+    return JsonHandler::terminal();
+}
+
+Cont<void, QVariant> CJsonApi::fail(ApiError error, const QString& message)
+{
+    return replyNow(makeError(error, message));
+}
+
+QVariantMap CJsonApi::makeError(int error, const QString& message)
+{
+    const int status = statusForError(error);
+    m_Error = true;
+    m_StatusCode = status;
+    QVariantMap map;
+    map.insert(QStringLiteral("error"), error);
+    map.insert(QStringLiteral("error_message"), message.isEmpty() ? apiErrorText(error) : message);
+    map.insert(QStringLiteral("result"), false);
+    map.insert(QStringLiteral("status_code"), status);
+    return map;
+}
+
+QVariantMap CJsonApi::makeResult(bool result)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("result"), result);
+    return map;
+}
+
+int CJsonApi::statusForError(int error)
+{
+    switch (error) {
+    case Error_HTTP_Method_Not_Allowed: return 405;
+    case Error_Unknown_Error:
+    case Error_Missing_Parameter:
+    case Error_Invalid_Parameter:
+    case Error_Insufficient_Rights:
+    case Error_Invalid_File_Key:
+    case Error_Wrong_Login: return 400;
+    case Error_Unknown_Space:
+    case Error_Unknown_User:
+    case Error_Unknown_AddressId: return 404;
+    default: return 500;
+    }
+}
+
+QVariant CJsonApi::insufficientRights()
+{
+    return makeError(Error_Insufficient_Rights, QStringLiteral("Insufficient Rights"));
+}
+
+const QVariantMap* CJsonApi::jsonParams() const
+{
+    if (m_JsonBody.type() != QVariant::Map)
+        return nullptr;
+    const QVariantMap* map = static_cast<const QVariantMap*>(m_JsonBody.constData());
+    return map->isEmpty() ? nullptr : map;
+}
+
+std::optional<uint> CJsonApi::uintParam(const QString& name) const
+{
+    if (const QVariantMap* params = jsonParams()) {
+        const auto it = params->constFind(name);
+        if (it == params->constEnd())
+            return std::nullopt;
+        bool ok = false;
+        const uint value = it->toUInt(&ok);
+        return ok ? value : 0u;
+    }
+    if (!m_Query.hasQueryItem(name))
+        return std::nullopt;
+    bool ok = false;
+    const uint value = formUrlDecode(m_Query.queryItemValue(name, QUrl::FullyEncoded)).toUInt(&ok, 10);
+    return ok ? value : 0u;
+}
+
+std::optional<bool> CJsonApi::boolParam(const QString& name) const
+{
+    if (const QVariantMap* params = jsonParams()) {
+        const auto it = params->constFind(name);
+        if (it != params->constEnd() && it->canConvert<bool>() && it->type() != QVariant::Map
+            && it->type() != QVariant::List)
+            return it->toBool();
+    }
+    if (!m_Query.hasQueryItem(name))
+        return std::nullopt;
+    const QString value = formUrlDecode(m_Query.queryItemValue(name, QUrl::FullyEncoded));
+    return !(value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || value == QLatin1String("0")
+             || value.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0);
+}
+
+std::optional<QString> CJsonApi::stringParam(const QString& name) const
+{
+    if (const QVariantMap* params = jsonParams()) {
+        const auto it = params->constFind(name);
+        if (it == params->constEnd())
+            return std::nullopt;
+        return it->toString();
+    }
+    if (!m_Query.hasQueryItem(name))
+        return std::nullopt;
+    return formUrlDecode(m_Query.queryItemValue(name, QUrl::FullyEncoded));
+}
+
+bool CJsonApi::isAcceptablePathText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    if (CPath::hasDriveLetterPrefix(text) || text.startsWith(QLatin1String("//"))
+        || text.startsWith(QLatin1String("\\\\")) || text.startsWith(QLatin1String("/\\"))
+        || text.startsWith(QLatin1String("\\/")))
+        return false;
+    const QStringList segments = QString(text).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+std::optional<CSpacePathKey> CJsonApi::spacePathKeyParam(bool nativePath) const
+{
+    const QString text = stringParamOr(QStringLiteral("filePath"));
+    const uint spaceID = uintParam(QStringLiteral("spaceId")).value_or(0);
+    const bool trashed = boolParam(QStringLiteral("trashed")).value_or(false);
+    if (spaceID == 0 || spaceID >= 0x80000000u || !isAcceptablePathText(text))
+        return std::nullopt;
+    CPath path;
+    if (nativePath)
+        path = CPath::fromNativePath(text);
+    else
+        path.setPath(text);
+    if (path.hasDriveLetter() || path.isUNC())
+        return std::nullopt;
+    return CSpacePathKey(spaceID, path, trashed);
+}
+
+QString CJsonApi::stringParamOr(const QString& name, const QString& fallback) const
+{
+    return stringParam(name).value_or(fallback);
+}
+
+QByteArray CJsonApi::indexPage()
+{
+    return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Quillmere Agent</title>"
+                             "</head><body><h1>Quillmere Agent</h1><p>The local JSON API of Quillmere.</p>"
+                             "</body></html>\n");
+}
+
+// ---- JSON writers
+
+QVariantMap CJsonApi::loginInformationToJson(int loginStatus, bool loginRequired)
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("isLoginRequired"), loginRequired);
+    if (!loginRequired) {
+        const QString name = CApiLogin::instance()->displayName();
+        if (!name.isEmpty())
+            map.insert(QStringLiteral("username"), name);
+        map.insert(QStringLiteral("apiUrl"), QStringLiteral("/"));
+    }
+    if (loginStatus == 1)
+        map.insert(QStringLiteral("reason"), QStringLiteral("notActivated"));
+    else if (loginStatus == 2)
+        map.insert(QStringLiteral("reason"), QStringLiteral("wrongPassword"));
+    return map;
+}
+
+// ---- Login and application commands
+
+QVariant CJsonApi::getLoginInformation()
+{
+    CApiLogin* login = CApiLogin::instance();
+    if (login->loginStatus() == 1) {
+        KXPhrase ignored;
+        login->checkIfRegistrationActivated(&ignored);
+    }
+    const int status = login->loginStatus();
+    return loginInformationToJson(status, !isLoggedIn());
+}
+
+QVariant CJsonApi::login()
+{
+    const QString userName = stringParamOr(QStringLiteral("username"));
+    const QString password = stringParamOr(QStringLiteral("password"));
+    if (userName.isEmpty() || password.isEmpty())
+        return makeError(Error_Invalid_Parameter, QString());
+    CApiLogin* login = CApiLogin::instance();
+    if (login->hasLoggedInAccount()) {
+        // A logged-in device checks the password itself.
+        if (!login->checkCredentials(userName, password))
+            return makeError(Error_Wrong_Login, QString());
+    } else {
+        KXPhrase phrase;
+        const int result = login->loginUser(userName, password, &phrase);
+        if (result != 0 && result != -7)
+            return makeError(Error_Invalid_Parameter, jsonPhraseText(phrase, result));
+        KXPhrase activation;
+        const int activated = login->checkIfRegistrationActivated(&activation);
+        if (activated != 0)
+            return makeError(Error_Wrong_Login, jsonPhraseText(activation, activated));
+    }
+    createSession();
+    QVariantMap map = makeResult(true);
+    map.insert(QStringLiteral("apiUrl"), m_ApiRoot);
+    map.insert(QStringLiteral("initials"), CStringHelper::getInitials(login->displayName()));
+    map.insert(QStringLiteral("DepotUsed"), jsonQuota(login->depotUsed()));
+    map.insert(QStringLiteral("DepotLimit"), jsonQuota(login->depotLimit()));
+    return map;
+}
+
+QVariant CJsonApi::performExternalAuthentication()
+{
+    const QString regServerName = stringParamOr(QStringLiteral("regServer"));
+    const QString distributorCode = stringParamOr(QStringLiteral("distCode"));
+    const QString authToken = stringParamOr(QStringLiteral("authToken"));
+    const QString authCookie = stringParamOr(QStringLiteral("authCookie"));
+    const QString userSecret = stringParamOr(QStringLiteral("userSecret"));
+    CUserProfile profile;
+    profile.name = stringParamOr(QStringLiteral("fullName"));
+    profile.email = stringParamOr(QStringLiteral("eMail"));
+    profile.phone = stringParamOr(QStringLiteral("phone"));
+    profile.mobile = stringParamOr(QStringLiteral("mobile"));
+    profile.notes = stringParamOr(QStringLiteral("miscellaneous"));
+
+    CApiLogin* login = CApiLogin::instance();
+    QString redirectUrl;
+    KXPhrase phrase;
+    int result = login->loginWithAuthToken(regServerName, distributorCode, authToken, authCookie, userSecret,
+                                           &redirectUrl, &phrase);
+    QString message;
+    if (result == 0 && !login->updateProfile(profile)) {
+        result = -2002;
+        message = QStringLiteral("The profile could not be saved.");
+    }
+    if (result == 0) {
+        createSession();
+        QVariantMap map = makeResult(true);
+        map.insert(QStringLiteral("apiUrl"), m_ApiRoot);
+        return map;
+    }
+    QVariantMap map = makeResult(false);
+    map.insert(QStringLiteral("result_message"), message.isEmpty() ? jsonPhraseText(phrase, result) : message);
+    if (!redirectUrl.isEmpty())
+        map.insert(QStringLiteral("redirectUrl"), redirectUrl);
+    return map;
+}
+
+QVariant CJsonApi::logout()
+{
+    const CWebSession session = findSession();
+    if (session.isNull())
+        return makeResult(false);
+    invalidateSession(session.m_Id);
+    return makeResult(true);
+}
+
+QVariant CJsonApi::quitApplication()
+{
+    // Local programs on the pipe may always quit the client; anyone else must
+    // be logged in.
+    if (!(api() && api()->isPipe()) && !isLoggedIn())
+        return makeError(Error_Missing_Session, QString());
+    if (boolParam(QStringLiteral("logout")).value_or(false))
+        CApiLogin::instance()->forgetCurrentLogin();
+    QTimer::singleShot(100, [] { CApiLogin::instance()->quitApplication(); });
+    return makeResult(true);
+}
+
+QVariant CJsonApi::about()
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("version"), CVersionNumber().toString(true));
+    map.insert(QStringLiteral("distributor"), CApiLogin::instance()->distributor());
+    return map;
+}
+
+// ---- Settings commands
+
+QVariant CJsonApi::getSettings()
+{
+    CSettings* all = settings();
+    QVariantMap values;
+    for (const QString& name : all->getSettingNames()) {
+        const int id = all->findSetting(name);
+        if (id < 0 || id >= ESetting::Count || CSettings::getHelpText(id).isEmpty())
+            continue;
+        switch (g_SettingData[id].type) {
+        case CSetting::Int:
+        case CSetting::Enum: values.insert(name, qlonglong(all->getInt(id))); break;
+        case CSetting::Bool: values.insert(name, all->getInt(id) != 0); break;
+        case CSetting::String:
+        case CSetting::Path: values.insert(name, all->getString(id)); break;
+        }
+    }
+    QVariantMap map;
+    map.insert(QStringLiteral("settings"), values);
+    return map;
+}
+
+QVariant CJsonApi::setSetting()
+{
+    const QString key = stringParamOr(QStringLiteral("key"));
+    const QString value = stringParamOr(QStringLiteral("value"));
+    CSettings* all = settings();
+    // An unknown name must not fall on the first setting of the table.
+    const int id = key.isEmpty() ? ESetting::Count : all->findSetting(key);
+    if (id < 0 || id >= ESetting::Count) {
+        LOG_WARNING << "setSetting: unknown setting" << key;
+        return makeResult(false);
+    }
+    if (!jsonSettingValueFits(id, value)) {
+        LOG_WARNING << "setSetting: value out of range for" << key << value;
+        return makeResult(false);
+    }
+    return makeResult(all->setSetting(id, value));
+}

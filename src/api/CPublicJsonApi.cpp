@@ -1,0 +1,20 @@
+#include "CPublicJsonApi.h"
+
+CPublicJsonApi::CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot,
+                               CHttpApi* api)
+    : CJsonApi(request, response, api, apiRoot)
+{
+    using T = CPublicJsonApi;
+    CommandTable table;
+    addCommand<T>(table, this, QStringLiteral("getSettings"), eLoggedIn, &T::getSettings);
+    addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
+    addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
+    addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
+    addCommand<T>(table, this, QStringLiteral("login"), 0, &T::login);
+    addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
+    addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
+                  &T::performExternalAuthentication);
+    // Over TCP the handler itself asks for a login; the pipe needs none.
+    addCommand<T>(table, this, QStringLiteral("quitApplication"), ePostOnly, &T::quitApplication);
+    execute(table);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "api/CJsonApi.h"
+
+// The public JSON API under "/api/": local programs over the pipe, and
+// clients of the TCP endpoint.
+class CPublicJsonApi : public CJsonApi
+{
+    Q_OBJECT
+
+public:
+    CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api);
+};

@@ -1,0 +1,40 @@
+#include "CWebApi.h"
+
+#include "CStringHelper.h"
+#include "api/CApiLogin.h"
+
+namespace {
+quint64 webQuota(const QString& text)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? value : 0;
+}
+} // namespace
+
+CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api)
+    : CJsonApi(request, response, api, apiRoot)
+{
+    using T = CWebApi;
+    CommandTable table;
+    addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
+    addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
+    addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
+    addCommand<T>(table, this, QStringLiteral("login"), 0, &T::login);
+    addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
+    addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
+                  &T::performExternalAuthentication);
+    execute(table);
+}
+
+QVariantMap CWebApi::loginInformationToJson(int loginStatus, bool loginRequired)
+{
+    QVariantMap map = CJsonApi::loginInformationToJson(loginStatus, loginRequired);
+    if (!loginRequired) {
+        CApiLogin* login = CApiLogin::instance();
+        map.insert(QStringLiteral("initials"), CStringHelper::getInitials(login->displayName()));
+        map.insert(QStringLiteral("DepotUsed"), webQuota(login->depotUsed()));
+        map.insert(QStringLiteral("DepotLimit"), webQuota(login->depotLimit()));
+    }
+    return map;
+}

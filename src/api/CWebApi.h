@@ -1,0 +1,17 @@
+#pragma once
+
+#include "api/CJsonApi.h"
+
+// The JSON API of the browser GUI under "/web/" and the login paths: fewer
+// commands than the public API, and objects in the form the GUI shows.
+class CWebApi : public CJsonApi
+{
+    Q_OBJECT
+
+public:
+    CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api);
+
+    // The public form plus, without a required login, the initials and the
+    // quota of the user's own cloud server.
+    QVariantMap loginInformationToJson(int loginStatus, bool loginRequired) override;
+};
