@@ -1,13 +1,20 @@
 // Moving a data directory of 1 GiB of mixed files (large packages, middling
 // and small files) to another folder, beside cp -r copying the same tree in
 // the same run. The move copies, switches the settings and removes the old
-// copy; cp only copies. The progress listener counts the values it hears.
+// copy; cp only copies, and its copy is removed untimed before its pages
+// ever reach the disk. The fair reference is therefore cp -r followed by
+// rm -r of the source, back and forth as the move goes: the same copy, the
+// same removal. Every run starts with the tree on disk (an untimed sync), as
+// an old data directory lies. The progress listener counts the values it
+// hears.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include "CSettingData.h"
 #include "CSettings.h"
@@ -58,6 +65,15 @@ bool fillOfBenchDataMove(const QString& folder)
     return true;
 }
 
+// Untimed: the tree to move lies on disk, as an old data directory does, and
+// no earlier run's writeback is left to slow this one down.
+void benchDataMoveSettle(benchmark::State& state)
+{
+    state.PauseTiming();
+    ::sync();
+    state.ResumeTiming();
+}
+
 void BM_MoveDataDirectory(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -73,6 +89,7 @@ void BM_MoveDataDirectory(benchmark::State& state)
     QString from = a;
     QString to = b;
     for (auto _ : state) {
+        benchDataMoveSettle(state);
         settings()->setSetting(ESetting::DataPath, from);
         settings()->setSetting(ESetting::NewDataPath, to);
         const QString answer = manager.moveDataDirectoryToNewDataDirectory();
@@ -102,6 +119,7 @@ void BM_MoveDataDirectory_CpReference(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        benchDataMoveSettle(state);
         if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), a, b}) != 0) {
             state.SkipWithError("cp failed");
             break;
@@ -113,5 +131,28 @@ void BM_MoveDataDirectory_CpReference(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 1032 * kMiBOfBenchDataMove);
 }
 BENCHMARK(BM_MoveDataDirectory_CpReference)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+// The fair reference: a move by cp -r and rm -r of the old tree, back and forth.
+void BM_MoveDataDirectory_CpRmReference(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QString from = dir.filePath(QStringLiteral("A"));
+    QString to = dir.filePath(QStringLiteral("B"));
+    if (!dir.isValid() || !fillOfBenchDataMove(from)) {
+        state.SkipWithError("cannot write the data directory");
+        return;
+    }
+    for (auto _ : state) {
+        benchDataMoveSettle(state);
+        if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), from, to}) != 0
+            || QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-r"), from}) != 0) {
+            state.SkipWithError("cp or rm failed");
+            break;
+        }
+        std::swap(from, to);
+    }
+    state.SetBytesProcessed(state.iterations() * 1032 * kMiBOfBenchDataMove);
+}
+BENCHMARK(BM_MoveDataDirectory_CpRmReference)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 // Message files and the transfer manager: encryption and decryption of
-// messages beside `openssl enc` on the same bytes (target: 200 MB/s each),
+// messages beside `openssl enc` on the same bytes, all in wall time as the
+// reference's whole process is (target: 200 MB/s each),
 // 1,000 messages of 50 events into tbl_eventin (target: under 5 s), loading
 // 10,000 queued downloads (target: under 1 s) and listing them (under 20 ms),
 // and the lateness of a GUI-thread timer while progress is reported 1,000
@@ -268,9 +269,9 @@ void BM_ProgressAndGuiTimer(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MessageEncrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenSslEncrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MessageDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenSslDecrypt)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MessagesIntoIncomingQueue)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ManagerInitializeAndList)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,6 @@
 #include "cryptography/CSAES.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -244,6 +245,205 @@ void saesTransformFront(int version, SaesCipher& cbc, SaesBytes& pending, SaesBy
     pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(length));
 }
 
+// Version 1 encryption of whole blocks: each block is E(P) XOR the running
+// chain, which starts as t and takes in every plain block. in and out differ.
+void saesEncryptChained(
+    SaesCipher& ecb, unsigned char* t, const unsigned char* in, unsigned char* out, std::size_t length)
+{
+    ecb.update(in, out, int(length));
+    SaesBlock chain = SaesBlock::load(t);
+    for (std::size_t i = 0; i < length; i += 16) {
+        SaesBlock cipher = SaesBlock::load(out + i);
+        cipher ^= chain;
+        cipher.store(out + i);
+        chain ^= SaesBlock::load(in + i);
+    }
+    chain.store(t);
+}
+
+// Version 1 decryption of whole blocks: each block depends on the plain text
+// before it.
+void saesDecryptChained(
+    SaesCipher& ecb, unsigned char* t, const unsigned char* in, unsigned char* out, std::size_t length)
+{
+    unsigned char x[16];
+    SaesBlock chain = SaesBlock::load(t);
+    for (std::size_t i = 0; i < length; i += 16) {
+        SaesBlock block = SaesBlock::load(in + i);
+        block ^= chain;
+        block.store(x);
+        ecb.block(x, out + i);
+        chain ^= SaesBlock::load(out + i);
+    }
+    chain.store(t);
+}
+
+// The end of an encoding whose length is no whole number of blocks: the last
+// whole plain block pk and the m bytes of q become 16 + m bytes of tail.
+void saesEncodeTail(int version, SaesCipher& ecb, SaesCipher& cbc, const unsigned char* t, const unsigned char* pk,
+    const unsigned char* q, std::size_t m, unsigned char* tail)
+{
+    if (version == 2) {
+        unsigned char ck[16];
+        cbc.update(pk, ck, 16);
+        unsigned char padded[16] = {};
+        std::memcpy(padded, q, m);
+        cbc.update(padded, tail, 16);
+        std::memcpy(tail + 16, ck, m);
+    } else {
+        unsigned char x[16];
+        ecb.block(pk, x);
+        unsigned char in[16];
+        std::memcpy(in, q, m);
+        saesXor(in, pk, int(m));
+        saesXor(in, t, int(m));
+        std::memcpy(in + m, x + m, 16 - m);
+        ecb.block(in, tail);
+        std::memcpy(tail + 16, x, m);
+        saesXor(tail + 16, t, int(m));
+    }
+}
+
+// The reverse of saesEncodeTail: the 16 bytes of first and the m of last
+// become 16 + m plain bytes.
+void saesDecodeTail(int version, SaesCipher& ecb, SaesCipher& cbc, const unsigned char* t, const unsigned char* first,
+    const unsigned char* last, std::size_t m, unsigned char* plain)
+{
+    unsigned char z[16];
+    ecb.block(first, z);
+    if (version == 2) {
+        unsigned char ck[16];
+        std::memcpy(ck, last, m);
+        std::memcpy(ck + m, z + m, 16 - m);
+        cbc.update(ck, plain, 16);
+        std::memcpy(plain + 16, z, m);
+        saesXor(plain + 16, last, int(m));
+    } else {
+        unsigned char x[16];
+        std::memcpy(x, last, m);
+        saesXor(x, t, int(m));
+        std::memcpy(x + m, z + m, 16 - m);
+        ecb.block(x, plain);
+        std::memcpy(plain + 16, z, m);
+        saesXor(plain + 16, plain, int(m));
+        saesXor(plain + 16, t, int(m));
+    }
+}
+
+// Whether spans of memory can be worked on in place: both there, the output
+// large enough, and the two apart.
+bool saesSpansUsable(const char* input, qint64 inputLength, const char* output, qint64 outputCapacity, qint64 needed)
+{
+    if (!input || !output || inputLength < 0 || outputCapacity < needed)
+        return false;
+    const auto in = reinterpret_cast<std::uintptr_t>(input);
+    const auto out = reinterpret_cast<std::uintptr_t>(output);
+    return in + std::uintptr_t(inputLength) <= out || out + std::uintptr_t(outputCapacity) <= in;
+}
+
+// Encodes `length` (at least 12) plain bytes from memory straight into `out`,
+// which has room for all length + 4 body bytes (the header is written by the
+// caller). Each piece is checksummed and encrypted while it is in the cache;
+// only the last few bytes and the check bytes pass through a small stage.
+int saesEncodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int keyLength, const unsigned char* r,
+    const unsigned char* in, std::size_t length, unsigned char* out)
+{
+    SaesCipher cbc;
+    if (version == 2 && !cbc.init(true, true, key, keyLength, r))
+        return CSAES::InvalidKey;
+    unsigned char t[16];
+    std::memcpy(t, r, 16);
+    const auto transform = [&](const unsigned char* from, unsigned char* to, std::size_t n) {
+        if (n == 0)
+            return;
+        if (version == 2)
+            cbc.update(from, to, int(n));
+        else
+            saesEncryptChained(ecb, t, from, to, n);
+    };
+    const std::size_t total = length + 4;
+    const std::size_t m = total % 16;
+    // Whole blocks before the stolen end, and those of them inside the input.
+    const std::size_t whole = m == 0 ? total : total - 16 - m;
+    const std::size_t direct = qMin(whole, length / 16 * 16);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < direct; at += CSAES::ChunkSize) {
+        const std::size_t n = qMin<std::size_t>(CSAES::ChunkSize, direct - at);
+        if (version == 2)
+            crc = crc32(crc, in + at, uInt(n));
+        transform(in + at, out + at, n);
+    }
+    const std::size_t rest = length - direct;
+    if (version == 2)
+        crc = crc32(crc, in + direct, uInt(rest));
+    // At most 31 bytes: the input's last bytes and the check bytes.
+    unsigned char stage[32];
+    Q_ASSERT(rest + 4 <= sizeof(stage));
+    std::memcpy(stage, in + direct, rest);
+    if (version == 2)
+        saesCrcBytes(crc, stage + rest);
+    else
+        std::memcpy(stage + rest, r, 4);
+    transform(stage, out + direct, whole - direct);
+    if (m != 0) {
+        const unsigned char* pk = stage + (whole - direct);
+        saesEncodeTail(version, ecb, cbc, t, pk, pk + 16, m, out + whole);
+    }
+    return 0;
+}
+
+// Decodes a body of `length` (at least 16) bytes from memory straight into
+// `out`, which has room for its length - 4 plain bytes; t is the decrypted
+// header block. Corruption when the check bytes differ, after the plain
+// bytes are written, as the piecewise way has written them too.
+int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int keyLength, unsigned char* t,
+    const unsigned char* in, std::size_t length, unsigned char* out)
+{
+    SaesCipher cbc;
+    if (version == 2 && !cbc.init(true, false, key, keyLength, t))
+        return CSAES::InvalidKey;
+    unsigned char checkT[4];
+    std::memcpy(checkT, t, 4);
+    const auto transform = [&](const unsigned char* from, unsigned char* to, std::size_t n) {
+        if (n == 0)
+            return;
+        if (version == 2)
+            cbc.update(from, to, int(n));
+        else
+            saesDecryptChained(ecb, t, from, to, n);
+    };
+    const std::size_t m = length % 16;
+    const std::size_t whole = m == 0 ? length : length - 16 - m;
+    // Whole blocks whose plain text lies before the check bytes go straight out.
+    const std::size_t direct = qMin(whole, (length - 4) / 16 * 16);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < direct; at += CSAES::ChunkSize) {
+        const std::size_t n = qMin<std::size_t>(CSAES::ChunkSize, direct - at);
+        transform(in + at, out + at, n);
+        if (version == 2)
+            crc = crc32(crc, out + at, uInt(n));
+    }
+    // At most 31 plain bytes: the last ones and the check bytes.
+    unsigned char stage[32];
+    std::size_t staged = whole - direct;
+    Q_ASSERT(staged + (m == 0 ? 0 : 16 + m) <= sizeof(stage));
+    transform(in + direct, stage, staged);
+    if (m != 0) {
+        saesDecodeTail(version, ecb, cbc, t, in + whole, in + whole + 16, m, stage + staged);
+        staged += 16 + m;
+    }
+    const std::size_t plainRest = staged - 4;
+    std::memcpy(out + direct, stage, plainRest);
+    if (version == 2)
+        crc = crc32(crc, stage, uInt(plainRest));
+    unsigned char expected[4];
+    if (version == 2)
+        saesCrcBytes(crc, expected);
+    else
+        std::memcpy(expected, checkT, 4);
+    return std::memcmp(expected, stage + plainRest, 4) == 0 ? 0 : CSAES::Corruption;
+}
+
 } // namespace
 
 CSAES::CSAES() = default;
@@ -258,6 +458,17 @@ qint64 CSAES::read(char* buffer, qint64 maxLength, int& error)
 qint64 CSAES::write(const char* buffer, qint64 length, int& error)
 {
     return 0;
+}
+
+bool CSAES::memorySpans(MemorySpans* spans)
+{
+    Q_UNUSED(spans)
+    return false;
+}
+
+void CSAES::memoryWritten(qint64 length)
+{
+    Q_UNUSED(length)
 }
 
 bool CSAES::setError(bool encoding, int code)
@@ -283,10 +494,15 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     unsigned char r[16];
     std::memcpy(r, random.constData(), 16);
 
+    // Inputs under 12 bytes take the short construction below.
+    MemorySpans spans;
+    const bool inMemory = memorySpans(&spans) && spans.inputLength >= 12
+        && saesSpansUsable(spans.input, spans.inputLength, spans.output, spans.outputCapacity, spans.inputLength + 22);
+
     SaesBytes pending;
     bool ended = false;
     uLong crc = crc32(0L, Z_NULL, 0);
-    if (!run.readInto(pending, ChunkSize, ended))
+    if (!inMemory && !run.readInto(pending, ChunkSize, ended))
         return setError(true, run.code());
     if (version == 2)
         crc = crc32(crc, pending.data(), uInt(pending.size()));
@@ -333,6 +549,16 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     ecbDecrypt.block(head + 2, selfTest);
     if (std::memcmp(selfTest, r, 16) != 0)
         return setError(true, Corruption);
+    if (inMemory) {
+        auto* out = reinterpret_cast<unsigned char*>(spans.output);
+        std::memcpy(out, head, 18);
+        const int code = saesEncodeSpan(version, ecb, key, keyLength, r,
+            reinterpret_cast<const unsigned char*>(spans.input), std::size_t(spans.inputLength), out + 18);
+        if (code != 0)
+            return setError(true, code);
+        memoryWritten(spans.inputLength + 22);
+        return true;
+    }
     if (!run.writeAll(head, 18))
         return setError(true, run.code());
 
@@ -349,15 +575,7 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
         if (length == 0)
             return true;
         saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
-            ecb.update(pending.data(), out.data(), int(chained));
-            SaesBlock chain = SaesBlock::load(t);
-            for (std::size_t i = 0; i < chained; i += 16) {
-                SaesBlock cipher = SaesBlock::load(out.data() + i);
-                cipher ^= chain;
-                cipher.store(out.data() + i);
-                chain ^= SaesBlock::load(pending.data() + i);
-            }
-            chain.store(t);
+            saesEncryptChained(ecb, t, pending.data(), out.data(), chained);
         });
         return run.writeAll(out.data(), length);
     };
@@ -392,25 +610,7 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     const unsigned char* pk = pending.data();
     const unsigned char* q = pending.data() + 16;
     unsigned char tail[32];
-    if (version == 2) {
-        unsigned char ck[16];
-        cbc.update(pk, ck, 16);
-        unsigned char padded[16] = {};
-        std::memcpy(padded, q, m);
-        cbc.update(padded, tail, 16);
-        std::memcpy(tail + 16, ck, m);
-    } else {
-        unsigned char x[16];
-        ecb.block(pk, x);
-        unsigned char in[16];
-        std::memcpy(in, q, m);
-        saesXor(in, pk, int(m));
-        saesXor(in, t, int(m));
-        std::memcpy(in + m, x + m, 16 - m);
-        ecb.block(in, tail);
-        std::memcpy(tail + 16, x, m);
-        saesXor(tail + 16, t, int(m));
-    }
+    saesEncodeTail(version, ecb, cbc, t, pk, q, m, tail);
     if (!run.writeAll(tail, 16 + m))
         return setError(true, run.code());
     return true;
@@ -418,6 +618,27 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
 
 bool CSAES::decode(const unsigned char* key, int keyLength)
 {
+    MemorySpans spans;
+    // Bodies under 16 bytes take the short construction below.
+    if (memorySpans(&spans) && spans.inputLength >= 18 + 16
+        && saesSpansUsable(
+            spans.input, spans.inputLength, spans.output, spans.outputCapacity, spans.inputLength - 22)) {
+        const auto* in = reinterpret_cast<const unsigned char*>(spans.input);
+        const int version = in[0];
+        if (version != 1 && version != 2)
+            return setError(false, UnknownVersion);
+        SaesCipher ecb;
+        if (!ecb.init(false, false, key, keyLength, nullptr))
+            return setError(false, InvalidKey);
+        unsigned char t[16];
+        ecb.block(in + 2, t);
+        const int code = saesDecodeSpan(version, ecb, key, keyLength, t, in + 18, std::size_t(spans.inputLength - 18),
+            reinterpret_cast<unsigned char*>(spans.output));
+        if (code != InvalidKey)
+            memoryWritten(spans.inputLength - 22);
+        return code == 0 || setError(false, code);
+    }
+
     SaesRun run(*this);
     SaesBytes pending;
     bool ended = false;
@@ -486,17 +707,7 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
         if (length == 0)
             return true;
         saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
-            // Each block depends on the plain text before it.
-            unsigned char x[16];
-            SaesBlock chain = SaesBlock::load(t);
-            for (std::size_t i = 0; i < chained; i += 16) {
-                SaesBlock in = SaesBlock::load(pending.data() + i);
-                in ^= chain;
-                in.store(x);
-                ecb.block(x, out.data() + i);
-                chain ^= SaesBlock::load(out.data() + i);
-            }
-            chain.store(t);
+            saesDecryptChained(ecb, t, pending.data(), out.data(), chained);
         });
         return holdBack.push(out.data(), length);
     };
@@ -520,25 +731,7 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
     const unsigned char* first = pending.data();
     const unsigned char* last = pending.data() + 16;
     unsigned char plain[32];
-    unsigned char z[16];
-    ecb.block(first, z);
-    if (version == 2) {
-        unsigned char ck[16];
-        std::memcpy(ck, last, m);
-        std::memcpy(ck + m, z + m, 16 - m);
-        cbc.update(ck, plain, 16);
-        std::memcpy(plain + 16, z, m);
-        saesXor(plain + 16, last, int(m));
-    } else {
-        unsigned char x[16];
-        std::memcpy(x, last, m);
-        saesXor(x, t, int(m));
-        std::memcpy(x + m, z + m, 16 - m);
-        ecb.block(x, plain);
-        std::memcpy(plain + 16, z, m);
-        saesXor(plain + 16, plain, int(m));
-        saesXor(plain + 16, t, int(m));
-    }
+    saesDecodeTail(version, ecb, cbc, t, first, last, m, plain);
     if (!holdBack.push(plain, 16 + m))
         return setError(false, run.code());
     return finish();

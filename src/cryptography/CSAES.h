@@ -8,7 +8,8 @@
 // ciphertext stealing and a CRC-32 trailer. Encoders write either version,
 // decoders read both. The engine pulls its input through read() and pushes
 // its output through write() in large pieces, so that memory stays constant
-// whatever the data size.
+// whatever the data size. Where input and output lie whole in memory (see
+// memorySpans) it works from the one straight into the other instead.
 class CSAES
 {
 public:
@@ -43,6 +44,23 @@ public:
 
 protected:
     bool setError(bool encoding, int code);
+
+    // Input and output that lie whole in memory, not overlapping.
+    struct MemorySpans
+    {
+        const char* input = nullptr;
+        qint64 inputLength = 0;
+        char* output = nullptr;
+        qint64 outputCapacity = 0;
+    };
+    // A subclass that names its spans here is read and written through them:
+    // the engine then transforms each piece of the input straight into the
+    // output, without copies of its own, and read() and write() are not
+    // called. Too small an output still goes the piecewise way, so that it
+    // fails as a short write after what fits.
+    virtual bool memorySpans(MemorySpans* spans);
+    // The number of output bytes the engine wrote into the output span.
+    virtual void memoryWritten(qint64 length);
 
 private:
     int m_ErrorCode = 0;

@@ -38,6 +38,21 @@ qint64 CSAESBuffer::write(const char* buffer, qint64 length, int& error)
     return qMax<qint64>(0, n);
 }
 
+bool CSAESBuffer::memorySpans(MemorySpans* spans)
+{
+    spans->input = m_Input;
+    spans->inputLength = m_InputLength;
+    spans->output = m_Output;
+    spans->outputCapacity = m_OutputCapacity;
+    return true;
+}
+
+void CSAESBuffer::memoryWritten(qint64 length)
+{
+    m_InputPosition = m_InputLength;
+    m_OutputPosition = qBound<qint64>(0, length, m_OutputCapacity);
+}
+
 bool CSAESBuffer::encodeInto(int version, const unsigned char* key, int keyLength, const char* input,
     qint64 inputLength, char* output, qint64 outputCapacity)
 {

@@ -4,7 +4,8 @@
 
 // The blob engine over memory: input from a buffer, output into a buffer of
 // fixed capacity. An output that is too small shows as a short write (-3),
-// never as an overrun.
+// never as an overrun. The engine works straight from the input buffer into
+// the output one; read() and write() serve only outputs too small for that.
 class CSAESBuffer : public CSAES
 {
 public:
@@ -28,6 +29,10 @@ public:
         qint64 outputCapacity);
 
     qint64 written() const { return m_OutputPosition; }
+
+protected:
+    bool memorySpans(MemorySpans* spans) override;
+    void memoryWritten(qint64 length) override;
 
 private:
     void setBuffers(const char* input, qint64 inputLength, char* output, qint64 outputCapacity);

@@ -1,5 +1,10 @@
 #include "cryptography/CSAESWrapper.h"
 
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QDataStream>
 
 #include <openssl/evp.h>
@@ -46,6 +51,30 @@ bool saesWrapperEvp(bool encrypt, const QByteArray& key, const QByteArray& iv, c
     return true;
 }
 
+// A large output is written once from its start to its end. Faulting its
+// pages in one by one costs more than the encryption itself; they are made
+// present in one call instead, as huge pages where the system offers them.
+// Where it cannot, the pages simply fault in as they are written.
+void saesWrapperPrepareOutput(QByteArray& out)
+{
+    constexpr int kPrepareFrom = 4 << 20;
+    if (out.size() < kPrepareFrom)
+        return;
+    const auto pageSize = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    if (pageSize == 0 || (pageSize & (pageSize - 1)) != 0)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t begin = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + std::uintptr_t(out.size())) & ~(pageSize - 1);
+    if (end <= begin)
+        return;
+    void* const range = reinterpret_cast<void*>(begin);
+    ::madvise(range, end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(range, end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 } // namespace
 
 const QByteArray& CSAESWrapper::evpMarker()
@@ -58,6 +87,7 @@ bool CSAESWrapper::encryptWithKey(int version, const QByteArray& plain, const QB
 {
     CSAESBuffer engine;
     out.resize(plain.size() + 22);
+    saesWrapperPrepareOutput(out);
     if (!engine.encodeInto(version, reinterpret_cast<const unsigned char*>(key.constData()), key.size(),
             plain.constData(), plain.size(), out.data(), out.size())) {
         LOG_CRITICAL << "AES encryption failed:" << engine.errorCode() << engine.errorMessage();
@@ -83,6 +113,7 @@ bool CSAESWrapper::decryptWithKey(const QByteArray& data, const QByteArray& key,
     }
     CSAESBuffer engine;
     out.resize(qMax(data.size() - 22, 0));
+    saesWrapperPrepareOutput(out);
     if (!engine.decodeInto(reinterpret_cast<const unsigned char*>(key.constData()), key.size(), data.constData(),
             data.size(), out.data(), out.size())) {
         LOG_CRITICAL << "AES decryption failed:" << engine.errorCode() << engine.errorMessage();

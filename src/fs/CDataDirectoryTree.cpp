@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include "CFile.h"
@@ -36,13 +35,8 @@ public:
         : CDir(path)
         , m_Progress(progress)
     {
-        if (!m_Progress)
-            return;
-        QDirIterator it(path.toString(), kDataTreeFilters | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            ++m_Total;
-        }
+        if (m_Progress)
+            m_Total = CDir::countTree(path);
     }
 
 protected:

@@ -2,6 +2,10 @@
 
 #include <cerrno>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +144,93 @@ void dirMakeRemovable(const QString& folder)
     const mode_t wanted = S_IRUSR | S_IWUSR | S_IXUSR;
     if ((st.st_mode & wanted) != wanted && st.st_uid == ::geteuid())
         ::chmod(native.constData(), (st.st_mode & 07777) | wanted);
+}
+
+// An open folder, closed with its owner.
+struct CDirFd
+{
+    explicit CDirFd(int descriptor)
+        : fd(descriptor)
+    { }
+    ~CDirFd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    CDirFd(const CDirFd&) = delete;
+    CDirFd& operator=(const CDirFd&) = delete;
+    int fd;
+};
+
+// Lists an open folder in one pass, folders first and each part by name, as
+// the recursive operations take them. The kind comes from the listing; only
+// where the volume does not give it is the entry asked, without following a
+// link. False with errno set when the folder cannot be read.
+bool dirWalkList(int folderFd, QList<CDirWalkEntry>& entries)
+{
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0)
+        return false;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        const int error = errno;
+        ::close(listFd);
+        errno = error;
+        return false;
+    }
+    ::rewinddir(dir);
+    errno = 0;
+    while (const struct dirent* d = ::readdir(dir)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : DT_FIFO;
+        }
+        CDirWalkEntry entry;
+        entry.name = QByteArray(name);
+        entry.kind = type == DT_DIR ? CDirWalkEntry::eFolder
+            : type == DT_LNK        ? CDirWalkEntry::eLink
+            : type == DT_REG        ? CDirWalkEntry::eFile
+                                    : CDirWalkEntry::eOther;
+        entries.append(entry);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        errno = error;
+        return false;
+    }
+    std::sort(entries.begin(), entries.end(), [](const CDirWalkEntry& a, const CDirWalkEntry& b) {
+        const bool aFolder = a.kind == CDirWalkEntry::eFolder;
+        const bool bFolder = b.kind == CDirWalkEntry::eFolder;
+        if (aFolder != bFolder)
+            return aFolder;
+        return a.name < b.name;
+    });
+    return true;
+}
+
+// The entries below an open folder; one folder is open per level.
+int dirCountAt(int folderFd)
+{
+    QList<CDirWalkEntry> entries;
+    if (!dirWalkList(folderFd, entries))
+        return 0;
+    int count = entries.size();
+    for (const CDirWalkEntry& entry : entries) {
+        if (entry.kind != CDirWalkEntry::eFolder)
+            continue;
+        CDirFd sub(::openat(folderFd, entry.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub.fd >= 0)
+            count += dirCountAt(sub.fd);
+    }
+    return count;
 }
 
 } // namespace
@@ -484,43 +575,93 @@ bool CDir::copyRecursively(const CPath& source, const CPath& target, bool force)
         targetDir.mkpath(to);
     else if (!targetDir.mkdir(to))
         return false;
+    // The walk goes on through open folders: each entry is named relative to
+    // its folder, never followed through a link, and no path is looked up
+    // from the root again for every entry.
+    CDirFd sourceFd(::open(QFile::encodeName(from.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    CDirFd targetFd(
+        ::open(QFile::encodeName(to.toString()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (sourceFd.fd < 0 || targetFd.fd < 0) {
+        const QString error = lastErrorString();
+        LOG_CRITICAL << "CDir::copyRecursively" << error << from << to;
+        return false;
+    }
+    return copyFolderAt(sourceFd.fd, from, targetFd.fd, to, force);
+}
 
-    const QFileInfoList entries = QDir(from.toString()).entryInfoList(kDirWalkFilters, DirsFirst);
-    for (const QFileInfo& entry : entries) {
+bool CDir::listAt(int folderFd, QList<CDirWalkEntry>& entries)
+{
+    entries.clear();
+    return dirWalkList(folderFd, entries);
+}
+
+int CDir::countTree(const CPath& folder)
+{
+    CDirFd top(::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return top.fd < 0 ? 0 : dirCountAt(top.fd);
+}
+
+bool CDir::copyFolderAt(int sourceFd, const CPath& from, int targetFd, const CPath& to, bool force)
+{
+    QList<CDirWalkEntry> entries;
+    if (!dirWalkList(sourceFd, entries)) {
+        const QString error = lastErrorString();
+        LOG_CRITICAL << "CDir::copyRecursively" << error << from;
+        return false;
+    }
+    for (const CDirWalkEntry& entry : entries) {
+        const QString name = QFile::decodeName(entry.name);
         CPath sourcePath;
-        CPath targetPath;
-        if (!dirEntryPath(from, entry.fileName(), "CDir::copyRecursively", &sourcePath)) {
+        if (!dirEntryPath(from, name, "CDir::copyRecursively", &sourcePath)) {
             lastErrorString();
             if (!force)
                 return false;
             continue;
         }
-        targetPath = CPath(to).append(entry.fileName());
         entryProcessed(sourcePath.toString());
+        const char* native = entry.name.constData();
         bool ok = true;
-        if (entry.isSymLink()) {
+        const char* operation = "CFile::copy";
+        if (entry.kind == CDirWalkEntry::eLink) {
             // Links are copied as links, never followed out of the tree.
-            const QByteArray linkNative = QFile::encodeName(sourcePath.toString());
-            QByteArray linkTarget(4096, '\0');
+            operation = "CFile::link";
+            QByteArray linkTarget(CPath::MaxPathBytes + 1, '\0');
             errno = 0;
-            const ssize_t n = ::readlink(linkNative.constData(), linkTarget.data(), size_t(linkTarget.size()));
-            if (n >= 0) {
+            const ssize_t n = ::readlinkat(sourceFd, native, linkTarget.data(), size_t(linkTarget.size()));
+            if (n >= 0 && n < linkTarget.size()) {
                 linkTarget.truncate(int(n));
-                ok = ::symlink(linkTarget.constData(), QFile::encodeName(targetPath.toString()).constData()) == 0;
+                ok = ::symlinkat(linkTarget.constData(), targetFd, native) == 0;
             } else {
+                if (n >= 0)
+                    errno = ENAMETOOLONG;
                 ok = false;
             }
-            if (!ok) {
-                const QString error = lastErrorString();
-                LOG_CRITICAL << "CFile::link" << error << sourcePath << targetPath;
+        } else if (entry.kind == CDirWalkEntry::eFolder) {
+            operation = "CDir::copyRecursively";
+            errno = 0;
+            ok = ::mkdirat(targetFd, native, 0777) == 0 || (force && errno == EEXIST);
+            if (ok) {
+                CDirFd subSource(::openat(sourceFd, native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                CDirFd subTarget(::openat(targetFd, native, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                ok = subSource.fd >= 0 && subTarget.fd >= 0;
+                if (ok) {
+                    ok = copyFolderAt(subSource.fd, sourcePath, subTarget.fd, CPath(to).append(name), force);
+                    if (!ok && !force)
+                        return false;
+                    continue;
+                }
             }
-        } else if (entry.isDir()) {
-            ok = copyRecursively(sourcePath, targetPath, force);
-        } else if (entry.isFile()) {
-            ok = CFile::copy(sourcePath, targetPath);
+        } else if (entry.kind == CDirWalkEntry::eFile) {
+            ok = CFile::copyAt(sourceFd, targetFd, entry.name);
+        } else {
+            continue; // devices, pipes and sockets are not copied
         }
-        if (!ok && !force)
-            return false;
+        if (!ok) {
+            const QString error = lastErrorString();
+            LOG_CRITICAL << operation << error << sourcePath << CPath(to).append(name);
+            if (!force)
+                return false;
+        }
     }
     return true;
 }

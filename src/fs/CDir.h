@@ -21,6 +21,14 @@
 // by every operation, and a relative path never leads above the folder.
 // Listings leave out, and log, entries whose names no path can hold (see
 // CFSHelper::checkEntryName): as paths they would name other entries.
+// One entry of an open folder as a recursive walk sees it.
+struct CDirWalkEntry
+{
+    enum EKind { eFolder, eFile, eLink, eOther };
+    QByteArray name;
+    EKind kind = eOther;
+};
+
 class CDir : public QDir, public CFSLock, public CFSInfo
 {
 public:
@@ -55,6 +63,12 @@ public:
     bool rename(const CPath& oldPath, const CPath& newPath);
     bool copyTo(const CPath& target, bool force);
     bool copyRecursively(const CPath& source, const CPath& target, bool force);
+    // The entries of an open folder (without "." and ".."), folders first and
+    // each part by name; false with errno set when it cannot be read.
+    static bool listAt(int folderFd, QList<CDirWalkEntry>& entries);
+    // The number of entries in a tree, its folders' entries included; links
+    // are counted, never followed. Unreadable folders count as empty.
+    static int countTree(const CPath& folder);
 
     // QDir's own members that reach the system, through the same check; the
     // QDir overloads taking a QString are hidden by these. A relative path
@@ -91,4 +105,5 @@ private:
     Q_DISABLE_COPY(CDir)
     CPath absoluteOf(const CPath& path) const;
     bool removeContent(const CPath& folder, bool ignoreErrors);
+    bool copyFolderAt(int sourceFd, const CPath& from, int targetFd, const CPath& to, bool force);
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "CDir.h"
 #include "CFSHelper.h"
@@ -92,35 +93,51 @@ bool fileCopyContent(int in, int out)
 // place at the end, so that no half-written file ever carries a name and an
 // existing target is never replaced. Where the volume has no unnamed files a
 // temporary name beside the target is used and renamed without replacing.
+// The target is named relative to an open folder (or AT_FDCWD).
 class CFileCopyTarget
 {
 public:
+    CFileCopyTarget(int folderFd, const QByteArray& folder, const QByteArray& target)
+        : m_FolderFd(folderFd)
+        , m_Folder(folder)
+        , m_Target(target)
+    { }
     explicit CFileCopyTarget(const QByteArray& target)
         : m_Target(target)
-    { }
+    {
+        const int slash = m_Target.lastIndexOf('/');
+        m_Folder = slash > 0 ? m_Target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    }
     ~CFileCopyTarget()
     {
         if (m_Fd >= 0)
             ::close(m_Fd);
         if (!m_Temporary.isEmpty())
-            ::unlink(m_Temporary.constData());
+            ::unlinkat(m_FolderFd, m_Temporary.constData(), 0);
     }
+    CFileCopyTarget(const CFileCopyTarget&) = delete;
+    CFileCopyTarget& operator=(const CFileCopyTarget&) = delete;
+
     bool open(mode_t mode)
     {
-        const int slash = m_Target.lastIndexOf('/');
-        const QByteArray folder = slash > 0 ? m_Target.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-        m_Fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        m_Fd = ::openat(m_FolderFd, m_Folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (m_Fd >= 0)
             return true;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return false;
-        m_Temporary = m_Target + ".~qmcopy-XXXXXX";
-        m_Fd = ::mkostemp(m_Temporary.data(), O_CLOEXEC);
-        if (m_Fd < 0) {
-            m_Temporary.clear();
-            return false;
+        // A fresh name that nobody else has: created exclusively, never through a link.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = m_Target + ".~qmcopy-"
+                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            m_Fd = ::openat(m_FolderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (m_Fd >= 0) {
+                m_Temporary = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
         }
-        return true;
+        return false;
     }
     int fd() const { return m_Fd; }
     // For the named temporary file: close, then rename without replacing.
@@ -130,12 +147,12 @@ public:
         m_Fd = -1;
         if (closeRc != 0)
             return false;
-        int rc = ::renameat2(AT_FDCWD, m_Temporary.constData(), AT_FDCWD, m_Target.constData(), RENAME_NOREPLACE);
+        int rc = ::renameat2(m_FolderFd, m_Temporary.constData(), m_FolderFd, m_Target.constData(), RENAME_NOREPLACE);
         if (rc != 0 && errno == EINVAL) {
             // No exclusive rename on this volume: a hard link refuses an existing target too.
-            rc = ::link(m_Temporary.constData(), m_Target.constData());
+            rc = ::linkat(m_FolderFd, m_Temporary.constData(), m_FolderFd, m_Target.constData(), 0);
             if (rc == 0)
-                ::unlink(m_Temporary.constData());
+                ::unlinkat(m_FolderFd, m_Temporary.constData(), 0);
         }
         if (rc == 0)
             m_Temporary.clear();
@@ -144,8 +161,9 @@ public:
     // For the unnamed file: link, then close.
     bool linkAndClose()
     {
-        const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(m_Fd);
-        const int rc = ::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, m_Target.constData(), AT_SYMLINK_FOLLOW);
+        char procPath[48];
+        std::snprintf(procPath, sizeof(procPath), "/proc/self/fd/%d", m_Fd);
+        const int rc = ::linkat(AT_FDCWD, procPath, m_FolderFd, m_Target.constData(), AT_SYMLINK_FOLLOW);
         const int linkError = errno;
         const int closeRc = ::close(m_Fd);
         m_Fd = -1;
@@ -155,7 +173,7 @@ public:
         }
         if (closeRc != 0) {
             const int closeError = errno;
-            ::unlink(m_Target.constData());
+            ::unlinkat(m_FolderFd, m_Target.constData(), 0);
             errno = closeError;
             return false;
         }
@@ -164,6 +182,8 @@ public:
     bool isUnnamed() const { return m_Temporary.isEmpty(); }
 
 private:
+    const int m_FolderFd = AT_FDCWD;
+    QByteArray m_Folder;
     QByteArray m_Target;
     QByteArray m_Temporary;
     int m_Fd = -1;
@@ -453,4 +473,33 @@ CFile::CopyResult CFile::copyUnchanged(const CPath& from, const CPath& to)
         LOG_DEBUG << "file is being written, copy delayed:" << from;
     }
     return result;
+}
+
+bool CFile::copyAt(int sourceFolder, int targetFolder, const QByteArray& name)
+{
+    if (name.isEmpty() || name.contains('/') || name == "." || name == "..") {
+        errno = EINVAL;
+        return false;
+    }
+    const int in = ::openat(sourceFolder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (in < 0)
+        return false;
+    struct CFileCloser
+    {
+        int fd;
+        ~CFileCloser() { ::close(fd); }
+    } closer {in};
+    struct stat st;
+    if (::fstat(in, &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // An existing target makes the final link fail: nothing is replaced.
+    CFileCopyTarget out(targetFolder, QByteArray("."), name);
+    if (!out.open(st.st_mode & 07777) || !fileCopyContent(in, out.fd()))
+        return false;
+    ::fchmod(out.fd(), st.st_mode & 07777);
+    return out.isUnnamed() ? out.linkAndClose() : out.commit();
 }

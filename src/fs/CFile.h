@@ -51,4 +51,11 @@ public:
     // behind; the target is written under a temporary name and renamed, and an
     // existing target is never replaced.
     static CopyResult copyUnchanged(const CPath& from, const CPath& to);
+
+    // The copy of a tree walk: the regular file `name` of the open source
+    // folder to the same name in the open target folder, neither name
+    // followed through a link. As every copy, the target appears only
+    // complete, with the source's permission bits, and never replaces an
+    // existing entry. False with errno set.
+    static bool copyAt(int sourceFolder, int targetFolder, const QByteArray& name);
 };

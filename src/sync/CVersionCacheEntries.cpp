@@ -15,7 +15,7 @@
 #include "CGlobal.h"
 #include "core/CCompressionFilter.h"
 #include "cryptography/CHash.h"
-#include "cryptography/CHashMd5Context.h"
+#include "cryptography/CHashMd5Beside.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
@@ -25,6 +25,9 @@
 #include "sync/CVersionCacheLocks.h"
 
 namespace {
+
+// The piece that one read, digest and write take at a time.
+constexpr qint64 kCopyPiece = qint64(1) << 20;
 
 struct SourceStamp
 {
@@ -53,6 +56,44 @@ void entriesSetWhy(QString* why, const QString& text)
         *why = text;
 }
 
+// A descriptor of the file beneath a device, for starting its writeback: the
+// file itself, or the package file of a zip entry (opened by name, as the
+// zip keeps its own file to itself); -1 for anything else.
+class CEntriesWriteback
+{
+public:
+    explicit CEntriesWriteback(QIODevice* device)
+    {
+        if (auto* entry = qobject_cast<QuaZipFile*>(device)) {
+            const QString name = entry->getZip() ? entry->getZip()->getZipName() : QString();
+            if (!name.isEmpty()) {
+                m_Fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+                m_Owned = m_Fd >= 0;
+            }
+        } else if (auto* file = qobject_cast<QFileDevice*>(device)) {
+            m_Fd = file->handle();
+        }
+    }
+    ~CEntriesWriteback()
+    {
+        if (m_Owned)
+            ::close(m_Fd);
+    }
+    CEntriesWriteback(const CEntriesWriteback&) = delete;
+    CEntriesWriteback& operator=(const CEntriesWriteback&) = delete;
+
+    // Starts writing what is written so far, without waiting for it.
+    void start()
+    {
+        if (m_Fd >= 0)
+            ::sync_file_range(m_Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+
+private:
+    int m_Fd = -1;
+    bool m_Owned = false;
+};
+
 bool entriesSyncFile(const CPath& path)
 {
     const int fd = ::open(QFile::encodeName(path.toString()).constData(), O_RDONLY | O_CLOEXEC);
@@ -68,11 +109,23 @@ bool entriesSyncFile(const CPath& path)
 bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size, qint64* copied,
                              qint64 limit)
 {
-    CHashMd5Context digest;
-    QByteArray buffer(static_cast<int>(qMin<qint64>(kCopyBuffer, qMax<qint64>(size, 1))), Qt::Uninitialized);
+    // Two buffers in turn: the digest of one runs on a helper thread while it
+    // is written and the next piece is read into the other. Pieces of a
+    // megabyte stay in the cache between the read, the digest and the write.
+    const qint64 piece = qMin<qint64>(qMin<qint64>(kCopyBuffer, kCopyPiece), qMax<qint64>(size, 1));
+    const bool onePiece = size <= piece;
+    QByteArray buffers[2];
+    int current = 0;
+    CHashMd5Beside digest;
+    // The target is synced when complete: its pages start on their way to
+    // the disk while the copy goes on, so that the sync waits for little.
+    CEntriesWriteback writeback(onePiece ? nullptr : target);
     qint64 total = 0;
     if (!source->atEnd()) {
         while (total < size) {
+            QByteArray& buffer = buffers[current];
+            if (buffer.isEmpty())
+                buffer = QByteArray(static_cast<int>(piece), Qt::Uninitialized);
             const qint64 want = qMin<qint64>(buffer.size(), size - total);
             const qint64 got = source->read(buffer.data(), want);
             if (got <= 0) {
@@ -83,12 +136,17 @@ bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* m
                 LOG_CRITICAL << "Entry larger than its version" << limit;
                 return false;
             }
-            digest.update(buffer.constData(), static_cast<std::size_t>(got));
+            if (onePiece)
+                digest.addHere(buffer.constData(), static_cast<std::size_t>(got));
+            else
+                digest.add(buffer.constData(), static_cast<std::size_t>(got));
             if (target->write(buffer.constData(), got) != got) {
                 LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
                 return false;
             }
             total += got;
+            current ^= 1;
+            writeback.start();
             if (source->atEnd())
                 break;
         }
@@ -97,8 +155,9 @@ bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* m
         KX_ASSERT(total == size);
     if (copied)
         *copied = total;
+    const QByteArray sum = digest.result();
     if (md5)
-        *md5 = CHash::md5Final(digest);
+        *md5 = sum;
     return true;
 }
 

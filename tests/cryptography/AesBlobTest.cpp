@@ -1,5 +1,7 @@
 #include <malloc.h>
 
+#include <cstring>
+
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +17,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "QmTestUtil.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CSAESBuffer.h"
+#include "cryptography/CSAESWrapper.h"
 
 namespace {
 
@@ -78,7 +81,111 @@ QByteArray blobOpensslDecrypt(const char* mode, const QByteArray& key, const QBy
     return process.readAllStandardOutput();
 }
 
+// The engine the piecewise way only: input and output through read() and
+// write(), as from a device.
+class BlobPiecewise : public CSAES
+{
+public:
+    explicit BlobPiecewise(const QByteArray& input)
+        : m_Input(input)
+    { }
+    qint64 read(char* buffer, qint64 maxLength, int&) override
+    {
+        const qint64 n = qMin<qint64>(maxLength, m_Input.size() - m_Position);
+        std::memcpy(buffer, m_Input.constData() + m_Position, std::size_t(n));
+        m_Position += n;
+        return n;
+    }
+    qint64 write(const char* buffer, qint64 length, int&) override
+    {
+        m_Output.append(buffer, int(length));
+        return length;
+    }
+    const QByteArray& output() const { return m_Output; }
+
+private:
+    QByteArray m_Input;
+    qint64 m_Position = 0;
+    QByteArray m_Output;
+};
+
 } // namespace
+
+// Buffers in memory are worked on in place, devices piece by piece: each
+// reads what the other writes, at every length around the stolen end, the
+// check bytes and the engine's chunk.
+TEST(AesBlobTest, InPlaceAndPiecewiseWaysAgree)
+{
+    seedRandom(0);
+    const int chunk = CSAES::ChunkSize;
+    QList<int> lengths;
+    for (int length = 0; length <= 70; ++length)
+        lengths << length;
+    for (int near : {chunk, 2 * chunk + 16}) {
+        for (int delta : {-20, -5, -4, -3, 0, 1, 13})
+            lengths << near + delta;
+    }
+    for (int keyLength : {16, 32}) {
+        const QByteArray key = blobKey(keyLength);
+        for (int version : {1, 2}) {
+            for (int length : lengths) {
+                if (keyLength == 16 && length > 70)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("key %1 version %2 length %3")
+                                 .arg(keyLength)
+                                 .arg(version)
+                                 .arg(length)
+                                 .toStdString());
+                const QByteArray plain = blobPlain(length);
+                CSAESBuffer inPlace;
+                QByteArray blob(length + 22, '\0');
+                ASSERT_TRUE(inPlace.encodeInto(
+                    version, blobKeyData(key), key.size(), plain.constData(), length, blob.data(), blob.size()));
+                EXPECT_EQ(inPlace.written(), length + 22);
+                BlobPiecewise piecewiseDecoder(blob);
+                ASSERT_TRUE(piecewiseDecoder.decode(blobKeyData(key), key.size()));
+                EXPECT_TRUE(piecewiseDecoder.output() == plain);
+
+                BlobPiecewise piecewiseEncoder(plain);
+                ASSERT_TRUE(piecewiseEncoder.encode(version, blobKeyData(key), key.size()));
+                const QByteArray other = piecewiseEncoder.output();
+                ASSERT_EQ(other.size(), length + 22);
+                QByteArray back(length, '\0');
+                CSAESBuffer inPlaceDecoder;
+                ASSERT_TRUE(inPlaceDecoder.decodeInto(
+                    blobKeyData(key), key.size(), other.constData(), other.size(), back.data(), back.size()));
+                EXPECT_EQ(inPlaceDecoder.written(), length);
+                EXPECT_TRUE(back == plain);
+                // Damage in the last bytes, where the end is staged, is caught in place too.
+                QByteArray damaged = other;
+                damaged[damaged.size() - 1] = char(damaged.at(damaged.size() - 1) ^ 0x10);
+                EXPECT_FALSE(inPlaceDecoder.decodeInto(
+                    blobKeyData(key), key.size(), damaged.constData(), damaged.size(), back.data(), back.size()));
+                EXPECT_EQ(inPlaceDecoder.errorCode(), CSAES::Corruption);
+            }
+        }
+    }
+}
+
+// Large messages, whose output is made present before it is written.
+TEST(AesBlobTest, LargeMessagesThroughTheWrapper)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    const QByteArray plain = blobPlain((5 << 20) + 7);
+    for (int version : {1, 2}) {
+        SCOPED_TRACE(version);
+        QByteArray blob;
+        ASSERT_TRUE(CSAESWrapper::encryptWithKey(version, plain, key, blob));
+        ASSERT_EQ(blob.size(), plain.size() + 22);
+        BlobPiecewise piecewise(blob);
+        ASSERT_TRUE(piecewise.decode(blobKeyData(key), key.size()));
+        EXPECT_TRUE(piecewise.output() == plain);
+        QByteArray back;
+        ASSERT_TRUE(CSAESWrapper::decryptWithKey(blob, key, back));
+        EXPECT_TRUE(back == plain);
+    }
+}
 
 TEST(AesBlobTest, RoundTripsOfShortLengthsInBothVersions)
 {

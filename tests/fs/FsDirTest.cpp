@@ -1,4 +1,8 @@
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -304,4 +308,73 @@ TEST(FsDirIterator, AStoppedThreadEndsTheWalk)
     ASSERT_TRUE(walker.wait(kQmWaitTimeoutMs));
     EXPECT_FALSE(walker.m_Collected);
     EXPECT_EQ(walker.m_Size, -1);
+}
+
+// The tree copy walks open folders: kinds, contents and permission bits come
+// over, links stay links, pipes stay behind, the count of the progress walk
+// matches the tree, and the file copy of the walk never replaces an entry,
+// never follows a link and leaves no temporary file behind.
+TEST(FsDir, TreeCopyThroughOpenFoldersKeepsKindsAndModes)
+{
+    QmTestDir dir;
+    const QString source = dir.filePath(QStringLiteral("src"));
+    fsDirMakeTree(source);
+    ASSERT_TRUE(qmWriteFile(source + QStringLiteral("/sub/private.key"), "key"));
+    ASSERT_TRUE(qmWriteFile(source + QStringLiteral("/sub/empty.bin"), ""));
+    ASSERT_EQ(::chmod(QFile::encodeName(source + QStringLiteral("/sub/private.key")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(source + QStringLiteral("/a.txt")).constData(), 0640), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub/c.txt"), source + QStringLiteral("/relative-link")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(source + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const QStringList all = fsDirListTree(source);
+    EXPECT_EQ(CDir::countTree(CPath(source)), all.size());
+    EXPECT_EQ(CDir::countTree(CPath(dir.filePath(QStringLiteral("missing")))), 0);
+
+    const QString target = dir.filePath(QStringLiteral("dst"));
+    CDir folder {CPath(source)};
+    ASSERT_TRUE(folder.copyTo(CPath(target), false));
+    QStringList expected = all;
+    expected.removeAll(QStringLiteral("pipe"));
+    EXPECT_EQ(fsDirListTree(target), expected);
+    for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("sub/private.key"),
+             QStringLiteral("sub/empty.bin"), QStringLiteral("sub/deeper/d.bin")}) {
+        SCOPED_TRACE(name.toStdString());
+        struct stat from;
+        struct stat to;
+        ASSERT_EQ(::stat(QFile::encodeName(source + QLatin1Char('/') + name).constData(), &from), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(target + QLatin1Char('/') + name).constData(), &to), 0);
+        EXPECT_EQ(from.st_mode & 07777, to.st_mode & 07777);
+        EXPECT_EQ(qmReadFile(target + QLatin1Char('/') + name), qmReadFile(source + QLatin1Char('/') + name));
+    }
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/relative-link")).isSymLink());
+    EXPECT_EQ(qmReadFile(target + QStringLiteral("/relative-link")), QByteArray("ccc"));
+
+    // The walk's file copy, on names in open folders.
+    struct Fds
+    {
+        int source;
+        int target;
+        ~Fds()
+        {
+            ::close(source);
+            ::close(target);
+        }
+    } fds {::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY),
+        ::open(QFile::encodeName(target).constData(), O_RDONLY | O_DIRECTORY)};
+    ASSERT_GE(fds.source, 0);
+    ASSERT_GE(fds.target, 0);
+    ASSERT_TRUE(qmWriteFile(target + QStringLiteral("/b.TXT"), "kept"));
+    struct Case
+    {
+        const char* name;
+        int error;
+    };
+    for (const Case& c : {Case {"b.TXT", EEXIST}, Case {"relative-link", ELOOP}, Case {"sub", EISDIR},
+             Case {"pipe", EINVAL}, Case {"missing", ENOENT}, Case {"..", EINVAL}, Case {"sub/c.txt", EINVAL}}) {
+        SCOPED_TRACE(c.name);
+        errno = 0;
+        EXPECT_FALSE(CFile::copyAt(fds.source, fds.target, QByteArray(c.name)));
+        EXPECT_EQ(errno, c.error);
+    }
+    EXPECT_EQ(qmReadFile(target + QStringLiteral("/b.TXT")), QByteArray("kept"));
+    EXPECT_EQ(fsDirListTree(target), expected);
 }

@@ -1,9 +1,13 @@
 // Additions to and reads from the packages of a version cache, with the
 // package limits, the records of ended packages and the system's unzip.
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "VersionCacheTestUtil.h"
+#include "cryptography/CHashMd5Beside.h"
 #include "sync/CCacheNames.h"
 
 class VersionCacheEntries : public VersionCacheTestBase
@@ -243,4 +247,57 @@ TEST_F(VersionCacheEntries, PackagesJournalAndFoldersArePrivate)
     EXPECT_EQ(qmFileMode(path.parentToString(false, false)), 0700u);
     EXPECT_EQ(qmFileMode(m_Cache->packageLogPath().toString()), 0600u);
     EXPECT_EQ(qmFileMode(m_Cache->packageLogPath().parentToString(false, false)), 0700u);
+}
+
+// The copy loop hands each piece to a digest on a helper thread while it
+// writes it: the digest and the bytes stay those of the source, in order, at
+// sizes around a piece, and a copy refused half-way leaves no digest running
+// over freed buffers.
+TEST(VersionCacheCopyLoop, DigestsWhatItCopiesAtEverySize)
+{
+    const qint64 piece = qint64(1) << 20;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const qint64 size : {qint64(0), qint64(1), piece - 1, piece, piece + 1, 3 * piece + 7}) {
+        SCOPED_TRACE(size);
+        const QByteArray data = vctest::content(int(size % 97), size);
+        for (const bool toFile : {false, true}) {
+            QBuffer source;
+            source.setData(data);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            QBuffer memory;
+            QFile file(dir.filePath(QStringLiteral("copy-%1").arg(size)));
+            QIODevice* target = toFile ? static_cast<QIODevice*>(&file) : &memory;
+            ASSERT_TRUE(target->open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray md5;
+            qint64 copied = -1;
+            ASSERT_TRUE(CVersionCache::copyData(&source, target, &md5, size, &copied));
+            target->close();
+            EXPECT_EQ(copied, size);
+            EXPECT_EQ(md5, vctest::md5(data));
+            if (toFile) {
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(file.readAll() == data);
+            } else {
+                EXPECT_TRUE(memory.data() == data);
+            }
+        }
+        // Refused past the limit, with the digest of earlier pieces under way.
+        if (size > 2 * piece) {
+            QBuffer source;
+            source.setData(data);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            QBuffer target;
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            QByteArray md5;
+            EXPECT_FALSE(CVersionCache::copyData(&source, &target, &md5, size, nullptr, 2 * piece + 1));
+            EXPECT_TRUE(md5.isEmpty());
+        }
+    }
+    // Two digests in a row from one object start each from no data.
+    CHashMd5Beside digest;
+    digest.add("abc", 3);
+    EXPECT_EQ(digest.result(), vctest::md5(QByteArray("abc")));
+    digest.addHere("abc", 3);
+    EXPECT_EQ(digest.result(), vctest::md5(QByteArray("abc")));
 }
