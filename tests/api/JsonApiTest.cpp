@@ -672,6 +672,32 @@ TEST(WebSessionText, NamesTheSessionWithoutItsId)
     EXPECT_EQ(text.size(), int(QStringLiteral("CWebSession(curl/8,)").size() + 64));
 }
 
+// The responders of the pipe and of TCP use the table from their two threads.
+TEST(WebSessionTable, TwoThreadsShareIt)
+{
+    CWebSessions* sessions = CWebSessions::instance();
+    const CWebSession shared = sessions->create(QStringLiteral("127.0.0.1"), QStringLiteral("shared"));
+    std::atomic<int> failures {0};
+    const auto work = [&] {
+        for (int i = 0; i < 2000; ++i) {
+            const CWebSession own = sessions->create(QStringLiteral("127.0.0.1"), QStringLiteral("worker"));
+            CWebSession found;
+            if (sessions->validate(own.m_Id, &found) != CWebSessions::eValid || found.m_Id != own.m_Id)
+                ++failures;
+            if (sessions->validate(shared.m_Id, nullptr) != CWebSessions::eValid)
+                ++failures;
+            if (!sessions->invalidate(own.m_Id) || sessions->validate(own.m_Id, nullptr) != CWebSessions::eInvalid)
+                ++failures;
+        }
+    };
+    std::thread first(work);
+    std::thread second(work);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(sessions->invalidate(shared.m_Id));
+}
+
 TEST(WebSessionCookies, HeaderIsSplitIntoPairs)
 {
     using Pairs = QList<QPair<QByteArray, QByteArray>>;
