@@ -181,6 +181,12 @@ void CHostServerProtocol::delSpace(CTransferUrl src)
         m_Request->m_Paths.insert(1, CTransferPath());
 }
 
+QByteArray CHostServerProtocol::postReply() const
+{
+    const auto* post = qobject_cast<const CHostServerTransferStep*>(m_JobEntries.value(eJobPost));
+    return post ? post->replyBody() : QByteArray();
+}
+
 void CHostServerProtocol::hostServerPost(QByteArray data, CTransferUrl url)
 {
     if (setupJob(eJobPost, url, nullptr))

@@ -31,6 +31,8 @@ public:
 
     // The log read moved on to the next page.
     bool isPageChanged() const { return m_Request->m_PageChanged; }
+    // The body of the answer to the last plain post (hostServerPost).
+    QByteArray postReply() const;
 
 public slots:
     void uploadBlob(QIODevice* src, CTransferUrl dest, QByteArray hash);

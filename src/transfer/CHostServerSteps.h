@@ -18,6 +18,8 @@ public:
         bool needsLogin, bool parseReply, QState* parent);
 
     int phase() const { return m_Phase; }
+    // The body of the last answer this step received.
+    const QByteArray& replyBody() const { return m_ReplyBody; }
 
     // The codes of a judged block of a ranged read.
     enum EBlockResult { eBlockComplete = 0, eBlockFailed = 1, eBlockMore = 2, eBlockWrongData = 3 };

@@ -8,9 +8,12 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CSAESWrapper.h"
 
 namespace {
 
@@ -126,6 +129,61 @@ void QmLogPageServer::addFault(const Fault& fault)
     m_Faults.append(fault);
 }
 
+void QmLogPageServer::setNewSpaceReply(const QByteArray& inner)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_NewSpaceReply = inner;
+}
+
+QStringList QmLogPageServer::newSpaceTitles() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_NewSpaceTitles;
+}
+
+QByteArray QmLogPageServer::newSpaceKey() const
+{
+    return CHash::md5(QString::fromLatin1(m_PasswordHex));
+}
+
+QmLogPageServer::Answer QmLogPageServer::serveNewSpace(const QByteArray& plain)
+{
+    Answer answer;
+    // A proper XML reader: a title that was not escaped breaks the document.
+    QXmlStreamReader xml(plain);
+    QString title;
+    bool inSpace = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("space"))
+            inSpace = true;
+        else if (xml.isStartElement() && inSpace && xml.name() == QLatin1String("title"))
+            title = xml.readElementText();
+    }
+    if (xml.hasError()) {
+        answer.status = 400;
+        answer.body = xmlReply(-25201, 0, QStringLiteral("unreadable command"));
+        return answer;
+    }
+    const int number = ++m_SpaceCounter;
+    m_NewSpaceTitles << title;
+    QDir().mkpath(m_Root->path() + QStringLiteral("/spaces/%1").arg(number));
+    const QByteArray inner = !m_NewSpaceReply.isEmpty()
+        ? m_NewSpaceReply
+        : "<spaceurl>kx2://127.0.0.1:" + QByteArray::number(port()) + "/spaces/" + QByteArray::number(number) +
+            "</spaceurl>";
+    const QByteArray document = "<?xml version='1.0' encoding='utf-8'?><quillmere>" + inner + "</quillmere>";
+    QByteArray encrypted;
+    if (!CSAESWrapper::encryptWithKey(1, document, newSpaceKey(), encrypted)) {
+        answer.status = 500;
+        answer.body = xmlReply(-25106, 0, QStringLiteral("encryption failed"));
+        return answer;
+    }
+    answer.xml = false;
+    answer.body = encrypted;
+    return answer;
+}
+
 void QmLogPageServer::clearFaults()
 {
     QMutexLocker locker(&m_Mutex);
@@ -219,6 +277,12 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
         index = m_Requests.size() - 1;
 
         const bool login = method == QLatin1String("POST") && body == "LOGIN\r\n";
+        // A "newspace" command proves the password by its encryption.
+        QByteArray newSpacePlain;
+        const bool command = login || body == "REMOVE" || body == "DELETE" || body.startsWith("RENAME\r\n");
+        const bool newSpace = method == QLatin1String("POST") && !command &&
+            CSAESWrapper::decryptWithKey(body, newSpaceKey(), newSpacePlain) &&
+            newSpacePlain.contains("<command>newspace</command>");
         const bool writing = method != QLatin1String("GET") && method != QLatin1String("HEAD");
         const QByteArray given = headers.value(QStringLiteral("p1session")).toLatin1();
         if (login) {
@@ -234,7 +298,7 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
             m_Requests[index].status = 0;
             return;
         }
-        if (writing && !login && !proven) {
+        if (writing && !login && !newSpace && !proven) {
             answer.status = 403;
             answer.body = xmlReply(0, 0, QStringLiteral("bad key code"));
             // A refused session is over.
@@ -254,6 +318,8 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
             answer.headers.append({QStringLiteral("Location"), baseUrl() + kPlainPrefix + path});
         } else if (login) {
             answer.body = xmlReply(0);
+        } else if (newSpace) {
+            answer = serveNewSpace(newSpacePlain);
         } else {
             answer = serve(method, path, headers, body);
         }

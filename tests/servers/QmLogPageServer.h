@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include "QmTestHttpServer.h"
 
@@ -35,6 +36,9 @@ class QTemporaryDir;
 //   "RENAME\r\n<name>" (a file to a sibling name);
 // - under /plain/ the same files to a plain ranged GET ("Range"), the store
 //   that redirected requests end in.
+// - a POST of a "newspace" command encrypted under the MD5 of the password
+//   (the password text as in the URL), answered in kind with the new Space's
+//   "spaceurl";
 // Replies other than file data are the hosting server's XML ("velloran").
 // Faults are queued with addFault and strike the matching requests.
 class QmLogPageServer
@@ -94,6 +98,11 @@ public:
 
     // ---- Control
     void addFault(const Fault& fault);
+    // What the answer to "newspace" holds inside its root (empty: the new
+    // Space's "spaceurl").
+    void setNewSpaceReply(const QByteArray& inner);
+    // The titles of the Spaces made, as read from the XML.
+    QStringList newSpaceTitles() const;
     void clearFaults();
     void setTotalHeader(ETotalHeader header);
 
@@ -123,6 +132,8 @@ private:
     Answer servePost(const QString& file, const QByteArray& body);
     Answer servePlain(const QString& file, const QHash<QString, QString>& headers);
     bool takeFault(const QString& method, const QString& path, Fault* fault);
+    QByteArray newSpaceKey() const;
+    Answer serveNewSpace(const QByteArray& plain);
 
     QByteArray m_PasswordHex;
     QmTestHttpServer m_Http;
@@ -133,4 +144,7 @@ private:
     QMap<QByteArray, QByteArray> m_Sessions; // session id -> last challenge (hexadecimal)
     int m_SessionCounter = 0;
     ETotalHeader m_TotalHeader = eP1Length;
+    QByteArray m_NewSpaceReply;
+    QStringList m_NewSpaceTitles;
+    int m_SpaceCounter = 0;
 };

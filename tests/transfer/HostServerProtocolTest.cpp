@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "CSettings.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CSAESWrapper.h"
 #include "QmLogCapture.h"
 #include "QmLogPageServer.h"
 #include "TransferTestUtil.h"
@@ -429,6 +431,49 @@ TEST_F(HostServerProtocolTest, TwoWritersAppendWholeRecords)
     EXPECT_EQ(next[0], kPerWriter);
     EXPECT_EQ(next[1], kPerWriter);
     EXPECT_TRUE(page.atEnd());
+}
+
+TEST_F(HostServerProtocolTest, NewSpaceCommandUnderThePasswordKey)
+{
+    const QByteArray key = CHash::md5(QString::fromLatin1(server.passwordHex()));
+    const CTransferUrl serverUrl(QStringLiteral("kxp://x:%1@127.0.0.1:%2/service")
+                                     .arg(QString::fromLatin1(server.passwordHex()))
+                                     .arg(server.port()));
+    auto command = [](const QByteArray& title) -> QByteArray {
+        return "<?xml version='1.0' encoding='utf-8'?><quillmere><version>1000</version><command>newspace</command>"
+               "<space><title>" + title + "</title><version>4.1.1316</version></space></quillmere>";
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray title;
+        QByteArray replyKey; // empty: a refusal in clear
+        QString madeTitle;
+    };
+    const Case cases[] = {
+        {"escaped title", "A &amp; B &lt;c&gt;", key, QStringLiteral("A & B <c>")},
+        {"unescaped title breaks the command", "A & B <c>", QByteArray(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray encrypted;
+        ASSERT_TRUE(CSAESWrapper::encryptWithKey(1, command(c.title), key, encrypted));
+        ASSERT_TRUE(run([&](CHostServerProtocol& p) { p.hostServerPost(encrypted, serverUrl); }));
+        EXPECT_EQ(lastError, c.replyKey.isEmpty());
+        if (!c.replyKey.isEmpty()) {
+            QByteArray reply;
+            ASSERT_TRUE(CSAESWrapper::decryptWithKey(protocol->postReply(), c.replyKey, reply));
+            EXPECT_TRUE(reply.contains("<spaceurl>kx2://127.0.0.1:")) << reply.constData();
+            EXPECT_EQ(server.newSpaceTitles().last(), c.madeTitle);
+        }
+    }
+    EXPECT_EQ(server.newSpaceTitles().size(), 1);
+    // A command under another key is no proof of the password.
+    QByteArray foreign;
+    ASSERT_TRUE(CSAESWrapper::encryptWithKey(1, command("x"), QByteArray(16, 'k'), foreign));
+    ASSERT_TRUE(run([&](CHostServerProtocol& p) { p.hostServerPost(foreign, serverUrl); }));
+    EXPECT_TRUE(lastError);
+    EXPECT_EQ(server.newSpaceTitles().size(), 1);
 }
 
 // ---- Log reads
