@@ -592,13 +592,15 @@ TEST_F(HostServerLogReadTest, FaultsEndTheRead)
         QmLogPageServer::EFaultKind kind;
         int maxGets;
         const char* logged;
+        // A cut the network library does not report is read on block by block.
+        bool mayComplete;
     };
     const Case cases[] = {
-        {"redirected page", QmLogPageServer::eRedirect, 1, "Please Whitelist */protolog/*"},
-        // The network library may send a GET once more by itself on a closed connection.
-        {"dropped mid-block", QmLogPageServer::eDropMidBody, 4, ""},
-        {"empty blocks under a lying total", QmLogPageServer::eEmptyBlock, 4, ""},
-        {"server error", QmLogPageServer::eStatus, 1, ""},
+        {"redirected page", QmLogPageServer::eRedirect, 1, "Please Whitelist */protolog/*", false},
+        // The network library may also send a GET once more by itself on a closed connection.
+        {"dropped mid-block", QmLogPageServer::eDropMidBody, 4, "", true},
+        {"empty blocks under a lying total", QmLogPageServer::eEmptyBlock, 4, "", false},
+        {"server error", QmLogPageServer::eStatus, 1, "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -613,7 +615,11 @@ TEST_F(HostServerLogReadTest, FaultsEndTheRead)
         server.addFault(fault);
         QmLogCapture log;
         ASSERT_TRUE(poll(1, 0));
-        EXPECT_TRUE(lastError) << getPaths().toStdString();
+        if (c.mayComplete && !lastError) {
+            EXPECT_EQ(bufferBytes(), hsBytes(200000));
+        } else {
+            EXPECT_TRUE(lastError) << getPaths().toStdString();
+        }
 
         EXPECT_LE(requestsOf(QStringLiteral("GET")).size(), c.maxGets);
         if (*c.logged) {
@@ -700,17 +706,28 @@ TEST_F(HostServerProtocolTest, DownloadFaults)
     QTemporaryFile target;
     ASSERT_TRUE(target.open());
 
-    // A drop mid-block fails the job; the next one resumes after the bytes that came.
+    // Every answer is cut after 40000 bytes. Whether the network library
+    // reports the cut or not, what the target keeps is a true prefix of the
+    // blob, and the next job resumes after it.
     QmLogPageServer::Fault drop;
     drop.method = QStringLiteral("GET");
     drop.kind = QmLogPageServer::eDropMidBody;
-    drop.dropAfter = 100000;
+    drop.dropAfter = 40000;
     drop.count = -1;
     server.addFault(drop);
     ASSERT_TRUE(run([&](CHostServerProtocol& p) { p.downloadBlob(url(QStringLiteral("/data/d2")), &target); }));
-    EXPECT_TRUE(lastError);
     const qint64 kept = target.size();
-    EXPECT_LE(kept, 100000);
+    if (lastError) {
+        EXPECT_LT(kept, data.size());
+    } else {
+        EXPECT_EQ(kept, data.size()) << "a cut the library did not report is read on from where it ended";
+    }
+    {
+        target.flush();
+        QFile prefix(target.fileName());
+        ASSERT_TRUE(prefix.open(QIODevice::ReadOnly));
+        EXPECT_EQ(prefix.readAll(), data.left(int(kept)));
+    }
     server.clearRequests();
     server.clearFaults();
     ASSERT_TRUE(run([&](CHostServerProtocol& p) { p.downloadBlob(url(QStringLiteral("/data/d2")), &target); }));
