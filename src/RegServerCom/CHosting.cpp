@@ -1,5 +1,7 @@
 #include "CHosting.h"
 
+#include <climits>
+
 #include "CGlobal.h"
 #include "CVersionNumber.h"
 #include "CXMLReader.h"
@@ -7,6 +9,7 @@
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegXml.h"
 #include "cryptography/XRGMStore.h"
+#include "transfer/IHostingStatistics.h"
 
 const char CHosting::kEmptyStatistics[] =
     "<quillmere><spacelist><space><spaceid>-1</spaceid></space></spacelist></quillmere>";
@@ -134,4 +137,25 @@ int CHosting::buildNewSpaceRequest(const CTransferUrl& url, const NewSpace& spac
     body += "<version>" + hostingVersionText() + "</version></space>";
     return sendCommand(serverKeyName, "newspace", url, body, QLatin1String(CRegServerAccess::kDefaultPassPhrase),
                        replyText, nullptr, kNewSpaceTimeoutMs);
+}
+
+namespace {
+class CHostingStatisticsHook final : public IHostingStatistics
+{
+public:
+    QString getSpaceStatistic(qint64 deviceID, const CTransferUrl& url, QString& serverName,
+                              const QString& spaceList) override
+    {
+        // Device IDs of the registration server fit its 32-bit field.
+        if (deviceID <= 0 || deviceID > INT_MAX)
+            return QString();
+        return CHosting().getSpaceStatistic(serverName, url, spaceList, int(deviceID));
+    }
+};
+} // namespace
+
+void CHosting::registerHook()
+{
+    static CHostingStatisticsHook s_Hook;
+    IHostingStatistics::setHook(&s_Hook);
 }

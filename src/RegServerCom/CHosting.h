@@ -47,6 +47,8 @@ public:
                              QString* replyText);
     // The same with the path of the URL replaced.
     static CTransferUrl withPath(const CTransferUrl& url, const QString& path);
+    // Answers the transfer layer's statistics requests for the current login.
+    static void registerHook();
 
 private:
     CRegistrationData* m_Login;

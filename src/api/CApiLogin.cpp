@@ -11,14 +11,10 @@
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
 #include "RegServerCom/CRegistration.h"
+#include "core/CSpaceManager.h"
 
 namespace {
 std::atomic<CApiLogin*> s_ApiLogin {nullptr};
-
-// Until the client's own login conversation is reachable from here, a login
-// over the API is refused with this phrase.
-constexpr int kPhraseNotSupported = 118;
-constexpr int kResultNotSupported = -1014;
 } // namespace
 
 CApiLogin* CApiLogin::instance()
@@ -59,11 +55,9 @@ bool CApiLogin::hasLoggedInAccount() const
 
 int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)
 {
-    Q_UNUSED(password)
-    LOG_WARNING << "login over the API is not available in this build:" << userName;
-    if (phrase)
-        *phrase = KXPhrase(kPhraseNotSupported);
-    return kResultNotSupported;
+    QString webAddress;
+    QStringList candidates;
+    return regServer()->loginUser(userName, password, QString(), &webAddress, phrase, &candidates);
 }
 
 int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
@@ -96,15 +90,8 @@ int CApiLogin::loginWithAuthToken(const QString& regServerName, const QString& d
                                   const QString& authToken, const QString& authCookie, const QString& userSecret,
                                   QString* redirectUrl, KXPhrase* phrase)
 {
-    Q_UNUSED(distributorCode)
-    Q_UNUSED(authToken)
-    Q_UNUSED(authCookie)
-    Q_UNUSED(userSecret)
-    Q_UNUSED(redirectUrl)
-    LOG_WARNING << "external login over the API is not available in this build:" << regServerName;
-    if (phrase)
-        *phrase = KXPhrase(kPhraseNotSupported);
-    return kResultNotSupported;
+    return regServer()->loginWithAuthToken(regServerName, distributorCode, authCookie, authToken, userSecret,
+                                           redirectUrl, phrase);
 }
 
 bool CApiLogin::updateProfile(const CUserProfile& profile)
@@ -137,12 +124,12 @@ QString CApiLogin::distributor() const
 
 QString CApiLogin::depotUsed() const
 {
-    return QString();
+    return spaceManagerExists() ? spaceManager()->getStatisticsForMyCloudServer().depotDiskUsed : QString();
 }
 
 QString CApiLogin::depotLimit() const
 {
-    return QString();
+    return spaceManagerExists() ? spaceManager()->getStatisticsForMyCloudServer().depotDiskLimit : QString();
 }
 
 void CApiLogin::quitApplication()

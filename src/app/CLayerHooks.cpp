@@ -7,6 +7,7 @@
 #include "RegServerCom/CLoginDeviceID.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CHosting.h"
 #include "RegServerCom/CRegServerCommands.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
@@ -42,6 +43,7 @@ void CLayerHooks::registerAll()
     CRegServer::registerHook();
     registerLoginDeviceHook();
     CRegServerCommands::registerHook();
+    CHosting::registerHook();
     CFSVolumeLookup::registerHook();
     CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();

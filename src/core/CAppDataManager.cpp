@@ -1,7 +1,9 @@
 #include "core/CAppDataManager.h"
 
 #include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -256,6 +258,18 @@ QString CAppDataManager::cleanup()
 
 // ---- Moving the data directory
 
+namespace {
+bool syncVolumeOf(const CPath& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::syncfs(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+} // namespace
+
 QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
 {
     m_Count = 4;
@@ -342,6 +356,13 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
             LOG_WARNING << "copying the data directory failed at" << source;
             return appDataText("Could not copy data into the new location.");
         }
+    }
+
+    // The copies reach the disk before the settings name them and the old
+    // tree goes: a power cut after the switch would otherwise lose them.
+    if (!syncVolumeOf(newPath)) {
+        LOG_WARNING << "could not sync the copied data directory at" << newPath;
+        return appDataText("Could not copy data into the new location.");
     }
 
     setStep(3);

@@ -10,7 +10,7 @@
 #include "core/ILoginDeviceHook.h"
 #include "transfer/CDAV2.h"
 #include "transfer/CHostServerProtocolV3.h"
-#include "transfer/CHosting.h"
+#include "transfer/IHostingStatistics.h"
 #include "transfer/CKX2Protocol.h"
 #include "transfer/CTransferManager.h"
 
@@ -284,8 +284,13 @@ bool CHostTransfer::getSpaceStatistic(const CTransferUrl& url, QString& serverNa
     if (!createProtocol(url, 0, false))
         return false;
     const ILoginDeviceHook* device = ILoginDeviceHook::hook();
-    const QByteArray deviceID = device ? QByteArray::number(device->loginDeviceID()) : QByteArray();
-    reply = CHosting::getSpaceStatistic(deviceID, url, serverName, spaceList);
+    IHostingStatistics* statistics = IHostingStatistics::hook();
+    if (!device || !statistics) {
+        LOG_WARNING << "no hosting statistics without a login";
+        reply.clear();
+        return false;
+    }
+    reply = statistics->getSpaceStatistic(device->loginDeviceID(), url, serverName, spaceList);
     return !reply.isEmpty();
 }
 
