@@ -216,6 +216,20 @@ TEST_F(SynchronizerTaskTest, RefusedRowsAreRemovedAndTheRunGoesOn)
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Asap));
 }
 
+// A run asks the Space's gate first: with transfers off it leaves the rows
+// and makes no schedule of its own.
+TEST_F(SynchronizerTaskTest, AClosedGateLeavesTheQueueAlone)
+{
+    const quint32 row = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("g")));
+    m_Space->record().TransferEnabled = false;
+    for (CTask* task : {synchronizer(), delayedSynchronizer()}) {
+        const CTaskQueueInfo next = runOnce(task);
+        EXPECT_TRUE(next.isNull());
+    }
+    EXPECT_EQ(inIDs(), QList<quint32>{row});
+    m_Space->record().TransferEnabled = true;
+}
+
 TEST_F(SynchronizerTaskTest, AnEmptyQueueSleepsFiveMinutes)
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
