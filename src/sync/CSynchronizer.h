@@ -45,6 +45,8 @@ public:
     // Gives target's place its folder row (new, revived or reused), checks
     // name conflicts and announces it; target then carries the row's ID.
     bool createDirectory(CDBFile& target);
+    // createDirectory and the announcement of the user's event, in one transaction.
+    bool storeFolderAndForward(CDBFile& target);
     // The row work of createDirectory.
     bool createOrUpdateOrReuseDirectory(CDBFile& target);
     // Writes the outcome of a move of one entry whose file or folder has

@@ -239,6 +239,20 @@ bool CSynchronizer::forcePath(CDBFile& entry)
     QM_FSDB_EXIT(Success);
 }
 
+bool CSynchronizer::storeFolderAndForward(CDBFile& target)
+{
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        QM_FSDB_EXIT(Error);
+    if (!createDirectory(target))
+        return false;
+    if (!forwardUserEvent(target.getID()))
+        return false;
+    if (!transaction.commit())
+        QM_FSDB_EXIT(Error);
+    return true;
+}
+
 bool CSynchronizer::createDirectory(CDBFile& target)
 {
     if (!keepGoing())
@@ -339,17 +353,8 @@ bool CSynchronizer::processCreateDirectory()
         return false;
     if (!forcePath(target))
         return false;
-    {
-        CDBTransactionGuard transaction;
-        if (!transaction.begin())
-            QM_FSDB_EXIT(Error);
-        if (!createDirectory(target))
-            return false;
-        if (!forwardUserEvent(target.getID()))
-            return false;
-        if (!transaction.commit())
-            QM_FSDB_EXIT(Error);
-    }
+    if (!storeFolderAndForward(target))
+        return false;
     m_ScheduleOfflineTask = true;
     QM_FSDB_EXIT(Success);
 }
@@ -388,17 +393,8 @@ bool CSynchronizer::processMoveDirectory()
     }
     if (!forcePath(target))
         return false;
-    {
-        CDBTransactionGuard transaction;
-        if (!transaction.begin())
-            QM_FSDB_EXIT(Error);
-        if (!createDirectory(target))
-            return false;
-        if (!forwardUserEvent(target.getID()))
-            return false;
-        if (!transaction.commit())
-            QM_FSDB_EXIT(Error);
-    }
+    if (!storeFolderAndForward(target))
+        return false;
     if (sourceTrashed != targetTrashed)
         checkTrashContentChanged(CDBFile::initEmpty(), CDBFile::initEmpty());
 
