@@ -369,9 +369,20 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
     onSubProgress(0, 1);
     // One write: the file names either the old data directory as the live
     // one, or the new one with the old one to clean up.
+    const auto rawSetting = [](int id) {
+        const QString text = settings()->getString(id);
+        return text.isEmpty() ? QString() : text;
+    };
+    const QList<QPair<int, QString>> before = {{ESetting::CleanupDataPath, rawSetting(ESetting::CleanupDataPath)},
+        {ESetting::DataPath, rawSetting(ESetting::DataPath)}, {ESetting::NewDataPath, rawSetting(ESetting::NewDataPath)}};
     if (!settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(oldPath)},
             {ESetting::DataPath, appDataSettingText(newPath)}, {ESetting::NewDataPath, QString()}})) {
+        // The file still names the old directory as the live one: so does the
+        // program, and nothing of the old directory is removed. The pending
+        // move stays for the next start.
         LOG_CRITICAL << "could not write the moved data path";
+        settings()->setSettingsInOneWrite(before);
+        return appDataText("Could not copy data into the new location.");
     }
     if (CLog* active = CLog::activeLog())
         active->applySettings();

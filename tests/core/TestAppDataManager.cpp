@@ -99,9 +99,14 @@ public:
         QMap<QString, QString> paths;
         for (const char* key : {"data-path", "new-data-path", "cleanup-data-path"})
             paths.insert(QLatin1String(key), m_Values.value(QLatin1String(key)));
+        // A full disk, say: the file keeps what it said before.
+        if (!refusedDataPath.isEmpty() && CPath(paths.value(QStringLiteral("data-path"))) == refusedDataPath)
+            return false;
         m_Writes->append(paths);
         return true;
     }
+
+    CPath refusedDataPath;
 
 private:
     QList<QMap<QString, QString>>* m_Writes;
@@ -227,6 +232,26 @@ TEST_F(AppDataManagerTest, TheSettingsFileNamesOneLiveDataDirectoryAtEveryWrite)
         switched = true;
     }
     EXPECT_TRUE(switched);
+}
+
+TEST_F(AppDataManagerTest, ASwitchThatCannotBeWrittenKeepsTheOldDataDirectoryLive)
+{
+    const QMap<QString, QByteArray> before = content(m_Data);
+    const QString target = m_Dir.filePath(QStringLiteral("Unwritten"));
+    settings()->setSetting(ESetting::NewDataPath, target);
+    QList<QMap<QString, QString>> writes;
+    auto store = std::make_unique<RecordingSettingsStore>(&writes);
+    store->refusedDataPath = CPath(target);
+    settings()->setSettingsStore(std::move(store));
+    CAppDataManager manager;
+    const QString answer = manager.moveDataDirectoryToNewDataDirectory();
+    settings()->setSettingsStore(nullptr);
+    EXPECT_EQ(answer, QStringLiteral("Could not copy data into the new location."));
+    // The program goes on with the directory the file names, and it is whole.
+    EXPECT_EQ(settings()->getDataPath(), CPath(m_Data));
+    EXPECT_EQ(content(m_Data), before);
+    EXPECT_TRUE(setting(ESetting::CleanupDataPath).isEmpty());
+    EXPECT_EQ(setting(ESetting::NewDataPath), CPath(target));
 }
 
 TEST_F(AppDataManagerTest, FailedMovesLeaveTheSettingsAsTheirRowsSay)
