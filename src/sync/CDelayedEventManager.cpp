@@ -287,6 +287,35 @@ public:
         return emitPlace(true, key, it->isDir);
     }
 
+    // One more event held by the group of key (made from group when new); the
+    // group's ID leads back to its key.
+    template <typename Key, typename Group>
+    static Group& refGroup(QHash<Key, Group>& groups, QMap<int, Key>& keysByID, const Key& key, const Group& group)
+    {
+        auto it = groups.find(key);
+        if (it == groups.end())
+            it = groups.insert(key, group);
+        ++it->refCount;
+        if (!keysByID.contains(it->groupID))
+            keysByID.insert(it->groupID, key);
+        return *it;
+    }
+
+    // One event less in the group at it; true when that was its last and the
+    // group is gone.
+    template <typename Key, typename Group>
+    static bool derefGroup(QHash<Key, Group>& groups, QMap<int, Key>& keysByID,
+                           typename QHash<Key, Group>::iterator it)
+    {
+        if (it->refCount > 0)
+            --it->refCount;
+        if (it->refCount != 0)
+            return false;
+        keysByID.remove(it->groupID);
+        groups.erase(it);
+        return true;
+    }
+
     bool addGlobalIDGroup(const QByteArray& globalID, const GlobalIDGroup& group, const DelayInfo& info)
     {
         if (globalID.isEmpty()) {
@@ -297,13 +326,8 @@ public:
             kxPrintAssert("group.isValid()", __FILE__, __LINE__);
             return false;
         }
-        auto it = m_GlobalIDGroups.find(globalID);
-        if (it == m_GlobalIDGroups.end())
-            it = m_GlobalIDGroups.insert(globalID, group);
-        ++it->refCount;
-        if (!m_GroupGlobalIDs.contains(it->groupID))
-            m_GroupGlobalIDs.insert(it->groupID, globalID);
-        const bool ok = addDelayInfo(it->pathKey, info);
+        const GlobalIDGroup& held = refGroup(m_GlobalIDGroups, m_GroupGlobalIDs, globalID, group);
+        const bool ok = addDelayInfo(held.pathKey, info);
         KX_ASSERT(ok);
         return ok;
     }
@@ -319,15 +343,10 @@ public:
             kxPrintAssert("m_GlobalIDGroups.contains(globalID)", __FILE__, __LINE__);
             return false;
         }
-        if (it->refCount > 0)
-            --it->refCount;
         const bool ok = derefDelayInfo(it->pathKey);
         KX_ASSERT(ok);
-        if (it->refCount == 0) {
-            m_GroupGlobalIDs.remove(it->groupID);
-            m_GlobalIDGroups.erase(it);
+        if (derefGroup(m_GlobalIDGroups, m_GroupGlobalIDs, it))
             removeVersionGlobalIDs(globalID);
-        }
         return ok;
     }
 
@@ -363,12 +382,7 @@ public:
             kxPrintAssert("group.isValid()", __FILE__, __LINE__);
             return false;
         }
-        auto it = m_PathGroups.find(key);
-        if (it == m_PathGroups.end())
-            it = m_PathGroups.insert(key, group);
-        ++it->refCount;
-        if (!m_GroupPathKeys.contains(it->groupID))
-            m_GroupPathKeys.insert(it->groupID, key);
+        refGroup(m_PathGroups, m_GroupPathKeys, key, group);
         const bool ok = addDelayInfo(key, info);
         KX_ASSERT(ok);
         return ok;
@@ -385,14 +399,9 @@ public:
             kxPrintAssert("m_PathGroups.contains(pathKey)", __FILE__, __LINE__);
             return false;
         }
-        if (it->refCount > 0)
-            --it->refCount;
         const bool ok = derefDelayInfo(key);
         KX_ASSERT(ok);
-        if (it->refCount == 0) {
-            m_GroupPathKeys.remove(it->groupID);
-            m_PathGroups.erase(it);
-        }
+        derefGroup(m_PathGroups, m_GroupPathKeys, it);
         return ok;
     }
 
