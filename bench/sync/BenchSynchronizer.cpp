@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
@@ -268,6 +269,20 @@ void BM_VersionLimitQueryOver100000Files(benchmark::State& state)
     }
     state.counters["files_over_limit"] = found;
     state.counters["target_ms"] = 500;
+    // The plan SQLite takes, shown beside the figure.
+    const QString sql = CDBAPI().getFilesWithMoreVersionsThan(kLimitSpaceID, 3, QString()).lastQuery();
+    CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QStringList steps;
+    if (!sql.isEmpty()) {
+        plan.bind(0, kLimitSpaceID);
+        plan.bind(1, 3);
+        plan.bind(2, 3);
+        if (plan.execute()) {
+            while (plan.next())
+                steps << plan.value(3).toString();
+        }
+    }
+    state.SetLabel(steps.join(QStringLiteral(" | ")).toStdString());
 }
 BENCHMARK(BM_VersionLimitQueryOver100000Files)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -353,6 +353,8 @@ const QList<CCreateDatabaseIndex>& schemaIndexes()
         {"IndEventFsDelayedSpaceIDID", "tbl_eventfsdelayed", "(SpaceID, ID)", false, 0, 0},
         {"IndEventDelayedSpaceIDID", "tbl_eventdelayed", "(SpaceID, ID)", false, 0, 0},
         {"IndEventDelayedSpaceIDDelayGroupID", "tbl_eventdelayed", "(SpaceID, DelayGroupID)", false, 0, 0},
+        // Parking an event looks up its earlier parking by the event's ID.
+        {"IndEventDelayedOriginalEventID", "tbl_eventdelayed", "(OriginalEventID)", false, 0, 0},
         {"IndFileSpaceIDPathNameFlags", "tbl_file", "(SpaceID, Path%1, Name%2, Flags)", false, 40, 20},
         {"IndFileGlobalID", "tbl_file", "(GlobalID)", true, 0, 0},
         {"IndCurrentVersionIDFlags", "tbl_file", "(CurrentVersionID, Flags)", false, 0, 0},

@@ -133,8 +133,8 @@ TEST(CCreateDatabaseUpgrade, OlderDatabaseIsBroughtToTheSchemaKeepingItsRows)
     ASSERT_TRUE(create.compareSchema(&after, &afterIndexes));
     EXPECT_EQ(after.m_Unchanged.size(), 29);
     EXPECT_EQ(after.count(), 29);
-    EXPECT_EQ(afterIndexes.m_Unchanged.size(), 30);
-    EXPECT_EQ(afterIndexes.count(), 30);
+    EXPECT_EQ(afterIndexes.m_Unchanged.size(), 31);
+    EXPECT_EQ(afterIndexes.count(), 31);
 
     // Every row kept in the shared columns, the new column at its default.
     EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM tbl_file")), 50);
@@ -170,6 +170,45 @@ TEST(CCreateDatabaseUpgrade, OneChangedIndexIsDroppedInOneStep)
     EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'IndCommentGlobalID' AND sql "
                                      "LIKE 'CREATE UNIQUE INDEX%'")),
               1);
+}
+
+// A database from before the parking lookup had its index: the start-up's
+// update and index pass give it the index, and the lookups of an event's
+// parkings search it instead of walking every parked row.
+TEST(CCreateDatabaseUpgrade, ParkedEventLookupGainsItsIndex)
+{
+    DbTestEnvironment env;
+    CCreateDatabase create;
+    createCurrentDatabaseOfUpgradeTest(create);
+    setVersionRowsOfUpgradeTest({{35, QStringLiteral("4.1.1316")}});
+    ASSERT_TRUE(dbExec(QStringLiteral("DROP INDEX IndEventDelayedOriginalEventID")));
+    const auto planUsesIndex = [](const QString& sql) {
+        CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        bool uses = false;
+        if (plan.execute()) {
+            while (plan.next())
+                uses = uses || plan.value(3).toString().contains(QStringLiteral("IndEventDelayedOriginalEventID"));
+        }
+        return uses;
+    };
+    const QStringList lookups = {
+        QStringLiteral("SELECT * FROM tbl_eventdelayed WHERE OriginalEventID = 7"),
+        QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE OriginalEventID = 7 ORDER BY "
+                       "DelayGroupID ASC"),
+        QStringLiteral("DELETE FROM tbl_eventdelayed WHERE OriginalEventID = 7")};
+    for (const QString& sql : lookups)
+        EXPECT_FALSE(planUsesIndex(sql)) << sql.toStdString();
+
+    ASSERT_TRUE(create.update());
+    ASSERT_TRUE(create.createIndexes());
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'IndEventDelayedOriginalEventID'")),
+              1);
+    for (const QString& sql : lookups)
+        EXPECT_TRUE(planUsesIndex(sql)) << sql.toStdString();
+    CDBSchemaDiff tables;
+    CDBSchemaDiff indexes;
+    ASSERT_TRUE(create.compareSchema(&tables, &indexes));
+    EXPECT_EQ(indexes.m_Unchanged.size(), indexes.count());
 }
 
 TEST(CCreateDatabaseUpgrade, VersionsOutsideTheRangeAreRefused)
