@@ -106,24 +106,38 @@ bool entriesSyncFile(const CPath& path)
 
 } // namespace
 
-bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size, qint64* copied,
-                             qint64 limit)
+namespace {
+
+// The copy loop with its digest: two buffers in turn, the digest of one runs
+// on a helper thread while it is written and the next piece is read into the
+// other. Pieces of a megabyte stay in the cache between the read, the digest
+// and the write. The digest of the last piece may still run when copy()
+// returns: the caller closes and syncs the target meanwhile and asks for the
+// digest afterwards. The buffers outlive the digest that reads them.
+class CEntriesCopier
 {
-    // Two buffers in turn: the digest of one runs on a helper thread while it
-    // is written and the next piece is read into the other. Pieces of a
-    // megabyte stay in the cache between the read, the digest and the write.
-    const qint64 piece = qMin<qint64>(qMin<qint64>(kCopyBuffer, kCopyPiece), qMax<qint64>(size, 1));
+public:
+    bool copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit);
+    QByteArray digest() { return m_Digest.result(); }
+
+private:
+    QByteArray m_Buffers[2];
+    CHashMd5Beside m_Digest;
+};
+
+bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit)
+{
+    const qint64 piece =
+        qMin<qint64>(qMin<qint64>(CVersionCache::kCopyBuffer, kCopyPiece), qMax<qint64>(size, 1));
     const bool onePiece = size <= piece;
-    QByteArray buffers[2];
     int current = 0;
-    CHashMd5Beside digest;
     // The target is synced when complete: its pages start on their way to
     // the disk while the copy goes on, so that the sync waits for little.
     CEntriesWriteback writeback(onePiece ? nullptr : target);
     qint64 total = 0;
     if (!source->atEnd()) {
         while (total < size) {
-            QByteArray& buffer = buffers[current];
+            QByteArray& buffer = m_Buffers[current];
             if (buffer.isEmpty())
                 buffer = QByteArray(static_cast<int>(piece), Qt::Uninitialized);
             const qint64 want = qMin<qint64>(buffer.size(), size - total);
@@ -137,9 +151,9 @@ bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* m
                 return false;
             }
             if (onePiece)
-                digest.addHere(buffer.constData(), static_cast<std::size_t>(got));
+                m_Digest.addHere(buffer.constData(), static_cast<std::size_t>(got));
             else
-                digest.add(buffer.constData(), static_cast<std::size_t>(got));
+                m_Digest.add(buffer.constData(), static_cast<std::size_t>(got));
             if (target->write(buffer.constData(), got) != got) {
                 LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
                 return false;
@@ -155,7 +169,18 @@ bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* m
         KX_ASSERT(total == size);
     if (copied)
         *copied = total;
-    const QByteArray sum = digest.result();
+    return true;
+}
+
+} // namespace
+
+bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size, qint64* copied,
+                             qint64 limit)
+{
+    CEntriesCopier copier;
+    if (!copier.copy(source, target, size, copied, limit))
+        return false;
+    const QByteArray sum = copier.digest();
     if (md5)
         *md5 = sum;
     return true;
@@ -336,7 +361,10 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         return fail(QStringLiteral("The package cannot be written"));
     }
     qint64 copied = 0;
-    if (!copyData(&input, &entry, md5, before.size, &copied)) {
+    // Its digest of the last piece goes on while the package is closed and
+    // synced.
+    CEntriesCopier copier;
+    if (!copier.copy(&input, &entry, before.size, &copied, -1)) {
         LOG_CRITICAL << "Failed to copy" << source << packageFile;
         return fail(QStringLiteral("The file cannot be copied into the version cache"));
     }
@@ -361,6 +389,9 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         LOG_CRITICAL << "Failed to close zip file" << packageFile;
         return fail(QStringLiteral("The package cannot be written"));
     }
+    const QByteArray sum = copier.digest();
+    if (md5)
+        *md5 = sum;
     versionCacheReachedStep(ePackageWritten);
     {
         QMutexLocker locker(&m_Mutex);
