@@ -1,12 +1,14 @@
 // Moving a data directory of 1 GiB of mixed files (large packages, middling
 // and small files) to another folder, beside cp -r copying the same tree in
-// the same run. The move copies, switches the settings and removes the old
-// copy; cp only copies, and its copy is removed untimed before its pages
-// ever reach the disk. The fair reference is therefore cp -r followed by
-// rm -r of the source, back and forth as the move goes: the same copy, the
-// same removal. Every run starts with the tree on disk (an untimed sync), as
-// an old data directory lies. The progress listener counts the values it
-// hears.
+// the same run. On one file system the move renames the data entries (with
+// its record synced first and the renames synced before the switch); the
+// second case forces the way taken towards another file system: it copies,
+// syncs the new volume, switches the settings and removes the old copy. cp
+// only copies, and its copy is removed untimed before its pages ever reach
+// the disk; cp -r followed by rm -r of the source, back and forth, is the
+// reference of the copying move. Every run starts with the tree on disk (an
+// untimed sync), as an old data directory lies. The progress listener counts
+// the values it hears.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "core/CAppDataManager.h"
+#include "core/IDataDirectoryTree.h"
 
 namespace {
 
@@ -74,7 +77,26 @@ void benchDataMoveSettle(benchmark::State& state)
     state.ResumeTiming();
 }
 
-void BM_MoveDataDirectory(benchmark::State& state)
+// The registered trees, as they are across two file systems: never renamed.
+class CopyingTreeOfBenchDataMove : public IDataDirectoryTree
+{
+public:
+    explicit CopyingTreeOfBenchDataMove(IDataDirectoryTree* real) : m_Real(real) {}
+    qint64 measure(const CPath& folder, const QStringList& names) override { return m_Real->measure(folder, names); }
+    bool copy(const CPath& source, const CPath& target, const Progress& progress) override
+    {
+        return m_Real->copy(source, target, progress);
+    }
+    bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) override
+    {
+        return m_Real->removeEntries(folder, names, progress);
+    }
+
+private:
+    IDataDirectoryTree* m_Real;
+};
+
+void moveOfBenchDataMove(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("A"));
@@ -106,7 +128,22 @@ void BM_MoveDataDirectory(benchmark::State& state)
     settings()->resetSetting(ESetting::NewDataPath);
     settings()->resetSetting(ESetting::CleanupDataPath);
 }
+
+void BM_MoveDataDirectory(benchmark::State& state)
+{
+    moveOfBenchDataMove(state);
+}
 BENCHMARK(BM_MoveDataDirectory)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_MoveDataDirectoryToAnotherFileSystem(benchmark::State& state)
+{
+    IDataDirectoryTree* real = IDataDirectoryTree::hook();
+    CopyingTreeOfBenchDataMove copying(real);
+    IDataDirectoryTree::setHook(&copying);
+    moveOfBenchDataMove(state);
+    IDataDirectoryTree::setHook(real);
+}
+BENCHMARK(BM_MoveDataDirectoryToAnotherFileSystem)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 // The reference: cp -r of the same tree; the copy is removed untimed.
 void BM_MoveDataDirectory_CpReference(benchmark::State& state)

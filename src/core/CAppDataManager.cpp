@@ -1,5 +1,6 @@
 #include "core/CAppDataManager.h"
 
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -250,6 +251,8 @@ QString CAppDataManager::cleanup()
         LOG_WARNING << "not everything could be cleaned  up. Try on next start";
         return QString();
     }
+    // A record left by a crash right after a renaming move's switch.
+    ::unlink(QFile::encodeName(CPath(cleanupPath).append(CPath(moveRecordName())).toString()).constData());
     settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
     if (listEntries(cleanupPath).isEmpty() && QDir().rmdir(cleanupPath.toString()))
         settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
@@ -268,10 +271,200 @@ bool syncVolumeOf(const CPath& folder)
     ::close(fd);
     return synced;
 }
+
+// Makes the entries of a folder (renames into and out of it) durable.
+bool syncFolderEntries(const CPath& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder.toString()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The record lists the entries its move renames; more than that is not one.
+constexpr qint64 kMoveRecordLimit = 65536;
+
+QByteArray moveRecordFile(const CPath& folder)
+{
+    return QFile::encodeName(CPath(folder).append(CPath(CAppDataManager::moveRecordName())).toString());
+}
+
+bool removeMoveRecord(const CPath& folder)
+{
+    const QByteArray file = moveRecordFile(folder);
+    if (::unlink(file.constData()) != 0 && errno != ENOENT)
+        return false;
+    return syncFolderEntries(folder);
+}
+
+// The target on the first line, then one entry name a line; it reaches the
+// disk under its name, complete, before any entry is renamed.
+bool writeMoveRecord(const CPath& folder, const CPath& target, const QStringList& names)
+{
+    QByteArray text = QFile::encodeName(target.toString()) + '\n';
+    for (const QString& name : names)
+        text += name.toUtf8() + '\n';
+    const QByteArray file = moveRecordFile(folder);
+    const QByteArray temporary = file + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qint64 done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), file.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return syncFolderEntries(folder);
+}
+
+enum class EMoveRecord { eNone, eRead, eUnreadable };
+
+// Reads a record; only an absolute target outside the folder and names of
+// data entries are taken from it.
+EMoveRecord readMoveRecord(const CPath& folder, CPath* target, QStringList* names)
+{
+    const int fd = ::open(moveRecordFile(folder).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? EMoveRecord::eNone : EMoveRecord::eUnreadable;
+    QByteArray text;
+    char buffer[4096];
+    bool ok = true;
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0 && text.size() + n <= kMoveRecordLimit;
+        if (n <= 0)
+            break;
+        text.append(buffer, int(n));
+    }
+    ::close(fd);
+    if (!ok || !text.endsWith('\n'))
+        return EMoveRecord::eUnreadable;
+    QList<QByteArray> lines = text.split('\n');
+    lines.removeLast();
+    if (lines.isEmpty())
+        return EMoveRecord::eUnreadable;
+    *target = CPath(QFile::decodeName(lines.takeFirst()));
+    if (target->isEmpty() || target->isRelative() || target->isRoot() || CAppDataManager::pathsRelated(*target, folder))
+        return EMoveRecord::eUnreadable;
+    const QStringList known = CAppDataManager::dataEntryNames();
+    names->clear();
+    for (const QByteArray& line : qAsConst(lines)) {
+        const QString name = QString::fromUtf8(line);
+        if (!known.contains(name))
+            return EMoveRecord::eUnreadable;
+        *names << name;
+    }
+    return EMoveRecord::eRead;
+}
+
+// Renames back what the record of folder lists and its target holds, then
+// drops the record.
+bool returnRenamedEntries(const CPath& folder)
+{
+    CPath target;
+    QStringList names;
+    switch (readMoveRecord(folder, &target, &names)) {
+    case EMoveRecord::eNone: return true;
+    case EMoveRecord::eUnreadable:
+        LOG_CRITICAL << "the record of an interrupted data move cannot be read in" << folder;
+        return false;
+    case EMoveRecord::eRead: break;
+    }
+    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    if (!tree)
+        return false;
+    bool returned = true;
+    bool targetTouched = false;
+    for (const QString& name : qAsConst(names)) {
+        const CPath home = CPath(folder).append(CPath(name));
+        const CPath moved = CPath(target).append(CPath(name));
+        if (appDataExists(home) || !appDataExists(moved))
+            continue;
+        targetTouched = true;
+        if (tree->rename(moved, home) != IDataDirectoryTree::eRenamed) {
+            LOG_CRITICAL << "a data entry of an interrupted move cannot return:" << moved << "to" << home;
+            returned = false;
+        }
+    }
+    if (!returned || (targetTouched && !syncFolderEntries(target)) || !syncFolderEntries(folder))
+        return false;
+    if (targetTouched)
+        LOG_WARNING << "the data entries of an interrupted move returned from" << target << "to" << folder;
+    return removeMoveRecord(folder);
+}
 } // namespace
+
+QString CAppDataManager::moveRecordName()
+{
+    return QStringLiteral(".quillmere-data-move");
+}
+
+bool CAppDataManager::recoverInterruptedMove()
+{
+    const CPath dataPath = settings()->getDataPath();
+    if (dataPath.isEmpty())
+        return true;
+    return returnRenamedEntries(dataPath);
+}
+
+int CAppDataManager::renameEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names)
+{
+    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    QStringList present;
+    for (const QString& name : names) {
+        if (appDataExists(CPath(oldPath).append(CPath(name))))
+            present << name;
+    }
+    // A target the record's lines cannot hold is copied to.
+    if (!tree || present.isEmpty() || newPath.toString().contains(QLatin1Char('\n')))
+        return 0;
+    if (!writeMoveRecord(oldPath, newPath, present)) {
+        LOG_WARNING << "could not write the record of the data move in" << oldPath;
+        removeMoveRecord(oldPath);
+        return 0;
+    }
+    int done = 0;
+    for (const QString& name : qAsConst(present)) {
+        onSubProgress(done, present.size());
+        const IDataDirectoryTree::ERename result =
+            tree->rename(CPath(oldPath).append(CPath(name)), CPath(newPath).append(CPath(name)));
+        if (result == IDataDirectoryTree::eRenamed) {
+            ++done;
+            continue;
+        }
+        if (result == IDataDirectoryTree::eNotRenamed && done == 0 && removeMoveRecord(oldPath))
+            return 0;
+        LOG_WARNING << "renaming the data directory failed at" << name;
+        returnRenamedEntries(oldPath);
+        return -1;
+    }
+    onSubProgress(done, done);
+    if (!syncFolderEntries(newPath) || !syncFolderEntries(oldPath)) {
+        LOG_WARNING << "could not sync the renamed data entries in" << newPath;
+        returnRenamedEntries(oldPath);
+        return -1;
+    }
+    return 1;
+}
 
 QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
 {
+    // An earlier renaming move that ended before its switch is undone first.
+    if (!recoverInterruptedMove())
+        return appDataText("Could not copy data into the new location.");
     m_Count = 4;
     setStep(0);
     m_LastPermille = -1;
@@ -338,6 +531,58 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
     IDataDirectoryTree* tree = IDataDirectoryTree::hook();
     if (!tree)
         return appDataText("Could not copy data into the new location.");
+    // On one file system the entries are renamed: nothing is copied, no room
+    // is needed and nothing is left to remove.
+    const int renamed = renameEntries(oldPath, newPath, names);
+    if (renamed < 0)
+        return appDataText("Could not copy data into the new location.");
+    if (renamed == 0) {
+        const QString copyFailure = copyEntries(oldPath, newPath, names);
+        if (!copyFailure.isEmpty())
+            return copyFailure;
+    }
+
+    setStep(3);
+    onSubProgress(0, 1);
+    // One write: the file names either the old data directory as the live
+    // one, or the new one with the old one to clean up.
+    const auto rawSetting = [](int id) {
+        const QString text = settings()->getString(id);
+        return text.isEmpty() ? QString() : text;
+    };
+    const QList<QPair<int, QString>> before = {{ESetting::CleanupDataPath, rawSetting(ESetting::CleanupDataPath)},
+        {ESetting::DataPath, rawSetting(ESetting::DataPath)}, {ESetting::NewDataPath, rawSetting(ESetting::NewDataPath)}};
+    if (!settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(oldPath)},
+            {ESetting::DataPath, appDataSettingText(newPath)}, {ESetting::NewDataPath, QString()}})) {
+        // The file still names the old directory as the live one: so does the
+        // program, and nothing of the old directory is removed. The pending
+        // move stays for the next start.
+        LOG_CRITICAL << "could not write the moved data path";
+        settings()->setSettingsInOneWrite(before);
+        if (renamed > 0 && !returnRenamedEntries(oldPath))
+            LOG_CRITICAL << "the renamed data entries stay in" << newPath << "until the next start";
+        return appDataText("Could not copy data into the new location.");
+    }
+    // The old folder is only to be cleaned up now: its record is done with.
+    if (renamed > 0 && !removeMoveRecord(oldPath))
+        LOG_WARNING << "the record of the data move stays in" << oldPath;
+    if (CLog* active = CLog::activeLog())
+        active->applySettings();
+
+    QMutexLocker locker(&m_Mutex);
+    m_DataVolume = appDataVolumeOf(newPath);
+    LOG_INFO << "moved data dir" << QStringLiteral("%1->%2").arg(oldPath.toString(), newPath.toString());
+    const QString result = cleanup();
+    setStep(4);
+    onSubProgress(0, 1);
+    return result;
+}
+
+QString CAppDataManager::copyEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names)
+{
+    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    if (!tree)
+        return appDataText("Could not copy data into the new location.");
     const qint64 size = tree->measure(oldPath, names);
     const CVolumeSpace volume = appDataVolumeOf(newPath);
     if (size > 0 && appDataVolumeUsable(volume) && size > volume.freeBytes) {
@@ -364,36 +609,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
         LOG_WARNING << "could not sync the copied data directory at" << newPath;
         return appDataText("Could not copy data into the new location.");
     }
-
-    setStep(3);
-    onSubProgress(0, 1);
-    // One write: the file names either the old data directory as the live
-    // one, or the new one with the old one to clean up.
-    const auto rawSetting = [](int id) {
-        const QString text = settings()->getString(id);
-        return text.isEmpty() ? QString() : text;
-    };
-    const QList<QPair<int, QString>> before = {{ESetting::CleanupDataPath, rawSetting(ESetting::CleanupDataPath)},
-        {ESetting::DataPath, rawSetting(ESetting::DataPath)}, {ESetting::NewDataPath, rawSetting(ESetting::NewDataPath)}};
-    if (!settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(oldPath)},
-            {ESetting::DataPath, appDataSettingText(newPath)}, {ESetting::NewDataPath, QString()}})) {
-        // The file still names the old directory as the live one: so does the
-        // program, and nothing of the old directory is removed. The pending
-        // move stays for the next start.
-        LOG_CRITICAL << "could not write the moved data path";
-        settings()->setSettingsInOneWrite(before);
-        return appDataText("Could not copy data into the new location.");
-    }
-    if (CLog* active = CLog::activeLog())
-        active->applySettings();
-
-    QMutexLocker locker(&m_Mutex);
-    m_DataVolume = appDataVolumeOf(newPath);
-    LOG_INFO << "moved data dir" << QStringLiteral("%1->%2").arg(oldPath.toString(), newPath.toString());
-    const QString result = cleanup();
-    setStep(4);
-    onSubProgress(0, 1);
-    return result;
+    return QString();
 }
 
 QM_DEFINE_SINGLETON(CAppDataManager, appDataManager)

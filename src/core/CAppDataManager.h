@@ -17,7 +17,11 @@
 // path settings in one write of the settings file and only then removes the
 // old copy; until that write the old data directory is the live one, so a
 // move that stops half-way leaves it intact and is tried again at the next
-// start. One per process.
+// start. On one file system the entries are renamed instead of copied: a
+// record in the old data directory, synced before the first rename, names
+// the target and the entries, so that the entries return before the old
+// directory is used again whenever the switch was not written. One per
+// process.
 class CAppDataManager : public QObject
 {
     Q_OBJECT
@@ -51,6 +55,14 @@ public:
     // Removes the data entries from "cleanup-data-path"; a failure is logged
     // and the setting kept for the next start.
     QString cleanup();
+    // Brings back the entries of a renaming move that ended before its switch
+    // (a crash, a kill): the data directory is whole again. Runs before the
+    // data directory is used at start, and before every move. False, logged,
+    // when an entry could not return; the record is kept for the next try.
+    bool recoverInterruptedMove();
+
+    // The hidden file of a renaming move in the live data directory.
+    static QString moveRecordName();
 
     // The names of the data entries (without "/"), the database's first.
     static QStringList dataEntryNames();
@@ -70,6 +82,13 @@ public slots:
 private:
     void setStep(int step);
     bool isCleanupRefused(const CPath& cleanupPath) const;
+    // Renames the present data entries of oldPath into newPath, synced, with
+    // the record written first; 1 when done, 0 when they cannot be renamed
+    // there (nothing changed, copy instead), -1 on a failure (all returned).
+    int renameEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names);
+    // Copies the data entries and syncs the new volume; empty when done, else
+    // a message for the user.
+    QString copyEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names);
 
     CVolumeSpace m_DataVolume;
     std::atomic<quint32> m_State {0};

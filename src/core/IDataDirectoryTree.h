@@ -27,4 +27,16 @@ public:
     virtual bool copy(const CPath& source, const CPath& target, const Progress& progress) = 0;
     // Removes the named entries of folder with everything in them.
     virtual bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) = 0;
+
+    enum ERename { eRenamed, eNotRenamed, eRenameFailed };
+    // Moves a folder tree or a file to target by renaming it, never replacing
+    // an existing target: eNotRenamed when the two lie on different file
+    // systems (or the file system cannot rename so), with nothing changed,
+    // for the caller to copy instead. Without an override nothing is renamed.
+    virtual ERename rename(const CPath& source, const CPath& target)
+    {
+        Q_UNUSED(source)
+        Q_UNUSED(target)
+        return eNotRenamed;
+    }
 };

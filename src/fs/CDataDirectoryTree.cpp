@@ -1,5 +1,9 @@
 #include "CDataDirectoryTree.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -138,4 +142,22 @@ bool CDataDirectoryTree::removeEntries(const CPath& folder, const QStringList& n
             progress(++done, names.size());
     }
     return true;
+}
+
+IDataDirectoryTree::ERename CDataDirectoryTree::rename(const CPath& source, const CPath& target)
+{
+    if (dataTreeEntry(source) == EDataEntry::eMissing)
+        return eRenameFailed;
+    const QByteArray from = QFile::encodeName(source.toString());
+    const QByteArray to = QFile::encodeName(target.toString());
+    // Never replaces: an empty folder or a file at the target would vanish
+    // under a plain rename.
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return eRenamed;
+    const int error = errno;
+    // Another file system, or one that cannot rename without replacing.
+    if (error == EXDEV || error == EINVAL || error == ENOSYS)
+        return eNotRenamed;
+    LOG_WARNING << "could not rename" << source << "to" << target << ::strerror(error);
+    return eRenameFailed;
 }

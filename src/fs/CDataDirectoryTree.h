@@ -9,6 +9,7 @@ public:
     qint64 measure(const CPath& folder, const QStringList& names) override;
     bool copy(const CPath& source, const CPath& target, const Progress& progress) override;
     bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) override;
+    ERename rename(const CPath& source, const CPath& target) override;
 
     static void registerHook();
 };

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,44 @@ public:
 private:
     CDataDirectoryTree m_Real;
     int m_Entries = 0;
+};
+
+// The real trees renaming on one file system, with a refused rename or a kill
+// after a number of renamed entries.
+class RenamingTree : public IDataDirectoryTree
+{
+public:
+    qint64 measure(const CPath& folder, const QStringList& names) override { return m_Real.measure(folder, names); }
+    bool copy(const CPath& source, const CPath& target, const Progress& progress) override
+    {
+        ++copies;
+        return m_Real.copy(source, target, progress);
+    }
+    bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) override
+    {
+        return m_Real.removeEntries(folder, names, progress);
+    }
+    ERename rename(const CPath& source, const CPath& target) override
+    {
+        if (killAfterRenames >= 0 && m_Renames >= killAfterRenames)
+            ::raise(SIGKILL);
+        if (failRenameOf == source.lastComponent())
+            return eRenameFailed;
+        if (crossDevice)
+            return eNotRenamed;
+        const ERename result = m_Real.rename(source, target);
+        m_Renames += result == eRenamed ? 1 : 0;
+        return result;
+    }
+
+    QString failRenameOf;
+    bool crossDevice = false;
+    int killAfterRenames = -1;
+    int copies = 0;
+
+private:
+    CDataDirectoryTree m_Real;
+    int m_Renames = 0;
 };
 
 // A volume of a given free room for the paths below a folder.
@@ -442,6 +481,207 @@ TEST_F(AppDataManagerTest, AMoveKilledWhileCopyingLeavesTheLiveDataIntact)
     EXPECT_EQ(manager.moveDataDirectoryToNewDataDirectory(), QString());
     EXPECT_EQ(content(target), before);
     EXPECT_EQ(settings()->getDataPath(), CPath(target));
+}
+
+// The inode numbers of the data entries' files: a rename keeps them.
+QMap<QString, quint64> inodesOfRenameTest(const QString& folder)
+{
+    QMap<QString, quint64> inodes;
+    const QStringList names = CAppDataManager::dataEntryNames();
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(folder.size() + 1);
+        struct stat st {};
+        if (names.contains(relative.section(QLatin1Char('/'), 0, 0))
+            && ::lstat(QFile::encodeName(path).constData(), &st) == 0)
+            inodes.insert(relative, quint64(st.st_ino));
+    }
+    return inodes;
+}
+
+class AppDataRenameTest : public AppDataManagerTest
+{
+protected:
+    QString record(const QString& folder) const { return folder + QLatin1Char('/') + CAppDataManager::moveRecordName(); }
+
+    RenamingTree m_Renaming;
+    ScopedHook<IDataDirectoryTree> m_RenamingHook {&m_Renaming};
+};
+
+// On one file system the entries are renamed, not copied: the same files in
+// the new folder, nothing left to remove, no record left behind.
+TEST_F(AppDataRenameTest, AMoveOnOneFileSystemRenamesTheEntries)
+{
+    const QMap<QString, QByteArray> before = content(m_Data);
+    const QMap<QString, quint64> inodes = inodesOfRenameTest(m_Data);
+    const QString target = m_Dir.filePath(QStringLiteral("Renamed/New"));
+    settings()->setSetting(ESetting::NewDataPath, target);
+    CAppDataManager manager;
+    QSignalSpy progress(&manager, &CAppDataManager::moveProgress);
+
+    EXPECT_EQ(manager.moveDataDirectoryToNewDataDirectory(), QString());
+    EXPECT_EQ(content(target), before);
+    EXPECT_EQ(inodesOfRenameTest(target), inodes);
+    EXPECT_EQ(m_Renaming.copies, 0);
+    EXPECT_TRUE(content(m_Data).isEmpty());
+    EXPECT_EQ(qmReadFile(m_Data + QStringLiteral("/mine.txt")), QByteArray("not a data entry"));
+    EXPECT_FALSE(QFileInfo::exists(record(m_Data)));
+    EXPECT_FALSE(QFileInfo::exists(record(target)));
+    EXPECT_EQ(settings()->getDataPath(), CPath(target));
+    EXPECT_TRUE(setting(ESetting::NewDataPath).isEmpty());
+    EXPECT_TRUE(setting(ESetting::CleanupDataPath).isEmpty());
+    EXPECT_EQ(int(QFileInfo(target).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)), 0);
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_EQ(progress.first().at(0).toInt(), 0);
+    EXPECT_EQ(progress.last().at(0).toInt(), progress.last().at(1).toInt());
+
+    // And back again, into a folder that already exists.
+    settings()->setSetting(ESetting::NewDataPath, m_Data);
+    EXPECT_EQ(manager.moveDataDirectoryToNewDataDirectory(), QString());
+    EXPECT_EQ(content(m_Data), before);
+    EXPECT_EQ(settings()->getDataPath(), CPath(m_Data));
+}
+
+// Where the entries cannot be renamed, they are copied as before.
+TEST_F(AppDataRenameTest, AnotherFileSystemIsCopiedTo)
+{
+    const QMap<QString, QByteArray> before = content(m_Data);
+    const QString target = m_Dir.filePath(QStringLiteral("Copied"));
+    settings()->setSetting(ESetting::NewDataPath, target);
+    m_Renaming.crossDevice = true;
+    CAppDataManager manager;
+    EXPECT_EQ(manager.moveDataDirectoryToNewDataDirectory(), QString());
+    EXPECT_EQ(content(target), before);
+    EXPECT_GT(m_Renaming.copies, 0);
+    EXPECT_TRUE(content(m_Data).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(record(m_Data)));
+    EXPECT_EQ(settings()->getDataPath(), CPath(target));
+}
+
+// A rename refused half-way, or a switch the settings file cannot take: every
+// renamed entry returns and the old folder stays the live, whole one.
+TEST_F(AppDataRenameTest, AFailedRenamingMoveReturnsEveryEntry)
+{
+    struct Case
+    {
+        const char* name;
+        QString failRenameOf;
+        bool refuseSwitch;
+    };
+    const Case cases[] = {
+        {"a rename fails half-way", QStringLiteral("logs"), false},
+        {"the switch cannot be written", QString(), true},
+    };
+    const QMap<QString, QByteArray> before = content(m_Data);
+    const QMap<QString, quint64> inodes = inodesOfRenameTest(m_Data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = m_Dir.filePath(QStringLiteral("Failed"));
+        settings()->setSetting(ESetting::NewDataPath, target);
+        m_Renaming.failRenameOf = c.failRenameOf;
+        QList<QMap<QString, QString>> writes;
+        if (c.refuseSwitch) {
+            auto store = std::make_unique<RecordingSettingsStore>(&writes);
+            store->refusedDataPath = CPath(target);
+            settings()->setSettingsStore(std::move(store));
+        }
+        CAppDataManager manager;
+        const QString answer = manager.moveDataDirectoryToNewDataDirectory();
+        settings()->setSettingsStore(nullptr);
+        EXPECT_EQ(answer, QStringLiteral("Could not copy data into the new location."));
+        EXPECT_EQ(settings()->getDataPath(), CPath(m_Data));
+        EXPECT_EQ(content(m_Data), before);
+        EXPECT_EQ(inodesOfRenameTest(m_Data), inodes);
+        EXPECT_TRUE(content(target).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(record(m_Data)));
+        EXPECT_TRUE(setting(ESetting::CleanupDataPath).isEmpty());
+        EXPECT_EQ(setting(ESetting::NewDataPath), CPath(target));
+        EXPECT_EQ(m_Renaming.copies, 0);
+    }
+}
+
+// A renaming move killed between its renames: the record brings the entries
+// back before the old folder, still the live one, is used again; the next
+// attempt moves them all.
+TEST_F(AppDataRenameTest, AMoveKilledWhileRenamingIsUndoneAtTheNextStart)
+{
+    const QMap<QString, QByteArray> before = content(m_Data);
+    const QString target = m_Dir.filePath(QStringLiteral("Target"));
+    settings()->setSetting(ESetting::NewDataPath, target);
+    m_Renaming.killAfterRenames = 2;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CAppDataManager manager;
+        manager.moveDataDirectoryToNewDataDirectory();
+        ::_exit(3); // the kill did not come
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    m_Renaming.killAfterRenames = -1;
+
+    // The kill came between renames: part of the data lies in the target.
+    EXPECT_EQ(settings()->getDataPath(), CPath(m_Data));
+    EXPECT_TRUE(QFileInfo::exists(record(m_Data)));
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/quillmere.sqlite")));
+    EXPECT_LT(content(m_Data).size(), before.size());
+
+    CAppDataManager manager;
+    EXPECT_TRUE(manager.recoverInterruptedMove());
+    EXPECT_EQ(content(m_Data), before);
+    EXPECT_TRUE(content(target).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(record(m_Data)));
+    // Nothing is left to do a second time.
+    EXPECT_TRUE(manager.recoverInterruptedMove());
+
+    EXPECT_EQ(manager.moveDataDirectoryToNewDataDirectory(), QString());
+    EXPECT_EQ(content(target), before);
+    EXPECT_EQ(settings()->getDataPath(), CPath(target));
+}
+
+// A record that is not one this program wrote moves nothing anywhere.
+TEST_F(AppDataRenameTest, AForeignRecordMovesNothing)
+{
+    const QMap<QString, QByteArray> before = content(m_Data);
+    ASSERT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("Other/logs/quillmere.log")), "theirs"));
+    const QByteArray other = QFile::encodeName(m_Dir.filePath(QStringLiteral("Other")));
+    const QByteArray records[] = {
+        other + "\nlogs\n../../etc\n", // a name that is no data entry
+        "relative/path\nlogs\n",          // no absolute target
+        QFile::encodeName(m_Data) + "/logs\nlogs\n", // inside the data directory
+        other + "\nlogs",                // cut short
+        QByteArray(70000, 'x') + "\n",    // too long
+    };
+    for (const QByteArray& text : records) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        ASSERT_TRUE(qmWriteFile(record(m_Data), text));
+        CAppDataManager manager;
+        EXPECT_FALSE(manager.recoverInterruptedMove());
+        EXPECT_EQ(content(m_Data), before);
+        EXPECT_EQ(qmReadFile(m_Dir.filePath(QStringLiteral("Other/logs/quillmere.log"))), QByteArray("theirs"));
+        EXPECT_TRUE(QFileInfo::exists(record(m_Data)));
+    }
+}
+
+// A record left in the old folder by a crash right after the switch goes
+// with the old folder's clean-up.
+TEST_F(AppDataRenameTest, ARecordLeftAfterTheSwitchGoesWithTheCleanup)
+{
+    const QString old = m_Dir.filePath(QStringLiteral("Old"));
+    ASSERT_TRUE(qmWriteFile(old + QStringLiteral("/logs/old.log"), "old"));
+    ASSERT_TRUE(qmWriteFile(record(old), QFile::encodeName(m_Data) + "\nlogs\n"));
+    settings()->setSetting(ESetting::CleanupDataPath, old);
+    const QMap<QString, QByteArray> before = content(m_Data);
+    CAppDataManager manager;
+    EXPECT_TRUE(manager.recoverInterruptedMove());
+    EXPECT_EQ(manager.cleanup(), QString());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(content(m_Data), before);
+    EXPECT_TRUE(setting(ESetting::CleanupDataPath).isEmpty());
 }
 
 } // namespace
