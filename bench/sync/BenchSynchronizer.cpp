@@ -270,13 +270,16 @@ void BM_VersionLimitQueryOver100000Files(benchmark::State& state)
     state.counters["files_over_limit"] = found;
     state.counters["target_ms"] = 500;
     // The plan SQLite takes, shown beside the figure.
-    const QString sql = CDBAPI().getFilesWithMoreVersionsThan(kLimitSpaceID, 3, QString()).lastQuery();
-    CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    QString sql = CDBAPI().getFilesWithMoreVersionsThan(kLimitSpaceID, 3, QString()).lastQuery();
+    // The driver counts no parameters of an EXPLAIN: the values go in as text.
+    for (const QString& value : {QString::number(kLimitSpaceID), QStringLiteral("3"), QStringLiteral("3")}) {
+        const int at = sql.indexOf(QLatin1Char('?'));
+        if (at >= 0)
+            sql.replace(at, 1, value);
+    }
     QStringList steps;
     if (!sql.isEmpty()) {
-        plan.bind(0, kLimitSpaceID);
-        plan.bind(1, 3);
-        plan.bind(2, 3);
+        CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
         if (plan.execute()) {
             while (plan.next())
                 steps << plan.value(3).toString();

@@ -258,7 +258,7 @@ TEST(VersionCacheCopyLoop, DigestsWhatItCopiesAtEverySize)
     const qint64 piece = qint64(1) << 20;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const qint64 size : {qint64(0), qint64(1), piece - 1, piece, piece + 1, 3 * piece + 7}) {
+    for (const qint64 size : {qint64(0), qint64(1), piece - 1, piece, piece + 1, 3 * piece + 7, 40 * piece + 3}) {
         SCOPED_TRACE(size);
         const QByteArray data = vctest::content(int(size % 97), size);
         for (const bool toFile : {false, true}) {
