@@ -108,25 +108,21 @@ bool entriesSyncFile(const CPath& path)
 
 namespace {
 
-// The copy loop with its digest: the digest of a piece runs on a helper
-// thread while the piece is written and the next ones are read. The digest is
-// the slower side: the copy runs up to kDigestDepth pieces ahead of it, so
-// that its writes are done, and the package closed and synced, while the
-// digest takes in the last pieces; copy() returns without waiting for them
-// and digest() waits. Pieces of a megabyte, in kDigestDepth + 1 buffers used
-// in turn, each unchanged until the digest has taken it in; the buffers
-// outlive the digest that reads them.
+// The copy loop with its digest: two buffers in turn, the digest of one runs
+// on a helper thread while it is written and the next piece is read into the
+// other. Pieces of a megabyte stay in the cache between the read, the digest
+// and the write. The digest of the last piece may still run when copy()
+// returns: the caller closes and syncs the target meanwhile and asks for the
+// digest afterwards. The buffers outlive the digest that reads them.
 class CEntriesCopier
 {
 public:
-    static constexpr int kDigestDepth = 16;
-
     bool copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit);
     QByteArray digest() { return m_Digest.result(); }
 
 private:
-    QByteArray m_Buffers[kDigestDepth + 1];
-    CHashMd5Beside m_Digest {kDigestDepth};
+    QByteArray m_Buffers[2];
+    CHashMd5Beside m_Digest;
 };
 
 bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit)
@@ -163,7 +159,7 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
                 return false;
             }
             total += got;
-            current = (current + 1) % (kDigestDepth + 1);
+            current ^= 1;
             writeback.start();
             if (source->atEnd())
                 break;

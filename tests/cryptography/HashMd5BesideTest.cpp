@@ -10,20 +10,19 @@
 
 namespace {
 
-// A copier's use of the digest: depth + 1 buffers in turn, each filled with
-// the next piece as soon as the digest allows, the digest taken at the end
-// and again for a second stream. Pieces of uneven lengths.
-TEST(HashMd5Beside, PiecesInTurnGiveTheDigestOfTheWholeAtEveryDepth)
+// A copier's use of the digest: two buffers in turn, each filled with the
+// next piece as soon as the digest allows, the digest taken at the end and
+// again for a second stream. Pieces of uneven lengths.
+TEST(HashMd5Beside, PiecesInTurnGiveTheDigestOfTheWhole)
 {
     const int pieceSize = 65536 + 13;
     QByteArray whole;
     for (int i = 0; i < 40 * pieceSize; ++i)
         whole.append(char((i * 131 + i / 7) & 0xFF));
-    for (const std::size_t depth : {std::size_t(1), std::size_t(2), std::size_t(5), std::size_t(16), std::size_t(64)}) {
-        SCOPED_TRACE(depth);
-        CHashMd5Beside digest(depth);
+    {
+        CHashMd5Beside digest;
         for (int round = 0; round < 2; ++round) {
-            std::vector<QByteArray> buffers(depth + 1, QByteArray(pieceSize, Qt::Uninitialized));
+            std::vector<QByteArray> buffers(2, QByteArray(pieceSize, Qt::Uninitialized));
             std::size_t current = 0;
             for (int offset = 0; offset < whole.size();) {
                 const int length = qMin(pieceSize - (offset / pieceSize) % 3, whole.size() - offset);
@@ -51,10 +50,9 @@ TEST(HashMd5Beside, PiecesInTurnGiveTheDigestOfTheWholeAtEveryDepth)
 TEST(HashMd5Beside, DestroyedWithPiecesPendingWaitsForThem)
 {
     for (int i = 0; i < 20; ++i) {
-        std::vector<QByteArray> buffers(9, QByteArray(1 << 16, char(i)));
-        CHashMd5Beside digest(8);
-        for (const QByteArray& buffer : buffers)
-            digest.add(buffer.constData(), std::size_t(buffer.size()));
+        const QByteArray buffer(1 << 20, char(i));
+        CHashMd5Beside digest;
+        digest.add(buffer.constData(), std::size_t(buffer.size()));
     }
 }
 
