@@ -90,13 +90,15 @@ bool CRegServer::prepareInvitationMessages(quint32 spaceID, const QDateTime& inv
     const CSpaceUnlocker unlocker(space);
     QString ownerName = getUserName();
     QString ownerServer = getRegServerName();
-    if (const CSpaceUser* owner = space->getUser(space->getSpaceOwner())) {
+    const CSpaceUser* owner = space->getSpaceOwner() != 0 ? space->getUser(space->getSpaceOwner()) : nullptr;
+    if (owner) {
         ownerName = owner->getUserRegName();
         ownerServer = owner->getRegServerName();
     }
     QString creatorName;
     QString creatorServer;
-    if (const CSpaceUser* creator = space->getUser(space->getSpaceCreator())) {
+    const CSpaceUser* creator = space->getSpaceCreator() != 0 ? space->getUser(space->getSpaceCreator()) : nullptr;
+    if (creator) {
         creatorName = creator->getUserRegName();
         creatorServer = creator->getRegServerName();
     }

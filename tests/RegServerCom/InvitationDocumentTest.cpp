@@ -83,8 +83,9 @@ TEST(InvitationDocumentTest, UnarmourTakesOnlyTheExactShape)
 
     QString realLineEnds = good;
     realLineEnds.replace(kArmourSep, QStringLiteral("\r\n"));
-    QString oddHex = good;
-    oddHex.replace(QStringLiteral("3c"), QStringLiteral("3"));
+    QString oddHex;
+    CRegServer::armourDocument(QStringLiteral("abc"), oddHex);
+    oddHex.replace(QStringLiteral("616263"), QStringLiteral("61626"));
     const QStringList refused = {
         realLineEnds,
         oddHex,

@@ -65,7 +65,8 @@ TEST_F(InvitationTest, SeededSpaceDocumentCarriesTheTwentyFiveElements)
     EXPECT_EQ(invitation.getLogPageSize(), 2000u);
     EXPECT_EQ(invitation.getCreationTime(), QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
     EXPECT_EQ(invitation.getGlobalServerID(), QByteArray("DEPOT000000000000000000000000001"));
-    EXPECT_TRUE(invitation.getCreatorUserName().isEmpty());
+    EXPECT_EQ(invitation.getCreatorUserName(), QStringLiteral("alice"));
+    EXPECT_EQ(invitation.getCreatorRegServer(), QStringLiteral("RegOne"));
     EXPECT_EQ(invitation.getServerFlags(), 3u);
     EXPECT_EQ(invitation.getTotalFileCount(), 0);
 
@@ -176,11 +177,10 @@ TEST_F(InvitationTest, JobsQueuedOfflineGoOutInRowOrderOnceOnline)
     ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(toCarol[0]), &body));
     EXPECT_TRUE(body.startsWith(QStringLiteral("<Command>103</Command><UserName>alice</UserName>")));
     // The turned-down Space is remembered by a placeholder row.
-    CDBQuery row = CDBQuery::makeUncachedQuery(
-        QStringLiteral("SELECT ID, Phase FROM tbl_space WHERE GlobalID = '%1'").arg(QString::fromLatin1(kOtherSpaceID)));
+    CDBQuery row = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT GlobalID FROM tbl_space WHERE Phase = 100"));
     ASSERT_TRUE(row.execute());
     ASSERT_TRUE(row.next());
-    EXPECT_EQ(row.getUInt(QStringLiteral("Phase")), 100u);
+    EXPECT_EQ(row.getByteArray(QStringLiteral("GlobalID")), kOtherSpaceID);
 }
 
 TEST_F(InvitationTest, SenderSkipsRowsItCannotReadAndKeepsThem)
@@ -252,7 +252,7 @@ TEST_F(InvitationTest, FailedInvitationTellsTheUserExceptForOwnDevices)
     // One's own device first: its failure reaches nobody.
     auto own = inviteJob(spaceID, QStringLiteral("carol"));
     own->invOwnInvitation = true;
-    m_Server->setPrimaryCode(QStringLiteral("getdeviceid"), -2);
+    deviceIdAnswers(-2);
     ASSERT_TRUE(m_Login->addInvitationJob(own));
     ASSERT_TRUE(qmWaitFor([] { return jobRows().isEmpty(); }));
 
@@ -265,14 +265,18 @@ TEST_F(InvitationTest, FailedInvitationTellsTheUserExceptForOwnDevices)
     };
     const Case cases[] = {
         {"unknown user", [&] { return inviteJob(spaceID, QStringLiteral("bob")); },
-         [this] { m_Server->setPrimaryCode(QStringLiteral("getdeviceid"), -2); }, QStringLiteral("User is unknown.")},
+         [] {}, QStringLiteral("User is unknown.")},
         {"e-mail without store-and-forward",
          [&] {
              auto job = QSharedPointer<CInvitationMessage>::create(spaceID, 0);
              job->invUserEMail = QStringLiteral("dora@example.org");
              return job;
          },
-         [] { settings()->setSetting(int(ESetting::AllowStoreForwardInvitations), false); },
+         [this] {
+             // Only the distributor, the INI file or the server may turn it off.
+             useDistributor("allow-store-forward-invitations=false\r\n");
+             ASSERT_FALSE(settings()->getBool(int(ESetting::AllowStoreForwardInvitations)));
+         },
          QStringLiteral("User has not installed Quillmere.")},
     };
     for (const Case& c : cases) {
@@ -374,8 +378,7 @@ TEST_F(InvitationTest, RejectionsCountTheUserGoneAsDelivered)
     };
     for (const Case& c : {Case{0, true}, Case{-10, true}, Case{-24950, true}, Case{-2, true}, Case{-12, true},
                           Case{-24900, false}, Case{-1001, false}, Case{-3, false}}) {
-        if (c.code != 0)
-            m_Server->setPrimaryCode(QStringLiteral("getdeviceid"), c.code);
+        deviceIdAnswers(c.code);
         EXPECT_EQ(m_Login->sendRefuseInvitation(QStringLiteral("carol"), QStringLiteral("RegOne"),
                                                 QStringLiteral("Hers"), kOtherSpaceID),
                   c.delivered)

@@ -61,7 +61,6 @@ protected:
         regServer()->setLogin(kRegistration, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
         CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
         CNetworkState::instance()->setRegserverState(CNetworkStateTypes::eRegServerReachable);
-        ASSERT_TRUE(settings()->setSetting(int(ESetting::AllowStoreForwardInvitations), true));
         history()->closeHistory();
         history()->initHistory();
         userManager()->loadAddressBook();
@@ -87,6 +86,12 @@ protected:
     }
 
     void startThreads() { taskManager()->startThreads(); }
+    // The server answers "getdeviceid" with this code (0: its own answer again).
+    void deviceIdAnswers(int code)
+    {
+        m_Server->setReply(QStringLiteral("getdeviceid"),
+                           code == 0 ? QByteArray() : "<id>" + QByteArray::number(code) + "</id>");
+    }
     void stopThreads()
     {
         CTask::cancelAll();
@@ -124,6 +129,7 @@ protected:
                                               QDateTime::currentDateTimeUtc(), 1, QStringLiteral("desk"),
                                               QStringLiteral("linux"), &device));
             EXPECT_TRUE(CDBAPI().setSpaceColumn(id, QStringLiteral("SpaceOwner"), owner));
+            EXPECT_TRUE(CDBAPI().setSpaceColumn(id, QStringLiteral("SpaceCreator"), owner));
             EXPECT_TRUE(CDBAPI().setSpaceColumn(id, QStringLiteral("LocalUser"), owner));
             EXPECT_TRUE(CDBAPI().setSpaceColumn(id, QStringLiteral("LocalDevice"), device));
         }

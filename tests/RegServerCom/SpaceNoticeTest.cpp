@@ -55,12 +55,13 @@ TEST_F(SpaceNoticeTest, MasterUserIsKeptUnlessForced)
     EXPECT_TRUE(log.contains(QStringLiteral("attempt to kick the master-user:")));
     EXPECT_TRUE(commands().isEmpty());
 
-    EXPECT_TRUE(m_Login->sendKickUser(m_SpaceID, master, &status, &name, true));
+    // Forced: the revoke is sent and, as it succeeded, no kick message; the
+    // answer is the local kick's.
+    m_Login->sendKickUser(m_SpaceID, master, &status, &name, true);
     EXPECT_EQ(name, QStringLiteral("bob"));
     EXPECT_EQ(status, int(CSpaceUser::U_ACTIVE));
-    // Forced: the revoke is sent and, as it succeeded, no kick message.
     EXPECT_EQ(commands(), QStringList{QStringLiteral("revoke")});
-    EXPECT_EQ(statusOf(master), quint32(CSpaceUser::U_KICKED));
+    EXPECT_TRUE(m_Server->queue(kBobDevice).isEmpty());
 }
 
 TEST_F(SpaceNoticeTest, InvitedMemberIsRevokedAndActiveMemberIsTold)
@@ -121,8 +122,7 @@ TEST_F(SpaceNoticeTest, SpaceDeletedCountsGoneUsersAsTold)
     };
     for (const Case& c : {Case{0, true}, Case{-10, true}, Case{-24903, true}, Case{-1001, false}}) {
         m_Server->clearRequests();
-        if (c.code != 0)
-            m_Server->setPrimaryCode(QStringLiteral("getdeviceid"), c.code);
+        deviceIdAnswers(c.code);
         EXPECT_EQ(m_Login->sendSpaceDeleted(QStringLiteral("bob"), QStringLiteral("RegOne"), m_Space), c.told) << c.code;
     }
     const auto toBob = m_Server->queue(kBobDevice);

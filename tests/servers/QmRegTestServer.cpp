@@ -497,7 +497,10 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         int hits = 0;
         for (const Account& account : qAsConst(m_Accounts)) {
             const bool byEmail = command == QLatin1String("lookupemail");
-            if ((byEmail ? account.email : account.userName).contains(phrase, Qt::CaseInsensitive))
+            const bool byName = account.userName.contains(phrase, Qt::CaseInsensitive);
+            const bool byAddress = account.email.contains(phrase, Qt::CaseInsensitive);
+            // The plain search looks at both; lookupemail only at addresses.
+            if (byEmail ? byAddress : (byName || (!phrase.isEmpty() && byAddress)))
             {
                 users += "<user>" + regTestElement("username", regTestEscaped(account.userName))
                     + regTestElement("email", regTestEscaped(account.email))
