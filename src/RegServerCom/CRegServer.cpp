@@ -11,6 +11,8 @@
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
+#include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CInvitationSenderTask.h"
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "core/CGlobalIDGenerator.h"
@@ -27,6 +29,8 @@ CRegServer::CRegServer()
         "CSetUserInfoTask",     "CInvitationSenderTask", "CInviteUserLookupTask", "CWipeOutTask"};
     for (int i = 0; i < eTaskCount; ++i)
         m_Tasks[i] = std::make_unique<CRegServerTaskStandIn>(QString::fromLatin1(kTaskNames[i]));
+    m_InvitationSender = std::make_unique<CInvitationSenderTask>(this);
+    m_Tasks[eInvitationSenderTask]->setTask(m_InvitationSender.get());
 
     const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
                                          &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
@@ -39,7 +43,12 @@ CRegServer::CRegServer()
     KX_ASSERT(newConnected);
 }
 
-CRegServer::~CRegServer() = default;
+CRegServer::~CRegServer()
+{
+    // The handle must not reach the task while it goes.
+    m_Tasks[eInvitationSenderTask]->setTask(nullptr);
+    m_InvitationSender->detach();
+}
 
 int CRegServer::getLoginStatus() const
 {

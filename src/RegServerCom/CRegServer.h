@@ -5,13 +5,21 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 #include "RegServerCom/CRegServerTaskStandIn.h"
 #include "RegServerCom/CRegistrationData.h"
 
+class CInvitation;
+class CInvitationMessage;
+class CInvitationSenderTask;
 class CPublicUserData;
+class CRegServerMessage;
+class CSpace;
 class CXMLReader;
 class XRGMCache;
 
@@ -223,6 +231,69 @@ public:
     // Whether the key repository must synchronise with the server first.
     bool regRepoNeedsSynchronize() const { return m_RegRepoSynchronize.load(); }
 
+    // ---- Invitation and command documents (armoured, one line each)
+    // The invitation of a Space; false when the Space is gone or a value
+    // cannot be protected with the password.
+    bool prepareInvitationMessages(quint32 spaceID, const QDateTime& inviteTime, const QString& password,
+                                   const QString& text, int rights, bool hideLocalName, QString& out);
+    void buildRejectDocument(const QString& spaceName, const QString& globalSpaceID, QString& out) const;
+    void buildKickUserDocument(const QString& deviceGlobalID, const QString& globalSpaceID, const QDateTime& kickTime,
+                               const QString& kickUserName, const QString& kickRegServerName, QString& out) const;
+    void buildSpaceDeletedDocument(const QSharedPointer<CSpace>& space, QString& out) const;
+    static void buildDepotChangedDocument(const QString& serverGlobalID, const QString& serverURL, uint logPageSize,
+                                          const QStringList& globalSpaceIDs, QString& out);
+    static void buildParcelListDocument(const QString& parcelList, QString& out);
+    static void armourDocument(const QString& body, QString& out);
+    // The value as it travels in an invitation with that password (hex of
+    // its encryption; unchanged without a password). False when encrypting
+    // failed.
+    static bool encryptWithInvitationPassword(const QString& password, const QString& value, QString& out);
+
+    // ---- Registration-server message jobs (tbl_regservermessage)
+    // Prepares, encrypts and stores a job and wakes the sender; false when
+    // nothing was stored.
+    bool addInvitationJob(const QSharedPointer<CRegServerMessage>& job);
+    // The job of the first row after that row ID; null when there is none or
+    // it cannot be read (undecryptable is set then, the row stays).
+    QSharedPointer<CRegServerMessage> getCurrentInvitationJob(quint32 afterID, quint32* unreadableID = nullptr);
+    void invitationJobDone(quint32 messageID);
+    CInvitationSenderTask* invitationSender() const { return m_InvitationSender.get(); }
+
+    // ---- Sending and answering invitations
+    // Completes and records an invitation when its job is queued.
+    bool prepareInvitation(CInvitationMessage* invMsg);
+    // Delivers an invitation; result gets the server's code, mailSent whether
+    // the invitation e-mail went out.
+    bool sendInvitation(CInvitationMessage* invMsg, int& result, bool& mailSent);
+    // Number of users registered with the e-mail address; -1 on failure. The
+    // outputs are set only for exactly one user.
+    int getUsernameByRegServerEmail(const QString& email, QString& userName, QString& regServerName);
+    static void makeRecipientHash(const QString& globalSpaceID, const QString& recipient, QString& hash);
+    bool sendRefuseInvitation(const QString& userName, const QString& regServerName, const QString& spaceName,
+                              const QByteArray& globalSpaceID);
+    bool rejectInvitation(uint invitationID);
+    // Codes that count a message as delivered: the user or device is gone.
+    static bool isDeliveredCode(int code);
+
+    // ---- Notices to Space members through store-and-forward messages
+    // Removes a member: revokes an invitation or tells the member, then kicks
+    // locally. The Master-User is kept unless force is set.
+    bool sendKickUser(quint32 spaceID, quint32 userID, int* memberStatus, QString* memberName, bool force);
+    bool sendSpaceDeleted(const QString& userName, const QString& regServerName, const QSharedPointer<CSpace>& space);
+    bool sendDepotDataChanged(int addressID, const QString& globalServerID, const QString& serverURL, int logPageSize,
+                              const QStringList& globalSpaceIDs, QString* userName);
+
+    // ---- Received invitations of the current registration
+    void addInvitation(const QSharedPointer<CInvitation>& invitation);
+    QSharedPointer<CInvitation> getInvitation(uint invitationID) const;
+    QList<QSharedPointer<CInvitation>> getInvitations() const;
+    // The caller holds the invitation mutex.
+    bool deleteInvitation(uint invitationID);
+    bool removeInvitation(uint invitationID, bool notify);
+    bool markInvitationRead(uint invitationID);
+    bool findInvitationByGlobalSpaceID(const QByteArray& globalSpaceID, QSharedPointer<CInvitation>& invitation);
+    QMutex& invitationMutex() { return m_InvitationMutex; }
+
     // Makes the background tasks obey the login states and the Spaces read the
     // login data.
     static void registerHook();
@@ -261,6 +332,10 @@ private:
     std::atomic<bool> m_RegRepoSynchronize{false};
     mutable QMutex m_RepoMutex; // guards m_RegRepoData
     QByteArray m_RegRepoData;
+    std::unique_ptr<CInvitationSenderTask> m_InvitationSender;
+    // Guards m_Invitations: changes, searches, and the copies the readers take.
+    mutable QMutex m_InvitationMutex;
+    QMap<uint, QSharedPointer<CInvitation>> m_Invitations;
 };
 
 CRegServer* regServer();

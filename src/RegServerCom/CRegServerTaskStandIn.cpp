@@ -1,24 +1,44 @@
 #include "RegServerCom/CRegServerTaskStandIn.h"
 
 #include "CGlobal.h"
+#include "core/CTask.h"
 
 CRegServerTaskStandIn::CRegServerTaskStandIn(const QString& name)
     : m_Name(name)
 { }
 
-void CRegServerTaskStandIn::scheduleAsap(int priority)
+void CRegServerTaskStandIn::setTask(CTask* task)
 {
     QMutexLocker locker(&m_Mutex);
-    m_Queued = true;
-    ++m_ScheduleCount;
-    LOG_TRACE << m_Name << "scheduled with priority" << priority;
+    m_Task = task;
+}
+
+void CRegServerTaskStandIn::scheduleAsap(int priority)
+{
+    CTask* task = nullptr;
+    {
+        QMutexLocker locker(&m_Mutex);
+        m_Queued = true;
+        ++m_ScheduleCount;
+        task = m_Task;
+        LOG_TRACE << m_Name << "scheduled with priority" << priority;
+    }
+    // Outside the record's mutex: the task takes its own locks.
+    if (task)
+        task->scheduleAsap(priority, false);
 }
 
 void CRegServerTaskStandIn::detach()
 {
-    QMutexLocker locker(&m_Mutex);
-    m_Queued = false;
-    ++m_DetachCount;
+    CTask* task = nullptr;
+    {
+        QMutexLocker locker(&m_Mutex);
+        m_Queued = false;
+        ++m_DetachCount;
+        task = m_Task;
+    }
+    if (task)
+        task->detach();
 }
 
 void CRegServerTaskStandIn::request(const QString& what)

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// A registration task whose work is not built yet: it records being
-// scheduled, taken off its queue and the requests handed to it, so that the
-// client's decisions can be followed.
+class CTask;
+
+// A registration task's handle: it records being scheduled, taken off its
+// queue and the requests handed to it, so that the client's decisions can be
+// followed, and passes the scheduling on to the real task where one is built.
 class CRegServerTaskStandIn
 {
 public:
@@ -15,6 +17,8 @@ public:
     CRegServerTaskStandIn& operator=(const CRegServerTaskStandIn&) = delete;
 
     const QString& name() const { return m_Name; }
+    // The task that does the work from now on (not owned).
+    void setTask(CTask* task);
 
     void scheduleAsap(int priority);
     void detach();
@@ -35,4 +39,5 @@ private:
     int m_ScheduleCount = 0;
     int m_DetachCount = 0;
     QStringList m_Requests;
+    CTask* m_Task = nullptr;
 };

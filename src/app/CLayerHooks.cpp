@@ -4,11 +4,13 @@
 
 #include "CSettings.h"
 #include "IniFile/CIniFileSettings.h"
+#include "RegServerCom/CInvitationHooks.h"
 #include "RegServerCom/CLoginDeviceID.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CHosting.h"
 #include "RegServerCom/CRegServerCommands.h"
+#include "RegServerCom/CRegServerNetworkHooks.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -44,6 +46,8 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CRegServerCommands::registerHook();
     CHosting::registerHook();
+    CInvitationHooks::registerHook();
+    CRegServerNetworkHooks::registerHook();
     CFSVolumeLookup::registerHook();
     CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();

@@ -51,7 +51,7 @@ quint32 createStoredPermissions(quint32 p)
     return (p & 0x7077) | ((p >> 4) & 0x700);
 }
 
-bool createInvitationQueued(const CInvitationMessage& message)
+bool createInvitationQueued(const CInvitationRequest& message)
 {
     IInvitationJobQueue* queue = IInvitationJobQueue::hook();
     if (!queue) {
@@ -446,7 +446,7 @@ bool CCreateNewSpace::initializeSpace(
 
 void CCreateNewSpace::inviteOwnDevices(quint32 spaceID, bool newSpace, bool inviteOwnDevicesFlag, bool ownInvitationFlag)
 {
-    CInvitationMessage message;
+    CInvitationRequest message;
     message.spaceID = spaceID;
     message.inviteeUserName = LoginData::userName();
     message.inviteeRegServer = LoginData::regServerName();
@@ -469,7 +469,7 @@ bool CCreateNewSpace::inviteMasterUser(quint32 spaceID)
     QString originalName;
     const bool ok = spaceManager()->getOriginalName(spaceID, originalName);
     KX_ASSERT(ok);
-    CInvitationMessage message;
+    CInvitationRequest message;
     message.spaceID = spaceID;
     message.inviteeUserName = address.getUserRegName();
     message.inviteeRegServer = address.getRegServerName();
@@ -508,7 +508,7 @@ bool CCreateNewSpace::inviteAutoInviteUsers(quint32 spaceID)
             continue;
         }
         const CUserAddress address = userManager()->getAddress(addressID);
-        CInvitationMessage message;
+        CInvitationRequest message;
         message.spaceID = spaceID;
         message.inviteeUserName = address.getUserRegName();
         message.inviteeRegServer = address.getRegServerName();

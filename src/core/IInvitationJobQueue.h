@@ -6,7 +6,7 @@
 
 // An invitation to a Space that waits in the registration server's job
 // queue until the registration client sends it.
-struct CInvitationMessage
+struct CInvitationRequest
 {
     quint32 spaceID = 0;
     QString inviteeUserName;
@@ -28,5 +28,5 @@ class IInvitationJobQueue : public CHook<IInvitationJobQueue>
 public:
     virtual ~IInvitationJobQueue() = default;
 
-    virtual bool addInvitationJob(const CInvitationMessage& message) = 0;
+    virtual bool addInvitationJob(const CInvitationRequest& message) = 0;
 };

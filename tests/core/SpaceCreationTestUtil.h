@@ -62,14 +62,14 @@ public:
     InvitationQueueStandIn(const InvitationQueueStandIn&) = delete;
     InvitationQueueStandIn& operator=(const InvitationQueueStandIn&) = delete;
 
-    bool addInvitationJob(const CInvitationMessage& message) override
+    bool addInvitationJob(const CInvitationRequest& message) override
     {
         QMutexLocker locker(&m_Mutex);
         jobs << message;
         return true;
     }
 
-    QList<CInvitationMessage> jobs;
+    QList<CInvitationRequest> jobs;
 
 private:
     QMutex m_Mutex;

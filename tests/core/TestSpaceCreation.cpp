@@ -146,8 +146,8 @@ TEST_F(SpaceCreationTest, AutomaticInvitationsSkipEmptyNamesTheOwnUserAndDuplica
     EXPECT_TRUE(creator.lastError().isEmpty()) << qPrintable(creator.lastError());
     // One look-up, for bob: no empty name is looked up or reported.
     EXPECT_EQ(m_Directory.lookups.size(), 1);
-    QList<CInvitationMessage> toBob;
-    for (const CInvitationMessage& job : qAsConst(m_Invitations.jobs)) {
+    QList<CInvitationRequest> toBob;
+    for (const CInvitationRequest& job : qAsConst(m_Invitations.jobs)) {
         if (job.inviteeUserName == QLatin1String("bob"))
             toBob << job;
     }
@@ -171,7 +171,7 @@ TEST_F(SpaceCreationTest, TheMasterUserCreatorGetsAllRightsAndNoInvitationOfItse
     ASSERT_TRUE(space);
     EXPECT_EQ(space->getLocalUserRights(), CRightMap::ERightFlags(0xFFF));
     EXPECT_EQ(column(id, "ServerVersionCount").toUInt(), 5u);
-    for (const CInvitationMessage& job : qAsConst(m_Invitations.jobs))
+    for (const CInvitationRequest& job : qAsConst(m_Invitations.jobs))
         EXPECT_TRUE(job.ownInvitation) << qPrintable(job.inviteeUserName);
 }
 

@@ -181,6 +181,18 @@ QList<QmRegTestServer::Message> QmRegTestServer::queue(quint64 deviceId) const
     return m_Queues.value(deviceId);
 }
 
+QList<QmRegTestServer::Email> QmRegTestServer::emails() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Emails;
+}
+
+void QmRegTestServer::setAccountServer(const QString& userName, const QString& regServerName)
+{
+    QMutexLocker locker(&m_Mutex);
+    account(userName).server = regServerName;
+}
+
 void QmRegTestServer::setFault(EFault fault, int count, int delayMs)
 {
     QMutexLocker locker(&m_Mutex);
@@ -427,9 +439,26 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
                     next = account.devices.value(index + 1);
             }
         } else {
+            message.email = QString::fromUtf8(regTestAll(plain, "email").value(0));
+            message.userName = QString::fromUtf8(regTestAll(plain, "username").value(0));
+            XRGMStore store(m_Keys.get());
+            CSVarbin decrypted;
+            const QByteArray armoured = regTestAll(plain, "message").value(0);
+            if (store.decryptMessage(armoured.constData(), CSBaseKey::defaultPassPhrase(), decrypted))
+                message.plain = QString::fromUtf8(QByteArray(decrypted.chars(), int(decrypted.length())));
             m_Queues[0].append(message);
         }
         return regTestDocument(regTestElement("intresult", QByteArray::number(next)));
+    }
+    if (command == QLatin1String("sendEmail")) {
+        Email email;
+        email.userName = QString::fromUtf8(regTestAll(plain, "username").value(0));
+        email.email = QString::fromUtf8(regTestAll(plain, "email").value(0));
+        email.text = QString::fromUtf8(regTestAll(plain, "text").value(0));
+        email.spaceName = QString::fromUtf8(regTestAll(plain, "space").value(0));
+        email.invitationType = regTestAll(plain, "invitationtype").value(0).toInt();
+        m_Emails.append(email);
+        return regTestDocument("<intresult>0</intresult>");
     }
     if (command == QLatin1String("getMessage")) {
         const QList<Message> queued = m_Queues.value(requester);
@@ -465,16 +494,27 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
     if (command == QLatin1String("search") || command == QLatin1String("lookupemail")) {
         const QString phrase = QString::fromUtf8(regTestAll(plain, "searchphrase").value(0));
         QByteArray users;
+        int hits = 0;
         for (const Account& account : qAsConst(m_Accounts)) {
             const bool byEmail = command == QLatin1String("lookupemail");
-            if ((byEmail ? account.email : account.userName).contains(phrase, Qt::CaseInsensitive))
+            const bool byName = account.userName.contains(phrase, Qt::CaseInsensitive);
+            const bool byAddress = account.email.contains(phrase, Qt::CaseInsensitive);
+            // The plain search looks at both; lookupemail only at addresses.
+            if (byEmail ? byAddress : (byName || (!phrase.isEmpty() && byAddress)))
+            {
                 users += "<user>" + regTestElement("username", regTestEscaped(account.userName))
-                    + regTestElement("email", regTestEscaped(account.email)) + "</user>";
+                    + regTestElement("email", regTestEscaped(account.email))
+                    + regTestElement("RegServerName",
+                                     regTestEscaped(account.server.isEmpty() ? m_Name : account.server))
+                    + "</user>";
+                ++hits;
+            }
         }
         QByteArray other;
         if (regTestAll(plain, "askkxns").value(0) == "true" && !m_OtherServers.isEmpty())
             other = regTestElement("askotherserver", m_OtherServers.join(QLatin1Char(',')).toUtf8());
-        return regTestDocument("<intresult>0</intresult><userlist>" + users + "</userlist>" + other);
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("hitcount", QByteArray::number(hits))
+                               + "<userlist>" + users + "</userlist>" + other);
     }
     if (command == QLatin1String("getrepository"))
         return regTestDocument("<intresult>0</intresult>" + regTestElement("depot", m_Repository.toBase64()));

@@ -57,6 +57,18 @@ public:
         QString spaceHash;
         QString text;
         quint64 origin = 0;
+        QString email; // store-and-forward: the recipient's e-mail address
+        QString userName; // store-and-forward: the recipient's user name
+        QString plain; // store-and-forward: the message decrypted with the server's key
+    };
+    // An invitation e-mail the server was asked to send.
+    struct Email
+    {
+        QString userName;
+        QString email;
+        QString text;
+        QString spaceName;
+        int invitationType = 0;
     };
 
     // With tls, it answers over TLS with a certificate of its own (its CA in
@@ -87,6 +99,12 @@ public:
     void addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1 = QByteArray(),
                    const QByteArray& key2 = QByteArray());
     QList<Message> queue(quint64 deviceId) const;
+    // The store-and-forward messages for users without a device or known
+    // only by e-mail address.
+    QList<Message> storeAndForward() const { return queue(0); }
+    QList<Email> emails() const;
+    // The server's own name for a user in search answers.
+    void setAccountServer(const QString& userName, const QString& regServerName);
     // "connect" of the user then needs this MD5 password hash (-3 otherwise).
     void setAccountPassword(const QString& userName, const QString& md5Password);
     // The user is registered on the named other server: "connect" answers -13.
@@ -138,6 +156,7 @@ private:
         quint64 userId = 0;
         QString md5Password; // empty: any
         QString home; // another server's name: the user is not here
+        QString server; // the registration server named in search answers (empty: this one)
     };
     Account& account(const QString& userName); // under the mutex
     QByteArray connectAnswer(const QByteArray& plain);
@@ -148,6 +167,7 @@ private:
     QMap<quint64, QList<Message>> m_Queues;
     quint64 m_NextMessageId = 1;
     QList<Request> m_Requests;
+    QList<Email> m_Emails;
     EFault m_Fault = eNoFault;
     int m_FaultCount = 0;
     int m_FaultDelayMs = 0;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/IRegServerPing.h"
+#include "misc/IRegistrationUrls.h"
+
+class CRegServer;
+
+// The registration client's part in the network state and the addresses of
+// its current registration server: pinging it, resuming the client's work
+// once it answers, and the update, log-upload and ping addresses.
+class CRegServerNetworkHooks : public IRegServerPing, public IRegistrationUrls
+{
+public:
+    explicit CRegServerNetworkHooks(CRegServer* regServer);
+    virtual ~CRegServerNetworkHooks() = default;
+
+    int pingRegServer(const QString& userName) override;
+    void onRegServerReachable() override;
+
+    CTransferUrl getUpdateProgramUrl() const override;
+    CTransferUrl getLogUploadUrl() const override;
+    CTransferUrl getPingUrl() const override;
+
+    // Registers the hooks of the process's client.
+    static void registerHook();
+
+    // The ping result when the user asked about is not the login's.
+    static constexpr int kOtherUser = -1;
+
+private:
+    CRegServer* m_RegServer;
+};
