@@ -9,6 +9,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CHosting.h"
 #include "RegServerCom/CRegServerCommands.h"
+#include "RegServerCom/CSendMessage.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -55,4 +56,5 @@ void CLayerHooks::registerAll()
     CFolderWatchHook::registerHook();
     CGuiEventManager::registerHook();
     CTrashPurger::registerHook();
+    CSendMessage::registerHook();
 }
