@@ -5,6 +5,25 @@
 #include "CGlobal.h"
 #include "RegServerCom/CRegServer.h"
 #include "db/CDBAPI.h"
+#include "sync/INotificationSender.h"
+
+namespace {
+class CSendMessageHook : public INotificationSender
+{
+public:
+    bool sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject, const QString& text,
+                     const QStringList& receivers) override
+    {
+        return CSendMessage::sendMessage(spaceID, fileID, versionID, subject, text, receivers);
+    }
+};
+} // namespace
+
+void CSendMessage::registerHook()
+{
+    static CSendMessageHook s_Hook;
+    INotificationSender::setHook(&s_Hook);
+}
 
 QString CSendMessage::receiversText(const QStringList& receivers)
 {

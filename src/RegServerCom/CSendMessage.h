@@ -21,4 +21,6 @@ public:
                             const QStringList& receivers);
     // The stored form of a receiver list.
     static QString receiversText(const QStringList& receivers);
+    // Lets the synchronizer store the notifications of comments.
+    static void registerHook();
 };

@@ -11,6 +11,7 @@
 #include "RegServerCom/CHosting.h"
 #include "RegServerCom/CRegServerCommands.h"
 #include "RegServerCom/CRegServerNetworkHooks.h"
+#include "RegServerCom/CSendMessage.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -59,4 +60,5 @@ void CLayerHooks::registerAll()
     CFolderWatchHook::registerHook();
     CGuiEventManager::registerHook();
     CTrashPurger::registerHook();
+    CSendMessage::registerHook();
 }

@@ -12,6 +12,8 @@
 class CDBFile;
 class CDBVersion;
 class CPath;
+class CPublishMeta;
+class CPublishNameMeta;
 
 // The application-wide hub for change notices. Producers connect their own
 // signals to the hub's signal of the same name with Qt::QueuedConnection;
@@ -88,6 +90,9 @@ signals:
     void fileVersionUncommented(uint spaceID, uint fileID, uint versionID, uint commentID);
     void fileCommentsDeleted(uint spaceID, uint fileID);
     void fileVersionUnpublished(uint spaceID, uint fileID, uint versionID);
+    // The publication types belong to the database layer as well.
+    void fileVersionPublished(uint spaceID, uint fileID, uint versionID, const CPublishNameMeta& publishMeta);
+    void fileVersionPublishMetaChanged(uint spaceID, uint fileID, uint versionID, const CPublishMeta& publishMeta);
     void fileVersionImported(uint fileID, QString fileName, QString importPathAndName);
     void settingChanged(int id);
     void settingsReset();

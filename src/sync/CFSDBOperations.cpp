@@ -35,6 +35,9 @@ CFSDBOperations::CFSDBOperations(CSpace* space, CSpaceTask* task)
         && connect(this, &CFSDBOperations::fileVersionUncommented, hub, &CSwitchBoard::fileVersionUncommented, q)
         && connect(this, &CFSDBOperations::fileCommentsDeleted, hub, &CSwitchBoard::fileCommentsDeleted, q)
         && connect(this, &CFSDBOperations::fileVersionUnpublished, hub, &CSwitchBoard::fileVersionUnpublished, q)
+        && connect(this, &CFSDBOperations::fileVersionPublished, hub, &CSwitchBoard::fileVersionPublished, q)
+        && connect(this, &CFSDBOperations::fileVersionPublishMetaChanged, hub,
+                   &CSwitchBoard::fileVersionPublishMetaChanged, q)
         && connect(this, &CFSDBOperations::spaceCommented, hub, &CSwitchBoard::spaceCommented, q)
         && connect(this, &CFSDBOperations::spaceUncommented, hub, &CSwitchBoard::spaceUncommented, q);
     KX_ASSERT(connect_result);

@@ -10,6 +10,7 @@
 #include "core/CRescanErrorInfo.h"
 #include "db/CDBFile.h"
 #include "db/CDBVersion.h"
+#include "db/CPublishMeta.h"
 #include "events/CEvent.h"
 
 class CFileInfo;
@@ -216,6 +217,8 @@ signals:
     void fileVersionUncommented(uint spaceID, uint fileID, uint versionID, uint commentID);
     void fileCommentsDeleted(uint spaceID, uint fileID);
     void fileVersionUnpublished(uint spaceID, uint fileID, uint versionID);
+    void fileVersionPublished(uint spaceID, uint fileID, uint versionID, const CPublishNameMeta& publishMeta);
+    void fileVersionPublishMetaChanged(uint spaceID, uint fileID, uint versionID, const CPublishMeta& publishMeta);
     void spaceCommented(uint spaceID, uint commentID);
     void spaceUncommented(uint spaceID, uint commentID);
 

@@ -35,6 +35,14 @@ public:
     // Whether the offline-availability task must run after this run.
     bool scheduleOfflineTask() const { return m_ScheduleOfflineTask; }
 
+    // Longest texts that events of other members may store (in characters):
+    // a comment, a public name of a published version, and the name and the
+    // value of a Space meta entry. Longer ones are refused (Skip).
+    static constexpr int kMaxCommentLength = 65536;
+    static constexpr int kMaxPublishNameLength = 255;
+    static constexpr int kMaxMetaNameLength = 256;
+    static constexpr int kMaxMetaValueLength = 65536;
+
     // ---- Folders --------------------------------------------------------------
     // Makes every folder above entry exist as a visible row in the entry's
     // trash state, top-down, each in its own transaction and announced when
@@ -110,6 +118,8 @@ private:
     // Queues the current event for the server when this device's user made
     // it (GUI or API, a global type).
     bool forwardUserEvent(quint32 fileID, const QString& path = QString(), const QString& name = QString());
+    // The same for an event about one version of a file.
+    bool forwardVersionEvent(quint32 fileID, quint32 versionID);
     // Whether forced folders are announced to the other devices.
     bool forcedFoldersAnnounced() const;
     // Runs the transfer-delete task after the current transaction, or now.

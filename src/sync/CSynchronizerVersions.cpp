@@ -131,9 +131,14 @@ bool CSynchronizer::checkAndHandleDeleteVersionsByVersionLimit(CDBFile& file)
     }
     const quint32 localDevice = m_Space->getLocalDevice();
     const QByteArray deleterGlobalID = m_Space->getDeviceGlobalID(localDevice).toLatin1();
+    QList<CDBVersion> deleted;
     for (const CDBVersion& candidate : candidates) {
         if (!keepGoing())
             QM_FSDB_EXIT(Abort);
+        // Deleted here already and announced: its event is on the way back
+        // from the log, a second one would only be refused there.
+        if (candidate.getDeleteTimeMSecs() != 0.0)
+            continue;
         if (candidate.getID() == file.getCurrentVersionIDInFS() && !purgeFile(file))
             return false;
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -156,10 +161,11 @@ bool CSynchronizer::checkAndHandleDeleteVersionsByVersionLimit(CDBFile& file)
             QM_FSDB_EXIT(Error);
         if (!transaction.commit())
             QM_FSDB_EXIT(Error);
+        deleted << candidate;
     }
-    if (!candidates.isEmpty()) {
+    if (!deleted.isEmpty()) {
         signalFileEntryChanged(file);
-        signalVersionEntryChanged(candidates);
+        signalVersionEntryChanged(deleted);
     }
     QM_FSDB_EXIT(Success);
 }

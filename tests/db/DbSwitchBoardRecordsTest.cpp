@@ -13,6 +13,7 @@
 #include "QmTestUtil.h"
 #include "db/CDBFile.h"
 #include "db/CDBVersion.h"
+#include "db/CPublishMeta.h"
 
 class RecordProducerOfSwitchBoardTest : public QObject
 {
@@ -48,6 +49,20 @@ TEST(SwitchBoardRecords, TypesAreKnownByName)
     for (const char* signature :
          {"fileEntryChanged(CDBFile)", "versionEntryChanged(CDBVersion)", "newFileVersionAvailable(CDBFile,CDBVersion)",
           "newFileVersionReceived(CDBFile,CDBVersion)", "fileUnpurged(CDBFile,CPath)", "filePurged(CDBFile,CPath)"})
+        EXPECT_GE(hub.indexOfSignal(signature), 0) << signature;
+}
+
+// The publication meta data travel through the hub's queued connections.
+TEST(SwitchBoardRecords, PublicationMetaDataAreKnownByName)
+{
+    CPublishNameMeta meta(QStringLiteral("report"));
+    meta.setFlags(3);
+    EXPECT_EQ(meta.givenMask(), uint(CPublishMeta::eFlagsGiven));
+    for (const char* name : {"CPublishMeta", "CPublishNameMeta"})
+        EXPECT_NE(0, QMetaType::type(name)) << name;
+    const QMetaObject& hub = CSwitchBoard::staticMetaObject;
+    for (const char* signature : {"fileVersionPublished(uint,uint,uint,CPublishNameMeta)",
+                                  "fileVersionPublishMetaChanged(uint,uint,uint,CPublishMeta)"})
         EXPECT_GE(hub.indexOfSignal(signature), 0) << signature;
 }
 

@@ -230,6 +230,31 @@ TEST_F(SynchronizerTaskTest, AClosedGateLeavesTheQueueAlone)
     m_Space->record().TransferEnabled = true;
 }
 
+// The gate closed and opened again: the Space queues its synchronizer once
+// more and the row it left behind is applied.
+TEST_F(SynchronizerTaskTest, AReopenedGateAppliesTheWaitingRow)
+{
+    CEvent folder = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("g"));
+    folder.setUserName(QStringLiteral("alice"));
+    folder.setByteArray(Key::AK_FileCreatorID, QByteArray("A0000000000000000000000000000001"));
+    folder.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+    const quint32 row = queueIn(folder);
+    m_Space->record().TransferEnabled = false;
+    m_Space->updateTaskStates(false);
+    EXPECT_FALSE(synchronizer()->isQueued());
+    EXPECT_TRUE(runOnce(synchronizer()).isNull());
+    EXPECT_EQ(inIDs(), QList<quint32>{row});
+
+    m_Space->record().TransferEnabled = true;
+    m_Space->updateTaskStates(false);
+    EXPECT_TRUE(synchronizer()->isQueued());
+    QmLogCapture log;
+    runOnce(synchronizer());
+    EXPECT_TRUE(inIDs().isEmpty()) << log.text().toStdString();
+    bool ok = false;
+    EXPECT_EQ(CDBFile::getFilesByPathName(spaceID(), QStringLiteral("/"), QStringLiteral("g"), 6, &ok).size(), 1);
+}
+
 TEST_F(SynchronizerTaskTest, AnEmptyQueueSleepsFiveMinutes)
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
@@ -247,9 +272,14 @@ TEST_F(SynchronizerTaskTest, AnEmptyQueueSleepsFiveMinutes)
 // tries again after 20 seconds.
 TEST_F(SynchronizerTaskTest, AFailingRowStaysAndTheTaskRetriesLater)
 {
-    CEvent limit = peerEvent(CEvent::ET_SetCommentData);
+    // A version whose file row is gone: its deletion fails every time.
+    quint32 orphan = 0;
+    ASSERT_TRUE(CDBAPI().insertVersion(spaceID(), 987654, 0, 0, 1, 0, 1600000000000.0, 0.0, 0.0, 0.0, 3, 1, 0,
+                                       QByteArray(), "VORPHAN", "RVORPHAN", &orphan));
+    CEvent limit = peerEvent(CEvent::ET_DeleteFileVersion);
     limit.removeValue(Key::AK_FilePath);
     limit.removeValue(Key::AK_FileName);
+    limit.setByteArray(Key::AK_VersionGlobalID, "VORPHAN");
     const quint32 failing = queueIn(limit);
     const quint32 after = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/../"), QStringLiteral("x")));
     CSynchronizerTask* task = dynamic_cast<CSynchronizerTask*>(synchronizer());

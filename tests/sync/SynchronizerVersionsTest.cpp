@@ -100,6 +100,27 @@ TEST_F(SynchronizerVersionsTest, TheLimitDeletesTheOldestNumberedVersions)
               m_Space->getDeviceGlobalID(m_Space->getLocalDevice()).toLatin1());
 }
 
+// Versions deleted here whose deletion is not read back yet are not deleted
+// (nor announced) a second time by the next pass.
+TEST_F(SynchronizerVersionsTest, ASecondPassLeavesLocallyDeletedVersions)
+{
+    QList<quint32> ids;
+    const quint32 fileID = fileWithVersions(QStringLiteral("twice.txt"), {1, 2, 3, 4}, &ids);
+    m_Space->record().ServerVersionCount = 2;
+    CSynchronizer sync(m_Space.data(), nullptr);
+    QmLogCapture log;
+    CDBFile file = CDBFile::getFileByID(fileID);
+    ASSERT_TRUE(sync.checkAndHandleDeleteVersionsByVersionLimit(file));
+    ASSERT_EQ(outgoing().size(), 2);
+    const double firstTime = version(ids[0]).getDeleteTimeMSecs();
+    file = CDBFile::getFileByID(fileID);
+    ASSERT_TRUE(sync.checkAndHandleDeleteVersionsByVersionLimit(file));
+    EXPECT_EQ(outgoing().size(), 2);
+    EXPECT_EQ(version(ids[0]).getDeleteTimeMSecs(), firstTime);
+    ASSERT_TRUE(sync.checkAndHandleDeleteVersionsByVersionLimit());
+    EXPECT_EQ(outgoing().size(), 2);
+}
+
 TEST_F(SynchronizerVersionsTest, TheLimitLeavesUnnumberedVersionsAndUnlimitedSpaces)
 {
     struct Case
