@@ -109,8 +109,6 @@ private:
 
     CHostServerProtocol* m_Http = nullptr;
     ATransfer::Job m_Job = ATransfer::eNoJob;
-    // Set while a job that ended locally has not been reported yet.
-    bool m_LocalResultPending = false;
     QIODevice* m_File = nullptr;
     QSharedPointer<QIODevice> m_GetLogBuffer;
     CKX2LogPos m_BufferPos {-1, -1, -1};

@@ -179,6 +179,17 @@ TEST_F(KX2ProtocolTest, LogReadsFollowThePages)
     }
     EXPECT_EQ(runner.last().protocolError, int(ATransfer::eProtocolJunkAtEndOfLog));
     EXPECT_EQ(positions(), QStringList {recordPos(5, 0, 100)});
+
+    // A start that names no page is refused before any request.
+    server.clearRequests();
+    for (const ATransferProtocol::CLogPosPtr& start :
+        {ATransferProtocol::CLogPosPtr(new CKX2Protocol::CKX2LogPos(-1, 0)), ATransferProtocol::CLogPosPtr()}) {
+        QmLogCapture quiet;
+        ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.getLog(QSharedPointer<CSpace>(), spaceUrl(), start, CPath(), 1); }));
+        EXPECT_TRUE(runner.last().isError());
+        EXPECT_EQ(runner.last().protocolError, int(ATransfer::eProtocolReadingSource));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(KX2ProtocolTest, LogBufferIsTheUsersAlone)
@@ -547,6 +558,7 @@ TEST_F(KX2SpaceTest, CreationThroughTheHostingService)
     EXPECT_EQ(runner.last().errorCode, int(ATransfer::eHostServerErrorCommServiceNotAvailable));
 
     static QmHostingService service;
+    service.titles.clear();
     IHostingNewSpace::setHook(&service);
     struct Case
     {
