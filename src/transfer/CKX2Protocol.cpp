@@ -1,20 +1,25 @@
 #include "transfer/CKX2Protocol.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QIODevice>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QTimer>
+#include <QTemporaryFile>
 
 #include "CGlobal.h"
+#include "CVersionNumber.h"
+#include "CXMLReader.h"
+#include "core/CSpace.h"
+#include "cryptography/CHash.h"
+#include "cryptography/CSAESWrapper.h"
+#include "fs/CFile.h"
+#include "transfer/CHostServerProtocol.h"
 #include "transfer/CLogMessage.h"
+#include "transfer/IHostingNewSpace.h"
 
 #include <limits>
 
 namespace {
-
-QMutex s_KX2ScriptMutex;
-CKX2Protocol::CScript s_KX2DefaultScript;
-QStringList s_KX2AllCalls;
 
 // Positions come from stored text and server data: sums and products that
 // would leave 64 bits stop at its bounds instead of wrapping.
@@ -32,6 +37,28 @@ qint64 saturatingMul(qint64 a, qint64 b)
     if (__builtin_mul_overflow(a, b, &product))
         return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
     return product;
+}
+
+// A blob ID names one file below the Space's "data" folder (a published blob
+// "<file ID>/<name>" below "public"): nothing may lead out of it, here or on
+// the server.
+bool kx2SafeBlobName(const QString& name, bool allowFolders)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    if (parts.size() > (allowFolders ? 2 : 1))
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+ATransfer kx2SuccessResult(ATransfer::Job job)
+{
+    return ATransfer(job, CHttpStatus(0, 200, QString(), QString()));
 }
 
 } // namespace
@@ -97,169 +124,119 @@ bool CKX2Protocol::CKX2LogPos::isBeyond(
 }
 
 CKX2Protocol::CKX2Protocol()
-    : m_Script(defaultScript())
+    : m_Http(new CHostServerProtocol(this))
 {
+    connectHttp();
 }
 
-void CKX2Protocol::setDefaultScript(const CScript& script)
+CKX2Protocol::~CKX2Protocol()
 {
-    QMutexLocker locker(&s_KX2ScriptMutex);
-    s_KX2DefaultScript = script;
+    // The HTTP protocol cuts a running request without telling anyone; the
+    // file it reads or writes goes after it.
+    disconnect(m_Http, nullptr, this, nullptr);
+    delete m_Http;
+    delete m_File;
 }
 
-CKX2Protocol::CScript CKX2Protocol::defaultScript()
+void CKX2Protocol::connectHttp()
 {
-    QMutexLocker locker(&s_KX2ScriptMutex);
-    return s_KX2DefaultScript;
-}
-
-QStringList CKX2Protocol::allCalls()
-{
-    QMutexLocker locker(&s_KX2ScriptMutex);
-    return s_KX2AllCalls;
-}
-
-void CKX2Protocol::clearAllCalls()
-{
-    QMutexLocker locker(&s_KX2ScriptMutex);
-    s_KX2AllCalls.clear();
-}
-
-void CKX2Protocol::startJob(const QString& name, ATransfer::Job job)
-{
-    m_Calls << name;
-    {
-        QMutexLocker locker(&s_KX2ScriptMutex);
-        s_KX2AllCalls << QString::fromLatin1(metaObject()->className()) + QLatin1Char(':') + name;
-    }
-    m_Started = true;
-    m_Running = true;
-    m_Job = job;
-    if (m_Script.m_Synchronous) {
-        finishJob();
-        return;
-    }
-    // Like a network job, the end arrives later through the event loop.
-    if (!m_Script.m_Hang) {
-        QMetaObject::invokeMethod(this, [this] { finishJob(); }, Qt::QueuedConnection);
-        return;
-    }
-    // A job that hangs keeps reporting its progress until it is aborted.
-    if (!m_HangTimer) {
-        m_HangTimer = new QTimer(this);
-        m_HangTimer->setInterval(20);
-        connect(m_HangTimer, &QTimer::timeout, this, [this] {
-            for (const auto& step : qAsConst(m_Script.m_Progress)) {
-                emit doUploadProgress(step.first, step.second);
-                emit doDownloadProgress(step.first, step.second);
-            }
-        });
-    }
-    m_HangTimer->start();
-}
-
-void CKX2Protocol::finishJob()
-{
-    if (!m_Running)
-        return;
-    for (const auto& step : qAsConst(m_Script.m_Progress)) {
-        emit doUploadProgress(step.first, step.second);
-        emit doDownloadProgress(step.first, step.second);
-    }
-    ATransfer result(m_Job);
-    if (!m_Script.m_Results.isEmpty()) {
-        result = m_Script.m_Results.takeFirst();
-        result.job = m_Job;
-    }
-    m_Running = false;
-    emit doRequestFinished(result);
+    bool connect_result = connect(m_Http, &CHttpProtocol::downloadProgress, this, &ATransferProtocol::doDownloadProgress);
+    connect_result = connect(m_Http, &CHttpProtocol::uploadProgress, this, &ATransferProtocol::doUploadProgress)
+        && connect_result;
+    connect_result = connect(m_Http, &CHttpProtocol::requestFinished, this, &CKX2Protocol::onRequestFinished)
+        && connect_result;
+    if (!connect_result)
+        KX_ASSERT(connect_result);
 }
 
 void CKX2Protocol::abort()
 {
-    if (m_HangTimer)
-        m_HangTimer->stop();
-    if (!m_Running)
+    if (!m_Http->isRunning())
         return;
-    m_Running = false;
-    ATransfer result(m_Job, CHttpStatus(int(5), 0, QStringLiteral("GET"), QStringLiteral("Operation canceled")));
-    emit doRequestFinished(result);
+    // An aborted request may be retried by its step: the whole conversation
+    // is dropped instead (its destructor cuts the request) and the job ends
+    // here, once.
+    CHostServerProtocol* old = m_Http;
+    disconnect(old, nullptr, this, nullptr);
+    // Nobody hears the end of the cut request, and nothing touches the job's
+    // file any more; the object goes when the event loop comes back.
+    disconnect(old->engine(), nullptr, nullptr, nullptr);
+    old->engine()->abort();
+    old->deleteLater();
+    m_Http = new CHostServerProtocol(this);
+    connectHttp();
+    if (m_File)
+        m_File->close();
+    emit doRequestFinished(ATransfer(m_Job, CHttpStatus(5, 0, QString(), QStringLiteral("Operation canceled"))));
 }
 
-void CKX2Protocol::getLog(const QSharedPointer<CSpace>& space, const CTransferUrl& spaceUrl, const CLogPosPtr& from,
-    const CPath& folder, int inType)
+bool CKX2Protocol::isRequestFinished() const
 {
-    Q_UNUSED(folder);
-    Q_UNUSED(from);
-    m_Space = space;
-    m_InType = inType;
-    m_MessageReceived = false;
-    m_HasDelivered = false;
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("getLog"), ATransfer::eGetLog);
+    return m_Job != ATransfer::eNoJob && !m_Http->isRunning();
 }
 
-void CKX2Protocol::putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind)
+void CKX2Protocol::startJob(ATransfer::Job job)
 {
-    Q_UNUSED(messageFile);
-    Q_UNUSED(current);
-    Q_UNUSED(kind);
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("putLog"), ATransfer::ePutLog);
+    m_Job = job;
+    if (m_File) {
+        if (m_File->isOpen()) {
+            KX_ASSERT(!m_File->isOpen());
+            m_File->close();
+        }
+        delete m_File;
+        m_File = nullptr;
+    }
 }
 
-void CKX2Protocol::downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
-    int options)
+void CKX2Protocol::finishLocally(int protocolError)
 {
-    Q_UNUSED(destFolder);
-    Q_UNUSED(options);
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("downloadBlob ") + blobName, ATransfer::eGetBlob);
+    emit doRequestFinished(ATransfer(m_Job, ATransfer::ProtocolError(protocolError),
+        CHttpStatus(CHttpStatus::kNoReply, 0, QString(), QString())));
 }
 
-void CKX2Protocol::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
-    const QByteArray& md5, int blobKind, int options)
+CTransferUrl CKX2Protocol::spaceResourceUrl(const CTransferUrl& spaceUrl, const QString& relative)
 {
-    Q_UNUSED(source);
-    Q_UNUSED(md5);
-    Q_UNUSED(options);
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("uploadBlob %1 %2").arg(blobName).arg(blobKind), ATransfer::ePutBlob);
+    QUrl url = spaceUrl.getUrl();
+    QString path = url.path(QUrl::FullyDecoded);
+    const QString user = spaceUrl.getUserName();
+    if (!user.isEmpty()) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        path += user;
+    }
+    if (!relative.isEmpty()) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        path += relative;
+    }
+    url.setPath(path, QUrl::DecodedMode);
+    CTransferUrl result(url);
+    result.setType(spaceUrl.getType());
+    return result;
 }
 
-void CKX2Protocol::deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options)
+CTransferUrl CKX2Protocol::logUrl(const CTransferUrl& spaceUrl, int kind, const QString& page) const
 {
-    Q_UNUSED(options);
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("deleteBlob %1 %2").arg(blobName).arg(blobKind), ATransfer::eDeleteBlob);
-}
-
-void CKX2Protocol::createSpace(const QByteArray& deviceID, const CTransferUrl& serverUrl, const QVariantMap& creationData)
-{
-    Q_UNUSED(deviceID);
-    CTransferUrl spaceUrl(serverUrl.getUrl().resolved(
-        QUrl(QStringLiteral("spaces/") + creationData.value(QStringLiteral("title")).toString())));
-    spaceUrl.setType(serverUrl.getType());
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("createSpace"), ATransfer::eCreateSpace);
-}
-
-void CKX2Protocol::deleteSpace(const CTransferUrl& spaceUrl)
-{
-    setUrl(spaceUrl);
-    startJob(QStringLiteral("deleteSpace"), ATransfer::eDeleteSpace);
+    const QString folder = kind == 1 ? QStringLiteral("protolog") : QStringLiteral("snapshot");
+    return spaceResourceUrl(spaceUrl, folder + QLatin1Char('/') + page);
 }
 
 CTransferUrl CKX2Protocol::getBlobUrl(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options)
 {
-    Q_UNUSED(options);
-    QUrl url = spaceUrl.getUrl();
-    QString path = url.path();
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    url.setPath(path + (blobKind == 1 ? QStringLiteral("public/%1") : QStringLiteral("data/%1")).arg(blobName));
-    CTransferUrl result(url);
-    result.setType(spaceUrl.getType());
+    const QString file_path = blobName;
+    if (file_path.isEmpty()) {
+        KX_ASSERT(!file_path.isEmpty());
+        return CTransferUrl();
+    }
+    const QString relative = (blobKind == 1 ? QStringLiteral("public/%1") : QStringLiteral("data/%1")).arg(file_path);
+    CTransferUrl result = spaceResourceUrl(spaceUrl, relative);
+    if (!result.isValid()) {
+        KX_ASSERT(result.isValid());
+        return result;
+    }
+    // A published blob asked for securely goes over HTTPS.
+    if (blobKind == 1 && (options & kSecureOption) && spaceUrl.getType() == CTransferUrl::eKX2)
+        result.setScheme(QStringLiteral("kx2s"));
     return result;
 }
 
@@ -269,44 +246,350 @@ ATransferProtocol::CLogPosPtr CKX2Protocol::createLogPos(const QString& text, in
     return CLogPosPtr(new CKX2LogPos(text));
 }
 
+bool CKX2Protocol::resetLogBuffer()
+{
+    m_GetLogBuffer.reset();
+    m_BufferPos = CKX2LogPos(-1, -1, -1);
+    std::unique_ptr<QTemporaryFile> file(createTempFile());
+    if (!file || !file->open())
+        return false;
+    // The buffer holds Space data: the user's alone, whatever the umask.
+    if (!file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    m_GetLogBuffer = QSharedPointer<QIODevice>(file.release());
+    return true;
+}
+
 void CKX2Protocol::setLogBuffer(const QSharedPointer<QIODevice>& buffer, const CKX2LogPos& bufferPos)
 {
     m_GetLogBuffer = buffer;
     m_BufferPos = bufferPos;
 }
 
+void CKX2Protocol::getLog(const QSharedPointer<CSpace>& space, const CTransferUrl& spaceUrl, const CLogPosPtr& from,
+    const CPath& folder, int inType)
+{
+    Q_UNUSED(folder);
+    startJob(ATransfer::eGetLog);
+    m_Space = space;
+    m_InType = inType;
+    m_MessageReceived = false;
+    setUrl(spaceUrl);
+    const QSharedPointer<CKX2LogPos> start = from.dynamicCast<CKX2LogPos>();
+    if (!start || !start->isValid()) {
+        // A position of another protocol, or one that names no page.
+        KX_ASSERT(false);
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    if (!resetLogBuffer()) {
+        LOG_CRITICAL << "unable to open temp file";
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    m_BufferPos = *start;
+    const CTransferUrl numbered = logUrl(spaceUrl, inType, QStringLiteral("%1.log").arg(start->m_Page));
+    const CTransferUrl last = logUrl(spaceUrl, inType, QStringLiteral("last.log"));
+    m_Http->pollLog(numbered, last, m_GetLogBuffer.data(), qulonglong(start->m_Offset));
+}
+
+void CKX2Protocol::putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind)
+{
+    startJob(ATransfer::ePutLog);
+    setUrl(spaceUrl);
+    const CPath& srcFile = messageFile;
+    const CTransferUrl& spaceRoot = spaceUrl;
+    // Without a session's password and user nothing can be written; nothing is sent.
+    if (spaceRoot.getPassword().isEmpty() || spaceRoot.getUserName().isEmpty() || srcFile.isEmpty()) {
+        KX_ASSERT(!spaceRoot.getPassword().isEmpty());
+        KX_ASSERT(!spaceRoot.getUserName().isEmpty());
+        KX_ASSERT(!srcFile.isEmpty());
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    const QString globalID = srcFile.fileName();
+    if (globalID.size() < 30) {
+        LOG_CRITICAL << "globalID.size() < 30" << globalID;
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    QFile file(srcFile.toString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Could not open " << srcFile.toString() << file.errorString();
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    const QByteArray record = CLogMessage::serialize(globalID.toLatin1(), file.readAll());
+    file.close();
+    if (record.isEmpty()) {
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    const QSharedPointer<CKX2LogPos> kx2Pos = current.dynamicCast<CKX2LogPos>();
+    if (kx2Pos.isNull()) {
+        KX_ASSERT(!kx2Pos.isNull());
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    m_Http->uploadMessage(record, logUrl(spaceUrl, kind, QStringLiteral("last.log")));
+}
+
+void CKX2Protocol::downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
+    int options)
+{
+    Q_UNUSED(options);
+    startJob(ATransfer::eGetBlob);
+    setUrl(spaceUrl);
+    // The ID becomes a local file name: it must not lead out of the folder.
+    if (!kx2SafeBlobName(blobName, false)) {
+        LOG_CRITICAL << "refused blob ID" << blobName;
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    const CTransferUrl url = getBlobUrl(spaceUrl, blobName, 0, options);
+    CPath dest = destFolder;
+    dest.append(blobName);
+    m_File = createNewFileForWriting(dest);
+    if (!m_File) {
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    m_Http->downloadBlob(url, m_File);
+}
+
+void CKX2Protocol::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
+    const QByteArray& md5, int blobKind, int options)
+{
+    startJob(ATransfer::ePutBlob);
+    setUrl(spaceUrl);
+    if (!kx2SafeBlobName(blobName, blobKind == 1)) {
+        LOG_CRITICAL << "refused blob ID" << blobName;
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    const CTransferUrl url = getBlobUrl(spaceUrl, blobName, blobKind, options);
+    m_File = createNewFileForReading(source);
+    if (!m_File) {
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    m_Http->uploadBlob(m_File, url, md5);
+}
+
+void CKX2Protocol::deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options)
+{
+    startJob(ATransfer::eDeleteBlob);
+    setUrl(spaceUrl);
+    if (!kx2SafeBlobName(blobName, blobKind == 1)) {
+        LOG_CRITICAL << "refused blob ID" << blobName;
+        finishLocally(ATransfer::eProtocolReadingSource);
+        return;
+    }
+    m_Http->del(getBlobUrl(spaceUrl, blobName, blobKind, options));
+}
+
+void CKX2Protocol::deleteSpace(const CTransferUrl& spaceUrl)
+{
+    startJob(ATransfer::eDeleteSpace);
+    setUrl(spaceUrl);
+    m_Http->delSpace(spaceResourceUrl(spaceUrl, QString()));
+}
+
+bool CKX2Protocol::isAcceptedSpaceUrl(const QString& text)
+{
+    static const QStringList schemes {QStringLiteral("kx2"), QStringLiteral("kx2s"), QStringLiteral("kxp"),
+        QStringLiteral("kxps"), QStringLiteral("http"), QStringLiteral("https")};
+    const QString trimmed = text.trimmed();
+    const int colon = trimmed.indexOf(QLatin1Char(':'));
+    return colon > 0 && schemes.contains(trimmed.left(colon).toLower());
+}
+
+bool CKX2Protocol::takeSpaceUrl(const QString& xml)
+{
+    CXMLReader reader;
+    if (!reader.loadInXMLByString(xml)) {
+        LOG_WARNING << "unreadable creation reply";
+        return false;
+    }
+    bool found = false;
+    const QString text = reader.getString(QStringLiteral("spaceurl"), &found).trimmed();
+    if (!found || !isAcceptedSpaceUrl(text)) {
+        LOG_WARNING << "creation reply without a usable spaceurl";
+        return false;
+    }
+    const CTransferUrl spaceUrl(text.toUtf8());
+    if (!spaceUrl.isValid()) {
+        LOG_WARNING << "creation reply with an invalid spaceurl";
+        return false;
+    }
+    setUrl(spaceUrl);
+    return true;
+}
+
+void CKX2Protocol::createSpace(const QByteArray& deviceID, const CTransferUrl& serverUrl, const QVariantMap& creationData)
+{
+    startJob(ATransfer::eCreateSpace);
+    // A failed creation never reports the URL of an earlier one.
+    setUrl(CTransferUrl());
+    m_ServerPassword = serverUrl.getPassword();
+    const QString title = creationData.value(QStringLiteral("title")).toString();
+    if (serverUrl.getType() == CTransferUrl::eKXP) {
+        const QByteArray command = QByteArrayLiteral("<?xml version='1.0' encoding='utf-8'?><quillmere><version>1000"
+                                                     "</version><command>newspace</command><requesttime>")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toUtf8()
+            + QByteArrayLiteral("</requesttime><space><title>")
+            // The title is the user's text: markup in it must stay text.
+            + title.toHtmlEscaped().toUtf8() + QByteArrayLiteral("</title><version>")
+            + CVersionNumber().toBuildString().toUtf8() + QByteArrayLiteral("</version></space></quillmere>");
+        QByteArray encrypted;
+        if (!CSAESWrapper::encryptWithKey(1, command, CHash::md5(m_ServerPassword), encrypted)) {
+            finishLocally(ATransfer::eProtocolReadingSource);
+            return;
+        }
+        m_Http->hostServerPost(encrypted, serverUrl);
+        return;
+    }
+    IHostingNewSpace* hosting = IHostingNewSpace::hook();
+    QString reply;
+    const int code = hosting ? hosting->buildNewSpaceRequest(deviceID, serverUrl, creationData, &reply)
+                             : int(ATransfer::eHostServerErrorCommServiceNotAvailable);
+    if (code != 0) {
+        LOG_CRITICAL << "Error creating space, error code: " << ATransfer::errorCodeToText(code) << code;
+        emit doRequestFinished(ATransfer(m_Job, 0, code, ATransfer::errorCodeToText(code), ATransfer::eProtocolNoError,
+            CHttpStatus(CHttpStatus::kNoReply, 0, QString(), QString()), 0, QString()));
+        return;
+    }
+    if (!takeSpaceUrl(reply)) {
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    emit doRequestFinished(kx2SuccessResult(m_Job));
+}
+
+void CKX2Protocol::readCreationReply(ATransfer& result)
+{
+    const QByteArray body = m_Http->postReply();
+    QByteArray plain;
+    if (body.isEmpty() || !CSAESWrapper::decryptWithKey(body, CHash::md5(m_ServerPassword), plain)
+        || !takeSpaceUrl(QString::fromUtf8(plain)))
+        result.protocolError = ATransfer::eProtocolWritingDestination;
+}
+
+void CKX2Protocol::onRequestFinished(bool error)
+{
+    QList<ATransfer> results = m_Http->getResults(m_Job);
+    if (results.isEmpty())
+        results << kx2SuccessResult(m_Job);
+    if (m_File)
+        m_File->close();
+    if (m_Job == ATransfer::eGetLog) {
+        finishLogRead(results);
+        return;
+    }
+    ATransfer result = results.last();
+    if (error || result.isError()) {
+        // A conversation that failed is never reported as done, even when its
+        // last answer looked fine (a server that keeps sending nothing).
+        if (!result.isError())
+            result.protocolError = m_Job == ATransfer::eGetBlob ? ATransfer::eProtocolWritingDestination
+                                                                : ATransfer::eProtocolReadingSource;
+        emit doRequestFinished(result);
+        return;
+    }
+    switch (m_Job) {
+    case ATransfer::eGetBlob:
+        if (!m_File)
+            KX_ASSERT(m_File);
+        else if (m_File->size() == 0)
+            LOG_WARNING << "dest file is empty" << static_cast<QFile*>(m_File)->fileName();
+        break;
+    case ATransfer::eCreateSpace: readCreationReply(result); break;
+    case ATransfer::eDeleteSpace:
+    case ATransfer::eDeleteBlob:
+    case ATransfer::ePutLog:
+    case ATransfer::ePutBlob: break;
+    default: LOG_CRITICAL << "unkown jobtype" << m_Job; break;
+    }
+    emit doRequestFinished(result);
+}
+
+void CKX2Protocol::finishLogRead(QList<ATransfer> results)
+{
+    ATransfer chosen = results.last();
+    for (const ATransfer& result : qAsConst(results)) {
+        if (!result.isError() && result.getStatus().m_Method == QLatin1String("GET")
+            && chosen.getStatus().m_HttpStatus != 200)
+            chosen = result;
+    }
+    if (chosen.isError()) {
+        emit doRequestFinished(chosen);
+        return;
+    }
+    if (m_Http->isPageChanged())
+        m_BufferPos = CKX2LogPos(m_BufferPos.m_Page + 1, 0, -1);
+    if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen()) {
+        KX_ASSERT(m_GetLogBuffer && m_GetLogBuffer->isOpen());
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    if (!m_GetLogBuffer->seek(0)) {
+        KX_ASSERT(false);
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    QByteArray id;
+    int code = insertMessageUpdateLogPosition(m_BufferPos.toString(), id);
+    if (code == CLogMessage::eNoMoreRecords && m_MessageReceived)
+        code = CLogMessage::eRecordFound;
+    chosen.protocolError = code;
+    emit doRequestFinished(chosen);
+}
+
+int CKX2Protocol::insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data)
+{
+    CKX2Protocol proto;
+    proto.m_Space = space;
+    proto.m_InType = 1;
+    const CKX2LogPos start(space ? QString::fromLatin1(space->getLogPositionText()) : QString());
+    if (!proto.resetLogBuffer()) {
+        KX_ASSERT(!proto.m_GetLogBuffer.isNull());
+        return CLogMessage::eNoBuffer;
+    }
+    proto.m_BufferPos = start;
+    QIODevice* buffer = proto.m_GetLogBuffer.data();
+    if (!buffer->isOpen() || !buffer->isWritable() || !buffer->isReadable()) {
+        KX_ASSERT(buffer->isOpen() && buffer->isWritable() && buffer->isReadable());
+        return CLogMessage::eNoBuffer;
+    }
+    if (buffer->write(data) != data.size() || !buffer->seek(0))
+        return CLogMessage::eNoBuffer;
+    QByteArray id;
+    int code = proto.insertMessageUpdateLogPosition(start.toString(), id);
+    if (code == CLogMessage::eNoMoreRecords && proto.m_MessageReceived)
+        code = CLogMessage::eRecordFound;
+    return code;
+}
+
 int CKX2Protocol::deserializeNextMessage(QString& logPos, QByteArray& messageID, QString& nextLogPos, QByteArray& message)
 {
-    if (m_GetLogBuffer) {
-        CLogMessage record;
-        qint64 offset = 0;
-        const CLogMessage::ScanResult result =
-            record.scanNext(m_GetLogBuffer.data(), m_BufferPos.m_Page, m_BufferPos.m_Offset, &offset);
-        if (result != CLogMessage::eRecordFound)
-            return result;
-        const CKX2LogPos position(
-            m_BufferPos.m_Page, saturatingAdd(m_BufferPos.m_Offset, offset), record.recordLength());
-        const CKX2LogPos next(position.m_Page, saturatingAdd(position.m_Offset, record.recordLength()));
-        logPos = position.toString();
-        nextLogPos = next.toString();
-        messageID = record.id();
-        message = record.payload();
-        return CLogMessage::eRecordFound;
+    if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen()) {
+        KX_ASSERT(m_GetLogBuffer);
+        KX_ASSERT(m_GetLogBuffer && m_GetLogBuffer->isOpen());
+        return CLogMessage::eNoBuffer;
     }
-    // The scripted log: like the log reader, the position moves on past the
-    // message delivered last, to the one the caller reads now.
-    if (m_HasDelivered && logPos == m_LastDelivered)
-        logPos = m_LastNext;
-    for (const CScriptedMessage& entry : qAsConst(m_Script.m_Log)) {
-        if (entry.m_Position != logPos)
-            continue;
-        messageID = entry.m_MessageID;
-        nextLogPos = entry.m_NextPosition;
-        message = entry.m_Content;
-        m_HasDelivered = true;
-        m_LastDelivered = logPos;
-        m_LastNext = nextLogPos;
-        return 0;
-    }
-    return 1;
+    if (!m_BufferPos.isValid())
+        return CLogMessage::eNoBuffer;
+    CLogMessage record;
+    qint64 offset = 0;
+    const CLogMessage::ScanResult result =
+        record.scanNext(m_GetLogBuffer.data(), m_BufferPos.m_Page, m_BufferPos.m_Offset, &offset);
+    if (result != CLogMessage::eRecordFound)
+        return result;
+    const CKX2LogPos position(m_BufferPos.m_Page, saturatingAdd(m_BufferPos.m_Offset, offset), record.recordLength());
+    const CKX2LogPos next(position.m_Page, saturatingAdd(position.m_Offset, record.recordLength()));
+    logPos = position.toString();
+    nextLogPos = next.toString();
+    messageID = record.id();
+    message = record.payload();
+    return CLogMessage::eRecordFound;
 }

@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QSharedPointer>
 
 #include "transfer/ATransferProtocol.h"
 
+class CHostServerProtocol;
 class QIODevice;
-class QTimer;
 
-// The hosting-server log protocol. Until its wire format is built this is a
-// stand-in that tests script: the result each job ends with, the progress
-// it reports on the way, and the messages of the Space log that getLog
-// downloads. A script set with setDefaultScript applies to every protocol
-// object made afterwards (the host transfer makes its own).
+// The log-page protocol of the hosting servers (URL type kx2): reads a Space's
+// log from a position into a 0600 temporary buffer, appends one record to the
+// growing page, moves and deletes blobs, creates and deletes Spaces. Every
+// conversation runs on the hosting-server steps; each job ends with exactly
+// one doRequestFinished. One job at a time.
 class CKX2Protocol : public ATransferProtocol
 {
     Q_OBJECT
@@ -54,36 +52,11 @@ public:
         qint64 m_RecordLength = -1;
     };
 
-    struct CScriptedMessage
-    {
-        QString m_Position;
-        QByteArray m_MessageID;
-        QString m_NextPosition;
-        QByteArray m_Content;
-    };
-    struct CScript
-    {
-        // Results by job, taken in order; a job without one ends without error.
-        QList<ATransfer> m_Results;
-        // Progress reported before each job ends.
-        QList<QPair<qlonglong, qlonglong>> m_Progress;
-        // The Space log that getLog downloads.
-        QList<CScriptedMessage> m_Log;
-        // A job that never ends by itself, only through abort().
-        bool m_Hang = false;
-        // The job ends inside the call that starts it.
-        bool m_Synchronous = false;
-    };
+    // The bit of a blob job's options that asks for a published blob over HTTPS.
+    static constexpr int kSecureOption = 0x1;
 
     CKX2Protocol();
-
-    static void setDefaultScript(const CScript& script);
-    static CScript defaultScript();
-    void setScript(const CScript& script) { m_Script = script; }
-    // The jobs started, by name, for the tests.
-    QStringList calls() const { return m_Calls; }
-    static QStringList allCalls();
-    static void clearAllCalls();
+    ~CKX2Protocol() override;
 
     void getLog(const QSharedPointer<CSpace>& space, const CTransferUrl& spaceUrl, const CLogPosPtr& from,
         const CPath& folder, int inType) override;
@@ -97,31 +70,47 @@ public:
     void deleteSpace(const CTransferUrl& spaceUrl) override;
     CTransferUrl getBlobUrl(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
     CLogPosPtr createLogPos(const QString& text, int logPageSize) override;
-    bool isRequestFinished() const override { return m_Started && !m_Running; }
-    // Reads the next record of the downloaded log buffer (or, without one, of
-    // the scripted log): 0 a record, 1 junk at the end of the buffer, 2 no
-    // usable buffer, 5 no further record.
+    bool isRequestFinished() const override;
+    // Reads the next record of the downloaded log buffer: 0 a record, 1 junk
+    // at the end of the buffer, 2 no usable buffer, 5 no further record.
     int deserializeNextMessage(QString& logPos, QByteArray& messageID, QString& nextLogPos, QByteArray& message) override;
-    // The downloaded log and the log position of its first byte; it stays
-    // until the next log read so that records can be read after the job ended.
+    // Uses the device as the downloaded log whose first byte lies at bufferPos
+    // (log data that arrived by another way).
     void setLogBuffer(const QSharedPointer<QIODevice>& buffer, const CKX2LogPos& bufferPos);
+    CKX2LogPos bufferPosition() const { return m_BufferPos; }
+    // The folder of the Space's resources: its URL with the user name as one
+    // more path segment, then the relative path.
+    static CTransferUrl spaceResourceUrl(const CTransferUrl& spaceUrl, const QString& relative);
+    // Whether a new Space URL from a server has one of the schemes a Space may use.
+    static bool isAcceptedSpaceUrl(const QString& text);
+
+    // Stores the messages of a block of log data that arrived by another way;
+    // the result codes of deserializeNextMessage.
+    static int insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data);
 
 public slots:
     void abort() override;
 
-protected:
-    void startJob(const QString& name, ATransfer::Job job);
-    void finishJob();
+private slots:
+    void onRequestFinished(bool error);
 
-    CScript m_Script;
-    QStringList m_Calls;
-    bool m_Started = false;
-    bool m_Running = false;
+private:
+    void startJob(ATransfer::Job job);
+    void connectHttp();
+    // Ends the job at once with the protocol error; nothing was sent.
+    void finishLocally(int protocolError);
+    // A new, empty 0600 log buffer; false when none could be made.
+    bool resetLogBuffer();
+    void finishLogRead(QList<ATransfer> results);
+    void readCreationReply(ATransfer& result);
+    // The Space URL of a creation reply's XML; false when there is none usable.
+    bool takeSpaceUrl(const QString& xml);
+    CTransferUrl logUrl(const CTransferUrl& spaceUrl, int kind, const QString& page) const;
+
+    CHostServerProtocol* m_Http = nullptr;
     ATransfer::Job m_Job = ATransfer::eNoJob;
-    bool m_HasDelivered = false;
-    QTimer* m_HangTimer = nullptr;
-    QString m_LastDelivered;
-    QString m_LastNext;
+    QIODevice* m_File = nullptr;
     QSharedPointer<QIODevice> m_GetLogBuffer;
-    CKX2LogPos m_BufferPos;
+    CKX2LogPos m_BufferPos {-1, -1, -1};
+    QString m_ServerPassword;
 };

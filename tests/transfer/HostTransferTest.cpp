@@ -1,4 +1,5 @@
-// The blocking host transfer: jobs in a nested loop on worker threads,
+// The blocking host transfer against the log-page test server: jobs in a
+// nested loop on worker threads,
 // aborts from outside and by a stopping thread, progress to the transfer
 // manager, the choice of protocol objects, and the failure tables.
 #include <QSemaphore>
@@ -14,13 +15,15 @@
 #include "core/CSpaceManager.h"
 #include "transfer/CHostServerProtocolV3.h"
 #include "transfer/CHostTransfer.h"
+#include "QmLogPageServer.h"
 #include "transfer/CKX2Protocol.h"
+#include "transfer/CLogMessage.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
 
-const CTransferUrl kKx2(QStringLiteral("kx2s://host.example/space/7"));
 const CTransferUrl kDav(QStringLiteral("davs://dav.example/spaces/7"));
+const QString kBlobFolder = QStringLiteral("/spaces/s1/7/data/");
 
 // Runs a body on a thread of the program's own kind and waits for it.
 class QmBodyThread : public CBasicThread
@@ -45,17 +48,16 @@ protected:
     void SetUp() override
     {
         MessageDatabaseFixture::SetUp();
-        CKX2Protocol::setDefaultScript({});
-        CKX2Protocol::clearAllCalls();
+        ASSERT_TRUE(m_Server.start());
         CHostServerProtocolV3::setDefaultScript({});
         CHostServerProtocolV3::clearAllCalls();
     }
     void TearDown() override
     {
-        CKX2Protocol::setDefaultScript({});
         CHostServerProtocolV3::setDefaultScript({});
         spaceManager()->forgetSpace(m_SpaceID);
     }
+    CTransferUrl kx2() const { return CTransferUrl(m_Server.spaceUrl(QStringLiteral("/spaces/s1"), QStringLiteral("7"))); }
     // Runs body on a worker thread; true when it ended in time.
     static bool onWorker(const std::function<void()>& body)
     {
@@ -66,43 +68,62 @@ protected:
             delete thread;
         return ended;
     }
-    static bool waitForCall(const QString& part)
+    bool requested(const QString& method, const QString& pathPart) const
     {
-        return qmWaitFor([&] {
-            for (const QString& call : CKX2Protocol::allCalls())
-                if (call.contains(part))
-                    return true;
-            return false;
-        });
+        for (const auto& request : m_Server.requests())
+            if (request.method == method && request.path.contains(pathPart))
+                return true;
+        return false;
     }
+    void stall(const QString& method)
+    {
+        QmLogPageServer::Fault fault;
+        fault.method = method;
+        fault.kind = QmLogPageServer::eStall;
+        m_Server.addFault(fault);
+    }
+
+    QmLogPageServer m_Server;
 };
 
 TEST_F(HostTransferTest, JobRunsInANestedLoopOnAWorker)
 {
-    for (const bool synchronous : {false, true}) {
-        SCOPED_TRACE(synchronous ? "result before the loop" : "result inside the loop");
-        CKX2Protocol::CScript script;
-        script.m_Synchronous = synchronous;
-        CKX2Protocol::setDefaultScript(script);
-        bool ok = false;
-        ATransfer result;
-        ASSERT_TRUE(onWorker([&] {
-            CHostTransfer transfer(3);
-            ok = transfer.deleteBlobs(kKx2, QStringLiteral("blob-1"), 0, 0);
-            result = transfer.getResult();
-        }));
-        EXPECT_TRUE(ok);
-        EXPECT_EQ(result.job, int(ATransfer::eDeleteBlob));
-    }
-    // A failed result is kept and reported.
-    CKX2Protocol::CScript failing;
-    failing.m_Results << ATransfer(ATransfer::eNoJob, CHttpStatus(401, 500, QStringLiteral("POST"), QStringLiteral("e")));
-    CKX2Protocol::setDefaultScript(failing);
-    bool ok = true;
-    int status = 0;
+    ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("blob-1"), "x"));
+    bool ok = false;
+    ATransfer result;
     ASSERT_TRUE(onWorker([&] {
         CHostTransfer transfer(3);
-        ok = transfer.deleteSpace(kKx2, 0, 0);
+        ok = transfer.deleteBlobs(kx2(), QStringLiteral("blob-1"), 0, 0);
+        result = transfer.getResult();
+    }));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(result.job, int(ATransfer::eDeleteBlob));
+    EXPECT_FALSE(m_Server.exists(kBlobFolder + QStringLiteral("blob-1")));
+
+    // A job that ends inside the call that starts it (nothing to send).
+    const CPath shortName(m_Database.path() + QStringLiteral("/short"));
+    ASSERT_TRUE(qmWriteFile(shortName.toString(), "m"));
+    ASSERT_TRUE(onWorker([&] {
+        QmLogCapture quiet;
+        CHostTransfer transfer(3);
+        ok = transfer.putLog(QString(), shortName, kx2(), transfer.createLogPos(kx2(), QStringLiteral("0_0"), 0), 0, 0, 1);
+        result = transfer.getResult();
+    }));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(result.protocolError, int(ATransfer::eProtocolReadingSource));
+
+    // A failed result is kept and reported.
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("POST");
+    fault.pathPart = QStringLiteral("/spaces/s1/7");
+    fault.status = 500;
+    fault.count = -1;
+    m_Server.addFault(fault);
+    int status = 0;
+    ASSERT_TRUE(onWorker([&] {
+        QmLogCapture quiet;
+        CHostTransfer transfer(3);
+        ok = transfer.deleteSpace(kx2(), 0, 0);
         status = transfer.getResult().getStatus().m_HttpStatus;
     }));
     EXPECT_FALSE(ok);
@@ -111,19 +132,18 @@ TEST_F(HostTransferTest, JobRunsInANestedLoopOnAWorker)
 
 TEST_F(HostTransferTest, AbortFromAnotherThread)
 {
-    CKX2Protocol::CScript script;
-    script.m_Hang = true;
-    CKX2Protocol::setDefaultScript(script);
+    ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("blob"), "x"));
+    stall(QStringLiteral("GET"));
     std::atomic<CHostTransfer*> running {nullptr};
     std::atomic<int> ok {-1};
     auto* worker = new QmBodyThread([&] {
         CHostTransfer transfer(3);
         running = &transfer;
-        ok = transfer.downloadBlob(QStringLiteral("res"), QStringLiteral("blob"), kKx2, CPath(m_Database.path()), 0, 0);
+        ok = transfer.downloadBlob(QStringLiteral("res"), QStringLiteral("blob"), kx2(), CPath(m_Database.path()), 0, 0);
         running = nullptr;
     });
     worker->startThread();
-    ASSERT_TRUE(waitForCall(QStringLiteral("downloadBlob blob")));
+    ASSERT_TRUE(qmWaitFor([&] { return requested(QStringLiteral("GET"), QStringLiteral("data/blob")); }));
     ASSERT_TRUE(qmWaitFor([&] { return running.load() != nullptr; }));
     running.load()->abort();
     ASSERT_TRUE(qmWaitFor([&] { return worker->isFinished(); }, 60000));
@@ -133,21 +153,25 @@ TEST_F(HostTransferTest, AbortFromAnotherThread)
 
 TEST_F(HostTransferTest, StoppingThreadAbortsItsJob)
 {
-    CKX2Protocol::CScript script;
-    script.m_Hang = true;
-    script.m_Progress << qMakePair(qlonglong(1), qlonglong(10));
-    CKX2Protocol::setDefaultScript(script);
+    const CPath source(m_Database.path() + QStringLiteral("/blob"));
+    ASSERT_TRUE(qmWriteFile(source.toString(), QByteArray(2000000, 'b')));
+    QSemaphore entered;
+    QSemaphore stopped;
     std::atomic<int> ok {-1};
     auto* worker = new QmBodyThread([&] {
+        entered.release();
+        stopped.acquire();
         CHostTransfer transfer(3);
-        ok = transfer.uploadBlob(QStringLiteral("res-up"), CPath(m_Database.path() + QStringLiteral("/blob")), kKx2,
-            QByteArray(16, 'm'), 0, 0);
+        ok = transfer.uploadBlob(QStringLiteral("res-up"), source, kx2(), QByteArray(16, 'm'), 0, 0);
     });
     worker->startThread();
-    ASSERT_TRUE(waitForCall(QStringLiteral("uploadBlob blob")));
+    entered.acquire();
+    // The job starts on a thread that is being stopped: it ends without the blob.
     worker->exitThread();
+    stopped.release();
     ASSERT_TRUE(qmWaitFor([&] { return worker->isFinished(); }, 60000));
     EXPECT_EQ(ok.load(), 0);
+    EXPECT_NE(m_Server.readFile(kBlobFolder + QStringLiteral("blob")).size(), 2000000);
     delete worker;
 }
 
@@ -155,19 +179,19 @@ TEST_F(HostTransferTest, ProgressReachesTheManagerOnlyWithAResource)
 {
     const QByteArray resource = QByteArray("progress-") + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
     CTransferManager::instance()->downloadStarted(1, m_SpaceID, resource, nullptr);
-    CKX2Protocol::CScript script;
-    script.m_Progress << qMakePair(qlonglong(5), qlonglong(10));
-    CKX2Protocol::setDefaultScript(script);
+    ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("blob"), QByteArray(600000, 'p')));
     ASSERT_TRUE(onWorker([&] {
         CHostTransfer transfer(CHostTransfer::eDownloadProgress);
-        transfer.deleteBlobs(kKx2, QStringLiteral("no-resource"), 0, 0);
+        transfer.downloadBlob(QString(), QStringLiteral("blob"), kx2(), CPath(m_Database.path() + QStringLiteral("/a")),
+            0, 0);
     }));
     EXPECT_EQ(CTransferManager::instance()->getProgress(resource), -1);
     ASSERT_TRUE(onWorker([&] {
         CHostTransfer transfer(CHostTransfer::eDownloadProgress);
-        transfer.downloadBlob(QString::fromLatin1(resource), QStringLiteral("blob"), kKx2, CPath(m_Database.path()), 0, 0);
+        EXPECT_TRUE(transfer.downloadBlob(QString::fromLatin1(resource), QStringLiteral("blob"), kx2(),
+            CPath(m_Database.path() + QStringLiteral("/b")), 0, 0));
     }));
-    EXPECT_EQ(CTransferManager::instance()->getProgress(resource), 50);
+    EXPECT_EQ(CTransferManager::instance()->getProgress(resource), 100);
     CTransferManager::instance()->downloadFinished(m_SpaceID, resource, 0, {});
 }
 
@@ -177,31 +201,41 @@ TEST_F(HostTransferTest, ProtocolChoice)
     spaceManager()->addSpace(m_Space);
     QmSettingsGuard guard({ESetting::EnableKxpv3});
     settings()->setSetting(ESetting::EnableKxpv3, false);
+    const QString globalID = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTUVXYZ");
+    const CPath message(m_Database.path() + QLatin1Char('/') + globalID);
+    ASSERT_TRUE(qmWriteFile(message.toString(), "message"));
     const CPath file(m_Database.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(qmWriteFile(file.toString(), "published"));
+    ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("b2"), "x"));
+    const CTransferUrl url = kx2();
     ASSERT_TRUE(onWorker([&] {
+        QmLogCapture quiet;
         {
             CHostTransfer transfer(0);
-            EXPECT_TRUE(transfer.putLog(QString(), file, kKx2, nullptr, 0, m_SpaceID, 1));
+            EXPECT_TRUE(transfer.putLog(QString(), message, url, transfer.createLogPos(url, QStringLiteral("0_0"), 0), 0,
+                m_SpaceID, 1));
             // The object keeps its log protocol for a later publication.
-            EXPECT_TRUE(transfer.publishBlob(file, kKx2, QStringLiteral("F1"), QStringLiteral("a.txt"), QByteArray(),
+            EXPECT_TRUE(transfer.publishBlob(file, url, QStringLiteral("F1"), QStringLiteral("a.txt"), QByteArray(),
                 QString(), QDateTime(), 0, m_SpaceID, 9));
-            // A URL of another kind makes new protocol objects.
-            EXPECT_TRUE(transfer.deleteBlobs(kDav, QStringLiteral("b1"), 0, m_SpaceID));
+            // A URL of another kind makes new protocol objects (WebDAV is not there yet).
+            EXPECT_FALSE(transfer.deleteBlobs(kDav, QStringLiteral("b1"), 0, m_SpaceID));
             EXPECT_EQ(transfer.getProtocolType(), int(CTransferUrl::eDAV));
-            EXPECT_TRUE(transfer.deleteBlobs(kKx2, QStringLiteral("b2"), 0, m_SpaceID));
+            EXPECT_TRUE(transfer.deleteBlobs(url, QStringLiteral("b2"), 0, m_SpaceID));
             EXPECT_EQ(transfer.getProtocolType(), int(CTransferUrl::eKX2));
         }
         {
             // A new object prefers the command protocol for publications.
             CHostTransfer transfer(0);
-            EXPECT_TRUE(transfer.publishBlob(file, kKx2, QStringLiteral("F1"), QStringLiteral("a.txt"), QByteArray(),
+            EXPECT_TRUE(transfer.publishBlob(file, url, QStringLiteral("F1"), QStringLiteral("b.txt"), QByteArray(),
                 QString(), QDateTime(), 0, m_SpaceID, 9));
         }
     }));
-    EXPECT_EQ(CKX2Protocol::allCalls(),
-        (QStringList {QStringLiteral("CKX2Protocol:putLog"), QStringLiteral("CKX2Protocol:uploadBlob F1/a.txt 1"),
-            QStringLiteral("CDAV2:deleteBlob b1 0"), QStringLiteral("CKX2Protocol:deleteBlob b2 0")}));
-    EXPECT_EQ(CHostServerProtocolV3::allCalls(), QStringList {QStringLiteral("CHostServerProtocolV3:putPublic a.txt")});
+    EXPECT_EQ(m_Server.readFile(QStringLiteral("/spaces/s1/7/protolog/last.log")),
+        CLogMessage::serialize(globalID.toLatin1(), "message"));
+    EXPECT_EQ(m_Server.readFile(QStringLiteral("/spaces/s1/7/public/F1/a.txt")), QByteArray("published"));
+    EXPECT_FALSE(m_Server.exists(kBlobFolder + QStringLiteral("b2")));
+    EXPECT_FALSE(m_Server.exists(QStringLiteral("/spaces/s1/7/public/F1/b.txt")));
+    EXPECT_EQ(CHostServerProtocolV3::allCalls(), QStringList {QStringLiteral("CHostServerProtocolV3:putPublic b.txt")});
 }
 
 TEST_F(HostTransferTest, UnknownUrlTypeFailsAndKeepsTheResult)
@@ -220,35 +254,42 @@ TEST_F(HostTransferTest, UnknownUrlTypeFailsAndKeepsTheResult)
 
 TEST_F(HostTransferTest, IsErrorAndLogPositionTables)
 {
+    // Real answers: a stored blob, a server error and a server that is gone.
+    QmLogPageServer gone;
+    ASSERT_TRUE(gone.start());
+    const CTransferUrl goneUrl(gone.spaceUrl(QStringLiteral("/spaces/s1"), QStringLiteral("7")));
+    gone.stop();
+    ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("b"), "x"));
     struct ErrorCase
     {
         const char* name;
-        ATransfer result;
+        int faultStatus; // 0: none
+        bool serverGone;
         bool ok;
         bool error;
     };
     const ErrorCase errors[] = {
-        {"success", ATransfer(ATransfer::eGetBlob), true, false},
-        {"http 500", ATransfer(ATransfer::eGetBlob, CHttpStatus(401, 500, QStringLiteral("GET"), QString())), false, false},
-        {"connection refused", ATransfer(ATransfer::eGetBlob, CHttpStatus(1, 0, QStringLiteral("GET"), QString())), false,
-            true},
-        {"html page",
-            ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolUnexpectedHTMLPage, CHttpStatus(0, 200, QString(), QString())),
-            false, true},
-        {"redirected",
-            ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolRedirected, CHttpStatus(0, 302, QString(), QString())),
-            false, true},
+        {"success", 0, false, true, false},
+        {"http 500", 500, false, false, false},
+        {"connection refused", 0, true, false, true},
     };
     for (const ErrorCase& c : errors) {
         SCOPED_TRACE(c.name);
-        CKX2Protocol::CScript script;
-        script.m_Results << c.result;
-        CKX2Protocol::setDefaultScript(script);
+        m_Server.clearFaults();
+        if (c.faultStatus != 0) {
+            QmLogPageServer::Fault fault;
+            fault.method = QStringLiteral("GET");
+            fault.status = c.faultStatus;
+            fault.count = -1;
+            m_Server.addFault(fault);
+        }
         bool ok = !c.ok;
         bool error = !c.error;
         ASSERT_TRUE(onWorker([&] {
+            QmLogCapture quiet;
             CHostTransfer transfer(0);
-            ok = transfer.downloadBlob(QString(), QStringLiteral("b"), kKx2, CPath(m_Database.path()), 0, 0);
+            ok = transfer.downloadBlob(QString(), QStringLiteral("b"), c.serverGone ? goneUrl : kx2(),
+                CPath(m_Database.path() + QStringLiteral("/d")), 0, 0);
             error = transfer.isError();
         }));
         EXPECT_EQ(ok, c.ok);

@@ -1,5 +1,5 @@
-// From a downloaded log to incoming events: every message either reaches the
-// queue with its position, is passed over for good (invalid, not for this
+// From a log on the server to incoming events: every message either reaches
+// the queue with its position, is passed over for good (invalid, not for this
 // key), or stops the loop so that the next poll reads it again.
 #include <QBuffer>
 #include <QSharedPointer>
@@ -8,6 +8,8 @@
 
 #include "MessageTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmLogPageServer.h"
+#include "TransferTestUtil.h"
 #include "cryptography/CSAESWrapper.h"
 #include "db/DBTransferTypes.h"
 #include "transfer/CKX2Protocol.h"
@@ -23,63 +25,92 @@ QByteArray logMessage(const QByteArray& plain, const QByteArray& key)
     return qmMessageWord(CMessageCrypter::headerWord(1)) + out;
 }
 
+const QString kLogFolder = QStringLiteral("/spaces/s1/7/protolog");
+
+// Logs on the log-page test server, read by the real protocol into the queue.
 class LogLoopTest : public MessageDatabaseFixture
 {
 protected:
     QByteArray good(const QString& name) const { return logMessage(qmDirectoryRecord(name), m_Key); }
-    // A log of three messages at 1_0, 1_1 and 1_2.
-    CKX2Protocol::CScript log(const QByteArray& second) const
+    static QByteArray record(const QByteArray& id, const QByteArray& payload)
     {
-        CKX2Protocol::CScript script;
-        script.m_Log = {{QStringLiteral("1_0"), "m1", QStringLiteral("1_1"), good(QStringLiteral("a"))},
-            {QStringLiteral("1_1"), "m2", QStringLiteral("1_2"), second},
-            {QStringLiteral("1_2"), "m3", QStringLiteral("1_3"), good(QStringLiteral("c"))}};
-        return script;
+        return CLogMessage::serialize(id, payload);
     }
-    int poll(const CKX2Protocol::CScript& script)
+    // A log of three messages.
+    QList<QByteArray> log(const QByteArray& second) const
     {
+        return {record("m1", good(QStringLiteral("a"))), record("m2", second), record("m3", good(QStringLiteral("c")))};
+    }
+    // The position just after the first records of a log (on page 1).
+    static QString after(const QList<QByteArray>& records, int count)
+    {
+        qint64 offset = 0;
+        for (int i = 0; i < count; ++i)
+            offset += records[i].size();
+        return QStringLiteral("1_%1").arg(offset);
+    }
+    // Puts the log on the server as the growing page after page 0 and reads
+    // it from the stored position; the result's protocol error.
+    int poll(const QList<QByteArray>& records)
+    {
+        QByteArray page;
+        for (const QByteArray& r : records)
+            page += r;
+        EXPECT_TRUE(m_Server.writeFile(kLogFolder + QStringLiteral("/last.log"), page));
         CKX2Protocol protocol;
-        protocol.setScript(script);
-        protocol.getLog(m_Space, CTransferUrl(QStringLiteral("kx2s://host/space")), nullptr, CPath(),
-            DB_TRANSFERIN_MESSAGE);
-        QByteArray id;
+        QList<ATransfer> results;
+        QObject::connect(&protocol, &ATransferProtocol::doRequestFinished, &protocol,
+            [&](const ATransfer& result) { results << result; });
         QmLogCapture quiet;
-        return protocol.insertMessageUpdateLogPosition(storedPosition(), id);
+        protocol.getLog(m_Space, CTransferUrl(m_Server.spaceUrl(QStringLiteral("/spaces/s1"), QStringLiteral("7"))),
+            protocol.createLogPos(storedPosition(), 0), CPath(), DB_TRANSFERIN_MESSAGE);
+        EXPECT_TRUE(qmWaitFor([&] { return !results.isEmpty(); }));
+        return results.isEmpty() ? -100 : results.first().protocolError;
     }
     void SetUp() override
     {
         MessageDatabaseFixture::SetUp();
+        ASSERT_TRUE(m_Server.start());
+        // Page 0 is closed; the log goes on in "last.log" as page 1.
+        ASSERT_TRUE(m_Server.writeFile(kLogFolder + QStringLiteral("/0.log"), QByteArray()));
         ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, QStringLiteral("1_0"), DB_TRANSFERIN_MESSAGE));
     }
+
+    QmLogPageServer m_Server;
 };
 
 TEST_F(LogLoopTest, GoodLogReachesTheQueue)
 {
-    EXPECT_EQ(poll(log(good(QStringLiteral("b")))), 1);
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
     EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
-    EXPECT_EQ(storedPosition(), QStringLiteral("1_3"));
-    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), QStringLiteral("1_3"));
+    EXPECT_EQ(storedPosition(), after(records, 3));
+    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), after(records, 3));
+    // Nothing new: no message, and the position stays.
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoData));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
+    EXPECT_EQ(storedPosition(), after(records, 3));
 }
 
-TEST_F(LogLoopTest, DownloadedLogPageReachesTheQueueWithByteOffsets)
+TEST_F(LogLoopTest, JunkBetweenRecordsIsSkipped)
 {
-    const QByteArray records[] = {CLogMessage::serialize("m1", good(QStringLiteral("a"))),
-        CLogMessage::serialize("m2", good(QStringLiteral("b")))};
-    auto buffer = QSharedPointer<QBuffer>::create();
-    // Junk between the records is skipped, not stored.
-    buffer->setData(records[0] + QByteArray("junk") + records[1]);
-    ASSERT_TRUE(buffer->open(QIODevice::ReadOnly));
-    CKX2Protocol protocol;
-    protocol.setLogBuffer(buffer, CKX2Protocol::CKX2LogPos(1, 0));
-    protocol.getLog(m_Space, CTransferUrl(QStringLiteral("kx2s://host/space")), nullptr, CPath(),
-        DB_TRANSFERIN_MESSAGE);
-    QByteArray id;
-    QmLogCapture quiet;
-    EXPECT_EQ(protocol.insertMessageUpdateLogPosition(storedPosition(), id), CLogMessage::eNoMoreRecords);
+    const QList<QByteArray> records {
+        record("m1", good(QStringLiteral("a"))), QByteArray("junk"), record("m2", good(QStringLiteral("b")))};
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
     EXPECT_EQ(queuedNames(), (QStringList {"a", "b"}));
-    const QString end = QStringLiteral("1_%1").arg(records[0].size() + 4 + records[1].size());
-    EXPECT_EQ(storedPosition(), end);
-    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), end);
+    EXPECT_EQ(storedPosition(), after(records, 3));
+    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), after(records, 3));
+}
+
+TEST_F(LogLoopTest, LogDataThatArrivedByAnotherWay)
+{
+    m_Space->setLogPosition(QStringLiteral("1_0"), false);
+    const QByteArray data = record("m1", good(QStringLiteral("a"))) + record("m2", good(QStringLiteral("b")));
+    QmLogCapture quiet;
+    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, data), 0);
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b"}));
+    EXPECT_EQ(storedPosition(), QStringLiteral("1_%1").arg(data.size()));
+    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, QByteArray()), 5);
 }
 
 TEST_F(LogLoopTest, MessagesThatCanNeverBeReadArePassedOver)
@@ -101,16 +132,15 @@ TEST_F(LogLoopTest, MessagesThatCanNeverBeReadArePassedOver)
         CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("SpaceID"), m_SpaceID);
         ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, QStringLiteral("1_0"), DB_TRANSFERIN_MESSAGE));
         // A log that ends with the bad message: it is passed, the flag shows it.
-        CKX2Protocol::CScript first = log(c.second);
-        first.m_Log.removeLast();
-        EXPECT_EQ(poll(first), 1);
+        const QList<QByteArray> records = log(c.second);
+        EXPECT_EQ(poll(records.mid(0, 2)), int(ATransfer::eProtocolNoError));
         EXPECT_EQ(bool(m_Space->getErrorFlags() & CSpace::EF_DecryptionError), c.decryptionFlag);
-        EXPECT_EQ(storedPosition(), QStringLiteral("1_2"));
+        EXPECT_EQ(storedPosition(), after(records, 2));
         // The next poll goes on after it; a message that decrypts clears the flag.
-        EXPECT_EQ(poll(log(c.second)), 1);
+        EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
         EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
         EXPECT_EQ(queuedNames(), (QStringList {"a", "c"}));
-        EXPECT_EQ(storedPosition(), QStringLiteral("1_3"));
+        EXPECT_EQ(storedPosition(), after(records, 3));
     }
 }
 
@@ -133,15 +163,18 @@ TEST_F(LogLoopTest, MessagesThatMayStillBeReadStopTheLoop)
         CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("SpaceID"), m_SpaceID);
         ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, QStringLiteral("1_0"), DB_TRANSFERIN_MESSAGE));
         m_Space->setLogPosition(QStringLiteral("1_0"), false);
-        EXPECT_EQ(poll(log(c.second)), ATransferProtocol::kMessageFailed);
-        // Neither position passed the message, and nothing after it was read.
+        QList<QByteArray> records = log(c.second);
+        // The read fails, neither position passed the message, and nothing
+        // after it was read.
+        EXPECT_EQ(poll(records), ATransferProtocol::kMessageFailed);
         EXPECT_EQ(queuedNames(), QStringList {"a"});
-        EXPECT_EQ(storedPosition(), QStringLiteral("1_1"));
-        EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), QStringLiteral("1_1"));
-        // Once the message can be read, the next poll resumes there.
-        EXPECT_EQ(poll(log(good(QStringLiteral("b")))), 1);
+        EXPECT_EQ(storedPosition(), after(records, 1));
+        EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), after(records, 1));
+        // Once the message can be read (the same length), the next poll resumes there.
+        records[1] = record("m2", good(QStringLiteral("b")));
+        EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
         EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
-        EXPECT_EQ(storedPosition(), QStringLiteral("1_3"));
+        EXPECT_EQ(storedPosition(), after(records, 3));
     }
 }
 
