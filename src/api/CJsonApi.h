@@ -160,6 +160,13 @@ protected:
     template <typename T> static void addCommand(CommandTable& table, T* self, const QString& name, int flags,
                                                  QByteArray (T::*function)());
 
+    // ---- Space read and create commands
+    QVariant getSpace();
+    QVariant getSpaceIds();
+    QVariant getSpaceList();
+    QVariant getSpaces();
+    QVariant createSpace();
+
     // ---- File and folder read commands
     QVariant getFile();
     QVariant getFiles();
@@ -176,6 +183,14 @@ protected:
     QVariant about();
     QVariant getSettings();
     QVariant setSetting();
+
+    // Whether this API writes the web forms of its objects.
+    virtual bool isWebForm() const { return false; }
+    // {"result"} of a Space creation, or the error object of its failure text.
+    QVariant createSpaceResult(bool success, const QString& errorText);
+    // Why a folder named by a client may not become a Space folder; empty
+    // when it may.
+    static QString refusedSpaceFolder(const CPath& parent, const QString& name);
 
     // The members that the public and the web forms of an object share.
     QVariant invitationToJson(quint32 id, bool webForm);

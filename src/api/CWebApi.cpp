@@ -18,6 +18,9 @@ CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& 
 {
     using T = CWebApi;
     CommandTable table;
+    addCommand<T>(table, this, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
+    addCommand<T>(table, this, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
+    addCommand<T>(table, this, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
     addCommand<T>(table, this, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
     addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
     addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);

@@ -11,6 +11,7 @@ class CWebApi : public CJsonApi
 public:
     CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api);
 
+    bool isWebForm() const override { return true; }
     // The public form plus, without a required login, the initials and the
     // quota of the user's own cloud server.
     QVariantMap loginInformationToJson(int loginStatus, bool loginRequired) override;

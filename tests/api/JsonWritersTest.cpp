@@ -3,24 +3,17 @@
 // over a real database with loaded Spaces.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QDir>
-#include <QTemporaryDir>
 
 #include "../core/ServerTestUtil.h"
-#include "ApiTestUtil.h"
-#include "CJson.h"
+#include "ApiPipeClient.h"
 #include "QmLogCapture.h"
 #include "api/CApiInvitations.h"
-#include "api/CHttpApi.h"
-#include "api/CHttpApiThread.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
 #include "core/CUserAddress.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
-#include "system/CShellExtensionFiles.h"
 
 namespace jsonwriterstest {
 
@@ -407,41 +400,16 @@ protected:
     void SetUp() override
     {
         JsonWriters::SetUp();
-        m_HadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        m_OldRuntime = qgetenv("XDG_RUNTIME_DIR");
-        ASSERT_TRUE(m_Runtime.isValid());
-        ASSERT_EQ(::chmod(QFile::encodeName(m_Runtime.path()).constData(), 0755), 0);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_Runtime.path()));
-        m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("FileReadPipe"));
-        ASSERT_TRUE(m_Api->start([](CHttpApi& a) { return a.startPipe(); }));
-        // The client is logged in; the pipe needs no session.
-        regServer()->modify([](CLoginSharedData& d) { d.m_Activated = true; });
+        m_Pipe = std::make_unique<ApiPipeClient>();
+        ASSERT_TRUE(m_Pipe->isStarted());
     }
     void TearDown() override
     {
-        m_Api.reset();
-        if (m_HadRuntime)
-            qputenv("XDG_RUNTIME_DIR", m_OldRuntime);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
+        m_Pipe.reset();
         JsonWriters::TearDown();
     }
 
-    ApiReply get(const QByteArray& target)
-    {
-        ApiRawClient client;
-        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
-        EXPECT_TRUE(client.send("GET " + target + " HTTP/1.1\r\n\r\n"));
-        const QList<ApiReply> replies = client.waitForReplies(1);
-        EXPECT_EQ(replies.size(), 1) << target.constData();
-        return replies.value(0);
-    }
-    QVariant json(const QByteArray& target, int status = 200)
-    {
-        const ApiReply reply = get(target);
-        EXPECT_EQ(reply.status, status) << target.constData() << " " << reply.body.constData();
-        return jsonParse(QString::fromUtf8(reply.body));
-    }
+    QVariant json(const QByteArray& target, int status = 200) { return m_Pipe->json(target, status); }
     static QStringList namesOf(const QVariant& list)
     {
         QStringList names;
@@ -450,10 +418,7 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_Runtime {QStringLiteral("/tmp/qm-files-XXXXXX")};
-    std::unique_ptr<CHttpApiThread> m_Api;
-    QByteArray m_OldRuntime;
-    bool m_HadRuntime = false;
+    std::unique_ptr<ApiPipeClient> m_Pipe;
 };
 
 } // namespace jsonwriterstest
