@@ -204,6 +204,7 @@ TEST_F(SpaceCommands, CreateSpaceRefusesFoldersOutsideWhatAClientMayName)
     const QVariantMap disabled
         = m_Pipe->post("/api/createSpace", {{"spaceName", "Team"}, {"spacePath", m_Dir.path()}}, 400).toMap();
     EXPECT_EQ(disabled.value("error_message").toString(), QStringLiteral("create Space disabled"));
-    EXPECT_EQ(disabled.value("spaceId"), QVariant(0));
+    EXPECT_TRUE(disabled.contains("spaceId"));
+    EXPECT_EQ(disabled.value("spaceId").toUInt(), 0u);
     EXPECT_TRUE(m_Host.creates.isEmpty());
 }
