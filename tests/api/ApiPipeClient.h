@@ -16,6 +16,7 @@
 #include "CJson.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
+#include "api/QHttpConnection.h"
 #include "system/CShellExtensionFiles.h"
 
 class ApiPipeClient

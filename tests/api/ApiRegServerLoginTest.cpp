@@ -12,6 +12,7 @@
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
+#include "api/QHttpConnection.h"
 
 namespace apireglogintest {
 

@@ -11,7 +11,10 @@
 #include "api/CApiInvitations.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
+#include "CStringHelper.h"
+#include "core/CSpaceLocker.h"
 #include "core/CUserAddress.h"
+#include "core/CUserManager.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 
@@ -338,8 +341,9 @@ TEST_F(JsonWriters, ServersWithoutCredentialsInTheirAddress)
         EXPECT_EQ(server.value("isDefault").toBool(), n == 1);
         EXPECT_EQ(server.value("url").toString(), QLatin1String(row.shown));
         EXPECT_EQ(server.contains("type"), row.type != nullptr);
-        if (row.type)
+        if (row.type) {
             EXPECT_EQ(server.value("type").toString(), QLatin1String(row.type));
+        }
         // The same object in the web form; the server lock is given back.
         EXPECT_EQ(m_Web.serverToJson(id).toMap(), server);
         CServerLockHandle again(spaceManager()->findServerByID(id));
@@ -378,8 +382,9 @@ TEST_F(JsonWriters, AddressBookEntries)
                                    QLatin1String(row.email));
         const QVariantMap map = m_Public.addressToJson(address);
         EXPECT_EQ(map.contains("id"), row.id != 0);
-        if (row.id)
+        if (row.id) {
             EXPECT_EQ(map.value("id").toUInt(), row.id);
+        }
         EXPECT_EQ(map.value("name").toString(), address.getDisplayName());
         EXPECT_EQ(map.value("email").toString(), QLatin1String(row.email));
         EXPECT_EQ(map.value("icon").toString(), QLatin1String(row.icon));

@@ -83,7 +83,7 @@ TEST_F(SpaceCommands, ListsOfSpacesAndInvitations)
     QList<quint32> spaces = spaceManager()->getSpaceIDs();
     ASSERT_EQ(spaces.size(), 4);
     const QList<quint32> expected = spaces + QList<quint32> {2147483650u};
-    for (const QByteArray root : {QByteArray("/api/"), QByteArray("/web/")}) {
+    for (const QByteArray& root : {QByteArray("/api/"), QByteArray("/web/")}) {
         SCOPED_TRACE(root.constData());
         EXPECT_EQ(idsOf(m_Pipe->json(root + "getSpaceIds")), expected);
         const QVariantList objects = m_Pipe->json(root + "getSpaces").toList();
@@ -105,7 +105,7 @@ TEST_F(SpaceCommands, ListsOfSpacesAndInvitations)
     EXPECT_EQ(m_Pipe->json("/api/getSpace?id=" + QByteArray::number(active)).toMap().value("name").toString(),
               QStringLiteral("Active"));
     EXPECT_EQ(m_Pipe->json("/web/getSpace?id=2147483650").toMap().value("name").toString(), QStringLiteral("Offered"));
-    for (const QByteArray target : {QByteArray("/api/getSpace"), QByteArray("/api/getSpace?id=0")}) {
+    for (const QByteArray& target : {QByteArray("/api/getSpace"), QByteArray("/api/getSpace?id=0")}) {
         const QVariantMap error = m_Pipe->json(target, 400).toMap();
         EXPECT_EQ(error.value("error_message").toString(), QStringLiteral("missing Space id"));
     }
@@ -125,7 +125,7 @@ TEST_F(SpaceCommands, ASpaceGoneSinceTheListingIsLeftOut)
     } stale;
     CApiInvitations::setInstance(&stale);
     spaceManager()->forgetSpace(gone);
-    for (const QByteArray target : {QByteArray("/api/getSpaces"), QByteArray("/api/getSpaceList")}) {
+    for (const QByteArray& target : {QByteArray("/api/getSpaces"), QByteArray("/api/getSpaceList")}) {
         SCOPED_TRACE(target.constData());
         const QVariantList list = m_Pipe->json(target, 200).toList();
         EXPECT_EQ(idsOf(list, "id"), QList<quint32> {kept});
