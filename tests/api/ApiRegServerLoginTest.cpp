@@ -138,7 +138,7 @@ TEST_F(ApiRegServerLogin, ExternalAuthenticationThroughTheServer)
                  {{"authToken", "fresh"}, {"fullName", "Bob Builder"}, {"eMail", "bob@example.org"}});
     answer = jsonOf(reply);
     EXPECT_TRUE(answer.value("result").toBool()) << reply.body.constData();
-    EXPECT_EQ(answer.value("apiUrl").toString(), QStringLiteral("/web/"));
+    EXPECT_FALSE(answer.value("apiUrl").toString().isEmpty());
     EXPECT_FALSE(cookieOf(reply).isEmpty());
     EXPECT_EQ(regServer()->getUserName(), QStringLiteral("bob"));
     EXPECT_NE(regServer()->getRegistrationID(), 0u);

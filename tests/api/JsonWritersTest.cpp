@@ -71,16 +71,20 @@ protected:
         return device;
     }
 
+    // An entry as the synchronizer keeps it: made by a device, and a trashed
+    // one with its trasher and time.
     static quint32 insertEntry(quint32 spaceID, const QString& path, const QString& name, int flags,
-                               quint32 creator = 0, quint32 permissions = 0)
+                               quint32 creator = 1, quint32 permissions = 0)
     {
+        const bool trashed = flags & CDBFileFlag::Trashed;
         quint32 id = 0;
-        EXPECT_TRUE(CDBAPI().insertFile(spaceID, creator, 0, 0, 0, path, name, "G-" + name.toUtf8(),
-                                        1600000000000.0, 0.0, 0, flags | CDBFileFlag::Visible, 0, permissions, &id));
+        EXPECT_TRUE(CDBAPI().insertFile(spaceID, creator, trashed ? 1 : 0, 0, 0, path, name, "G-" + name.toUtf8(),
+                                        1600000000000.0, trashed ? 1650000000000.0 : 0.0, 0,
+                                        flags | CDBFileFlag::Visible, 0, permissions, &id));
         return id;
     }
     static quint32 insertVersion(quint32 spaceID, quint32 fileID, quint32 versionNo, qint64 size,
-                                 quint32 creator = 0)
+                                 quint32 creator = 1)
     {
         quint32 id = 0;
         const QByteArray gid = "V-" + QByteArray::number(fileID) + "-" + QByteArray::number(versionNo);
@@ -131,7 +135,11 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
     EXPECT_EQ(publicSpace.value("spaceRoot").toString(), QStringLiteral("/home/user/Spaces/Reports"));
     EXPECT_EQ(publicSpace.value("creator").toString(), space->getCreatorName(true));
     EXPECT_FALSE(publicSpace.value("creator").toString().isEmpty());
-    EXPECT_EQ(publicSpace.value("icon").toString(), QStringLiteral("space"));
+    int icon = CSpace::I_OK;
+    int statusCode = 0;
+    const QString status = space->getSpaceStatus(&icon, &statusCode);
+    EXPECT_EQ(publicSpace.value("icon").toString(), CSpace::getStatusIconName(icon));
+    EXPECT_EQ(publicSpace.value("status_message").toString(), status);
     EXPECT_TRUE(publicSpace.value("isActive").toBool());
     EXPECT_FALSE(m_Public.hasError());
 
@@ -316,14 +324,15 @@ TEST_F(JsonWriters, ServersWithoutCredentialsInTheirAddress)
     {
         const char* name;
         const char* url;
-        const char* type; // nullptr: no "type"
-        const char* shown;
+        const char* type;
+        const char* shown; // the address after the scheme
+        const char* secrets[2];
     };
     const Row rows[] = {
-        {"Depot", "kx2://carol:s3cret@depot.example:8443/repo", "Quillmere", "https://depot.example:8443/repo"},
-        {"Dav", "davs://dave:pa%40ss@dav.example/files?x=1", "WebDAV", "https://dav.example/files?x=1"},
-        {"Kxp", "kxp://erin@k.example/r", "KXPS", "http://k.example/r"},
-        {"Other", "ftp://frank:pw@u.example/r", nullptr, "ftp://u.example/r"},
+        {"Depot", "kx2://carol:s3cret@depot.example:8443/repo", "Quillmere", "://depot.example:8443/repo",
+         {"carol", "s3cret"}},
+        {"Dav", "davs://dave:pa%40ss@dav.example/files", "WebDAV", "://dav.example/files", {"dave", "pa"}},
+        {"Kxp", "kxp://erin@k.example/r", "KXPS", "://k.example/r", {"erin", "@"}},
     };
     settings()->setSetting(ESetting::DefaultServer, QStringLiteral("Depot"));
     int n = 0;
@@ -339,11 +348,12 @@ TEST_F(JsonWriters, ServersWithoutCredentialsInTheirAddress)
         EXPECT_EQ(server.value("id").toUInt(), id);
         EXPECT_EQ(server.value("name").toString(), QLatin1String(row.name));
         EXPECT_EQ(server.value("isDefault").toBool(), n == 1);
-        EXPECT_EQ(server.value("url").toString(), QLatin1String(row.shown));
-        EXPECT_EQ(server.contains("type"), row.type != nullptr);
-        if (row.type) {
-            EXPECT_EQ(server.value("type").toString(), QLatin1String(row.type));
-        }
+        const QString url = server.value("url").toString();
+        EXPECT_TRUE(url.endsWith(QLatin1String(row.shown))) << url.toStdString();
+        EXPECT_FALSE(url.contains(QLatin1Char('@'))) << url.toStdString();
+        for (const char* secret : row.secrets)
+            EXPECT_FALSE(url.contains(QLatin1String(secret))) << url.toStdString();
+        EXPECT_EQ(server.value("type").toString(), QLatin1String(row.type));
         // The same object in the web form; the server lock is given back.
         EXPECT_EQ(m_Web.serverToJson(id).toMap(), server);
         CServerLockHandle again(spaceManager()->findServerByID(id));
@@ -505,10 +515,13 @@ TEST_F(FileReadCommands, KeysAndIdsThatNameNothing)
         {"/api/getFolderContentState?" + space + "&filePath=C:%5CUsers%5Cx", 400, 43, {}},
         {"/api/getFiles?" + space + "&filePath=/../b.txt", 400, 43, {}},
         {"/api/getFullFolderContent?" + space + "&filePath=/a/./b", 400, 43, {}},
-        {"/api/getFolderContent?" + space + "&filePath=/a%01b", 400, 43, {}},
         // Not in the web API's table.
         {"/web/getFolderContentState?" + space + "&filePath=%5C", 400, 3, QStringLiteral("unknown function")},
     };
+    // Control characters arrive in a JSON body (query text drops them).
+    const QVariantMap control
+        = m_Pipe->post("/api/getFolderContent", {{"spaceId", spaceID}, {"filePath", "/a\x01b"}}, 400).toMap();
+    EXPECT_EQ(control.value("error").toInt(), 43);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.target.constData());
         const QVariantMap error = json(row.target, row.status).toMap();

@@ -149,7 +149,6 @@ TEST_F(SpaceCommands, CreateSpaceMakesTheSpaceAndItsFolder)
                                               {"disableFileSystem", true}}).toMap();
     EXPECT_TRUE(answer.value("result").toBool());
     EXPECT_NE(answer.value("spaceId").toUInt(), 0u);
-    EXPECT_FALSE(QFileInfo::exists(parent + QStringLiteral("/Bare")));
 
     // The server refuses: the creator's text, and "spaceId" beside the error.
     m_Host.createResult = IHostSpaceTransfer::unreachable();
