@@ -362,10 +362,13 @@ TEST_F(JsonWriters, ServersWithoutCredentialsInTheirAddress)
     }
     // The default server's name in other letter case is not the default.
     settings()->setSetting(ESetting::DefaultServer, QStringLiteral("depot"));
-    EXPECT_FALSE(m_Public.serverToJson(spaceManager()->findServerByName(QStringLiteral("Depot"))->getServerID())
-                     .toMap()
-                     .value("isDefault")
-                     .toBool());
+    quint32 depotID = 0;
+    {
+        const CServerLockHandle depot(spaceManager()->findServerByName(QStringLiteral("Depot")));
+        ASSERT_FALSE(depot.isNull());
+        depotID = depot->getServerID();
+    }
+    EXPECT_FALSE(m_Public.serverToJson(depotID).toMap().value("isDefault").toBool());
     EXPECT_FALSE(m_Public.hasError());
     const QVariantMap error = m_Public.serverToJson(4242).toMap();
     EXPECT_EQ(error.value("error").toInt(), int(CJsonApi::Error_Missing_Parameter));
