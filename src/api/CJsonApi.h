@@ -132,6 +132,11 @@ public:
     // withSpacePath for the request's "spaceId", "filePath" and "trashed"; an
     // unacceptable key counts as the invalid key.
     QVariant withRequestSpacePath(bool nativePath, const KeyFunction& function);
+    // Steps for the commands that change entries: the checked key, or the
+    // entry at it. An invalid key, an unknown Space or a key that names no
+    // entry is answered at once and the chain stops.
+    Cont<void, CSpacePathKey> spacePathStep(const CSpacePathKey& key);
+    Cont<void, CDBFile> fileAtPathStep(const CSpacePathKey& key);
     // The function's value for the entry at the key, or the error object of a
     // key that names no entry.
     QVariant withFileAtPath(const CSpacePathKey& key, const std::function<QVariant(const CDBFile&)>& function);

@@ -2,6 +2,8 @@
 // that they share with the commands that change entries.
 #include "CJsonApi.h"
 
+#include <QPointer>
+
 #include "api/CApiItemCache.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
@@ -43,6 +45,26 @@ Cont<void, QVariant> CJsonApi::checkSpacePath(const CSpacePathKey& key)
 QVariant CJsonApi::withRequestSpacePath(bool nativePath, const KeyFunction& function)
 {
     return withSpacePath(spacePathKeyParam(nativePath).value_or(CSpacePathKey()), function);
+}
+
+Cont<void, CSpacePathKey> CJsonApi::spacePathStep(const CSpacePathKey& key)
+{
+    return checkSpacePath(key).then([key] { return Cont<void, CSpacePathKey>::pure(key); });
+}
+
+Cont<void, CDBFile> CJsonApi::fileAtPathStep(const CSpacePathKey& key)
+{
+    const QPointer<CJsonApi> self(this);
+    return checkSpacePath(key).then([self, key] {
+        const CDBFile file = CApiItemCache::getFileByPathName(key);
+        if (file.isValid(true))
+            return Cont<void, CDBFile>::pure(file);
+        if (self) {
+            self->fail(Error_Invalid_File_Key,
+                       QStringLiteral("unknwon key=%1 %2").arg(key.getSpaceID()).arg(key.getPath().toString()));
+        }
+        return Cont<void, CDBFile>::terminal();
+    });
 }
 
 QVariant CJsonApi::withFileAtPath(const CSpacePathKey& key, const std::function<QVariant(const CDBFile&)>& function)

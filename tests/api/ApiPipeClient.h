@@ -22,14 +22,17 @@
 class ApiPipeClient
 {
 public:
-    ApiPipeClient()
+    // A given API object (the API's own without one) is taken over.
+    explicit ApiPipeClient(CHttpApi* api = nullptr)
         : m_HadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
         , m_OldRuntime(qgetenv("XDG_RUNTIME_DIR"))
     {
         if (m_Runtime.isValid() && ::chmod(QFile::encodeName(m_Runtime.path()).constData(), 0755) == 0) {
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_Runtime.path()));
-            m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("ApiPipe"));
+            m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("ApiPipe"), api);
             m_Started = m_Api->start([](CHttpApi& a) { return a.startPipe(); });
+        } else {
+            delete api;
         }
     }
     ~ApiPipeClient()

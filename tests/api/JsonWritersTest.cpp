@@ -439,6 +439,45 @@ protected:
     std::unique_ptr<ApiPipeClient> m_Pipe;
 };
 
+// A responder whose commands run the steps of the entry-changing commands.
+class StepJsonApi : public CJsonApi
+{
+public:
+    StepJsonApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api)
+        : CJsonApi(request, response, api, apiRoot)
+    {
+        using T = StepJsonApi;
+        CommandTable table;
+        addCommand<T>(table, this, QStringLiteral("keyStep"), 0, &T::keyStep);
+        addCommand<T>(table, this, QStringLiteral("fileStep"), 0, &T::fileStep);
+        execute(table);
+    }
+    Cont<void, QVariant> keyStep()
+    {
+        return spacePathStep(spacePathKeyParam(false).value_or(CSpacePathKey())).map([](const CSpacePathKey& key) {
+            return QVariant(key.getPath().toString());
+        });
+    }
+    Cont<void, QVariant> fileStep()
+    {
+        return fileAtPathStep(spacePathKeyParam(false).value_or(CSpacePathKey())).map([](const CDBFile& file) {
+            return QVariant(file.getID());
+        });
+    }
+};
+
+class StepHttpApi : public CHttpApi
+{
+protected:
+    void createResponder(ERoute route, const QString& apiRoot, QHttpRequest* request, QHttpResponse* response) override
+    {
+        if (route == eRoutePublicJson)
+            new StepJsonApi(request, response, apiRoot, this);
+        else
+            CHttpApi::createResponder(route, apiRoot, request, response);
+    }
+};
+
 } // namespace jsonwriterstest
 
 TEST_F(FileReadCommands, ListingsByFolderAndTrash)
@@ -531,5 +570,37 @@ TEST_F(FileReadCommands, KeysAndIdsThatNameNothing)
         EXPECT_EQ(error.value("error").toInt(), row.error);
         EXPECT_EQ(error.value("error_message").toString(),
                   row.message.isEmpty() ? apiErrorText(row.error) : row.message);
+    }
+}
+
+TEST_F(FileReadCommands, StepsOfTheEntryChangingCommands)
+{
+    m_Pipe.reset();
+    m_Pipe = std::make_unique<ApiPipeClient>(new StepHttpApi());
+    ASSERT_TRUE(m_Pipe->isStarted());
+    const quint32 spaceID = makeSpace()->getSpaceID();
+    const quint32 file = insertEntry(spaceID, QStringLiteral("/Docs/"), QStringLiteral("a.txt"), 0);
+    const QByteArray space = "spaceId=" + QByteArray::number(spaceID);
+    EXPECT_EQ(json("/api/keyStep?" + space + "&filePath=/Docs/a.txt").toString(), QStringLiteral("/Docs/a.txt"));
+    EXPECT_EQ(json("/api/fileStep?" + space + "&filePath=/Docs/a.txt").toUInt(), file);
+    struct Row
+    {
+        QByteArray target;
+        int status;
+        int error;
+        QString message;
+    };
+    const Row rows[] = {
+        {"/api/keyStep?spaceId=0&filePath=/a", 400, 43, apiErrorText(43)},
+        {"/api/keyStep?spaceId=987654&filePath=/a", 404, 40, apiErrorText(40)},
+        {"/api/fileStep?" + space + "&filePath=/Docs/../a.txt", 400, 43, apiErrorText(43)},
+        {"/api/fileStep?" + space + "&filePath=/Docs/b.txt", 400, 43,
+         QStringLiteral("unknwon key=%1 /Docs/b.txt").arg(spaceID)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.target.constData());
+        const QVariantMap error = json(row.target, row.status).toMap();
+        EXPECT_EQ(error.value("error").toInt(), row.error);
+        EXPECT_EQ(error.value("error_message").toString(), row.message);
     }
 }
