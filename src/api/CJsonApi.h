@@ -9,11 +9,16 @@
 #include <QPointer>
 #include <QString>
 #include <QUrlQuery>
+#include <QSharedPointer>
 #include <QVariant>
 
 #include "api/CHttpResponse.h"
 #include "CSpacePathKey.h"
 #include "api/Cont.h"
+
+class CDBFile;
+class CSpace;
+class CUserAddress;
 
 // The responder of one JSON command: it collects a POST body, takes the
 // command name from the path, checks the command's access flags, runs its
@@ -98,7 +103,51 @@ public:
     int statusCode() const { return m_StatusCode; }
 
     // ---- JSON writers
+    // Space ids and invitation ids share one number space: an id with this
+    // bit set names a pending invitation by the rest of its bits.
+    static constexpr quint32 kInvitationIdBit = 0x80000000u;
+
+    // A Space or invitation object, or the error object of an unknown id.
+    virtual QVariant spaceToJson(quint32 id);
+    // A file or folder entry; an invalid entry gives an empty object.
+    virtual QVariantMap fileToJson(const CDBFile& file);
+    // A hosting server, or the error object of an unknown ID.
+    virtual QVariant serverToJson(quint32 serverID);
     virtual QVariantMap loginInformationToJson(int loginStatus, bool loginRequired);
+    virtual QVariantMap addressToJson(const CUserAddress& address);
+    // The compact state of an entry that overlays and event streams show.
+    QVariantMap fileStateToJson(const CDBFile& file);
+    // List items of an entry: its state object, or its ID alone.
+    QVariant fileStateListItem(const CDBFile& file) { return fileStateToJson(file); }
+    static QVariant fileIdListItem(const CDBFile& file);
+
+    // ---- Space paths
+    using KeyFunction = std::function<QVariant(const CSpacePathKey&)>;
+    // The function's value for a key of a Space the Space manager holds; else
+    // the error object of an invalid key (43) or of an unknown Space (40).
+    QVariant withSpacePath(const CSpacePathKey& key, const KeyFunction& function);
+    // The same check as a step: an error is answered at once and the chain
+    // stops; else an empty value follows.
+    Cont<void, QVariant> checkSpacePath(const CSpacePathKey& key);
+    // withSpacePath for the request's "spaceId", "filePath" and "trashed"; an
+    // unacceptable key counts as the invalid key.
+    QVariant withRequestSpacePath(bool nativePath, const KeyFunction& function);
+    // Steps for the commands that change entries: the checked key, or the
+    // entry at it. An invalid key, an unknown Space or a key that names no
+    // entry is answered at once and the chain stops.
+    Cont<void, CSpacePathKey> spacePathStep(const CSpacePathKey& key);
+    Cont<void, CDBFile> fileAtPathStep(const CSpacePathKey& key);
+    // The function's value for the entry at the key, or the error object of a
+    // key that names no entry.
+    QVariant withFileAtPath(const CSpacePathKey& key, const std::function<QVariant(const CDBFile&)>& function);
+
+    // ---- Space lookups without the Space lock
+    using SpaceRef = QSharedPointer<CSpace>;
+    // The value of the function for the Space, or the error object of id 0
+    // or of an id that names no Space.
+    QVariant getSpaceNoLockByID(quint32 id, const std::function<QVariant(const SpaceRef&)>& function);
+    // The same checks; ends early with the error object, or hands the Space on.
+    Cont<QVariant, SpaceRef> getSpaceNoLockByIDCont(quint32 id);
 
     // The page answered for an empty command name.
     static QByteArray indexPage();
@@ -116,6 +165,20 @@ protected:
     template <typename T> static void addCommand(CommandTable& table, T* self, const QString& name, int flags,
                                                  QByteArray (T::*function)());
 
+    // ---- Space read and create commands
+    QVariant getSpace();
+    QVariant getSpaceIds();
+    QVariant getSpaceList();
+    QVariant getSpaces();
+    QVariant createSpace();
+
+    // ---- File and folder read commands
+    QVariant getFile();
+    QVariant getFiles();
+    QVariant getFullFolderContent();
+    QVariant getFolderContent();
+    QVariant getFolderContentState();
+
     // ---- Login, application and settings commands
     QVariant getLoginInformation();
     QVariant login();
@@ -125,6 +188,19 @@ protected:
     QVariant about();
     QVariant getSettings();
     QVariant setSetting();
+
+    // Whether this API writes the web forms of its objects.
+    virtual bool isWebForm() const { return false; }
+    // {"result"} of a Space creation, or the error object of its failure text.
+    QVariant createSpaceResult(bool success, const QString& errorText);
+    // Why a folder named by a client may not become a Space folder; empty
+    // when it may.
+    static QString refusedSpaceFolder(const CPath& parent, const QString& name);
+
+    // The members that the public and the web forms of an object share.
+    QVariant invitationToJson(quint32 id, bool webForm);
+    QVariantMap spaceMembersToJson(const SpaceRef& space, bool webForm);
+    QVariantMap fileMembersToJson(const CDBFile& file, bool webForm);
 
 private:
     // Parameters from the JSON object body when it has members, else from

@@ -6,6 +6,16 @@ CPublicJsonApi::CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, c
 {
     using T = CPublicJsonApi;
     CommandTable table;
+    addCommand<T>(table, this, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
+    addCommand<T>(table, this, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
+    addCommand<T>(table, this, QStringLiteral("getSpaceList"), eLoggedIn, &T::getSpaceList);
+    addCommand<T>(table, this, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
+    addCommand<T>(table, this, QStringLiteral("createSpace"), ePostOnly | eLoggedIn, &T::createSpace);
+    addCommand<T>(table, this, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
+    addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
+    addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
+    addCommand<T>(table, this, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
+    addCommand<T>(table, this, QStringLiteral("getFolderContentState"), eLoggedIn, &T::getFolderContentState);
     addCommand<T>(table, this, QStringLiteral("getSettings"), eLoggedIn, &T::getSettings);
     addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
     addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);

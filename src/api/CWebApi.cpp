@@ -2,6 +2,7 @@
 
 #include "CStringHelper.h"
 #include "api/CApiLogin.h"
+#include "core/CUserAddress.h"
 
 namespace {
 quint64 webQuota(const QString& text)
@@ -17,6 +18,13 @@ CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& 
 {
     using T = CWebApi;
     CommandTable table;
+    addCommand<T>(table, this, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
+    addCommand<T>(table, this, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
+    addCommand<T>(table, this, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
+    addCommand<T>(table, this, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
+    addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
+    addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
+    addCommand<T>(table, this, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
     addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
     addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
     addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
@@ -36,5 +44,27 @@ QVariantMap CWebApi::loginInformationToJson(int loginStatus, bool loginRequired)
         map.insert(QStringLiteral("DepotUsed"), webQuota(login->depotUsed()));
         map.insert(QStringLiteral("DepotLimit"), webQuota(login->depotLimit()));
     }
+    return map;
+}
+
+QVariant CWebApi::spaceToJson(quint32 id)
+{
+    if (id & kInvitationIdBit)
+        return invitationToJson(id, true);
+    // The lookup completes at once, so the value is there when run returns.
+    return getSpaceNoLockByIDCont(id)
+        .map([this](const SpaceRef& space) { return QVariant(spaceMembersToJson(space, true)); })
+        .run([](const QVariant& value) { return value; });
+}
+
+QVariantMap CWebApi::fileToJson(const CDBFile& file)
+{
+    return fileMembersToJson(file, true);
+}
+
+QVariantMap CWebApi::addressToJson(const CUserAddress& address)
+{
+    QVariantMap map = CJsonApi::addressToJson(address);
+    map.insert(QStringLiteral("initials"), CStringHelper::getInitials(address.getDisplayName()));
     return map;
 }

@@ -11,7 +11,13 @@ class CWebApi : public CJsonApi
 public:
     CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api);
 
+    bool isWebForm() const override { return true; }
     // The public form plus, without a required login, the initials and the
     // quota of the user's own cloud server.
     QVariantMap loginInformationToJson(int loginStatus, bool loginRequired) override;
+    // Local times, creators, icon categories and sizes; no folder paths.
+    QVariant spaceToJson(quint32 id) override;
+    QVariantMap fileToJson(const CDBFile& file) override;
+    // The public form plus the initials of the name.
+    QVariantMap addressToJson(const CUserAddress& address) override;
 };

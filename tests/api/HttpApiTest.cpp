@@ -223,8 +223,8 @@ TEST_F(ApiServer, RoutesOverTheNetwork)
         {"/app.js", 200, "var x = 1;"},
         {"/spaces/12", 200, kIndex},
         {"/web/", 200, kIndex},
-        {"/api/getSpaces", 400, kUnknownFunction},
-        {"/web/getSpaces", 400, kUnknownFunction},
+        {"/api/noSuchCommand", 400, kUnknownFunction},
+        {"/web/noSuchCommand", 400, kUnknownFunction},
         {"/sse/", 503, "<html><body>Service Unavailable</body></html>"},
         {"/sse?x=1", 503, "<html><body>Service Unavailable</body></html>"},
         {"/webdav/a", 503, "<html><body>Service Unavailable</body></html>"},
@@ -273,7 +273,7 @@ TEST_F(ApiServer, CurlOverTcpTlsAndLocalSocket)
 
     ASSERT_TRUE(startPipe());
     const QString pipe = CShellExtensionFiles::pipePath();
-    ASSERT_TRUE(apiRunCurl({"-sS", "-i", "--unix-socket", pipe, "http://localhost/web/getSpaces"}, &output,
+    ASSERT_TRUE(apiRunCurl({"-sS", "-i", "--unix-socket", pipe, "http://localhost/web/noSuchCommand"}, &output,
         &exitCode, &errors));
     EXPECT_EQ(exitCode, 0) << errors.constData();
     EXPECT_TRUE(output.startsWith("HTTP/1.1 400 Bad Request\r\n")) << output.constData();

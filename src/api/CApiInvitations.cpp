@@ -1,0 +1,40 @@
+#include "CApiInvitations.h"
+
+#include <atomic>
+
+#include "core/IInvitationStore.h"
+
+namespace {
+std::atomic<CApiInvitations*> s_Invitations {nullptr};
+}
+
+QList<quint32> CApiInvitations::invitationIDs() const
+{
+    return {};
+}
+
+std::optional<CApiInvitation> CApiInvitations::invitation(quint32 id) const
+{
+    IInvitationStore* store = IInvitationStore::hook();
+    CSpaceInvitation data;
+    int type = 0;
+    if (!store || id == 0 || !store->getInvitation(id, &data, &type))
+        return std::nullopt;
+    CApiInvitation result;
+    result.id = id;
+    result.spaceName = data.SpaceName;
+    result.creatorUserName = data.CreatorUserName;
+    return result;
+}
+
+CApiInvitations* CApiInvitations::instance()
+{
+    static CApiInvitations s_Default;
+    CApiInvitations* invitations = s_Invitations.load(std::memory_order_acquire);
+    return invitations ? invitations : &s_Default;
+}
+
+void CApiInvitations::setInstance(CApiInvitations* invitations)
+{
+    s_Invitations.store(invitations, std::memory_order_release);
+}

@@ -1,0 +1,123 @@
+// The commands that read a Space's entries, and the checks of the Space path
+// that they share with the commands that change entries.
+#include "CJsonApi.h"
+
+#include <QPointer>
+
+#include "api/CApiItemCache.h"
+#include "core/CSpaceManager.h"
+#include "db/CDBFile.h"
+
+namespace {
+QVariantList filesToList(const QList<CDBFile>& files, const std::function<QVariant(const CDBFile&)>& item)
+{
+    QVariantList list;
+    list.reserve(files.size());
+    for (const CDBFile& file : files)
+        list.append(item(file));
+    return list;
+}
+
+bool spaceIsHeld(quint32 spaceID)
+{
+    return spaceManagerExists() && spaceManager()->getSpaceIDs().contains(spaceID);
+}
+} // namespace
+
+QVariant CJsonApi::withSpacePath(const CSpacePathKey& key, const KeyFunction& function)
+{
+    if (key.getSpaceID() == 0 || key.getPath().isEmpty())
+        return makeError(Error_Invalid_File_Key, QString());
+    if (!spaceIsHeld(key.getSpaceID()))
+        return makeError(Error_Unknown_Space, QString());
+    return function(key);
+}
+
+Cont<void, QVariant> CJsonApi::checkSpacePath(const CSpacePathKey& key)
+{
+    if (key.getSpaceID() == 0 || key.getPath().isEmpty())
+        return fail(Error_Invalid_File_Key, QString());
+    if (!spaceIsHeld(key.getSpaceID()))
+        return fail(Error_Unknown_Space, QString());
+    return JsonHandler::pure(QVariant());
+}
+
+QVariant CJsonApi::withRequestSpacePath(bool nativePath, const KeyFunction& function)
+{
+    return withSpacePath(spacePathKeyParam(nativePath).value_or(CSpacePathKey()), function);
+}
+
+Cont<void, CSpacePathKey> CJsonApi::spacePathStep(const CSpacePathKey& key)
+{
+    return checkSpacePath(key).then([key] { return Cont<void, CSpacePathKey>::pure(key); });
+}
+
+Cont<void, CDBFile> CJsonApi::fileAtPathStep(const CSpacePathKey& key)
+{
+    const QPointer<CJsonApi> self(this);
+    return checkSpacePath(key).then([self, key] {
+        const CDBFile file = CApiItemCache::getFileByPathName(key);
+        if (file.isValid(true))
+            return Cont<void, CDBFile>::pure(file);
+        if (self) {
+            self->fail(Error_Invalid_File_Key,
+                       QStringLiteral("unknwon key=%1 %2").arg(key.getSpaceID()).arg(key.getPath().toString()));
+        }
+        return Cont<void, CDBFile>::terminal();
+    });
+}
+
+QVariant CJsonApi::withFileAtPath(const CSpacePathKey& key, const std::function<QVariant(const CDBFile&)>& function)
+{
+    return withSpacePath(key, [this, &function](const CSpacePathKey& checked) -> QVariant {
+        const CDBFile file = CApiItemCache::getFileByPathName(checked);
+        if (!file.isValid(true)) {
+            return makeError(Error_Invalid_File_Key, QStringLiteral("unknwon key=%1 %2")
+                                                         .arg(checked.getSpaceID())
+                                                         .arg(checked.getPath().toString()));
+        }
+        return function(file);
+    });
+}
+
+// ---- Commands
+
+QVariant CJsonApi::getFile()
+{
+    const uint id = uintParam(QStringLiteral("id")).value_or(0);
+    const CDBFile file = CApiItemCache::getFileByID(id, true);
+    if (!file.isValid(true))
+        return makeError(Error_Missing_Parameter, QStringLiteral("unknwon id=%1").arg(id));
+    return fileToJson(file);
+}
+
+QVariant CJsonApi::getFiles()
+{
+    return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
+        return filesToList(CApiItemCache::getFilesByPathName(key),
+                           [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
+    });
+}
+
+QVariant CJsonApi::getFullFolderContent()
+{
+    return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
+        return filesToList(CApiItemCache::getFilesInFolder(key),
+                           [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
+    });
+}
+
+QVariant CJsonApi::getFolderContent()
+{
+    return withRequestSpacePath(false, [](const CSpacePathKey& key) {
+        return filesToList(CApiItemCache::getFilesInFolder(key), &CJsonApi::fileIdListItem);
+    });
+}
+
+QVariant CJsonApi::getFolderContentState()
+{
+    return withRequestSpacePath(true, [this](const CSpacePathKey& key) {
+        return filesToList(CApiItemCache::getFilesInFolder(key),
+                           [this](const CDBFile& file) { return fileStateListItem(file); });
+    });
+}

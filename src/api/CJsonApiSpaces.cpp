@@ -1,0 +1,150 @@
+// The commands that list and describe the Spaces and pending invitations,
+// and the creation of a Space.
+#include "CJsonApi.h"
+
+#include <QDir>
+
+#include "CPath.h"
+#include "CSettings.h"
+#include "api/CApiInvitations.h"
+#include "core/CCreateNewSpace.h"
+#include "core/CPathValidator.h"
+#include "core/CSpace.h"
+#include "core/CSpaceActionValidator.h"
+#include "core/CSpaceManager.h"
+
+namespace {
+QList<quint32> spacesHeld()
+{
+    return spaceManagerExists() ? spaceManager()->getSpaceIDs() : QList<quint32>();
+}
+
+// Whether the folder is the other one or one of its parents.
+bool folderIsOrHolds(const CPath& folder, const CPath& other)
+{
+    const QString a = folder.toString(true, false);
+    const QString b = other.toString(true, false);
+    return b.startsWith(a, Qt::CaseInsensitive);
+}
+
+CJsonApi::SpaceRef spaceIfHeld(quint32 id)
+{
+    return spaceManagerExists() ? spaceManager()->getSpace(id, 0, __FILE__, __LINE__) : CJsonApi::SpaceRef();
+}
+} // namespace
+
+QVariant CJsonApi::getSpace()
+{
+    return spaceToJson(uintParam(QStringLiteral("id")).value_or(0));
+}
+
+QVariant CJsonApi::getSpaceIds()
+{
+    QVariantList ids;
+    for (const quint32 id : spacesHeld())
+        ids.append(id);
+    for (const quint32 id : CApiInvitations::instance()->invitationIDs())
+        ids.append(id | kInvitationIdBit);
+    return ids;
+}
+
+QVariant CJsonApi::getSpaceList()
+{
+    QVariantList list;
+    if (!spaceManagerExists())
+        return list;
+    for (const quint32 id : spaceManager()->getActiveSpaceIDs(true)) {
+        // A Space removed since the listing is left out.
+        const SpaceRef space = spaceIfHeld(id);
+        if (!space)
+            continue;
+        QVariantMap item;
+        item.insert(QStringLiteral("id"), id);
+        item.insert(QStringLiteral("spaceRoot"), space->getSpaceRoot().toNativeString());
+        list.append(item);
+    }
+    return list;
+}
+
+QVariant CJsonApi::getSpaces()
+{
+    QVariantList list;
+    for (const quint32 id : spacesHeld()) {
+        // The reference keeps the Space while its object is written; one
+        // removed since the listing is left out.
+        const SpaceRef space = spaceIfHeld(id);
+        if (space)
+            list.append(spaceMembersToJson(space, isWebForm()));
+    }
+    CApiInvitations* invitations = CApiInvitations::instance();
+    for (const quint32 id : invitations->invitationIDs()) {
+        if (invitations->invitation(id))
+            list.append(invitationToJson(id | kInvitationIdBit, isWebForm()));
+    }
+    return list;
+}
+
+QString CJsonApi::refusedSpaceFolder(const CPath& parent, const QString& name)
+{
+    if (parent.isEmpty())
+        return QString(); // the Spaces folder of the settings
+    if (parent.isRelative() || parent.isRoot())
+        return tr("The folder cannot hold a Space.");
+    CPath folder = parent;
+    folder.append(name);
+    const CPath home(QDir::homePath());
+    if (folder.isRoot() || folderIsOrHolds(folder, home))
+        return tr("The folder cannot hold a Space.");
+    CPathValidator validator(parent, name);
+    if (!validator.checkSpaceName() || !validator.checkReservedFolders(CPathValidator::eAllRelations, {}))
+        return validator.getErrorMessage();
+    return QString();
+}
+
+QVariant CJsonApi::createSpace()
+{
+    if (!CSpaceActionValidator::canCreateSpace()) {
+        QVariantMap refused = makeError(Error_Unknown_Error, QStringLiteral("create Space disabled"));
+        refused.insert(QStringLiteral("spaceId"), 0);
+        return refused;
+    }
+    const QString spaceName = stringParamOr(QStringLiteral("spaceName"));
+    const bool inviteOwnDevices = boolParam(QStringLiteral("inviteOwnDevices")).value_or(false);
+    const bool importExisting = boolParam(QStringLiteral("importExisting")).value_or(false);
+    const bool disableFileSystem = boolParam(QStringLiteral("disableFileSystem")).value_or(false);
+    const uint versionCount = uintParam(QStringLiteral("versionCount")).value_or(0);
+    const QString pathText = stringParamOr(QStringLiteral("spacePath"));
+
+    QVariantMap reply;
+    QString refusal;
+    CPath parent;
+    if (!isAcceptablePathText(pathText) || !isAcceptablePathText(spaceName)) {
+        refusal = tr("Invalid Space path: %1").arg(pathText);
+    } else {
+        parent.setPath(pathText);
+        if (parent.hasDriveLetter() || parent.isUNC())
+            refusal = tr("Invalid Space path: %1").arg(pathText);
+        else if (const QString reason = refusedSpaceFolder(parent, spaceName); !reason.isEmpty())
+            refusal = tr("Invalid Space path: %1").arg(reason);
+    }
+    quint32 spaceID = 0;
+    if (!refusal.isEmpty()) {
+        reply = createSpaceResult(false, refusal).toMap();
+    } else {
+        CCreateNewSpace creator;
+        const bool created = creator.createSynchronous(spaceName, inviteOwnDevices, importExisting, false,
+                                                       !disableFileSystem, versionCount, 0, parent, &spaceID);
+        if (!created)
+            spaceID = 0;
+        reply = createSpaceResult(created, creator.lastError()).toMap();
+    }
+    reply.insert(QStringLiteral("spaceId"), spaceID);
+    return reply;
+}
+
+QVariant CJsonApi::createSpaceResult(bool success, const QString& errorText)
+{
+    if (!success && !errorText.isEmpty())
+        return makeError(Error_Unknown_Error, errorText);
+    return makeResult(success);
+}

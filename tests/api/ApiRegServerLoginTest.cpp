@@ -1,0 +1,147 @@
+// "login" and "performExternalAuthentication" through the API's TCP endpoint
+// with the program's own registration client talking to the registration
+// test server: the device connects, is activated and gets a session.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../RegServerCom/RegTestSupport.h"
+#include "ApiTestUtil.h"
+#include "CJson.h"
+#include "CSettings.h"
+#include "api/CApiLogin.h"
+#include "api/CHttpApi.h"
+#include "api/CHttpApiThread.h"
+#include "api/QHttpConnection.h"
+
+namespace apireglogintest {
+
+const QString kBobSecret = QStringLiteral("bobs secret");
+
+class ApiRegServerLogin : public RegTransportTest
+{
+protected:
+    void SetUp() override
+    {
+        RegTransportTest::SetUp();
+        CApiLogin::setInstance(nullptr);
+        // The process's registration client before its first login, naming
+        // the test server.
+        regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        ASSERT_TRUE(regServer()->setPreLoginState(QStringLiteral("acme"), m_Server->listGroup(),
+                                                  QStringLiteral("RegOne"), QStringLiteral("test")));
+        regServer()->savePreLoginState();
+        m_Server->addAccount(QStringLiteral("bob"), QStringLiteral("bob@example.org"));
+        m_Server->setAccountPassword(QStringLiteral("bob"), CRegServer::md5Password(kBobSecret));
+
+        settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
+        settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
+        m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("ApiRegLogin"));
+        ASSERT_TRUE(m_Api->start([](CHttpApi& a) { return a.startTcp(); }));
+    }
+
+    void TearDown() override
+    {
+        m_Api.reset();
+        regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        settings()->resetSetting(ESetting::HttpApiType);
+        settings()->resetSetting(ESetting::HttpApiPort);
+        RegTransportTest::TearDown();
+    }
+
+    // One POST with a JSON body over TCP; the answer.
+    ApiReply post(const QByteArray& target, const QVariantMap& body, const QByteArray& headers = QByteArray())
+    {
+        const QByteArray json = jsonSerialize(body);
+        const quint16 port = m_Api->api()->port();
+        ApiRawClient client;
+        client.adopt(ApiRawClient::connectTcp(port));
+        EXPECT_TRUE(client.send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                                + "\r\nContent-Type: application/json\r\n" + headers
+                                + "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json));
+        const QList<ApiReply> replies = client.waitForReplies(1);
+        EXPECT_EQ(replies.size(), 1) << target.constData();
+        return replies.value(0);
+    }
+
+    static QVariantMap jsonOf(const ApiReply& reply) { return jsonParse(QString::fromUtf8(reply.body)).toMap(); }
+
+    static QByteArray cookieOf(const ApiReply& reply)
+    {
+        const QByteArray cookie = reply.header("Set-Cookie");
+        return cookie.startsWith("SessionID=") ? cookie.left(cookie.indexOf(';')) : QByteArray();
+    }
+
+    std::unique_ptr<CHttpApiThread> m_Api;
+};
+
+} // namespace apireglogintest
+
+using namespace apireglogintest;
+
+TEST_F(ApiRegServerLogin, LoginConnectsTheDeviceThenChecksLocally)
+{
+    // A wrong password: the server refuses, nothing is registered.
+    ApiReply reply = post("/api/login", {{"username", "bob"}, {"password", "wrong"}});
+    QVariantMap answer = jsonOf(reply);
+    EXPECT_EQ(answer.value("error").toInt(), 21) << reply.body.constData();
+    EXPECT_FALSE(answer.value("error_message").toString().isEmpty());
+    EXPECT_TRUE(cookieOf(reply).isEmpty());
+    EXPECT_EQ(regServer()->getRegistrationID(), 0u);
+    EXPECT_EQ(m_Server->commands().count(QStringLiteral("connect")), 1);
+
+    // The right one: connect, activation check, a session.
+    reply = post("/api/login", {{"username", "bob"}, {"password", kBobSecret}});
+    answer = jsonOf(reply);
+    EXPECT_EQ(reply.status, 200) << reply.body.constData();
+    EXPECT_TRUE(answer.value("result").toBool());
+    EXPECT_EQ(answer.value("apiUrl").toString(), QStringLiteral("/api/"));
+    const QByteArray cookie = cookieOf(reply);
+    EXPECT_FALSE(cookie.isEmpty());
+    EXPECT_EQ(m_Server->commands().count(QStringLiteral("connect")), 2);
+    EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("isActivated")));
+    EXPECT_EQ(regServer()->getLoginStatus(), CRegServer::eLoggedIn);
+    EXPECT_EQ(regServer()->getUserName(), QStringLiteral("bob"));
+    EXPECT_NE(regServer()->getRegistrationID(), 0u);
+
+    // The session opens what needs a login.
+    reply = post("/api/about", {}, "Cookie: " + cookie + "\r\n");
+    EXPECT_EQ(reply.status, 200) << reply.body.constData();
+
+    // Now logged in, the device checks the password itself: the server hears nothing.
+    m_Server->clearRequests();
+    reply = post("/api/login", {{"username", "BOB"}, {"password", "wrong"}});
+    EXPECT_EQ(jsonOf(reply).value("error").toInt(), 51) << reply.body.constData();
+    reply = post("/api/login", {{"username", "BOB"}, {"password", kBobSecret}});
+    EXPECT_TRUE(jsonOf(reply).value("result").toBool()) << reply.body.constData();
+    EXPECT_EQ(m_Server->requestCount(), 0);
+}
+
+TEST_F(ApiRegServerLogin, ExternalAuthenticationThroughTheServer)
+{
+    // The provider's token is refused: the message and the address to try again.
+    m_Server->setReply(QStringLiteral("authenticate"), "<status>-3</status><url>https://provider.example/again</url>");
+    ApiReply reply = post("/web/performExternalAuthentication", {{"authToken", "stale"}});
+    QVariantMap answer = jsonOf(reply);
+    EXPECT_FALSE(answer.value("result").toBool()) << reply.body.constData();
+    EXPECT_FALSE(answer.value("result_message").toString().isEmpty());
+    EXPECT_EQ(answer.value("redirectUrl").toString(), QStringLiteral("https://provider.example/again"));
+    EXPECT_TRUE(cookieOf(reply).isEmpty());
+    EXPECT_EQ(regServer()->getRegistrationID(), 0u);
+
+    // A good token names bob with his password hash: the device connects as bob.
+    m_Server->setReply(QStringLiteral("authenticate"),
+                       "<status>0</status><username>bob</username><md5password>"
+                           + CRegServer::md5Password(kBobSecret).toUtf8()
+                           + "</md5password><shadowkey>shadow-bob</shadowkey>");
+    reply = post("/web/performExternalAuthentication",
+                 {{"authToken", "fresh"}, {"fullName", "Bob Builder"}, {"eMail", "bob@example.org"}});
+    answer = jsonOf(reply);
+    EXPECT_TRUE(answer.value("result").toBool()) << reply.body.constData();
+    EXPECT_FALSE(answer.value("apiUrl").toString().isEmpty());
+    EXPECT_FALSE(cookieOf(reply).isEmpty());
+    EXPECT_EQ(regServer()->getUserName(), QStringLiteral("bob"));
+    EXPECT_NE(regServer()->getRegistrationID(), 0u);
+    const QStringList commands = m_Server->commands();
+    EXPECT_LT(commands.indexOf(QStringLiteral("authenticate")), commands.lastIndexOf(QStringLiteral("connect")));
+}
