@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QHash>
+#include <QPair>
+#include <QSet>
 
 #include "CGlobal.h"
 #include "CLog.h"
@@ -20,7 +21,7 @@
 #include "db/CDBVersionFlag.h"
 #include "fs/CDir.h"
 #include "sync/COfflineArchiveManager.h"
-#include "transfer/CTransferManager.h"
+#include "sync/IBlobDownloader.h"
 
 namespace {
 
@@ -157,15 +158,19 @@ bool COfflineAvailableSpaceTask::downloadMissingOfflineFiles()
     }
     const quint32 spaceID = space->getSpaceID();
     const bool allOffline = (space->getFlags() & kOfflineAllFiles) != 0;
-    QHash<QByteArray, qint64> resources;
+    // Smallest first within each selection; a resource keeps its first size.
+    QList<QPair<QByteArray, qint64>> resources;
+    QSet<QByteArray> seen;
     CDBAPI api;
     const auto collect = [&](CDBQuery query) {
         if (!query.isActive())
             return false;
         while (query.next()) {
             const QByteArray resource = query.value(0).toByteArray();
-            if (!resource.isEmpty() && !resources.contains(resource))
-                resources.insert(resource, query.value(1).toLongLong());
+            if (!resource.isEmpty() && !seen.contains(resource)) {
+                seen.insert(resource);
+                resources.append({resource, query.value(1).toLongLong()});
+            }
         }
         return true;
     };
@@ -177,9 +182,17 @@ bool COfflineAvailableSpaceTask::downloadMissingOfflineFiles()
         return queryFailed();
     if (resources.isEmpty())
         return true;
-    if (!CTransferManager::instance()->downloadBlobs(spaceID, resources, true, &m_DownloadsQueued))
+    IBlobDownloader* downloader = IBlobDownloader::hook();
+    if (!downloader)
         return requestReschedule();
-    return true;
+    bool allAccepted = true;
+    for (const auto& resource : qAsConst(resources)) {
+        if (downloader->downloadBlob(spaceID, resource.first, resource.second))
+            m_DownloadsQueued = true;
+        else
+            allAccepted = false;
+    }
+    return allAccepted || requestReschedule();
 }
 
 bool COfflineAvailableSpaceTask::removeUnpinnedOfflineCopies()
