@@ -200,3 +200,23 @@ TEST_F(ArchiverTaskTest, AClosedGateLeavesTheQueuesAlone)
     EXPECT_EQ(queuedIDs().size(), 1);
     m_Space->record().ReadOnly = false;
 }
+
+// The reset the Space asks for while it loads: both queues of the Space are
+// emptied, another Space's rows stay.
+TEST_F(ArchiverTaskTest, ResetEmptiesBothQueuesOfTheSpace)
+{
+    writeFile(QStringLiteral("/a.txt"), "a");
+    queue({fsEvent(CEvent::ET_FS_FileCreated, QStringLiteral("/"), QStringLiteral("a.txt"), false)});
+    queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("b.txt"), false)}, true);
+    ASSERT_TRUE(CDBAPI().insertEventFS(spaceID() + 1, QByteArray("other"), QByteArray("o1")));
+    auto* archiver = dynamic_cast<CArchiverTask*>(archiverTask());
+    ASSERT_NE(archiver, nullptr);
+    EXPECT_TRUE(archiver->resetFSEvents());
+    EXPECT_TRUE(queuedEvents().isEmpty());
+    EXPECT_TRUE(queuedEvents(true).isEmpty());
+    EXPECT_EQ(CDBAPI().getEventsFS(spaceID() + 1, 10).numRows(), 1);
+    QmLogCapture log;
+    CArchiverTask nowhere(0);
+    EXPECT_FALSE(nowhere.resetFSEvents());
+    EXPECT_TRUE(log.hasAssert(QStringLiteral("(m_SpaceID != 0)")));
+}
