@@ -38,6 +38,14 @@ public:
 namespace {
 
 constexpr int kFatFsType = 8;
+constexpr int kSmbFsType = 5;
+
+// Volumes that keep times at 10 ms or coarser: the FAT family (vfat, exfat)
+// and CIFS mounts.
+bool hasCoarseTimes(int fsType)
+{
+    return fsType == kFatFsType || fsType == kSmbFsType;
+}
 
 // Milliseconds as the date-time form holds them: the fraction is cut off.
 qint64 wholeMSecs(double msecs)
@@ -352,7 +360,7 @@ bool CFileRecord::isTimeEqual(const CFileRecord& a, const CFileRecord& b, bool c
         return true;
     qint64 ta = wholeMSecs(ma);
     qint64 tb = wholeMSecs(mb);
-    if (a.d->fsType == kFatFsType || b.d->fsType == kFatFsType) {
+    if (hasCoarseTimes(a.d->fsType) || hasCoarseTimes(b.d->fsType)) {
         ta = truncatedTo10ms(ta);
         tb = truncatedTo10ms(tb);
     }

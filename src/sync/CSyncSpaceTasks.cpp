@@ -1,7 +1,10 @@
 #include "sync/CSyncSpaceTasks.h"
 
 #include "core/CSpace.h"
+#include "sync/CArchiverTask.h"
+#include "sync/CDelayedArchiverTask.h"
 #include "sync/CDelayedSynchronizerTask.h"
+#include "sync/COfflineAvailableSpaceTask.h"
 #include "sync/CScannerTask.h"
 #include "sync/CSynchronizerTask.h"
 
@@ -11,6 +14,9 @@ CSpaceTask* CSyncSpaceTasks::createSpaceTask(int slot, CSpace& space)
     case CSpace::TS_Scanner: return new CScannerTask(space.getSpaceID());
     case CSpace::TS_Synchronizer: return new CSynchronizerTask(space.getSpaceID());
     case CSpace::TS_DelayedSynchronizer: return new CDelayedSynchronizerTask(space.getSpaceID());
+    case CSpace::TS_Archiver: return new CArchiverTask(space.getSpaceID());
+    case CSpace::TS_DelayedArchiver: return new CDelayedArchiverTask(space.getSpaceID());
+    case CSpace::TS_OfflineAvailable: return new COfflineAvailableSpaceTask(space.getSpaceID());
     default: return nullptr;
     }
 }

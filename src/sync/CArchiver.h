@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "sync/CFSDBOperations.h"
+#include "sync/CFileRecord.h"
+
+class CFileInfo;
+
+// Turns one local file-system event of the scanner (created, modified,
+// moved, deleted) into folder rows, file versions in the version cache and
+// outgoing events. Every outgoing event written for one file-system event
+// carries the same event group ID, so the other devices receive the folders
+// before the file. Made on the stack for one archiver run.
+class CArchiver : public CFSDBOperations
+{
+    Q_OBJECT
+
+public:
+    CArchiver(CSpace* space, CSpaceTask* task);
+    ~CArchiver() override;
+
+    // The task's run check, else the Space's archiving gate.
+    bool keepGoing() override;
+
+    // Handles the event; the status says what the caller does with its
+    // queue row. The event comes back as the archiver left it (a parked
+    // event carries the size and time the file has now).
+    bool process(CEvent& event);
+
+    bool processCreateOrModify();
+    bool createFileVersion(CDBFile& targetFile, CDBVersion& targetVersion);
+    bool processMove();
+    bool moveFileOrDir(const CDBFile& source, CDBFile& target, const CDBFile& moveRoot);
+    bool processDelete();
+
+    // Makes every folder above the entry exist in the database, top-down.
+    bool forcePath(CDBFile& entry);
+    bool createDirectory(CDBFile& target);
+    bool createOrUpdateOrReuseDirectory(CDBFile& target);
+
+    QByteArray getEventGroupGlobalID();
+
+protected:
+    // Called when the new content is in the version cache and before the
+    // rows are written (a seam for tests that stop the process there).
+    virtual void blobStored(const CDBVersion& version) { Q_UNUSED(version); }
+
+private:
+    // What lies at a place of the Space folder, looked up without following
+    // a link at its end.
+    enum Kind { eMissing = 0, eFile, eFolder, eLink };
+    static Kind kindAt(const CPath& place);
+    CPath placeOf(const QString& path, const QString& name) const;
+    CFileRecord diskRecord(const CPath& place) const;
+    // The record of an entry as the database knows it (a file with the
+    // version in the folder); null when it cannot be built.
+    CFileRecord entryRecord(const CDBFile& entry, bool* ok);
+    static bool withContent();
+    // Puts a copy of entry into the trash: flags, trasher and trash time.
+    CDBFile trashedCopy(const CDBFile& entry, quint32 trasherID, double trashTime) const;
+
+    QByteArray m_EventGroupGlobalID;
+};

@@ -1,0 +1,123 @@
+// The archiver's local deletions: an entry gone from the Space folder goes
+// into the Space's trash, a folder with everything below it, under one
+// trash time and one event group.
+#include "sync/CArchiver.h"
+
+#include <QDateTime>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "core/CSpace.h"
+#include "db/CDBFileFlag.h"
+
+namespace {
+
+constexpr int kDeleteVisibleFolders = 6;
+constexpr int kDeleteLiveFiles = 10;
+constexpr int kDeleteVisibleEntries = 8;
+
+bool archiverDeleteFlag(const CDBFile& entry, int flag)
+{
+    return (entry.getFlags() & flag) != 0;
+}
+
+} // namespace
+
+CDBFile CArchiver::trashedCopy(const CDBFile& entry, quint32 trasherID, double trashTime) const
+{
+    CDBFile copy = entry;
+    copy.detach();
+    copy.setFlags((entry.getFlags() | CDBFileFlag::Trashed)
+                  & ~(CDBFileFlag::Virtual | CDBFileFlag::NameConflict | CDBFileFlag::InvalidPathName));
+    copy.setTrasherID(trasherID);
+    copy.setTrashTime(trashTime);
+    copy.setCurrentVersionIDInFS(0);
+    copy.setFSID(0);
+    return copy;
+}
+
+bool CArchiver::processDelete()
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (m_Event.getEventType() != CEvent::ET_FS_FileDeleted)
+        QM_FSDB_EXIT(Skip);
+    const QString path = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
+    const QString name = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
+    const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
+    const CPath place = placeOf(path, name);
+    const Kind kind = kindAt(place);
+    bool ok = false;
+    const QList<CDBFile> sourcePaths = CDBFile::getFilesByPathName(
+        m_Space->getSpaceID(), path, name, isDirectory ? kDeleteVisibleFolders : kDeleteLiveFiles, &ok);
+    if (!ok || sourcePaths.size() > 1) {
+        kxPrintAssert("(ok && sourcePaths.size() <= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+
+    if (kind != eMissing) {
+        // Something is at the place again: nothing is deleted.
+        if (kind == eLink) {
+            LOG_WARNING << "skipping symbolic link" << place.toString();
+            QM_FSDB_EXIT(Skip);
+        }
+        const bool folderThere = kind == eFolder;
+        if (sourcePaths.isEmpty())
+            QM_FSDB_EXIT(reportMismatch(place, folderThere ? CRescanErrorInfo::DirectoryExists
+                                                           : CRescanErrorInfo::FileExists));
+        const CDBFile& entry = sourcePaths.first();
+        if (folderThere != isDirectory || folderThere != archiverDeleteFlag(entry, CDBFileFlag::Directory))
+            QM_FSDB_EXIT(reportMismatch(place, folderThere ? CRescanErrorInfo::NotAFile
+                                                           : CRescanErrorInfo::NotADirectory));
+        CFileRecord known = entryRecord(entry, &ok);
+        if (!ok)
+            QM_FSDB_EXIT(Error);
+        const CFileRecord onDisk = diskRecord(place);
+        bool compared = false;
+        const bool equal = CFileRecord::isEqual(onDisk, known, withContent(), &compared);
+        if (compared && equal)
+            QM_FSDB_EXIT(Skip);
+        QM_FSDB_EXIT(reportMismatch(place, folderThere ? CRescanErrorInfo::NotIdenticDir
+                                                       : CRescanErrorInfo::NotIdenticFile));
+    }
+    if (sourcePaths.isEmpty())
+        QM_FSDB_EXIT(Skip);
+
+    const CDBFile source = sourcePaths.first();
+    const quint32 trasher = m_Space->getLocalDevice();
+    const double trashTime = double(QDateTime::currentMSecsSinceEpoch());
+    CDBFile target = trashedCopy(source, trasher, trashTime);
+    if (!CDBFileFlag::isValidWord(unsigned(target.getFlags()))) {
+        kxPrintAssert("CDBFileFlag().isValid(target.getFlags())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const bool folder = archiverDeleteFlag(source, CDBFileFlag::Directory);
+    const CDBFile moveRoot = folder ? source : CDBFile();
+    if (!forcePath(target))
+        return false;
+    if (!moveFileOrDir(source, target, moveRoot))
+        return false;
+    if (folder) {
+        const QList<CDBFile> below = CDBFile::getFilesInFolder(m_Space->getSpaceID(), source.getPath(),
+                                                              source.getName(), kDeleteVisibleEntries, true, QString(),
+                                                              true, &ok);
+        if (!ok) {
+            kxPrintAssert("ok", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        for (const CDBFile& child : below) {
+            CDBFile trashedChild = trashedCopy(child, trasher, trashTime);
+            if (!CDBFileFlag::isValidWord(unsigned(trashedChild.getFlags()))) {
+                kxPrintAssert("CDBFileFlag().isValid(targetEntry.getFlags())", __FILE__, __LINE__);
+                QM_FSDB_EXIT(Error);
+            }
+            if (!moveFileOrDir(child, trashedChild, moveRoot))
+                return false;
+        }
+    }
+    QM_FSDB_EXIT(Success);
+}

@@ -1,0 +1,335 @@
+// The archiver's local moves: a file or folder that has another place in
+// the Space folder keeps its row; the row, and for a folder every entry
+// below it, takes the new place and the other devices get move events.
+#include "sync/CArchiver.h"
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBTransactionGuard.h"
+#include "fs/CFSLock.h"
+#include "fs/CFileInfo.h"
+#include "sync/COfflineArchiveManager.h"
+
+namespace {
+
+constexpr int kMoveVisibleFolders = 6;
+constexpr int kMoveLiveFiles = 10;
+// Visible entries that are not trashed, for the listing below a folder.
+constexpr int kMoveVisibleEntries = 8;
+
+bool archiverMoveFlag(const CDBFile& entry, int flag)
+{
+    return (entry.getFlags() & flag) != 0;
+}
+
+class CMoveProbeLock : public CFSLock
+{
+public:
+    explicit CMoveProbeLock(const CPath& path)
+        : CFSLock(path)
+    { }
+};
+
+QString archiverDirKeyOf(const CDBFile& folder)
+{
+    return CPath(folder.getPath() + folder.getName()).toDirKey();
+}
+
+} // namespace
+
+bool CArchiver::processMove()
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (m_Event.getEventType() != CEvent::ET_FS_FileMoved)
+        QM_FSDB_EXIT(Skip);
+    const QString oldPath = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
+    const QString oldName = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
+    const QString newPath = m_Event.getString(CEventAttributeBase::AK_FS_FileNewPath);
+    const QString newName = m_Event.getString(CEventAttributeBase::AK_FS_FileNewName);
+    if (oldPath == newPath && oldName == newName)
+        QM_FSDB_EXIT(Skip);
+    const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
+    const CPath oldPlace = placeOf(oldPath, oldName);
+    const CPath newPlace = placeOf(newPath, newName);
+    const Kind oldKind = kindAt(oldPlace);
+    const Kind newKind = kindAt(newPlace);
+
+    if (oldKind != eMissing) {
+        LOG_CRITICAL << "source exists: " << oldPlace.toString();
+        CRescanErrorInfo::Error code;
+        if ((oldKind == eFolder) == isDirectory)
+            code = isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists;
+        else
+            code = isDirectory ? CRescanErrorInfo::NotADirectory : CRescanErrorInfo::NotAFile;
+        QM_FSDB_EXIT(reportMismatch(oldPlace, code));
+    }
+    if (newKind == eMissing) {
+        LOG_CRITICAL << "target does not exists: " << newPlace.toString();
+        QM_FSDB_EXIT(reportMismatch(newPlace, isDirectory ? CRescanErrorInfo::DirectoryDoesNotExist
+                                                          : CRescanErrorInfo::FileDoesNotExist));
+    }
+    if (newKind == eLink) {
+        LOG_WARNING << "skipping symbolic link" << newPlace.toString();
+        QM_FSDB_EXIT(Skip);
+    }
+    if ((newKind == eFolder) != isDirectory)
+        QM_FSDB_EXIT(reportMismatch(newPlace, isDirectory ? CRescanErrorInfo::NotADirectory : CRescanErrorInfo::NotAFile));
+
+    const quint32 spaceID = m_Space->getSpaceID();
+    const int filter = isDirectory ? kMoveVisibleFolders : kMoveLiveFiles;
+    bool ok = false;
+    const QList<CDBFile> sourcePaths = CDBFile::getFilesByPathName(spaceID, oldPath, oldName, filter, &ok);
+    if (!ok || sourcePaths.size() > 1) {
+        kxPrintAssert("(ok && sourcePaths.size() <= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const QList<CDBFile> targetPaths = CDBFile::getFilesByPathName(spaceID, newPath, newName, filter, &ok);
+    if (!ok || targetPaths.size() > 1) {
+        kxPrintAssert("(ok && targetPaths.size() <= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const bool sourceFound = !sourcePaths.isEmpty();
+    const bool targetFound = !targetPaths.isEmpty();
+    if (!sourceFound && !targetFound)
+        QM_FSDB_EXIT(reportMismatch(newPlace, isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists));
+    const CDBFile entry = sourceFound ? sourcePaths.first() : targetPaths.first();
+    const bool entryIsFolder = archiverMoveFlag(entry, CDBFileFlag::Directory);
+
+    CDBVersion inFolder;
+    if (!entryIsFolder && entry.getCurrentVersionIDInFS() != 0) {
+        inFolder = CDBVersion::getVersionByID(entry.getCurrentVersionIDInFS(), &ok);
+        if (!ok || !inFolder.isValid(true)) {
+            kxPrintAssert("ok && currentVersionInFS.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+    }
+    const CFileRecord onDisk = diskRecord(newPlace);
+    CFileRecord known = entryRecord(entry, &ok);
+    if (!ok)
+        QM_FSDB_EXIT(Error);
+    // The comparison is of the content and times, not of the place.
+    known.setPath(onDisk.getPath());
+    known.setName(onDisk.getName());
+    bool compared = false;
+    const bool equal = CFileRecord::isEqual(onDisk, known, withContent(), &compared);
+    if (!compared)
+        QM_FSDB_EXIT(Error);
+
+    if (!sourceFound) {
+        if (equal)
+            QM_FSDB_EXIT(Skip);
+        if (isDirectory && entryIsFolder)
+            QM_FSDB_EXIT(Skip);
+        QM_FSDB_EXIT(reportMismatch(oldPlace, isDirectory ? CRescanErrorInfo::DirectoryDoesNotExist
+                                                          : CRescanErrorInfo::FileDoesNotExist));
+    }
+
+    const CDBFile source = entry;
+    CDBFile target;
+    CDBVersion targetVersion;
+    const bool built = isDirectory ? newDirectoryEntries(onDisk, target, targetVersion)
+                                   : newFileEntries(onDisk, target, targetVersion);
+    if (!built)
+        QM_FSDB_EXIT(Error);
+    target.setID(source.getID());
+    if (!isDirectory) {
+        target.setGlobalID(source.getGlobalID());
+        target.setCurrentVersionID(source.getCurrentVersionID());
+        target.setCurrentVersionIDInFS(source.getCurrentVersionIDInFS());
+        target.setCreateTime(source.getCreateTimeMSecs());
+        target.setCreatorID(source.getCreatorID());
+        // The row keeps its own state flags; only the place changes here.
+        target.setFlags((source.getFlags() & ~(CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName
+                                               | CDBFileFlag::NameConflict))
+                        | (target.getFlags() & (CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName)));
+        if (!onDisk.hasStoredAttributes())
+            target.setAttributes(source.getAttributes());
+    }
+    if (!source.isValid(true)) {
+        kxPrintAssert("source.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!target.isValid(true)) {
+        kxPrintAssert("target.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const CDBFile moveRoot = isDirectory ? source : CDBFile();
+    if (!forcePath(target))
+        return false;
+    if (!moveFileOrDir(source, target, moveRoot))
+        return false;
+
+    if (isDirectory) {
+        const QList<CDBFile> below = CDBFile::getFilesInFolder(spaceID, source.getPath(), source.getName(),
+                                                              kMoveVisibleEntries, true, QString(), true, &ok);
+        if (!ok) {
+            kxPrintAssert("ok", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        const QString oldKey = archiverDirKeyOf(source);
+        const QString newKey = archiverDirKeyOf(target);
+        for (const CDBFile& child : below) {
+            if (!keepGoing())
+                QM_FSDB_EXIT(Abort);
+            CDBFile moved = child;
+            moved.detach();
+            QString path = moved.getPath();
+            int index = path.indexOf(oldKey);
+            if (index >= 0) {
+                path.replace(index, oldKey.size(), newKey);
+            } else {
+                index = path.indexOf(source.getPath());
+                if (index < 0) {
+                    kxPrintAssert("(index >= 0)", __FILE__, __LINE__);
+                    QM_FSDB_EXIT(Error);
+                }
+                path.replace(index, source.getPath().size(), target.getPath());
+            }
+            moved.setPath(path);
+            if (!moveFileOrDir(child, moved, moveRoot))
+                return false;
+        }
+    }
+    signalFileEntryChanged(source);
+    signalFileEntryChanged(target);
+
+    if (kindAt(newPlace) == eMissing)
+        QM_FSDB_EXIT(Success);
+    if (isDirectory) {
+        if (!correctTimeStampsInFS(target))
+            return false;
+        QM_FSDB_EXIT(Success);
+    }
+    const CFileInfo info(newPlace);
+    const QDateTime modified = info.lastModified().toUTC();
+    const qint64 size = info.size();
+    const QDateTime eventTime = m_Event.getDateTime(CEventAttributeBase::AK_FS_FileModifyTime);
+    const qint64 eventSize = qint64(m_Event.getValue(CEventAttributeBase::AK_FS_FileSize).toULongLong());
+    const bool changed = modified != eventTime || size != eventSize;
+    if (changed) {
+        LOG_DEBUG << "modify time" << modified.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"))
+                  << eventTime.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss:zzz"));
+        LOG_DEBUG << "size" << size << eventSize;
+        m_Event.setDateTime(CEventAttributeBase::AK_FS_FileModifyTime, modified);
+        m_Event.setULongLong(CEventAttributeBase::AK_FS_FileSize, quint64(qMax<qint64>(0, size)));
+    }
+    const bool force = m_Event.getBool(CEventAttributeBase::AK_FS_Force);
+    if (changed || !(force || CMoveProbeLock(newPlace).isLockable())) {
+        // The content is archived by a later row, once the file is quiet.
+        return scheduleCreateFileVersion(info);
+    }
+    CDBFile file = CDBFile::getFileByID(source.getID(), &ok);
+    if (!ok || !file.isValid(true)) {
+        kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    CDBFile archived = target;
+    archived.setFlags(file.getFlags());
+    if (!createFileVersion(archived, targetVersion))
+        return false;
+    if (m_Status == Skip)
+        return true;
+    if (!correctTimeStampsInFS(archived, targetVersion))
+        return false;
+    QM_FSDB_EXIT(Success);
+}
+
+bool CArchiver::moveFileOrDir(const CDBFile& source, CDBFile& target, const CDBFile& moveRoot)
+{
+    if (!keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!source.isValid(true)) {
+        kxPrintAssert("source.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!target.isValid(true)) {
+        kxPrintAssert("target.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const bool folder = archiverMoveFlag(source, CDBFileFlag::Directory);
+    if (folder != archiverMoveFlag(target, CDBFileFlag::Directory)) {
+        kxPrintAssert("source.isDirectory() == target.isDirectory()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!(moveRoot.isEmpty() || archiverMoveFlag(moveRoot, CDBFileFlag::Directory))) {
+        kxPrintAssert("(moveRoot.isEmpty() || moveRoot.isDirectory())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const bool targetTrashed = archiverMoveFlag(target, CDBFileFlag::Trashed);
+    if (source.getPath() == target.getPath() && source.getName() == target.getName()
+        && archiverMoveFlag(source, CDBFileFlag::Trashed) == targetTrashed)
+        QM_FSDB_EXIT(Skip);
+
+    CEvent event(CEvent::ET_EndOfStream);
+    {
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            QM_FSDB_EXIT(Error);
+        CDBAPI api;
+        if (folder) {
+            if (!createOrUpdateOrReuseDirectory(target))
+                return false;
+        } else {
+            const quint32 id = source.getID();
+            if (source.getPath() != target.getPath() && !api.setFilePath(id, target.getPath()))
+                QM_FSDB_EXIT(Error);
+            if (source.getName() != target.getName()) {
+                if (!api.setFileName(id, target.getName()))
+                    QM_FSDB_EXIT(Error);
+                if (!COfflineArchiveManager::instance()->renameOfflineCopies(id, source.getName(), target.getName()))
+                    QM_FSDB_EXIT(Error);
+            }
+            if (targetTrashed) {
+                if (!api.trashFile(id, target.getFlags(), target.getTrasherID(), target.getTrashTime()))
+                    QM_FSDB_EXIT(Error);
+            } else if (source.getFlags() != target.getFlags() && !api.setFileFlags(id, target.getFlags())) {
+                QM_FSDB_EXIT(Error);
+            }
+        }
+        if (!targetTrashed && !checkAndHandleNameConflict(target))
+            return false;
+        event = moveRoot.isEmpty() ? createMoveEvent(source, target, *m_Space, getEventGroupGlobalID())
+                                   : createMoveEvent(source, target, moveRoot, *m_Space, getEventGroupGlobalID());
+        if (!event.isValid() || event.getEventType() == CEvent::ET_EndOfStream)
+            QM_FSDB_EXIT(Error);
+        event.header.setFileID(source.getID());
+        if (!spaceManager()->insertEventOut(*m_Space, event, 0, source.getID(), 0, source.getPath(), source.getName(),
+                                            false))
+            QM_FSDB_EXIT(Error);
+        if (!transaction.commit())
+            QM_FSDB_EXIT(Error);
+    }
+    signalFileEntryChanged(source);
+    signalFileEntryChanged(target);
+    checkTrashContentChanged(source, target);
+    if (!moveRoot.isEmpty()) {
+        const CPath deleteFolder = event.getPath(CEventAttributeBase::AK_FileDeletePath);
+        const int count = int(event.getUInt(CEventAttributeBase::AK_FileDeletePathCount));
+        CDBTransactionGuard transaction;
+        if (!transaction.begin())
+            QM_FSDB_EXIT(Error);
+        if (!deletePath(deleteFolder, count, false))
+            return false;
+        if (!transaction.commit())
+            QM_FSDB_EXIT(Error);
+    }
+    CDBFile left = source;
+    left.detach();
+    if (!checkAndHandleNameConflict(left))
+        return false;
+    signalFileEntryChanged(source);
+    QM_FSDB_EXIT(Success);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// A Space with real folders, database and version cache in which the real
+// scanner writes the file-system events and the real archiver tasks work
+// them off.
+
+#include <QFile>
+
+#include "LocalOpsTestUtil.h"
+#include "core/CScanJob.h"
+#include "core/CTaskMutexHolder.h"
+#include "core/CTaskQueueInfo.h"
+#include "db/CDBRecordRows.h"
+#include "sync/CArchiver.h"
+#include "sync/CArchiverTask.h"
+#include "sync/CDelayedArchiverTask.h"
+#include "sync/CScanner.h"
+
+// A second program that keeps a file open for reading until it is stopped.
+class ArchiverReaderProcess
+{
+public:
+    explicit ArchiverReaderProcess(const QString& path)
+    {
+        m_Process.setProgram(QStringLiteral("sh"));
+        m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\"; echo ready; exec sleep 60"),
+                                QStringLiteral("sh"), path});
+        m_Process.start();
+        m_Ready = m_Process.waitForStarted(kQmWaitTimeoutMs) && m_Process.waitForReadyRead(kQmWaitTimeoutMs)
+            && m_Process.readAll().contains("ready");
+    }
+    ~ArchiverReaderProcess()
+    {
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.kill();
+            m_Process.waitForFinished(kQmWaitTimeoutMs);
+        }
+    }
+    bool ready() const { return m_Ready; }
+
+private:
+    QProcess m_Process;
+    bool m_Ready = false;
+};
+
+class ArchiverTest : public LocalOpsTest
+{
+public:
+    // A full scan as the scanner task runs it: events into tbl_eventfs.
+    void scan()
+    {
+        m_Space->addScanJob(CScanJob(CScanJob::ST_Manual), 0);
+        m_Space->beginScan();
+        CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
+        EXPECT_TRUE(scanner.process());
+        m_Space->endScan();
+    }
+
+    // One run of a task on the test's thread; the schedule it asked for.
+    static CTaskQueueInfo runOnce(CTask* task)
+    {
+        task->detach();
+        const CTaskMutexHolderPtr holder = task->beginRun();
+        task->prepare();
+        task->performTask();
+        const CTaskQueueInfo asked = task->pendingInfo();
+        task->finishRun();
+        return asked;
+    }
+    CTask* archiverTask() const { return m_Space->task(CSpace::TS_Archiver); }
+    CTask* delayedArchiverTask() const { return m_Space->task(CSpace::TS_DelayedArchiver); }
+    CTaskQueueInfo runArchiver() { return runOnce(archiverTask()); }
+    // Scans and archives until the queue is empty.
+    void scanAndArchive()
+    {
+        scan();
+        for (int i = 0; i < 10 && !queuedEvents().isEmpty(); ++i)
+            runArchiver();
+        EXPECT_TRUE(queuedEvents().isEmpty());
+    }
+
+    CEvent fsEvent(CEvent::EventType type, const QString& path, const QString& name, bool isDir)
+    {
+        CEvent e(type);
+        e.header.initialize(int(spaceID()));
+        e.header.setEventOrigin(CEventType::EO_Internal);
+        e.setBool(CEventAttributeBase::AK_FS_IsDirectory, isDir);
+        e.setString(CEventAttributeBase::AK_FS_FilePath, path);
+        e.setString(CEventAttributeBase::AK_FS_FileName, name);
+        const QFileInfo info(abs(path + name));
+        if (!isDir && info.exists()) {
+            e.setULongLong(CEventAttributeBase::AK_FS_FileSize, quint64(info.size()));
+            e.setDateTime(CEventAttributeBase::AK_FS_FileModifyTime, info.lastModified().toUTC());
+        }
+        return e;
+    }
+    CEvent moveEvent(const QString& path, const QString& name, const QString& newPath, const QString& newName,
+                     bool isDir)
+    {
+        CEvent e = fsEvent(CEvent::ET_FS_FileMoved, newPath, newName, isDir);
+        e.setString(CEventAttributeBase::AK_FS_FilePath, path);
+        e.setString(CEventAttributeBase::AK_FS_FileName, name);
+        e.setString(CEventAttributeBase::AK_FS_FileNewPath, newPath);
+        e.setString(CEventAttributeBase::AK_FS_FileNewName, newName);
+        return e;
+    }
+    void queue(QList<CEvent> events, bool parked = false)
+    {
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        ASSERT_TRUE(ops.insertFSEvents(events, false, parked));
+    }
+
+    // The outgoing events of the Space in queue order, and how many.
+    QList<CEvent> outEvents() const
+    {
+        QList<CEvent> events;
+        CDBQuery rows = CDBAPI().getEventsOut(spaceID(), 0);
+        while (rows.next()) {
+            CEvent event;
+            EXPECT_TRUE(event.deserialize(rows.value(QStringLiteral("Event")).toByteArray()));
+            events << event;
+        }
+        return events;
+    }
+    // "type path+name" of each outgoing event from index `from` on, in order.
+    QStringList outSummary(int from = 0) const
+    {
+        QStringList lines;
+        const QList<CEvent> events = outEvents();
+        for (int i = from; i < events.size(); ++i) {
+            const CEvent& e = events.at(i);
+            QString line = QString::number(e.getEventType());
+            const QString path = e.getString(CEventAttributeBase::AK_FilePath);
+            if (!path.isEmpty() || !e.getString(CEventAttributeBase::AK_FileName).isEmpty())
+                line += QLatin1Char(' ') + path + e.getString(CEventAttributeBase::AK_FileName);
+            lines << line;
+        }
+        return lines;
+    }
+    int outCount() const { return outEvents().size(); }
+
+    // Rows at a place, every state.
+    QList<CDBFile> rowsAt(const QString& path, const QString& name) const
+    {
+        CDBQuery q = CDBAPI().getFileByPathName(spaceID(), path, name);
+        return CDBRecordRows<CDBFile>::listFromQuery(q, nullptr);
+    }
+    CDBFile liveRow(const QString& path, const QString& name) const
+    {
+        for (const CDBFile& f : rowsAt(path, name)) {
+            if ((f.getFlags() & CDBFileFlag::Visible) && !(f.getFlags() & CDBFileFlag::Trashed))
+                return f;
+        }
+        return CDBFile();
+    }
+    QList<CDBVersion> versionsOf(quint32 fileID) const { return CDBVersion::getVersionsOfFile(fileID, 0); }
+    int versionCount() const
+    {
+        CDBQuery q = CDBQuery::makeCachedQuery(QStringLiteral("SELECT COUNT(*) FROM tbl_version WHERE SpaceID = ?"));
+        q.bind(0, spaceID());
+        q.execute();
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    bool sql(const QString& statement) const
+    {
+        CDBQuery q = CDBQuery::makeUncachedQuery(statement);
+        return q.execute();
+    }
+};

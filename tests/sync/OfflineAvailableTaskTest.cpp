@@ -1,0 +1,201 @@
+// The offline-availability task: marked files are fetched and put on disk,
+// unmarked ones purged, pinned versions copied into the offline cache, and a
+// restored Space walked page by page into the active phase.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "ArchiverTestUtil.h"
+#include "QmLogCapture.h"
+#include "core/CTaskQueue.h"
+#include "db/CDBVersionFlag.h"
+#include "sync/COfflineAvailableSpaceTask.h"
+#include "sync/CVersionCache.h"
+
+class OfflineAvailableTaskTest : public ArchiverTest
+{
+public:
+    COfflineAvailableSpaceTask* task() const
+    {
+        return dynamic_cast<COfflineAvailableSpaceTask*>(m_Space->task(CSpace::TS_OfflineAvailable));
+    }
+    CTaskQueueInfo run() { return runOnce(task()); }
+    bool setFlags(quint32 fileID, int flags) const { return CDBAPI().setFileFlags(fileID, flags); }
+    // Imports the content and closes its package: the content is at hand.
+    bool store(const CDBFile& file, CDBVersion& version, const QByteArray& data)
+    {
+        return archive(file, version, data)
+            && archiveManager()->versionCache(spaceID())->endPackage(version.getResourceID(), false);
+    }
+    // A file row whose current version is the package of data.
+    CDBFile storedFile(const QString& path, const QString& name, const QByteArray& data, bool inFolder)
+    {
+        CDBVersion version;
+        CDBFile file = makeFile(path, name, data, inFolder, &version);
+        EXPECT_TRUE(store(file, version, data));
+        return CDBFile::getFileByID(file.getID());
+    }
+};
+
+// A marked file whose content is nowhere: its content is asked for; once it
+// is in the version cache a later run puts it on disk.
+TEST_F(OfflineAvailableTaskTest, MarkedFilesAreDownloadedThenPutOnDisk)
+{
+    ASSERT_NE(task(), nullptr);
+    EXPECT_EQ(task()->typeCode(), 33);
+    EXPECT_EQ(task()->timeLimit(), 60000);
+    CDBVersion version;
+    const CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("m.txt"), "marked", false, &version);
+    ASSERT_TRUE(setFlags(file.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    run();
+    EXPECT_TRUE(task()->downloadsQueued() || CTransferManager::instance()->isDownloadQueued(version.getResourceID()));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/m.txt"))));
+
+    ASSERT_TRUE(store(file, version, "marked"));
+    const CTaskQueueInfo next = run();
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/m.txt"))), QByteArray("marked"));
+    EXPECT_EQ(CDBFile::getFileByID(file.getID()).getCurrentVersionIDInFS(), version.getID());
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+}
+
+// Files without the mark leave the disk, folders after their contents; a
+// folder that holds a marked file stays.
+TEST_F(OfflineAvailableTaskTest, UnmarkedFilesArePurgedFoldersAfterTheirContents)
+{
+    makeDir(QStringLiteral("/keep"));
+    makeDir(QStringLiteral("/drop/inner"));
+    const quint32 keepDir = seedDir(QStringLiteral("/"), QStringLiteral("keep"), 1.0);
+    const quint32 dropDir = seedDir(QStringLiteral("/"), QStringLiteral("drop"), 1.0);
+    const quint32 innerDir = seedDir(QStringLiteral("/drop/"), QStringLiteral("inner"), 1.0);
+    for (quint32 id : {keepDir, dropDir, innerDir})
+        ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(id, 0xFFFFFFFFu));
+    const CDBFile kept = storedFile(QStringLiteral("/keep/"), QStringLiteral("k.txt"), "k", true);
+    const CDBFile dropped = storedFile(QStringLiteral("/drop/inner/"), QStringLiteral("d.txt"), "d", true);
+    ASSERT_TRUE(setFlags(kept.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    QmLogCapture log;
+    run();
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/keep/k.txt"))));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/drop/inner/d.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(abs(QStringLiteral("/drop/inner"))));
+    EXPECT_FALSE(QFileInfo::exists(abs(QStringLiteral("/drop"))));
+    EXPECT_TRUE(QFileInfo::exists(abs(QStringLiteral("/keep"))));
+    EXPECT_EQ(CDBFile::getFileByID(dropped.getID()).getCurrentVersionIDInFS(), 0u);
+    EXPECT_TRUE(task()->offlineFolders().isEmpty());
+}
+
+// Without the Space folder only downloads and offline-cache copies happen.
+TEST_F(OfflineAvailableTaskTest, AMissingSpacePathAllowsOnlyDownloadsAndCacheCopies)
+{
+    const CDBFile onDisk = storedFile(QStringLiteral("/"), QStringLiteral("on.txt"), "on", true);
+    CDBVersion pinned;
+    const CDBFile pinnedFile = makeFile(QStringLiteral("/"), QStringLiteral("pin.txt"), "pin", false, &pinned);
+    ASSERT_TRUE(store(pinnedFile, pinned, "pin"));
+    ASSERT_TRUE(CDBAPI().setVersionFlags(pinned.getID(),
+                                         CDBVersion::getVersionByID(pinned.getID()).getFlags()
+                                             | CDBVersionFlag::VersionOfflineAvailable));
+    CDBVersion missing;
+    const CDBFile marked = makeFile(QStringLiteral("/"), QStringLiteral("m.txt"), "m", false, &missing);
+    ASSERT_TRUE(setFlags(marked.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    m_Space->record().ErrorFlags = CSpace::EF_PathNotFound;
+    run();
+    m_Space->record().ErrorFlags = 0;
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/on.txt"))));
+    EXPECT_EQ(CDBFile::getFileByID(onDisk.getID()).getCurrentVersionIDInFS(), onDisk.getCurrentVersionIDInFS());
+    EXPECT_TRUE(CDBVersion::getVersionByID(pinned.getID()).getFlags() & CDBVersionFlag::OfflineArchived);
+    EXPECT_TRUE(CTransferManager::instance()->isDownloadQueued(missing.getResourceID()));
+}
+
+// At most 1000 unpinned copies per run; a full batch makes the next run
+// follow at once.
+TEST_F(OfflineAvailableTaskTest, UnpinnedCopiesAreDroppedAThousandPerRun)
+{
+    CDBVersion first;
+    const CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("u.txt"), "u", false, &first);
+    ASSERT_TRUE(sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+                                   "INSERT INTO tbl_version (SpaceID, FileID, CreatorID, CreateTime, Flags, GlobalID, ResourceID, "
+                                   "Size) SELECT %1, %2, 1, 1, %3, 'G' || i, 'R' || i, 1 FROM n")
+                        .arg(spaceID())
+                        .arg(file.getID())
+                        .arg(CDBVersionFlag::OfflineArchived)));
+    const auto unpinned = [&] {
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT COUNT(*) FROM tbl_version WHERE FileID = %1 AND Flags = %2")
+                .arg(file.getID())
+                .arg(CDBVersionFlag::OfflineArchived));
+        q.execute();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const CTaskQueueInfo next = run();
+    EXPECT_EQ(unpinned(), 100);
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+    run();
+    EXPECT_EQ(unpinned(), 0);
+}
+
+// A restore of 9000 files goes in pages of 4000, 4000 and 1000; after the
+// last page the Space becomes active.
+TEST_F(OfflineAvailableTaskTest, ARestorePagesAndThenBecomesActive)
+{
+    m_Space->record().Phase = CSpace::P_UNPURGING_SPACE_IN_FS;
+    ASSERT_TRUE(sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000) "
+                                   "INSERT INTO tbl_file (SpaceID, CreatorID, CreateTime, Path, Name, GlobalID, Flags, "
+                                   "CurrentVersionID, CurrentVersionIDInFS) SELECT %1, 1, 1, '/', 'r' || i, 'F' || i, %2, "
+                                   "0, 0 FROM n")
+                        .arg(spaceID())
+                        .arg(CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable)));
+    ASSERT_TRUE(sql(QStringLiteral("INSERT INTO tbl_version (SpaceID, FileID, CreatorID, CreateTime, Flags, GlobalID, "
+                                   "ResourceID, Size) SELECT SpaceID, ID, 1, 1, 0, 'V' || ID, 'P' || ID, 1 FROM tbl_file WHERE SpaceID = %1 "
+                                   "AND Name LIKE 'r%'")
+                        .arg(spaceID())));
+    ASSERT_TRUE(sql(QStringLiteral("UPDATE tbl_file SET CurrentVersionID = (SELECT ID FROM tbl_version v WHERE "
+                                   "v.FileID = tbl_file.ID) WHERE SpaceID = %1")
+                        .arg(spaceID())));
+    ASSERT_TRUE(sql(QStringLiteral("INSERT INTO tbl_package (SpaceID, ResourceID, Status) SELECT %1, ResourceID, 2 "
+                                   "FROM tbl_version WHERE SpaceID = %1")
+                        .arg(spaceID())));
+    // No folder: the rows are walked without disk work.
+    m_Space->record().ErrorFlags = CSpace::EF_PathNotFound;
+    QList<int> pages;
+    quint32 last = 0;
+    for (int i = 0; i < 3; ++i) {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        const CTaskQueueInfo next = run();
+        const QString text = log.text();
+        const int at = text.indexOf(QStringLiteral("rows = "));
+        ASSERT_GE(at, 0);
+        pages << text.mid(at + 7).section(QRegularExpression(QStringLiteral("\\D")), 0, 0).toInt();
+        if (i < 2) {
+            EXPECT_GT(task()->lastUnpurgeFileID(), last);
+            last = task()->lastUnpurgeFileID();
+            EXPECT_TRUE(text.contains(QStringLiteral("scheduleAsap -")));
+            EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_UNPURGING_SPACE_IN_FS));
+        } else {
+            EXPECT_EQ(task()->lastUnpurgeFileID(), 0u);
+        }
+        Q_UNUSED(next);
+    }
+    EXPECT_EQ(pages, QList<int>({4000, 4000, 1000}));
+    EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_ACTIVE));
+    m_Space->record().ErrorFlags = 0;
+}
+
+// A rescan status of a folder operation ends the run with a scan job of
+// kind 6 and a run in a minute.
+TEST_F(OfflineAvailableTaskTest, ARescanStatusQueuesAnErrorScan)
+{
+    const CDBFile file = storedFile(QStringLiteral("/l/"), QStringLiteral("r.txt"), "r", true);
+    // The unmarked file's folder is a link now: nothing is deleted through it.
+    ASSERT_TRUE(QDir().rename(abs(QStringLiteral("/l")), abs(QStringLiteral("/real"))));
+    ASSERT_TRUE(QFile::link(abs(QStringLiteral("/real")), abs(QStringLiteral("/l"))));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QmLogCapture log;
+    const CTaskQueueInfo next = run();
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/real/r.txt"))));
+    EXPECT_EQ(m_Space->getCurrentScanJob().type(), int(CScanJob::ST_Error));
+    EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(next.getExecTime(), before + COfflineAvailableSpaceTask::kSoonMs);
+    EXPECT_LT(next.getExecTime(), before + COfflineAvailableSpaceTask::kIdleMs);
+    Q_UNUSED(file);
+}
