@@ -174,15 +174,6 @@ bool CStartUp::makeFolder(const CPath& folder)
     return false;
 }
 
-bool CStartUp::moveDataDir()
-{
-    // Moving the data directory at start is not built yet: a pending move
-    // stays pending and the boot goes on in the current place.
-    if (!settings()->getString(ESetting::NewDataPath).isEmpty())
-        LOG_WARNING << "a move of the data directory is pending; it is not carried out by this version";
-    return true;
-}
-
 bool CStartUp::installTranslations(const QString& language)
 {
     if (!QCoreApplication::instance())

@@ -74,8 +74,11 @@ public:
     // Installs the catalogues of the language (empty: the setting
     // "language") from the program's folder, English as the fallback.
     static bool installTranslations(const QString& language);
-    // The move of the data directory the settings may ask for (not carried
-    // out yet: the boot goes on in the current place).
+    // Moves the data directory when the settings ask for it: the new place
+    // and the one to clean up are locked, a destination that holds another
+    // installation's database is refused (and forgotten), the application
+    // data manager copies and switches, and the new place's lock becomes the
+    // kernel's.
     virtual bool moveDataDir();
 
     // Opens the database in the data folder (creating it on a first start)
