@@ -105,9 +105,9 @@ bool CLogBackup::backupLog(const CPath& logFile, const CPath& backupFolder)
     }
     // Every rotation hands over a file of the same name: an earlier zip of
     // that name is kept and this one gets a time stamp (and a number).
-    const QString baseName = QFileInfo(source).completeBaseName();
+    const QString baseName = QFileInfo(source).fileName();
     CPath zipPath = logBackupChild(backupFolder, baseName + QStringLiteral(".zip"));
-    for (int n = 0; QFileInfo::exists(zipPath.toString()) && n < 1000; ++n) {
+    for (int n = 0; QFileInfo(zipPath.toString()).isFile() && n < 1000; ++n) {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
         zipPath = logBackupChild(backupFolder,
             n == 0 ? QStringLiteral("%1_%2.zip").arg(baseName, stamp)

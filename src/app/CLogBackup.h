@@ -18,7 +18,7 @@ public:
     CLogBackup();
     virtual ~CLogBackup();
 
-    // Zips the file into the target folder as "<base name>.zip" and removes it.
+    // Zips the file into the target folder as "<file name>.zip" and removes it.
     bool backupLog(const CPath& logFile, const CPath& backupFolder);
     // Called when the log starts in logFolder; crashReportCollected is set
     // when crash reports were found and zipped.

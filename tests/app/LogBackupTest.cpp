@@ -159,6 +159,6 @@ TEST_F(LogBackupTest, RotatedLogsOfOneNameAreAllKept)
         EXPECT_FALSE(QFile::exists(logs() + QStringLiteral("/log.log")));
     }
     EXPECT_EQ(logBackupNames(logs(), QStringLiteral("log*.zip")).size(), 3);
-    EXPECT_TRUE(QFile::exists(logs() + QStringLiteral("/log.zip")));
+    EXPECT_TRUE(QFile::exists(logs() + QStringLiteral("/log.log.zip")));
     EXPECT_FALSE(CLogBackup().backupLog(CPath(logs() + QStringLiteral("/gone.log")), CPath(logs())));
 }
