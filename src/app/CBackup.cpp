@@ -19,7 +19,6 @@
 #include "core/CSpaceManager.h"
 #include "core/CUserAddress.h"
 #include "core/CUserManager.h"
-#include "core/IBackupHook.h"
 #include "cryptography/CEncryptedXMLReader.h"
 #include "cryptography/CEncryptedXMLWriter.h"
 #include "cryptography/CUserDataCrypter.h"
@@ -54,19 +53,8 @@ bool backupFolderTextUsable(const QString& text)
     return true;
 }
 
-class CBackupHook final : public IBackupHook
-{
-public:
-    void backupSpacesAndServers(bool reuseLastFile) override { CBackup().backupSpacesAndServers(reuseLastFile); }
-};
 
 } // namespace
-
-void CBackup::registerHook()
-{
-    static CBackupHook* const s_Hook = new CBackupHook();
-    IBackupHook::setHook(s_Hook);
-}
 
 CPath CBackup::lastBackupPath()
 {

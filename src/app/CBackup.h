@@ -43,7 +43,4 @@ public:
     // record's own checks and a Spaces folder that is an absolute, clean
     // path outside the program's own folders.
     static bool checkImportedSpace(const CSpaceInfo& info, QString* error);
-
-    // Makes the Space manager write backups after its records change.
-    static void registerHook();
 };

@@ -9,7 +9,6 @@
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CHosting.h"
 #include "RegServerCom/CRegServerCommands.h"
-#include "app/CBackup.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -45,7 +44,6 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CRegServerCommands::registerHook();
     CHosting::registerHook();
-    CBackup::registerHook();
     CFSVolumeLookup::registerHook();
     CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();

@@ -12,7 +12,6 @@
 #include "core/CSpace.h"
 #include "core/CSpacePhaseTask.h"
 #include "core/CSpaceStubTask.h"
-#include "core/IBackupHook.h"
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
 #include "core/IVersionCacheHook.h"
@@ -727,7 +726,4 @@ bool CSpaceManager::initEventTables()
 
 void CSpaceManager::autoBackupSpacesAndServers()
 {
-    IBackupHook* backup = IBackupHook::hook();
-    if (backup && settings()->getBool(ESetting::PerformBackup))
-        backup->backupSpacesAndServers(false);
 }
