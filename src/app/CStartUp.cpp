@@ -1,14 +1,40 @@
 #include "CStartUp.h"
 
 #include <atomic>
+#include <limits>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettings.h"
+#include "KXPhrase.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CTranslations.h"
+#include "app/QtLockedFile.h"
 #include "core/CDiskFreeSpaceCheck.h"
+#include "core/CHistory.h"
+#include "core/CNetworkState.h"
+#include "core/CSpaceManager.h"
+#include "core/CTask.h"
+#include "core/CTaskManager.h"
+#include "core/CUserManager.h"
 #include "core/IAppStateHook.h"
+#include "db/CDBAPI.h"
+#include "db/CDataBase.h"
+#include "transfer/CNetworkAccessManagers.h"
+#include "transfer/CNetworkSettings.h"
+#include "transfer/CTransferManager.h"
 
 namespace {
 std::atomic<int> s_StartUpAppState{CStartUp::eRunning};
 std::atomic<bool> s_StartUpSpaceTasksEnabled{false};
 std::atomic<bool> s_StartUpKernelInitialized{false};
+std::atomic<CStartUp*> s_StartUpObject{nullptr};
 
 class CStartUpHook final : public IAppStateHook
 {
@@ -17,7 +43,20 @@ public:
     bool spaceTasksEnabled() const override { return CStartUp::spaceTasksEnabled(); }
     bool isKernelInitialized() const override { return CStartUp::isKernelInitialized(); }
 };
+
+QString startUpTr(const char* text, const char* disambiguation = nullptr)
+{
+    return QCoreApplication::translate("CStartUp", text, disambiguation);
+}
+
+bool startUpHasValidLogin(int status)
+{
+    return status == CRegServer::eLoggedIn || status == CRegServer::eUserDisabled
+        || status == CRegServer::eDeviceWipedOut;
+}
 } // namespace
+
+// ---- Process states
 
 void CStartUp::registerHook()
 {
@@ -69,4 +108,292 @@ bool CStartUp::isKernelInitialized()
 void CStartUp::setKernelInitialized(bool initialized)
 {
     s_StartUpKernelInitialized = initialized;
+}
+
+// ---- The start-up object
+
+CStartUp::CStartUp()
+{
+    s_StartUpObject = this;
+}
+
+CStartUp::~CStartUp()
+{
+    CStartUp::stopKernel();
+    CStartUp* self = this;
+    s_StartUpObject.compare_exchange_strong(self, nullptr);
+}
+
+CStartUp* CStartUp::startUp()
+{
+    return s_StartUpObject.load();
+}
+
+void CStartUp::showStartupMessage(const QString& text)
+{
+    LOG_DEBUG << qPrintable(text);
+}
+
+void CStartUp::showErrorMessage(const QString& title, const QString& text)
+{
+    LOG_ERROR << qPrintable(title) << qPrintable(text);
+}
+
+bool CStartUp::setLibraryPaths()
+{
+    if (!QCoreApplication::instance()) {
+        KX_ASSERT(qApp);
+        return false;
+    }
+    const QString value = settings()->getString(ESetting::LibraryPath);
+    QStringList paths;
+    for (const QString& part : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        paths << settings()->resolve(part);
+    // The configured folders come first; Qt's own plugin folder stays behind
+    // them, since on Linux the plugins (the SQLite driver among them) are
+    // installed there and not beside the program.
+    for (const QString& path : QCoreApplication::libraryPaths()) {
+        if (!paths.contains(path))
+            paths << path;
+    }
+    QCoreApplication::setLibraryPaths(paths);
+    return true;
+}
+
+bool CStartUp::makeFolder(const CPath& folder)
+{
+    const QString path = folder.toString();
+    if (QFileInfo(path).isDir())
+        return true;
+    if (!path.isEmpty() && QDir().mkpath(path)) {
+        // The user's data lives below: nobody else may list it.
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return true;
+    }
+    showErrorMessage(startUpTr("Startup Failed"), startUpTr("Failed to create folder:\n%1").arg(path));
+    return false;
+}
+
+bool CStartUp::installTranslations(const QString& language)
+{
+    if (!QCoreApplication::instance())
+        return false;
+    CTranslations* translations = CTranslations::instance();
+    translations->setPrefixes(QStringLiteral("qt_"), QStringLiteral("application_"), QStringLiteral(".qm"));
+    translations->addTranslationPath(settings()->getResourcePath());
+    const QLocale locale(language.isEmpty() ? settings()->getString(ESetting::Language) : language);
+    return translations->installTranslations(locale, QLocale(QLocale::English, QLocale::AnyCountry));
+}
+
+bool CStartUp::checkDataDirLock(std::unique_ptr<QtLockedFile>& lock, const CPath& lockFile)
+{
+    if (!lock)
+        lock = std::make_unique<QtLockedFile>(lockFile.toString());
+    if (!lock->isOpen() && !lock->openLockFile())
+        return false;
+    if (lock->isLocked())
+        return true;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (lock->lock())
+            return true;
+        if (attempt < 5)
+            QThread::msleep(100);
+    }
+    return false;
+}
+
+bool CStartUp::holdsDataDirLock() const
+{
+    return m_DataDirLock && m_DataDirLock->isLocked();
+}
+
+bool CStartUp::bootApplication(bool autostart)
+{
+    // A quit that arrived before the boot wins.
+    if (applicationState() != eRunning)
+        return false;
+    m_Autostart = autostart;
+    m_StartTime = QDateTime::currentDateTimeUtc();
+
+    if (!makeFolder(settings()->getHomePath()))
+        return false;
+    const CPath dataPath = settings()->getDataPath();
+    if (!makeFolder(dataPath))
+        return false;
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !installTranslations(QString()))
+        return false;
+
+    // Another instance owns the data directory: the front end decides what
+    // the user sees.
+    CPath lockFile = dataPath;
+    lockFile.append(QStringLiteral(".lock"));
+    if (!checkDataDirLock(m_DataDirLock, lockFile)) {
+        m_DataDirLockRefused = true;
+        LOG_INFO << "Data dir is locked. Exit." << dataPath.toString();
+        return false;
+    }
+
+    if (!moveDataDir())
+        return false;
+
+    QString error;
+    m_DataBaseStarted = false;
+    if (!startDataBase(error, [this](const QString& text) { showStartupMessage(text); })) {
+        showErrorMessage(startUpTr("Startup Error"), error);
+        return false;
+    }
+    m_DataBaseStarted = true;
+
+    taskManager();
+
+    showStartupMessage(startUpTr("Loading Registration Data"));
+    KXPhrase phrase;
+    if (!loadRegistrationData(&phrase)) {
+        showErrorMessage(startUpTr("Startup Failed"), phrase.text());
+        return false;
+    }
+
+    CNetworkSettings::instance()->reinit();
+    CNetworkState::instance();
+    return true;
+}
+
+bool CStartUp::loadRegistrationData(KXPhrase* error)
+{
+    showStartupMessage(startUpTr("Loading registration information"));
+    const bool loaded = regServer()->loadRegistrationData(error);
+    LOG_INFO << "Distributor-Information:" << regServer()->getDistributor();
+    LOG_INFO << "RegServerName " << regServer()->getRegServerName();
+    return loaded;
+}
+
+bool CStartUp::checkRegistration(bool autostart)
+{
+    Q_UNUSED(autostart);
+    return applicationState() == eRunning;
+}
+
+void CStartUp::startBackgroundTasks()
+{
+    if (m_BackgroundTasksRequested)
+        return;
+    m_BackgroundTasksRequested = true;
+    LOG_TRACE << "start background tasks, autostart" << m_Autostart;
+    if (!m_Autostart) {
+        enableBackgroundTasks();
+        return;
+    }
+    const qint64 delayMs = settings()->getInt(ESetting::AutostartDelay) * 60000;
+    QTimer::singleShot(int(qBound<qint64>(0, delayMs, std::numeric_limits<int>::max())), this,
+        [this] { onEnableSpaceTasks(true); });
+}
+
+void CStartUp::onEnableSpaceTasks(bool noGui)
+{
+    Q_UNUSED(noGui);
+    // Only an autostart waits; a normal start has already enabled the tasks.
+    if (m_Autostart)
+        enableBackgroundTasks();
+}
+
+void CStartUp::enableBackgroundTasks()
+{
+    if (spaceTasksEnabled())
+        return;
+    showStartupMessage(startUpTr("Starting background tasks", "SPACEFOLDER"));
+    regServer();
+    enableSpaceTasks();
+    if (QThread::currentThread() == thread())
+        loginStatusChanged();
+    else
+        QMetaObject::invokeMethod(this, "loginStatusChanged", Qt::BlockingQueuedConnection);
+}
+
+void CStartUp::loginStatusChanged()
+{
+    if (applicationState() != eRunning || !m_DataBaseStarted)
+        return;
+    CRegServer* reg = regServer();
+    const int status = reg->getLoginStatus();
+    if (startUpHasValidLogin(status) && !isKernelInitialized()) {
+        CDBAPI().setCurrentLogin(reg->getRegistrationID());
+        reg->setRegistrationSettings();
+        reg->setLoadedRegistrationID(reg->getRegistrationID());
+
+        taskManager()->startThreads();
+        userManager()->loadAddressBook();
+        spaceManager()->initialize();
+        CTransferManager::instance();
+        history()->initHistory();
+        setKernelInitialized(true);
+        reg->setLoginCompleted(true);
+    }
+    if (spaceTasksEnabled() && isKernelInitialized()) {
+        if (!m_ServerPollerStarted) {
+            m_ServerPollerStarted = true;
+            // The registration server's poller is not built yet: it is only
+            // woken through the registration client's task table.
+            reg->task(CRegServer::ePollerTask).scheduleAsap(0);
+            spaceManager()->activateSpaces();
+            if (status == CRegServer::eLoggedIn)
+                reg->getMyCloudServer(false);
+        }
+        CTask::rescheduleNonSpaceTasks();
+        spaceManager()->updateAllTaskStates();
+    }
+}
+
+void CStartUp::onAboutToQuit()
+{
+    setApplicationState(eShuttingDown);
+    if (m_DataBaseStarted)
+        CTransferManager::instance()->abortAll();
+    CTask::cancelAll();
+    if (spaceManagerExists())
+        spaceManager()->stopFileSystemWatcher(false);
+    if (taskManagerExists())
+        taskManager()->shutdownTasks(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    stopKernel();
+}
+
+void CStartUp::stopKernel()
+{
+    if (m_Stopped)
+        return;
+    m_Stopped = true;
+    if (applicationState() != eShutDown)
+        setApplicationState(eShuttingDown);
+    if (m_DataBaseStarted)
+        CTransferManager::instance()->abortAll();
+    CTask::cancelAll();
+    if (taskManagerExists())
+        taskManager()->shutdownTasks(true);
+    if (spaceManagerExists())
+        spaceManager()->stopFileSystemWatcher(true);
+    releaseNetworkAccessManagers();
+    if (m_DataBaseStarted) {
+        dataBase()->shutDown();
+        m_DataBaseStarted = false;
+    }
+    if (isKernelInitialized())
+        history()->closeHistory();
+    settings()->sync();
+    log()->stop();
+    setKernelInitialized(false);
+    m_ServerPollerStarted = false;
+    // Releases the lock; the file stays for the next holder.
+    m_DataDirLock.reset();
+    setApplicationState(eShutDown);
+}
+
+void CStartUp::quit()
+{
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
+    }
+    ::exit(0);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // A phrase for the user out of the program's numbered phrase table: its
 // number, an argument for "%1" and whether the text ends with a period.
-// Phrases travel as numbers and are shown in the current language. The table
-// holds the phrases of the registration data and of the transfer layer until
-// the translations object brings the whole table.
+// Phrases travel as numbers and are turned into text only where they are
+// shown, in the language of that moment.
 struct KXPhrase
 {
     enum EPhrase {
@@ -21,6 +21,7 @@ struct KXPhrase
     int id = eNone;
     QString argument;
     int number = 0;
+    // true: the text ends with exactly one "."; false: a final "." is removed.
     bool trailingPeriod = true;
 
     KXPhrase() = default;
@@ -30,9 +31,17 @@ struct KXPhrase
     { }
 
     bool isEmpty() const { return id == eNone; }
-    // The text of the phrase with its argument, empty for an unknown id.
+    // The text of the phrase with its argument (HTML-escaped where the text
+    // is rich text) and the number choosing a plural form, empty for an
+    // unknown id.
     QString text() const;
 
-    // The translated text of a phrase, empty for an unknown id.
+    // The translated text of a phrase as the table holds it, empty for an
+    // unknown id.
     static QString toString(int id);
 };
+
+// The phrase value as the program passes it around (queued signals carry it
+// under this name).
+using CPhrase = KXPhrase;
+Q_DECLARE_METATYPE(KXPhrase)

@@ -12,6 +12,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <signal.h>
+
+#include "HeadlessProgram.h"
 #include "QmTestUtil.h"
 #include "QmUmaskGuard.h"
 
@@ -45,40 +48,17 @@ protected:
     QString home() const { return m_Dir.filePath(QStringLiteral("home")); }
     QString dataFolder() const { return home() + QStringLiteral("/.local/share/Quillmere3"); }
 
+    // Runs the program until it has started its database (or ended), then
+    // asks it to stop.
     FirstStartRun run(const QStringList& arguments = QStringList())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_Dir.filePath(QStringLiteral("run")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        QDir().mkpath(m_Dir.filePath(QStringLiteral("run")));
-        QFile::setPermissions(m_Dir.filePath(QStringLiteral("run")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        {
-            // The child inherits the umask under which everything would be
-            // readable by others unless made private.
-            QmUmaskGuard mask(022);
-            // The shared defaults file is named explicitly, so that nothing
-            // is written outside the test's folder.
-            process.start(firstStartProgram(),
-                QStringList {QStringLiteral("--ini-file=") + m_Dir.filePath(QStringLiteral("shared/quillmere.ini"))}
-                    + arguments);
-        }
+        HeadlessProgram program(m_Dir.path());
+        program.start(arguments);
+        if (program.waitForOutput(QStringLiteral("Database Started")) && program.isRunning())
+            program.signal(SIGTERM);
         FirstStartRun result;
-        if (!process.waitForStarted(60000) || !process.waitForFinished(300000)) {
-            process.kill();
-            process.waitForFinished(60000);
-            result.output = QStringLiteral("program did not finish");
-            return result;
-        }
-        result.output = QString::fromLocal8Bit(process.readAll());
-        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.exitCode = program.waitForExit();
+        result.output = program.output();
         return result;
     }
 
@@ -155,14 +135,12 @@ TEST_F(FirstStartTest, CreatesThePrivateDatabaseWhateverExistedBefore)
             const FirstStartRun result = run();
             ASSERT_EQ(result.exitCode, 0) << qPrintable(result.output);
             const QString database = dataFolder() + QStringLiteral("/quillmere.sqlite");
-            EXPECT_EQ(result.printed(QStringLiteral("Data folder")), dataFolder()) << qPrintable(result.output);
-            EXPECT_EQ(result.printed(QStringLiteral("Database")), database + QStringLiteral(" (ready, schema version 35)"))
-                << qPrintable(result.output);
+            EXPECT_TRUE(result.output.contains(QStringLiteral("Database Started"))) << qPrintable(result.output);
             ASSERT_TRUE(QFileInfo(database).isFile());
             EXPECT_GT(QFileInfo(database).size(), 0);
             EXPECT_EQ(storedVersion(database), 35);
             EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("/quillmere.settings")).isFile());
-            const QString logs = result.printed(QStringLiteral("Log folder"));
+            const QString logs = dataFolder() + QStringLiteral("/logs");
             ASSERT_TRUE(QFileInfo(logs).isDir()) << qPrintable(result.output);
             EXPECT_FALSE(QDir(logs).entryList(QDir::Files).isEmpty());
             EXPECT_EQ(notPrivate(dataFolder()), QStringList());
@@ -177,8 +155,8 @@ TEST_F(FirstStartTest, ReportsADatabaseItCannotCreate)
     ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/quillmere.sqlite")));
     const FirstStartRun result = run();
     EXPECT_EQ(result.exitCode, 1) << qPrintable(result.output);
-    EXPECT_FALSE(result.output.contains(QStringLiteral("ready"))) << qPrintable(result.output);
-    EXPECT_TRUE(result.output.contains(QStringLiteral("(failed: Cannot access Database: failed to startup database.)")))
+    EXPECT_FALSE(result.output.contains(QStringLiteral("Database Started"))) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Startup Error: Cannot access Database: failed to startup database.")))
         << qPrintable(result.output);
 }
 
@@ -190,10 +168,20 @@ TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
     ASSERT_TRUE(QDir().mkpath(home()));
     const FirstStartRun result = run({QStringLiteral("--log-level=debug"), QStringLiteral("--help")});
     EXPECT_EQ(result.exitCode, 0) << qPrintable(result.output);
-    EXPECT_TRUE(result.output.contains(QStringLiteral("Usage: Quillmere [--help]"))) << qPrintable(result.output);
-    EXPECT_TRUE(result.output.contains(QStringLiteral("  --log-level="))) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Usage: Quillmere [OPTION ...]\n\nOptions:\n")))
+        << qPrintable(result.output);
+    // The parameter padded to 40 characters, the help text, the choices as
+    // stored (each keeps its own blank after the comma).
+    EXPECT_TRUE(result.output.contains(QStringLiteral("\n    --log-level <value>%1Set log level. Possible values: "
+                                                      "debug,  warning,  critical,  fatal,  none\n")
+                                           .arg(QString(40 - 17, QLatin1Char(' ')))))
+        << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral(
+        "Enable / Disable creation of Backups. Possible values: true, false\n")))
+        << qPrintable(result.output);
+    EXPECT_TRUE(result.output.endsWith(QStringLiteral("\n\n"))) << qPrintable(result.output);
     EXPECT_FALSE(result.output.contains(QStringLiteral("Ignoring unknown parameter"))) << qPrintable(result.output);
-    EXPECT_FALSE(result.output.contains(QStringLiteral("Database:"))) << qPrintable(result.output);
+    EXPECT_FALSE(result.output.contains(QStringLiteral("Starting Database"))) << qPrintable(result.output);
 
     QStringList created;
     QStringList mentioningHelp;

@@ -1,0 +1,102 @@
+// The first step of every boot and the usage text of "--help".
+#include "app/CStartUp.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <openssl/rand.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettings.h"
+#include "CSettingData.h"
+#include "CVersionNumber.h"
+#include "IniFile/CDistributorFile.h"
+#include "RegServerCom/CRegServer.h"
+#include "cryptography/CHash.h"
+#include "fs/CDir.h"
+#include "fs/CFSFilter.h"
+
+QString CStartUp::usageText()
+{
+    QString text;
+    QTextStream out(&text);
+    out << "Usage: " << QCoreApplication::applicationName() << " [OPTION ...]\n\nOptions:\n";
+    QStringList names = settings()->getSettingNames();
+    names.sort();
+    for (const QString& name : qAsConst(names)) {
+        const int id = settings()->findSetting(name);
+        const QString help = CSettings::getHelpText(id);
+        if (id < 0 || id >= ESetting::Count || help.isEmpty())
+            continue;
+        const CSetting::Type type = g_SettingData[id].type;
+        const QString parameter =
+            name + QLatin1Char(' ') + (type == CSetting::Path ? QStringLiteral("<path>") : QStringLiteral("<value>"));
+        out << QStringLiteral("    --%1%2").arg(parameter, -40).arg(help);
+        // The stored choices keep their blanks after each comma.
+        const QStringList choices = CSettings::getChoices(id);
+        if (!choices.isEmpty())
+            out << ". Possible values: " << choices.join(QStringLiteral(", "));
+        else if (type == CSetting::Bool)
+            out << ". Possible values: true, false";
+        out << "\n";
+    }
+    out << "\n";
+    out.flush();
+    return text;
+}
+
+bool CStartUp::initKX(bool* helpPrinted)
+{
+    if (helpPrinted)
+        *helpPrinted = false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    seedRandom(unsigned(quint64(now) & 0xffffffffu) ^ unsigned(quint64(now) >> 32));
+    const QByteArray dateText = QDateTime::currentDateTime().toString().toUtf8();
+    RAND_add(dateText.constData(), dateText.size(), dateText.size());
+
+    if (!setLibraryPaths())
+        return false;
+    // "--help" is answered before the log or anything else touches the
+    // user's folders: it is no setting.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        const QByteArray usage = usageText().toLocal8Bit();
+        std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
+        std::fflush(stdout);
+        if (helpPrinted)
+            *helpPrinted = true;
+        return false;
+    }
+    log()->applySettings();
+
+    // The DISTRIBUTOR file must be known to the load that moves the default
+    // home: it names the installation that belongs there.
+    settings()->setDistributorSource(std::make_unique<CDistributorFile>());
+    settings()->setArguments(arguments);
+    CRegServer::initXRGM();
+    log()->applySettings();
+    LOG_INFO << "Version:" << CVersionNumber().toString(true);
+
+    const CPath filterFile = settings()->getPath(ESetting::FsFilterFile);
+    const QString filterPath = filterFile.toString();
+    if (!filterPath.isEmpty() && !QFileInfo::exists(filterPath)) {
+        const QString parent = QFileInfo(filterPath).absolutePath();
+        // One folder level only: a missing folder further up means the
+        // setting points somewhere unintended.
+        if (!QFileInfo(parent).isDir())
+            CDir().mkdir(CPath(parent));
+        QFile file(filterPath);
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+    }
+    if (!filterPath.isEmpty())
+        fsFilter()->loadFilterFile(filterFile);
+    return true;
+}

@@ -1,0 +1,227 @@
+// Backup files: written privately and atomically, read back, bounded, and
+// Space records from them checked before they become Spaces.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "CSettings.h"
+#include "QmLogCapture.h"
+#include "QmTestDatabase.h"
+#include "QmTestUtil.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CBackup.h"
+#include "app/CStartUp.h"
+#include "core/CSpaceInfo.h"
+#include "cryptography/CEncryptedXMLWriter.h"
+#include "cryptography/CUserDataCrypter.h"
+
+namespace {
+
+struct BackupSpace
+{
+    const char* globalId;
+    const char* name;
+    QString path;
+};
+
+// A backup file as another installation of the user wrote it.
+bool backupWriteFile(const QString& path, const QString& userName, const QList<BackupSpace>& spaces)
+{
+    CUserDataCrypter crypter(userName);
+    CEncryptedXMLWriter writer(&crypter);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeStartElement(QStringLiteral("ServerList"));
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("SpaceList"));
+    for (const BackupSpace& space : spaces) {
+        writer.writeStartElement(QStringLiteral("Space"));
+        writer.writeTextElement(QStringLiteral("GlobalSpaceID"), QString::fromLatin1(space.globalId));
+        writer.writeTextElement(QStringLiteral("SpaceName"), QString::fromUtf8(space.name));
+        writer.writeTextElement(QStringLiteral("SpaceURL"), QStringLiteral("https://host.example/space/1"));
+        writer.writeTextElement(QStringLiteral("SpaceKey"), QStringLiteral("secret-key"));
+        writer.writeTextElement(QStringLiteral("LogPageSize"), QStringLiteral("2000"));
+        writer.writeTextElement(QStringLiteral("SpacePath"), space.path);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("UserList"));
+    writer.writeStartElement(QStringLiteral("User"));
+    writer.writeTextElement(QStringLiteral("UserName"), QStringLiteral("bob"));
+    writer.writeTextElement(QStringLiteral("RegServerName"), QStringLiteral("RegOne"));
+    writer.writeTextElement(QStringLiteral("UserEmail"), QStringLiteral("bob@example.org"));
+    writer.writeTextElement(QStringLiteral("AddressFlags"), QStringLiteral("5"));
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return writer.writeFileEncrypted(CPath(path), &crypter);
+}
+
+} // namespace
+
+class BackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+        settings()->setSetting(ESetting::BackupPath, m_Dir.filePath(QStringLiteral("Backups")));
+    }
+    void TearDown() override
+    {
+        settings()->resetSetting(ESetting::BackupPath);
+        regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+    }
+    QString backups() const { return m_Dir.filePath(QStringLiteral("Backups")); }
+
+    QmTestDatabase m_Database {QmTestDatabase::eFullSchema};
+    QmTestDir m_Dir;
+};
+
+
+// Written under the display name and the time, for the user alone, and read
+// back by the same user.
+TEST_F(BackupTest, WrittenPrivatelyAndReadBack)
+{
+    ASSERT_TRUE(CBackup().backupSpacesAndServers(false));
+    const QStringList files = QDir(backups()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^alice_\\d\\d-\\d\\d-\\d\\d\\+\\d\\d-\\d\\d-\\d\\d\\.kxbk$"))
+                    .match(files.first())
+                    .hasMatch())
+        << qPrintable(files.first());
+    const QString path = backups() + QLatin1Char('/') + files.first();
+    EXPECT_EQ(qmFileMode(path), 0600u);
+    EXPECT_EQ(CBackup::lastBackupPath().toString(), path);
+    EXPECT_FALSE(qmReadFile(path).contains("ServerList"));
+
+    QList<QDomElement> servers;
+    QHash<QString, CSpaceInfo> spaces;
+    QList<QDomElement> users;
+    QString error;
+    EXPECT_TRUE(CBackup().readBackupFile(CPath(path), &servers, &spaces, &users, &error)) << qPrintable(error);
+
+    // Rewriting the last file of this run makes no new one.
+    ASSERT_TRUE(CBackup().backupSpacesAndServers(true));
+    EXPECT_EQ(QDir(backups()).entryList(QDir::Files), files);
+    EXPECT_EQ(qmFileMode(path), 0600u);
+
+    // Another user cannot read it.
+    regServer()->setLogin(8, QStringLiteral("mallory"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+    EXPECT_FALSE(CBackup().readBackupFile(CPath(path), &servers, &spaces, &users, &error));
+    EXPECT_EQ(error, QStringLiteral("Failed to decrypt file: %1").arg(path));
+}
+
+TEST_F(BackupTest, ReadingCollectsSpacesUsersAndRefusesOversizedFiles)
+{
+    const QString spaces = m_Dir.filePath(QStringLiteral("spaces"));
+    const QString first = m_Dir.filePath(QStringLiteral("first.kxbk"));
+    const QString second = m_Dir.filePath(QStringLiteral("second.kxbk"));
+    ASSERT_TRUE(backupWriteFile(first, QStringLiteral("alice"),
+        {{"G1", "Plans", spaces}, {"G2", "Notes", spaces}, {"G3", "Climbing", spaces + QStringLiteral("/../../etc")},
+            {"G4", "Relative", QStringLiteral("Spaces")}}));
+    ASSERT_TRUE(backupWriteFile(second, QStringLiteral("alice"), {{"G1", "Plans renamed", spaces}}));
+    const QString huge = m_Dir.filePath(QStringLiteral("huge.kxbk"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(CBackup::kMaxBackupFileSize + 1));
+    }
+
+    QList<QDomElement> servers;
+    QHash<QString, CSpaceInfo> read;
+    QList<QDomElement> users;
+    QStringList errors;
+    EXPECT_FALSE(CBackup().readBackupFiles({CPath(first), CPath(huge), CPath(second)}, &servers, &read, &users, &errors));
+    EXPECT_EQ(errors, QStringList {QStringLiteral("Failed to decrypt file: %1").arg(huge)});
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.value(QStringLiteral("G1")).SpaceName, QStringLiteral("Plans renamed"));
+    EXPECT_EQ(read.value(QStringLiteral("G2")).SpaceName, QStringLiteral("Notes"));
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users.first().firstChildElement(QStringLiteral("UserEmail")).text(), QStringLiteral("bob@example.org"));
+    EXPECT_TRUE(servers.isEmpty());
+}
+
+// A Space record's folder comes from a file: only a clean absolute folder
+// outside the program's own may become the place a restore writes into.
+TEST_F(BackupTest, HostileSpacePathsAreRefused)
+{
+    const QString spaces = m_Dir.filePath(QStringLiteral("spaces"));
+    ASSERT_TRUE(QDir().mkpath(spaces));
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a Spaces folder", spaces, true},
+        {"no folder (the default Spaces folder)", QString(), true},
+        {"relative", QStringLiteral("Spaces/x"), false},
+        {"the file system root", QStringLiteral("/"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSpaceInfo info;
+        info.GlobalSpaceID = "G9";
+        info.SpaceName = QStringLiteral("Plans");
+        info.SpaceURL = CTransferUrl(QStringLiteral("https://host.example/space/9"));
+        info.SpacePath = CPath(c.path);
+        info.Mode = 1;
+        QString error;
+        EXPECT_EQ(CBackup::checkImportedSpace(info, &error), c.accepted) << qPrintable(error);
+        if (!c.accepted) {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+}
+
+// The automatic import after a rebuild takes the user's files newest first:
+// an empty one sends it on to the next older, a failing one ends it; files of
+// other users are not read.
+TEST_F(BackupTest, AutomaticImportTakesTheUsersFilesNewestFirst)
+{
+    ASSERT_TRUE(QDir().mkpath(backups()));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto place = [&](const QString& name, const QString& writer, int ageSeconds) {
+        const QString path = backups() + QLatin1Char('/') + name;
+        if (!backupWriteFile(path, writer, {}))
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+    };
+    {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_TRUE(CStartUp::importPreviousBackup());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("No backup found"))) << qPrintable(log.text());
+    }
+    ASSERT_TRUE(place(QStringLiteral("bob_26-12-12+10-00-03.kxbk"), QStringLiteral("bob"), 10));
+    ASSERT_TRUE(place(QStringLiteral("alice_26-12-12+10-00-02.kxbk"), QStringLiteral("alice"), 20));
+    ASSERT_TRUE(place(QStringLiteral("alice_26-12-12+10-00-01.kxbk"), QStringLiteral("alice"), 30));
+    ASSERT_TRUE(place(QStringLiteral("alice_notes.txt"), QStringLiteral("alice"), 5));
+    {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_TRUE(CStartUp::importPreviousBackup());
+        const QString text = log.text();
+        EXPECT_TRUE(text.contains(QStringLiteral("All backups found were empty"))) << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("bob_"))) << qPrintable(text);
+        const int newer = text.indexOf(QStringLiteral("10-00-02.kxbk"));
+        const int older = text.indexOf(QStringLiteral("10-00-01.kxbk"));
+        EXPECT_GE(newer, 0);
+        EXPECT_GT(older, newer);
+    }
+    // A file of the user's name that cannot be read ends the import.
+    ASSERT_TRUE(place(QStringLiteral("alice_26-12-12+10-00-04.kxbk"), QStringLiteral("mallory"), 1));
+    {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_FALSE(CStartUp::importPreviousBackup());
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Failed to restore from backup"))) << qPrintable(log.text());
+        EXPECT_FALSE(log.text().contains(QStringLiteral("10-00-02.kxbk"))) << qPrintable(log.text());
+    }
+}

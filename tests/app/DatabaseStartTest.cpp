@@ -1,0 +1,181 @@
+// The database start of the boot: fixtures of older, current and newer
+// schema versions run through the real program, and the repair of the
+// Space phases on a test database.
+#include <signal.h>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "HeadlessProgram.h"
+#include "QmTestDatabase.h"
+#include "QmTestUtil.h"
+#include "app/CStartUp.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+
+namespace {
+
+bool databaseStartExec(const QString& database, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(QFile::encodeName(database).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+int databaseStartVersion(const QString& database)
+{
+    sqlite3* db = nullptr;
+    int version = -1;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DatabaseVersion FROM tbl_control ORDER BY ID DESC LIMIT 1", -1,
+                &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            version = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return version;
+}
+
+} // namespace
+
+class DatabaseStartTest : public ::testing::Test
+{
+protected:
+    QString database() const { return m_Program.dataFolder() + QStringLiteral("/quillmere.sqlite"); }
+    QString logText() const
+    {
+        QString text;
+        for (const QString& name : QDir(m_Program.dataFolder() + QStringLiteral("/logs")).entryList(QDir::Files))
+            text += QString::fromUtf8(qmReadFile(m_Program.dataFolder() + QStringLiteral("/logs/") + name));
+        return text;
+    }
+    // Starts the program until its database runs (or it ends), then stops
+    // it; the exit code.
+    int startAndStop()
+    {
+        m_Program.start();
+        if (m_Program.waitForOutput(QStringLiteral("Database Started")) && m_Program.waitUntilServing())
+            m_Program.signal(SIGTERM);
+        return m_Program.waitForExit();
+    }
+
+    QmTestDir m_Dir;
+    HeadlessProgram m_Program {m_Dir.path()};
+};
+
+
+// The repairs run for the versions below their bounds, and the version of
+// the program is written afterwards; the current version repairs nothing.
+TEST_F(DatabaseStartTest, OlderVersionsAreRepairedOnce)
+{
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    ASSERT_EQ(databaseStartVersion(database()), 35);
+    EXPECT_FALSE(logText().contains(QStringLiteral("repairs what versions below"))) << qPrintable(logText());
+
+    ASSERT_TRUE(databaseStartExec(database(), "UPDATE tbl_control SET DatabaseVersion = 3"));
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    EXPECT_EQ(databaseStartVersion(database()), 35);
+    for (int bound : {6, 11, 15, 21, 28, 35}) {
+        SCOPED_TRACE(bound);
+        EXPECT_TRUE(logText().contains(QStringLiteral("database of version 3 repairs what versions below %1 left").arg(bound)))
+            << qPrintable(logText());
+    }
+    EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Checking Database Consistency ..."))) << qPrintable(m_Program.output());
+
+    // Repaired once: the next start finds version 35 again.
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    EXPECT_FALSE(m_Program.output().contains(QStringLiteral("Checking Database Consistency"))) << qPrintable(m_Program.output());
+}
+
+TEST_F(DatabaseStartTest, NewerProgramsDatabaseIsRefused)
+{
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        const char* shownVersion;
+    };
+    const Case cases[] = {
+        {"newer schema", "UPDATE tbl_control SET DatabaseVersion = 36, KernelVersion = '4.2.1400'", "4.2.1400"},
+        {"newer major version", "UPDATE tbl_control SET DatabaseVersion = 35, KernelVersion = '5.0.10'", "5.0.10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(databaseStartExec(database(), c.sql));
+        const QByteArray before = qmReadFile(database());
+        EXPECT_EQ(startAndStop(), 1);
+        EXPECT_TRUE(m_Program.output().contains(
+            QStringLiteral("Startup Error: Cannot access Database: the database was created by version %1 of Quillmere. "
+                           "Upgrade is required.")
+                .arg(QLatin1String(c.shownVersion))))
+            << qPrintable(m_Program.output());
+        EXPECT_EQ(qmReadFile(database()), before);
+    }
+}
+
+// The oldest schema is rebuilt; the old database is kept beside it (with its
+// journal files), never deleted.
+TEST_F(DatabaseStartTest, OldestSchemaIsRebuiltAndTheOldFileKept)
+{
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    ASSERT_TRUE(databaseStartExec(database(),
+        "UPDATE tbl_control SET DatabaseVersion = 0, KernelVersion = '3.0.060 Beta'; "
+        "CREATE TABLE old_marker (x INTEGER); INSERT INTO old_marker VALUES (42);"));
+    ASSERT_TRUE(qmWriteFile(database() + QStringLiteral("-wal"), QByteArray()));
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Upgrading from Version 3.0.060 Beta"))) << qPrintable(m_Program.output());
+    EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Importing Last Backup"))) << qPrintable(m_Program.output());
+    EXPECT_TRUE(logText().contains(QStringLiteral("No backup found"))) << qPrintable(logText());
+    const QString kept = database() + QStringLiteral(".v0.bak");
+    ASSERT_TRUE(QFileInfo(kept).isFile());
+    EXPECT_EQ(qmFileMode(kept), 0600u);
+    EXPECT_EQ(databaseStartVersion(kept), 0);
+    EXPECT_TRUE(databaseStartExec(kept, "SELECT x FROM old_marker"));
+    EXPECT_EQ(databaseStartVersion(database()), 35);
+    EXPECT_FALSE(databaseStartExec(database(), "SELECT x FROM old_marker"));
+}
+
+// Spaces whose records needed repair go to the phase that rebuilds them and
+// keep their options, with the first option bit added.
+TEST(DatabaseRepairTest, FixSpacePhasesKeepsTheOptions)
+{
+    QmTestDatabase db(QmTestDatabase::eFullSchema);
+    ASSERT_TRUE(db.isCreated());
+    CDBAPI api;
+    struct Case
+    {
+        quint32 phase;
+        quint32 options;
+        bool recover;
+        quint32 wantedPhase;
+        quint32 wantedOptions;
+    };
+    const Case cases[] = {{5, 2, false, 25, 3}, {3, 0, false, 25, 1}, {5, 4, true, 7, 5}};
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phase * 100 + c.options);
+        quint32 id = 0;
+        bool duplicate = false;
+        ASSERT_TRUE(api.insertSpace(&id, &duplicate, 0, c.phase, c.options, 0, 3, QStringLiteral("Plans"),
+            "https://host/space", "global-" + QByteArray::number(++serial), QStringLiteral("/nowhere/Plans"), QString(), 600,
+            "key", 10, "depot", 50, QDateTime::currentDateTimeUtc(), 0));
+        QSet<uint> ids {id};
+        ASSERT_TRUE(CStartUp::fixSpacePhases(35, &ids, c.recover));
+        CDBQuery row = api.getSpace(id);
+        ASSERT_TRUE(row.next());
+        const quint32 phase = row.getUInt(QStringLiteral("Phase"));
+        EXPECT_EQ(phase & 0xffff, c.wantedPhase);
+        EXPECT_EQ(phase >> 16, c.wantedOptions);
+    }
+    QSet<uint> missing {999999};
+    EXPECT_FALSE(CStartUp::fixSpacePhases(35, &missing, false));
+}
