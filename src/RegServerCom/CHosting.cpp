@@ -9,6 +9,8 @@
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegXml.h"
 #include "cryptography/XRGMStore.h"
+#include "misc/ATransfer.h"
+#include "transfer/IHostingNewSpace.h"
 #include "transfer/IHostingStatistics.h"
 
 const char CHosting::kEmptyStatistics[] =
@@ -59,6 +61,16 @@ int CHosting::sendClearCommand(const QString& page, const char* command, const C
     return access.sendClearCommand(page, command, body, replyText, reader, timeoutMs);
 }
 
+int CHosting::askServerName(const CTransferUrl& serviceUrl, QString* serverName)
+{
+    CXMLReader reader;
+    const int code
+        = sendClearCommand(QStringLiteral("service.htm"), "getServerName", serviceUrl, QByteArray(), nullptr, &reader, 0);
+    if (code == 0)
+        *serverName = reader.getString(QStringLiteral("servername"));
+    return code;
+}
+
 QString CHosting::getSpaceStatistic(QString& serverName, CTransferUrl url, const QString& spaceList, int deviceId)
 {
     const QByteArray space = "<space><version>" + hostingVersionText() + "</version><list>" + xmlEscapedText(spaceList)
@@ -66,14 +78,8 @@ QString CHosting::getSpaceStatistic(QString& serverName, CTransferUrl url, const
     QString reply;
     if (url.getType() == CTransferUrl::eKX2) {
         url = withPath(url, QLatin1String(kServicePath));
-        if (serverName.isEmpty()) {
-            CXMLReader reader;
-            if (sendClearCommand(QStringLiteral("service.htm"), "getServerName", url, QByteArray(), nullptr, &reader,
-                                 0)
-                != 0)
-                return QString();
-            serverName = reader.getString(QStringLiteral("servername"));
-        }
+        if (serverName.isEmpty() && askServerName(url, &serverName) != 0)
+            return QString();
         if (serverName.isEmpty())
             return QLatin1String(kEmptyStatistics);
         CRegistrationData* login = m_Login ? m_Login : regServer();
@@ -143,19 +149,63 @@ namespace {
 class CHostingStatisticsHook final : public IHostingStatistics
 {
 public:
+    CRegistrationData* login = nullptr;
+
     QString getSpaceStatistic(qint64 deviceID, const CTransferUrl& url, QString& serverName,
                               const QString& spaceList) override
     {
         // Device IDs of the registration server fit its 32-bit field.
         if (deviceID <= 0 || deviceID > INT_MAX)
             return QString();
-        return CHosting().getSpaceStatistic(serverName, url, spaceList, int(deviceID));
+        return CHosting(login).getSpaceStatistic(serverName, url, spaceList, int(deviceID));
+    }
+};
+// Creation of a Space by a hosting server's service: the request is sealed
+// with the server's own key, so its name is asked first.
+class CHostingNewSpaceHook final : public IHostingNewSpace
+{
+public:
+    CRegistrationData* login = nullptr;
+
+    int buildNewSpaceRequest(const QByteArray& deviceID, const CTransferUrl& serverUrl,
+                             const QVariantMap& creationData, QString* replyText) override
+    {
+        bool isNumber = false;
+        const qint64 device = deviceID.toLongLong(&isNumber);
+        if (!isNumber || device <= 0 || device > INT_MAX || serverUrl.getType() != CTransferUrl::eKX2) {
+            LOG_WARNING << "no hosting service for this creation request";
+            return int(ATransfer::eHostServerErrorCommServiceNotAvailable);
+        }
+        CHosting::NewSpace space;
+        space.deviceId = device;
+        space.email = creationData.value(QStringLiteral("email")).toString();
+        space.language = creationData.value(QStringLiteral("language")).toString();
+        space.userName = creationData.value(QStringLiteral("username")).toString();
+        space.userId = creationData.value(QStringLiteral("userid")).toLongLong();
+        space.repositoryId = creationData.value(QStringLiteral("repositoryid")).toLongLong();
+        space.contract = creationData.value(QStringLiteral("contract")).toString();
+        space.password = creationData.value(QStringLiteral("password")).toString();
+        space.title = creationData.value(QStringLiteral("title")).toString();
+        space.sizeEstimate = creationData.value(QStringLiteral("sizeestimate")).toULongLong();
+        CHosting hosting(login);
+        const CTransferUrl url = CHosting::withPath(serverUrl, QLatin1String(CHosting::kServicePath));
+        QString serverName;
+        const int asked = hosting.askServerName(url, &serverName);
+        if (asked != 0)
+            return asked;
+        if (serverName.isEmpty())
+            return int(ATransfer::eHostServerErrorCommServiceNotAvailable);
+        return hosting.buildNewSpaceRequest(url, space, serverName, replyText);
     }
 };
 } // namespace
 
-void CHosting::registerHook()
+void CHosting::registerHook(CRegistrationData* login)
 {
-    static CHostingStatisticsHook s_Hook;
-    IHostingStatistics::setHook(&s_Hook);
+    static CHostingStatisticsHook s_Statistics;
+    s_Statistics.login = login;
+    IHostingStatistics::setHook(&s_Statistics);
+    static CHostingNewSpaceHook s_NewSpace;
+    s_NewSpace.login = login;
+    IHostingNewSpace::setHook(&s_NewSpace);
 }

@@ -41,14 +41,18 @@ public:
                     int timeoutMs);
     int sendClearCommand(const QString& page, const char* command, const CTransferUrl& url, const QByteArray& body,
                          QString* replyText, CXMLReader* reader, int timeoutMs);
+    // Asks the hosting service (at its service URL) for the name of the key
+    // its requests are sealed with; a registration result code.
+    int askServerName(const CTransferUrl& serviceUrl, QString* serverName);
     // The statistics reply text; empty on failure. Fills an empty server name.
     QString getSpaceStatistic(QString& serverName, CTransferUrl url, const QString& spaceList, int deviceId);
     int buildNewSpaceRequest(const CTransferUrl& url, const NewSpace& space, const QString& serverKeyName,
                              QString* replyText);
     // The same with the path of the URL replaced.
     static CTransferUrl withPath(const CTransferUrl& url, const QString& path);
-    // Answers the transfer layer's statistics requests for the current login.
-    static void registerHook();
+    // Answers the transfer layer's statistics and Space-creation requests for
+    // a login (default: the process-wide one).
+    static void registerHook(CRegistrationData* login = nullptr);
 
 private:
     CRegistrationData* m_Login;

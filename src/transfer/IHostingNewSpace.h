@@ -10,6 +10,8 @@
 // The creation of a Space through a hosting server's own service, asked in
 // the registration envelope that only the registration client can build.
 // Until one is registered, such a creation fails with "service not available".
+// The creation data's keys: "title", "email", "language", "username",
+// "userid", "repositoryid", "contract", "password", "sizeestimate".
 class IHostingNewSpace : public CHook<IHostingNewSpace>
 {
 public:

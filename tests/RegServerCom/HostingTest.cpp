@@ -3,6 +3,7 @@
 
 #include "QmLogCapture.h"
 #include "RegServerCom/CHosting.h"
+#include "transfer/IHostingNewSpace.h"
 #include "RegTestSupport.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/CSBaseKey.h"
@@ -129,7 +130,7 @@ TEST_F(HostingTest, NewSpaceBody)
     const CTransferUrl url = CHosting::withPath(hostUrl("kx2"), QLatin1String(CHosting::kServicePath));
     QString reply;
     ASSERT_EQ(hosting.buildNewSpaceRequest(url, space, QStringLiteral("HostOne"), &reply), 0);
-    EXPECT_TRUE(reply.contains(QLatin1String("<url>")));
+    EXPECT_TRUE(reply.contains(QLatin1String("<spaceurl>")));
     const auto sent = hostRequests(QStringLiteral("newspace"));
     ASSERT_EQ(sent.size(), 1);
     const QString body = bodyOf(sent[0]);
@@ -143,4 +144,33 @@ TEST_F(HostingTest, NewSpaceBody)
                                              "</title><sizeestimate>5000000000</sizeestimate><version>4.1.1316"
                                              "</version></space>")))
         << body.toStdString();
+}
+
+TEST_F(HostingTest, SpaceCreationThroughTheTransferLayersHook)
+{
+    CHosting::registerHook(m_Login.get());
+    IHostingNewSpace* hook = IHostingNewSpace::hook();
+    ASSERT_NE(hook, nullptr);
+    const QVariantMap data {{QStringLiteral("title"), QStringLiteral("Photos <1>")},
+        {QStringLiteral("username"), QStringLiteral("alice")}, {QStringLiteral("sizeestimate"), 7000}};
+    QString reply;
+    ASSERT_EQ(hook->buildNewSpaceRequest(QByteArray::number(kDevice), hostUrl("kx2"), data, &reply), 0);
+    EXPECT_TRUE(reply.contains(QLatin1String("<spaceurl>kx2://127.0.0.1/space/1</spaceurl>"))) << reply.toStdString();
+    ASSERT_EQ(hostRequests(QStringLiteral("getServerName")).size(), 1);
+    const auto sent = hostRequests(QStringLiteral("newspace"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].page, QStringLiteral("/zorp/p1_as/p1a/service.htm"));
+    const QString body = bodyOf(sent[0]);
+    EXPECT_TRUE(body.contains(QLatin1String("<username>alice</username>"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("<title><![CDATA[Photos <1>]]></title><sizeestimate>7000</sizeestimate>")))
+        << body.toStdString();
+
+    // A device ID that is no number, or a server without the service: nothing is sent.
+    m_Host->clearRequests();
+    QmLogCapture quiet;
+    EXPECT_NE(hook->buildNewSpaceRequest(QByteArrayLiteral("x"), hostUrl("kx2"), data, &reply), 0);
+    EXPECT_NE(hook->buildNewSpaceRequest(QByteArray::number(kDevice), hostUrl("dav"), data, &reply), 0);
+    EXPECT_EQ(m_Host->requestCount(), 0);
+    CHosting::registerHook();
+    IHostingNewSpace::setHook(nullptr);
 }

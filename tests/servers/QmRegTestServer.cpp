@@ -555,6 +555,6 @@ QByteArray QmRegTestServer::hostingAnswer(const Request& request)
     if (command == QLatin1String("getSpaceStatistic") || command == QLatin1String("GetSpaceStatistik"))
         return regTestDocument("<spacelist><space><spaceid>1</spaceid><size>42</size></space></spacelist>");
     if (command == QLatin1String("newspace"))
-        return regTestDocument("<intresult>0</intresult><url>kx2://127.0.0.1/space/1</url>");
+        return regTestDocument("<intresult>0</intresult><spaceurl>kx2://127.0.0.1/space/1</spaceurl>");
     return regTestDocument("<intresult>0</intresult>");
 }
