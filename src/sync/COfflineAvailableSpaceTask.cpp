@@ -282,35 +282,21 @@ bool COfflineAvailableSpaceTask::collectOfflineFolders()
 
 bool COfflineAvailableSpaceTask::purgeUnneededFolders()
 {
-    if (!mayGoOn())
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    CDBQuery query = CDBQuery::makeCachedQuery(CDBAPI::getLocalFilesDescending());
-    query.bind(0, space->getSpaceID());
-    bool ok = false;
-    QList<CDBFile> dirs;
-    if (query.execute())
-        dirs = CDBFile::listFromQuery(query, &ok);
-    if (!ok)
-        return queryFailed();
-    CFSDBOperations ops(space.data(), this);
-    for (CDBFile dir : dirs) {
-        if (!mayGoOn())
-            return false;
-        if (m_OfflineFolders.contains(dir.getPath() + dir.getName() + QLatin1Char('/')))
-            continue;
-        if (!ops.purgeDirectory(dir) && !handleStatus(ops.status()))
-            return false;
-    }
-    return true;
+    return changeFolders(CDBAPI::getLocalFilesDescending(), false, &CFSDBOperations::purgeDirectory);
 }
 
 bool COfflineAvailableSpaceTask::createNeededFolders()
 {
+    return changeFolders(CDBAPI::getMissingLocalFiles(), true, &CFSDBOperations::unPurgeDirectory);
+}
+
+bool COfflineAvailableSpaceTask::changeFolders(const QString& sql, bool wanted,
+                                               bool (CFSDBOperations::*change)(CDBFile&))
+{
     if (!mayGoOn())
         return false;
     const QSharedPointer<CSpace> space = taskSpace();
-    CDBQuery query = CDBQuery::makeCachedQuery(CDBAPI::getMissingLocalFiles());
+    CDBQuery query = CDBQuery::makeCachedQuery(sql);
     query.bind(0, space->getSpaceID());
     bool ok = false;
     QList<CDBFile> dirs;
@@ -322,9 +308,10 @@ bool COfflineAvailableSpaceTask::createNeededFolders()
     for (CDBFile dir : dirs) {
         if (!mayGoOn())
             return false;
-        if (!m_OfflineFolders.contains(dir.getPath() + dir.getName() + QLatin1Char('/')))
+        // Purging takes the folders no longer wanted, creating those wanted.
+        if (m_OfflineFolders.contains(dir.getPath() + dir.getName() + QLatin1Char('/')) != wanted)
             continue;
-        if (!ops.unPurgeDirectory(dir) && !handleStatus(ops.status()))
+        if (!(ops.*change)(dir) && !handleStatus(ops.status()))
             return false;
     }
     return true;

@@ -29,6 +29,8 @@ public:
     bool collectOfflineFolders();
     bool purgeUnneededFolders();
     bool createNeededFolders();
+    // Runs a change over the folders of a query that are (wanted) or are not kept offline.
+    bool changeFolders(const QString& sql, bool wanted, bool (CFSDBOperations::*change)(CDBFile&));
     bool unpurgeFilesOrCopyToOfflineCache();
     bool cleanUpOfflineCache();
 
