@@ -17,30 +17,13 @@
 #include "sync/CScanner.h"
 
 // A second program that keeps a file open for reading until it is stopped.
-class ArchiverReaderProcess
+class ArchiverReaderProcess : public LocalOpsWriterProcess
 {
 public:
     explicit ArchiverReaderProcess(const QString& path)
+        : LocalOpsWriterProcess(path, "<")
     {
-        m_Process.setProgram(QStringLiteral("sh"));
-        m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3<\"$1\"; echo ready; exec sleep 60"),
-                                QStringLiteral("sh"), path});
-        m_Process.start();
-        m_Ready = m_Process.waitForStarted(kQmWaitTimeoutMs) && m_Process.waitForReadyRead(kQmWaitTimeoutMs)
-            && m_Process.readAll().contains("ready");
     }
-    ~ArchiverReaderProcess()
-    {
-        if (m_Process.state() != QProcess::NotRunning) {
-            m_Process.kill();
-            m_Process.waitForFinished(kQmWaitTimeoutMs);
-        }
-    }
-    bool ready() const { return m_Ready; }
-
-private:
-    QProcess m_Process;
-    bool m_Ready = false;
 };
 
 class ArchiverTest : public LocalOpsTest

@@ -24,14 +24,16 @@ inline QByteArray md5(const QByteArray& data)
 }
 } // namespace localops
 
-// A second program that keeps a file open for writing until it is stopped.
+// A second program that keeps a file open for writing (or, with the
+// redirection "<", for reading) until it is stopped.
 class LocalOpsWriterProcess
 {
 public:
-    explicit LocalOpsWriterProcess(const QString& path)
+    explicit LocalOpsWriterProcess(const QString& path, const char* redirection = ">>")
     {
         m_Process.setProgram(QStringLiteral("sh"));
-        m_Process.setArguments({QStringLiteral("-c"), QStringLiteral("exec 3>>\"$1\"; echo ready; exec sleep 60"),
+        m_Process.setArguments({QStringLiteral("-c"),
+                                QStringLiteral("exec 3%1\"$1\"; echo ready; exec sleep 60").arg(QLatin1String(redirection)),
                                 QStringLiteral("sh"), path});
         m_Process.start();
         m_Ready = m_Process.waitForStarted(kQmWaitTimeoutMs) && m_Process.waitForReadyRead(kQmWaitTimeoutMs)

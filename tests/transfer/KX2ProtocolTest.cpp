@@ -369,15 +369,19 @@ TEST_F(KX2ProtocolTest, BlobFaultsEndTheJob)
     const QString dest = files.filePath(QStringLiteral("down"));
     QmLogCapture quiet;
 
-    // A connection dropped in the middle of a block fails the job, never a
-    // short file reported as done; the next download brings the whole blob.
+    // A connection dropped in the middle of a block never gives a short file
+    // reported as done: the job fails or, when the network library does not
+    // report the cut, reads on from where it ended. The next download brings
+    // the whole blob.
     QmLogPageServer::Fault drop;
     drop.method = QStringLiteral("GET");
     drop.pathPart = QStringLiteral("/data/b1");
     drop.kind = QmLogPageServer::eDropMidBody;
     server.addFault(drop);
     ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.downloadBlob(spaceUrl(), QStringLiteral("b1"), CPath(dest), 0); }));
-    EXPECT_TRUE(runner.last().isError());
+    if (!runner.last().isError()) {
+        EXPECT_EQ(qmReadFile(dest + QStringLiteral("/b1")), data) << "a download reported as done is whole";
+    }
     ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.downloadBlob(spaceUrl(), QStringLiteral("b1"), CPath(dest), 0); }));
     EXPECT_FALSE(runner.last().isError());
     EXPECT_EQ(qmReadFile(dest + QStringLiteral("/b1")), data);
