@@ -212,7 +212,10 @@ void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response
     QByteArray nextCode;
     {
         QMutexLocker locker(&m_Mutex);
-        const QString path = request->url().path();
+        const QString method = request->methodString().remove(QStringLiteral("HTTP_"));
+        const QString methodPath = method + QLatin1Char(' ') + request->url().path();
+        // A script for "<METHOD> <path>" answers that method alone.
+        const QString path = m_Scripts.contains(methodPath) ? methodPath : request->url().path();
         if (m_Scripts.contains(path))
             s = m_Scripts.value(path);
         else if (m_Scripts.contains(QStringLiteral("*")))
@@ -231,7 +234,6 @@ void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response
         if (s.rangeBlob && s.status == 200)
             s = rangeAnswer(s, r.headers.value(QStringLiteral("range")));
         if (m_Hosting) {
-            const QString method = request->methodString().remove(QStringLiteral("HTTP_"));
             const bool writing = method != QLatin1String("GET");
             const QByteArray given = r.headers.value(QStringLiteral("p1keycode")).toLatin1();
             const bool isLogin = method == QLatin1String("POST") && r.body == "LOGIN\r\n";

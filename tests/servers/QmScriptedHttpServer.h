@@ -68,7 +68,8 @@ public:
     explicit QmScriptedHttpServer(bool tls = false);
     ~QmScriptedHttpServer();
 
-    // Scripts go by the request path without its query; "*" takes the rest.
+    // Scripts go by the request path without its query, or by the method, a
+    // space and that path for one method only; "*" takes the rest.
     void script(const QString& path, const Script& script);
     static Script reply(int status, const QByteArray& body = QByteArray(),
         const QList<QPair<QString, QString>>& headers = {});

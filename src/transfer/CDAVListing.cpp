@@ -1,0 +1,190 @@
+#include "transfer/CDAVListing.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <algorithm>
+
+#include "CGlobal.h"
+
+bool CDAVListing::readTexts(const QByteArray& answer, const QStringList& elementPath, QStringList* texts,
+    QString* error)
+{
+    texts->clear();
+    if (answer.size() > kMaxAnswerBytes) {
+        if (error)
+            *error = QStringLiteral("answer of %1 bytes refused").arg(answer.size());
+        return false;
+    }
+    QXmlStreamReader reader(answer);
+    QStringList open;
+    QString current;
+    bool inside = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            if (error)
+                *error = QStringLiteral("document type declaration refused");
+            return false;
+        case QXmlStreamReader::StartElement:
+            open << reader.name().toString();
+            if (open == elementPath) {
+                inside = true;
+                current.clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (inside && open == elementPath) {
+                *texts << current;
+                inside = false;
+            }
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (inside && open == elementPath)
+                current += reader.text();
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError()) {
+        if (error)
+            *error = reader.errorString();
+        texts->clear();
+        return false;
+    }
+    return true;
+}
+
+bool CDAVListing::parseListDirContent(const QByteArray& answer, QList<CTransferPath>* entries)
+{
+    entries->clear();
+    if (answer.isEmpty()) {
+        KX_ASSERT(!answer.isEmpty());
+        return false;
+    }
+    QStringList hrefs;
+    QString error;
+    if (!readTexts(answer,
+            {QStringLiteral("multistatus"), QStringLiteral("response"), QStringLiteral("href")}, &hrefs, &error)) {
+        LOG_CRITICAL << "error!" << error;
+        return false;
+    }
+    bool haveBase = false;
+    CTransferPath base;
+    for (const QString& href : qAsConst(hrefs)) {
+        QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(href.trimmed().toUtf8()));
+        // A server may answer with whole URLs: only their paths count.
+        const QUrl url(text);
+        if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+            text = url.path(QUrl::FullyDecoded);
+        const CTransferPath path(text);
+        if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
+            LOG_CRITICAL << "empty text" << answer.left(250);
+            continue;
+        }
+        if (!haveBase) {
+            base = path;
+            haveBase = true;
+            continue;
+        }
+        const CTransferPath relative = path.removePrefix(base);
+        if (relative.isEmpty()) {
+            LOG_CRITICAL << "empty path" << answer.left(250);
+            continue;
+        }
+        *entries << relative;
+    }
+    return haveBase;
+}
+
+bool CDAVListing::parseContentLength(const QByteArray& answer, qint64* length)
+{
+    QStringList texts;
+    if (answer.isEmpty()
+        || !readTexts(answer,
+            {QStringLiteral("multistatus"), QStringLiteral("response"), QStringLiteral("propstat"),
+                QStringLiteral("prop"), QStringLiteral("getcontentlength")},
+            &texts)
+        || texts.isEmpty())
+        return false;
+    const QString text = texts.first().trimmed();
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0)
+        return false;
+    *length = value;
+    return true;
+}
+
+uint CDAVListing::parseLogIndex(const QString& name, bool* ok)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)[LM]$"));
+    *ok = false;
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return 0;
+    const QString digits = match.captured(1);
+    // Unicode digits of other scripts are no index.
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    return digits.toUInt(ok, 10);
+}
+
+QList<uint> CDAVListing::getLogIndices(const QList<CTransferPath>& paths)
+{
+    QList<uint> indices;
+    for (const CTransferPath& path : paths) {
+        bool ok = false;
+        const uint index = parseLogIndex(path.last(), &ok);
+        if (ok)
+            indices << index;
+    }
+    return indices;
+}
+
+bool CDAVListing::getPageAndMessage(const CTransferPath& path, uint* page, uint* message)
+{
+    *page = 0;
+    *message = 0;
+    const QStringList& segments = path.segments();
+    if (segments.size() < 2) {
+        KX_ASSERT(segments.size() >= 2);
+        return false;
+    }
+    const QString& pageName = segments.at(segments.size() - 2);
+    const QString& messageName = segments.last();
+    bool pageOk = false;
+    bool messageOk = false;
+    const uint p = parseLogIndex(pageName, &pageOk);
+    const uint m = parseLogIndex(messageName, &messageOk);
+    if (!pageOk || !messageOk || !pageName.endsWith(QLatin1Char('L')) || !messageName.endsWith(QLatin1Char('M'))) {
+        KX_ASSERT(pageOk && messageOk);
+        return false;
+    }
+    *page = p;
+    *message = m;
+    return true;
+}
+
+quint64 CDAVListing::firstFreeIndex(const QList<uint>& sortedIndices, quint64 start)
+{
+    auto it = std::lower_bound(sortedIndices.begin(), sortedIndices.end(), start,
+        [](uint element, quint64 value) { return quint64(element) < value; });
+    quint64 candidate = start;
+    while (it != sortedIndices.end() && quint64(*it) <= candidate) {
+        if (quint64(*it) == candidate)
+            ++candidate;
+        ++it;
+    }
+    return candidate;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMap>
+
+#include "transfer/CHttpProtocol.h"
+#include "transfer/CWebDavSteps.h"
+
+// The WebDAV operations as machines of WebDAV steps: a plain WebDAV server
+// made to act as an append-only log. Uploads go to a temporary name and are
+// moved onto their final name without overwriting; a message whose slot is
+// taken looks for the next free one; every upload is verified afterwards.
+// One operation at a time; each ends with requestFinished.
+class CWebDAV2 : public CHttpProtocol
+{
+    Q_OBJECT
+
+public:
+    enum EOperation {
+        eUploadBlob = 0,
+        eUploadMessage = 1,
+        eMove = 2,
+        eDelete = 3,
+        eCreateDirectory = 4,
+        eCreateSpace = 5,
+        eDownloadMessages = 6
+    };
+    // At most this many message files per download.
+    static constexpr int kMessagesPerDownload = 10;
+
+    explicit CWebDAV2(QObject* parent = nullptr);
+
+    // Replaces the pauses of the sleep stages (see CWebDavJob).
+    void setPauseHook(std::function<int(int)> hook) { m_Job.m_PauseHook = std::move(hook); }
+    // The target message path of the last message upload (where it landed).
+    CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
+
+public slots:
+    void uploadBlob(QIODevice* src, CTransferUrl dest);
+    void uploadBlob(QByteArray src, CTransferUrl dest);
+    void uploadMessage(QIODevice* src, CTransferUrl dest, CTransferUrl temp, qint64 logPageSize);
+    void uploadMessage(QByteArray src, CTransferUrl dest, CTransferUrl temp, qint64 logPageSize);
+    void downloadMessages(CTransferUrl src, QIODevice* dest, qint64 logPageSize);
+    void move(CTransferUrl src, CTransferUrl dest);
+    void del(CTransferUrl src);
+    void createDirectory(CTransferUrl url);
+    void createSpace(CTransferUrl url);
+
+private:
+    bool start(EOperation operation, const CTransferUrl& url, const CTransferPath& path0, QIODevice* device);
+    void buildUploadBlob();
+    void buildUploadMessage();
+    void buildMove();
+    void buildDelete();
+    void buildCreateDirectory();
+    void buildCreateSpace();
+    void buildDownloadMessages();
+
+    CWebDavJob m_Job;
+    QMap<int, QAbstractState*> m_Initial;
+};

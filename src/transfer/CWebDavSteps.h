@@ -1,0 +1,282 @@
+#pragma once
+
+#include <QFinalState>
+#include <QTimer>
+#include <functional>
+
+#include "transfer/CNetworkRequestStep.h"
+
+// What the WebDAV steps of one job share beside the protocol's request
+// record: the Space's log page size, the remote length a PROPFIND reported,
+// and the pause function of the sleep stages.
+struct CWebDavJob
+{
+    qint64 m_LogPageSize = 0;
+    // Set by CWebDavExists from a trustworthy getcontentlength.
+    qint64 m_RemoteLength = 0;
+    bool m_RemoteLengthKnown = false;
+    // Turns a pause that a sleep stage wants into the one it waits (tests
+    // record the pauses and wait none); unset, the pause is waited as asked.
+    std::function<int(int)> m_PauseHook;
+};
+
+// A request of the WebDAV protocol: it addresses the request URL with the
+// path of its index and uses the shared job data.
+class CWebDavStep : public CProtocolTransferStep
+{
+    Q_OBJECT
+
+public:
+    CWebDavStep(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job, int pathNumber,
+        QState* parent);
+
+protected:
+    CTransferUrl getUrl() const override;
+    CTransferPath path() const { return m_Request->m_Paths.value(m_PathNumber); }
+    CTransferUrl urlOf(const CTransferPath& path) const;
+    bool isTimeout() const;
+    // Uses up an attempt; false (after fatal()) when none was left.
+    bool takeAttempt();
+    // 4xx and time-outs repeat, anything else is final.
+    void failRetryable();
+
+    CWebDavJob* m_Job;
+};
+
+class CWebDavPut : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    using CWebDavStep::CWebDavStep;
+
+protected:
+    void start() override;
+};
+
+// MOVE onto the path of index 1, never overwriting.
+class CWebDavMove : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    static constexpr int kMoveAttempts = 6;
+    using CWebDavStep::CWebDavStep;
+
+public slots:
+    void resetAttempts() override { m_Attempts = kMoveAttempts; }
+
+protected:
+    void start() override;
+    void handleFinished(bool error) override;
+};
+
+// PROPFIND depth 0; for a file it notes the length the server reports.
+class CWebDavExists : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    using CWebDavStep::CWebDavStep;
+
+signals:
+    void notFound();
+
+protected:
+    void start() override;
+    void handleFinished(bool error) override;
+};
+
+// PROPFIND depth 0 of the collection that holds the path.
+class CWebDavParentFolderExists : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    using CWebDavStep::CWebDavStep;
+
+protected:
+    CTransferUrl getUrl() const override;
+    void start() override;
+};
+
+// MKCOL of the collection some levels above the path (0: the path itself).
+class CWebDavMkCol : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    CWebDavMkCol(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job, int pathNumber,
+        int levels, QState* parent);
+
+protected:
+    CTransferUrl getUrl() const override;
+    void start() override;
+
+private:
+    int m_Levels;
+};
+
+class CWebDavDelete : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    using CWebDavStep::CWebDavStep;
+
+signals:
+    void notFound();
+
+protected:
+    void start() override;
+    void handleFinished(bool error) override;
+};
+
+// Reads back the first bytes of an upload and compares them, and the total
+// length where the server reports it, with the local source.
+class CWebDavCheckHeader : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kCompared = 50;
+    using CWebDavStep::CWebDavStep;
+
+protected:
+    void start() override;
+    void handleFinished(bool error) override;
+};
+
+// GET of the message i places after the path's; the body is appended to the
+// download buffer as one serialized byte array.
+class CWebDavDownloadOneMessage : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    CWebDavDownloadOneMessage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        int pathNumber, int index, QState* parent);
+
+protected:
+    CTransferUrl getUrl() const override;
+    void start() override;
+    void handleFinished(bool error) override;
+
+private:
+    int m_Index;
+};
+
+// Lists the page collection of the target message (index 1) and moves the
+// target to the first free slot at or after it, or to the next page.
+class CWebDavUpdateLogPos : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    using CWebDavStep::CWebDavStep;
+
+signals:
+    void missing();
+    void logPageIncremented();
+
+protected:
+    CTransferUrl getUrl() const override;
+    void start() override;
+    void handleFinished(bool error) override;
+};
+
+// A group of states whose outcomes are final sub-states that emit the
+// stage's signal of the same name.
+class CWebDavStage : public CProtocolTransferStage
+{
+    Q_OBJECT
+public:
+    explicit CWebDavStage(QState* parent);
+
+signals:
+    void succeeded();
+    void error();
+    void fatal();
+
+protected:
+    QFinalState* m_Succeeded;
+    QFinalState* m_Error;
+    QFinalState* m_Fatal;
+};
+
+// Waits 0, 1, 4, 9 ... seconds on its entries within one job.
+class CWebDavSleepStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    static constexpr int kBaseDelayMs = 1000;
+    CWebDavSleepStage(CWebDavJob* job, QState* parent);
+
+public slots:
+    void resetAttempts() override;
+
+protected:
+    void onEntry(QEvent* event) override;
+    void onExit(QEvent* event) override;
+
+private:
+    CWebDavJob* m_Job;
+    QTimer m_Timer;
+    int m_Count = 0;
+};
+
+// Deletes a resource and polls until it is gone, at most kMaxPolls times.
+class CWebDavDeleteStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxPolls = 6;
+    CWebDavDeleteStage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        int pathNumber, QState* parent);
+
+signals:
+    void pollAgain();
+    void gaveUp();
+
+protected:
+    void onEntry(QEvent* event) override;
+
+private slots:
+    void onStillThere();
+
+private:
+    int m_Polls = 0;
+};
+
+// Makes sure the collection that holds the path exists, creating it and,
+// when needed, its parent.
+class CWebDavCheckFolderStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    CWebDavCheckFolderStage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        int pathNumber, QState* parent);
+
+signals:
+    void created();
+};
+
+// Moves the target message (index 1) to the end of the log.
+class CWebDavEndOfLogStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    CWebDavEndOfLogStage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        QState* parent);
+};
+
+// Verifies the upload at index 1: its first bytes, else its length.
+class CWebDavCheckUploadStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    CWebDavCheckUploadStage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        QState* parent);
+
+signals:
+    void lengthMatches();
+    void lengthDiffers();
+
+private slots:
+    void onPropfindFinished();
+
+private:
+    CProtocolRequest* m_Request;
+    CWebDavJob* m_Job;
+};

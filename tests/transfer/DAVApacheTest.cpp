@@ -1,0 +1,223 @@
+// The WebDAV protocol against a real Apache with mod_dav: Spaces created and
+// deleted, blobs moved through their temporary names and verified, messages
+// appended on free slots across full pages, and log reads that stop at ten
+// messages and at the first gap.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "DAVTestUtil.h"
+#include "QmApacheDav.h"
+#include "QmLogCapture.h"
+#include "TransferTestUtil.h"
+#include "transfer/CDavLogMessage.h"
+
+namespace {
+
+const QString kDavUser = QStringLiteral("davuser");
+const QString kDavPassword = QStringLiteral("dav secret");
+
+QByteArray davBytes(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + i / 251 + seed) & 0xff);
+    return bytes;
+}
+
+class DAVApacheTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QmApacheDav::isInstalled())
+            GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+        ASSERT_TRUE(apache.start(kDavUser, kDavPassword)) << apache.errorLog().toStdString();
+        ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.createSpace("device", serverUrl(), {{"title", "S1"}}); }));
+        ASSERT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+        space = protocol.getUrl();
+    }
+
+    CTransferUrl serverUrl() const { return qmDavUrl(apache.davUrl(), kDavUser, kDavPassword); }
+    QString onDisk(const QString& relative) const { return apache.root() + QStringLiteral("/S1/") + relative; }
+    ATransferProtocol::CLogPosPtr pos(qint64 number, int pageSize)
+    {
+        return protocol.createLogPos(QString::number(number), pageSize);
+    }
+    CPath messageFile(const QString& id, const QByteArray& payload)
+    {
+        const QString path = files.filePath(id);
+        EXPECT_TRUE(qmWriteFile(path, payload));
+        return CPath(path);
+    }
+    bool append(const QString& id, const QByteArray& payload, qint64 at, int pageSize)
+    {
+        const CPath file = messageFile(id, payload);
+        return protocol.run([&](CDAV2& p) { p.putLog(file, space, pos(at, pageSize), 1); }) && !protocol.last().isError();
+    }
+    bool read(qint64 from, int pageSize)
+    {
+        return protocol.run([&](CDAV2& p) { p.getLog(QSharedPointer<CSpace>(), space, pos(from, pageSize), CPath(), 1); });
+    }
+    QStringList entries(const QString& relative) const
+    {
+        return QDir(onDisk(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QmApacheDav apache;
+    QmDavProtocol protocol;
+    QmTestDir files;
+    CTransferUrl space;
+};
+
+} // namespace
+
+TEST_F(DAVApacheTest, SpacesAreCreatedOnceAndDeletedByRenaming)
+{
+    EXPECT_EQ(space.getType(), int(CTransferUrl::eDAV));
+    EXPECT_EQ(space.getPath().toString(), QStringLiteral("/dav/S1/"));
+    EXPECT_TRUE(QFileInfo(onDisk(QStringLiteral("log"))).isDir());
+    EXPECT_TRUE(QFileInfo(onDisk(QStringLiteral("data"))).isDir());
+    // An existing collection makes the creation fail.
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.createSpace("device", serverUrl(), {{"title", "S1"}}); }));
+    EXPECT_TRUE(protocol.last().isError());
+    EXPECT_EQ(protocol.last().getStatus().m_HttpStatus, 405);
+
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.deleteSpace(space); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_FALSE(QFileInfo::exists(apache.root() + QStringLiteral("/S1")));
+    EXPECT_TRUE(QFileInfo(apache.root() + QStringLiteral("/S1_deleted/log")).isDir());
+}
+
+TEST_F(DAVApacheTest, BlobsGoUpThroughTheirTemporaryNameAndComeDown)
+{
+    const QString blob = QStringLiteral("BLOB0000111122223333444455556666");
+    struct Case
+    {
+        int size;
+        int seed;
+    };
+    // A small blob, a large one, and the large one again onto the existing blob.
+    for (const Case& c : {Case {20, 1}, Case {1024 * 1024, 2}, Case {1024 * 1024 + 7, 3}}) {
+        const QByteArray content = davBytes(c.size, c.seed);
+        const QString source = files.filePath(blob);
+        ASSERT_TRUE(qmWriteFile(source, content));
+        ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.uploadBlob(CPath(source), space, blob, QByteArray(), 0, 0); }));
+        EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+        EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("data/") + blob)), content) << c.size;
+        EXPECT_EQ(entries(QStringLiteral("data")), QStringList({blob})) << "no _part left";
+
+        QmTestDir into;
+        // A leftover of that name in the destination is replaced.
+        ASSERT_TRUE(qmWriteFile(into.filePath(blob), davBytes(c.size + 100, 9)));
+        ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.downloadBlob(space, blob, CPath(into.path()), 0); }));
+        EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+        EXPECT_EQ(qmReadFile(into.filePath(blob)), content);
+    }
+
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.deleteBlob(space, blob, 0, 0); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_FALSE(QFileInfo::exists(onDisk(QStringLiteral("data/") + blob)));
+    // Gone already is done.
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.deleteBlob(space, blob, 0, 0); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    // A missing blob is not found.
+    QmTestDir into;
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.downloadBlob(space, blob, CPath(into.path()), 0); }));
+    EXPECT_TRUE(protocol.last().isError());
+    EXPECT_TRUE(protocol.last().isNotFound());
+}
+
+TEST_F(DAVApacheTest, AMissingDataCollectionIsCreatedForTheBlob)
+{
+    ASSERT_TRUE(QDir(onDisk(QStringLiteral("data"))).removeRecursively());
+    const QString blob = QStringLiteral("BLOB7777111122223333444455556666");
+    const QString source = files.filePath(blob);
+    ASSERT_TRUE(qmWriteFile(source, davBytes(300, 4)));
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.uploadBlob(CPath(source), space, blob, QByteArray(), 0, 0); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("data/") + blob)), davBytes(300, 4));
+}
+
+TEST_F(DAVApacheTest, MessagesLandOnTheNextFreeSlot)
+{
+    constexpr int kPageSize = 10;
+    // The first message of a page creates its collection.
+    ASSERT_TRUE(append(qmDavGlobalId(1, 0), "first", 7, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(entries(QStringLiteral("log")), QStringList({QStringLiteral("0L")}));
+    EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("log/0L/7M"))),
+        CDavLogMessage::serialize(qmDavGlobalId(1, 0).toLatin1(), "first"));
+    // 7M is taken: the message ends in 8M.
+    ASSERT_TRUE(append(qmDavGlobalId(2, 0), "second", 7, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("log/0L/8M"))),
+        CDavLogMessage::serialize(qmDavGlobalId(2, 0).toLatin1(), "second"));
+    EXPECT_EQ(protocol.webDav()->targetPath().toString(), QStringLiteral("/dav/S1/log/0L/8M"));
+    // 9M is free, then the page is full: the next goes to 1L/0M.
+    ASSERT_TRUE(append(qmDavGlobalId(3, 0), "third", 7, kPageSize)) << qmDavDescribe(protocol.last());
+    ASSERT_TRUE(append(qmDavGlobalId(4, 0), "fourth", 8, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(entries(QStringLiteral("log/0L")),
+        QStringList({QStringLiteral("7M"), QStringLiteral("8M"), QStringLiteral("9M")}));
+    EXPECT_EQ(entries(QStringLiteral("log/1L")), QStringList({QStringLiteral("0M")}));
+    EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("log/1L/0M"))),
+        CDavLogMessage::serialize(qmDavGlobalId(4, 0).toLatin1(), "fourth"));
+    // A full page 2 whose next page 3 does not exist: 3L is created, 0M stored.
+    ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log/2L"))));
+    for (int i = 0; i < kPageSize; ++i)
+        ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("log/2L/%1M").arg(i)), "x"));
+    // The server must be able to write into the page it did not make.
+    const QFileInfo owner(onDisk(QStringLiteral("log")));
+    ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log/2L"))).constData(), owner.ownerId(), owner.groupId()), 0);
+    ASSERT_TRUE(append(qmDavGlobalId(5, 0), "fifth", 25, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(entries(QStringLiteral("log/3L")), QStringList({QStringLiteral("0M")}));
+    EXPECT_EQ(protocol.pauses.value(0), 0);
+}
+
+TEST_F(DAVApacheTest, LogReadsStopAtTenMessagesAndAtTheFirstGap)
+{
+    constexpr int kPageSize = 100;
+    for (int i = 0; i < 13; ++i)
+        ASSERT_TRUE(append(qmDavGlobalId(1, i), "payload " + QByteArray::number(i), i, kPageSize)) << i;
+
+    ASSERT_TRUE(read(0, kPageSize));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.last().protocolError, 0);
+    ASSERT_EQ(protocol.records.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(protocol.records.at(i).position, QString::number(i));
+        EXPECT_EQ(protocol.records.at(i).next, QString::number(i + 1));
+        EXPECT_EQ(protocol.records.at(i).id, qmDavGlobalId(1, i).toLatin1());
+        EXPECT_EQ(protocol.records.at(i).payload, QByteArray("payload " + QByteArray::number(i)));
+    }
+    ASSERT_TRUE(read(10, kPageSize));
+    EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+    EXPECT_EQ(protocol.last().protocolError, 0);
+
+    // Nothing new: not found, no failure, nothing stored.
+    ASSERT_TRUE(read(13, kPageSize));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_TRUE(protocol.last().isNotFound());
+    EXPECT_TRUE(protocol.records.isEmpty());
+
+    // A gap ends the read before it; a corrupt message file is skipped.
+    ASSERT_TRUE(QFile::remove(onDisk(QStringLiteral("log/0L/5M"))));
+    ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("log/0L/2M")), "not a message"));
+    QmLogCapture log;
+    ASSERT_TRUE(read(0, kPageSize));
+    EXPECT_EQ(protocol.positions(),
+        QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(protocol.last().protocolError, 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("corrupt log at")));
+}
+
+TEST_F(DAVApacheTest, CollectionsAreCreatedOnlyWhenMissing)
+{
+    const CTransferUrl folder = CDAVLayout::withPath(space, CTransferPath(QStringLiteral("/dav/S1/snapshot/")));
+    for (int round = 0; round < 2; ++round) {
+        const int before = protocol.results.size();
+        protocol.webDav()->createDirectory(folder);
+        ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
+        EXPECT_TRUE(QFileInfo(onDisk(QStringLiteral("snapshot"))).isDir()) << round;
+    }
+}

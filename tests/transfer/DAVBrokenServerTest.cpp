@@ -1,0 +1,283 @@
+// The WebDAV protocol against scripted servers that break one thing: moves
+// that keep failing, deletions that never show, verification replies with
+// another length, listings with a document type, and the jobs that must end
+// before anything is sent.
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "DAVTestUtil.h"
+#include "QmLogCapture.h"
+#include "QmScriptedHttpServer.h"
+#include "TransferTestUtil.h"
+#include "transfer/CDavLogMessage.h"
+
+namespace {
+
+const QString kBrokenSpace = QStringLiteral("/dav/S1/");
+
+QByteArray brokenListing(const QStringList& hrefs, const QByteArray& prolog = QByteArray())
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + prolog + "<D:multistatus xmlns:D=\"DAV:\">";
+    for (const QString& href : hrefs)
+        xml += "<D:response><D:href>" + href.toUtf8() + "</D:href></D:response>";
+    return xml + "</D:multistatus>";
+}
+
+QByteArray brokenLength(const QString& href, const QByteArray& length)
+{
+    return "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>" + href.toUtf8()
+        + "</D:href><D:propstat><D:prop><D:getcontentlength>" + length
+        + "</D:getcontentlength></D:prop></D:propstat></D:response></D:multistatus>";
+}
+
+class DAVBrokenServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start()); }
+
+    CTransferUrl space() const { return qmDavUrl(server.baseUrl() + kBrokenSpace); }
+    void script(const QString& method, const QString& path, int status, const QByteArray& body = QByteArray(),
+        const QList<QPair<QString, QString>>& headers = {})
+    {
+        server.script(method + QLatin1Char(' ') + path, QmScriptedHttpServer::reply(status, body, headers));
+    }
+    QList<QmScriptedHttpServer::Request> requests(const QString& method, const QString& path = QString()) const
+    {
+        QList<QmScriptedHttpServer::Request> list;
+        for (const auto& request : server.requests()) {
+            if (request.method == method && (path.isEmpty() || request.target == path))
+                list << request;
+        }
+        return list;
+    }
+    CPath messageFile(const QString& id, const QByteArray& payload)
+    {
+        const QString path = files.filePath(id);
+        EXPECT_TRUE(qmWriteFile(path, payload));
+        return CPath(path);
+    }
+    // A message upload to 0M of page 0 whose every move is answered so.
+    void scriptMessageUpload(const QString& id, int moveStatus, const QByteArray& listing)
+    {
+        const QString temp = QStringLiteral("/dav/S1/log/0L/") + id;
+        script(QStringLiteral("PUT"), temp, 201);
+        script(QStringLiteral("MOVE"), temp, moveStatus);
+        script(QStringLiteral("DELETE"), temp, 204);
+        script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/"), 207, listing);
+    }
+
+    QmScriptedHttpServer server;
+    QmDavProtocol protocol;
+    QmTestDir files;
+};
+
+} // namespace
+
+TEST_F(DAVBrokenServerTest, DeletionPollsWithGrowingPausesAndGivesUp)
+{
+    script(QStringLiteral("DELETE"), QStringLiteral("/dav/S1/data/B"), 204);
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/data/B"), 207,
+        brokenLength(QStringLiteral("/dav/S1/data/B"), "20"));
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.deleteBlob(space(), QStringLiteral("B"), 0, 0); }));
+    EXPECT_TRUE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    // 0, 1, 4, 9, 16 and 25 seconds: 55 s, six polls, then the stage fails.
+    EXPECT_EQ(protocol.pauses, QList<int>({0, 1000, 4000, 9000, 16000, 25000}));
+    EXPECT_EQ(requests(QStringLiteral("PROPFIND")).size(), 6);
+    EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
+
+    // The pauses start again with the next job.
+    protocol.pauses.clear();
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.deleteBlob(space(), QStringLiteral("B"), 0, 0); }));
+    EXPECT_EQ(protocol.pauses.value(0), 0);
+}
+
+TEST_F(DAVBrokenServerTest, AMoveFailingWith500IsTriedSevenTimesAndTheTemporaryFileRemoved)
+{
+    const QString id = qmDavGlobalId(1, 1);
+    scriptMessageUpload(id, 500, brokenListing({QStringLiteral("/dav/S1/log/0L/")}));
+    const CPath file = messageFile(id, "payload");
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.putLog(file, space(), p.createLogPos(QStringLiteral("0"), 100), 1); }));
+    EXPECT_TRUE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    // The first move and six repeats.
+    EXPECT_EQ(requests(QStringLiteral("MOVE")).size(), 1 + CWebDavMove::kMoveAttempts);
+    EXPECT_EQ(requests(QStringLiteral("DELETE"), QStringLiteral("/dav/S1/log/0L/") + id).size(), 1);
+    const auto puts = requests(QStringLiteral("PUT"));
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts.first().body, CDavLogMessage::serialize(id.toLatin1(), "payload"));
+}
+
+TEST_F(DAVBrokenServerTest, AListingWithADocumentTypeIsTreatedAsEmpty)
+{
+    const QString id = qmDavGlobalId(1, 2);
+    // Read with its entity, the listing would show 0M taken.
+    scriptMessageUpload(id, 412,
+        brokenListing({QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/&slot;")},
+            "<!DOCTYPE D:multistatus [<!ENTITY slot \"0M\">]>\n"));
+    const CPath file = messageFile(id, "payload");
+    QmLogCapture log;
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.putLog(file, space(), p.createLogPos(QStringLiteral("0"), 100), 1); }));
+    EXPECT_TRUE(protocol.last().isError());
+    const auto moves = requests(QStringLiteral("MOVE"));
+    ASSERT_EQ(moves.size(), 1 + CWebDavMove::kMoveAttempts);
+    for (const auto& move : moves)
+        EXPECT_TRUE(move.headers.value(QStringLiteral("destination")).endsWith(QStringLiteral("/dav/S1/log/0L/0M")))
+            << move.headers.value(QStringLiteral("destination")).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("unable to get log Page content")));
+}
+
+TEST_F(DAVBrokenServerTest, VerificationComparesTheFirstBytesAndTheTotalLength)
+{
+    struct Case
+    {
+        int size;
+        QString range;
+        QByteArray reportedTotal; // in the range reply
+        QByteArray propfindLength; // in the fallback
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {20, QStringLiteral("bytes=0-19"), "20", "20", true},
+        {1000, QStringLiteral("bytes=0-49"), "1000", "1000", true},
+        // Another total length: the length is asked for again and matches.
+        {20, QStringLiteral("bytes=0-19"), "999", "20", true},
+        // ... or does not: the upload is repeated and fails for good.
+        {20, QStringLiteral("bytes=0-19"), "999", "999", false},
+        {20, QStringLiteral("bytes=0-19"), "999", "-20", false},
+    };
+    for (const Case& c : cases) {
+        QmScriptedHttpServer local;
+        ASSERT_TRUE(local.start());
+        QByteArray content(c.size, 'q');
+        for (int i = 0; i < c.size; ++i)
+            content[i] = char('a' + i % 26);
+        const auto add = [&](const QString& method, const QString& path, int status, const QByteArray& body,
+                             const QList<QPair<QString, QString>>& headers = {}) {
+            local.script(method + QLatin1Char(' ') + path, QmScriptedHttpServer::reply(status, body, headers));
+        };
+        add(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/data/"), 207,
+            brokenListing({QStringLiteral("/dav/S1/data/")}));
+        add(QStringLiteral("PUT"), QStringLiteral("/dav/S1/data/B_part"), 201, QByteArray());
+        add(QStringLiteral("MOVE"), QStringLiteral("/dav/S1/data/B_part"), 201, QByteArray());
+        const int n = qMin(50, c.size);
+        add(QStringLiteral("GET"), QStringLiteral("/dav/S1/data/B"), 206, content.left(n),
+            {{QStringLiteral("Content-Range"), QStringLiteral("bytes 0-%1/%2").arg(n - 1).arg(QString::fromLatin1(c.reportedTotal))}});
+        add(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/data/B"), 207,
+            brokenLength(QStringLiteral("/dav/S1/data/B"), c.propfindLength));
+        const QString source = files.filePath(QStringLiteral("B"));
+        ASSERT_TRUE(qmWriteFile(source, content));
+        QmDavProtocol dav;
+        ASSERT_TRUE(dav.run([&](CDAV2& p) {
+            p.uploadBlob(CPath(source), qmDavUrl(local.baseUrl() + kBrokenSpace), QStringLiteral("B"), QByteArray(), 0, 0);
+        }));
+        EXPECT_EQ(!dav.last().isError(), c.succeeds) << c.size << ' ' << c.reportedTotal.constData() << qmDavDescribe(dav.last());
+        QList<QmScriptedHttpServer::Request> gets;
+        int propfinds = 0;
+        for (const auto& request : local.requests()) {
+            if (request.method == QLatin1String("GET"))
+                gets << request;
+            if (request.method == QLatin1String("PROPFIND") && request.target == QLatin1String("/dav/S1/data/B"))
+                ++propfinds;
+        }
+        ASSERT_FALSE(gets.isEmpty());
+        EXPECT_EQ(gets.first().headers.value(QStringLiteral("range")), c.range);
+        EXPECT_EQ(propfinds > 0, c.reportedTotal != QByteArray::number(c.size)) << c.size;
+    }
+}
+
+TEST_F(DAVBrokenServerTest, BadArgumentsEndTheJobWithoutARequest)
+{
+    const CPath message = messageFile(qmDavGlobalId(1, 3), "payload");
+    const CPath shortName = messageFile(QStringLiteral("short"), "payload");
+    const CPath empty = messageFile(qmDavGlobalId(1, 4), QByteArray());
+    const auto noSize = QSharedPointer<ATransferProtocol::CLogPos>(new CDAV2::CDAVLogPos(QStringLiteral("5"), 0));
+    const auto good = protocol.createLogPos(QStringLiteral("5"), 100);
+    const QString blob = files.filePath(QStringLiteral("blob"));
+    ASSERT_TRUE(qmWriteFile(blob, "content"));
+    const CTransferUrl davServer = qmDavUrl(server.baseUrl() + QStringLiteral("/dav/"));
+    const std::function<void(CDAV2&)> calls[] = {
+        [&](CDAV2& p) { p.putLog(message, space(), noSize, 1); },
+        [&](CDAV2& p) { p.getLog(QSharedPointer<CSpace>(), space(), noSize, CPath(), 1); },
+        [&](CDAV2& p) { p.putLog(message, space(), ATransferProtocol::CLogPosPtr(), 1); },
+        [&](CDAV2& p) { p.putLog(shortName, space(), good, 1); },
+        [&](CDAV2& p) { p.putLog(empty, space(), good, 1); },
+        [&](CDAV2& p) { p.putLog(CPath(files.filePath(QStringLiteral("missing"))), space(), good, 1); },
+        [&](CDAV2& p) { p.createSpace("device", davServer, {{"title", ""}}); },
+        [&](CDAV2& p) { p.createSpace("device", davServer, {{"title", "a/b"}}); },
+        [&](CDAV2& p) { p.createSpace("device", davServer, {{"title", "a\\b"}}); },
+        [&](CDAV2& p) { p.createSpace("device", davServer, {{"title", ".."}}); },
+        [&](CDAV2& p) { p.uploadBlob(CPath(blob), space(), QStringLiteral("../escape"), QByteArray(), 0, 0); },
+        [&](CDAV2& p) { p.downloadBlob(space(), QStringLiteral(".."), CPath(files.path()), 0); },
+        [&](CDAV2& p) { p.deleteBlob(space(), QStringLiteral("a/b"), 0, 0); },
+    };
+    int index = 0;
+    for (const auto& call : calls) {
+        QmLogCapture log;
+        ASSERT_TRUE(protocol.run(call)) << index;
+        EXPECT_TRUE(protocol.last().isError()) << index;
+        EXPECT_EQ(protocol.last().protocolError, int(ATransfer::eProtocolReadingSource)) << index;
+        EXPECT_EQ(protocol.last().getStatus().m_NetworkError, CHttpStatus::kNoReply) << index;
+        ++index;
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST_F(DAVBrokenServerTest, TheEndOfLogSearchFailsWithoutAPageSize)
+{
+    const QString id = qmDavGlobalId(1, 5);
+    scriptMessageUpload(id, 412, brokenListing({QStringLiteral("/dav/S1/log/0L/")}));
+    const CTransferUrl target = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/0M")));
+    const CTransferUrl temp = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/") + id));
+    const int before = protocol.results.size();
+    protocol.webDav()->uploadMessage(CDavLogMessage::serialize(id.toLatin1(), "x"), target, temp, 0);
+    ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
+    EXPECT_TRUE(protocol.last().isError());
+    EXPECT_EQ(requests(QStringLiteral("MOVE")).size(), 1);
+    EXPECT_EQ(requests(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/")).size(), 1);
+    EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
+}
+
+TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
+{
+    const auto body = [](int n) { return CDavLogMessage::serialize(qmDavGlobalId(2, n).toLatin1(), "m" + QByteArray::number(n)); };
+    struct Case
+    {
+        QByteArray second;
+        QByteArray third;
+        QStringList positions;
+        int code;
+    };
+    const Case cases[] = {
+        {body(51), body(52), {QStringLiteral("250"), QStringLiteral("251"), QStringLiteral("252")}, 0},
+        {"junk", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
+        {body(51), "junk", {QStringLiteral("250"), QStringLiteral("251")}, 1},
+    };
+    for (const Case& c : cases) {
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, body(50));
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/51M"), 200, c.second);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/52M"), 200, c.third);
+        QmLogCapture log;
+        ASSERT_TRUE(protocol.run([&](CDAV2& p) {
+            p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("250"), 100), CPath(), 1);
+        }));
+        EXPECT_EQ(protocol.positions(), c.positions);
+        EXPECT_EQ(protocol.last().protocolError, c.code);
+        EXPECT_EQ(log.contains(QStringLiteral("corrupt log at")), c.positions.size() < 3);
+    }
+    const auto gets = requests(QStringLiteral("GET"));
+    ASSERT_GE(gets.size(), 4);
+    EXPECT_EQ(gets.first().target, QStringLiteral("/dav/S1/log/2L/50M"));
+    EXPECT_EQ(gets.at(3).target, QStringLiteral("/dav/S1/log/2L/53M"));
+    ASSERT_FALSE(protocol.records.isEmpty());
+    EXPECT_EQ(protocol.records.first().next, QStringLiteral("251"));
+}
+
+TEST_F(DAVBrokenServerTest, AnExistingCollectionIsNotMadeAgain)
+{
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/snapshot/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/snapshot/")}));
+    const int before = protocol.results.size();
+    protocol.webDav()->createDirectory(CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/snapshot/"))));
+    ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
+    EXPECT_EQ(requests(QStringLiteral("MKCOL")).size(), 0);
+    EXPECT_EQ(requests(QStringLiteral("PROPFIND")).size(), 1);
+}

@@ -1,0 +1,184 @@
+// Reading of WebDAV listings and log names: untrusted answers are bounded,
+// declarations of document types fail, and only decimal lengths count.
+#include <gtest/gtest.h>
+
+#include "QmLogCapture.h"
+#include "TransferTestUtil.h"
+#include "transfer/CDAVListing.h"
+
+namespace {
+
+QByteArray davMultistatus(const QStringList& hrefs, const QByteArray& prolog = QByteArray())
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + prolog + "<D:multistatus xmlns:D=\"DAV:\">";
+    for (const QString& href : hrefs)
+        xml += "<D:response><D:href>" + href.toUtf8()
+            + "</D:href><D:propstat><D:prop><D:displayname/></D:prop>"
+              "<D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    return xml + "</D:multistatus>";
+}
+
+QByteArray davLengthAnswer(const QByteArray& length)
+{
+    return "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/dav/S1/data/B</href><propstat><prop>"
+           "<getcontentlength>"
+        + length + "</getcontentlength></prop><status>HTTP/1.1 200 OK</status></propstat></response></multistatus>";
+}
+
+QStringList davEntries(const QByteArray& answer, bool* ok = nullptr)
+{
+    QList<CTransferPath> entries;
+    const bool parsed = CDAVListing::parseListDirContent(answer, &entries);
+    if (ok)
+        *ok = parsed;
+    QStringList texts;
+    for (const CTransferPath& path : entries)
+        texts << path.toString();
+    return texts;
+}
+
+} // namespace
+
+TEST(DAVListing, HrefsBecomeRelativeToTheListedCollection)
+{
+    bool ok = false;
+    const QStringList entries = davEntries(davMultistatus({QStringLiteral("/dav/S1/log/"),
+                                               QStringLiteral("/dav/S1/log/5L/"), QStringLiteral("/dav/S1/log/%35M"),
+                                               QStringLiteral("http://127.0.0.1:80/dav/S1/log/7L/"),
+                                               QStringLiteral("/dav/S1/log/caf%C3%A9")}),
+        &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(entries, QStringList({QStringLiteral("5L/"), QStringLiteral("5M"), QStringLiteral("7L/"),
+                           QString::fromUtf8("caf\xc3\xa9")}));
+    // The base alone is an empty collection.
+    EXPECT_TRUE(davEntries(davMultistatus({QStringLiteral("/dav/S1/log/")}), &ok).isEmpty());
+    EXPECT_TRUE(ok);
+    // Nothing that names the collection: no listing.
+    QmLogCapture log;
+    davEntries(davMultistatus({}), &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(DAVListing, UntrustedAnswersFailTheListing)
+{
+    QmLogCapture log;
+    const QStringList hrefs = {QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M")};
+    bool ok = true;
+    // A document type declaration, even a harmless one, is refused: no
+    // entity is ever expanded.
+    davEntries(davMultistatus(hrefs, "<!DOCTYPE multistatus [<!ENTITY a \"0M\">]>\n"), &ok);
+    EXPECT_FALSE(ok);
+    davEntries(davMultistatus(hrefs, "<!DOCTYPE multistatus>\n"), &ok);
+    EXPECT_FALSE(ok);
+    // Malformed XML.
+    davEntries("<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a/</D:href>", &ok);
+    EXPECT_FALSE(ok);
+    // Over 8 MiB: refused before it is read.
+    QByteArray big = davMultistatus(hrefs);
+    big.insert(big.indexOf("<D:multistatus"), QByteArray(CDAVListing::kMaxAnswerBytes, ' '));
+    davEntries(big, &ok);
+    EXPECT_FALSE(ok);
+    // Just at the limit it is read.
+    QByteArray fits = davMultistatus(hrefs);
+    fits.insert(fits.indexOf("<D:multistatus"), QByteArray(CDAVListing::kMaxAnswerBytes - fits.size(), ' '));
+    ASSERT_EQ(fits.size(), CDAVListing::kMaxAnswerBytes);
+    EXPECT_EQ(davEntries(fits, &ok), QStringList({QStringLiteral("0M")}));
+    EXPECT_TRUE(ok);
+}
+
+TEST(DAVListing, OnlyNonNegativeDecimalLengthsCount)
+{
+    struct Case
+    {
+        QByteArray text;
+        bool known;
+        qint64 length;
+    };
+    const Case cases[] = {
+        {"20", true, 20},
+        {"0", true, 0},
+        {" 1048576 ", true, 1048576},
+        {"9223372036854775807", false, 0},
+        {"-5", false, 0},
+        {"+5", false, 0},
+        {"12abc", false, 0},
+        {"0x10", false, 0},
+        {"", false, 0},
+        {"1e3", false, 0},
+    };
+    for (const Case& c : cases) {
+        qint64 length = -1;
+        EXPECT_EQ(CDAVListing::parseContentLength(davLengthAnswer(c.text), &length), c.known) << c.text.constData();
+        if (c.known) {
+            EXPECT_EQ(length, c.length) << c.text.constData();
+        }
+    }
+    qint64 length = -1;
+    EXPECT_FALSE(CDAVListing::parseContentLength(QByteArray(), &length));
+    EXPECT_FALSE(CDAVListing::parseContentLength(
+        "<!DOCTYPE m [<!ENTITY n \"20\">]><multistatus xmlns=\"DAV:\"><response><propstat><prop>"
+        "<getcontentlength>&n;</getcontentlength></prop></propstat></response></multistatus>",
+        &length));
+}
+
+TEST(DAVListing, LogIndicesAndFreeSlots)
+{
+    struct IndexCase
+    {
+        const char* name;
+        bool ok;
+        uint value;
+    };
+    const IndexCase names[] = {
+        {"12L", true, 12},
+        {"0M", true, 0},
+        {"4294967295M", true, 4294967295u},
+        {"4294967296M", false, 0},
+        {"12X", false, 0},
+        {"L", false, 0},
+        {"M", false, 0},
+        {"-1M", false, 0},
+        {"1 M", false, 0},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", false, 0},
+    };
+    for (const IndexCase& c : names) {
+        bool ok = !c.ok;
+        EXPECT_EQ(CDAVListing::parseLogIndex(QString::fromLatin1(c.name), &ok), c.value) << c.name;
+        EXPECT_EQ(ok, c.ok) << c.name;
+    }
+    const QList<CTransferPath> paths = {CTransferPath(QStringLiteral("4M")), CTransferPath(QStringLiteral("x")),
+        CTransferPath(QStringLiteral("3L/")), CTransferPath(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ234567"))};
+    EXPECT_EQ(CDAVListing::getLogIndices(paths), QList<uint>({4, 3}));
+
+    struct FreeCase
+    {
+        QList<uint> indices;
+        quint64 start;
+        quint64 free;
+    };
+    const FreeCase freeCases[] = {
+        {{0, 1, 2, 4}, 1, 3},
+        {{0, 1, 2, 4}, 0, 3},
+        {{0, 1, 2, 4}, 4, 5},
+        {{}, 0, 0},
+        {{5, 6}, 0, 0},
+        {{7}, 7, 8},
+        {{1, 2, 3}, 5, 5},
+        {{4294967295u}, 4294967295u, 4294967296ull},
+    };
+    for (const FreeCase& c : freeCases)
+        EXPECT_EQ(CDAVListing::firstFreeIndex(c.indices, c.start), c.free) << c.start;
+    QList<uint> full;
+    for (uint i = 0; i < 100; ++i)
+        full << i;
+    EXPECT_EQ(CDAVListing::firstFreeIndex(full, 0), 100u);
+
+    uint page = 9;
+    uint message = 9;
+    EXPECT_TRUE(CDAVListing::getPageAndMessage(CTransferPath(QStringLiteral("/dav/S1/log/3L/17M")), &page, &message));
+    EXPECT_EQ(page, 3u);
+    EXPECT_EQ(message, 17u);
+    QmLogCapture log;
+    EXPECT_FALSE(CDAVListing::getPageAndMessage(CTransferPath(QStringLiteral("/dav/S1/log/3M/17L")), &page, &message));
+    EXPECT_FALSE(CDAVListing::getPageAndMessage(CTransferPath(QStringLiteral("17M")), &page, &message));
+}
