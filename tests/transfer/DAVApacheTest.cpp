@@ -27,6 +27,8 @@ QByteArray davBytes(int size, int seed)
     return bytes;
 }
 
+} // namespace
+
 class DAVApacheTest : public ::testing::Test
 {
 protected:
@@ -72,7 +74,6 @@ protected:
     CTransferUrl space;
 };
 
-} // namespace
 
 TEST_F(DAVApacheTest, SpacesAreCreatedOnceAndDeletedByRenaming)
 {

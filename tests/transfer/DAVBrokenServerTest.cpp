@@ -30,6 +30,8 @@ QByteArray brokenLength(const QString& href, const QByteArray& length)
         + "</D:getcontentlength></D:prop></D:propstat></D:response></D:multistatus>";
 }
 
+} // namespace
+
 class DAVBrokenServerTest : public ::testing::Test
 {
 protected:
@@ -71,7 +73,6 @@ protected:
     QmTestDir files;
 };
 
-} // namespace
 
 TEST_F(DAVBrokenServerTest, DeletionPollsWithGrowingPausesAndGivesUp)
 {
