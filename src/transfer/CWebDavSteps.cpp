@@ -223,7 +223,11 @@ void CWebDavCheckHeader::handleFinished(bool error)
     }
     LOG_CRITICAL << m_HttpImpl.get() << "Check Header Failed.\nexpected:" << local.toHex() << "\ngot:"
                  << remote.toHex() << "\nlength: exp:" << size << "got" << (known ? total : 0);
-    failWith(&CProtocolTransferStep::error);
+    // A server that does not replace a moved-onto file atomically can leave
+    // another device's message under the name, even of the same length: the
+    // length must not vouch for it.
+    if (takeAttempt())
+        emit differs();
 }
 
 // ---- One message of a log download
@@ -475,6 +479,7 @@ CWebDavCheckUploadStage::CWebDavCheckUploadStage(std::shared_ptr<CHTTPImpl> http
     setInitialState(header);
     header->addTransition(header, &CProtocolTransferStep::succeeded, m_Succeeded);
     header->addTransition(header, &CProtocolTransferStep::error, exists);
+    header->addTransition(header, &CWebDavCheckHeader::differs, m_Error);
     header->addTransition(header, &CProtocolTransferStep::fatal, m_Fatal);
     exists->addTransition(exists, &CProtocolTransferStep::succeeded, length);
     exists->addTransition(exists, &CProtocolTransferStep::error, exists);

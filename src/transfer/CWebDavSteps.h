@@ -127,13 +127,19 @@ protected:
 };
 
 // Reads back the first bytes of an upload and compares them, and the total
-// length where the server reports it, with the local source.
+// length where the server reports it, with the local source. Bytes that came
+// back and differ are conclusive (differs()): another upload holds the name.
+// Only a read that was not answered leaves the length to be checked instead
+// (error()).
 class CWebDavCheckHeader : public CWebDavStep
 {
     Q_OBJECT
 public:
     static constexpr qint64 kCompared = 50;
     using CWebDavStep::CWebDavStep;
+
+signals:
+    void differs();
 
 protected:
     void start() override;

@@ -132,19 +132,25 @@ TEST_F(DAVBrokenServerTest, VerificationComparesTheFirstBytesAndTheTotalLength)
     {
         int size;
         QString range;
+        int getStatus; // of the range read
         QByteArray reportedTotal; // in the range reply
+        bool otherBytes; // the range reply holds another upload's bytes
         QByteArray propfindLength; // in the fallback
         bool succeeds;
+        bool asksLength;
     };
     const Case cases[] = {
-        {20, QStringLiteral("bytes=0-19"), "20", "20", true},
-        {1000, QStringLiteral("bytes=0-49"), "1000", "1000", true},
-        // Another total length: the length is asked for again and matches.
-        {20, QStringLiteral("bytes=0-19"), "999", "20", true},
-        // ... or does not: the upload is repeated and fails for good.
-        {20, QStringLiteral("bytes=0-19"), "999", "999", false},
-        {20, QStringLiteral("bytes=0-19"), "999", "-20", false},
+        {20, QStringLiteral("bytes=0-19"), 206, "20", false, "20", true, false},
+        {1000, QStringLiteral("bytes=0-49"), 206, "1000", false, "1000", true, false},
+        // Another total length or other bytes are conclusive: the upload is
+        // repeated, never vouched for by the length, and fails for good.
+        {20, QStringLiteral("bytes=0-19"), 206, "999", false, "20", false, false},
+        {20, QStringLiteral("bytes=0-19"), 206, "20", true, "20", false, false},
+        // A server that answers no range: the length decides.
+        {20, QStringLiteral("bytes=0-19"), 416, "20", false, "20", true, true},
+        {20, QStringLiteral("bytes=0-19"), 416, "20", false, "-20", false, true},
     };
+    int index = 0;
     for (const Case& c : cases) {
         QmScriptedHttpServer local;
         ASSERT_TRUE(local.start());
@@ -160,8 +166,12 @@ TEST_F(DAVBrokenServerTest, VerificationComparesTheFirstBytesAndTheTotalLength)
         add(QStringLiteral("PUT"), QStringLiteral("/dav/S1/data/B_part"), 201, QByteArray());
         add(QStringLiteral("MOVE"), QStringLiteral("/dav/S1/data/B_part"), 201, QByteArray());
         const int n = qMin(50, c.size);
-        add(QStringLiteral("GET"), QStringLiteral("/dav/S1/data/B"), 206, content.left(n),
-            {{QStringLiteral("Content-Range"), QStringLiteral("bytes 0-%1/%2").arg(n - 1).arg(QString::fromLatin1(c.reportedTotal))}});
+        QByteArray answer = content.left(n);
+        if (c.otherBytes)
+            answer[n - 1] = '#';
+        add(QStringLiteral("GET"), QStringLiteral("/dav/S1/data/B"), c.getStatus, answer,
+            {{QStringLiteral("Content-Range"),
+                QStringLiteral("bytes 0-%1/%2").arg(n - 1).arg(QString::fromLatin1(c.reportedTotal))}});
         add(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/data/B"), 207,
             brokenLength(QStringLiteral("/dav/S1/data/B"), c.propfindLength));
         const QString source = files.filePath(QStringLiteral("B"));
@@ -170,18 +180,23 @@ TEST_F(DAVBrokenServerTest, VerificationComparesTheFirstBytesAndTheTotalLength)
         ASSERT_TRUE(dav.run([&](CDAV2& p) {
             p.uploadBlob(CPath(source), qmDavUrl(local.baseUrl() + kBrokenSpace), QStringLiteral("B"), QByteArray(), 0, 0);
         }));
-        EXPECT_EQ(!dav.last().isError(), c.succeeds) << c.size << ' ' << c.reportedTotal.constData() << qmDavDescribe(dav.last());
+        EXPECT_EQ(!dav.last().isError(), c.succeeds) << index << qmDavDescribe(dav.last());
         QList<QmScriptedHttpServer::Request> gets;
         int propfinds = 0;
+        int puts = 0;
         for (const auto& request : local.requests()) {
             if (request.method == QLatin1String("GET"))
                 gets << request;
+            if (request.method == QLatin1String("PUT"))
+                ++puts;
             if (request.method == QLatin1String("PROPFIND") && request.target == QLatin1String("/dav/S1/data/B"))
                 ++propfinds;
         }
-        ASSERT_FALSE(gets.isEmpty());
-        EXPECT_EQ(gets.first().headers.value(QStringLiteral("range")), c.range);
-        EXPECT_EQ(propfinds > 0, c.reportedTotal != QByteArray::number(c.size)) << c.size;
+        ASSERT_FALSE(gets.isEmpty()) << index;
+        EXPECT_EQ(gets.first().headers.value(QStringLiteral("range")), c.range) << index;
+        EXPECT_EQ(propfinds > 0, c.asksLength) << index;
+        EXPECT_EQ(puts > 1, !c.succeeds) << index;
+        ++index;
     }
 }
 
