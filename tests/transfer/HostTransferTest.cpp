@@ -246,10 +246,10 @@ TEST_F(HostTransferTest, UnknownUrlTypeFailsAndKeepsTheResult)
     EXPECT_FALSE(transfer.getResult().isError());
     EXPECT_TRUE(transfer.getPublicFileUrl(none, QStringLiteral("F"), QStringLiteral("n"), 0, 0, 0).isEmpty());
     EXPECT_TRUE(transfer.createLogPos(none, QStringLiteral("1_2"), 100).isNull());
-    // The public URL of a WebDAV Space has the network scheme.
+    // Published blobs do not exist on WebDAV: a WebDAV Space has no public URL.
     CHostTransfer dav(0);
-    EXPECT_EQ(dav.getPublicFileUrl(kDav, QStringLiteral("F1"), QStringLiteral("a.txt"), CTransferUrl::Unencoded, 0, 0),
-        QStringLiteral("https://dav.example/spaces/7/public/F1/a.txt"));
+    EXPECT_TRUE(dav.getPublicFileUrl(kDav, QStringLiteral("F1"), QStringLiteral("a.txt"), CTransferUrl::Unencoded, 0, 0)
+                    .isEmpty());
 }
 
 TEST_F(HostTransferTest, IsErrorAndLogPositionTables)
