@@ -26,6 +26,7 @@
 #include "core/CUserManager.h"
 #include "core/IAccountStateHook.h"
 #include "core/ILoginDataHook.h"
+#include "cryptography/CSBaseKey.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -149,8 +150,9 @@ protected:
     static QString ownerKey(const QString& owner = QStringLiteral("owner"))
     {
         const QString name = owner + QStringLiteral("::RegOne");
-        if (!regTestHasKey(name))
+        if (!regTestHasKey(name)) {
             EXPECT_TRUE(XRGMStore().createKey(name.toUtf8().constData()));
+        }
         return owner;
     }
 
@@ -205,6 +207,15 @@ protected:
         CParcel parcel;
         *ok = parcel.fromXML(document.documentElement(), keyOwner, login);
         return parcel;
+    }
+
+    // The armoured document of a message as this device reads it.
+    static QString readDeviceMessage(const QmRegTestServer::Message& message)
+    {
+        CSVarbin plain;
+        if (!XRGMStore().decryptMessage(message.text.toUtf8().constData(), CSBaseKey::defaultPassPhrase(), plain))
+            return QString();
+        return QString::fromUtf8(QByteArray(plain.chars(), int(plain.length())));
     }
 
     int commandCount(const QString& command) const { return sentCommands().count(command); }
@@ -332,7 +343,7 @@ TEST_F(KeyRepositoryTest, NotifyParcelChangedSendsAParcelListDocumentToTheOwnUse
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().spaceHash.isEmpty());
     QString body;
-    ASSERT_TRUE(CInvitation::unarmour(messages.first().text, &body));
+    ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(messages.first()), &body));
     CXMLReader document;
     ASSERT_TRUE(document.loadInXMLByString(CInvitation::wrapBody(body)));
     EXPECT_EQ(document.getString(QStringLiteral("Command")), QStringLiteral("112"));
@@ -417,8 +428,9 @@ TEST_F(KeyRepositoryTest, ParcelsFromChangesFollowTheKind)
         EXPECT_EQ(parcel.getGlobalID(), c.globalID);
         EXPECT_EQ(parcel.getPublicKeyID(), kPublicKey);
         EXPECT_EQ(!parcel.getContent().isEmpty(), c.content) << c.kind;
-        if (c.content)
+        if (c.content) {
             EXPECT_TRUE(parcel.getContent().startsWith("<Space>")) << parcel.getContent().left(40).constData();
+        }
     }
 }
 
@@ -757,7 +769,7 @@ TEST_F(KeyRepositoryTest, AChangeRecordedDuringTheRequestSurvivesIt)
     const auto messages = m_Server->parcelChangedMessages();
     ASSERT_EQ(messages.size(), 1);
     QString body;
-    ASSERT_TRUE(CInvitation::unarmour(messages.first().text, &body));
+    ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(messages.first()), &body));
     EXPECT_TRUE(body.contains(QStringLiteral("space-key:") + busy));
     EXPECT_FALSE(body.contains(quiet));
     EXPECT_TRUE(repo().notifyParcels().isEmpty());
@@ -799,8 +811,9 @@ TEST_F(KeyRepositoryTest, ImportedSpacesAreCheckedAndTheirNamesMadeFolderSafe)
             EXPECT_EQ(space->getSpaceName(), c.name) << c.what;
             EXPECT_EQ(space->getPhase() & 0xFFFFu, quint32(CSpace::P_ARCHIVED)) << c.what;
         }
-        if (*c.log)
+        if (*c.log) {
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.log))) << c.what;
+        }
     }
     // A parcel the server did not find is no Space.
     CParcel missing = foundSpaceParcel(newGlobalID(), spaceXml(ids[4], QStringLiteral("M"),
@@ -838,8 +851,10 @@ TEST_F(KeyRepositoryTest, ASecondDeviceRecoversTheUserKeyAndTheSpaces)
 
     // Device B of the same user: no Spaces, no key, an invitation to one.
     forgetSpaces();
-    ASSERT_TRUE(CDBAPI().deleteSpaceByGlobalID(liveID));
-    ASSERT_TRUE(CDBAPI().deleteSpaceByGlobalID(archivedID));
+    ASSERT_TRUE(CDBQuery::makeUncachedQuery(
+                    QStringLiteral("DELETE FROM tbl_space WHERE RegistrationID = %1").arg(m_Client->registrationID()))
+                    .execute());
+    ASSERT_FALSE(CDBAPI().getSpaceByGlobalID(liveID));
     regTestRemoveKey(repositoryID + QStringLiteral("::RegOne"));
     m_Client->modify([](CLoginSharedData& d) {
         d.m_UserPublicKeyID = 0;
