@@ -554,7 +554,9 @@ TEST_F(KeyRepositoryTest, TheToDoDocumentSurvivesARestart)
     const QString second = newGlobalID();
     repo().addChange(first, 3, 2, false);
     repo().addChange(second, 1, 3, false);
-    repo().addParcelList(QStringLiteral("space-key:A,,space-key:A,user-public-key:R"));
+    // Parcel keys of other devices: nothing but "type:globalid" of a sane length.
+    repo().addParcelList(QStringLiteral("space-key:A,,space-key:A,user-public-key:R,nokey,space-key:")
+                         + QString(300, QLatin1Char('x')));
     repo().setEnabled(false);
 
     CRegServer restarted;
@@ -810,6 +812,8 @@ TEST_F(KeyRepositoryTest, ImportedSpacesAreCheckedAndTheirNamesMadeFolderSafe)
         if (space) {
             EXPECT_EQ(space->getSpaceName(), c.name) << c.what;
             EXPECT_EQ(space->getPhase() & 0xFFFFu, quint32(CSpace::P_ARCHIVED)) << c.what;
+            // In the Spaces folder, not where the other device kept it.
+            EXPECT_EQ(space->getSpaceRoot().parent(), settings()->getSpacesPath()) << c.what;
         }
         if (*c.log) {
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.log))) << c.what;
