@@ -14,6 +14,8 @@
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CInvitationSenderTask.h"
 #include "RegServerCom/CPublicUserData.h"
+#include "RegServerCom/CRegRepoTask.h"
+#include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/IAccountStateHook.h"
@@ -31,6 +33,9 @@ CRegServer::CRegServer()
         m_Tasks[i] = std::make_unique<CRegServerTaskStandIn>(QString::fromLatin1(kTaskNames[i]));
     m_InvitationSender = std::make_unique<CInvitationSenderTask>(this);
     m_Tasks[eInvitationSenderTask]->setTask(m_InvitationSender.get());
+    m_Repository = std::make_unique<CRegRepository>(this);
+    m_RegRepoTask = std::make_unique<CRegRepoTask>(this);
+    m_Tasks[eRegRepoTask]->setTask(m_RegRepoTask.get());
 
     const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
                                          &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
@@ -48,6 +53,8 @@ CRegServer::~CRegServer()
     // The handle must not reach the task while it goes.
     m_Tasks[eInvitationSenderTask]->setTask(nullptr);
     m_InvitationSender->detach();
+    m_Tasks[eRegRepoTask]->setTask(nullptr);
+    m_RegRepoTask->detach();
 }
 
 int CRegServer::getLoginStatus() const
@@ -262,18 +269,23 @@ bool CRegServer::loadRegistrationRow(const CDBQuery& query, KXPhrase* error)
     if (!CRegistrationData::loadRegistrationRow(query, error))
         return false;
     const QByteArray repo = query.getByteArray(QStringLiteral("RegRepoData"));
-    {
-        QMutexLocker locker(&m_RepoMutex);
-        m_RegRepoData = repo;
-    }
-    m_RegRepoSynchronize = repo.isEmpty();
+    // Without a saved state the first run synchronises everything.
+    m_Repository->forget();
+    if (repo.isEmpty())
+        m_Repository->setSynchronize(true);
+    else
+        m_Repository->loadToDo(repo);
     return true;
 }
 
-QByteArray CRegServer::storedRegRepoData() const
+QByteArray CRegServer::regRepoData() const
 {
-    QMutexLocker locker(&m_RepoMutex);
-    return m_RegRepoData;
+    return m_Repository->getRepoData();
+}
+
+bool CRegServer::regRepoNeedsSynchronize() const
+{
+    return m_Repository->isSynchronize();
 }
 
 bool CRegServer::updateProfile(const CUserProfile& profile)

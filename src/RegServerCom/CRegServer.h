@@ -18,6 +18,8 @@ class CInvitation;
 class CInvitationMessage;
 class CInvitationSenderTask;
 class CPublicUserData;
+class CRegRepoTask;
+class CRegRepository;
 class CRegServerMessage;
 class CSpace;
 class CXMLReader;
@@ -226,10 +228,21 @@ public:
     // fetched again and updated even when it exists.
     bool getMyCloudServer(bool force);
 
-    // The key repository's saved state, kept as it was stored.
-    QByteArray storedRegRepoData() const;
+    // The user's key repository on the registration server and its task.
+    CRegRepository* repository() const { return m_Repository.get(); }
+    CRegRepoTask* repositoryTask() const { return m_RegRepoTask.get(); }
     // Whether the key repository must synchronise with the server first.
-    bool regRepoNeedsSynchronize() const { return m_RegRepoSynchronize.load(); }
+    bool regRepoNeedsSynchronize() const;
+
+    // ---- E-mail, password and the user's key (the login record is saved
+    // in one transaction; a failed save leaves it as it was)
+    // -1 changed, 0 confirmation pending, else the error code with its phrase.
+    int changeEmail(const QString& email, const QString& userName, KXPhrase* phrase);
+    int setPassword(const QString& password, KXPhrase* phrase);
+    // Records the key pair and public key ID of the key repository.
+    bool setUserKey(const QString& userKeyGlobalID, quint64 publicKeyID);
+    // Tells the user's own devices which key parcels changed.
+    int notifyParcelChanged(const QString& parcelList);
 
     // ---- Invitation and command documents (armoured, one line each)
     // The invitation of a Space; false when the Space is gone or a value
@@ -304,7 +317,7 @@ signals:
     void doGotNewInvitation(bool newInvitation);
 
 protected:
-    QByteArray regRepoData() const override { return storedRegRepoData(); }
+    QByteArray regRepoData() const override;
     // Tells the registration server that this registration is given up.
     virtual bool removeRegistration() { return removeRegistration(this); }
     // Held for the whole of every login, registration and password
@@ -314,6 +327,9 @@ protected:
 private:
     // Saves a change of the record in one transaction; true when committed.
     bool saveGuarded(const std::function<void()>& change);
+    // The same with the database writes in one database transaction, so a
+    // failing step leaves the row and the record as they were.
+    bool saveWithDatabase(const std::function<bool()>& change);
     // The part of a login that works on the registration stored here: true
     // when it has handled the login (with the result), false when the device
     // must connect.
@@ -329,9 +345,9 @@ private:
     std::unique_ptr<CRegServerTaskStandIn> m_Tasks[eTaskCount];
     std::atomic<int> m_UnheardStatusChanges{0};
     std::atomic<bool> m_LoginCompleted{false};
-    std::atomic<bool> m_RegRepoSynchronize{false};
-    mutable QMutex m_RepoMutex; // guards m_RegRepoData
-    QByteArray m_RegRepoData;
+    // The task goes first at destruction: it runs the repository.
+    std::unique_ptr<CRegRepository> m_Repository;
+    std::unique_ptr<CRegRepoTask> m_RegRepoTask;
     std::unique_ptr<CInvitationSenderTask> m_InvitationSender;
     // Guards m_Invitations: changes, searches, and the copies the readers take.
     mutable QMutex m_InvitationMutex;

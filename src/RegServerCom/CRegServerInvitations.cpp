@@ -368,7 +368,7 @@ bool CRegServer::rejectInvitation(uint invitationID)
         if (!insertRejectedSpaceRow(getRegistrationID(), invitation->value(QStringLiteral("SpaceName")),
                                     invitation->getGlobalSpaceID()))
             return false;
-        CRegRepository::instance()->addChange(QString::fromLatin1(invitation->getGlobalSpaceID()), 1, 3, false);
+        repository()->addChange(QString::fromLatin1(invitation->getGlobalSpaceID()), 1, 3, false);
     }
     QMutexLocker locker(&m_InvitationMutex);
     return deleteInvitation(invitationID);

@@ -192,10 +192,10 @@ TEST_F(SpaceSettingsTest, UrlIsStoredEncryptedAndReadBack)
 
     const QList<CRegRepository::Change> changes = CRegRepository::instance()->changes();
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes.first().m_Name, QString::fromLatin1(space->getGlobalID()));
+    EXPECT_EQ(changes.first().m_GlobalID, QString::fromLatin1(space->getGlobalID()));
     EXPECT_EQ(changes.first().m_Kind, 3);
-    EXPECT_EQ(changes.first().m_Detail, 0);
-    EXPECT_TRUE(changes.first().m_Flag);
+    EXPECT_EQ(changes.first().m_Status, 0);
+    EXPECT_TRUE(changes.first().m_Announce);
     CRegRepository::instance()->clearChanges();
 
     QSharedPointer<CSpace> reloaded = QSharedPointer<CSpace>::create(id);

@@ -192,9 +192,9 @@ TEST_F(DbSpaceClear, ClearSpaceDeletesEverythingAndMarksTheRowDeleted)
     expectUntouchedOfSpaceClearTest(m_Other);
     const QList<CRegRepository::Change> changes = CRegRepository::instance()->changes();
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0].m_Name, QStringLiteral("gs"));
+    EXPECT_EQ(changes[0].m_GlobalID, QStringLiteral("gs"));
     EXPECT_EQ(changes[0].m_Kind, 1);
-    EXPECT_EQ(changes[0].m_Detail, 3);
+    EXPECT_EQ(changes[0].m_Status, 3);
     EXPECT_EQ(EventLevels::instance()->sumCounters(m_Space.space, {1}), 0);
 }
 
@@ -216,7 +216,7 @@ TEST_F(DbSpaceClear, ClearSpaceArchivedKeepsPackagesCreatorAndLocalUser)
     EXPECT_EQ(row.getUInt(QStringLiteral("LocalUser")), m_Space.localUser);
     const QList<CRegRepository::Change> changes = CRegRepository::instance()->changes();
     ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0].m_Detail, 2);
+    EXPECT_EQ(changes[0].m_Status, 2);
     expectUntouchedOfSpaceClearTest(m_Other);
 }
 

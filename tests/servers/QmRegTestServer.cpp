@@ -1,5 +1,6 @@
 #include "QmRegTestServer.h"
 
+#include <QDomElement>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -239,6 +240,156 @@ void QmRegTestServer::setPublicData(quint64 userId, quint64 pubMod, const QStrin
     m_PublicData.insert(userId, PublicData{pubMod, email, pubUserData});
 }
 
+QList<QmRegTestServer::Parcel> QmRegTestServer::parcels(quint64 publicKeyId) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Parcels.value(publicKeyId).values();
+}
+
+QList<QmRegTestServer::Parcel> QmRegTestServer::allParcels() const
+{
+    QMutexLocker locker(&m_Mutex);
+    QList<Parcel> all;
+    for (const auto& byKey : m_Parcels)
+        all += byKey.values();
+    return all;
+}
+
+void QmRegTestServer::storeParcel(const Parcel& parcel)
+{
+    QMutexLocker locker(&m_Mutex);
+    Parcel stored = parcel;
+    if (stored.id == 0)
+        stored.id = m_NextParcelId++;
+    m_Parcels[stored.publicKeyId].insert(stored.type + QLatin1Char(':') + stored.globalId, stored);
+}
+
+bool QmRegTestServer::repositoryEnabled() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_RepositoryEnabled;
+}
+
+void QmRegTestServer::setRepositoryEnabled(bool enabled)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_RepositoryEnabled = enabled;
+}
+
+QList<QmRegTestServer::Message> QmRegTestServer::parcelChangedMessages() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_ParcelChanged;
+}
+
+namespace {
+
+QByteArray regTestParcelXml(const QmRegTestServer::Parcel& parcel, bool found, const QString& action)
+{
+    QByteArray xml = "<parcel>";
+    if (!action.isEmpty())
+        xml += regTestElement("action", regTestEscaped(action));
+    xml += regTestElement("found", found ? "true" : "false");
+    if (parcel.id)
+        xml += regTestElement("id", QByteArray::number(parcel.id));
+    if (!parcel.type.isEmpty())
+        xml += regTestElement("type", regTestEscaped(parcel.type));
+    if (!parcel.status.isEmpty())
+        xml += regTestElement("status", regTestEscaped(parcel.status));
+    if (parcel.publicKeyId)
+        xml += regTestElement("publickeyid", QByteArray::number(parcel.publicKeyId));
+    if (!parcel.globalId.isEmpty())
+        xml += regTestElement("globalid", regTestEscaped(parcel.globalId));
+    if (!parcel.content.isEmpty())
+        xml += regTestElement("content", regTestEscaped(QString::fromUtf8(parcel.content)));
+    return xml + "</parcel>";
+}
+
+} // namespace
+
+QByteArray QmRegTestServer::parcelAnswer(const QString& command, const QString& plain)
+{
+    CXMLReader reader;
+    if (!reader.loadInXMLByString(plain))
+        return regTestDocument("<intresult>-1</intresult>");
+    const QDomElement list = reader.getNode(QStringLiteral("list")).toElement();
+    QByteArray reply;
+    for (QDomElement element = list.firstChildElement(QStringLiteral("parcel")); !element.isNull();
+         element = element.nextSiblingElement(QStringLiteral("parcel"))) {
+        const auto field = [&element](const char* tag) {
+            return element.firstChildElement(QLatin1String(tag)).text();
+        };
+        Parcel asked;
+        asked.type = field("type");
+        asked.status = field("status");
+        asked.publicKeyId = field("publickeyid").toULongLong();
+        asked.globalId = field("globalid");
+        asked.content = field("content").toUtf8();
+        const QString action = field("action");
+        if (command == QLatin1String("getparcels")) {
+            const int wanted = reply.size();
+            for (auto byKey = m_Parcels.cbegin(); byKey != m_Parcels.cend(); ++byKey) {
+                for (const Parcel& stored : byKey.value()) {
+                    bool match = false;
+                    if (asked.type.isEmpty() && !asked.globalId.isEmpty())
+                        match = stored.globalId == asked.globalId && stored.type.startsWith(QLatin1String("user-"));
+                    else if (!asked.type.isEmpty() && !asked.globalId.isEmpty())
+                        match = stored.type == asked.type && stored.globalId == asked.globalId
+                            && (asked.publicKeyId == 0 || stored.publicKeyId == asked.publicKeyId);
+                    else if (!asked.type.isEmpty())
+                        match = stored.type == asked.type && stored.publicKeyId == asked.publicKeyId
+                            && asked.status.split(QLatin1Char(',')).contains(stored.status.section(QLatin1Char(','), 0, 0));
+                    else
+                        match = stored.publicKeyId == asked.publicKeyId;
+                    if (match)
+                        reply += regTestParcelXml(stored, true, QString());
+                }
+            }
+            if (reply.size() == wanted && !asked.type.isEmpty() && !asked.globalId.isEmpty())
+                reply += regTestParcelXml(asked, false, QString());
+            continue;
+        }
+        // setparcels: Space parcels of changes come without their type.
+        if (asked.type.isEmpty())
+            asked.type = QStringLiteral("space-key");
+        if (asked.publicKeyId == 0 && asked.type.startsWith(QLatin1String("user-"))) {
+            // A new user key: both user parcels of the request share its ID.
+            asked.publicKeyId = m_NextPublicKeyId;
+            if (asked.type == QLatin1String("user-private-key"))
+                ++m_NextPublicKeyId;
+        }
+        QMap<QString, Parcel>& store = m_Parcels[asked.publicKeyId];
+        const QString key = asked.type + QLatin1Char(':') + asked.globalId;
+        const bool found = store.contains(key);
+        Parcel& stored = store[key];
+        if (action.split(QLatin1Char(',')).contains(QLatin1String("delete"))) {
+            Parcel gone = stored.id ? stored : asked;
+            store.remove(key);
+            reply += regTestParcelXml(gone, found, action);
+            continue;
+        }
+        if (!found || action.contains(QLatin1String("insert"))) {
+            const quint64 id = found ? stored.id : m_NextParcelId++;
+            stored = asked;
+            stored.id = id;
+        }
+        if (action.contains(QLatin1String("update-status")))
+            stored.status = asked.status;
+        if (action.contains(QLatin1String("update-content")))
+            stored.content = asked.content;
+        Parcel answered = stored;
+        answered.content.clear();
+        reply += regTestParcelXml(answered, found, action);
+    }
+    return regTestDocument("<intresult>0</intresult><list>" + reply + "</list>");
+}
+
+void QmRegTestServer::setCommandObserver(const std::function<void(const QString& command)>& observer)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Observer = observer;
+}
+
 QList<QmRegTestServer::Request> QmRegTestServer::requests() const
 {
     QMutexLocker locker(&m_Mutex);
@@ -315,6 +466,7 @@ void QmRegTestServer::handle(QHttpRequest* request, QHttpResponse* response)
     EFault fault = eNoFault;
     int delay = 0;
     QByteArray reply;
+    std::function<void(const QString&)> observer;
     {
         QMutexLocker locker(&m_Mutex);
         if (recorded.raw.startsWith("-----BEGIN ")) {
@@ -345,7 +497,10 @@ void QmRegTestServer::handle(QHttpRequest* request, QHttpResponse* response)
         }
         if (encrypt)
             reply = encryptFor(target, reply);
+        observer = m_Observer;
     }
+    if (observer && !recorded.command.isEmpty())
+        observer(recorded.command);
     switch (fault) {
     case eNoReply: return;
     case eEmptyBody: reply.clear(); break;
@@ -430,6 +585,8 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         message.text = QString::fromUtf8(regTestAll(plain, "message").value(0));
         message.origin = requester;
         quint64 next = 0;
+        if (message.mtype == QLatin1String("parcel-changed"))
+            m_ParcelChanged.append(message);
         if (command == QLatin1String("send")) {
             const quint64 device = regTestAll(regTestAll(plain, "device").value(0), "id").value(0).toULongLong();
             m_Queues[device].append(message);
@@ -541,6 +698,21 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
                            qMakePair(QString::fromUtf8(regTestAll(blob, "type").value(0)),
                                      QByteArray::fromBase64(regTestAll(blob, "content").value(0))));
         return regTestDocument("<intresult>0</intresult>");
+    }
+    if (command == QLatin1String("getparcels") || command == QLatin1String("setparcels")) {
+        if (!m_RepositoryEnabled)
+            return regTestDocument(regTestElement("primarycode", QByteArray::number(kRepositoryDisabled))
+                                   + "<message>repository disabled</message>");
+        return parcelAnswer(command, request.plain);
+    }
+    if (command == QLatin1String("querycapability")) {
+        const QByteArray action = regTestAll(plain, "action").value(0);
+        if (action == "set")
+            m_RepositoryEnabled = true;
+        else if (action == "unset")
+            m_RepositoryEnabled = false;
+        return regTestDocument("<intresult>0</intresult>"
+                               + regTestElement("capability", m_RepositoryEnabled ? "1" : "0"));
     }
     if (command == QLatin1String("isActivated"))
         return regTestDocument("<intresult>0</intresult><shadowkey>fresh-shadow</shadowkey>");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -126,6 +127,36 @@ public:
     void setUserBlob(const QString& globalId, const QString& type, const QByteArray& content);
     void setPublicData(quint64 userId, quint64 pubMod, const QString& email, const QByteArray& pubUserData);
 
+    // ---- Key repository: parcels per public key ID (user key parcels carry
+    // the repository identifier as global ID)
+    struct Parcel
+    {
+        quint64 id = 0;
+        QString type;
+        QString status;
+        quint64 publicKeyId = 0;
+        QString globalId;
+        QByteArray content; // as the client protected it
+    };
+    // The server's exception codes that the client reads as -1014 (no
+    // repository), -1020 (repository disabled) and -1021 (bad public key);
+    // give them with setPrimaryCode.
+    static constexpr int kRepositoryMissing = -30001;
+    static constexpr int kRepositoryDisabled = -24920;
+    static constexpr int kBadPublicKey = -24919;
+    QList<Parcel> parcels(quint64 publicKeyId) const;
+    QList<Parcel> allParcels() const;
+    void storeParcel(const Parcel& parcel);
+    // Whether the repository capability is set for the users (initially yes).
+    bool repositoryEnabled() const;
+    void setRepositoryEnabled(bool enabled);
+    // The "parcel-changed" messages relayed to the devices, in order.
+    QList<Message> parcelChangedMessages() const;
+
+    // Called with each command before its reply goes out (outside the
+    // server's lock), so a test can act while the client waits.
+    void setCommandObserver(const std::function<void(const QString& command)>& observer);
+
     QList<Request> requests() const;
     QStringList commands() const;
     int requestCount() const;
@@ -136,6 +167,7 @@ private:
     // The reply document of a decoded request (under the mutex).
     QByteArray answer(const Request& request, const QByteArray& authKeyName, bool* encrypt, QByteArray* encryptFor);
     QByteArray hostingAnswer(const Request& request);
+    QByteArray parcelAnswer(const QString& command, const QString& plain); // under the mutex
     QByteArray learnKeys(const QString& plain);
     QByteArray encryptFor(const QByteArray& keyName, const QByteArray& plain);
 
@@ -185,4 +217,10 @@ private:
         QByteArray data;
     };
     QMap<quint64, PublicData> m_PublicData;
+    QMap<quint64, QMap<QString, Parcel>> m_Parcels; // by public key ID, then "type:globalid"
+    quint64 m_NextParcelId = 1;
+    quint64 m_NextPublicKeyId = 5000;
+    bool m_RepositoryEnabled = true;
+    QList<Message> m_ParcelChanged;
+    std::function<void(const QString&)> m_Observer;
 };
