@@ -551,7 +551,10 @@ bool CTransferOutTask::handleServerOutOfSpace(const QSharedPointer<CSpace>& spac
 
 bool CTransferOutTask::verifyBlobFile(const CPath& path) const
 {
-    const QSharedPointer<CSpace> space = taskSpace();
+    // Outside a run the task holds no Space of its own.
+    QSharedPointer<CSpace> space = taskSpace();
+    if (!space)
+        space = spaceManager()->getSpace(static_cast<quint32>(spaceNumber()));
     if (!space)
         return false;
     CAESVerify verify;

@@ -164,7 +164,10 @@ TEST_F(MessageBuilderTaskTest, OneBlobPerResourceAheadOfItsMessage)
     EXPECT_TRUE(QFileInfo::exists(outPath(version.getResourceID()).toString()));
 
     const QByteArray message = messageIDs().value(0);
+    QmLogCapture log;
     runTask(transferOut());
+    // What the builder counted in the working cache is what the upload frees.
+    EXPECT_FALSE(log.contains(QStringLiteral("[Assert]"))) << log.text().toStdString();
     EXPECT_TRUE(outRows().isEmpty());
     EXPECT_FALSE(m_Server.readFile(serverPath(QStringLiteral("data/")) + QString::fromLatin1(version.getResourceID()))
                      .isEmpty());
@@ -250,8 +253,9 @@ TEST_F(MessageBuilderTaskTest, BuildThatDoesNotQueueLeavesNoMessageFile)
         EXPECT_TRUE(outRows().isEmpty()) << c.what;
         EXPECT_EQ(eventOutCount(), 1) << c.what;
         EXPECT_EQ(outgoingFiles(), QStringList{}) << c.what;
-        if (c.holdClaim)
+        if (c.holdClaim) {
             EXPECT_EQ(builder()->lastRequestedDelay(), CMessageBuilderTask::kClaimRetryMs);
+        }
         held.reset();
         builder()->resetMessage();
         CDBAPI().deleteRows(QStringLiteral("tbl_eventout"), QStringLiteral("SpaceID"), spaceID());
@@ -268,8 +272,7 @@ TEST_F(MessageBuilderTaskTest, WaitsWhileOfflineOrWhileTransferOutBacksOff)
 
     // A failing transfer-out pass makes the builder wait for its back-off.
     const QByteArray blocked(32, 'K');
-    writeMessage(blocked, "waiting");
-    insertTransferOut(DB_TRANSFEROUT_MESSAGE, blocked);
+    queueMessage(blocked, "waiting");
     addFault(QStringLiteral("PUT"), QStringLiteral("protolog"), QmLogPageServer::eStatus, -1, 0, 0, 500);
     {
         QmLogCapture quiet;

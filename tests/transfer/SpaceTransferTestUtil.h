@@ -14,8 +14,11 @@
 #include "../sync/ArchiverTestUtil.h"
 #include "CBasicThread.h"
 #include "QmLogPageServer.h"
+#include "core/CNetworkState.h"
 #include "db/DBTransferTypes.h"
 #include "fs/CFile.h"
+#include "sync/CWorkingCacheManager.h"
+#include "sync/CWorkingCacheReservation.h"
 #include "transfer/CLogMessage.h"
 #include "transfer/CMessageBuilderTask.h"
 #include "transfer/CMessageCrypter.h"
@@ -66,6 +69,8 @@ public:
         r.SpaceURL = spaceUrl();
         r.SpaceKeyText = QString::fromLatin1(m_Key.toBase64());
         r.LogPosition = QByteArray("0_0");
+        // Made where the program makes it, before any task asks for it.
+        CNetworkState::instance();
         ASSERT_NE(transferOut(), nullptr);
         ASSERT_NE(builder(), nullptr);
     }
@@ -163,11 +168,24 @@ public:
     {
         return QDir(m_Space->getTransferOutPath(QString()).toString()).entryList(QDir::Files | QDir::Hidden);
     }
-    // A message file of the plain bytes under the Space key.
-    void writeMessage(const QByteArray& globalID, const QByteArray& plain)
+    // Counts outgoing files the test made itself in the working cache, as
+    // the builder counts its own. Files without a queue row may go as
+    // orphans when the cache is measured: their rows come first.
+    static void bookOutgoing(qint64 blobBytes, qint64 messageBytes)
     {
+        TaskTestTask booker(QStringLiteral("booker"));
+        CWorkingCacheReservation reservation(&booker, 0, CWorkingCacheManager::eKindTransfer);
+        ASSERT_TRUE(reservation.isConfirmed());
+        reservation.adjust(0, blobBytes, messageBytes);
+    }
+    // A queued message: its row and its file of the plain bytes under the
+    // Space key.
+    void queueMessage(const QByteArray& globalID, const QByteArray& plain)
+    {
+        insertTransferOut(DB_TRANSFEROUT_MESSAGE, globalID);
         CFile file;
         ASSERT_TRUE(CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, plain, outPath(globalID)));
+        bookOutgoing(0, QFileInfo(outPath(globalID).toString()).size());
     }
     // The plain bytes of a message file, empty when it does not decrypt.
     QByteArray readMessage(const QByteArray& globalID) const

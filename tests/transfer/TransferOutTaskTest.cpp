@@ -32,7 +32,9 @@ public:
         qint64 size = 0;
         EXPECT_TRUE(archiveManager()->prepareForUpload(spaceID(), version.getResourceID(), &md5, &needsUpload, &size));
         EXPECT_TRUE(needsUpload);
-        return insertTransferOut(DB_TRANSFEROUT_BLOB, version.getResourceID(), md5);
+        const quint32 row = insertTransferOut(DB_TRANSFEROUT_BLOB, version.getResourceID(), md5);
+        bookOutgoing(size, 0);
+        return row;
     }
     QByteArray serverBlob(const QByteArray& globalID) const
     {
@@ -90,9 +92,9 @@ TEST_F(TransferOutTaskTest, EmptyQueueLooksAgainAfterFiveMinutes)
 TEST_F(TransferOutTaskTest, MessageGoesIntoTheLogAndLeavesTheQueue)
 {
     const QByteArray id = gid('A');
-    writeMessage(id, "events of a message");
+    queueMessage(id, "events of a message");
     const QByteArray file = qmReadFile(outPath(id).toString());
-    insertTransferOut(DB_TRANSFEROUT_MESSAGE, id);
+    ASSERT_FALSE(file.isEmpty());
 
     const CTaskQueueInfo next = runTask(transferOut());
     EXPECT_EQ(serverLog(), CLogMessage::serialize(id, file));
@@ -119,8 +121,7 @@ TEST_F(TransferOutTaskTest, FailedUploadKeepsTheRowAndBacksOff)
     };
     const Case cases[] = {{true, 3000, 10000}, {true, 40000, 80000}, {true, 90000, 120000}, {false, 3000, 120000}};
     const QByteArray id = gid('B');
-    writeMessage(id, "kept until it is in the log");
-    insertTransferOut(DB_TRANSFEROUT_MESSAGE, id);
+    queueMessage(id, "kept until it is in the log");
     SpaceTransferClock clock;
     transferOut()->setClock(std::ref(clock));
     for (const Case& c : cases) {
@@ -191,7 +192,8 @@ TEST_F(TransferOutTaskTest, ZeroByteBlobIsRebuiltInTheSamePass)
     EXPECT_FALSE(uploaded.isEmpty());
     EXPECT_TRUE(outRows().isEmpty());
     // What went up is a sound blob of the Space key.
-    const QString copy = m_Data.filePath(QStringLiteral("uploaded-blob"));
+    ASSERT_TRUE(QDir().mkpath(m_Data.filePath(QStringLiteral("uploaded"))));
+    const QString copy = m_Data.filePath(QStringLiteral("uploaded/") + QString::fromLatin1(version.getResourceID()));
     ASSERT_TRUE(qmWriteFile(copy, uploaded));
     EXPECT_TRUE(transferOut()->verifyBlobFile(CPath(copy)));
 }
@@ -203,7 +205,8 @@ TEST_F(TransferOutTaskTest, SecondChecksumErrorRebuildsTheBlob)
     const CDBVersion version = storedVersion(QStringLiteral("c.txt"), QByteArray(4000, 'c'));
     queueBlob(version);
     const CPath file = outPath(version.getResourceID());
-    addFault(QStringLiteral("PUT"), QStringLiteral("data/"), QmLogPageServer::eHostError, 2,
+    // Every attempt of the first two passes is refused.
+    addFault(QStringLiteral("PUT"), QStringLiteral("data/"), QmLogPageServer::eHostError, -1,
              ATransfer::eHostServerErrorChecksumFailedOnMD5);
     QmLogCapture log;
     runTask(transferOut());
@@ -213,6 +216,7 @@ TEST_F(TransferOutTaskTest, SecondChecksumErrorRebuildsTheBlob)
     EXPECT_FALSE(QFileInfo::exists(file.toString()));
     EXPECT_TRUE(log.contains(QStringList{QStringLiteral("got"), QStringLiteral("times wrong MD5. removing")}));
     EXPECT_EQ(outRows().size(), 1);
+    m_Server.clearFaults();
     runTask(transferOut());
     EXPECT_TRUE(log.contains(QStringLiteral("re-creating missing blob")));
     EXPECT_FALSE(serverBlob(version.getResourceID()).isEmpty());
@@ -249,8 +253,7 @@ TEST_F(TransferOutTaskTest, FullServerParksTheUploadsOfTheDepot)
     queueBlob(first);
     queueBlob(second);
     const QByteArray message = gid('M');
-    writeMessage(message, "message beside the blobs");
-    insertTransferOut(DB_TRANSFEROUT_MESSAGE, message);
+    queueMessage(message, "message beside the blobs");
     quint32 parkedID = 0;
     ASSERT_TRUE(CDBAPI().insertTransferOut(other->getSpaceID(), DB_TRANSFEROUT_BLOB, QByteArray(16, 'o'), gid('O'),
                                            QByteArray(), QByteArray(), &parkedID, nullptr, 1600000000000.0));
@@ -291,8 +294,7 @@ TEST_F(TransferOutTaskTest, PublishRowsThatCanNeverBeSentAreRemoved)
     insertTransferOut(DB_TRANSFEROUT_PUBLISHMETA, gid('G'), QByteArray(), gone.serialize());
     insertTransferOut(DB_TRANSFEROUT_PUBLISHMETA, version.getGlobalID(), QByteArray(), nothing.serialize());
     const QByteArray message = gid('N');
-    writeMessage(message, "after the publish rows");
-    insertTransferOut(DB_TRANSFEROUT_MESSAGE, message);
+    queueMessage(message, "after the publish rows");
 
     QmLogCapture log;
     runTask(transferOut());
