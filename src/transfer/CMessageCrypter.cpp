@@ -1,6 +1,13 @@
 #include "transfer/CMessageCrypter.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QFileInfo>
 #include <QDataStream>
 #include <QSaveFile>
 #include <QtEndian>
@@ -47,6 +54,24 @@ CMessageCrypter::CMessageCrypter(CFile& file)
 {
 }
 
+namespace {
+// Makes a rename inside the folder durable.
+bool syncParentFolder(const CPath& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path.toString()).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        LOG_CRITICAL << "Failed to open the message folder" << folder << ::strerror(errno);
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (!synced)
+        LOG_CRITICAL << "Failed to sync the message folder" << folder << ::strerror(errno);
+    ::close(fd);
+    return synced;
+}
+} // namespace
+
 bool CMessageCrypter::encryptAndWriteMessageFile(const QByteArray& key, const QByteArray& plain, const CPath& path)
 {
     if (m_File.isOpen()) {
@@ -76,11 +101,18 @@ bool CMessageCrypter::encryptAndWriteMessageFile(const QByteArray& key, const QB
         file.cancelWriting();
         return false;
     }
+    // The contents reach the disk before the rename publishes them, and the
+    // rename before the caller records the message in the queue.
+    if (!file.flush() || ::fsync(file.handle()) != 0) {
+        LOG_CRITICAL << "Failed to sync message" << file.errorString() << path.toString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         LOG_CRITICAL << "Failed to flush message" << file.errorString() << path.toString();
         return false;
     }
-    return true;
+    return syncParentFolder(path);
 }
 
 CMessageCrypter::EMessageResult CMessageCrypter::decryptAndReadMessage(

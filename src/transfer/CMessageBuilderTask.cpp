@@ -1,0 +1,400 @@
+#include "transfer/CMessageBuilderTask.h"
+
+#include <memory>
+#include <vector>
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "CGlobal.h"
+#include "core/CGlobalIDGenerator.h"
+#include "core/CNetworkState.h"
+#include "core/CSpace.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFile.h"
+#include "db/CDBQuery.h"
+#include "db/CDBVersion.h"
+#include "db/TransferOutEntry.h"
+#include "fs/CFile.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CFSDBOperations.h"
+#include "sync/CResourceReservation.h"
+#include "sync/CWorkingCacheManager.h"
+#include "sync/CWorkingCacheReservation.h"
+#include "transfer/CMessageCrypter.h"
+#include "transfer/CTransferOutTask.h"
+
+namespace {
+
+constexpr int kTracedMessages = 10;
+constexpr int kTracedEvents = 10;
+
+bool isStoredType(quint32 type)
+{
+    return (type >= 1 && type <= 21) || (type >= 10001 && type <= 10006);
+}
+
+// Removes a message file that will not be queued.
+void discardMessageFile(const CPath& path)
+{
+    if (QFileInfo::exists(path.toString()) && !CFile::remove(path))
+        LOG_CRITICAL << "failed to remove an unqueued message file" << path.toString();
+}
+
+} // namespace
+
+CMessageBuilderTask::CMessageBuilderTask(quint32 spaceID)
+    : CSpaceTask(kTypeCode, static_cast<int>(spaceID), QStringLiteral("CMessageBuilderTask"), QString(), NoTimeLimit)
+{
+    m_LastActivity = now();
+}
+
+CMessageBuilderTask::~CMessageBuilderTask() = default;
+
+void CMessageBuilderTask::setClock(Clock clock)
+{
+    m_Clock = std::move(clock);
+}
+
+void CMessageBuilderTask::setCommitHook(std::function<void(bool committed)> hook)
+{
+    m_CommitHook = std::move(hook);
+}
+
+qint64 CMessageBuilderTask::now() const
+{
+    return m_Clock ? m_Clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void CMessageBuilderTask::requestDelay(qint64 delayMs)
+{
+    // Requests of one run merge as the queue merges them: the earliest wins.
+    if (m_LastDelay.load() < 0 || delayMs < m_LastDelay.load())
+        m_LastDelay = delayMs;
+    if (delayMs == 0)
+        scheduleAsap(0, false);
+    else
+        scheduleIn(delayMs);
+}
+
+bool CMessageBuilderTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
+{
+    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
+        return false;
+    const QSharedPointer<CSpace> space = taskSpace();
+    if (!space) {
+        KX_ASSERT(space);
+        return false;
+    }
+    return space->canSync();
+}
+
+bool CMessageBuilderTask::transferOutRetryPending() const
+{
+    const QSharedPointer<CSpace> space = taskSpace();
+    const auto* transferOut = space ? dynamic_cast<CTransferOutTask*>(space->task(CSpace::TS_TransferOut)) : nullptr;
+    return transferOut && transferOut->isRetryPending();
+}
+
+void CMessageBuilderTask::wakeTransferOut(const QSharedPointer<CSpace>& space)
+{
+    // During a back-off the transfer-out task keeps its own schedule.
+    if (!transferOutRetryPending())
+        space->scheduleTransferOutTask();
+}
+
+void CMessageBuilderTask::resetMessage()
+{
+    m_LastPacked = 0;
+    m_MessageData.clear();
+    m_Uploads.clear();
+    m_EventsTraced = 0;
+}
+
+void CMessageBuilderTask::performTask()
+{
+    m_LastDelay = -1;
+    const QSharedPointer<CSpace> space = taskSpace();
+    if (!space)
+        return;
+    bool found = false;
+    {
+        CDBQuery rows = CDBAPI().getEventsOut(space->getSpaceID(), m_LastPacked);
+        while (rows.next()) {
+            if (!checkRunnable(false, true, true))
+                return;
+            found = true;
+            if (!packEvent(rows.getUInt(QStringLiteral("ID")), rows.getByteArray(QStringLiteral("Event")))) {
+                requestDelay(kRetryMs);
+                return;
+            }
+            if (timeLimit() > 0 && expired()) {
+                requestDelay(0);
+                return;
+            }
+        }
+    }
+    if (!checkRunnable(false, true, true))
+        return;
+    if (m_MessageData.isEmpty()) {
+        requestDelay(kIdleMs);
+    } else if (!space->isTransferEnabled()
+               || CNetworkState::instance()->getSyncState() != CNetworkStateTypes::eSyncOnline
+               || transferOutRetryPending()) {
+        requestDelay(kTransferOffMs);
+    } else if (!CSpace::isActivePhase(space->getPhase())) {
+        sendMessage();
+    } else if (found) {
+        m_LastActivity = now();
+        requestDelay(kQuietMs);
+    } else if (now() - m_LastActivity < kQuietMs) {
+        requestDelay(kQuietCheckMs);
+    } else {
+        sendMessage();
+        if (isAllowedToRun())
+            requestDelay(kIdleMs);
+    }
+}
+
+CMessageBuilderTask::EPublication CMessageBuilderTask::addPublication(const CEvent& event)
+{
+    CEvent copy = event;
+    const QByteArray versionID = copy.setPublishData.getVersionGlobalID();
+    bool ok = false;
+    const CDBVersion version = CDBVersion::getVersionByGlobalID(versionID, &ok);
+    if (!ok) {
+        KX_ASSERT(ok);
+        return ePublicationRetry; // the database did not answer: tried again later
+    }
+    if (!version.isValid(true)) {
+        // Waiting would never bring the version back: the event is skipped
+        // instead of stopping the queue.
+        LOG_WARNING << "skipping a publish event of a version that is gone" << versionID;
+        return ePublicationSkip;
+    }
+    Upload upload;
+    upload.key = versionID;
+    upload.event = copy;
+    if (copy.setPublishData.isPublished()) {
+        upload.kind = eKindPublishBlob;
+        upload.second = version.getFingerprint();
+        upload.size = version.getSize();
+    } else if (copy.setPublishData.hasPublishExpiryTime() || copy.setPublishData.hasPublishFlags()) {
+        upload.kind = eKindPublishMeta;
+        upload.size = 0;
+    } else {
+        return ePublicationPack;
+    }
+    m_Uploads.insert(upload.key, upload);
+    return ePublicationPack;
+}
+
+bool CMessageBuilderTask::packEvent(quint32 eventID, const QByteArray& bytes)
+{
+    const QSharedPointer<CSpace> space = taskSpace();
+    const quint32 spaceID = space ? space->getSpaceID() : 0;
+    CEvent event;
+    {
+        QDataStream stream(bytes);
+        event.load(stream);
+    }
+    if (!isStoredType(event.getEventType())) {
+        LOG_CRITICAL << "Builder ignoring event that cannot be unpacked!" << spaceID << eventID;
+        // Leaves the queue with the next message.
+        m_LastPacked = qMax(m_LastPacked, eventID);
+        return true;
+    }
+    switch (event.getEventType()) {
+    case CEventType::ET_NewFileVersion:
+    case CEventType::ET_CreateFileVersion: {
+        QByteArray key = event.createFileVersion.getResourceGlobalID();
+        if (key.isEmpty())
+            key = event.createFileVersion.getVersionGlobalID();
+        if (!key.isEmpty() && !m_Uploads.contains(key)) {
+            Upload upload;
+            upload.kind = eKindBlob;
+            upload.key = key;
+            upload.size = event.createFileVersion.getFileSize();
+            m_Uploads.insert(key, upload);
+        }
+        break;
+    }
+    case CEventType::ET_SetPublishData:
+        switch (addPublication(event)) {
+        case ePublicationRetry: return false;
+        case ePublicationSkip:
+            // Leaves the queue with the next message.
+            m_LastPacked = qMax(m_LastPacked, eventID);
+            return true;
+        case ePublicationPack: break;
+        }
+        break;
+    default: break;
+    }
+    const QByteArray global = event.serializeGlobal();
+    if (global.isEmpty()) {
+        LOG_CRITICAL << "Builder ignoring event that cannot be stored for web" << spaceID << eventID;
+        m_LastPacked = qMax(m_LastPacked, eventID);
+        return true;
+    }
+    if (m_MessagesBuilt < kTracedMessages) {
+        if (++m_EventsTraced <= kTracedEvents)
+            LOG_TRACE << "Event Added:" << spaceID << eventID << CEventType::eventTypeToString(event.getEventType());
+    }
+    m_MessageData.append(global);
+    m_LastPacked = eventID;
+    if (m_MessageData.size() >= kMaxMessageSize)
+        return sendMessage();
+    return true;
+}
+
+double CMessageBuilderTask::estimateFactor(int kind)
+{
+    switch (kind) {
+    case eKindBlob: return 1.01;
+    case eKindPublishBlob: return 1.0;
+    default: return 0.0;
+    }
+}
+
+bool CMessageBuilderTask::sendMessage()
+{
+    const QSharedPointer<CSpace> space = taskSpace();
+    if (!space)
+        return false;
+    double estimate = static_cast<double>(m_MessageData.size()) * 1.01;
+    for (const Upload& upload : qAsConst(m_Uploads))
+        estimate += static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind);
+    CWorkingCacheReservation cache(this, static_cast<qint64>(estimate), CWorkingCacheManager::eKindTransfer);
+    if (!cache.isConfirmed())
+        return true; // the next run tries again
+
+    const QByteArray messageID = CGlobalIDGenerator::instance()->generate();
+    const CPath path = space->getTransferOutPath(QString::fromLatin1(messageID));
+    CResourceReservation claim(messageID);
+    if (messageID.isEmpty() || !claim.isConfirmed()) {
+        KX_ASSERT(false);
+        requestDelay(kClaimRetryMs);
+        return true;
+    }
+    {
+        CFile file;
+        if (!CMessageCrypter(file).encryptAndWriteMessageFile(space->getSpaceKey(), m_MessageData, path)) {
+            discardMessageFile(path);
+            resetMessage();
+            return false;
+        }
+    }
+    const qint64 fileSize = QFileInfo(path.toString()).size();
+    cache.adjust(qMin(qMax<qint64>(fileSize, 0), cache.size()), 0, qMax<qint64>(fileSize, 0));
+
+    QMap<QByteArray, TransferOutEntry> transfers;
+    bool retryLater = false;
+    std::vector<std::unique_ptr<CResourceReservation>> claims;
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        auto entryClaim = std::make_unique<CResourceReservation>(upload.key);
+        if (!entryClaim->isConfirmed()) {
+            retryLater = true;
+            break;
+        }
+        claims.push_back(std::move(entryClaim));
+    }
+    if (retryLater) {
+        // Nothing queued: the file goes, the message stays in memory.
+        discardMessageFile(path);
+        requestDelay(kClaimRetryMs);
+        return true;
+    }
+    if (!buildTransfers(space, cache, transfers)) {
+        discardMessageFile(path);
+        resetMessage();
+        return false;
+    }
+    if (m_CommitHook)
+        m_CommitHook(false);
+    if (!CDBAPI().dequeueEventsOut(space->getSpaceID(), m_LastPacked, messageID, transfers)) {
+        LOG_CRITICAL << "failed to queue the message" << space->getSpaceID() << messageID;
+        discardMessageFile(path);
+        resetMessage();
+        return false;
+    }
+    if (m_CommitHook)
+        m_CommitHook(true);
+    if (m_MessagesBuilt < kTracedMessages)
+        LOG_TRACE << "Message Ready:" << space->getSpaceID() << m_LastPacked << messageID << m_EventsTraced
+                  << transfers.size();
+    ++m_MessagesBuilt;
+    resetMessage();
+    wakeTransferOut(space);
+    return true;
+}
+
+bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CWorkingCacheReservation& cache,
+                                         QMap<QByteArray, TransferOutEntry>& transfers)
+{
+    const quint32 spaceID = space->getSpaceID();
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        const qint64 estimate =
+            static_cast<qint64>(static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind));
+        TransferOutEntry entry;
+        entry.m_Kind = upload.kind;
+        entry.m_GlobalID = upload.key;
+        entry.m_Event = upload.event;
+        switch (upload.kind) {
+        case eKindBlob: {
+            QByteArray md5;
+            bool needsUpload = true;
+            qint64 size = 0;
+            if (!archiveManager()->prepareForUpload(spaceID, upload.key, &md5, &needsUpload, &size)) {
+                LOG_CRITICAL << "failed to prepareForUpload" << spaceID << upload.key;
+                return false;
+            }
+            cache.adjust(qMin(estimate, cache.size()), needsUpload ? qMax<qint64>(size, 0) : 0, 0);
+            if (!needsUpload || transfers.contains(upload.key)) {
+                LOG_DEBUG << "blob already on server" << spaceID << upload.key;
+                continue;
+            }
+            entry.m_BlobMD5 = md5;
+            entry.m_Value = -1;
+            break;
+        }
+        case eKindPublishBlob: {
+            CEvent event = upload.event;
+            if (!event.isValid() || !event.setPublishData.isPublished()) {
+                KX_ASSERT(event.isValid() && event.setPublishData.isPublished());
+                return false;
+            }
+            bool ok = false;
+            const CDBVersion version = CDBVersion::getVersionByGlobalID(upload.key, &ok);
+            if (!ok || !version.isValid(true)) {
+                KX_ASSERT(ok && version.isValid(true));
+                return false;
+            }
+            const CDBFile file = CDBFile::getFileByID(version.getFileID(), &ok);
+            if (!ok || !file.isValid(true)) {
+                KX_ASSERT(ok && file.isValid(true));
+                return false;
+            }
+            CFSDBOperations operations(space.data(), this);
+            if (!operations.getBlob(version, file, space->getTransferOutPath(QString::fromLatin1(upload.key)), false))
+                return false;
+            cache.adjust(qMin(estimate, cache.size()), qMax<qint64>(version.getSize(), 0), 0);
+            entry.m_BlobMD5 = upload.second;
+            entry.m_Value = upload.size;
+            break;
+        }
+        default: {
+            CEvent event = upload.event;
+            if (!event.isValid()
+                || !(event.setPublishData.hasPublishExpiryTime() || event.setPublishData.hasPublishFlags())) {
+                KX_ASSERT(event.setPublishData.hasPublishExpiryTime() || event.setPublishData.hasPublishFlags());
+                return false;
+            }
+            break;
+        }
+        }
+        transfers.insert(upload.key, entry);
+    }
+    return true;
+}

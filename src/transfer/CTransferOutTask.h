@@ -1,0 +1,110 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QMap>
+
+#include "CPath.h"
+#include "core/CSpaceTask.h"
+#include "events/CEvent.h"
+
+class ATransfer;
+class CHostTransfer;
+class CSpace;
+class CWorkingCacheReservation;
+
+// Uploads what the Space's rows of tbl_transferout name, in queue order: blobs,
+// messages of the Space log, snapshots with their messages and published
+// copies with their meta data. A row and its outgoing file go only after the
+// server took them; a failed upload ends the pass and backs off, so the queue
+// resumes where it stopped, also after a restart. What can be mended locally
+// is mended: a vanished blob is rebuilt from the version cache, a blob the
+// server refused twice for its checksum is rebuilt, a blob of deleted versions
+// is dropped, and a server out of disk space parks the blob and publish rows
+// of every Space of its depot.
+class CTransferOutTask : public CSpaceTask
+{
+public:
+    static constexpr int kTypeCode = 24;
+    static constexpr int kMaxRowsPerPass = 1000;
+    static constexpr qint64 kIdleMs = 300000;
+    static constexpr qint64 kConnectionRetryMs = 10000;
+    static constexpr qint64 kMaxRetryMs = 120000;
+
+    using Clock = std::function<qint64()>;
+
+    explicit CTransferOutTask(quint32 spaceID);
+    ~CTransferOutTask() override;
+
+    bool checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun) override;
+    void performTask() override;
+
+    // Set while the task waits out the back-off of a failed pass; producers
+    // of rows then leave the wake-up to the back-off.
+    bool isRetryPending() const { return m_RetryPending.load(); }
+    // The back-off after a failed upload that took failedMs.
+    static qint64 backOffDelay(qint64 failedMs, bool connectionFailure);
+    // The delay the last pass asked for: 0 at once, -1 none (woken by the
+    // working cache or not runnable).
+    qint64 lastRequestedDelay() const { return m_LastDelay.load(); }
+    // The monotonic milliseconds the uploads are timed with; tests set their
+    // own (nullptr: the real clock).
+    void setClock(Clock clock);
+
+    bool verifyBlobFile(const CPath& path) const;
+
+private:
+    struct Row
+    {
+        quint32 id = 0;
+        int type = 0;
+        QByteArray globalID;
+        QByteArray blobMD5;
+        CEvent event;
+        CPath file;
+        bool fileRequired = true;
+        // Confirmed only when a file has to be rebuilt; released with the row.
+        std::unique_ptr<CWorkingCacheReservation> cache;
+    };
+    // What one pass carries from row to row.
+    struct Pass
+    {
+        bool ok = true;
+        qint64 failedMs = 0;
+        bool connectionFailure = false;
+        // The blob and publish rows went to tbl_transferoutdelayed.
+        bool parked = false;
+    };
+
+    void handleRow(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
+    void checkFile(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
+    void rebuildBlob(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
+    void rebuildPublishedCopy(const QSharedPointer<CSpace>& space, Row& row);
+    void dropVanishedRow(const QSharedPointer<CSpace>& space, const Row& row, Pass& pass);
+    void uploadBlob(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
+    void uploadMessage(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
+    void uploadPublication(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
+    // Runs one upload call timed; records the failure's duration and kind.
+    bool timedUpload(Pass& pass, const std::function<bool()>& call);
+    void finishPass(int rows, const Pass& pass);
+    void requestDelay(qint64 delayMs);
+
+    void checkBrokenTOutFile(const ATransfer& result, const QByteArray& globalID, const CPath& file, qint64 size,
+                             bool isBlob);
+    bool checkIsCancelUploadBlob(const QSharedPointer<CSpace>& space, const QByteArray& globalID);
+    bool handleBlobUploadComplete(const QSharedPointer<CSpace>& space, const CPath& file, quint32 rowID,
+                                  const QByteArray& globalID, int type, bool success);
+    // True when the rows were parked.
+    bool handleServerOutOfSpace(const QSharedPointer<CSpace>& space, const ATransfer& result);
+    // Deletes an outgoing file and books its size off the working cache.
+    static void removeOutgoingFile(const CPath& file, bool blob);
+
+    std::atomic<bool> m_RetryPending{false};
+    std::atomic<qint64> m_LastDelay{-1};
+    QMap<QByteArray, int> m_WrongChecksumCount; // only touched by the running pass
+    CHostTransfer* m_Transfer = nullptr; // the pass's own, on the task thread; null between passes
+    Clock m_Clock;
+};
