@@ -2,6 +2,7 @@
 
 #include "sync/CSyncSpaceTasks.h"
 #include "transfer/CTransferSpaceTasks.h"
+#include "transfer/CTransferPollTasks.h"
 
 CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
 {
@@ -20,6 +21,7 @@ void CSpaceTaskFactory::registerHook()
         auto* factory = new CSpaceTaskFactory;
         factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
         factory->m_Makers << &CTransferSpaceTasks::createSpaceTask;
+        factory->m_Makers << &CTransferPollTasks::createSpaceTask;
         return factory;
     }();
     ISpaceTaskFactory::setHook(s_Factory);

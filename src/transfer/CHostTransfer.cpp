@@ -162,6 +162,12 @@ bool CHostTransfer::getLog(const QSharedPointer<CSpace>& space, const QString& r
     return runJob([&] { m_TransferProtocol->getLog(space, url, from, folder, inType); });
 }
 
+bool CHostTransfer::messageReceived() const
+{
+    QMutexLocker locker(&m_ProtocolMutex);
+    return m_TransferProtocol && m_TransferProtocol->messageReceived();
+}
+
 bool CHostTransfer::putLog(const QString& unused, const CPath& messageFile, const CTransferUrl& url,
     const ATransferProtocol::CLogPosPtr& current, int options, quint32 spaceID, int kind)
 {

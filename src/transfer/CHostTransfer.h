@@ -62,6 +62,8 @@ public:
     // Whether the last result failed for a reason of the connection.
     bool isError() const;
     int getProtocolType() const { return m_ProtocolType; }
+    // Whether the last log request stored at least one non-empty message.
+    bool messageReceived() const;
     // Callable from any thread.
     void abort();
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QObject>
+
+#include "core/CSpaceTask.h"
+#include "transfer/CTaskClock.h"
+#include "transfer/CTransferManager.h"
+
+// The per-Space task that fetches the blobs incoming versions need: it works
+// through the Space's rows of tbl_transferload in ID order, downloads each
+// blob into the Space's incoming-transfer folder, has the version archive
+// decrypt it into the version cache, removes the row and reports the outcome.
+// A row survives restarts, so an interrupted download resumes on the next run.
+class CDownloaderTask : public QObject, public CSpaceTask
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kTypeCode = 8;
+    // A run yields after downloading for this long.
+    static constexpr qint64 kExpiryMs = 10000;
+    static constexpr qint64 kIdleMs = 300000;
+    static constexpr qint64 kRetrySoonMs = 10000;
+    static constexpr qint64 kRetryMs = 30000;
+    static constexpr qint64 kMaxRetryMs = 120000;
+    static constexpr qint64 kMinCacheReservation = 4194304;
+    // Package error status (tbl_package) and result code of each outcome.
+    enum EOutcome { eStored = 0, eUnusable = 4, eCancelled = 5, eNotFound = 6 };
+
+    explicit CDownloaderTask(quint32 spaceID);
+    ~CDownloaderTask() override;
+
+    bool checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun) override;
+    void performTask() override;
+
+    // The outcome of a row whose blob was not stored: counted, given up after
+    // the second not-found or unusable result, else moved behind the others.
+    bool handleFailedDownload(int rowCount, quint32 id, const QByteArray& resourceID, qint64 size, bool unusable,
+                              bool notFound, bool cancelled);
+    // Removes a finished row and tells the transfer manager and the Space's
+    // GUI events; false (the row kept) when a step fails.
+    bool finishDownload(quint32 id, const QByteArray& resourceID, int errorStatus,
+                        const CTransferManager::CDownloadOutcome& outcome);
+
+    // Working-cache room a blob of size bytes needs.
+    static qint64 cacheReservation(qint64 size);
+    // The wait after a failed run whose last request took failedMs.
+    static qint64 failureDelay(bool retrySoon, qint64 failedMs);
+
+    int failureCount(const QByteArray& resourceID) const { return m_Failures.value(resourceID); }
+    CTaskClock& clock() { return m_Clock; }
+
+private:
+    // Deletes the file of the resource in the incoming-transfer folder.
+    bool removeTransferInFile(const QByteArray& resourceID) const;
+
+    // Failures per resource; lives with the task, an entry goes with its row.
+    QMap<QByteArray, int> m_Failures;
+    CTaskClock m_Clock;
+};

@@ -1,0 +1,307 @@
+// The downloader task: blobs from the log-page test server into the Space's
+// version cache (decrypted by the real archive), the rows of tbl_transferload
+// it removes, moves to the end or keeps, and the next schedule of a run.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "PollTaskTestUtil.h"
+#include "QmLogCapture.h"
+#include "core/CHistory.h"
+#include "db/CDBQuery.h"
+#include "sync/CArchiveManager.h"
+#include "transfer/CDownloaderTask.h"
+
+class DownloaderTaskTest : public PollTaskTest
+{
+protected:
+    void SetUp() override
+    {
+        PollTaskTest::SetUp();
+        history()->closeHistory();
+        history()->initHistory();
+        m_Space->record().GlobalID = QByteArray("SPACE0000000000000000000000000DL");
+        downloader()->clock().setSource(m_Clock.source());
+    }
+    void TearDown() override
+    {
+        archiveManager()->forgetVersionCache(m_SpaceID);
+        history()->closeHistory();
+        PollTaskTest::TearDown();
+    }
+    CDownloaderTask* downloader() const
+    {
+        return dynamic_cast<CDownloaderTask*>(m_Space->task(CSpace::TS_Downloader));
+    }
+
+    // A package in the Space's version cache; its ID.
+    QByteArray cachedPackage(const QByteArray& content)
+    {
+        const QString source = m_Sources.filePath(QStringLiteral("src%1").arg(++m_Counter));
+        EXPECT_TRUE(qmWriteFile(source, content));
+        QByteArray packageID;
+        QByteArray md5;
+        QString why;
+        const QByteArray entry = QByteArray::number(m_Counter).rightJustified(32, '0');
+        EXPECT_TRUE(archiveManager()->copyIn(m_SpaceID, CPath(source), entry, &packageID, &md5, true, &why))
+            << why.toStdString();
+        return packageID;
+    }
+    // A blob of the Space on the server whose package the cache no longer holds.
+    QByteArray remoteBlob(const QByteArray& content)
+    {
+        const QByteArray packageID = cachedPackage(content);
+        QByteArray blobMd5;
+        bool needsUpload = false;
+        qint64 size = 0;
+        QString why;
+        EXPECT_TRUE(archiveManager()->prepareForUpload(m_SpaceID, packageID, &blobMd5, &needsUpload, &size, &why))
+            << why.toStdString();
+        const QString blob = m_Space->getTransferOutPath(QString::fromLatin1(packageID)).toString();
+        EXPECT_TRUE(m_Server.writeFile(blobPath(packageID), qmReadFile(blob)));
+        QFile::remove(blob);
+        EXPECT_TRUE(archiveManager()->deleteBlob(m_SpaceID, packageID, false));
+        EXPECT_FALSE(archiveManager()->exists(m_SpaceID, packageID));
+        return packageID;
+    }
+    QString blobPath(const QByteArray& packageID) const
+    {
+        return QString::fromLatin1(kSpacePath) + QStringLiteral("/") + kServerSpace + QStringLiteral("/data/")
+            + QString::fromLatin1(packageID);
+    }
+    static QByteArray missingID(int n) { return QByteArray::number(n).rightJustified(32, 'M'); }
+
+    void queue(const QByteArray& resourceID, qint64 size = 100)
+    {
+        quint32 id = 0;
+        bool duplicate = false;
+        ASSERT_TRUE(CDBAPI().insertTransferLoad(m_SpaceID, resourceID, size, &id, &duplicate, 1.0));
+    }
+    // The queued resources in ID order.
+    QList<QByteArray> queued() const
+    {
+        QList<QByteArray> ids;
+        CDBQuery rows = CDBAPI().getTransfersLoadOfSpace(m_SpaceID);
+        while (rows.next())
+            ids << rows.getByteArray(QStringLiteral("ResourceID"));
+        return ids;
+    }
+    int blobRequests() const
+    {
+        int count = 0;
+        for (const auto& request : m_Server.requests())
+            count += request.path.contains(QLatin1String("/data/")) ? 1 : 0;
+        return count;
+    }
+    int errorStatus(const QByteArray& packageID) const
+    {
+        CDBQuery row = CDBAPI().getPackage(packageID);
+        return row.isActive() && row.next() ? row.getInt(QStringLiteral("ErrorStatus")) : -1;
+    }
+
+    QmTestDir m_Sources;
+    QmSteppingClock m_Clock {0};
+    int m_Counter = 0;
+};
+
+TEST_F(DownloaderTaskTest, SpaceGetsTheDownloader)
+{
+    ASSERT_NE(downloader(), nullptr);
+    EXPECT_EQ(downloader()->typeCode(), 8);
+    EXPECT_EQ(downloader()->name(), QStringLiteral("CDownloaderTask-%1").arg(m_SpaceID));
+    EXPECT_EQ(downloader()->timeLimit(), 10000);
+    EXPECT_EQ(downloader()->description(), QStringLiteral("Downloading"));
+}
+
+TEST_F(DownloaderTaskTest, CacheRoomIsTwiceTheBlobAndAtLeastFourMebibytes)
+{
+    EXPECT_EQ(CDownloaderTask::cacheReservation(1048576), 4194304);
+    EXPECT_EQ(CDownloaderTask::cacheReservation(2097152), 4194304);
+    EXPECT_EQ(CDownloaderTask::cacheReservation(10485760), 20971520);
+    EXPECT_EQ(CDownloaderTask::cacheReservation(-5), 4194304);
+    EXPECT_EQ(CDownloaderTask::cacheReservation(std::numeric_limits<qint64>::max()), std::numeric_limits<qint64>::max());
+}
+
+TEST_F(DownloaderTaskTest, EmptyQueueWaitsFiveMinutes)
+{
+    expectScheduledIn(downloader(), 300000);
+    EXPECT_EQ(blobRequests(), 0);
+}
+
+// A blob on the server reaches the version cache decrypted; a row whose
+// package is there already goes without a request; the run then asks for the
+// next at once.
+TEST_F(DownloaderTaskTest, BlobsReachTheVersionCache)
+{
+    const QByteArray content("the content of a file that came from another device");
+    const QByteArray remote = remoteBlob(content);
+    const QByteArray cached = cachedPackage("already here");
+    queue(cached);
+    queue(remote);
+    QmLogCapture quiet;
+    const CTaskQueueInfo asked = runOnce(downloader());
+    EXPECT_EQ(asked.getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(blobRequests(), 1);
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, remote));
+    EXPECT_EQ(errorStatus(remote), 0);
+    EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(remote)).toString()));
+    // The decrypted package gives back the file.
+    const QString restored = m_Sources.filePath(QStringLiteral("restored"));
+    QByteArray md5;
+    qint64 size = 0;
+    ASSERT_TRUE(archiveManager()->copyOut(m_SpaceID, remote, QByteArray::number(1).rightJustified(32, '0'),
+                                          CPath(restored), &md5, &size, true));
+    EXPECT_EQ(qmReadFile(restored), content);
+}
+
+// Three rows, the first not found: it moves behind the others and the run
+// goes on; found missing again in a later run, its row goes for good.
+TEST_F(DownloaderTaskTest, NotFoundIsRequeuedOnceThenGivenUp)
+{
+    const QByteArray missing = missingID(1);
+    queue(missing);
+    queue(cachedPackage("b"));
+    queue(cachedPackage("c"));
+    QmLogCapture quiet;
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_EQ(queued(), QList<QByteArray> {missing});
+    EXPECT_EQ(downloader()->failureCount(missing), 1);
+
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(downloader()->failureCount(missing), 0);
+    EXPECT_EQ(blobRequests(), 2);
+}
+
+// A single row that fails cannot move behind others: the run backs off, and
+// the second not-found or unusable result removes the row with its status.
+TEST_F(DownloaderTaskTest, SingleFailingRowBacksOffThenIsGivenUp)
+{
+    struct Case
+    {
+        const char* name;
+        bool unusable;
+        int status;
+    };
+    const Case cases[] = {{"not found", false, 1}, {"unusable", true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray id;
+        if (c.unusable) {
+            id = remoteBlob("will be spoiled");
+            ASSERT_TRUE(m_Server.writeFile(blobPath(id), QByteArray(64, '\xff')));
+        } else {
+            id = remoteBlob("will vanish");
+            ASSERT_TRUE(QFile::remove(m_Server.diskPath(blobPath(id))));
+        }
+        queue(id);
+        QmLogCapture quiet;
+        expectScheduledIn(downloader(), 30000);
+        EXPECT_EQ(queued(), QList<QByteArray> {id});
+        // A spoiled blob is not kept for the next attempt.
+        if (c.unusable) {
+            EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
+        }
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_EQ(errorStatus(id), c.status);
+        EXPECT_FALSE(archiveManager()->exists(m_SpaceID, id));
+        EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
+    }
+}
+
+// Other failures keep the row; the back-off starts at 10 s for a failed
+// connection and at 30 s otherwise, doubles the request's time and stops at 120 s.
+TEST_F(DownloaderTaskTest, OtherFailuresBackOffUpToTwoMinutes)
+{
+    struct Case
+    {
+        const char* name;
+        bool connection;
+        qint64 durationMs;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"no answer after 2 s", true, 2000, 10000},
+        {"no answer after 90 s", true, 90000, 120000},
+        {"server error after 2 s", false, 2000, 30000},
+        {"server error after 20 s", false, 20000, 40000},
+    };
+    QmLogPageServer gone;
+    ASSERT_TRUE(gone.start());
+    const CTransferUrl goneUrl(gone.spaceUrl(QString::fromLatin1(kSpacePath), QString::fromLatin1(kServerSpace)));
+    gone.stop();
+    const CTransferUrl url = m_Space->record().SpaceURL;
+    const QByteArray id = remoteBlob("kept");
+    queue(id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Clock.setStep(c.durationMs);
+        if (c.connection) {
+            m_Space->record().SpaceURL = goneUrl;
+        } else {
+            QmLogPageServer::Fault fault;
+            fault.method = QStringLiteral("GET");
+            fault.status = 500;
+            fault.count = -1;
+            m_Server.addFault(fault);
+        }
+        QmLogCapture quiet;
+        expectScheduledIn(downloader(), c.expected);
+        EXPECT_EQ(queued(), QList<QByteArray> {id});
+        m_Space->record().SpaceURL = url;
+        m_Server.clearFaults();
+    }
+    EXPECT_EQ(downloader()->failureCount(id), 0);
+    m_Clock.setStep(0);
+    QmLogCapture quiet;
+    runOnce(downloader());
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
+}
+
+// A run that has downloaded for more than 10 s stops after the current row
+// and asks for the next run at once.
+TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
+{
+    const QByteArray first = remoteBlob("first");
+    const QByteArray second = remoteBlob("second");
+    queue(first);
+    queue(second);
+    m_Clock.setStep(6000);
+    QmLogCapture quiet;
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_EQ(queued(), QList<QByteArray> {second});
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+}
+
+// A resource name that could not be a file of the Space's folders is given up
+// without a request and without touching any file.
+TEST_F(DownloaderTaskTest, UnusableResourceNamesAreDropped)
+{
+    const QString outside = m_Sources.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(qmWriteFile(outside, "keep"));
+    const QByteArray hostile = QDir(m_Space->getTransferInPath(QString()).toString()).relativeFilePath(outside).toUtf8();
+    queue(hostile);
+    QmLogCapture log;
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_EQ(blobRequests(), 0);
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_TRUE(log.contains(QStringLiteral("unusable resource name")));
+}
+
+TEST_F(DownloaderTaskTest, ClosedGateMeansNoRun)
+{
+    queue(remoteBlob("waits"));
+    m_Space->record().ErrorFlags = CSpace::EF_DataVolumeFull;
+    EXPECT_TRUE(runOnce(downloader()).isNull());
+    m_Space->record().ErrorFlags = 0;
+    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOffline);
+    EXPECT_TRUE(runOnce(downloader()).isNull());
+    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
+    EXPECT_EQ(blobRequests(), 0);
+    EXPECT_EQ(queued().size(), 1);
+}
