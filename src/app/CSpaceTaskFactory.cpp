@@ -1,6 +1,7 @@
 #include "app/CSpaceTaskFactory.h"
 
 #include "sync/CSyncSpaceTasks.h"
+#include "transfer/CTransferDeleteTasks.h"
 
 CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
 {
@@ -18,6 +19,7 @@ void CSpaceTaskFactory::registerHook()
     static CSpaceTaskFactory* const s_Factory = [] {
         auto* factory = new CSpaceTaskFactory;
         factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
+        factory->m_Makers << &CTransferDeleteTasks::createSpaceTask;
         return factory;
     }();
     ISpaceTaskFactory::setHook(s_Factory);
