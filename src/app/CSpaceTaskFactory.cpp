@@ -3,6 +3,7 @@
 #include "sync/CSyncSpaceTasks.h"
 #include "transfer/CTransferSpaceTasks.h"
 #include "transfer/CTransferPollTasks.h"
+#include "transfer/CTransferDeleteTasks.h"
 
 CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
 {
@@ -22,6 +23,7 @@ void CSpaceTaskFactory::registerHook()
         factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
         factory->m_Makers << &CTransferSpaceTasks::createSpaceTask;
         factory->m_Makers << &CTransferPollTasks::createSpaceTask;
+        factory->m_Makers << &CTransferDeleteTasks::createSpaceTask;
         return factory;
     }();
     ISpaceTaskFactory::setHook(s_Factory);

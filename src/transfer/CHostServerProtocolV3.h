@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
-#include <QList>
 #include <QObject>
-#include <QStringList>
+#include <QString>
+#include <atomic>
 #include <memory>
 
 #include "CPath.h"
@@ -11,28 +12,38 @@
 #include "misc/CTransferUrl.h"
 #include "transfer/CHTTPImpl.h"
 
-// The hosting server's command protocol: synchronous operations that each
-// return their result. Until its wire format is built this is a stand-in
-// that tests script: the results in order (success when none is left) and
-// the progress reported during each call.
+class CHostServerProtocolV3Private;
+class CV3Args;
+
+// The hosting server's JSON command protocol: synchronous operations that
+// each build one signed request (the Space URL's password is the key), run
+// it, let the reply handler authenticate the answer and return the result
+// with the operation's job. Run on a worker thread.
 class CHostServerProtocolV3 : public QObject
 {
     Q_OBJECT
 
 public:
-    struct CScript
-    {
-        QList<ATransfer> m_Results;
-        QList<QPair<qlonglong, qlonglong>> m_Progress;
-    };
+    // Option bits: https for Space operations and for publications.
+    enum EOption { eOptionPublicHttps = 1, eOptionHttps = 2 };
+    // The most bytes of one signed delete request before the list is split.
+    static constexpr int kMaxArgsLength = 1500;
 
     CHostServerProtocolV3();
+    ~CHostServerProtocolV3() override;
 
-    static void setDefaultScript(const CScript& script);
-    // The calls made, by name, across all objects.
-    static QStringList allCalls();
-    static void clearAllCalls();
-    CHTTPImpl* engine() const { return m_Engine.get(); }
+    // The server's clock minus the local UTC clock, in seconds, for the time
+    // stamp of every signed request. Process-wide; replies are handled on any
+    // worker thread while others sign, hence atomic.
+    static std::atomic<qint32> sOffset;
+    // Corrects the offset from the server's time (seconds since 1970, UTC).
+    static void setNow(qint64 serverTime);
+    static void setNow(qint64 serverTime, quint32 localSeconds);
+    static qint32 offset() { return sOffset.load(std::memory_order_relaxed); }
+
+    CHTTPImpl* engine() const;
+    // The request engine and block transfers of this object.
+    CHostServerProtocolV3Private* d_func() const { return m_Private.get(); }
 
     ATransfer putLog(quint32 spaceID, const CPath& file, const CTransferUrl& url, int options, qint64 restoreID, int kind);
     ATransfer getBlob(quint32 spaceID, const CPath& dest, const CTransferUrl& url, int options, qint64 restoreID);
@@ -40,23 +51,37 @@ public:
         qint64 restoreID);
     ATransfer deleteBlobs(quint32 spaceID, const QByteArray& blobName, const CTransferUrl& url, int options,
         qint64 restoreID);
+    ATransfer deleteBlobs(quint32 spaceID, const QList<QByteArray>& blobIDs, const CTransferUrl& url, int options,
+        qint64 restoreID);
     ATransfer deleteSpace(quint32 spaceID, const CTransferUrl& url, int options, qint64 restoreID);
     ATransfer putPublic(quint32 spaceID, const CPath& source, const CTransferUrl& url, const QString& fileName,
-        const QByteArray& md5, int options, const QString& password, const QDateTime& expiry, qint64 serverSpaceID);
+        const QByteArray& md5, int options, const QString& password, const QDateTime& expiry, qint64 restoreID);
     ATransfer setPublic(quint32 spaceID, const CTransferUrl& url, const QByteArray& blobID, const QString& blobName,
-        int options, const QString* password, const QDateTime* expiry, qint64 serverSpaceID);
+        int options, const QString* password, const QDateTime* expiry, qint64 restoreID);
     ATransfer deletePublic(quint32 spaceID, const QByteArray& fileID, const QByteArray& fileName,
         const CTransferUrl& url, int options, qint64 restoreID);
+    // The address of a published file: no signature and no user information.
     static CTransferUrl getPublicUrl(const CTransferUrl& url, const QByteArray& fileID, const QString& fileName,
         int options);
+
+    // A name that may stand as one path piece of a request ("/", "~" and "\"
+    // would change the request's meaning).
+    static bool isSafeName(const QByteArray& name);
 
 signals:
     void doUploadProgress(qlonglong done, qlonglong total);
     void doDownloadProgress(qlonglong done, qlonglong total);
 
-private:
-    ATransfer call(const QString& name, ATransfer::Job job);
+public slots:
+    void abort();
+    // Progress of one block, shifted to the file position of the block.
+    void onUploadProgress(qlonglong done, qlonglong total);
+    void onDownloadProgress(qlonglong done, qlonglong total);
 
-    std::unique_ptr<CHTTPImpl> m_Engine;
-    CScript m_Script;
+private:
+    ATransfer getCommand(quint32 spaceID, const CTransferUrl& url, const CV3Args& args, int job);
+    static ATransfer localFailure(int job, int protocolError);
+    static CTransferUrl withOptions(CTransferUrl url, int options, int httpsBit);
+
+    std::unique_ptr<CHostServerProtocolV3Private> m_Private;
 };

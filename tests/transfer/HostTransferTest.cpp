@@ -49,12 +49,9 @@ protected:
     {
         MessageDatabaseFixture::SetUp();
         ASSERT_TRUE(m_Server.start());
-        CHostServerProtocolV3::setDefaultScript({});
-        CHostServerProtocolV3::clearAllCalls();
     }
     void TearDown() override
     {
-        CHostServerProtocolV3::setDefaultScript({});
         spaceManager()->forgetSpace(m_SpaceID);
     }
     CTransferUrl kx2() const { return CTransferUrl(m_Server.spaceUrl(QStringLiteral("/spaces/s1"), QStringLiteral("7"))); }
@@ -224,9 +221,10 @@ TEST_F(HostTransferTest, ProtocolChoice)
             EXPECT_EQ(transfer.getProtocolType(), int(CTransferUrl::eKX2));
         }
         {
-            // A new object prefers the command protocol for publications.
+            // A new object prefers the command protocol for publications
+            // (which this log-page server does not speak).
             CHostTransfer transfer(0);
-            EXPECT_TRUE(transfer.publishBlob(file, url, QStringLiteral("F1"), QStringLiteral("b.txt"), QByteArray(),
+            EXPECT_FALSE(transfer.publishBlob(file, url, QStringLiteral("F1"), QStringLiteral("b.txt"), QByteArray(),
                 QString(), QDateTime(), 0, m_SpaceID, 9));
         }
     }));
@@ -235,7 +233,7 @@ TEST_F(HostTransferTest, ProtocolChoice)
     EXPECT_EQ(m_Server.readFile(QStringLiteral("/spaces/s1/7/public/F1/a.txt")), QByteArray("published"));
     EXPECT_FALSE(m_Server.exists(kBlobFolder + QStringLiteral("b2")));
     EXPECT_FALSE(m_Server.exists(QStringLiteral("/spaces/s1/7/public/F1/b.txt")));
-    EXPECT_EQ(CHostServerProtocolV3::allCalls(), QStringList {QStringLiteral("CHostServerProtocolV3:putPublic b.txt")});
+    EXPECT_TRUE(requested(QStringLiteral("GET"), QStringLiteral("/lenpub/file/b.txt/")));
 }
 
 TEST_F(HostTransferTest, UnknownUrlTypeFailsAndKeepsTheResult)

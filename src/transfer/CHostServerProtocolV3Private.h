@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <functional>
+#include <memory>
+
+#include "misc/ATransfer.h"
+#include "misc/CTransferUrl.h"
+#include "transfer/CHTTPImpl.h"
+#include "transfer/CV3Args.h"
+#include "transfer/CV3Reply.h"
+#include "transfer/CV3ReplyHandler.h"
+
+class CHostServerProtocolV3;
+class QIODevice;
+
+// The request side of the command protocol: every request runs through
+// runRequest (no user information in the URL, synchronous, at most two
+// redirections followed), and files go block by block: an upload resumes at
+// the length the server holds, a download follows a "loc" answer to a plain
+// store. A block shrinks on HTTP 413 down to 256 KiB.
+class CHostServerProtocolV3Private
+{
+public:
+    using CBlockArgs = std::function<CV3Args(qint64 offset, qint64 length, const QByteArray& md5)>;
+    using CReadArgs = std::function<CV3Args(qint64 offset, qint64 length)>;
+    struct CProgressInfo
+    {
+        qint64 offset = 0;
+        qint64 length = -1;
+    };
+    static constexpr qint64 kMinimumBlock = 262144;
+
+    explicit CHostServerProtocolV3Private(CHostServerProtocolV3* owner = nullptr);
+    ~CHostServerProtocolV3Private();
+    CHostServerProtocolV3Private(const CHostServerProtocolV3Private&) = delete;
+    CHostServerProtocolV3Private& operator=(const CHostServerProtocolV3Private&) = delete;
+
+    bool runRequest(CTransferUrl url, const std::function<void()>& start);
+    CHttpStatus getStatus() const;
+    bool getRequest(const CTransferUrl& url);
+    bool postRequest(const CTransferUrl& url, const QByteArray& body);
+
+    template <typename T>
+    COneSpaceReply<T> handleOneSpaceReply(int errorIndex, const QByteArray& authCode,
+        const CV3ReplyHandler::CLookup& lookupSpaceId)
+    {
+        return CV3ReplyHandler::parseAndHandleOneSpaceReply<T>(
+            m_Impl->readAll(), errorIndex, authCode, lookupSpaceId, true, getStatus());
+    }
+    template <typename T>
+    COneSpaceReply<T> getAndHandleOneSpaceReply(const CTransferUrl& url, const QByteArray& authCode, int errorIndex,
+        quint32 spaceId)
+    {
+        getRequest(url);
+        return handleOneSpaceReply<T>(errorIndex, authCode, {{url.getUserName(), spaceId}});
+    }
+
+    COneSpaceReply<CNothingAdditionally> sendFile(const CTransferUrl& url, const CV3Args& lengthArgs, QIODevice* file,
+        quint32 spaceId, const CBlockArgs& blockArgs);
+    ATransfer receiveFile(const CTransferUrl& url, QIODevice* file, quint32 spaceId, const CReadArgs& blockArgs);
+    ATransfer downloadLocation(const CTransferUrl& url, QIODevice* file);
+
+    // The configured block size in bytes (at least 256 KiB).
+    static qint64 configuredBlockSize();
+    // An HTTP(S) URL without user information: where a download may be sent.
+    static bool isAcceptableLocation(const QUrl& url);
+    static bool isTransportFailure(const ATransfer& result);
+    // A transport failure, or a 2xx answer whose connection broke mid-body.
+    static bool isBrokenAnswer(const ATransfer& result);
+
+    bool m_Ok = true;
+    bool m_TooManyRedirects = false;
+    std::unique_ptr<CHTTPImpl> m_Impl;
+    CProgressInfo m_ProgressInfo;
+    CHostServerProtocolV3* m_Owner = nullptr;
+
+private:
+    bool runSynchronously(const std::function<void()>& start);
+    static void truncateTo(QIODevice* file, qint64 pos);
+};

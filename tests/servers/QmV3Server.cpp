@@ -1,0 +1,371 @@
+#include "QmV3Server.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "QmLogPageServer.h"
+#include "api/QHttpRequest.h"
+#include "api/QHttpResponse.h"
+#include "cryptography/CHash.h"
+
+namespace {
+
+const QStringList kV3Commands {QStringLiteral("lenblob"), QStringLiteral("putblob"), QStringLiteral("getblob"),
+    QStringLiteral("delblob"), QStringLiteral("putlog"), QStringLiteral("delspace"), QStringLiteral("lenpub"),
+    QStringLiteral("putpub"), QStringLiteral("setpub"), QStringLiteral("delpub")};
+const qint64 kV3Skew = 300;
+
+QByteArray v3Base64(const QByteArray& digest)
+{
+    return digest.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+} // namespace
+
+QmV3Server::QmV3Server(QmLogPageServer& store)
+    : m_Store(store)
+{
+    m_Http.route(QStringLiteral("/"), [this](QHttpRequest* request, QHttpResponse* response) { handle(request, response); });
+    m_Http.setMaxBody(256 * 1024 * 1024);
+}
+
+QmV3Server::~QmV3Server()
+{
+    m_Http.stop();
+}
+
+bool QmV3Server::start()
+{
+    return m_Http.start();
+}
+
+void QmV3Server::addSpace(qint64 spid, const QByteArray& password, const QString& folder)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Spaces.append({spid, password, folder});
+}
+
+QString QmV3Server::spaceUrl(qint64 spid) const
+{
+    QMutexLocker locker(&m_Mutex);
+    for (const auto& space : m_Spaces) {
+        if (space.spid == spid)
+            return QStringLiteral("http://%1:%2@127.0.0.1:%3%4")
+                .arg(spid)
+                .arg(QString::fromLatin1(space.password))
+                .arg(m_Http.port())
+                .arg(space.folder);
+    }
+    return QString();
+}
+
+void QmV3Server::setMaxBlock(qint64 bytes)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_MaxBlock = bytes;
+}
+
+void QmV3Server::setLocations(bool on)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Locations = on;
+}
+
+void QmV3Server::setLengthOverride(const QByteArray& flen)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_LengthOverride = flen;
+}
+
+void QmV3Server::setLocationOverride(const QByteArray& loc)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_LocationOverride = loc;
+}
+
+void QmV3Server::setClockShift(qint64 seconds)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_ClockShift = seconds;
+}
+
+void QmV3Server::addFault(const Fault& fault)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Faults.append(fault);
+}
+
+void QmV3Server::clearFaults()
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Faults.clear();
+}
+
+QList<QmV3Server::Request> QmV3Server::requests() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Requests;
+}
+
+QList<QmV3Server::Request> QmV3Server::requests(const QString& command) const
+{
+    QList<Request> found;
+    for (const auto& request : requests())
+        if (request.command == command)
+            found.append(request);
+    return found;
+}
+
+void QmV3Server::clearRequests()
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Requests.clear();
+}
+
+bool QmV3Server::takeFault(const QString& command, Fault* fault)
+{
+    for (int i = 0; i < m_Faults.size(); ++i) {
+        Fault& candidate = m_Faults[i];
+        if (!candidate.command.isEmpty() && candidate.command != command)
+            continue;
+        *fault = candidate;
+        if (candidate.count > 0 && --candidate.count == 0)
+            m_Faults.removeAt(i);
+        return true;
+    }
+    return false;
+}
+
+QByteArray QmV3Server::sign(const QByteArray& json, const QByteArray& key)
+{
+    return v3Base64(CHash::sha256(QByteArray(json + key)));
+}
+
+QByteArray QmV3Server::json(const Space& space, const QByteArray& auth, int errorCode, const QByteArray& extra) const
+{
+    QByteArray text = "{\"auth\":\"" + auth + "\",\"spid\":" + QByteArray::number(space.spid)
+        + ",\"stat\":0,\"err\":" + QByteArray::number(errorCode)
+        + ",\"ts\":" + QByteArray::number(QDateTime::currentSecsSinceEpoch() + m_ClockShift);
+    if (!extra.isEmpty())
+        text += ',' + extra;
+    return text + '}';
+}
+
+void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
+{
+    // The path's characters are the bytes the client signed, one each.
+    const QByteArray path = request->url().path(QUrl::FullyDecoded).toLatin1();
+    Answer answer;
+    Fault fault;
+    bool faulted = false;
+    {
+        QMutexLocker locker(&m_Mutex);
+        Request recorded;
+        recorded.bodySize = request->body().size();
+        const Space* space = nullptr;
+        QByteArray args;
+        for (const auto& candidate : qAsConst(m_Spaces)) {
+            const QByteArray prefix = candidate.folder.toLatin1() + '/';
+            if (path.startsWith(prefix)) {
+                space = &candidate;
+                args = path.mid(prefix.size());
+                recorded.folder = candidate.folder;
+            }
+        }
+        const int authAt = args.lastIndexOf("/auth~");
+        const QByteArray signedPart = authAt >= 0 ? args.left(authAt) : args;
+        const QByteArray auth = authAt >= 0 ? args.mid(authAt + 6) : QByteArray();
+        const QByteArrayList segments = signedPart.split('/');
+        recorded.command = QString::fromLatin1(segments.value(0));
+        QByteArray lastKey;
+        for (int i = 1; i < segments.size(); ++i) {
+            const QByteArray& segment = segments.at(i);
+            const int tilde = segment.indexOf('~');
+            if (tilde > 0) {
+                lastKey = segment.left(tilde);
+                recorded.args[lastKey].append(segment.mid(tilde + 1));
+            } else if (!lastKey.isEmpty()) {
+                recorded.args[lastKey].last() += '/' + segment;
+            } else {
+                recorded.pieces.append(segment);
+            }
+        }
+        faulted = takeFault(recorded.command, &fault);
+        m_Requests.append(recorded);
+        const int index = m_Requests.size() - 1;
+        if (faulted && fault.kind == eStall)
+            return;
+
+        if (!space || !kV3Commands.contains(recorded.command)) {
+            answer.status = 404;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "unknown";
+        } else if (faulted && fault.kind == eStatus) {
+            answer.status = fault.code;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "fault";
+        } else if (faulted && fault.kind == eHtml) {
+            answer.contentType = QStringLiteral("text/html");
+            answer.body = "<html><body>Service unavailable</body></html>";
+        } else if (faulted && fault.kind == eRedirect) {
+            answer.status = 302;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "moved";
+            answer.headers.append({QStringLiteral("Location"), baseUrl() + request->url().toString(QUrl::FullyEncoded)});
+        } else if (v3Base64(CHash::sha256(QByteArray(signedPart + space->password))) != auth) {
+            answer.body = json(*space, auth, -25012, QByteArray());
+            answer.body += '\n' + sign(answer.body, space->password);
+        } else {
+            const qint64 stamp = recorded.args.value("ts").value(0).toLongLong();
+            const qint64 now = QDateTime::currentSecsSinceEpoch() + m_ClockShift;
+            const bool lapse = (faulted && fault.kind == eTimeLapse) || qAbs(now - stamp) > kV3Skew;
+            if (lapse) {
+                const qint64 shift = m_ClockShift;
+                if (faulted && fault.kind == eTimeLapse)
+                    m_ClockShift += fault.code;
+                answer.body = json(*space, auth, -25019, QByteArray());
+                m_ClockShift = shift;
+            } else if (faulted && (fault.kind == eServerError || fault.kind == eUnsignedError || fault.kind == eForgedError)) {
+                answer.body = json(*space, auth, fault.code, QByteArray());
+            } else {
+                answer = serve(*space, recorded, auth, request->body());
+            }
+            if (answer.contentType == QLatin1String("application/json")) {
+                QByteArray key = space->password;
+                if (faulted && fault.kind == eWrongEcho)
+                    answer.body.replace(auth, QByteArray("wrong-echo"));
+                if (faulted && fault.kind == eWrongSpace)
+                    answer.body.replace(QByteArray("\"spid\":" + QByteArray::number(space->spid)), QByteArray("\"spid\":999999"));
+                if (faulted && (fault.kind == eBadSignature || fault.kind == eForgedError))
+                    key = "another key";
+                const bool unsignedReply = faulted && (fault.kind == eUnsigned || fault.kind == eUnsignedError);
+                if (!unsignedReply)
+                    answer.body += '\n' + sign(answer.body, key);
+            }
+        }
+        m_Requests[index].status = answer.status;
+    }
+    for (const auto& header : qAsConst(answer.headers))
+        response->setHeader(header.first, header.second);
+    response->setHeader(QStringLiteral("Content-Type"), answer.contentType);
+    response->setHeader(QStringLiteral("Content-Length"), QString::number(answer.body.size()));
+    if (faulted && fault.kind == eDrop) {
+        response->setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+        response->writeHead(answer.status);
+        response->end(answer.body.left(answer.body.size() / 2));
+        return;
+    }
+    response->writeHead(answer.status);
+    response->end(answer.body);
+}
+
+QmV3Server::Answer QmV3Server::serve(
+    const Space& space, const Request& request, const QByteArray& auth, const QByteArray& body)
+{
+    Answer answer;
+    const auto arg = [&](const char* key) { return request.args.value(key).value(0); };
+    const QString dataFolder = space.folder + QStringLiteral("/data/");
+    const bool publication = request.command.endsWith(QLatin1String("pub"));
+    const QString blob = publication
+        ? QString(space.folder + QStringLiteral("/public/") + QString::fromUtf8(request.pieces.value(0))
+              + QLatin1Char('/') + QString::fromUtf8(request.pieces.value(1)))
+        : QString(dataFolder + QString::fromUtf8(request.pieces.value(0)));
+    const auto fail = [&](int code) {
+        answer.body = json(space, auth, code, QByteArray());
+        return answer;
+    };
+    if (request.command == QLatin1String("setpub")) {
+        answer.body = json(space, auth, QFileInfo::exists(m_Store.diskPath(blob)) ? 0 : -25015, QByteArray());
+        return answer;
+    }
+    if (request.command == QLatin1String("delpub")) {
+        answer.body = json(space, auth, QFile::remove(m_Store.diskPath(blob)) ? 0 : -25015, QByteArray());
+        return answer;
+    }
+    if (request.command == QLatin1String("lenblob") || request.command == QLatin1String("lenpub")) {
+        const QString file = m_Store.diskPath(blob);
+        const QByteArray flen
+            = m_LengthOverride.isEmpty() ? QByteArray::number(QFileInfo(file).size()) : m_LengthOverride;
+        answer.body = json(space, auth, 0, "\"flen\":" + flen);
+        return answer;
+    }
+    if (request.command == QLatin1String("putblob") || request.command == QLatin1String("putpub")) {
+        if (body.size() > m_MaxBlock) {
+            answer.status = 413;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "Request Entity Too Large";
+            return answer;
+        }
+        const qint64 offset = arg("boff").toLongLong();
+        if (arg("dlen").toLongLong() != body.size() || CHash::md5(body).toHex() != arg("bmd5"))
+            return fail(-3);
+        const QString file = m_Store.diskPath(blob);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        if (!out.open(QIODevice::ReadWrite) || offset > out.size())
+            return fail(-1);
+        out.resize(offset);
+        out.seek(offset);
+        out.write(body);
+        out.close();
+        if (!arg("fmd5").isEmpty()) {
+            QByteArray digest;
+            CHash::hashFile(file, digest);
+            if (digest.toHex() != arg("fmd5")) {
+                QFile::remove(file);
+                return fail(-2);
+            }
+        }
+        answer.body = json(space, auth, 0, QByteArray());
+        return answer;
+    }
+    if (request.command == QLatin1String("getblob")) {
+        const qint64 offset = arg("boff").toLongLong();
+        const qint64 length = arg("dlen").toLongLong();
+        if (length > m_MaxBlock) {
+            answer.status = 413;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "Request Entity Too Large";
+            return answer;
+        }
+        QFile in(m_Store.diskPath(blob));
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(-25015);
+        if (m_Locations) {
+            const QByteArray loc = m_LocationOverride.isEmpty()
+                ? QByteArray(m_Store.baseUrl().toUtf8() + "/plain" + blob.toUtf8())
+                : m_LocationOverride;
+            answer.body = json(space, auth, 0, "\"loc\":\"" + loc + '"');
+            return answer;
+        }
+        in.seek(qMin(offset, in.size()));
+        answer.body = in.read(qMax<qint64>(length, 0));
+        answer.contentType = QStringLiteral("application/octet-stream");
+        return answer;
+    }
+    if (request.command == QLatin1String("delblob")) {
+        for (const QByteArray& id : request.args.value("bid"))
+            QFile::remove(m_Store.diskPath(dataFolder + QString::fromUtf8(id)));
+        answer.body = json(space, auth, 0, QByteArray());
+        return answer;
+    }
+    if (request.command == QLatin1String("putlog")) {
+        if (arg("dlen").toLongLong() != body.size() || CHash::md5(body).toHex() != arg("bmd5"))
+            return fail(-3);
+        const QString file = m_Store.diskPath(space.folder + QStringLiteral("/protolog/v3.log"));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        if (!out.open(QIODevice::Append))
+            return fail(-1);
+        out.write(body);
+        answer.body = json(space, auth, 0, QByteArray());
+        return answer;
+    }
+    // delspace
+    QDir(m_Store.diskPath(space.folder)).removeRecursively();
+    answer.body = json(space, auth, 0, QByteArray());
+    return answer;
+}
