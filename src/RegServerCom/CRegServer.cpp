@@ -14,6 +14,9 @@
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CInvitationSenderTask.h"
 #include "RegServerCom/CPublicUserData.h"
+#include "RegServerCom/CInviteUserLookupTask.h"
+#include "RegServerCom/CRegServerPollerTask.h"
+#include "RegServerCom/CSendMessageTask.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/IAccountStateHook.h"
@@ -31,6 +34,12 @@ CRegServer::CRegServer()
         m_Tasks[i] = std::make_unique<CRegServerTaskStandIn>(QString::fromLatin1(kTaskNames[i]));
     m_InvitationSender = std::make_unique<CInvitationSenderTask>(this);
     m_Tasks[eInvitationSenderTask]->setTask(m_InvitationSender.get());
+    m_UserLookupTask = std::make_unique<CInviteUserLookupTask>(this);
+    m_Tasks[eInviteUserLookupTask]->setTask(m_UserLookupTask.get());
+    m_Poller = std::make_unique<CRegServerPollerTask>(this);
+    m_Tasks[ePollerTask]->setTask(m_Poller.get());
+    m_SendMessageTask = std::make_unique<CSendMessageTask>(this);
+    m_Tasks[eSendMessageTask]->setTask(m_SendMessageTask.get());
 
     const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
                                          &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
@@ -48,6 +57,12 @@ CRegServer::~CRegServer()
     // The handle must not reach the task while it goes.
     m_Tasks[eInvitationSenderTask]->setTask(nullptr);
     m_InvitationSender->detach();
+    m_Tasks[eInviteUserLookupTask]->setTask(nullptr);
+    m_UserLookupTask->detach();
+    m_Tasks[ePollerTask]->setTask(nullptr);
+    m_Poller->detach();
+    m_Tasks[eSendMessageTask]->setTask(nullptr);
+    m_SendMessageTask->detach();
 }
 
 int CRegServer::getLoginStatus() const
@@ -101,11 +116,14 @@ void CRegServer::setDeviceWipedOut(bool wipedOut)
 bool CRegServer::saveGuarded(const std::function<void()>& change)
 {
     CTransactionGuard guard(this);
-    if (!guard.isStarted())
+    if (!guard.begin())
         return false;
     change();
     // Leaving the guard uncommitted rolls the record back.
-    return saveRegistrationData(false) && guard.commit();
+    if (!saveRegistrationData(false))
+        return false;
+    guard.savedWith([this] { return saveRegistrationData(false); });
+    return guard.commit();
 }
 
 void CRegServer::markNotActivated()
@@ -283,9 +301,10 @@ bool CRegServer::updateProfile(const CUserProfile& profile)
     if (getProfile() == before)
         return true;
     CTransactionGuard guard(this);
-    if (guard.isStarted() && saveRegistrationData(true))
-        return guard.commit();
-    return false;
+    if (!guard.begin() || !saveRegistrationData(true))
+        return false;
+    guard.savedWith([this] { return saveRegistrationData(true); });
+    return guard.commit();
 }
 
 bool CRegServer::setProfilePicture(const QByteArray& image)
@@ -296,7 +315,7 @@ bool CRegServer::setProfilePicture(const QByteArray& image)
     if (!image.isEmpty() && !CPublicUserData::saveProfilePicture(next, image))
         return false;
     CTransactionGuard guard(this);
-    if (guard.isStarted()) {
+    if (guard.begin()) {
         setProfilePic(next, false);
         if (saveRegistrationData(true) && guard.commit()) {
             CPublicUserData::removeProfilePicture(previous);
