@@ -16,6 +16,9 @@
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CRegRepoTask.h"
 #include "RegServerCom/CRegRepository.h"
+#include "RegServerCom/CInviteUserLookupTask.h"
+#include "RegServerCom/CRegServerPollerTask.h"
+#include "RegServerCom/CSendMessageTask.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/IAccountStateHook.h"
@@ -36,6 +39,12 @@ CRegServer::CRegServer()
     m_Repository = std::make_unique<CRegRepository>(this);
     m_RegRepoTask = std::make_unique<CRegRepoTask>(this);
     m_Tasks[eRegRepoTask]->setTask(m_RegRepoTask.get());
+    m_UserLookupTask = std::make_unique<CInviteUserLookupTask>(this);
+    m_Tasks[eInviteUserLookupTask]->setTask(m_UserLookupTask.get());
+    m_Poller = std::make_unique<CRegServerPollerTask>(this);
+    m_Tasks[ePollerTask]->setTask(m_Poller.get());
+    m_SendMessageTask = std::make_unique<CSendMessageTask>(this);
+    m_Tasks[eSendMessageTask]->setTask(m_SendMessageTask.get());
 
     const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
                                          &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
@@ -55,6 +64,12 @@ CRegServer::~CRegServer()
     m_InvitationSender->detach();
     m_Tasks[eRegRepoTask]->setTask(nullptr);
     m_RegRepoTask->detach();
+    m_Tasks[eInviteUserLookupTask]->setTask(nullptr);
+    m_UserLookupTask->detach();
+    m_Tasks[ePollerTask]->setTask(nullptr);
+    m_Poller->detach();
+    m_Tasks[eSendMessageTask]->setTask(nullptr);
+    m_SendMessageTask->detach();
 }
 
 int CRegServer::getLoginStatus() const
@@ -108,11 +123,14 @@ void CRegServer::setDeviceWipedOut(bool wipedOut)
 bool CRegServer::saveGuarded(const std::function<void()>& change)
 {
     CTransactionGuard guard(this);
-    if (!guard.isStarted())
+    if (!guard.begin())
         return false;
     change();
     // Leaving the guard uncommitted rolls the record back.
-    return saveRegistrationData(false) && guard.commit();
+    if (!saveRegistrationData(false))
+        return false;
+    guard.savedWith([this] { return saveRegistrationData(false); });
+    return guard.commit();
 }
 
 void CRegServer::markNotActivated()
@@ -295,9 +313,10 @@ bool CRegServer::updateProfile(const CUserProfile& profile)
     if (getProfile() == before)
         return true;
     CTransactionGuard guard(this);
-    if (guard.isStarted() && saveRegistrationData(true))
-        return guard.commit();
-    return false;
+    if (!guard.begin() || !saveRegistrationData(true))
+        return false;
+    guard.savedWith([this] { return saveRegistrationData(true); });
+    return guard.commit();
 }
 
 bool CRegServer::setProfilePicture(const QByteArray& image)
@@ -308,7 +327,7 @@ bool CRegServer::setProfilePicture(const QByteArray& image)
     if (!image.isEmpty() && !CPublicUserData::saveProfilePicture(next, image))
         return false;
     CTransactionGuard guard(this);
-    if (guard.isStarted()) {
+    if (guard.begin()) {
         setProfilePic(next, false);
         if (saveRegistrationData(true) && guard.commit()) {
             CPublicUserData::removeProfilePicture(previous);

@@ -17,6 +17,9 @@
 class CInvitation;
 class CInvitationMessage;
 class CInvitationSenderTask;
+class CInviteUserLookupTask;
+class CRegServerPollerTask;
+class CSendMessageTask;
 class CPublicUserData;
 class CRegRepoTask;
 class CRegRepository;
@@ -307,6 +310,30 @@ public:
     bool findInvitationByGlobalSpaceID(const QByteArray& globalSpaceID, QSharedPointer<CInvitation>& invitation);
     QMutex& invitationMutex() { return m_InvitationMutex; }
 
+    // ---- Values the poller keeps from the server's replies
+    CRegServerPollerTask* poller() const { return m_Poller.get(); }
+    CSendMessageTask* sendMessageTask() const { return m_SendMessageTask.get(); }
+    int updateAvailable() const { return m_UpdateAvailable.load(); }
+    void setUpdateAvailable(int value) { m_UpdateAvailable = value; }
+    bool isClientVersionExpired() const { return m_ClientVersionExpired.load(); }
+    void setClientVersionExpired(bool expired) { m_ClientVersionExpired = expired; }
+
+    // ---- Search texts for the user look-up task (kept in memory only)
+    // Queues a search and wakes the task.
+    void addUserLookup(const QString& text);
+    // The text at the head of the queue; false when the queue is empty.
+    bool peekUserLookup(QString* text);
+    // Removes the head of the queue.
+    void dropUserLookup();
+    // Counts a failed attempt of the head; below three it moves to the
+    // deferred list (true), else it stays for the task to drop (false).
+    bool deferUserLookup();
+    // Moves the deferred searches back to the queue; false when there were none.
+    bool requeueDeferredUserLookups();
+    QStringList pendingUserLookups() const;
+    CInviteUserLookupTask* userLookupTask() const { return m_UserLookupTask.get(); }
+    static constexpr int kMaxUserLookupAttempts = 3;
+
     // Makes the background tasks obey the login states and the Spaces read the
     // login data.
     static void registerHook();
@@ -349,6 +376,19 @@ private:
     std::unique_ptr<CRegRepository> m_Repository;
     std::unique_ptr<CRegRepoTask> m_RegRepoTask;
     std::unique_ptr<CInvitationSenderTask> m_InvitationSender;
+    std::unique_ptr<CRegServerPollerTask> m_Poller;
+    std::unique_ptr<CSendMessageTask> m_SendMessageTask;
+    std::atomic<int> m_UpdateAvailable{0};
+    std::atomic<bool> m_ClientVersionExpired{false};
+    struct SUserLookup
+    {
+        QString text;
+        int attempts = 0;
+    };
+    mutable QMutex m_UserLookupMutex; // guards the two lists below
+    QList<SUserLookup> m_PendingUserLookups;
+    QList<SUserLookup> m_DeferredUserLookups;
+    std::unique_ptr<CInviteUserLookupTask> m_UserLookupTask;
     // Guards m_Invitations: changes, searches, and the copies the readers take.
     mutable QMutex m_InvitationMutex;
     QMap<uint, QSharedPointer<CInvitation>> m_Invitations;

@@ -222,7 +222,7 @@ int CRegServer::getRegistrationInfo()
     bool committed = false;
     {
         CTransactionGuard guard(this);
-        if (guard.isStarted()) {
+        if (guard.begin()) {
             const auto has = [&values](const char* element) { return !values.value(element).isEmpty(); };
             if (has("privmod")) {
                 const qint64 privMod = values.value("privmod").trimmed().toLongLong();

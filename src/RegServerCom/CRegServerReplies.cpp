@@ -175,7 +175,7 @@ int CRegServer::handleRegistrationReply(const QString& reply, const QString& reg
     bool stored = false;
     {
         CTransactionGuard guard(this);
-        if (guard.isStarted()) {
+        if (guard.begin()) {
             setUserName(userName);
             setRegServerName(regServerName);
             setUserID(userID);

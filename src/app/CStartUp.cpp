@@ -14,6 +14,7 @@
 #include "CSettings.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerPollerTask.h"
 #include "app/CTranslations.h"
 #include "app/QtLockedFile.h"
 #include "core/CDiskFreeSpaceCheck.h"
@@ -333,8 +334,8 @@ void CStartUp::loginStatusChanged()
     if (spaceTasksEnabled() && isKernelInitialized()) {
         if (!m_ServerPollerStarted) {
             m_ServerPollerStarted = true;
-            // The registration server's poller is not built yet: it is only
-            // woken through the registration client's task table.
+            // The poller loads the login's stored invitations, then polls.
+            reg->poller()->initServerPollerTask();
             reg->task(CRegServer::ePollerTask).scheduleAsap(0);
             spaceManager()->activateSpaces();
             if (status == CRegServer::eLoggedIn)

@@ -38,7 +38,9 @@ CSwitchBoard* CSwitchBoard::instance()
 
 void CSwitchBoard::registerTypes()
 {
+    qRegisterMetaType<CInviteMemberList>("CInviteMemberList");
     qRegisterMetaType<QNetworkProxy>("QNetworkProxy");
+    qRegisterMetaType<CPhrase>("CPhrase");
     qRegisterMetaType<Qt::CursorShape>("Qt::CursorShape");
     qRegisterMetaType<CPath>("CPath");
     CNetworkStateTypes::registerMetaTypes();

@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include "CInviteMember.h"
 #include "CNetworkStateTypes.h"
+#include "KXPhrase.h"
 
 class CDBFile;
 class CDBVersion;
@@ -78,6 +80,8 @@ signals:
     // its SHA-256 digest and why it did not verify.
     void doCertificateRefused(QString host, int port, QByteArray sha256, QString reason);
     void doInvitationFailed(uint spaceID, QString identity, QString message);
+    // The members found for a search text, or the error of the search.
+    void doInviteUserSearchDone(QString searchText, CPhrase error, CInviteMemberList members);
     void appDataErrorsChanged();
     void diskFreeSpaceWarningsChanged();
     void doRegistrationChanged();

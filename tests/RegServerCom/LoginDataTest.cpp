@@ -442,12 +442,13 @@ TEST_F(LoginDataTest, GuardLeftWithoutCommitRollsBack)
     record.setUserName(QStringLiteral("before"));
     {
         CTransactionGuard guard(&record);
-        ASSERT_TRUE(guard.isStarted());
+        ASSERT_TRUE(guard.begin());
         record.setUserName(QStringLiteral("abandoned"));
     }
     EXPECT_EQ(record.getUserName(), QStringLiteral("before"));
     {
         CTransactionGuard guard(&record);
+        ASSERT_TRUE(guard.begin());
         record.setUserName(QStringLiteral("kept"));
         EXPECT_TRUE(guard.commit());
     }

@@ -46,7 +46,7 @@ TEST_F(RegTestServerProcessTest, PingAndQueuedMessage)
     int result = 1;
     const QString reply = reg->getMessage(QStringLiteral("acme"), QString(), QStringLiteral("linux"), 0, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(reply.contains(QLatin1String("<mtype>invite-user</mtype><text>hello there</text>")))
+    EXPECT_TRUE(reply.contains(QLatin1String("<message>hello there</message>")))
         << reply.toStdString();
 
     process.write("quit\n");

@@ -132,7 +132,8 @@ TEST_F(RegistrationCommandsTest, BodiesAndResults)
                return r; },
          kVersion + QStringLiteral("<distributor>acme</distributor><platform>linux</platform>"
                                    "<lastmessageid>-1</lastmessageid><offset>0</offset>"),
-         0, [&] { EXPECT_TRUE(text1.contains(QLatin1String("<mtype>invite-user</mtype>"))); }},
+         0, [&] { EXPECT_TRUE(text1.contains(QLatin1String("<messageid>1</messageid><message>&lt;invite/></message>")))
+                      << text1.toStdString(); }},
         {"deleteMessage", "deleteMessage", {}, [&] { return reg->deleteMessage(1); },
          kVersion + QStringLiteral("<messageid>1</messageid>"), 0,
          [&] { EXPECT_TRUE(m_Server->queue(kDevice).isEmpty()); }},

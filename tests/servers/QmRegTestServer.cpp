@@ -618,15 +618,26 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         return regTestDocument("<intresult>0</intresult>");
     }
     if (command == QLatin1String("getMessage")) {
-        const QList<Message> queued = m_Queues.value(requester);
-        QByteArray list;
-        if (!queued.isEmpty()) {
-            const Message& m = queued.first();
-            list = "<message>" + regTestElement("messageid", QByteArray::number(m.id))
-                + regTestElement("mtype", regTestEscaped(m.mtype)) + regTestElement("text", regTestEscaped(m.text))
-                + "</message>";
+        // The oldest message with an id above the client's last one, as the poller reads it.
+        const quint64 last = regTestAll(plain, "lastmessageid").value(0).toULongLong();
+        QByteArray next;
+        for (const Message& m : m_Queues.value(requester)) {
+            if (m.id > last) {
+                next = regTestElement("messageid", QByteArray::number(m.id))
+                    + regTestElement("message", regTestEscaped(m.text));
+                break;
+            }
         }
-        return regTestDocument("<intresult>0</intresult><messagelist>" + list + "</messagelist>");
+        return regTestDocument("<status>0</status>" + m_PollElements + next);
+    }
+    if (command == QLatin1String("sendNotification")) {
+        Notification notification;
+        notification.type = regTestAll(plain, "type").value(0).toInt();
+        for (const QByteArray& name : regTestAll(regTestAll(plain, "recievers").value(0), "username"))
+            notification.receivers << QString::fromUtf8(name);
+        notification.subject = QString::fromUtf8(regTestAll(plain, "subject").value(0));
+        m_Notifications.append(notification);
+        return regTestDocument("<intresult>0</intresult><failurelist></failurelist>");
     }
     if (command == QLatin1String("deleteMessage")) {
         const quint64 id = regTestAll(plain, "messageid").value(0).toULongLong();
@@ -669,7 +680,13 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         }
         QByteArray other;
         if (regTestAll(plain, "askkxns").value(0) == "true" && !m_OtherServers.isEmpty())
-            other = regTestElement("askotherserver", m_OtherServers.join(QLatin1Char(',')).toUtf8());
+        {
+            // Each further server that knows matching users, by name.
+            QByteArray names;
+            for (const QString& name : qAsConst(m_OtherServers))
+                names += regTestElement("regservername", regTestEscaped(name));
+            other = regTestElement("askotherserver", names);
+        }
         return regTestDocument("<intresult>0</intresult>" + regTestElement("hitcount", QByteArray::number(hits))
                                + "<userlist>" + users + "</userlist>" + other);
     }

@@ -62,6 +62,13 @@ public:
         QString userName; // store-and-forward: the recipient's user name
         QString plain; // store-and-forward: the message decrypted with the server's key
     };
+    // A notification the server was asked to deliver.
+    struct Notification
+    {
+        int type = 0;
+        QStringList receivers;
+        QString subject;
+    };
     // An invitation e-mail the server was asked to send.
     struct Email
     {
@@ -104,6 +111,7 @@ public:
     // only by e-mail address.
     QList<Message> storeAndForward() const { return queue(0); }
     QList<Email> emails() const;
+    QList<Notification> notifications() const { QMutexLocker l(&m_Mutex); return m_Notifications; }
     // The server's own name for a user in search answers.
     void setAccountServer(const QString& userName, const QString& regServerName);
     // "connect" of the user then needs this MD5 password hash (-3 otherwise).
@@ -119,6 +127,8 @@ public:
     // the server's own answer again).
     void setReply(const QString& command, const QByteArray& inner);
     void queueMessage(quint64 deviceId, const QString& mtype, const QString& text);
+    // Elements added to every "getMessage" answer (e.g. "<intervall>1000</intervall>").
+    void setPollElements(const QByteArray& inner) { QMutexLocker l(&m_Mutex); m_PollElements = inner; }
     void setOtherServers(const QStringList& names) { QMutexLocker l(&m_Mutex); m_OtherServers = names; }
     void setServerList(const QByteArray& text) { QMutexLocker l(&m_Mutex); m_ServerList = text; }
     void setBalanceServer(const QString& name) { QMutexLocker l(&m_Mutex); m_BalanceServer = name; }
@@ -200,12 +210,14 @@ private:
     quint64 m_NextMessageId = 1;
     QList<Request> m_Requests;
     QList<Email> m_Emails;
+    QList<Notification> m_Notifications;
     EFault m_Fault = eNoFault;
     int m_FaultCount = 0;
     int m_FaultDelayMs = 0;
     QMap<QString, QPair<int, int>> m_PrimaryCodes;
     QMap<QString, QByteArray> m_Replies;
     QStringList m_OtherServers;
+    QByteArray m_PollElements;
     QByteArray m_ServerList;
     QString m_BalanceServer;
     QByteArray m_Repository;
