@@ -14,6 +14,9 @@
 #include "core/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CServer.h"
+#include "core/CServerIterator.h"
+#include "core/CSpaceLocker.h"
+#include "core/IBackupHook.h"
 #include "core/CSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceManager.h"
@@ -54,7 +57,25 @@ bool backupFolderTextUsable(const QString& text)
 }
 
 
+class CBackupHook final : public IBackupHook
+{
+public:
+    bool writeBackup(bool reuseLastFile) override
+    {
+        // Without a login there is no user to encrypt the file for.
+        if (regServer()->getUserName().isEmpty())
+            return false;
+        return CBackup().backupSpacesAndServers(reuseLastFile);
+    }
+};
+
 } // namespace
+
+void CBackup::registerHook()
+{
+    static CBackupHook* const s_Hook = new CBackupHook();
+    IBackupHook::setHook(s_Hook);
+}
 
 CPath CBackup::lastBackupPath()
 {
@@ -71,16 +92,22 @@ bool CBackup::backupSpacesAndServers(bool reuseLastFile)
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("document"));
 
+    // Each record is copied under its own lock, released at once: callers
+    // may hold a server or a Space, and the file is written after all locks
+    // of ours are gone.
     writer.writeStartElement(QStringLiteral("ServerList"));
     CSpaceManager* spaces = spaceManager();
-    for (quint32 id : spaces->getServerIDs(false)) {
-        const QSharedPointer<CServer> server = spaces->findServerByID(id);
-        if (!server || (server->getServerFlags() & 0x2))
+    CServerIterator servers = spaces->getServerIterator(false);
+    QSharedPointer<CServer> server;
+    while (servers.next(server)) {
+        const CServerUnlocker release(server.data(), server);
+        if (server->getServerFlags() & 0x2)
             continue;
         writer.writeStartElement(QStringLiteral("Server"));
         server->writeAccessElements(writer);
         writer.writeEndElement();
     }
+    server.reset();
     writer.writeEndElement();
 
     writer.writeStartElement(QStringLiteral("SpaceList"));

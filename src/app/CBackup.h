@@ -19,6 +19,9 @@ class CBackup : public QObject
     Q_OBJECT
 
 public:
+    // Answers the automatic backups of the Space and user managers.
+    static void registerHook();
+
     // Backups hold Space keys: a larger file is no backup of ours.
     static constexpr qint64 kMaxBackupFileSize = 64 * 1024 * 1024;
 

@@ -12,6 +12,7 @@
 #include "RegServerCom/CRegServerCommands.h"
 #include "RegServerCom/CRegServerNetworkHooks.h"
 #include "RegServerCom/CSendMessage.h"
+#include "app/CBackup.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
 #include "app/CSpaceTaskFactory.h"
@@ -53,6 +54,7 @@ void CLayerHooks::registerAll()
     CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();
     CShellLinkWindows::registerHook();
+    CBackup::registerHook();
     // sync
     CArchiveManager::registerHook();
     CWorkingCacheManager::registerHook();

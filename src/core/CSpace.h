@@ -190,6 +190,10 @@ public:
 
     // ---- Loading and life ---------------------------------------------------
     bool loadFromDB(CDBQuery& row);
+    // At the first load of the record: the archiver tasks drop the queued
+    // file-system events, which the Space's next scan finds again (not with
+    // the file-system features off, when the queues are all there is).
+    void resetFileSystemEvents();
     void loadURLAndKey(CDBQuery& row);
     void resetTransientState();
     void refreshVolumeInfo();

@@ -9,6 +9,7 @@
 #include "CTimeUtil.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceTask.h"
 #include "core/ILoginDataHook.h"
 #include "core/IVolumeLookup.h"
 #include "cryptography/CUserDataCrypter.h"
@@ -137,6 +138,16 @@ bool CSpace::loadFromDB(CDBQuery& row)
     }
     r.HostQuota = quota;
     return true;
+}
+
+void CSpace::resetFileSystemEvents()
+{
+    if (!spaceLoadFileSystemOn())
+        return;
+    for (int slot : {TS_Archiver, TS_DelayedArchiver}) {
+        if (!task(slot)->resetFSEvents())
+            LOG_WARNING << "queued file-system events not dropped at load" << getSpaceID() << slot;
+    }
 }
 
 void CSpace::loadURLAndKey(CDBQuery& row)

@@ -12,6 +12,7 @@
 #include "core/CSpace.h"
 #include "core/CSpacePhaseTask.h"
 #include "core/CSpaceStubTask.h"
+#include "core/IBackupHook.h"
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
 #include "core/IVersionCacheHook.h"
@@ -163,6 +164,9 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
     if (registered) {
         if (IVersionCacheHook* caches = IVersionCacheHook::hook())
             caches->openVersionCache(space);
+        // Once registered: dropping the events completes their history
+        // entries, which looks the Space up.
+        space->resetFileSystemEvents();
     }
     // Never while holding the map lock: a thread waiting for a Space's lock
     // must not block the registry.
@@ -726,4 +730,8 @@ bool CSpaceManager::initEventTables()
 
 void CSpaceManager::autoBackupSpacesAndServers()
 {
+    if (!settings()->getBool(ESetting::PerformBackup))
+        return;
+    if (IBackupHook* writer = IBackupHook::hook())
+        writer->writeBackup(false);
 }

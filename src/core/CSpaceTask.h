@@ -21,6 +21,10 @@ public:
     QStringList getNames(int flags) const override;
     void finishRun() override;
 
+    // Drops the queued file-system events this task would work off; a task
+    // without such a queue has nothing to drop.
+    virtual bool resetFSEvents() { return true; }
+
     int spaceNumber() const { return m_SpaceNumber; }
     QString spaceName() const;
     QSharedPointer<CSpace> taskSpace() const;

@@ -14,6 +14,7 @@
 #include "core/CSpaceManager.h"
 #include "core/CSpaceUser.h"
 #include "core/CUserDevice.h"
+#include "core/IBackupHook.h"
 #include "core/ILoginDataHook.h"
 #include "core/IUserDirectoryHook.h"
 #include "db/CDBAPI.h"
@@ -264,10 +265,12 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
 
 void CUserManager::writeBackup()
 {
-    // The automatic backup of Spaces and servers is not part of this program
-    // yet; the setting is honoured once it is.
-    if (settings()->getBool(ESetting::PerformBackup))
-        LOG_DEBUG << "Automatic backup requested after an address-book change";
+    // The address book is part of the backup of Spaces and servers: the file
+    // of this run is rewritten rather than a new one made.
+    if (!settings()->getBool(ESetting::PerformBackup))
+        return;
+    if (IBackupHook* writer = IBackupHook::hook())
+        writer->writeBackup(true);
 }
 
 bool CUserManager::updateKnownAddress(const QString& userRegName, const QString& regEmail)

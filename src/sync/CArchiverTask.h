@@ -25,7 +25,7 @@ public:
     // Whether this task may process the event (its type).
     virtual bool checkEvent(const CEvent& event) const;
     // Drops every queued file-system event of the Space, in both tables.
-    bool resetFSEvents();
+    bool resetFSEvents() override;
 
     static constexpr int kRowsPerRun = 1000;
     static constexpr qint64 kTimeLimitMs = 10000;

@@ -115,8 +115,48 @@ void CCleanupArchiveTask::publishProgress()
     m_Manager->setCleanupProgress(m_FreedSoFar.load(), m_AmountToFree.load());
 }
 
+int CCleanupArchiveTask::collectOrphanedPackages()
+{
+    // The same age whether urgent or not: a version commits right after its
+    // copy, never minutes later.
+    const double cutoffMs = dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc().addMSecs(-kOrphanAgeMs));
+    // Under the database write lock: no archiver commits between the look at
+    // the versions and the removal.
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        return 0;
+    CDBQuery page = CDBQuery::makeCachedQuery(
+        QStringLiteral("SELECT SpaceID, ResourceID FROM tbl_package WHERE Status = ? AND StatusUpdateTime < ?"));
+    page.bind(0, int(CVersionCache::S_NEW));
+    page.bind(1, cutoffMs);
+    if (!page.execute())
+        return 0;
+    QList<QPair<quint32, QByteArray>> candidates;
+    while (page.next())
+        candidates.append(qMakePair(page.getUInt(QStringLiteral("SpaceID")), page.getByteArray(QStringLiteral("ResourceID"))));
+    page.clear();
+    int collected = 0;
+    for (const auto& candidate : qAsConst(candidates)) {
+        if (!keepGoing())
+            break;
+        CDBQuery versions = CDBAPI().getVersionsAndFilesByResourceID(candidate.second);
+        if (!versions.isActive() || versions.next())
+            continue;
+        versions.clear();
+        LOG_WARNING << "package named by no version, removed:" << candidate.second;
+        if (m_Manager->deleteBlob(candidate.first, candidate.second, true))
+            ++collected;
+        else
+            LOG_CRITICAL << "Unable to delete resource" << candidate.second;
+    }
+    if (!transaction.commit())
+        m_Manager->loadPackageTotals(true);
+    return collected;
+}
+
 bool CCleanupArchiveTask::process()
 {
+    collectOrphanedPackages();
     if (spaceManagerExists()) {
         CSpaceIterator spaces = spaceManager()->getSpaceIterator();
         QSharedPointer<CSpace> space;

@@ -27,6 +27,13 @@ public:
     bool process();
     void calcAmountToFree();
     int evaluateStatus(const QByteArray& packageID, int status, const QDateTime& accessTime);
+    // Deletes the new packages that ended at least kOrphanAgeMs ago and that
+    // no version names: the archiver copies a file in before its transaction,
+    // which may fail, or the process may die before the commit. Such a
+    // package is never uploaded and would stay new for ever. The number of
+    // packages deleted.
+    int collectOrphanedPackages();
+    static constexpr qint64 kOrphanAgeMs = 120000;
 
     void setUrgent(bool urgent) { m_Urgent.store(urgent); }
     bool isUrgent() const { return m_Urgent.load(); }

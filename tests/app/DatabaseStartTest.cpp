@@ -144,6 +144,30 @@ TEST_F(DatabaseStartTest, OldestSchemaIsRebuiltAndTheOldFileKept)
     EXPECT_FALSE(databaseStartExec(database(), "SELECT x FROM old_marker"));
 }
 
+// The oldest schema keeps its old file beside the new one whether or not a
+// backup file lies in the backup folder.
+TEST_F(DatabaseStartTest, OldestSchemaKeepsItsFileWithABackupPresent)
+{
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    const QString backups = m_Dir.filePath(QStringLiteral("Backups"));
+    ASSERT_TRUE(qmWriteFile(backups + QStringLiteral("/alice_26-12-12+10-00-01.kxbk"), QByteArray("not for this user")));
+    ASSERT_TRUE(databaseStartExec(database(),
+        "UPDATE tbl_control SET DatabaseVersion = 0, KernelVersion = '3.0.060 Beta'; "
+        "CREATE TABLE old_marker (x INTEGER);"));
+    m_Program.start({QStringLiteral("--backup-path=") + backups});
+    if (m_Program.waitForOutput(QStringLiteral("Database Started")) && m_Program.waitUntilServing())
+        m_Program.signal(SIGTERM);
+    ASSERT_EQ(m_Program.waitForExit(), 0) << qPrintable(m_Program.output());
+    EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Importing Last Backup"))) << qPrintable(m_Program.output());
+    const QString kept = database() + QStringLiteral(".v0.bak");
+    ASSERT_TRUE(QFileInfo(kept).isFile());
+    EXPECT_EQ(qmFileMode(kept), 0600u);
+    EXPECT_TRUE(databaseStartExec(kept, "SELECT x FROM old_marker"));
+    EXPECT_EQ(databaseStartVersion(database()), 35);
+    // The backup file is read, never changed.
+    EXPECT_EQ(qmReadFile(backups + QStringLiteral("/alice_26-12-12+10-00-01.kxbk")), QByteArray("not for this user"));
+}
+
 // Spaces whose records needed repair go to the phase that rebuilds them and
 // keep their options, with the first option bit added.
 TEST(DatabaseRepairTest, FixSpacePhasesKeepsTheOptions)

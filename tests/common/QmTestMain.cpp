@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "CSettings.h"
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "app/CLayerHooks.h"
@@ -14,6 +15,24 @@ namespace {
 class QmTaskIsolation : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override { CTask::cancelAll(); }
+};
+
+// Server and Space changes write the automatic backup, as in the program:
+// into a folder of this run, not the user's documents, also after a test
+// that loaded the settings afresh.
+class QmBackupFolder : public ::testing::EmptyTestEventListener
+{
+public:
+    explicit QmBackupFolder(const QString& path)
+        : m_Path(path)
+    {
+        settings()->setSetting(ESetting::BackupPath, m_Path);
+    }
+
+private:
+    void OnTestEnd(const ::testing::TestInfo&) override { settings()->setSetting(ESetting::BackupPath, m_Path); }
+
+    QString m_Path;
 };
 
 } // namespace
@@ -30,5 +49,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     qmTestInitialize();
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);
+    QmTestDir backups;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QmBackupFolder(backups.path()));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,183 @@
+// The headless program logging in through its pipe against the registration
+// test server, a process of its own: after the login the TCP API answers
+// and the Space tasks are enabled; SIGTERM then stops everything in order.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTcpServer>
+
+#include "HeadlessProgram.h"
+#include "QmTestUtil.h"
+#include "RegServerCom/CLoginSharedData.h"
+#include "RegServerCom/CRegServer.h"
+#include "db/CDBConnectionPool.h"
+#include "db/CDataBase.h"
+
+namespace {
+
+// The registration test server as a child process, with its control lines.
+class HeadlessRegServer
+{
+public:
+    ~HeadlessRegServer()
+    {
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.write("quit\n");
+            m_Process.closeWriteChannel();
+            if (!m_Process.waitForFinished(60000))
+                m_Process.kill();
+            m_Process.waitForFinished(60000);
+        }
+    }
+    bool start(const QString& name)
+    {
+        m_Name = name;
+        m_Process.start(QStringLiteral(QM_REG_TEST_SERVER), {name});
+        if (!m_Process.waitForStarted(60000))
+            return false;
+        const QByteArray first = line();
+        m_Port = first.startsWith("port ") ? first.mid(5).toUShort() : 0;
+        return m_Port != 0;
+    }
+    // One control command; whether the server took it.
+    bool command(const QByteArray& text)
+    {
+        m_Process.write(text + '\n');
+        return line() == "ok";
+    }
+    // The server-list group that names this server.
+    QByteArray listGroup() const
+    {
+        const QByteArray base = "http://127.0.0.1:" + QByteArray::number(m_Port);
+        return "[" + m_Name.toUtf8() + "]\nreg-server-url=" + base + "/reg/\nping-url=" + base + "/ping/ping.htm\n";
+    }
+
+private:
+    QByteArray line()
+    {
+        while (!m_Process.canReadLine()) {
+            if (!m_Process.waitForReadyRead(60000))
+                return QByteArray();
+        }
+        return m_Process.readLine().trimmed();
+    }
+
+    QProcess m_Process;
+    QString m_Name;
+    quint16 m_Port = 0;
+};
+
+// Leaves a registration row in the program's database that names the
+// registration server and its addresses, as a device keeps it between an
+// unfinished registration and the next login. The test process opens the
+// program's database for it while the program is stopped.
+bool headlessSeedRegistration(const QString& dataFolder, const QByteArray& list, const QString& serverName)
+{
+    CDBConnectionPool::removeAll();
+    CDataBase::configure(dataFolder);
+    if (!dataBase()->startUp())
+        return false;
+    bool ok = false;
+    {
+        CRegServer login;
+        ok = login.setPreLoginState(QString(), list, serverName, QStringLiteral("test"));
+        login.modify([](CLoginSharedData& d) { d.m_UserName = QStringLiteral("bob"); });
+        ok = ok && login.saveRegistrationData(false);
+    }
+    dataBase()->shutDown();
+    return ok;
+}
+
+quint16 headlessFreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// One request to the TCP API through curl, keeping the session cookie in
+// the jar; the status and the body.
+QPair<int, QByteArray> headlessAskTcp(quint16 port, const QString& command, const QString& jar,
+                                      const QStringList& extra = QStringList())
+{
+    QProcess curl;
+    curl.start(QStringLiteral("curl"),
+        QStringList {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("60"), QStringLiteral("-c"),
+            jar, QStringLiteral("-b"), jar, QStringLiteral("-w"), QStringLiteral("\n%{http_code}")}
+            + extra + QStringList {QStringLiteral("http://127.0.0.1:%1/api/%2").arg(port).arg(command)});
+    curl.waitForFinished(120000);
+    QByteArray body = curl.readAllStandardOutput();
+    const int cut = body.lastIndexOf('\n');
+    const int status = cut < 0 ? 0 : body.mid(cut + 1).trimmed().toInt();
+    body.truncate(qMax(cut, 0));
+    return qMakePair(status, body);
+}
+
+} // namespace
+
+TEST(HeadlessLoginTest, ApiLoginStartsTheTcpApiAndTheSpaceTasks)
+{
+    HeadlessRegServer server;
+    ASSERT_TRUE(server.start(QStringLiteral("RegHeadless")));
+    ASSERT_TRUE(server.command("device bob 1"));
+
+    QmTestDir dir;
+    HeadlessProgram program(dir.path());
+    const quint16 port = headlessFreePort();
+    ASSERT_NE(port, 0);
+    const QStringList arguments {QStringLiteral("--http-api-type=tcp"),
+        QStringLiteral("--http-api-port=127.0.0.1:%1").arg(port)};
+
+    // The first start makes the database; the registration row goes in
+    // while the program is stopped.
+    program.start(arguments);
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Database Started"))) << qPrintable(program.output());
+    ASSERT_TRUE(program.waitUntilServing()) << qPrintable(program.output());
+    program.signal(SIGTERM);
+    ASSERT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+    ASSERT_TRUE(headlessSeedRegistration(program.dataFolder(), server.listGroup(), QStringLiteral("RegHeadless")));
+
+    program.start(arguments);
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Database Started"))) << qPrintable(program.output());
+    ASSERT_TRUE(program.waitUntilServing()) << qPrintable(program.output());
+    // Not logged in yet: no TCP API, no Space tasks.
+    const QString jar = dir.filePath(QStringLiteral("cookies"));
+    EXPECT_EQ(headlessAskTcp(port, QStringLiteral("getLoginInformation"), jar).first, 0);
+    EXPECT_FALSE(program.output().contains(QStringLiteral("Starting background tasks")));
+
+    const QByteArray reply = program.askPipe(QStringLiteral("login"),
+        {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data"),
+            QStringLiteral("username=bob&password=bobs+secret")});
+    EXPECT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toBool()) << reply.constData();
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(program.output());
+
+    // The TCP API answers: a session for the user, then the Space list of
+    // the initialised kernel (empty).
+    QPair<int, QByteArray> answer;
+    ASSERT_TRUE(qmWaitFor([&] {
+        answer = headlessAskTcp(port, QStringLiteral("login"), jar,
+            {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data"),
+                QStringLiteral("username=bob&password=bobs+secret")});
+        return answer.first != 0;
+    }));
+    EXPECT_EQ(answer.first, 200) << answer.second.constData();
+    EXPECT_TRUE(QJsonDocument::fromJson(answer.second).object().value(QStringLiteral("result")).toBool())
+        << answer.second.constData();
+    answer = headlessAskTcp(port, QStringLiteral("getSpaceIds"), jar);
+    EXPECT_EQ(answer.first, 200) << answer.second.constData();
+    EXPECT_TRUE(QJsonDocument::fromJson(answer.second).isArray()) << answer.second.constData();
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+    EXPECT_FALSE(QFile::exists(program.pidFilePath()));
+    EXPECT_FALSE(QFile::exists(program.pipePath()));
+    EXPECT_TRUE(QFileInfo(program.lockPath()).isFile());
+    EXPECT_TRUE(program.lockIsFree());
+    EXPECT_EQ(headlessAskTcp(port, QStringLiteral("getLoginInformation"), jar).first, 0);
+}
