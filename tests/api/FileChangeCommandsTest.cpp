@@ -1,6 +1,6 @@
-// The commands that change entries over the local socket: they store their
-// events as one GUI event group and answer once the Space's synchronizer has
-// applied it (run here on the test's thread); and the waiter they use.
+// The commands that change entries over the local socket: their refusals
+// before anything is stored, moves, versions and local copies; and the waiter
+// that holds an answer until its GUI event group was applied.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,12 +13,9 @@
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "api/CGuiEventWaiter.h"
-#include "core/CTaskMutexHolder.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
-#include "sync/CSynchronizerTask.h"
-#include "system/CShellExtensionFiles.h"
 
 namespace filechangecommandstest {
 
@@ -76,43 +73,6 @@ protected:
                                            QByteArray(), "V-" + QByteArray::number(fileID), "R", &id));
         EXPECT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, id));
         return id;
-    }
-
-    // A request whose answer is read later.
-    void send(ApiRawClient& client, const QByteArray& command, const QVariantMap& body)
-    {
-        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
-        const QByteArray json = jsonSerialize(body);
-        ASSERT_TRUE(client.send("POST /api/" + command + " HTTP/1.1\r\nContent-Type: application/json\r\n"
-                                "Content-Length: " + QByteArray::number(json.size()) + "\r\n\r\n" + json));
-    }
-    // Waits until the Space has a stored group; none of the answer is there yet.
-    static void waitForGroup(quint32 spaceID, ApiRawClient& client)
-    {
-        const QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(spaceID);
-        ASSERT_TRUE(qmWaitFor([&] {
-            QCoreApplication::processEvents();
-            return manager->hasPendingGroups();
-        }));
-        client.poll();
-        EXPECT_TRUE(client.received().isEmpty()) << client.received().constData();
-    }
-    // One run of the Space's synchronizer on this thread.
-    static void synchronize(quint32 spaceID)
-    {
-        CSynchronizerTask task(spaceID);
-        task.detach();
-        const CTaskMutexHolderPtr holder = task.beginRun();
-        task.prepare();
-        task.performTask();
-        task.finishRun();
-    }
-    static QVariantMap answer(ApiRawClient& client, int status = 200)
-    {
-        const QList<ApiReply> replies = client.waitForReplies(1);
-        EXPECT_EQ(replies.size(), 1);
-        EXPECT_EQ(replies.value(0).status, status) << replies.value(0).body.constData();
-        return jsonParse(QString::fromUtf8(replies.value(0).body)).toMap();
     }
 
     std::unique_ptr<ApiPipeClient> m_Pipe;
