@@ -11,6 +11,7 @@
 #include "api/CHttpApiThread.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CServerBase.h"
+#include "api/CServerSideEvents.h"
 #include "api/CUnavailableResponse.h"
 #include "api/CWebApi.h"
 #include "api/CWebGui.h"
@@ -246,8 +247,8 @@ void CHttpApi::createResponder(ERoute route, const QString& apiRoot, QHttpReques
     switch (route) {
     case eRoutePublicJson: new CPublicJsonApi(request, response, apiRoot, this); break;
     case eRouteWebJson: new CWebApi(request, response, apiRoot, this); break;
-    case eRouteWebDav:
-    case eRouteEvents: new CUnavailableResponse(request, response, this); break;
+    case eRouteWebDav: new CUnavailableResponse(request, response, this); break;
+    case eRouteEvents: new CServerSideEvents(request, response, this); break;
     case eRouteWebGui: new CWebGui(request, response, this); break;
     }
 }

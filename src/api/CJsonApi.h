@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include "api/Cont.h"
 
 class CDBFile;
+class CGenerateEvent;
 class CSpace;
 class CUserAddress;
 
@@ -116,7 +118,7 @@ public:
     virtual QVariantMap loginInformationToJson(int loginStatus, bool loginRequired);
     virtual QVariantMap addressToJson(const CUserAddress& address);
     // The compact state of an entry that overlays and event streams show.
-    QVariantMap fileStateToJson(const CDBFile& file);
+    static QVariantMap fileStateToJson(const CDBFile& file);
     // List items of an entry: its state object, or its ID alone.
     QVariant fileStateListItem(const CDBFile& file) { return fileStateToJson(file); }
     static QVariant fileIdListItem(const CDBFile& file);
@@ -189,6 +191,70 @@ protected:
     QVariant getSettings();
     QVariant setSetting();
 
+    // ---- File change commands
+    Cont<void, QVariant> createFolder();
+    Cont<void, QVariant> publishFile();
+    Cont<void, QVariant> unpublishFile();
+    Cont<void, QVariant> setTrashed();
+    QVariant deleteFileFromTrash();
+    // The function's value for the entry with the ID, or the error object of
+    // an unknown ID (20, "unknwon id=").
+    QVariant withFileID(uint fileID, const std::function<QVariant(const CDBFile&)>& function);
+    // The entry with the ID; an unknown one is answered (20) and the chain stops.
+    Cont<void, CDBFile> fileByIDCont(std::optional<uint> fileID);
+    // Commits the generator's group and yields its ID once the synchronizer
+    // has processed it; a group that stored nothing is answered (1). The
+    // waiter listens before the commit.
+    Cont<void, QByteArray> storeAndWait(const std::shared_ptr<CGenerateEvent>& generator);
+    // Yields the ID once the group was processed (never when the responder
+    // goes away first).
+    Cont<void, QByteArray> waitForGuiEventGroup(const QByteArray& eventGroupID);
+    // {"result": true, "file"} of the request's "fileId".
+    Cont<void, QVariant> answerWithFile();
+
+    // ---- Move, local copies and versions
+    QVariant moveFile();
+    QVariant removeLocallyFile();
+    QVariant restoreLocallyFile();
+    QVariant getVersion();
+    QVariant setLocalCopy(bool on);
+
+    // ---- Space administration commands
+    QVariant deleteSpace();
+    QVariant deleteSpaceWeb();
+    QVariant joinSpace();
+    QVariant joinSpaceWeb();
+    QVariant setSpaceSetting();
+    QVariant createSpaceWeb();
+    QVariant deleteSpaceWith(quint32 id, bool deleteInFs, bool deleteOnServer);
+    QVariant joinSpaceWith(quint32 id, const CPath& path, bool fileSystem);
+
+    // ---- Server commands
+    QVariant getServerIds();
+    QVariant getServer();
+    QVariant addServer();
+
+    // ---- Shell-integration commands
+    QVariant getOverlayHoverText();
+    QVariant getServerInfo();
+    QVariant contextMenuItems();
+    QVariant contextMenuAction();
+    QByteArray qrc();
+    // The menu of an absolute path (links below the Spaces folder followed).
+    QVariant menuItemsFor(const CPath& path, bool selected);
+    QVariant contextMenuActionByPath(const CPath& path, uint id);
+    QVariant menuFileAction(const CSpace& space, const CDBFile& file, uint id, bool inactive, const CPath& fullPath,
+                            const CPath& inSpace);
+    // "path" of the menu commands: an absolute path without "." or ".."
+    // segments or control characters.
+    std::optional<CPath> menuPathParam() const;
+    // Forgets an error object made on the way that is not the answer.
+    void clearError()
+    {
+        m_Error = false;
+        m_StatusCode = 400;
+    }
+
     // Whether this API writes the web forms of its objects.
     virtual bool isWebForm() const { return false; }
     // {"result"} of a Space creation, or the error object of its failure text.
@@ -201,6 +267,13 @@ protected:
     QVariant invitationToJson(quint32 id, bool webForm);
     QVariantMap spaceMembersToJson(const SpaceRef& space, bool webForm);
     QVariantMap fileMembersToJson(const CDBFile& file, bool webForm);
+
+public:
+    // refusedSpaceFolder for the helpers of the command files.
+    static QString refusedSpaceFolderText(const CPath& parent, const QString& name)
+    {
+        return refusedSpaceFolder(parent, name);
+    }
 
 private:
     // Parameters from the JSON object body when it has members, else from

@@ -196,6 +196,21 @@ void CSocketBase::flush()
         networkSocket()->flush();
 }
 
+void CSocketBase::abort()
+{
+    if (!isValid())
+        return;
+    if (QLocalSocket* local = localSocket())
+        local->abort();
+    else if (m_Type != eUdpSocket)
+        networkSocket()->abort();
+}
+
+qint64 CSocketBase::bytesToWrite() const
+{
+    return m_Device ? m_Device->bytesToWrite() : 0;
+}
+
 void CSocketBase::disconnectFromHost()
 {
     if (!isValid())

@@ -63,6 +63,10 @@ public:
     bool finalize();
     void flush();
     void disconnectFromHost();
+    // Closes at once, dropping what was not sent yet.
+    void abort();
+    // Bytes written but not handed to the system yet.
+    qint64 bytesToWrite() const;
     // "host:port", "[v6]:port", or the server name of a local socket.
     QString peerAddress();
     qint64 bytesAvailable();

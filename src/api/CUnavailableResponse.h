@@ -3,7 +3,7 @@
 #include "api/CHttpResponse.h"
 
 // Answers 503 "Service Unavailable" for the routes whose responders the
-// program does not have yet (JSON commands, file access, event stream).
+// program does not have yet (file access by path).
 class CUnavailableResponse : public CHttpResponse
 {
     Q_OBJECT

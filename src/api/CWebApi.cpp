@@ -25,6 +25,18 @@ CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& 
     addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
     addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
     addCommand<T>(table, this, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
+    addCommand<T>(table, this, QStringLiteral("createFolder"), ePostOnly | eLoggedIn, &T::createFolder);
+    addCommand<T>(table, this, QStringLiteral("publishFile"), ePostOnly | eLoggedIn, &T::publishFile);
+    addCommand<T>(table, this, QStringLiteral("unpublishFile"), ePostOnly | eLoggedIn, &T::unpublishFile);
+    addCommand<T>(table, this, QStringLiteral("setTrashed"), ePostOnly | eLoggedIn, &T::setTrashed);
+    addCommand<T>(table, this, QStringLiteral("deleteFileFromTrash"), ePostOnly | eLoggedIn, &T::deleteFileFromTrash);
+    addCommand<T>(table, this, QStringLiteral("moveFile"), ePostOnly | eLoggedIn, &T::moveFile);
+    addCommand<T>(table, this, QStringLiteral("getVersion"), eLoggedIn, &T::getVersion);
+    addCommand<T>(table, this, QStringLiteral("getServerIds"), eLoggedIn, &T::getServerIds);
+    addCommand<T>(table, this, QStringLiteral("getServer"), eLoggedIn, &T::getServer);
+    addCommand<T>(table, this, QStringLiteral("deleteSpace"), ePostOnly | eLoggedIn, &T::deleteSpaceWeb);
+    addCommand<T>(table, this, QStringLiteral("joinSpace"), ePostOnly | eLoggedIn, &T::joinSpaceWeb);
+    addCommand<T>(table, this, QStringLiteral("createSpace"), ePostOnly | eLoggedIn, &T::createSpaceWeb);
     addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
     addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
     addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);

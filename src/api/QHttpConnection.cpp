@@ -79,6 +79,17 @@ void QHttpConnection::write(const QByteArray& data)
     m_Socket->write(data);
 }
 
+qint64 QHttpConnection::bytesToWrite() const
+{
+    return m_Socket ? m_Socket->bytesToWrite() : 0;
+}
+
+void QHttpConnection::abort()
+{
+    if (m_Socket)
+        m_Socket->abort();
+}
+
 void QHttpConnection::flush()
 {
     if (m_Socket)

@@ -39,6 +39,10 @@ public:
 
     void write(const QByteArray& data);
     void flush();
+    // Bytes of responses not handed to the system yet.
+    qint64 bytesToWrite() const;
+    // Drops the connection at once (a peer that does not read).
+    void abort();
     CSocketBase* socket() const;
 
     // The complete answer the connection sends on its own for an error status.

@@ -217,6 +217,28 @@ void QHttpResponse::end(const QByteArray& data)
     deleteLater();
 }
 
+qint64 QHttpResponse::bytesToWrite() const
+{
+    return m_Connection ? m_Connection->bytesToWrite() : 0;
+}
+
+void QHttpResponse::flush()
+{
+    if (m_Connection)
+        m_Connection->flush();
+}
+
+void QHttpResponse::abortConnection()
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    m_Abandoned = true;
+    if (m_Connection)
+        m_Connection->abort();
+    deleteLater();
+}
+
 void QHttpResponse::connectionClosed()
 {
     m_Finished = true;

@@ -54,6 +54,10 @@ public:
     bool headerWritten() const { return m_HeaderWritten; }
     // Whether the connection closes after this response.
     bool isLast() const { return m_Last; }
+    // Bytes written on the connection that the peer has not taken yet.
+    qint64 bytesToWrite() const;
+    // Hands what it can to the system now, without waiting.
+    void flush();
 
     // The reason phrase of a status code, empty for an unknown one. The table
     // is filled once, before the first server starts, and only read after.
@@ -71,6 +75,8 @@ public slots:
     void end(const QByteArray& data);
     void end() { end(QByteArray()); }
     void connectionClosed();
+    // Ends the response unfinished and drops its connection.
+    void abortConnection();
 
 signals:
     void allBytesWritten();

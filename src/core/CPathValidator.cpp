@@ -337,6 +337,8 @@ bool CPathValidator::checkVolume()
         return fail(eNotWritable, tr("The path is not writable."));
     if (volume.driveType != kRemovableDrive && volume.driveType != kFixedDrive && volume.driveType != kNetworkDrive)
         return fail(eVolumeNotSupported, tr("The volume type is is not supported."));
+    if (!m_WriteProbe)
+        return true;
     if (!canCreateTempFileIn(canonical))
         return fail(eNotWritable, tr("Path invalid: The path is not writable."));
     if (!isFolderWritable(canonical))

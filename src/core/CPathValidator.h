@@ -58,6 +58,9 @@ public:
     const CPath& getSpacePath() const { return m_SpacePath; }
     QString getErrorMessage() const { return m_Message; }
     int getResultCode() const { return m_Result; }
+    // Off: the volume check makes no temporary file in the folder (for
+    // questions asked while building a menu). On by default.
+    void setWriteProbe(bool enabled) { m_WriteProbe = enabled; }
 
     // ---- Single checks: true when they pass ----------------------------------
     bool checkSpaceName();
@@ -107,6 +110,7 @@ private:
     CPath m_SpacePath;
     int m_Result = 0;
     QString m_Message;
+    bool m_WriteProbe = true;
 };
 
 // Whether a temporary file can be made in the folder (it is removed again).

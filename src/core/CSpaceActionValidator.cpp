@@ -137,6 +137,16 @@ bool CSpaceActionValidator::canPublish() const
            && hasRight(CRightMap::eFilePublishVersion);
 }
 
+bool CSpaceActionValidator::canChangeFiles() const
+{
+    return isSpaceActive() && isAtMostOffline() && hasTolerableServerStatus() && hasRight(CRightMap::eFileChange);
+}
+
+bool CSpaceActionValidator::canChangeLocalCopies() const
+{
+    return isActiveOrRestoring() && (m_Space->getErrorFlags() & 0x1) == 0;
+}
+
 bool CSpaceActionValidator::canCreateFolder() const
 {
     return isSpaceActive() && isAtMostOffline() && hasClearServerStatus() && hasRight(CRightMap::eFileChange);

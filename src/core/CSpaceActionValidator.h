@@ -33,6 +33,12 @@ public:
     bool canInviteMember() const;
     bool canPublish() const;
     bool canCreateFolder() const;
+    // Active, at most offline, a tolerable server status and the right to
+    // change files.
+    bool canChangeFiles() const;
+    // Active or being restored into its folder, without the first error flag
+    // (no right is needed to keep or drop local copies).
+    bool canChangeLocalCopies() const;
     bool canMoveFile() const;
     bool canSetTrashed() const;
     // file: the file's record; it must be valid with its ID, belong to this

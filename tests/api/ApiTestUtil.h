@@ -9,8 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "api/QHttpConnection.h"
+
 class CSocketBase;
-class QHttpConnection;
 class QHttpRequest;
 class QHttpResponse;
 class QTcpServer;

@@ -225,8 +225,9 @@ TEST_F(ApiServer, RoutesOverTheNetwork)
         {"/web/", 200, kIndex},
         {"/api/noSuchCommand", 400, kUnknownFunction},
         {"/web/noSuchCommand", 400, kUnknownFunction},
-        {"/sse/", 503, "<html><body>Service Unavailable</body></html>"},
-        {"/sse?x=1", 503, "<html><body>Service Unavailable</body></html>"},
+        // The event stream over TCP needs a logged-in session.
+        {"/sse/", 401, "<html><body>Unauthorized</body></html>"},
+        {"/sse?x=1", 401, "<html><body>Unauthorized</body></html>"},
         {"/webdav/a", 503, "<html><body>Service Unavailable</body></html>"},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,38 @@
+#include "CGuiEventWaiter.h"
+
+#include "CGlobal.h"
+#include "CSwitchBoard.h"
+
+CGuiEventWaiter::CGuiEventWaiter(const QByteArray& eventGroupID, Consumer consumer, QObject* parent)
+    : QObject(parent)
+    , m_Consumer(std::move(consumer))
+    , m_EventGroupID(eventGroupID)
+{
+    if (eventGroupID.isEmpty()) {
+        KX_ASSERT(!eventGroupID.isEmpty());
+        return;
+    }
+    const bool connected = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventGroupProcessingFinished, this,
+                                   &CGuiEventWaiter::onGuiEventGroupProcessingFinished);
+    KX_ASSERT(connected && "connect_result");
+}
+
+CGuiEventWaiter::~CGuiEventWaiter()
+{
+    if (m_Consumer) {
+        const Consumer consumer = std::move(m_Consumer);
+        m_Consumer = nullptr;
+        consumer(QByteArray());
+    }
+}
+
+void CGuiEventWaiter::onGuiEventGroupProcessingFinished(const QByteArray& eventGroupGlobalID, bool)
+{
+    if (eventGroupGlobalID != m_EventGroupID || !m_Consumer)
+        return;
+    const Consumer consumer = std::move(m_Consumer);
+    m_Consumer = nullptr;
+    disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+    deleteLater();
+    consumer(eventGroupGlobalID);
+}
