@@ -376,10 +376,12 @@ bool CRegRepository::sendParcels(bool get, QList<CParcel>& parcels, const QStrin
                              << CParcel::getRepositoryID(*m_RegServer) << keyOwner;
                 // The next run creates the repository again.
                 CTransactionGuard guard(m_RegServer);
-                if (guard.isStarted()) {
+                if (guard.begin()) {
                     m_RegServer->setUserPublicKeyID(0);
-                    if (m_RegServer->saveRegistrationData(false))
+                    if (m_RegServer->saveRegistrationData(false)) {
+                        guard.savedWith([this] { return m_RegServer->saveRegistrationData(false); });
                         guard.commit();
+                    }
                 }
             } else {
                 LOG_CRITICAL << (get ? "Unable to get parcels from Reg Server" : "Unable to set parcels on Reg Server")

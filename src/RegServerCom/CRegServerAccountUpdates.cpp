@@ -21,7 +21,7 @@ bool CRegServer::saveWithDatabase(const std::function<bool()>& change)
     // The record first, then the database: the order every record
     // transaction keeps.
     CTransactionGuard guard(this);
-    if (!guard.isStarted())
+    if (!guard.begin())
         return false;
     CDBTransactionGuard database;
     if (!database.begin())
