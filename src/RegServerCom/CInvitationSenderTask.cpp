@@ -12,12 +12,7 @@ CRegServerTask::CRegServerTask(CRegServer* regServer, int typeCode, const QStrin
 {
 }
 
-CInvitationSenderTask::CInvitationSenderTask(CRegServer* regServer)
-    : CRegServerTask(regServer, kTypeCode, QStringLiteral("CInvitationSenderTask"), QString())
-{
-}
-
-bool CInvitationSenderTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
+bool CRegServerTask::checkOnlineAndLoggedIn(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
     if (!CTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
         return false;
@@ -27,6 +22,16 @@ bool CInvitationSenderTask::checkRunnable(bool checkTimeLimit, bool yield, bool 
     }
     return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline
         && m_RegServer->getLoginStatus() == CRegServer::eLoggedIn;
+}
+
+CInvitationSenderTask::CInvitationSenderTask(CRegServer* regServer)
+    : CRegServerTask(regServer, kTypeCode, QStringLiteral("CInvitationSenderTask"), QString())
+{
+}
+
+bool CInvitationSenderTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
+{
+    return checkOnlineAndLoggedIn(checkTimeLimit, yield, fromInsideRun);
 }
 
 void CInvitationSenderTask::rescheduleIfRunnable(bool sendStage)

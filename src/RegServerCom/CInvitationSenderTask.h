@@ -13,6 +13,10 @@ public:
     CRegServerTask(CRegServer* regServer, int typeCode, const QString& name, const QString& description);
 
 protected:
+    // The task's own gate and the client online and logged in: what every
+    // task that talks to the registration server waits for.
+    bool checkOnlineAndLoggedIn(bool checkTimeLimit, bool yield, bool fromInsideRun);
+
     CRegServer* m_RegServer;
 };
 

@@ -12,14 +12,7 @@ CRegRepoTask::CRegRepoTask(CRegServer* regServer)
 
 bool CRegRepoTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    if (!m_RegServer) {
-        KX_ASSERT(m_RegServer);
-        return false;
-    }
-    return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline
-        && m_RegServer->getLoginStatus() == CRegServer::eLoggedIn;
+    return checkOnlineAndLoggedIn(checkTimeLimit, yield, fromInsideRun);
 }
 
 qint64 CRegRepoTask::nextRunDelay(bool succeeded, bool worked)

@@ -18,14 +18,7 @@ CSendMessageTask::CSendMessageTask(CRegServer* regServer)
 
 bool CSendMessageTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    if (!m_RegServer) {
-        KX_ASSERT(m_RegServer);
-        return false;
-    }
-    return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline
-        && m_RegServer->getLoginStatus() == CRegServer::eLoggedIn;
+    return checkOnlineAndLoggedIn(checkTimeLimit, yield, fromInsideRun);
 }
 
 QStringList CSendMessageTask::splitReceivers(const QString& text)

@@ -2,8 +2,6 @@
 
 #include "sync/CSyncSpaceTasks.h"
 #include "transfer/CTransferSpaceTasks.h"
-#include "transfer/CTransferPollTasks.h"
-#include "transfer/CTransferDeleteTasks.h"
 
 CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
 {
@@ -22,8 +20,6 @@ void CSpaceTaskFactory::registerHook()
         auto* factory = new CSpaceTaskFactory;
         factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
         factory->m_Makers << &CTransferSpaceTasks::createSpaceTask;
-        factory->m_Makers << &CTransferPollTasks::createSpaceTask;
-        factory->m_Makers << &CTransferDeleteTasks::createSpaceTask;
         return factory;
     }();
     ISpaceTaskFactory::setHook(s_Factory);
