@@ -12,6 +12,11 @@ CSpaceTask* CSpaceTaskFactory::createSpaceTask(int slot, CSpace& space)
     return nullptr;
 }
 
+CTask* CSpaceTaskFactory::createMultiLogTask(CSpaceManager* manager)
+{
+    return CTransferSpaceTasks::createMultiLogTask(manager);
+}
+
 void CSpaceTaskFactory::registerHook()
 {
     // Registered hooks are never destroyed. Each folder that makes Space

@@ -13,6 +13,7 @@ public:
     using Maker = CSpaceTask* (*)(int slot, CSpace& space);
 
     CSpaceTask* createSpaceTask(int slot, CSpace& space) override;
+    CTask* createMultiLogTask(CSpaceManager* manager) override;
 
     static void registerHook();
 

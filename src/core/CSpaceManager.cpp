@@ -16,6 +16,7 @@
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
 #include "core/IVersionCacheHook.h"
+#include "core/ISpaceTaskFactory.h"
 #include "core/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -76,7 +77,6 @@ bool CSpaceIterator::next(QSharedPointer<CSpace>& ref, int lockType, const char*
 
 CSpaceManager::CSpaceManager()
     : m_PhaseTask(std::make_unique<CSpacePhaseTask>())
-    , m_MultiLogTask(std::make_unique<CStubTask>(34, QStringLiteral("CMultiGetLogTask")))
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     const bool connect_result =
@@ -95,6 +95,16 @@ CSpaceManager::~CSpaceManager()
 bool CSpaceManager::isFileSystemFeatureOn()
 {
     return !settings()->isScanQueueFlagSetAndFalse();
+}
+
+CTask* CSpaceManager::multiLogTask() const
+{
+    std::call_once(m_MultiLogOnce, [this] {
+        ISpaceTaskFactory* factory = ISpaceTaskFactory::hook();
+        CTask* task = factory ? factory->createMultiLogTask(const_cast<CSpaceManager*>(this)) : nullptr;
+        m_MultiLogTask.reset(task ? task : new CStubTask(34, QStringLiteral("CMultiGetLogTask")));
+    });
+    return m_MultiLogTask.get();
 }
 
 // ---- Look-up and lock
@@ -329,7 +339,7 @@ void CSpaceManager::activateSpaces()
         }
     }
     m_PhaseTask->scheduleAsap(0, false);
-    m_MultiLogTask->scheduleAsap(0, false);
+    multiLogTask()->scheduleAsap(0, false);
     if (notFound != 0)
         emit doSpacesNotFound();
 }

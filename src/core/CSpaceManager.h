@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
+#include <mutex>
 
 #include "CPath.h"
 #include "core/CHostQuotaInfo.h"
@@ -154,7 +155,9 @@ public:
 
     // The tasks the manager owns: the phase task and the multi-log task.
     CTask* phaseTask() const { return m_PhaseTask.get(); }
-    CTask* multiLogTask() const { return m_MultiLogTask.get(); }
+    // The multi-log task comes from the Space-task factory at first use, so
+    // it exists whatever the order of start-up.
+    CTask* multiLogTask() const;
 
     // ---- Server registry ---------------------------------------------------
     // Servers are handed out locked: the caller releases each one, normally
@@ -215,7 +218,8 @@ private:
     quint64 m_GlobalIDIndexGeneration = ~quint64(0);
     QMap<quint32, QSharedPointer<CServer>> m_Servers;
     std::unique_ptr<CTask> m_PhaseTask;
-    std::unique_ptr<CTask> m_MultiLogTask;
+    mutable std::once_flag m_MultiLogOnce;
+    mutable std::unique_ptr<CTask> m_MultiLogTask;
 };
 
 CSpaceManager* spaceManager();

@@ -3,7 +3,9 @@
 #include "CHook.h"
 
 class CSpace;
+class CSpaceManager;
 class CSpaceTask;
+class CTask;
 
 // Makes the tasks of a Space whose classes live in higher folders (transfer,
 // synchronizer, snapshots, registration client). Asked once per task slot when
@@ -16,4 +18,11 @@ public:
 
     // slot is a CSpace::TaskSlot; the Space owns the task.
     virtual CSpaceTask* createSpaceTask(int slot, CSpace& space) = 0;
+    // The manager's task that polls the logs of all Spaces on servers of the
+    // command protocol; nullptr leaves the manager its stand-in.
+    virtual CTask* createMultiLogTask(CSpaceManager* manager)
+    {
+        (void)manager;
+        return nullptr;
+    }
 };

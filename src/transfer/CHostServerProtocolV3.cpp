@@ -80,6 +80,29 @@ CTransferUrl CHostServerProtocolV3::withOptions(CTransferUrl url, int options, i
     return url;
 }
 
+CV3Args CHostServerProtocolV3::uploadBlockArgs(const QByteArray& command, const QByteArrayList& pieces,
+    const CTransferUrl& url, qint64 restoreID, const CUploadBlock& block, bool last,
+    const QList<QPair<QByteArray, QByteArray>>& lastArgs, const QByteArray& md5)
+{
+    CV3Args args(command);
+    for (const QByteArray& piece : pieces)
+        args.append('/' + piece);
+    args.addSpaceArgs(url, restoreID);
+    args.addArg("boff", block.offset);
+    args.addArg("dlen", block.length);
+    args.addArg("bmd5", block.md5);
+    if (last) {
+        // What concerns the whole file goes with its last block only.
+        for (const auto& arg : lastArgs)
+            args.addArg(arg.first, arg.second);
+        if (md5.isEmpty())
+            LOG_WARNING << "no MD5 check for this blob" << url.asString(CTransferUrl::eErrorText) << pieces;
+        args.addArg("fmd5", md5.toHex());
+    }
+    args.sign(url);
+    return args;
+}
+
 ATransfer CHostServerProtocolV3::getCommand(quint32 spaceID, const CTransferUrl& url, const CV3Args& args, int job)
 {
     auto reply = m_Private->getAndHandleOneSpaceReply<CNothingAdditionally>(args.toUrl(url), args.getAuth(), 1, spaceID);
@@ -131,19 +154,7 @@ ATransfer CHostServerProtocolV3::putBlob(quint32 spaceID, const CPath& source, c
         return localFailure(ATransfer::ePutBlob, ATransfer::eProtocolReadingSource);
     auto reply = m_Private->sendFile(url, length, &file, spaceID,
         [&](qint64 offset, qint64 size, const QByteArray& blockMd5) {
-            CV3Args args("putblob");
-            args.append('/' + name);
-            args.addSpaceArgs(url, restoreID);
-            args.addArg("boff", offset);
-            args.addArg("dlen", size);
-            args.addArg("bmd5", blockMd5);
-            if (file.atEnd()) {
-                if (md5.isEmpty())
-                    LOG_WARNING << "no MD5 check for this blob" << url.asString(CTransferUrl::eErrorText) << name;
-                args.addArg("fmd5", md5.toHex());
-            }
-            args.sign(url);
-            return args;
+            return uploadBlockArgs("putblob", {name}, url, restoreID, {offset, size, blockMd5}, file.atEnd(), {}, md5);
         });
     reply.result.job = ATransfer::ePutBlob;
     return reply.result;
@@ -242,26 +253,14 @@ ATransfer CHostServerProtocolV3::putPublic(quint32 spaceID, const CPath& source,
         return localFailure(ATransfer::ePutBlob, ATransfer::eProtocolReadingSource);
     auto reply = m_Private->sendFile(url, length, &file, spaceID,
         [&](qint64 offset, qint64 size, const QByteArray& blockMd5) {
-            CV3Args args("putpub");
-            args.append('/' + sourceName);
-            args.append('/' + blobName);
-            args.addSpaceArgs(url, restoreID);
-            args.addArg("boff", offset);
-            args.addArg("dlen", size);
-            args.addArg("bmd5", blockMd5);
-            if (file.atEnd()) {
-                if (expiry.isValid())
-                    args.addArg("expi", QByteArray::number(expiry.toSecsSinceEpoch()));
-                if (!password.isEmpty())
-                    args.addArg("u_p", QString(QLatin1Char(':') + password).toUtf8().toBase64(
-                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-                if (md5.isEmpty())
-                    LOG_WARNING << "no MD5 check for this blob" << url.asString(CTransferUrl::eErrorText) << sourceName
-                                << blobName;
-                args.addArg("fmd5", md5.toHex());
-            }
-            args.sign(url);
-            return args;
+            QList<QPair<QByteArray, QByteArray>> lastArgs;
+            if (expiry.isValid())
+                lastArgs.append({"expi", QByteArray::number(expiry.toSecsSinceEpoch())});
+            if (!password.isEmpty())
+                lastArgs.append({"u_p", QString(QLatin1Char(':') + password).toUtf8().toBase64(
+                    QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)});
+            return uploadBlockArgs("putpub", {sourceName, blobName}, url, restoreID, {offset, size, blockMd5},
+                file.atEnd(), lastArgs, md5);
         });
     reply.result.job = ATransfer::ePutBlob;
     return reply.result;

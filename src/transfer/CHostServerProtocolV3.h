@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+#include <QPair>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -79,6 +82,18 @@ public slots:
     void onDownloadProgress(qlonglong done, qlonglong total);
 
 private:
+    struct CUploadBlock
+    {
+        qint64 offset;
+        qint64 length;
+        QByteArray md5; // hexadecimal
+    };
+    // The signed arguments of one block of "putblob" or "putpub": the
+    // command's path pieces, the Space, the block and, on the last block,
+    // the file's own arguments and its digest.
+    static CV3Args uploadBlockArgs(const QByteArray& command, const QByteArrayList& pieces, const CTransferUrl& url,
+        qint64 restoreID, const CUploadBlock& block, bool last, const QList<QPair<QByteArray, QByteArray>>& lastArgs,
+        const QByteArray& md5);
     ATransfer getCommand(quint32 spaceID, const CTransferUrl& url, const CV3Args& args, int job);
     static ATransfer localFailure(int job, int protocolError);
     static CTransferUrl withOptions(CTransferUrl url, int options, int httpsBit);

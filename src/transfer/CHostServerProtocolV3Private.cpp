@@ -339,3 +339,44 @@ ATransfer CHostServerProtocolV3Private::downloadLocation(const CTransferUrl& url
         return t;
     }
 }
+
+void CHostServerProtocolV3Private::getlogInternal(const QList<CMultiGetLogEntry>& spaces,
+    CSpacesReply<CGetLogReply>& reply, QByteArray& payload, bool& tooLong, CV3ReplyHandler::CLookup& lookupSpaceId)
+{
+    KX_ASSERT(!spaces.isEmpty());
+    if (spaces.isEmpty())
+        return;
+    lookupSpaceId.clear();
+    CV3Args args("getlog");
+    args.append("/protolog");
+    QByteArray key;
+    for (const CMultiGetLogEntry& entry : spaces) {
+        args.addSpaceArgs(entry.url, entry.restoreID);
+        args.addArg("lpos", entry.logPosition);
+        key += entry.url.getPassword().toUtf8();
+        lookupSpaceId.insert(entry.url.getUserName(), entry.spaceID);
+    }
+    args.sign(key);
+    if (args.args().size() > kMaxGetLogArgs) {
+        tooLong = true;
+        return;
+    }
+    const CTransferUrl url = args.toUrl(spaces.first().url);
+    const bool ok = getRequest(url);
+    reply.result = ATransfer(ATransfer::eGetLog, getStatus());
+    if (!ok || isTransportFailure(reply.result))
+        return;
+    const QByteArray body = m_Impl->readAll();
+    const int split = body.indexOf("\n\n");
+    const QByteArray head = split >= 0 ? body.left(split) : QByteArray();
+    QByteArray tail = split >= 0 ? body.mid(split) : body;
+    CV3ReplyHandler::parseAndHandleSpacesReply(head, reply, 2, args.getAuth(), lookupSpaceId, getStatus());
+    reply.result.job = ATransfer::eGetLog;
+    for (auto& entry : reply.slist)
+        entry.result.job = ATransfer::eGetLog;
+    if (reply.result.isError()) {
+        LOG_CRITICAL << "parseAndHandleSpacesReply failed" << url.asString(CTransferUrl::eErrorText) << reply.result;
+        return;
+    }
+    payload = std::move(tail);
+}

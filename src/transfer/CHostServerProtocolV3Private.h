@@ -8,6 +8,7 @@
 #include "misc/ATransfer.h"
 #include "misc/CTransferUrl.h"
 #include "transfer/CHTTPImpl.h"
+#include "transfer/CMultiGetLogEntry.h"
 #include "transfer/CV3Args.h"
 #include "transfer/CV3Reply.h"
 #include "transfer/CV3ReplyHandler.h"
@@ -61,6 +62,15 @@ public:
         quint32 spaceId, const CBlockArgs& blockArgs);
     ATransfer receiveFile(const CTransferUrl& url, QIODevice* file, quint32 spaceId, const CReadArgs& blockArgs);
     ATransfer downloadLocation(const CTransferUrl& url, QIODevice* file);
+
+    // One "getlog" for several Spaces of one host, signed with their URL
+    // passwords in entry order. Fills the reply, the payload (the body from
+    // the "\n\n" after the JSON part on, only for an accepted reply) and the
+    // map from server Space ID to local Space ID. A signed argument string
+    // above kMaxGetLogArgs is not sent: tooLong tells the caller to split.
+    void getlogInternal(const QList<CMultiGetLogEntry>& spaces, CSpacesReply<CGetLogReply>& reply,
+        QByteArray& payload, bool& tooLong, CV3ReplyHandler::CLookup& lookupSpaceId);
+    static constexpr int kMaxGetLogArgs = 1500;
 
     // The configured block size in bytes (at least 256 KiB).
     static qint64 configuredBlockSize();

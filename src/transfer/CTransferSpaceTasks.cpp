@@ -4,6 +4,7 @@
 #include "transfer/CDownloaderTask.h"
 #include "transfer/CLogPollerTask.h"
 #include "transfer/CMessageBuilderTask.h"
+#include "transfer/CMultiGetLogTask.h"
 #include "transfer/CStatisticsPollerTask.h"
 #include "transfer/CTransferDeleteTask.h"
 #include "transfer/CTransferOutTask.h"
@@ -19,4 +20,9 @@ CSpaceTask* CTransferSpaceTasks::createSpaceTask(int slot, CSpace& space)
     case CSpace::TS_TransferDelete: return new CTransferDeleteTask(space.getSpaceID());
     default: return nullptr;
     }
+}
+
+CTask* CTransferSpaceTasks::createMultiLogTask(CSpaceManager* manager)
+{
+    return new CMultiGetLogTask(manager);
 }

@@ -15,7 +15,7 @@ namespace {
 
 const QStringList kV3Commands {QStringLiteral("lenblob"), QStringLiteral("putblob"), QStringLiteral("getblob"),
     QStringLiteral("delblob"), QStringLiteral("putlog"), QStringLiteral("delspace"), QStringLiteral("lenpub"),
-    QStringLiteral("putpub"), QStringLiteral("setpub"), QStringLiteral("delpub")};
+    QStringLiteral("putpub"), QStringLiteral("setpub"), QStringLiteral("delpub"), QStringLiteral("getlog")};
 const qint64 kV3Skew = 300;
 
 QByteArray v3Base64(const QByteArray& digest)
@@ -215,6 +215,8 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
             answer.contentType = QStringLiteral("text/plain");
             answer.body = "moved";
             answer.headers.append({QStringLiteral("Location"), baseUrl() + request->url().toString(QUrl::FullyEncoded)});
+        } else if (recorded.command == QLatin1String("getlog")) {
+            answer = serveGetLog(recorded, signedPart, auth, faulted ? &fault : nullptr);
         } else if (v3Base64(CHash::sha256(QByteArray(signedPart + space->password))) != auth) {
             answer.body = json(*space, auth, -25012, QByteArray());
             answer.body += '\n' + sign(answer.body, space->password);
@@ -233,7 +235,7 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
             } else {
                 answer = serve(*space, recorded, auth, request->body());
             }
-            if (answer.contentType == QLatin1String("application/json")) {
+            if (answer.contentType == QLatin1String("application/json") && !answer.signedAlready) {
                 QByteArray key = space->password;
                 if (faulted && fault.kind == eWrongEcho)
                     answer.body.replace(auth, QByteArray("wrong-echo"));
@@ -260,6 +262,81 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
     }
     response->writeHead(answer.status);
     response->end(answer.body);
+}
+
+const QmV3Server::Space* QmV3Server::findSpace(qint64 spid) const
+{
+    for (const auto& space : m_Spaces)
+        if (space.spid == spid)
+            return &space;
+    return nullptr;
+}
+
+QmV3Server::Answer QmV3Server::serveGetLog(
+    const Request& request, const QByteArray& signedPart, const QByteArray& auth, const Fault* fault)
+{
+    Answer answer;
+    answer.signedAlready = true;
+    const QByteArrayList spids = request.args.value("spid");
+    const QByteArrayList positions = request.args.value("lpos");
+    QByteArray requestKey;
+    for (const QByteArray& spid : spids)
+        if (const Space* space = findSpace(spid.toLongLong()))
+            requestKey += space->password;
+    const qint64 now = QDateTime::currentSecsSinceEpoch() + m_ClockShift;
+    const QByteArray head = "{\"auth\":\"" + auth + "\",\"stat\":0,\"ts\":" + QByteArray::number(now);
+    const auto finish = [&](QByteArray json, const QByteArray& key, const QByteArray& payload) {
+        if (fault && fault->kind == eWrongEcho)
+            json.replace(auth, QByteArray("wrong-echo"));
+        answer.body = json;
+        const bool unsignedReply = fault && fault->kind == eUnsigned;
+        if (!unsignedReply)
+            answer.body += '\n' + sign(json, fault && fault->kind == eBadSignature ? QByteArray("another key") : key);
+        answer.body += "\n\n" + payload;
+        return answer;
+    };
+    if (spids.isEmpty() || spids.size() != positions.size()
+        || v3Base64(CHash::sha256(QByteArray(signedPart + requestKey))) != auth)
+        return finish(head + ",\"err\":-25012}", requestKey, QByteArray());
+    const qint64 stamp = request.args.value("ts").value(0).toLongLong();
+    if (qAbs(now - stamp) > kV3Skew)
+        return finish(head + ",\"err\":-25019}", requestKey, QByteArray());
+
+    QByteArrayList entries;
+    QByteArray key;
+    QByteArray payload;
+    for (int i = 0; i < spids.size(); ++i) {
+        const qint64 spid = spids.at(i).toLongLong();
+        const Space* space = findSpace(spid);
+        const bool struck = fault && fault->spid == spid;
+        QByteArray entry = "{\"spid\":" + QByteArray::number(spid) + ",\"stat\":0";
+        if (!space) {
+            entries.append(entry + ",\"err\":-25010}");
+            continue;
+        }
+        if (struck && fault->kind == eEntryError) {
+            entries.append(entry + ",\"err\":" + QByteArray::number(fault->code) + '}');
+            if (fault->code != -25010 && fault->code != -25013)
+                key += space->password;
+            continue;
+        }
+        key += space->password;
+        const QList<QByteArray> position = positions.at(i).split(':').value(0).split('_');
+        const qint64 page = position.value(0).toLongLong();
+        const qint64 offset = position.value(1).toLongLong();
+        QFile log(m_Store.diskPath(space->folder + QStringLiteral("/protolog/v3.log")));
+        QByteArray data;
+        if (log.open(QIODevice::ReadOnly) && offset >= 0 && offset < log.size() && log.seek(offset))
+            data = log.readAll();
+        const qint64 announced = struck && fault->kind == eEntryLength ? fault->code : data.size();
+        entries.append(entry + ",\"err\":0,\"rlen\":" + QByteArray::number(announced) + ",\"npos\":\""
+            + QByteArray::number(page) + '_' + QByteArray::number(offset + data.size()) + "\"}");
+        payload += data;
+    }
+    if (fault && fault->kind == eShortPayload)
+        payload.chop(qMin<qint64>(fault->code, payload.size()));
+    const QByteArray errorCode = fault && fault->kind == eServerError ? QByteArray::number(fault->code) : "0";
+    return finish(head + ",\"err\":" + errorCode + ",\"slist\":[" + entries.join(',') + "]}", key, payload);
 }
 
 QmV3Server::Answer QmV3Server::serve(

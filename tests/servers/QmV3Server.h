@@ -28,7 +28,11 @@ class QHttpResponse;
 //
 // Commands: lenblob, putblob (bmd5 per block, fmd5 on the last), getblob
 // (block bytes, or "loc" to the plain store while locations are on), delblob
-// (one "bid" each), putlog, delspace. Faults are queued per command.
+// (one "bid" each), putlog, delspace, and the multi-Space getlog: the Spaces
+// by their "spid", signed with their passwords in request order; the answer
+// is the signed JSON part, "\n\n", then each Space's log data from its
+// "lpos" offset ("protolog/v3.log", where putlog appends), rlen bytes each.
+// Faults are queued per command.
 class QmV3Server
 {
 public:
@@ -45,7 +49,10 @@ public:
         eServerError, // error code `code`, signed
         eUnsignedError, // error code `code`, no signature (as servers send -25010, -25013)
         eForgedError, // error code `code`, signed with another key
-        eTimeLapse // -25019 with the server's time shifted by `code` seconds, signed
+        eTimeLapse, // -25019 with the server's time shifted by `code` seconds, signed
+        eShortPayload, // getlog: the payload `code` bytes shorter than announced
+        eEntryError, // getlog: the entry of Space `spid` with error code `code`
+        eEntryLength // getlog: the entry of Space `spid` announces rlen `code`
     };
     struct Fault
     {
@@ -53,6 +60,7 @@ public:
         EFaultKind kind = eStatus;
         int code = 500;
         int count = 1; // -1: every time
+        qint64 spid = 0; // the Space an entry fault strikes
     };
     struct Request
     {
@@ -108,10 +116,14 @@ private:
         QByteArray body;
         QString contentType = QStringLiteral("application/json");
         QList<QPair<QString, QString>> headers;
+        bool signedAlready = false;
     };
     void handle(QHttpRequest* request, QHttpResponse* response);
     bool takeFault(const QString& command, Fault* fault);
     Answer serve(const Space& space, const Request& request, const QByteArray& auth, const QByteArray& body);
+    Answer serveGetLog(const Request& request, const QByteArray& signedPart, const QByteArray& auth,
+        const Fault* fault);
+    const Space* findSpace(qint64 spid) const;
     QByteArray json(const Space& space, const QByteArray& auth, int errorCode, const QByteArray& extra) const;
     static QByteArray sign(const QByteArray& json, const QByteArray& key);
 
