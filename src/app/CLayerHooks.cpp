@@ -28,6 +28,7 @@
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
 #include "system/CShellLinkWindows.h"
+#include "transfer/CHostSpaceTransfer.h"
 #include "transfer/CTransferManager.h"
 
 void CLayerHooks::registerAll()
@@ -48,6 +49,7 @@ void CLayerHooks::registerAll()
     registerLoginDeviceHook();
     CRegServerCommands::registerHook();
     CHosting::registerHook();
+    CHostSpaceTransfer::registerHook();
     CInvitationHooks::registerHook();
     CRegServerNetworkHooks::registerHook();
     CFSVolumeLookup::registerHook();

@@ -170,8 +170,8 @@ QmLogPageServer::Answer QmLogPageServer::serveNewSpace(const QByteArray& plain)
     QDir().mkpath(m_Root->path() + QStringLiteral("/spaces/%1").arg(number));
     const QByteArray inner = !m_NewSpaceReply.isEmpty()
         ? m_NewSpaceReply
-        : "<spaceurl>kx2://127.0.0.1:" + QByteArray::number(port()) + "/spaces/" + QByteArray::number(number) +
-            "</spaceurl>";
+        : "<spaceurl>kx2://" + QByteArray::number(number) + ":" + m_PasswordHex + "@127.0.0.1:"
+            + QByteArray::number(port()) + "/spaces/" + QByteArray::number(number) + "</spaceurl>";
     const QByteArray document = "<?xml version='1.0' encoding='utf-8'?><quillmere>" + inner + "</quillmere>";
     QByteArray encrypted;
     if (!CSAESWrapper::encryptWithKey(1, document, newSpaceKey(), encrypted)) {

@@ -5,7 +5,9 @@
 //   queue <device id> <message type> <text>
 //   primarycode <command> <code> [count]
 //   status <command> <intresult>
+//   account <user name>
 //   device <user name> <device id>
+//   repository <the user's cloud-server access data as Base64>
 //   quit
 #include <cstdio>
 #include <iostream>
@@ -42,10 +44,15 @@ int main(int argc, char** argv)
                 server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
             else if (verb == QLatin1String("status") && words.size() >= 3)
                 server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
+            else if (verb == QLatin1String("account") && words.size() >= 2)
+                server.addAccount(words[1]);
             else if (verb == QLatin1String("device") && words.size() >= 3)
                 server.addDevice(words[1], words[2].toULongLong());
+            else if (verb == QLatin1String("repository") && words.size() >= 2)
+                server.setRepository(QByteArray::fromBase64(words[1].toLatin1()));
             else {
                 std::printf("unknown %s\n", line.c_str());
+                std::fflush(stdout);
                 continue;
             }
             std::printf("ok\n");

@@ -1,0 +1,277 @@
+#pragma once
+
+// Two real program processes and the servers they talk to, each a process of
+// its own on 127.0.0.1: the registration test server, the log-page hosting
+// test server, and headless clients with their own home, runtime folder and
+// data folder, driven through their local API socket and their Space folder.
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "QmTestUtil.h"
+#include "QmUmaskGuard.h"
+
+// A test server program that prints "port <n>" (and more "key value" lines)
+// once it listens and then takes one control command a line.
+class QmHeadlessServerProcess
+{
+public:
+    QmHeadlessServerProcess() = default;
+    QmHeadlessServerProcess(const QmHeadlessServerProcess&) = delete;
+    QmHeadlessServerProcess& operator=(const QmHeadlessServerProcess&) = delete;
+    ~QmHeadlessServerProcess() { stop(); }
+
+    // Starts the program and reads its first lines up to "port".
+    bool start(const QString& program, const QStringList& arguments, int headerLines)
+    {
+        m_Process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_Process.start(program, arguments);
+        if (!m_Process.waitForStarted(60000))
+            return false;
+        for (int i = 0; i < headerLines; ++i) {
+            const QByteArray text = line();
+            const int space = text.indexOf(' ');
+            if (space <= 0)
+                return false;
+            m_Header.insert(QString::fromUtf8(text.left(space)), QString::fromUtf8(text.mid(space + 1)));
+        }
+        return port() != 0;
+    }
+    void stop()
+    {
+        if (m_Process.state() == QProcess::NotRunning)
+            return;
+        m_Process.write("quit\n");
+        m_Process.closeWriteChannel();
+        if (!m_Process.waitForFinished(60000))
+            m_Process.kill();
+        m_Process.waitForFinished(60000);
+    }
+    quint16 port() const { return m_Header.value(QStringLiteral("port")).toUShort(); }
+    QString header(const QString& key) const { return m_Header.value(key); }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+    // One control command; whether the server took it.
+    bool command(const QByteArray& text)
+    {
+        m_Process.write(text + '\n');
+        return line() == "ok";
+    }
+
+private:
+    QByteArray line()
+    {
+        while (!m_Process.canReadLine()) {
+            if (!m_Process.waitForReadyRead(60000))
+                return QByteArray();
+        }
+        return m_Process.readLine().trimmed();
+    }
+
+    QProcess m_Process;
+    QMap<QString, QString> m_Header;
+};
+
+// One reply of the local API: the HTTP status and the body as JSON.
+struct QmApiReply
+{
+    int status = 0;
+    QByteArray body;
+    QJsonDocument json() const { return QJsonDocument::fromJson(body); }
+    QJsonObject object() const { return json().object(); }
+    bool result() const { return object().value(QStringLiteral("result")).toBool(); }
+};
+
+// The real program, headless, as a child process below one test folder. Its
+// output of every run is kept; it is stopped with SIGTERM and started again.
+class QmHeadlessClient
+{
+public:
+    QmHeadlessClient(const QString& name, const QString& root)
+        : m_Name(name)
+        , m_Root(QDir(root).filePath(name))
+    {
+        m_Process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_Process, &QProcess::readyRead, [this] { m_Output += m_Process.readAll(); });
+        QDir().mkpath(m_Root);
+    }
+    QmHeadlessClient(const QmHeadlessClient&) = delete;
+    QmHeadlessClient& operator=(const QmHeadlessClient&) = delete;
+    ~QmHeadlessClient()
+    {
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.kill();
+            m_Process.waitForFinished(60000);
+        }
+    }
+
+    QString name() const { return m_Name; }
+    QString root() const { return m_Root; }
+    QString home() const { return m_Root + QStringLiteral("/home"); }
+    // Short, outside the test folder: the socket's path must fit a
+    // sockaddr_un with room to spare.
+    QString runtime() const { return m_Runtime.path() + QStringLiteral("/run"); }
+    QString dataFolder() const { return home() + QStringLiteral("/.local/share/Quillmere3"); }
+    QString pipePath() const { return runtime() + QStringLiteral("/quillmere-qmtest-shell-extension"); }
+    QString pidFilePath() const { return runtime() + QStringLiteral("/quillmere-Overlays/quillmere-pid"); }
+    // The folder that holds the user's Spaces.
+    QString spacesFolder() const { return home() + QStringLiteral("/Spaces"); }
+
+    void start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("USER"), QStringLiteral("qmtest"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        QDir().mkpath(runtime());
+        QDir().mkpath(spacesFolder());
+        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_Output += "==== start of " + m_Name.toUtf8() + "\n";
+        m_Process.setProcessEnvironment(environment);
+        QmUmaskGuard mask(022);
+        m_Process.start(QStringLiteral(QM_HEADLESS_PROGRAM),
+            {QStringLiteral("--ini-file=") + m_Root + QStringLiteral("/shared/quillmere.ini")});
+        m_Process.waitForStarted(60000);
+    }
+    // Waits until the pipe serves: the pid file names this process once it
+    // listens (a killed program leaves its own behind).
+    bool waitUntilServing()
+    {
+        return qmWaitFor([&] {
+            return (qmReadFile(pidFilePath()).trimmed().toLongLong() == m_Process.processId()
+                       && QFile::exists(pipePath()))
+                || m_Process.state() == QProcess::NotRunning;
+        }) && isRunning();
+    }
+    bool isRunning() const { return m_Process.state() == QProcess::Running; }
+    // SIGTERM, then the exit code (-1 after a crash, -2 when it did not end).
+    int stop()
+    {
+        if (m_Process.state() == QProcess::NotRunning)
+            return m_Process.exitCode();
+        ::kill(pid_t(m_Process.processId()), SIGTERM);
+        if (!m_Process.waitForFinished(300000))
+            return -2;
+        m_Output += m_Process.readAll();
+        return m_Process.exitStatus() == QProcess::NormalExit ? m_Process.exitCode() : -1;
+    }
+    QString output() const { return QString::fromUtf8(m_Output); }
+    bool waitForOutput(const QString& text, int timeoutMs = kQmWaitTimeoutMs)
+    {
+        return qmWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs)
+            && output().contains(text);
+    }
+
+    // A command of the local API over the socket, through curl; POST
+    // commands send their parameters as a form, the others in the query.
+    QmApiReply ask(const QString& command, const QList<QPair<QString, QString>>& parameters = {},
+        bool post = false) const
+    {
+        QStringList arguments {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"),
+            QStringLiteral("--unix-socket"), pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
+        if (!post)
+            arguments << QStringLiteral("-G");
+        else if (parameters.isEmpty())
+            arguments << QStringLiteral("-X") << QStringLiteral("POST");
+        for (const auto& parameter : parameters)
+            arguments << QStringLiteral("--data-urlencode") << parameter.first + QLatin1Char('=') + parameter.second;
+        arguments << QStringLiteral("http://localhost/api/") + command;
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        curl.waitForFinished(900000);
+        QmApiReply reply;
+        reply.body = curl.readAllStandardOutput();
+        const int cut = reply.body.lastIndexOf('\n');
+        reply.status = cut < 0 ? 0 : reply.body.mid(cut + 1).trimmed().toInt();
+        reply.body.truncate(qMax(cut, 0));
+        return reply;
+    }
+
+private:
+    QString m_Name;
+    QString m_Root;
+    QTemporaryDir m_Runtime {QDir::tempPath() + QStringLiteral("/qmh-XXXXXX")};
+    QProcess m_Process;
+    QByteArray m_Output;
+};
+
+// The files below a folder, by relative path: a folder as "<path>/", a file
+// with its bytes' MD5 (the tree two devices must agree on). Hidden entries
+// (the client's own marks) are left out.
+inline QMap<QString, QByteArray> qmHeadlessTree(const QString& folder)
+{
+    QMap<QString, QByteArray> tree;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = base.relativeFilePath(path);
+        if (relative.startsWith(QLatin1Char('.')) || relative.contains(QLatin1String("/.")))
+            continue;
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            tree.insert(relative + QLatin1Char('/'), QByteArray());
+            continue;
+        }
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+        tree.insert(relative, hash.result().toHex());
+    }
+    return tree;
+}
+
+// The lines of a text that hold "[Critical]".
+inline QStringList qmHeadlessCriticalLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.contains(QLatin1String("[Critical]")))
+            lines << line;
+    return lines;
+}
+
+// Copies what a failed run leaves (data folders, logs, server stores) to the
+// test's output folder, below QM_TEST_OUTPUT_DIR when set, else below the
+// test binaries; and the texts (program output) as files. Its path.
+inline QString qmHeadlessKeepFailure(const QString& testName, const QStringList& folders,
+    const QList<QPair<QString, QString>>& texts)
+{
+    QString base = qEnvironmentVariable("QM_TEST_OUTPUT_DIR");
+    if (base.isEmpty())
+        base = QStringLiteral(QM_TEST_BINARY_DIR "/e2e-output");
+    const QString target = QDir(base).filePath(QString(testName).replace(QLatin1Char('/'), QLatin1Char('_')));
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    for (const QString& folder : folders) {
+        QProcess copy;
+        copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), folder, target + QLatin1Char('/')});
+        copy.waitForFinished(600000);
+    }
+    for (const auto& text : texts)
+        qmWriteFile(QDir(target).filePath(text.first), text.second.toUtf8());
+    return target;
+}

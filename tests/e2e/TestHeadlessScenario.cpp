@@ -1,0 +1,466 @@
+// Two real program processes keep a Space in step through a hosting server,
+// as a new user would use them: each logs in through its local API, one
+// creates a Space and fills its folder, the other joins, and what one does
+// reaches the other. Everything runs as its own process on 127.0.0.1: the
+// registration test server, the hosting test server and the two clients,
+// each with its own home, runtime folder and data folder. The log poll is
+// at least 20 s apart, so every wait is long and none is an assertion on
+// time. A failed run leaves both data folders, the output of both programs
+// and the server's store in the test's output folder.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "QmApacheDav.h"
+#include "QmHeadless.h"
+#include "QmTestUtil.h"
+#include "RegServerCom/CLoginSharedData.h"
+#include "RegServerCom/CRegServer.h"
+#include "core/CGlobalIDGenerator.h"
+#include "cryptography/CEncryptedXMLWriter.h"
+#include "cryptography/CStaticMasterCrypter.h"
+#include "db/CDBConnectionPool.h"
+#include "db/CDataBase.h"
+
+namespace {
+
+const QString kRegServerName = QStringLiteral("RegE2E");
+const QString kSpaceName = QStringLiteral("Shared \u00e9t\u00e9");
+// A log poll is at least 20 s apart, an upload of 50 MB under the
+// sanitizers takes a while: each wait allows for several of them.
+constexpr int kSyncWaitMs = 15 * 60 * 1000;
+
+// The access data of the user's own cloud server as the registration server
+// keeps it in its repository entry.
+QByteArray headlessDepot(const QString& hostUrl)
+{
+    CEncryptedXMLWriter writer;
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("e2e-depot"));
+    writer.writeTextElement(
+        QStringLiteral("globalDepotID"), QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
+    writer.writeTextElement(QStringLiteral("HostUrl"), hostUrl);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    CStaticMasterCrypter crypter;
+    QByteArray data;
+    return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
+}
+
+// Leaves the registration row that names the registration server in the
+// program's database, as a device keeps it between a registration and the
+// next login; the program is stopped meanwhile.
+bool headlessSeedRegistration(const QString& dataFolder, const QByteArray& list, const QString& userName)
+{
+    CDBConnectionPool::removeAll();
+    CDataBase::configure(dataFolder);
+    if (!dataBase()->startUp())
+        return false;
+    bool ok = false;
+    {
+        CRegServer login;
+        ok = login.setPreLoginState(QString(), list, kRegServerName, QStringLiteral("test"));
+        login.modify([&](CLoginSharedData& d) { d.m_UserName = userName; });
+        ok = ok && login.saveRegistrationData(false);
+    }
+    dataBase()->shutDown();
+    CDBConnectionPool::removeAll();
+    return ok;
+}
+
+// 50 MB that no compression makes small, different per seed.
+bool headlessWriteBigFile(const QString& path, int seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, '\0');
+    QByteArray state = QByteArray::number(seed);
+    for (int i = 0; i < 50; ++i) {
+        for (int offset = 0; offset < block.size(); offset += 16) {
+            state = QCryptographicHash::hash(state, QCryptographicHash::Md5);
+            memcpy(block.data() + offset, state.constData(), 16);
+        }
+        if (file.write(block) != block.size())
+            return false;
+    }
+    return file.flush();
+}
+
+using QmParams = QList<QPair<QString, QString>>;
+
+} // namespace
+
+// The servers and the two clients of one scenario run.
+class HeadlessScenarioTest : public ::testing::Test
+{
+protected:
+    struct Step
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kRegServerName}, 1));
+        ASSERT_TRUE(m_Host.start(QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
+        m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
+        m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
+    }
+    void TearDown() override
+    {
+        if (!m_A || !m_B)
+            return;
+        if (HasFailure()) {
+            const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+            const QString kept = qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.") + name,
+                {m_A->root(), m_B->root(), m_Host.header(QStringLiteral("root"))},
+                {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
+            ADD_FAILURE() << "data folders, program output and server store kept in " << qPrintable(kept);
+        }
+        m_A->stop();
+        m_B->stop();
+    }
+
+    QByteArray listGroup() const
+    {
+        const QString base = m_Reg.baseUrl();
+        return "[" + kRegServerName.toUtf8() + "]\nreg-server-url=" + base.toUtf8() + "/reg/\nping-url="
+            + base.toUtf8() + "/ping/ping.htm\n";
+    }
+
+    // The user's devices and cloud server on the registration server.
+    void makeAccounts(const QString& userA, const QString& userB)
+    {
+        // The devices come with their first login.
+        ASSERT_TRUE(m_Reg.command("account " + userA.toUtf8()));
+        ASSERT_TRUE(m_Reg.command("account " + userB.toUtf8()));
+        const QString hostUrl = QStringLiteral("kxp://u:%1@127.0.0.1:%2/")
+                                    .arg(QStringLiteral("00112233445566778899aabbccddeeff"))
+                                    .arg(m_Host.port());
+        const QByteArray depot = headlessDepot(hostUrl);
+        ASSERT_FALSE(depot.isEmpty());
+        ASSERT_TRUE(m_Reg.command("repository " + depot.toBase64()));
+    }
+
+    // A first start makes the database; the registration row goes in while
+    // the program is stopped; then it runs, waiting for a login.
+    void prepare(QmHeadlessClient& client, const QString& userName)
+    {
+        client.start();
+        ASSERT_TRUE(client.waitForOutput(QStringLiteral("Database Started"))) << qPrintable(client.output());
+        ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
+        ASSERT_EQ(client.stop(), 0) << qPrintable(client.output());
+        ASSERT_TRUE(headlessSeedRegistration(client.dataFolder(), listGroup(), userName));
+        client.start();
+        ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
+    }
+
+    void restart(QmHeadlessClient& client)
+    {
+        ASSERT_EQ(client.stop(), 0) << qPrintable(client.output());
+        client.start();
+        ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
+    }
+
+    // Logs in through the pipe and waits for the user's cloud server.
+    void login(QmHeadlessClient& client, const QString& userName)
+    {
+        const QmApiReply reply = client.ask(QStringLiteral("login"),
+            {{QStringLiteral("username"), userName}, {QStringLiteral("password"), QStringLiteral("e2e secret")}},
+            true);
+        ASSERT_TRUE(reply.result()) << reply.body.constData();
+        ASSERT_TRUE(client.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(client.output());
+        ASSERT_TRUE(qmWaitFor([&] {
+            return !client.ask(QStringLiteral("getServerIds")).json().array().isEmpty();
+        })) << qPrintable(client.output());
+    }
+
+    // The Space's entries below a folder as getFolderContentState gives them,
+    // recursively, by relative path.
+    QMap<QString, QJsonObject> contentState(QmHeadlessClient& client, quint32 spaceID, const QString& folder = {})
+    {
+        QMap<QString, QJsonObject> entries;
+        const QmApiReply reply = client.ask(QStringLiteral("getFolderContentState"),
+            {{QStringLiteral("spaceId"), QString::number(spaceID)}, {QStringLiteral("filePath"), folder}});
+        for (const QJsonValue& value : reply.json().array()) {
+            const QJsonObject entry = value.toObject();
+            const QString name = entry.value(QStringLiteral("name")).toString();
+            const QString path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+            entries.insert(path, entry);
+            if (entry.value(QStringLiteral("isDir")).toBool()) {
+                const QMap<QString, QJsonObject> below = contentState(client, spaceID, path);
+                for (auto it = below.begin(); it != below.end(); ++it)
+                    entries.insert(it.key(), it.value());
+            }
+        }
+        return entries;
+    }
+    // Whether the Space has at least the entries and every one is synced.
+    bool allSynced(QmHeadlessClient& client, quint32 spaceID, int expectedEntries)
+    {
+        const QMap<QString, QJsonObject> entries = contentState(client, spaceID);
+        if (entries.size() < expectedEntries)
+            return false;
+        for (const QJsonObject& entry : entries)
+            if (!entry.value(QStringLiteral("synced")).toBool())
+                return false;
+        return true;
+    }
+    // The entries flagged in conflict.
+    QStringList conflicts(QmHeadlessClient& client, quint32 spaceID)
+    {
+        QStringList flagged;
+        const QMap<QString, QJsonObject> entries = contentState(client, spaceID);
+        for (auto it = entries.begin(); it != entries.end(); ++it)
+            if (it.value().value(QStringLiteral("hasConflict")).toInt())
+                flagged << it.key();
+        return flagged;
+    }
+
+    // Waits until the file below the folder holds the bytes.
+    static bool waitForSameFile(const QString& folder, const QString& relative, const QByteArray& bytes)
+    {
+        return qmWaitFor([&] { return qmReadFile(folder + QLatin1Char('/') + relative) == bytes; }, kSyncWaitMs);
+    }
+
+    void runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer);
+
+    void runSteps(const QList<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            if (HasFatalFailure() || HasFailure())
+                return;
+        }
+    }
+
+    QmTestDir m_Dir;
+    QmHeadlessServerProcess m_Reg;
+    QmHeadlessServerProcess m_Host;
+    std::unique_ptr<QmHeadlessClient> m_A;
+    std::unique_ptr<QmHeadlessClient> m_B;
+    quint32 m_SpaceA = 0;
+    quint32 m_SpaceB = 0;
+    QMap<QString, QByteArray> m_TreeA;
+};
+
+// The tree A fills its new Space with: nested folders, an empty file, a
+// 50 MB file and names beyond ASCII.
+static void headlessFillSpace(const QString& root)
+{
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/docs/2026/\u00fcber")));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/empty folder")));
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/empty.txt"), QByteArray()));
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/docs/readme.md"), "# Plans\n"));
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/docs/2026/\u00fcber/\u65e5\u672c\u8a9e.txt"), "\u3053\u3093"));
+    ASSERT_TRUE(headlessWriteBigFile(root + QStringLiteral("/big.bin"), 1));
+}
+
+// The scenario on one hosting server: chooseServer readies the server on A
+// before the Space is made there.
+void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer)
+{
+    const QString user = QStringLiteral("alice");
+    QString folderA;
+    QString folderB;
+    const QList<Step> steps {
+        {"1 both log in through the local API",
+            [&] {
+                makeAccounts(user, user);
+                ASSERT_NO_FATAL_FAILURE(prepare(*m_A, user));
+                ASSERT_NO_FATAL_FAILURE(prepare(*m_B, user));
+                ASSERT_NO_FATAL_FAILURE(login(*m_A, user));
+            }},
+        {"2 A creates a Space and fills its folder",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(chooseServer(*m_A));
+                const QmApiReply created = m_A->ask(QStringLiteral("createSpace"),
+                    {{QStringLiteral("spaceName"), kSpaceName}, {QStringLiteral("spacePath"), m_A->spacesFolder()}},
+                    true);
+                ASSERT_TRUE(created.result()) << created.body.constData() << qPrintable(m_A->output());
+                m_SpaceA = quint32(created.object().value(QStringLiteral("spaceId")).toInt());
+                ASSERT_NE(m_SpaceA, 0u);
+                folderA = m_A->spacesFolder() + QLatin1Char('/') + kSpaceName;
+                ASSERT_TRUE(QFileInfo(folderA).isDir());
+                headlessFillSpace(folderA);
+                m_TreeA = qmHeadlessTree(folderA);
+                // Everything is on the server once A reports all of it synced.
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, m_TreeA.size()); }, kSyncWaitMs))
+                    << qPrintable(m_A->output());
+            }},
+        {"3 B, a second device of the user, joins the Space the key repository brings",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(login(*m_B, user));
+                quint32 offered = 0;
+                ASSERT_TRUE(qmWaitFor(
+                    [&] {
+                        for (const QJsonValue& value : m_B->ask(QStringLiteral("getSpaces")).json().array()) {
+                            const QJsonObject space = value.toObject();
+                            if (space.value(QStringLiteral("name")).toString() == kSpaceName)
+                                offered = quint32(space.value(QStringLiteral("id")).toInt());
+                        }
+                        return offered != 0;
+                    },
+                    kSyncWaitMs))
+                    << qPrintable(m_B->output());
+                folderB = m_B->spacesFolder() + QLatin1Char('/') + kSpaceName;
+                const QmApiReply joined = m_B->ask(QStringLiteral("joinSpace"),
+                    {{QStringLiteral("id"), QString::number(offered)}, {QStringLiteral("spacePath"), folderB}}, true);
+                ASSERT_TRUE(joined.result()) << joined.body.constData() << qPrintable(m_B->output());
+                m_SpaceB = joined.object().contains(QStringLiteral("spaceId"))
+                    ? quint32(joined.object().value(QStringLiteral("spaceId")).toInt())
+                    : offered;
+            }},
+        {"4 B's folder equals A's and both report everything synced",
+            [&] {
+                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == m_TreeA; }, kSyncWaitMs))
+                    << qPrintable(m_B->output());
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_B, m_SpaceB, m_TreeA.size()); }, kSyncWaitMs));
+                EXPECT_TRUE(allSynced(*m_A, m_SpaceA, m_TreeA.size()));
+                EXPECT_EQ(conflicts(*m_A, m_SpaceA), QStringList());
+                EXPECT_EQ(conflicts(*m_B, m_SpaceB), QStringList());
+            }},
+        {"5a edits travel both ways",
+            [&] {
+                ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/readme.md"), "# Plans\nfrom A\n"));
+                ASSERT_TRUE(waitForSameFile(folderB, QStringLiteral("docs/readme.md"), "# Plans\nfrom A\n"));
+                ASSERT_TRUE(qmWriteFile(folderB + QStringLiteral("/empty.txt"), "now B wrote here"));
+                ASSERT_TRUE(waitForSameFile(folderA, QStringLiteral("empty.txt"), "now B wrote here"));
+            }},
+        {"5b a conflict while B is stopped keeps both contents and is flagged on both",
+            [&] {
+                ASSERT_EQ(m_B->stop(), 0) << qPrintable(m_B->output());
+                ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/readme.md"), "A's side of the conflict\n"));
+                ASSERT_TRUE(qmWriteFile(folderB + QStringLiteral("/docs/readme.md"), "B's side of the conflict\n"));
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0); }, kSyncWaitMs));
+                m_B->start();
+                ASSERT_TRUE(m_B->waitUntilServing()) << qPrintable(m_B->output());
+                const QByteArray a = QCryptographicHash::hash("A's side of the conflict\n", QCryptographicHash::Md5).toHex();
+                const QByteArray b = QCryptographicHash::hash("B's side of the conflict\n", QCryptographicHash::Md5).toHex();
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+                    const QString folder = client == m_A.get() ? folderA : folderB;
+                    const quint32 spaceID = client == m_A.get() ? m_SpaceA : m_SpaceB;
+                    ASSERT_TRUE(qmWaitFor(
+                        [&] {
+                            const QList<QByteArray> sums = qmHeadlessTree(folder).values();
+                            if (!sums.contains(a) || !sums.contains(b))
+                                return false;
+                            return !conflicts(*client, spaceID).isEmpty();
+                        },
+                        kSyncWaitMs))
+                        << client->name().toStdString() << qPrintable(client->output());
+                }
+            }},
+        {"5c a delete into the trash travels, and so does its restore",
+            [&] {
+                const QString folder = QStringLiteral("docs/2026/\u00fcber");
+                const QString name = QStringLiteral("\u65e5\u672c\u8a9e.txt");
+                const QByteArray bytes = qmReadFile(folderA + QLatin1Char('/') + folder + QLatin1Char('/') + name);
+                ASSERT_FALSE(bytes.isEmpty());
+                ASSERT_TRUE(QFile::remove(folderA + QLatin1Char('/') + folder + QLatin1Char('/') + name));
+                ASSERT_TRUE(qmWaitFor([&] { return !QFile::exists(folderB + QLatin1Char('/') + folder + QLatin1Char('/') + name); },
+                    kSyncWaitMs));
+                quint32 fileID = 0;
+                ASSERT_TRUE(qmWaitFor([&] {
+                    const QmApiReply trashed = m_B->ask(QStringLiteral("getFolderContentState"),
+                        {{QStringLiteral("spaceId"), QString::number(m_SpaceB)}, {QStringLiteral("filePath"), folder},
+                            {QStringLiteral("trashed"), QStringLiteral("true")}});
+                    for (const QJsonValue& value : trashed.json().array())
+                        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+                            fileID = quint32(value.toObject().value(QStringLiteral("fileId")).toInt());
+                    return fileID != 0;
+                }));
+                const QmApiReply restored = m_B->ask(QStringLiteral("setTrashed"),
+                    {{QStringLiteral("fileId"), QString::number(fileID)}, {QStringLiteral("inTrash"), QStringLiteral("false")}},
+                    true);
+                ASSERT_TRUE(restored.result()) << restored.body.constData();
+                ASSERT_TRUE(waitForSameFile(folderB, folder + QLatin1Char('/') + name, bytes));
+                ASSERT_TRUE(waitForSameFile(folderA, folder + QLatin1Char('/') + name, bytes));
+            }},
+        {"5d an older version brought back holds the older fingerprint on both sides",
+            [&] {
+                // The content before B's edit, as the test kept it.
+                const QByteArray older("# the first words\n");
+                ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/notes.txt"), older));
+                ASSERT_TRUE(waitForSameFile(folderB, QStringLiteral("docs/notes.txt"), older));
+                ASSERT_TRUE(qmWriteFile(folderB + QStringLiteral("/docs/notes.txt"), "# later words\n"));
+                ASSERT_TRUE(waitForSameFile(folderA, QStringLiteral("docs/notes.txt"), "# later words\n"));
+                ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/notes.txt"), older));
+                ASSERT_TRUE(waitForSameFile(folderB, QStringLiteral("docs/notes.txt"), older));
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0) && allSynced(*m_B, m_SpaceB, 0); },
+                    kSyncWaitMs));
+            }},
+        {"6 both stopped and restarted mid-transfer lose nothing and converge",
+            [&] {
+                ASSERT_TRUE(headlessWriteBigFile(folderA + QStringLiteral("/later.bin"), 2));
+                // The file is known to A (its upload is queued or running).
+                ASSERT_TRUE(qmWaitFor([&] { return contentState(*m_A, m_SpaceA).contains(QStringLiteral("later.bin")); },
+                    kSyncWaitMs));
+                ASSERT_NO_FATAL_FAILURE(restart(*m_A));
+                ASSERT_NO_FATAL_FAILURE(restart(*m_B));
+                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == qmHeadlessTree(folderA); }, kSyncWaitMs))
+                    << qPrintable(m_B->output());
+                const int entries = qmHeadlessTree(folderA).size();
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, entries); }, kSyncWaitMs));
+                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_B, m_SpaceB, entries); }, kSyncWaitMs));
+            }},
+        {"7 the same tree on both sides, no Space error, no critical log line",
+            [&] {
+                EXPECT_EQ(qmHeadlessTree(folderA), qmHeadlessTree(folderB));
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+                    for (const QJsonValue& value : client->ask(QStringLiteral("getSpaces")).json().array()) {
+                        const QJsonObject space = value.toObject();
+                        EXPECT_EQ(space.value(QStringLiteral("icon")).toString(), QStringLiteral("space"))
+                            << client->name().toStdString() << " " << QJsonDocument(space).toJson().constData();
+                    }
+                    EXPECT_EQ(qmHeadlessCriticalLines(client->output()), QStringList()) << client->name().toStdString();
+                }
+            }},
+    };
+    runSteps(steps);
+}
+
+TEST_F(HeadlessScenarioTest, LogPageServerSecondDevice)
+{
+    // The user's own cloud server, named by the registration server.
+    runScenario([](QmHeadlessClient&) {});
+}
+
+TEST_F(HeadlessScenarioTest, ApacheWebDavSecondDevice)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "Apache with mod_dav is not installed";
+    QmApacheDav apache;
+    ASSERT_TRUE(apache.start(QStringLiteral("e2e"), QStringLiteral("dav secret"))) << qPrintable(apache.output());
+    runScenario([&](QmHeadlessClient& client) {
+        const QmApiReply added = client.ask(QStringLiteral("addServer"),
+            {{QStringLiteral("url"), apache.davUrl()}, {QStringLiteral("name"), QStringLiteral("e2e-dav")},
+                {QStringLiteral("type"), QStringLiteral("WebDAV")}, {QStringLiteral("username"), QStringLiteral("e2e")},
+                {QStringLiteral("password"), QStringLiteral("dav secret")}},
+            true);
+        ASSERT_TRUE(added.result()) << added.body.constData();
+        const QmApiReply chosen = client.ask(QStringLiteral("setSetting"),
+            {{QStringLiteral("key"), QStringLiteral("default-server")}, {QStringLiteral("value"), QStringLiteral("e2e-dav")}},
+            true);
+        ASSERT_TRUE(chosen.result()) << chosen.body.constData();
+    });
+    // Apache's store goes with it: kept here, beside what TearDown keeps.
+    if (HasFailure())
+        qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.ApacheWebDavSecondDevice-apache"), {apache.root()},
+            {{QStringLiteral("apache-error.log"), apache.errorLog()}});
+}
+
+TEST_F(HeadlessScenarioTest, CommandProtocolServerSecondDevice)
+{
+    // The v3 server runs only inside a test process, and its Spaces have no
+    // log poller yet (the multi-Space log task): B would never hear of A.
+    GTEST_SKIP() << "Spaces on a command-protocol server are not polled yet";
+}
