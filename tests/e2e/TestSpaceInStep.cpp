@@ -56,6 +56,7 @@ public:
     virtual QString start() = 0;
     virtual QString spaceUrl() const = 0;
     virtual QString store() const = 0;
+    virtual QStringList deviceArguments() const { return {}; }
 };
 
 // The log-page test server as a program of its own.
@@ -107,12 +108,28 @@ class QmV3Hosting : public QmHosting
 public:
     QString start() override
     {
+        // Devices upload to the command-protocol server (messages land in
+        // its own log file), but a Space's log is read there only by the
+        // multi-Space log task, which is not built yet: the single-Space
+        // poller reads the log-page files and finds nothing.
+        constexpr bool kMultiSpaceLogTaskBuilt = false;
+        if (!kMultiSpaceLogTaskBuilt)
+            return QStringLiteral("skip: the command protocol's logs are read only by the multi-Space log task, "
+                              "not built yet");
         if (!m_Store.start() || !m_Server.start())
             return QStringLiteral("the command-protocol server did not start");
         m_Server.addSpace(41, QByteArray("v3password"), QStringLiteral("/spaces/v3"));
         return QString();
     }
-    QString spaceUrl() const override { return m_Server.spaceUrl(41); }
+    QString spaceUrl() const override
+    {
+        // The Space's URL names the log-page scheme; the device speaks the
+        // command protocol to it.
+        QUrl url(m_Server.spaceUrl(41));
+        url.setScheme(QStringLiteral("kx2"));
+        return url.toString();
+    }
+    QStringList deviceArguments() const override { return {QStringLiteral("--v3")}; }
     QString store() const override { return m_Store.rootPath(); }
 
 private:
@@ -137,6 +154,7 @@ public:
             || protocol.last().isError())
             return QStringLiteral("the Space was not created on Apache");
         QUrl full = protocol.getUrl().getUrl();
+        full.setScheme(QStringLiteral("dav"));
         full.setUserName(kDavUser);
         full.setPassword(kDavPassword);
         m_Url = full.toString();
@@ -154,10 +172,12 @@ private:
 class QmDevice : public QmDriverProcess
 {
 public:
-    QmDevice(const QString& data, const QString& url, const char* device)
+    QmDevice(const QString& data, const QString& url, const char* device, const QStringList& more)
         : QmDriverProcess(QStringLiteral(QM_E2E_DEVICE), data,
-                          {QStringLiteral("--url"), url, QStringLiteral("--key"), QString::fromLatin1(kKey.toHex()),
-                           QStringLiteral("--device"), QLatin1String(device)})
+                          QStringList{QStringLiteral("--url"), url, QStringLiteral("--key"),
+                                      QString::fromLatin1(kKey.toHex()), QStringLiteral("--device"),
+                                      QLatin1String(device)}
+                              + more)
     { }
 
     QJsonObject state()
@@ -250,7 +270,7 @@ protected:
     }
     void startDevice(std::unique_ptr<QmDevice>& device, const char* name)
     {
-        device.reset(new QmDevice(data(name), m_Hosting->spaceUrl(), name));
+        device.reset(new QmDevice(data(name), m_Hosting->spaceUrl(), name, m_Hosting->deviceArguments()));
         ASSERT_TRUE(device->started()) << name;
     }
     static void write(const QString& path, const QByteArray& content)

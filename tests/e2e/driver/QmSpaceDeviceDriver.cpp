@@ -6,7 +6,9 @@
 // round, until every queue of the Space is empty, so that a test never waits
 // on a timer. One command a line on standard input, one answer line.
 //
-//   qm_e2e_device --data DIR --url URL --key HEX --device A|B
+//   qm_e2e_device --data DIR --url URL --key HEX --device A|B [--v3]
+//
+//   (--v3: the server speaks the command protocol)
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
@@ -30,6 +32,7 @@
 #include <iostream>
 
 #include "QmDriverLoop.h"
+#include "CSettings.h"
 #include "CBasicThread.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CStartUp.h"
@@ -102,11 +105,12 @@ qint64 countRows(const QString& table, quint32 spaceID)
 class CSpaceDevice
 {
 public:
-    CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, bool deviceA)
+    CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, bool deviceA, bool commandProtocol)
         : m_Data(data)
         , m_Url(url)
         , m_Key(key)
         , m_DeviceA(deviceA)
+        , m_CommandProtocol(commandProtocol)
     { }
 
     QString open()
@@ -135,6 +139,11 @@ public:
         r.ScanOptions = 1;
         r.ErrorFlags = 0;
         r.ReadOnly = false;
+        // A server that speaks the command protocol says so once asked.
+        if (m_CommandProtocol) {
+            r.HostProtocolCapability = 1;
+            settings()->setSetting(int(ESetting::EnableKxpv3), QStringLiteral("true"));
+        }
         if (!m_Space->loadMembers())
             return QStringLiteral("error members");
         return QString();
@@ -375,6 +384,7 @@ private:
     QString m_Url;
     QByteArray m_Key;
     bool m_DeviceA;
+    bool m_CommandProtocol;
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
 };
@@ -420,7 +430,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(dataDir);
     {
         CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()),
-                            value("--device") == QLatin1String("A"));
+                            value("--device") == QLatin1String("A"), args.contains(QStringLiteral("--v3")));
         const QString failed = device.open();
         if (!failed.isEmpty()) {
             std::cerr << failed.toStdString() << std::endl;
