@@ -62,6 +62,11 @@ void CTransferOutTask::setClock(Clock clock)
     m_Clock = std::move(clock);
 }
 
+void CTransferOutTask::setUploadedHook(std::function<void(int type, const QByteArray& globalID)> hook)
+{
+    m_UploadedHook = std::move(hook);
+}
+
 bool CTransferOutTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
     if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
@@ -334,6 +339,8 @@ void CTransferOutTask::uploadMessage(const QSharedPointer<CSpace>& space, const 
     checkBrokenTOutFile(result, row.globalID, row.file, size, false);
     if (ok) {
         LOG_TRACE << "Message Uploaded:" << space->getSpaceID() << row.globalID;
+        if (m_UploadedHook)
+            m_UploadedHook(row.type, row.globalID);
         // A WebDAV Space reads its own messages back from the incoming folder.
         if (url.getType() == CTransferUrl::eDAV)
             ok = CFile::rename(row.file, space->getTransferInPath(QString::fromLatin1(row.globalID)));

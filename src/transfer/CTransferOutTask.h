@@ -53,6 +53,9 @@ public:
     // The monotonic milliseconds the uploads are timed with; tests set their
     // own (nullptr: the real clock).
     void setClock(Clock clock);
+    // Called after the server took a message and before its queue row goes
+    // (tests kill the process there; nullptr: none).
+    void setUploadedHook(std::function<void(int type, const QByteArray& globalID)> hook);
 
     bool verifyBlobFile(const CPath& path) const;
 
@@ -107,4 +110,5 @@ private:
     QMap<QByteArray, int> m_WrongChecksumCount; // only touched by the running pass
     CHostTransfer* m_Transfer = nullptr; // the pass's own, on the task thread; null between passes
     Clock m_Clock;
+    std::function<void(int, const QByteArray&)> m_UploadedHook;
 };

@@ -1,0 +1,444 @@
+// One device of a Space kept in step through a hosting server: a process with
+// its own data folder, database, version cache and Space folder, running the
+// program's own Space tasks (scanner, archiver, message builder, transfer-out,
+// log poller, synchronizer, downloader). Instead of the task threads'
+// schedule, "sync" runs the tasks in the order a change travels, round after
+// round, until every queue of the Space is empty, so that a test never waits
+// on a timer. One command a line on standard input, one answer line.
+//
+//   qm_e2e_device --data DIR --url URL --key HEX --device A|B [--v3]
+//
+//   (--v3: the server speaks the command protocol)
+//
+//   sync                      scans, archives, builds, uploads, polls,
+//                             synchronizes and downloads until quiet;
+//                             answers "ok <rounds>"
+//   state                     "ok" and the folder and the rows as JSON
+//   die-after-message-upload  the next message upload kills the process
+//                             (SIGKILL) before its queue row is deleted
+
+#include <csignal>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <iostream>
+
+#include "QmDriverLoop.h"
+#include "CSettings.h"
+#include "CBasicThread.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CStartUp.h"
+#include "core/CHistory.h"
+#include "core/CNetworkState.h"
+#include "core/CScanJob.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
+#include "core/CSpaceRecord.h"
+#include "core/CSpaceUser.h"
+#include "core/CTask.h"
+#include "core/CTaskManager.h"
+#include "core/CTaskMutexHolder.h"
+#include "cryptography/CUserDataCrypter.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
+#include "db/DBTransferTypes.h"
+#include "sync/CArchiveManager.h"
+#include "sync/COfflineArchiveManager.h"
+#include "sync/CScanner.h"
+#include "transfer/CMessageBuilderTask.h"
+#include "transfer/CTransferManager.h"
+#include "transfer/CTransferOutTask.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("alice");
+const QString kRegServer = QStringLiteral("reg.example");
+constexpr quint32 kRegistrationID = 1;
+const QByteArray kSpaceGlobalID = QByteArrayLiteral("SPACE000000000000000000000000E2E");
+const QString kDeviceA = QStringLiteral("A0000000000000000000000000000001");
+const QString kDeviceB = QStringLiteral("B0000000000000000000000000000002");
+constexpr int kMaxRounds = 40;
+
+// Runs a body on a thread of the program's own kind and waits for it,
+// serving the main thread's events meanwhile.
+class CDriverWorker : public CBasicThread
+{
+public:
+    explicit CDriverWorker(std::function<void()> body)
+        : CBasicThread(QStringLiteral("e2e-device"))
+        , m_Body(std::move(body))
+    { }
+
+    static void run(std::function<void()> body)
+    {
+        auto* worker = new CDriverWorker(std::move(body));
+        worker->startThread();
+        while (!worker->isFinished()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            worker->wait(20);
+        }
+        delete worker;
+    }
+
+protected:
+    void runMethod() override { m_Body(); }
+
+private:
+    std::function<void()> m_Body;
+};
+
+qint64 countRows(const QString& table, quint32 spaceID)
+{
+    CDBQuery q = CDBQuery::makeUncachedQuery(
+        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE SpaceID = %2").arg(table).arg(spaceID));
+    return q.execute() && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+class CSpaceDevice
+{
+public:
+    CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, bool deviceA, bool commandProtocol)
+        : m_Data(data)
+        , m_Url(url)
+        , m_Key(key)
+        , m_DeviceA(deviceA)
+        , m_CommandProtocol(commandProtocol)
+    { }
+
+    QString open()
+    {
+        // One Space a database: a restarted device finds its row again.
+        quint32 id = 0;
+        {
+            CDBQuery q = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT ID FROM tbl_space"));
+            if (q.execute() && q.next())
+                id = q.value(0).toUInt();
+        }
+        if (id == 0) {
+            const QString failed = insertSpace(&id);
+            if (!failed.isEmpty())
+                return failed;
+        }
+        m_Space = spaceManager()->getSpace(id);
+        if (!m_Space)
+            return QStringLiteral("error load");
+        // Signed in and switched on, as after the Space's set-up.
+        CSpaceRecord& r = m_Space->record();
+        r.Activated = true;
+        r.TransferEnabled = true;
+        r.Mode = CSpace::M_Normal;
+        r.ScanMode = CSpace::SM_Automatic;
+        r.ScanOptions = 1;
+        r.ErrorFlags = 0;
+        r.ReadOnly = false;
+        // A server that speaks the command protocol says so once asked.
+        if (m_CommandProtocol) {
+            r.HostProtocolCapability = 1;
+            settings()->setSetting(int(ESetting::EnableKxpv3), QStringLiteral("true"));
+        }
+        if (!m_Space->loadMembers())
+            return QStringLiteral("error members");
+        return QString();
+    }
+
+    QString run(const QStringList& words)
+    {
+        const QString command = words.value(0);
+        if (!m_Space)
+            return QStringLiteral("error no Space");
+        if (command == QLatin1String("sync"))
+            return sync();
+        if (command == QLatin1String("state"))
+            return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
+        if (command == QLatin1String("die-after-message-upload")) {
+            transferOut()->setUploadedHook([](int type, const QByteArray&) {
+                if (type == DB_TRANSFEROUT_MESSAGE)
+                    ::raise(SIGKILL);
+            });
+            return QStringLiteral("ok");
+        }
+        return QStringLiteral("error unknown command");
+    }
+
+private:
+    QString insertSpace(quint32* id)
+    {
+        QByteArray url;
+        QByteArray key;
+        const CUserDataCrypter crypter(kUser);
+        if (!crypter.encrypt(m_Url.toUtf8(), url) || !crypter.encrypt(m_Key.toBase64(), key))
+            return QStringLiteral("error crypter");
+        const QString root = QDir(m_Data).filePath(QStringLiteral("Space"));
+        QDir().mkpath(root);
+        bool duplicate = false;
+        CDBAPI api;
+        // Flags 1: the whole Space is kept on disk.
+        if (!api.insertSpace(id, &duplicate, kRegistrationID, CSpace::P_ACTIVE, 0, 0, 1, QStringLiteral("Shared"), url,
+                             kSpaceGlobalID, root, QString(), 3600, key, 10, QByteArray("depot"), 100,
+                             QDateTime::currentDateTimeUtc(), 0)
+            || duplicate)
+            return QStringLiteral("error insert");
+        // The one member with both devices, the local one first.
+        quint32 address = 0;
+        quint32 user = 0;
+        quint32 local = 0;
+        quint32 other = 0;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (!api.insertAddress(kRegistrationID, kUser, kRegServer, kUser + QStringLiteral("@example.org"), 0, QString(),
+                               &address)
+            || !api.insertUser(*id, address, CSpaceUser::U_ACTIVE, now, 0x7FF, &user)
+            || !api.insertDevice(user, m_DeviceA ? kDeviceA : kDeviceB, 0, 1, now, 1,
+                                 m_DeviceA ? QStringLiteral("desk") : QStringLiteral("laptop"), QStringLiteral("linux"),
+                                 &local)
+            || !api.insertDevice(user, m_DeviceA ? kDeviceB : kDeviceA, 0, 2, now, 1,
+                                 m_DeviceA ? QStringLiteral("laptop") : QStringLiteral("desk"), QStringLiteral("linux"),
+                                 &other))
+            return QStringLiteral("error members");
+        if (!api.setSpaceColumn(*id, QStringLiteral("LocalUser"), user)
+            || !api.setSpaceColumn(*id, QStringLiteral("LocalDevice"), local)
+            || !api.setSpaceColumn(*id, QStringLiteral("SpaceCreator"), user)
+            || !api.setSpaceColumn(*id, QStringLiteral("SpaceOwner"), user)
+            || !api.setSpaceColumn(*id, QStringLiteral("TransferEnabled"), 1)
+            || !api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_MESSAGE))
+            return QStringLiteral("error Space columns");
+        return QString();
+    }
+
+    CTransferOutTask* transferOut() const
+    {
+        return dynamic_cast<CTransferOutTask*>(m_Space->task(CSpace::TS_TransferOut));
+    }
+
+    // One run of a task as a task thread runs it.
+    static void runTask(CTask* task)
+    {
+        CDriverWorker::run([task] {
+            task->detach();
+            const CTaskMutexHolderPtr holder = task->beginRun();
+            task->prepare();
+            task->performTask();
+            task->finishRun();
+            task->detach();
+        });
+    }
+
+    // Runs a task while it shrinks its queue, at most a few times.
+    void drain(int slot, const QString& table)
+    {
+        qint64 before = countRows(table, id());
+        for (int i = 0; i < 20 && before > 0; ++i) {
+            runTask(m_Space->task(slot));
+            const qint64 after = countRows(table, id());
+            if (after >= before)
+                break;
+            before = after;
+        }
+    }
+
+    void scan()
+    {
+        m_Space->addScanJob(CScanJob(CScanJob::ST_Manual), 0);
+        m_Space->beginScan();
+        CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
+        scanner.process();
+        m_Space->endScan();
+    }
+
+    quint32 id() const { return m_Space->getSpaceID(); }
+
+    // Rows still waiting anywhere on the way out or in.
+    qint64 pending() const
+    {
+        qint64 total = 0;
+        for (const char* table : {"tbl_eventfs", "tbl_eventout", "tbl_transferout", "tbl_eventin", "tbl_transferload",
+                                  "tbl_transferin"}) {
+            const qint64 n = countRows(QLatin1String(table), id());
+            total += n < 0 ? 1 : n;
+        }
+        return total;
+    }
+
+    QString sync()
+    {
+        auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
+        if (!builder || !transferOut())
+            return QStringLiteral("error tasks");
+        // The builder waits for a quiet period after the last event: its
+        // clock runs ahead by that period each round.
+        builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
+        QByteArray lastState;
+        int quietRounds = 0;
+        for (int round = 1; round <= kMaxRounds; ++round) {
+            scan();
+            drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
+            drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
+            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+            runTask(builder);
+            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+            drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
+            drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+            runTask(m_Space->task(CSpace::TS_LogPoller));
+            drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
+            // The offline task asks for the content the folder lacks and
+            // puts it on disk once downloaded.
+            runTask(m_Space->task(CSpace::TS_OfflineAvailable));
+            drain(CSpace::TS_Downloader, QStringLiteral("tbl_transferload"));
+            drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
+            runTask(m_Space->task(CSpace::TS_DelayedSynchronizer));
+            runTask(m_Space->task(CSpace::TS_OfflineAvailable));
+            QCoreApplication::processEvents();
+            // Quiet: nothing waits and a whole round changed nothing.
+            const QByteArray now = QJsonDocument(state()).toJson(QJsonDocument::Compact);
+            quietRounds = pending() == 0 && now == lastState ? quietRounds + 1 : 0;
+            lastState = now;
+            if (quietRounds >= 1)
+                return QStringLiteral("ok %1").arg(round);
+        }
+        return QStringLiteral("error not quiet, %1 rows pending").arg(pending());
+    }
+
+    QJsonObject state() const
+    {
+        QJsonObject object;
+        // The folder: relative path -> MD5 of the content, or "dir".
+        QJsonObject folder;
+        const QString root = m_Space->getSpaceRoot().toString();
+        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QDir(root).relativeFilePath(path);
+            if (relative.startsWith(QLatin1Char('.')))
+                continue;
+            if (it.fileInfo().isDir()) {
+                folder[relative] = QStringLiteral("dir");
+                continue;
+            }
+            QFile file(path);
+            folder[relative] = file.open(QIODevice::ReadOnly)
+                ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex())
+                : QStringLiteral("unreadable");
+        }
+        object[QStringLiteral("folder")] = folder;
+
+        // The rows by global ID: files and their versions.
+        QJsonObject files;
+        {
+            CDBQuery q = CDBQuery::makeUncachedQuery(
+                QStringLiteral("SELECT f.GlobalID, f.Path, f.Name, f.Flags, f.TrashTime, v.GlobalID AS Current FROM tbl_file f "
+                               "LEFT JOIN tbl_version v ON v.ID = f.CurrentVersionID WHERE f.SpaceID = %1")
+                    .arg(id()));
+            q.execute();
+            while (q.next()) {
+                const QString gid = q.getString(QStringLiteral("GlobalID"));
+                QJsonObject row;
+                row[QStringLiteral("path")] = QString(q.getString(QStringLiteral("Path")) + q.getString(QStringLiteral("Name")));
+                row[QStringLiteral("flags")] = int(q.getUInt(QStringLiteral("Flags")));
+                row[QStringLiteral("current")] = q.getString(QStringLiteral("Current"));
+                // Folders have no global ID: a path and the time it went to
+                // the trash name them alike on every device.
+                const QString folder = QStringLiteral("dir:%1@%2")
+                                           .arg(row[QStringLiteral("path")].toString())
+                                           .arg(q.getDouble(QStringLiteral("TrashTime")), 0, 'f', 0);
+                files[gid.isEmpty() ? folder : gid] = row;
+            }
+        }
+        object[QStringLiteral("files")] = files;
+        QJsonObject versions;
+        {
+            CDBQuery q = CDBQuery::makeUncachedQuery(
+                QStringLiteral("SELECT v.GlobalID, f.GlobalID AS File, v.Size, v.Fingerprint, v.Flags, v.ResourceID "
+                               "FROM tbl_version v JOIN tbl_file f ON f.ID = v.FileID WHERE v.SpaceID = %1")
+                    .arg(id()));
+            q.execute();
+            while (q.next()) {
+                QJsonObject row;
+                row[QStringLiteral("file")] = q.getString(QStringLiteral("File"));
+                row[QStringLiteral("size")] = double(q.value(2).toLongLong());
+                row[QStringLiteral("fingerprint")] =
+                    QString::fromLatin1(q.getByteArray(QStringLiteral("Fingerprint")).toHex());
+                row[QStringLiteral("flags")] = int(q.getUInt(QStringLiteral("Flags")));
+                row[QStringLiteral("resource")] = q.getString(QStringLiteral("ResourceID"));
+                versions[q.getString(QStringLiteral("GlobalID"))] = row;
+            }
+        }
+        object[QStringLiteral("versions")] = versions;
+        {
+            CDBQuery q = CDBQuery::makeUncachedQuery(
+                QStringLiteral("SELECT LogPosition FROM tbl_space WHERE ID = %1").arg(id()));
+            object[QStringLiteral("logPosition")] =
+                q.execute() && q.next() ? QString::fromLatin1(q.value(0).toByteArray()) : QString();
+        }
+        object[QStringLiteral("pending")] = double(pending());
+        return object;
+    }
+
+    QString m_Data;
+    QString m_Url;
+    QByteArray m_Key;
+    bool m_DeviceA;
+    bool m_CommandProtocol;
+    QSharedPointer<CSpace> m_Space;
+    qint64 m_Skew = 0;
+};
+
+// Keeps warnings and worse on standard error; the trace would drown them.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    std::cerr << message.toStdString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("QuillmereDevice"));
+    const QStringList args = QCoreApplication::arguments();
+    const auto value = [&](const char* name) { return args.value(args.indexOf(QLatin1String(name)) + 1); };
+    for (const char* name : {"--data", "--url", "--key", "--device"}) {
+        if (!args.contains(QLatin1String(name))) {
+            std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B" << std::endl;
+            return 2;
+        }
+    }
+    const QString dataDir = value("--data");
+    if (qEnvironmentVariableIsEmpty("QM_E2E_TRACE"))
+        qInstallMessageHandler(&quietMessages);
+    if (!qmDriverStartDatabase(dataDir))
+        return 1;
+    CStartUp::setApplicationState(CStartUp::eRunning);
+    CStartUp::onEnableSpaceTasks();
+    taskManager()->createQueues();
+    regServer()->setLogin(kRegistrationID, kUser, kRegServer, 5);
+    history()->initHistory();
+    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
+    archiveManager()->setPaths(CPath(QDir(dataDir).filePath(QStringLiteral("versionCache"))),
+                               CPath(QDir(dataDir).filePath(QStringLiteral("restored"))));
+    COfflineArchiveManager::instance()->reloadPath();
+    archiveManager()->loadPackageTotals(true);
+    CTransferManager::instance()->setRefuseDownloads(false);
+    QDir::setCurrent(dataDir);
+    {
+        CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()),
+                            value("--device") == QLatin1String("A"), args.contains(QStringLiteral("--v3")));
+        const QString failed = device.open();
+        if (!failed.isEmpty()) {
+            std::cerr << failed.toStdString() << std::endl;
+            return 1;
+        }
+        qmDriverServe(device);
+    }
+    CTransferManager::instance()->abortAll();
+    qmDriverStop();
+    return 0;
+}
