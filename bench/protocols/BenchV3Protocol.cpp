@@ -227,7 +227,7 @@ private:
                 }
                 continue;
             }
-            const QByteArray json = path.contains("/lenblob/") ? base + ",\"flen\":0}" : base + '}';
+            const QByteArray json = base + (path.contains("/lenblob/") ? QByteArray(",\"flen\":0}") : QByteArray("}"));
             sendJson(fd, json + '\n' + sign(json, benchV3Password(spid.toLongLong())));
         }
     }
