@@ -12,8 +12,8 @@
 #include "api/CPublicJsonApi.h"
 #include "api/CServerBase.h"
 #include "api/CServerSideEvents.h"
-#include "api/CUnavailableResponse.h"
 #include "api/CWebApi.h"
+#include "api/CWebDavResponse.h"
 #include "api/CWebGui.h"
 #include "api/QHttpConnection.h"
 #include "api/QHttpRequest.h"
@@ -247,7 +247,7 @@ void CHttpApi::createResponder(ERoute route, const QString& apiRoot, QHttpReques
     switch (route) {
     case eRoutePublicJson: new CPublicJsonApi(request, response, apiRoot, this); break;
     case eRouteWebJson: new CWebApi(request, response, apiRoot, this); break;
-    case eRouteWebDav: new CUnavailableResponse(request, response, this); break;
+    case eRouteWebDav: new CWebDavResponse(request, response, this); break;
     case eRouteEvents: new CServerSideEvents(request, response, this); break;
     case eRouteWebGui: new CWebGui(request, response, this); break;
     }

@@ -19,6 +19,7 @@
 
 class CDBFile;
 class CGenerateEvent;
+struct CInviteMember;
 class CSpace;
 class CUserAddress;
 
@@ -153,6 +154,8 @@ public:
 
     // The page answered for an empty command name.
     static QByteArray indexPage();
+    // The text of a member's status.
+    static QString memberStatusText(quint32 status);
 
 public slots:
     void onEnd() override;
@@ -218,6 +221,29 @@ protected:
     QVariant restoreLocallyFile();
     QVariant getVersion();
     QVariant setLocalCopy(bool on);
+
+    // ---- User search and address book
+    Cont<void, QVariant> findUser();
+    QVariant getAddressbookIds();
+    QVariant getAddressbook();
+    QVariant getFullAddressbook();
+    QVariant addAddressbook();
+
+    // ---- Member commands
+    Cont<void, QVariant> inviteMember();
+    QVariant kickMember();
+    QVariant getSpaceMemberIds();
+    QVariant getMember();
+    // The result object of one invitation by address-book entry, or the
+    // error object of its refusal.
+    QVariant inviteByAddressId(quint32 spaceID, quint32 addressID, const QString& text);
+    // Searches the names one after another and invites each user found;
+    // yields the results, or answers the first failure at once.
+    Cont<void, QVariant> inviteByNames(const QVariantList& results, const QList<QVariantMap>& entries);
+    // Stores the invitation as a job of the registration-server client;
+    // false when it was not stored.
+    static bool queueInvitation(quint32 spaceID, const CInviteMember& member, const QString& text);
+    static quint32 defaultInvitationRights();
 
     // ---- Space administration commands
     QVariant deleteSpace();

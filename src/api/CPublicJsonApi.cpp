@@ -46,5 +46,14 @@ CPublicJsonApi::CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, c
     addCommand<T>(table, this, QStringLiteral("qrc"), 0, &T::qrc);
     // Over TCP the handler itself asks for a login; the pipe needs none.
     addCommand<T>(table, this, QStringLiteral("quitApplication"), ePostOnly, &T::quitApplication);
+    addCommand<T>(table, this, QStringLiteral("findUser"), eLoggedIn, &T::findUser);
+    addCommand<T>(table, this, QStringLiteral("getAddressbookIds"), eLoggedIn, &T::getAddressbookIds);
+    addCommand<T>(table, this, QStringLiteral("getAddressbook"), eLoggedIn, &T::getAddressbook);
+    addCommand<T>(table, this, QStringLiteral("getFullAddressbook"), eLoggedIn, &T::getFullAddressbook);
+    addCommand<T>(table, this, QStringLiteral("addAddressbook"), ePostOnly | eLoggedIn, &T::addAddressbook);
+    addCommand<T>(table, this, QStringLiteral("inviteMember"), ePostOnly | eLoggedIn, &T::inviteMember);
+    addCommand<T>(table, this, QStringLiteral("kickMember"), ePostOnly | eLoggedIn, &T::kickMember);
+    addCommand<T>(table, this, QStringLiteral("getSpaceMemberIds"), eLoggedIn, &T::getSpaceMemberIds);
+    addCommand<T>(table, this, QStringLiteral("getMember"), eLoggedIn, &T::getMember);
     execute(table);
 }

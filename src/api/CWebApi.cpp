@@ -44,6 +44,14 @@ CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& 
     addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
     addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
                   &T::performExternalAuthentication);
+    addCommand<T>(table, this, QStringLiteral("findUser"), eLoggedIn, &T::findUser);
+    addCommand<T>(table, this, QStringLiteral("getAddressbookIds"), eLoggedIn, &T::getAddressbookIds);
+    addCommand<T>(table, this, QStringLiteral("getAddressbook"), eLoggedIn, &T::getAddressbook);
+    addCommand<T>(table, this, QStringLiteral("getFullAddressbook"), eLoggedIn, &T::getFullAddressbook);
+    addCommand<T>(table, this, QStringLiteral("inviteMember"), ePostOnly | eLoggedIn, &T::inviteMember);
+    addCommand<T>(table, this, QStringLiteral("kickMember"), ePostOnly | eLoggedIn, &T::kickMember);
+    addCommand<T>(table, this, QStringLiteral("getSpaceMemberIds"), eLoggedIn, &T::getSpaceMemberIds);
+    addCommand<T>(table, this, QStringLiteral("getMember"), eLoggedIn, &T::getMember);
     execute(table);
 }
 

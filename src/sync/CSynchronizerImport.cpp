@@ -17,6 +17,7 @@
 #include "events/CEventWrapper.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
+#include "sync/CArchiveManager.h"
 #include "sync/CFileRecord.h"
 #include "sync/CSyncEventCheck.h"
 
@@ -47,19 +48,35 @@ QString importResolvedPath(const QString& path)
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + rest;
 }
 
-// Whether path lies in the data directory, which holds the key store, the
-// database and the login record: nothing there may enter a Space, and no
-// export may write there.
-bool isInImportDataDirectory(const QString& path)
+// The resolved folder with a trailing '/'; empty for an empty text.
+QString importFolderPrefix(const QString& folder)
 {
-    const QString data = settings()->getDataPath().toString();
-    if (data.isEmpty())
-        return false;
-    QString root = importResolvedPath(data);
+    if (folder.isEmpty())
+        return QString();
+    QString root = importResolvedPath(folder);
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
+    return root;
+}
+
+// Whether path lies in the data directory, which holds the key store, the
+// database and the login record: nothing there may enter a Space, and no
+// export may write there. The one exception is the program's own hand-over
+// folder for the operation (uploads to import, restored versions to export),
+// when it is a folder below the data directory: a path strictly inside it
+// passes.
+bool isInImportDataDirectory(const QString& path, const CPath& handOverFolder)
+{
+    const QString root = importFolderPrefix(settings()->getDataPath().toString());
+    if (root.isEmpty())
+        return false;
     const QString target = importResolvedPath(path) + QLatin1Char('/');
-    return target.startsWith(root);
+    if (!target.startsWith(root))
+        return false;
+    const QString own = importFolderPrefix(handOverFolder.toString());
+    const bool inOwnFolder = !own.isEmpty() && own.size() > root.size() && own.startsWith(root)
+        && target.size() > own.size() && target.startsWith(own);
+    return !inOwnFolder;
 }
 
 void removeImportSource(const QString& path)
@@ -88,7 +105,7 @@ bool CSynchronizer::processImportFileVersion()
         LOG_WARNING << "CSynchronizer::processImportFileVersion" << "no such file" << sourcePath;
         QM_FSDB_EXIT(Skip);
     }
-    if (isInImportDataDirectory(sourcePath)) {
+    if (isInImportDataDirectory(sourcePath, settings()->getPath(ESetting::ImportVersionsPath))) {
         LOG_WARNING << "CSynchronizer::processImportFileVersion" << "refused: the file lies in the data directory"
                     << sourcePath;
         QM_FSDB_EXIT(Skip);
@@ -325,7 +342,7 @@ bool CSynchronizer::processExportFileVersion()
         QM_FSDB_EXIT(Error);
     }
     const QString target = CExportFileVersionEvent(&m_Event).getExportPathAndName();
-    if (target.isEmpty() || isInImportDataDirectory(target)) {
+    if (target.isEmpty() || isInImportDataDirectory(target, archiveManager()->getRestoredVersionsPath(false))) {
         LOG_WARNING << "CSynchronizer::processExportFileVersion" << "refused: no target or one in the data directory"
                     << target;
         QM_FSDB_EXIT(Skip);

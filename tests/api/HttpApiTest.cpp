@@ -228,7 +228,9 @@ TEST_F(ApiServer, RoutesOverTheNetwork)
         // The event stream over TCP needs a logged-in session.
         {"/sse/", 401, "<html><body>Unauthorized</body></html>"},
         {"/sse?x=1", 401, "<html><body>Unauthorized</body></html>"},
-        {"/webdav/a", 503, "<html><body>Service Unavailable</body></html>"},
+        // So does file access by path.
+        {"/webdav/a", 401, "<html><body>Unauthorized</body></html>"},
+        {"/files/1/a.txt", 401, "<html><body>Unauthorized</body></html>"},
     };
     for (const Row& row : rows) {
         const QList<ApiReply> replies = ask("GET " + row.target + " HTTP/1.1\r\n" + host() + "\r\n");
