@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build ccache
       qtquickcontrols2-5-dev qml-module-qtquick2 qml-module-qtquick-controls2
       qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qttest
       libsqlite3-dev libssl-dev openssl zlib1g-dev libquazip1-qt5-dev libhttp-parser-dev
-      libjsoncpp-dev libsingleapplication-dev qttools5-dev-tools curl unzip chromium
+      libjsoncpp-dev libsingleapplication-dev qttools5-dev-tools curl unzip zip chromium
       libgtest-dev libgmock-dev libbenchmark-dev
       apache2 apache2-utils tinyproxy)
 # Services that apache2 and tinyproxy install; the tests start their own instances.

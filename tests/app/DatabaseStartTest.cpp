@@ -4,11 +4,14 @@
 #include <signal.h>
 #include <sqlite3.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "HeadlessProgram.h"
 #include "QmTestDatabase.h"
@@ -19,29 +22,50 @@
 
 namespace {
 
+// The program's collations of text columns, so that rows written here keep
+// its indexes in order.
+int databaseStartCompare(void* caseless, int length1, const void* data1, int length2, const void* data2)
+{
+    const QStringView a(static_cast<const QChar*>(data1), length1 / 2);
+    const QStringView b(static_cast<const QChar*>(data2), length2 / 2);
+    return a.compare(b, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
 bool databaseStartExec(const QString& database, const QByteArray& sql)
 {
+    static int s_Caseless = 1;
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(QFile::encodeName(database).constData(), &db) == SQLITE_OK
+        && sqlite3_create_collation_v2(db, "UTF16", SQLITE_UTF16_ALIGNED, nullptr, &databaseStartCompare, nullptr)
+            == SQLITE_OK
+        && sqlite3_create_collation_v2(db, "UTF16CI", SQLITE_UTF16_ALIGNED, &s_Caseless, &databaseStartCompare,
+               nullptr)
+            == SQLITE_OK
         && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && db)
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
     sqlite3_close(db);
     return ok;
 }
 
-int databaseStartVersion(const QString& database)
+// The first column of the first row as a number, -1 when there is none.
+qint64 databaseStartNumber(const QString& database, const char* sql)
 {
     sqlite3* db = nullptr;
-    int version = -1;
+    qint64 value = -1;
     if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT DatabaseVersion FROM tbl_control ORDER BY ID DESC LIMIT 1", -1,
-                &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
-            version = sqlite3_column_int(statement, 0);
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
-    return version;
+    return value;
+}
+
+int databaseStartVersion(const QString& database)
+{
+    return int(databaseStartNumber(database, "SELECT DatabaseVersion FROM tbl_control ORDER BY ID DESC LIMIT 1"));
 }
 
 } // namespace
@@ -166,6 +190,72 @@ TEST_F(DatabaseStartTest, OldestSchemaKeepsItsFileWithABackupPresent)
     EXPECT_EQ(databaseStartVersion(database()), 35);
     // The backup file is read, never changed.
     EXPECT_EQ(qmReadFile(backups + QStringLiteral("/alice_26-12-12+10-00-01.kxbk")), QByteArray("not for this user"));
+}
+
+// A schema update that fails stops the start and asks the next start to
+// rebuild the tables first; once the update goes through, the repairs of the
+// old version run and the Space they found goes to the rebuild phase with its
+// options kept (phase 5, options 2 becomes 25, options 3).
+TEST_F(DatabaseStartTest, FailedUpdateRecoversOnTheNextStartAndRepairsPhases)
+{
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    // Version 5, before file paths were compared without case: two Spaces in
+    // phase 5 with options 2, one of which holds two paths that differ only in
+    // case. The outgoing queue has an older layout and a row that the current
+    // one refuses, so the update of that table fails.
+    ASSERT_TRUE(databaseStartExec(database(),
+        "UPDATE tbl_control SET DatabaseVersion = 5, KernelVersion = '3.2.300'; "
+        "INSERT INTO tbl_space (ID, Phase, Mode, GlobalID, URL, OriginalName, SpaceRoot, SpaceKey, CreationTime, "
+        "  PhaseChangeTime) VALUES "
+        "  (41, 131077, 0, 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA41', 'https://host/41', 'Mixed', '/nowhere/Mixed', 'k', 1, 1), "
+        "  (42, 131077, 0, 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA42', 'https://host/42', 'Clean', '/nowhere/Clean', 'k', 1, 1); "
+        "INSERT INTO tbl_file (SpaceID, CreatorID, CreateTime, Flags, Path, Name) VALUES "
+        "  (41, 1, 1, 0, '/Docs/Report.txt', 'Report.txt'), (41, 1, 1, 0, '/docs/report.txt', 'report.txt'), "
+        "  (42, 1, 1, 0, '/Docs/Report.txt', 'Report.txt'), (42, 1, 1, 0, '/Docs/Summary.txt', 'Summary.txt'); "
+        "DROP TABLE tbl_eventout; "
+        "CREATE TABLE tbl_eventout (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpaceID INTEGER NULL, Event BLOB NULL); "
+        "INSERT INTO tbl_eventout (SpaceID, Event) VALUES (NULL, x'00');"));
+    const auto phaseOf = [this](int id) {
+        return databaseStartNumber(database(),
+            QStringLiteral("SELECT Phase FROM tbl_space WHERE ID = %1").arg(id).toLatin1().constData());
+    };
+    const QString settingsFile = m_Program.dataFolder() + QStringLiteral("/quillmere.settings");
+    const QRegularExpression recoverySet(QStringLiteral("perform-db-recovery\\s*=\\s*true"));
+    const QRegularExpression recoveryRan(QStringLiteral("Checking Database \\d+%"));
+    ASSERT_FALSE(recoverySet.match(QString::fromUtf8(qmReadFile(settingsFile))).hasMatch());
+
+    EXPECT_EQ(startAndStop(), 1);
+    EXPECT_TRUE(m_Program.output().contains(
+        QStringLiteral("Startup Error: Cannot access Database: unable to update database tables.")))
+        << qPrintable(m_Program.output());
+    EXPECT_FALSE(recoveryRan.match(m_Program.output()).hasMatch()) << qPrintable(m_Program.output());
+    EXPECT_TRUE(recoverySet.match(QString::fromUtf8(qmReadFile(settingsFile))).hasMatch())
+        << qPrintable(QString::fromUtf8(qmReadFile(settingsFile)));
+    // Nothing half done: the version and the phases are those of before.
+    EXPECT_EQ(databaseStartVersion(database()), 5);
+    EXPECT_EQ(phaseOf(41), 131077);
+    EXPECT_EQ(databaseStartNumber(database(), "SELECT COUNT(*) FROM tbl_eventout"), 1);
+
+    // The refused row gone, the next start rebuilds the tables, updates them
+    // and repairs what version 5 left.
+    ASSERT_TRUE(databaseStartExec(database(), "DELETE FROM tbl_eventout WHERE SpaceID IS NULL"));
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    EXPECT_TRUE(recoveryRan.match(m_Program.output()).hasMatch()) << qPrintable(m_Program.output());
+    EXPECT_FALSE(recoverySet.match(QString::fromUtf8(qmReadFile(settingsFile))).hasMatch());
+    EXPECT_EQ(databaseStartVersion(database()), 35);
+    EXPECT_TRUE(logText().contains(QStringLiteral("found spaces with mixed case paths"))) << qPrintable(logText());
+    const qint64 repaired = phaseOf(41);
+    EXPECT_EQ(repaired & 0xffff, 25);
+    EXPECT_EQ(repaired >> 16, 3);
+    EXPECT_EQ(phaseOf(42), 131077);
+    // The outgoing queue now has the program's layout.
+    EXPECT_FALSE(databaseStartExec(database(), "INSERT INTO tbl_eventout (SpaceID, Event) VALUES (NULL, x'00')"));
+
+    // Recovered and repaired once: the next start does neither again.
+    ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
+    EXPECT_FALSE(recoveryRan.match(m_Program.output()).hasMatch()) << qPrintable(m_Program.output());
+    EXPECT_FALSE(m_Program.output().contains(QStringLiteral("Checking Database Consistency"))) << qPrintable(m_Program.output());
+    EXPECT_EQ(phaseOf(41), repaired);
 }
 
 // Spaces whose records needed repair go to the phase that rebuilds them and
