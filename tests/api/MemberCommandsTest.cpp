@@ -47,6 +47,11 @@ protected:
         startThreads();
         m_Pipe = std::make_unique<ApiPipeClient>();
         ASSERT_TRUE(m_Pipe->isStarted());
+        // The client learns the test server's key with one search first:
+        // the look-up and invitation tasks would otherwise fetch it at once
+        // on two threads.
+        m_Pipe->json("/api/findUser?query=warm-up");
+        m_Server->clearRequests();
     }
 
     void TearDown() override
