@@ -67,10 +67,12 @@ public:
     QString header(const QString& key) const { return m_Header.value(key); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
     // One control command; whether the server took it.
-    bool command(const QByteArray& text)
+    bool command(const QByteArray& text) { return ask(text) == "ok"; }
+    // One control command and the line that answers it.
+    QByteArray ask(const QByteArray& text)
     {
         m_Process.write(text + '\n');
-        return line() == "ok";
+        return line();
     }
 
 private:

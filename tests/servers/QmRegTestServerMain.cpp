@@ -8,6 +8,7 @@
 //   account <user name>
 //   device <user name> <device id>
 //   repository <the user's cloud-server access data as Base64>
+//   parcels <type>   (answers "count <n>": the key-repository parcels of that type)
 //   quit
 #include <cstdio>
 #include <iostream>
@@ -44,7 +45,14 @@ int main(int argc, char** argv)
                 server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
             else if (verb == QLatin1String("status") && words.size() >= 3)
                 server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
-            else if (verb == QLatin1String("account") && words.size() >= 2)
+            else if (verb == QLatin1String("parcels") && words.size() >= 2) {
+                int count = 0;
+                for (const QmRegTestServer::Parcel& parcel : server.allParcels())
+                    count += parcel.type == words[1] ? 1 : 0;
+                std::printf("count %d\n", count);
+                std::fflush(stdout);
+                continue;
+            } else if (verb == QLatin1String("account") && words.size() >= 2)
                 server.addAccount(words[1]);
             else if (verb == QLatin1String("device") && words.size() >= 3)
                 server.addDevice(words[1], words[2].toULongLong());
