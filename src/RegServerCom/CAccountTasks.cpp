@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "CGlobal.h"
+#include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CWipeOutTask.h"
 
 CAccountTasks* CAccountTasks::instance()
 {
@@ -24,10 +26,18 @@ void CAccountTasks::scheduleRegRepo()
 
 void CAccountTasks::addWipeOut(int registrationID)
 {
-    QMutexLocker locker(&m_Mutex);
-    if (!m_WipeOut.contains(registrationID))
-        m_WipeOut.append(registrationID);
-    ++m_WipeOutScheduled;
+    {
+        QMutexLocker locker(&m_Mutex);
+        if (!m_WipeOut.contains(registrationID))
+            m_WipeOut.append(registrationID);
+        ++m_WipeOutScheduled;
+    }
+    // A wipe-out begun before a restart goes on (outside the record's mutex:
+    // the task takes its own locks).
+    if (registrationID > 0 && regServerExists()) {
+        regServer()->wipeOutTask()->addRegistration(quint32(registrationID));
+        regServer()->wipeOutTask()->scheduleAsap(0, false);
+    }
 }
 
 void CAccountTasks::setLanguage(const QString& language)

@@ -20,6 +20,9 @@
 #include "RegServerCom/CRegServerPollerTask.h"
 #include "RegServerCom/CSendMessageTask.h"
 #include "RegServerCom/CTransactionGuard.h"
+#include "RegServerCom/CRebalanceTask.h"
+#include "RegServerCom/CSetUserInfoTask.h"
+#include "RegServerCom/CWipeOutTask.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/IAccountStateHook.h"
 #include "core/ILoginDataHook.h"
@@ -45,6 +48,12 @@ CRegServer::CRegServer()
     m_Tasks[ePollerTask]->setTask(m_Poller.get());
     m_SendMessageTask = std::make_unique<CSendMessageTask>(this);
     m_Tasks[eSendMessageTask]->setTask(m_SendMessageTask.get());
+    m_WipeOutTask = std::make_unique<CWipeOutTask>(this);
+    m_Tasks[eWipeOutTask]->setTask(m_WipeOutTask.get());
+    m_RebalanceTask = std::make_unique<CRebalanceTask>(this);
+    m_Tasks[eRebalanceTask]->setTask(m_RebalanceTask.get());
+    m_SetUserInfoTask = std::make_unique<CSetUserInfoTask>(this);
+    m_Tasks[eSetUserInfoTask]->setTask(m_SetUserInfoTask.get());
 
     const bool updateConnected = connect(this, &CRegServer::doUpdateAvailableChanged, CSwitchBoard::instance(),
                                          &CSwitchBoard::doUpdateAvailableChanged, Qt::QueuedConnection);
@@ -70,6 +79,12 @@ CRegServer::~CRegServer()
     m_Poller->detach();
     m_Tasks[eSendMessageTask]->setTask(nullptr);
     m_SendMessageTask->detach();
+    m_Tasks[eWipeOutTask]->setTask(nullptr);
+    m_WipeOutTask->detach();
+    m_Tasks[eRebalanceTask]->setTask(nullptr);
+    m_RebalanceTask->detach();
+    m_Tasks[eSetUserInfoTask]->setTask(nullptr);
+    m_SetUserInfoTask->detach();
 }
 
 int CRegServer::getLoginStatus() const
@@ -173,6 +188,8 @@ void CRegServer::markDeviceWipedOut()
     if (isDeviceWipedOut())
         return;
     task(eWipeOutTask).request(QStringLiteral("wipe-out %1").arg(getRegistrationID()));
+    if (getRegistrationID() != 0)
+        m_WipeOutTask->addRegistration(getRegistrationID());
     if (saveGuarded([this] { setDeviceWipedOut(true); }))
         notifyLoginStatusChanged();
 }

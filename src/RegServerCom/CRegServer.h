@@ -20,6 +20,9 @@ class CInvitationSenderTask;
 class CInviteUserLookupTask;
 class CRegServerPollerTask;
 class CSendMessageTask;
+class CWipeOutTask;
+class CRebalanceTask;
+class CSetUserInfoTask;
 class CPublicUserData;
 class CRegRepoTask;
 class CRegRepository;
@@ -313,6 +316,9 @@ public:
     // ---- Values the poller keeps from the server's replies
     CRegServerPollerTask* poller() const { return m_Poller.get(); }
     CSendMessageTask* sendMessageTask() const { return m_SendMessageTask.get(); }
+    CWipeOutTask* wipeOutTask() const { return m_WipeOutTask.get(); }
+    CRebalanceTask* rebalanceTask() const { return m_RebalanceTask.get(); }
+    CSetUserInfoTask* setUserInfoTask() const { return m_SetUserInfoTask.get(); }
     int updateAvailable() const { return m_UpdateAvailable.load(); }
     void setUpdateAvailable(int value) { m_UpdateAvailable = value; }
     bool isClientVersionExpired() const { return m_ClientVersionExpired.load(); }
@@ -378,6 +384,9 @@ private:
     std::unique_ptr<CInvitationSenderTask> m_InvitationSender;
     std::unique_ptr<CRegServerPollerTask> m_Poller;
     std::unique_ptr<CSendMessageTask> m_SendMessageTask;
+    std::unique_ptr<CWipeOutTask> m_WipeOutTask;
+    std::unique_ptr<CRebalanceTask> m_RebalanceTask;
+    std::unique_ptr<CSetUserInfoTask> m_SetUserInfoTask;
     std::atomic<int> m_UpdateAvailable{0};
     std::atomic<bool> m_ClientVersionExpired{false};
     struct SUserLookup

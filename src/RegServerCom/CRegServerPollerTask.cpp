@@ -14,6 +14,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegistration.h"
+#include "RegServerCom/CWipeOutTask.h"
 #include "core/CCreateNewSpace.h"
 #include "core/CNetworkState.h"
 #include "core/CSpaceInfo.h"
@@ -27,30 +28,6 @@
 #include "db/CDBQuery.h"
 #include "transfer/CTransferManager.h"
 
-namespace {
-
-// Joins the Space of a stored or received invitation; the error text on failure.
-bool autoAcceptInvitation(const CRegServer& regServer, const CInvitation& invitation, QString* error)
-{
-    CSpaceInvitation spaceInvitation;
-    invitation.toSpaceInvitation(&spaceInvitation);
-    CSpaceInfo info;
-    info.fromInvitation(CSpaceInfo::eJoinAutomatic, false, true, spaceInvitation);
-    const CUserProfile own = regServer.getProfile();
-    CUserContact profile;
-    profile.name = own.name;
-    profile.email = own.email;
-    profile.phone = own.phone;
-    profile.mobile = own.mobile;
-    profile.notes = own.notes;
-    CCreateNewSpace creator;
-    if (creator.acceptInvitation(info, profile, true, false))
-        return true;
-    *error = creator.lastError();
-    return false;
-}
-
-} // namespace
 
 CRegServerPollerTask::CRegServerPollerTask(CRegServer* regServer)
     : CRegServerTask(regServer, kTypeCode, QStringLiteral("CRegServerPollerTask"), QString())
@@ -123,7 +100,7 @@ void CRegServerPollerTask::initServerPollerTask()
         invitation->m_ServerMessageID = row.serverMessageID;
         if (invitation->getType() == INV_TYPE_INVITE && autoAccept) {
             QString error;
-            if (autoAcceptInvitation(*m_RegServer, *invitation, &error)) {
+            if (joinInvitation(*m_RegServer, *invitation, &error)) {
                 QMutexLocker locker(&m_RegServer->invitationMutex());
                 m_RegServer->deleteInvitation(id);
                 continue;
@@ -367,16 +344,6 @@ bool CRegServerPollerTask::acknowledgeMessage(int messageID)
     return true;
 }
 
-bool CRegServerPollerTask::processRegServerMessage(int messageID, const QString& text, bool& gotNewInvitation)
-{
-    // Stand-in until the message handlers exist: the message stays on the
-    // server, so nothing is lost, and the poll run ends here.
-    Q_UNUSED(gotNewInvitation);
-    LOG_WARNING << "No handler for registration-server message" << messageID << "yet; kept on the server"
-                << text.size();
-    return false;
-}
-
 bool CRegServerPollerTask::handleDeviceWipeOut()
 {
     if (!m_RegServer->isDeviceWipedOut()) {
@@ -387,8 +354,10 @@ bool CRegServerPollerTask::handleDeviceWipeOut()
         if (spaceManagerExists())
             spaceManager()->stopFileSystemWatcher(false);
     }
-    // The wipe-out task got the registration with the mark.
-    if (!m_WipeOutStarted.exchange(true))
+    if (!m_WipeOutStarted.exchange(true)) {
+        if (m_RegServer->registrationID() != 0)
+            m_RegServer->wipeOutTask()->addRegistration(m_RegServer->registrationID());
         m_RegServer->task(CRegServer::eWipeOutTask).scheduleAsap(0);
+    }
     return true;
 }

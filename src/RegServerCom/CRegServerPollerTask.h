@@ -8,6 +8,9 @@
 
 #include "RegServerCom/CInvitationSenderTask.h"
 
+class CInvitation;
+class CXMLReader;
+
 // Keeps the client in touch with the user's registration server: polls it
 // for store-and-forward messages at the poll interval, applies the control
 // values of each reply and turns its status into changes of the login
@@ -54,6 +57,21 @@ public:
     // The server ordered this device wiped out.
     bool handleDeviceWipeOut();
 
+    // ---- The handlers of the message kinds; those returning false leave the
+    // message on the server for the next poll.
+    bool handleKickedMessage(const QString& wrappedText);
+    bool handleDeleteMessage(CXMLReader& document);
+    bool handleEmailChanged(CXMLReader& document);
+    void handleServerURLChanged(CXMLReader& document);
+    void handleServerFile(CXMLReader& document);
+    void handleDepotRemoved(CXMLReader& document);
+
+    // The message document the handlers read, built from the decrypted text;
+    // empty when the text is no invitation document.
+    static QString wrapMessageText(const QString& text);
+    // The largest hosting-server access file a message may carry (base64 text).
+    static constexpr int kMaxServerFileChars = 256 * 1024;
+
     int lastMessageID() const { return m_LastMessageID.load(); }
     bool isBackground() const { return m_Background.load(); }
 
@@ -69,6 +87,14 @@ signals:
     void doDeviceWipeOut();
 
 private:
+    // Joins the Space of a received or stored invitation; the error text on failure.
+    static bool joinInvitation(const CRegServer& regServer, const CInvitation& invitation, QString* error);
+    // The invitation path of kinds 100, 101 and converted 102.
+    bool handleInvitation(int messageID, int command, const QString& wrappedText, bool& gotNewInvitation);
+    // Kind 102: the Space key decrypted with the login's shared secret; false
+    // when the message is to be dropped.
+    bool decryptStoreForwardKey(int messageID, CXMLReader& document, QString& wrappedText);
+
     QDateTime lastPollTime() const;
     void setLastPollTime(const QDateTime& time);
 

@@ -1,5 +1,6 @@
 #include "app/CSpaceTaskFactory.h"
 
+#include "RegServerCom/CWipeOutSpaceTask.h"
 #include "sync/CSyncSpaceTasks.h"
 #include "transfer/CTransferSpaceTasks.h"
 
@@ -25,6 +26,7 @@ void CSpaceTaskFactory::registerHook()
         auto* factory = new CSpaceTaskFactory;
         factory->m_Makers << &CSyncSpaceTasks::createSpaceTask;
         factory->m_Makers << &CTransferSpaceTasks::createSpaceTask;
+        factory->m_Makers << &CWipeOutSpaceTask::createSpaceTask;
         return factory;
     }();
     ISpaceTaskFactory::setHook(s_Factory);

@@ -1,4 +1,5 @@
 #include "CTask.h"
+#include "core/CTaskActivity.h"
 
 #include <QDateTime>
 #include <QList>
@@ -305,6 +306,17 @@ int CTask::registeredTaskCount()
     CTaskRegister& reg = taskRegister();
     QMutexLocker locker(&reg.mutex);
     return reg.tasks.size();
+}
+
+bool isOtherTaskRunning(const QList<int>& exceptTypeCodes)
+{
+    CTaskRegister& reg = taskRegister();
+    QMutexLocker locker(&reg.mutex);
+    for (CTask* task : qAsConst(reg.tasks)) {
+        if (!exceptTypeCodes.contains(task->typeCode()) && task->isRunning())
+            return true;
+    }
+    return false;
 }
 
 CTaskQueueInfo CTask::lastInfo() const

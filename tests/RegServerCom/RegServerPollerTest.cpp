@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include "CLog.h"
 #include "InvitationTestSupport.h"
+#include "QmDeadlockWatch.h"
+#include "QmTestUtil.h"
 #include "RegServerCom/CRegServerPollerTask.h"
 
 class RegServerPollerTest : public InvitationTest
@@ -210,4 +213,35 @@ TEST_F(RegServerPollerTest, StoredInvitationsAreLoadedAndUnreadableOnesDropped)
     EXPECT_EQ(left, QList<quint32>{goodID});
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_FALSE(loaded.at(0).at(0).toBool());
+}
+
+TEST_F(RegServerPollerTest, DebugLevelIsTakenOnlyWithinNoneToDebug)
+{
+    // A log of its own in a child, so the test process keeps its message handler.
+    QmTestDir dir;
+    const QString path = dir.path();
+    CRegServerPollerTask* task = poller();
+    const QmChildRun run = qmRunInChild([path, task] {
+        CLog log;
+        if (!log.startWith(CPath(path), 2, CLog::eFile, CLog::eAppend, false))
+            return 10;
+        const struct
+        {
+            const char* debug;
+            int level;
+        } cases[] = {{"7", 2}, {"-1", 2}, {"4294967299", 2}, {"x", 2}, {"3", 3}, {"5", 3}, {"0", 0}};
+        int code = 20;
+        for (const auto& c : cases) {
+            bool refresh = false;
+            bool gotNew = false;
+            task->processRegServerResult(QStringLiteral("<quillmere><status>0</status><debug>%1</debug></quillmere>")
+                                             .arg(QLatin1String(c.debug)),
+                                         refresh, gotNew);
+            if (log.level() != c.level)
+                return code;
+            ++code;
+        }
+        return 0;
+    });
+    EXPECT_TRUE(run.succeeded()) << run.describe();
 }
