@@ -77,7 +77,7 @@ TEST_F(SnapshotCreateTest, MadeSnapshotIsQueuedOnce)
     bool made = false;
     inRun([&](CSnapshotTask& t) { made = t.createSnapshot(CDBSnapshot()); });
     ASSERT_TRUE(made);
-    const CDBSnapshot fresh = task()->getMostRecentSnapshot({CSnapshotPhase::New});
+    const CDBSnapshot fresh = mostRecent({CSnapshotPhase::New});
     ASSERT_FALSE(fresh.isEmpty());
     CEvent stored;
     ASSERT_TRUE(stored.deserialize(fresh.getEvent()));

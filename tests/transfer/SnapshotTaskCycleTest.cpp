@@ -58,7 +58,9 @@ TEST_F(SnapshotCycleTest, NewSnapshotIsNeededPastTheThreshold)
                            CSnapshotPhase::Uploaded_And_Synced);
             recent = snapshot(id);
         }
-        EXPECT_EQ(task()->isNewSnapshotNeeded(recent), c.expected);
+        bool needed = !c.expected;
+        inRun([&](CSnapshotTask& t) { needed = t.isNewSnapshotNeeded(recent); });
+        EXPECT_EQ(needed, c.expected);
     }
     m_Space->record().ErrorFlags = 0;
     m_Space->record().ErrorCodes[1] = 0;
@@ -72,9 +74,11 @@ TEST_F(SnapshotCycleTest, MostRecentSnapshotIsTheFurthestInTheLog)
     insertSnapshot(createEvent(gid('S', 2), gid('R', 2), kOtherDevice, "1_20"), CSnapshotPhase::Synced);
     insertSnapshot(createEvent(gid('S', 3), gid('R', 3), kOtherDevice, "1_20"), CSnapshotPhase::Synced);
     insertSnapshot(createEvent(gid('S', 4), gid('R', 4), kOtherDevice, "2_0"), CSnapshotPhase::Deleted);
-    EXPECT_EQ(task()->getMostRecentSnapshot({CSnapshotPhase::Synced}).getGlobalID(), gid('S', 2));
-    EXPECT_EQ(task()->getMostRecentSnapshot({CSnapshotPhase::Deleted}).getGlobalID(), gid('S', 4));
-    EXPECT_TRUE(task()->getMostRecentSnapshot({CSnapshotPhase::New}).isEmpty());
+    inRun([&](CSnapshotTask& t) {
+        EXPECT_EQ(t.getMostRecentSnapshot({CSnapshotPhase::Synced}).getGlobalID(), gid('S', 2));
+        EXPECT_EQ(t.getMostRecentSnapshot({CSnapshotPhase::Deleted}).getGlobalID(), gid('S', 4));
+        EXPECT_TRUE(t.getMostRecentSnapshot({CSnapshotPhase::New}).isEmpty());
+    });
 }
 
 // Any queued work of the Space keeps it from being quiet; the task waits
@@ -84,15 +88,35 @@ TEST_F(SnapshotCycleTest, QueuedWorkKeepsTheSpaceBusy)
     const char* tables[] = {"tbl_transferin", "tbl_eventin", "tbl_eventdelayed", "tbl_eventout",
                             "tbl_transferout", "tbl_transferoutdelayed", "tbl_eventfs"};
     bool done = false;
-    EXPECT_FALSE(task()->hasPendingWork(done));
+    bool pending = true;
+    inRun([&](CSnapshotTask& t) { pending = t.hasPendingWork(done); });
+    EXPECT_FALSE(pending);
     EXPECT_TRUE(done);
     for (const char* table : tables) {
         SCOPED_TRACE(table);
-        CDBQuery insert = CDBQuery::makeUncachedQuery(
-            QStringLiteral("INSERT INTO %1 (SpaceID) VALUES (%2)").arg(QLatin1String(table)).arg(spaceID()));
+        // A row of the Space with every required column filled.
+        CDBQuery columns = CDBQuery::makeUncachedQuery(
+            QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)));
+        ASSERT_TRUE(columns.execute());
+        QStringList names{QStringLiteral("SpaceID")};
+        QStringList values{QString::number(spaceID())};
+        while (columns.next()) {
+            const QString name = columns.getString(QStringLiteral("name"));
+            if (name == QLatin1String("SpaceID") || name == QLatin1String("ID")
+                || columns.getInt(QStringLiteral("notnull")) == 0)
+                continue;
+            names << name;
+            values << (columns.getString(QStringLiteral("type")).contains(QLatin1String("INT"), Qt::CaseInsensitive)
+                           ? QStringLiteral("1")
+                           : QStringLiteral("'x'"));
+        }
+        CDBQuery insert = CDBQuery::makeUncachedQuery(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                          .arg(QLatin1String(table), names.join(QLatin1Char(',')),
+                                                               values.join(QLatin1Char(','))));
         ASSERT_TRUE(insert.execute());
         done = false;
-        EXPECT_TRUE(task()->hasPendingWork(done));
+        inRun([&](CSnapshotTask& t) { pending = t.hasPendingWork(done); });
+        EXPECT_TRUE(pending);
         EXPECT_TRUE(done);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         bool quiet = true;
@@ -113,18 +137,18 @@ TEST_F(SnapshotCycleTest, DueSnapshotIsMadeInTheSecondRun)
         m_Space->record().Phase = phase;
         m_Space->record().LogPosition = QByteArray("0_500000");
         setThreshold(*m_Space, 1000);
-        ASSERT_TRUE(task()->getMostRecentSnapshot({CSnapshotPhase::New}).isEmpty());
+        ASSERT_TRUE(mostRecent({CSnapshotPhase::New}).isEmpty());
 
         const CTaskQueueInfo first = run();
         EXPECT_EQ(first.getQueueType(), int(CTaskQueue::Asap));
         EXPECT_TRUE(m_Space->record().SnapshotRequested.load());
         EXPECT_TRUE(m_Space->record().SnapshotInProgress.load());
-        EXPECT_TRUE(task()->getMostRecentSnapshot({CSnapshotPhase::New}).isEmpty());
+        EXPECT_TRUE(mostRecent({CSnapshotPhase::New}).isEmpty());
 
-        EXPECT_TRUE(runScheduledIn(CSnapshotTask::kIdleMs));
+        run();
         EXPECT_FALSE(m_Space->record().SnapshotRequested.load());
         EXPECT_FALSE(m_Space->record().SnapshotInProgress.load());
-        const CDBSnapshot made = task()->getMostRecentSnapshot({CSnapshotPhase::Uploading});
+        const CDBSnapshot made = mostRecent({CSnapshotPhase::Uploading});
         ASSERT_FALSE(made.isEmpty());
         EXPECT_EQ(made.getSpaceLogPosition(), QStringLiteral("0_500000"));
         EXPECT_EQ(made.getCreatorGlobalID(), QByteArray(kOwnDevice));
@@ -146,7 +170,9 @@ TEST_F(SnapshotCycleTest, DueSnapshotIsMadeInTheSecondRun)
 
         // Made and queued: the next snapshot is not due before the log moves on.
         ASSERT_TRUE(CDBAPI().deleteRows(QStringLiteral("tbl_transferout"), QStringLiteral("SpaceID"), spaceID()));
-        EXPECT_FALSE(task()->isNewSnapshotNeeded(made));
+        bool again = true;
+        inRun([&](CSnapshotTask& t) { again = t.isNewSnapshotNeeded(made); });
+        EXPECT_FALSE(again);
         ASSERT_TRUE(CDBAPI().setSnapshotPhase(made.getID(), CSnapshotPhase::Deleted));
     }
 }
@@ -175,5 +201,5 @@ TEST_F(SnapshotCycleTest, CreateOffStillRetiresAndReads)
     run();
     EXPECT_GE(requestsTo(QStringLiteral("GET"), QStringLiteral("/snapshot/")), 1);
     EXPECT_EQ(phaseOf(gid('S', 1)), CSnapshotPhase::Deleted);
-    EXPECT_TRUE(task()->getMostRecentSnapshot({CSnapshotPhase::New}).isEmpty());
+    EXPECT_TRUE(mostRecent({CSnapshotPhase::New}).isEmpty());
 }

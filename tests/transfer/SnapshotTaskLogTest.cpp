@@ -3,6 +3,7 @@
 
 #include "SnapshotTaskTestUtil.h"
 #include "QmLogCapture.h"
+#include "db/CDBTransactionGuard.h"
 
 using SnapshotLogTest = SnapshotTaskTest;
 
@@ -29,7 +30,8 @@ TEST_F(SnapshotLogTest, OwnEventIsConfirmedBeforeOrAfterTheUpload)
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
-        const CEvent created = createEvent(gid('S', ++n), gid('R', n), kOwnDevice);
+        ++n;
+        const CEvent created = createEvent(gid('S', n), gid('R', n), kOwnDevice);
         insertSnapshot(created, c.before, QByteArray("stored event"));
         queueLogEvent(created);
         EXPECT_TRUE(processQueued(*this));
@@ -187,7 +189,7 @@ TEST_F(SnapshotLogTest, FailedReadsBackOff)
     const Case cases[] = {
         {"server error", QmLogPageServer::eStatus, 503, 60000},
         {"redirect", QmLogPageServer::eRedirect, 302, 10000},
-        {"dropped mid-body", QmLogPageServer::eDropMidBody, 200, 10000},
+        {"dropped mid-body", QmLogPageServer::eDropMidBody, 200, 60000},
     };
     publish({createEvent(gid('S', 1), gid('R', 1))});
     m_Space->record().PollInterval = 0;

@@ -16,11 +16,20 @@ public:
         inRun([&](CSnapshotTask& t) { made = t.createSnapshot(CDBSnapshot()); });
         m_Space->record().LogPosition = kept;
         EXPECT_TRUE(made);
-        const CDBSnapshot fresh = task()->getMostRecentSnapshot({CSnapshotPhase::New});
+        const CDBSnapshot fresh = mostRecent({CSnapshotPhase::New});
         EXPECT_TRUE(CDBAPI().setSnapshotPhase(fresh.getID(), CSnapshotPhase::Synced));
         return fresh.getGlobalID();
     }
     void enterPhase(quint32 phase) { m_Space->record().Phase = phase; }
+    // The member devices come with the snapshot: the restoring device keeps
+    // none of its own rows of them.
+    void forgetDevices()
+    {
+        CDBQuery remove = CDBQuery::makeUncachedQuery(
+            QStringLiteral("DELETE FROM tbl_device WHERE DeviceUserID IN (SELECT ID FROM tbl_user WHERE UserSpaceID = %1)")
+                .arg(spaceID()));
+        ASSERT_TRUE(remove.execute());
+    }
     // A version-cache package of some bytes and a Synced row that announces
     // it with the given fingerprint.
     QByteArray packagedSnapshot(int n, const QByteArray& fingerprint)
@@ -80,6 +89,7 @@ TEST_F(SnapshotRestoreTest, SnapshotIsLoadedAndThePhaseEnds)
     const QByteArray id = makeSyncedSnapshot("4_321");
     // Rows added after the snapshot do not survive the restore.
     makeFile(QStringLiteral("/docs/"), QStringLiteral("later.txt"), QByteArray("later"), false, &version);
+    forgetDevices();
     enterPhase(CSpace::P_RECOVERING_FROM_SNAPSHOT);
     EXPECT_TRUE(runScheduledIn(CSnapshotTask::kIdleMs));
     EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_RECOVERING));
@@ -181,7 +191,7 @@ TEST_F(SnapshotRestoreTest, PublishedSnapshotIsDownloadedAndLoaded)
     setThreshold(*m_Space, 1000);
     run();
     run();
-    const CDBSnapshot made = task()->getMostRecentSnapshot({CSnapshotPhase::Uploading});
+    const CDBSnapshot made = mostRecent({CSnapshotPhase::Uploading});
     ASSERT_FALSE(made.isEmpty());
 
     for (int i = 0; i < 5 && !outRows().isEmpty(); ++i)
@@ -197,6 +207,7 @@ TEST_F(SnapshotRestoreTest, PublishedSnapshotIsDownloadedAndLoaded)
     ASSERT_TRUE(archiveManager()->deleteBlob(spaceID(), made.getResourceID(), true));
     ASSERT_TRUE(CDBAPI().setSnapshotPhase(made.getID(), CSnapshotPhase::Synced));
     ASSERT_TRUE(CDBAPI().deleteSpaceContentRows(spaceID()));
+    forgetDevices();
     m_Space->record().LogPosition = QByteArray("0_0");
     enterPhase(CSpace::P_JOINING_FROM_SNAPSHOT);
     EXPECT_TRUE(runScheduledIn(CSnapshotTask::kIdleMs));

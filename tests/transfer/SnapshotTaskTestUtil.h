@@ -12,6 +12,7 @@
 #include "SpaceTransferTestUtil.h"
 #include "core/CHostQuotaInfo.h"
 #include "core/CTaskMutexHolder.h"
+#include "core/CUserManager.h"
 #include "cryptography/CSAESWrapper.h"
 #include "db/CDBSnapshot.h"
 #include "db/CSnapshotPhase.h"
@@ -31,6 +32,15 @@ public:
         ASSERT_TRUE(m_Server.writeFile(serverPath(QStringLiteral("snapshot/0.log")), QByteArray()));
         ASSERT_TRUE(m_Server.writeFile(serverPath(QStringLiteral("snapshot/last.log")), QByteArray()));
         m_Space->record().SnapshotLogPosition = QByteArray("1_0");
+        // The members' addresses as a loaded program knows them.
+        userManager()->loadAddressBook();
+        // The data folder of the test is not the database's: the size of
+        // the database file is read through a link to the real one.
+        const QString linked = settings()->getDatabaseFilePath();
+        const QString real = m_Database.path() + QLatin1Char('/') + QFileInfo(linked).fileName();
+        ASSERT_TRUE(QFileInfo(real).size() > 0) << real.toStdString();
+        QFile::remove(linked);
+        ASSERT_TRUE(QFile::link(real, linked));
     }
 
     void TearDown() override
@@ -55,6 +65,12 @@ public:
         t->finishRun();
         t->detach();
         return asked;
+    }
+    CDBSnapshot mostRecent(const QSet<int>& phases)
+    {
+        CDBSnapshot found;
+        inRun([&](CSnapshotTask& t) { found = t.getMostRecentSnapshot(phases); });
+        return found;
     }
     CTaskQueueInfo run()
     {
