@@ -207,3 +207,24 @@ TEST_F(SnapshotLogTest, FailedReadsBackOff)
     }
     m_Server.clearFaults();
 }
+
+// Snapshot IDs are looked up across the database: an event that names
+// another Space's snapshot leaves that row alone.
+TEST_F(SnapshotLogTest, OtherSpacesSnapshotIsLeftAlone)
+{
+    CEvent created = createEvent(gid('S', 1), gid('R', 1), kOwnDevice);
+    CDBSnapshot foreign = CDBSnapshot::fromCreateSnapshotEvent(created.createSnapshot);
+    foreign.setSpaceID(spaceID() + 1);
+    foreign.setSnapshotPhase(CSnapshotPhase::Uploaded);
+    foreign.setEvent(QByteArray("stored event"));
+    ASSERT_TRUE(foreign.insert());
+    queueLogEvent(created);
+    queueLogEvent(deleteEvent(gid('S', 1)));
+    EXPECT_TRUE(processQueued(*this));
+    EXPECT_EQ(eventInCount(), 0);
+    const CDBSnapshot row = snapshot(gid('S', 1));
+    EXPECT_EQ(row.getSpaceID(), spaceID() + 1);
+    EXPECT_EQ(row.getPhase(), CSnapshotPhase::Uploaded);
+    EXPECT_EQ(row.getEvent(), QByteArray("stored event"));
+    EXPECT_TRUE(row.getDeleterGlobalID().isEmpty());
+}

@@ -21,6 +21,21 @@ public:
         return fresh.getGlobalID();
     }
     void enterPhase(quint32 phase) { m_Space->record().Phase = phase; }
+    // The Space's row, which a load reads and the end of the phase writes.
+    void insertSpaceRow()
+    {
+        const CSpaceRecord& r = m_Space->record();
+        CDBQuery insert = CDBQuery::makeUncachedQuery(
+            QStringLiteral("INSERT INTO tbl_space (ID, RegistrationID, Phase, Mode, LocalUser, LocalDevice, SpaceCreator, "
+                           "SpaceOwner, GlobalID, URL, OriginalName, SpaceKey, CreationTime, PhaseChangeTime) VALUES "
+                           "(%1, 4711, %2, 0, %3, %4, %3, %3, '%5', x'00', 'Scans', x'00', 0, 0)")
+                .arg(spaceID())
+                .arg(r.Phase.load())
+                .arg(r.LocalUser.load())
+                .arg(r.LocalDevice.load())
+                .arg(QString::fromLatin1(m_Space->getGlobalID())));
+        ASSERT_TRUE(insert.execute());
+    }
     // The member devices come with the snapshot: the restoring device keeps
     // none of its own rows of them.
     void forgetDevices()
@@ -90,8 +105,10 @@ TEST_F(SnapshotRestoreTest, SnapshotIsLoadedAndThePhaseEnds)
     // Rows added after the snapshot do not survive the restore.
     makeFile(QStringLiteral("/docs/"), QStringLiteral("later.txt"), QByteArray("later"), false, &version);
     forgetDevices();
+    insertSpaceRow();
     enterPhase(CSpace::P_RECOVERING_FROM_SNAPSHOT);
-    EXPECT_TRUE(runScheduledIn(CSnapshotTask::kIdleMs));
+    // Leaving the phase closes the task's gate, which then decides its schedule.
+    run();
     EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_RECOVERING));
     EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("4_321"));
     EXPECT_EQ(phaseOf(id), CSnapshotPhase::Synced);
@@ -208,9 +225,10 @@ TEST_F(SnapshotRestoreTest, PublishedSnapshotIsDownloadedAndLoaded)
     ASSERT_TRUE(CDBAPI().setSnapshotPhase(made.getID(), CSnapshotPhase::Synced));
     ASSERT_TRUE(CDBAPI().deleteSpaceContentRows(spaceID()));
     forgetDevices();
+    insertSpaceRow();
     m_Space->record().LogPosition = QByteArray("0_0");
     enterPhase(CSpace::P_JOINING_FROM_SNAPSHOT);
-    EXPECT_TRUE(runScheduledIn(CSnapshotTask::kIdleMs));
+    run();
     EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING));
     EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_500000"));
     EXPECT_TRUE(archiveManager()->exists(spaceID(), made.getResourceID()));
