@@ -21,6 +21,7 @@
 #include "core/CSpaceTaskScheduler.h"
 #include "fs/CDataDirectoryTree.h"
 #include "fs/CFSVolumeLookup.h"
+#include "snapshots/CSnapshotFiles.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
 #include "sync/CGuiEventManager.h"
@@ -65,4 +66,5 @@ void CLayerHooks::registerAll()
     CGuiEventManager::registerHook();
     CTrashPurger::registerHook();
     CSendMessage::registerHook();
+    CSnapshotFiles::registerHook();
 }

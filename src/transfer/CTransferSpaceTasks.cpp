@@ -5,6 +5,7 @@
 #include "transfer/CLogPollerTask.h"
 #include "transfer/CMessageBuilderTask.h"
 #include "transfer/CMultiGetLogTask.h"
+#include "transfer/CSnapshotTask.h"
 #include "transfer/CStatisticsPollerTask.h"
 #include "transfer/CTransferDeleteTask.h"
 #include "transfer/CTransferOutTask.h"
@@ -18,6 +19,7 @@ CSpaceTask* CTransferSpaceTasks::createSpaceTask(int slot, CSpace& space)
     case CSpace::TS_Downloader: return new CDownloaderTask(space.getSpaceID());
     case CSpace::TS_StatisticsPoller: return new CStatisticsPollerTask(space.getSpaceID());
     case CSpace::TS_TransferDelete: return new CTransferDeleteTask(space.getSpaceID());
+    case CSpace::TS_Snapshot: return new CSnapshotTask(space.getSpaceID());
     default: return nullptr;
     }
 }
