@@ -463,7 +463,7 @@ TEST_F(HostServerProtocolTest, NewSpaceCommandUnderThePasswordKey)
         if (!c.replyKey.isEmpty()) {
             QByteArray reply;
             ASSERT_TRUE(CSAESWrapper::decryptWithKey(protocol->postReply(), c.replyKey, reply));
-            EXPECT_TRUE(reply.contains("<spaceurl>kx2://127.0.0.1:")) << reply.constData();
+            EXPECT_TRUE(reply.contains("<spaceurl>kx2://") && reply.contains("@127.0.0.1:")) << reply.constData();
             EXPECT_EQ(server.newSpaceTitles().last(), c.madeTitle);
         }
     }
