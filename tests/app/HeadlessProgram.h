@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "QmTestUtil.h"
+#include "QmProgramEnvironment.h"
 #include "QmUmaskGuard.h"
 
 // The real program as a child process in a home and XDG folders of its own
@@ -45,20 +46,7 @@ public:
 
     void start(const QStringList& arguments = QStringList())
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("USER"), QStringLiteral("qmtest"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // English unless a test names a language.
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        environment.remove(QStringLiteral("LANGUAGE"));
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QProcessEnvironment environment = qmProgramEnvironment(home(), runtime());
         m_Output.clear();
         m_Process.setProcessEnvironment(environment);
         // The child inherits the umask under which everything would be

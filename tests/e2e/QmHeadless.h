@@ -25,6 +25,7 @@
 #include <QUrlQuery>
 
 #include "QmTestUtil.h"
+#include "QmProgramEnvironment.h"
 #include "QmUmaskGuard.h"
 
 // A test server program that prints "port <n>" (and more "key value" lines)
@@ -136,20 +137,8 @@ public:
 
     void start()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home());
-        environment.insert(QStringLiteral("USER"), QStringLiteral("qmtest"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home() + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home() + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home() + QStringLiteral("/.cache"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        environment.remove(QStringLiteral("LANGUAGE"));
-        QDir().mkpath(runtime());
+        const QProcessEnvironment environment = qmProgramEnvironment(home(), runtime());
         QDir().mkpath(spacesFolder());
-        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_Output += "==== start of " + m_Name.toUtf8() + "\n";
         m_Process.setProcessEnvironment(environment);
         QmUmaskGuard mask(022);

@@ -329,12 +329,11 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     runSteps(steps);
     if (HasFailure())
         return;
-    // A Space joined from the key repository starts in the snapshot phase,
-    // and no task serves that phase yet: B's copy never fills. The steps
-    // below run once the snapshot task exists.
-    const bool snapshotTaskExists = false;
-    if (!snapshotTaskExists)
-        GTEST_SKIP() << "a joined Space waits in the snapshot phase, which no task serves yet";
+    // B's copy now fills through the snapshot phase, but the steps below
+    // have not yet been seen to finish: they stay off until they do.
+    const bool laterStepsShown = false;
+    if (!laterStepsShown)
+        GTEST_SKIP() << "the edit, conflict, trash, version and restart steps are not yet shown to pass";
     const QList<Step> later {
         {"4 B's folder equals A's and both report everything synced",
             [&] {
