@@ -26,6 +26,7 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
+#include "../common/BenchLoopback.h"
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "core/CSpace.h"
@@ -90,17 +91,7 @@ public:
     explicit BenchV3Server(const QString& blobPath)
         : m_BlobPath(blobPath)
     {
-        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_Listen, 16);
-        socklen_t length = sizeof(address);
-        ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
+        m_Listen = benchListenLoopback(m_Port);
         m_Thread = std::thread([this] { run(); });
     }
     ~BenchV3Server()

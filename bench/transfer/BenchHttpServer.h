@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../common/BenchLoopback.h"
+
 namespace qmbench {
 
 constexpr qint64 kSize = 1000LL * 1000 * 1000;
@@ -41,17 +43,7 @@ public:
     explicit BenchServer(const QString& file)
         : m_File(file)
     {
-        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(m_Listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(m_Listen, 16);
-        socklen_t length = sizeof(address);
-        ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
+        m_Listen = benchListenLoopback(m_Port);
         m_Thread = std::thread([this] { run(); });
     }
     ~BenchServer()
