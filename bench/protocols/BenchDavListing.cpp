@@ -9,7 +9,7 @@ namespace {
 
 QByteArray benchDavListing(int entries)
 {
-    const auto response = [](const QByteArray& href, bool collection) {
+    const auto response = [](const QByteArray& href, bool collection) -> QByteArray {
         return "<D:response xmlns:lp1=\"DAV:\" xmlns:lp2=\"http://apache.org/dav/props/\"><D:href>" + href
             + "</D:href><D:propstat><D:prop><lp1:resourcetype>" + (collection ? "<D:collection/>" : "")
             + "</lp1:resourcetype><lp1:getcontentlength>4096</lp1:getcontentlength>"

@@ -43,6 +43,7 @@ namespace {
 
 constexpr qint64 kV3BlobBytes = 100LL << 20;
 constexpr qint64 kV3BlockBytes = 10LL << 20;
+constexpr qint64 kV3SampleBytes = 1LL << 20;
 constexpr int kV3Spaces = 1000;
 constexpr qint64 kV3FirstSpid = 100000;
 constexpr quint32 kV3FirstSpaceID = 50000;
@@ -303,8 +304,14 @@ void BM_V3UploadBlocks(benchmark::State& state)
     BenchV3World& world = benchV3World();
     CHostServerProtocolV3 protocol;
     qint64 peak = 0;
-    QObject::connect(&protocol, &CHostServerProtocolV3::doUploadProgress,
-        [&](qlonglong, qlonglong) { peak = qMax(peak, benchV3Resident()); });
+    qint64 nextSample = 0;
+    // Sampled once a mebibyte: reading /proc on every report would cost more than the transfer.
+    QObject::connect(&protocol, &CHostServerProtocolV3::doUploadProgress, [&](qlonglong done, qlonglong) {
+        if (done < nextSample)
+            return;
+        nextSample = done + kV3SampleBytes;
+        peak = qMax(peak, benchV3Resident());
+    });
     const auto upload = [&] {
         // The whole blob's digest is part of the work: it goes with the last block.
         QByteArray md5;
@@ -316,6 +323,7 @@ void BM_V3UploadBlocks(benchmark::State& state)
     for (auto _ : state) {
         const qint64 before = benchV3Resident();
         peak = before;
+        nextSample = 0;
         const ATransfer result = upload();
         if (result.isError())
             state.SkipWithError("upload failed");
@@ -331,8 +339,13 @@ void BM_V3DownloadBlocks(benchmark::State& state)
     BenchV3World& world = benchV3World();
     CHostServerProtocolV3 protocol;
     qint64 peak = 0;
-    QObject::connect(&protocol, &CHostServerProtocolV3::doDownloadProgress,
-        [&](qlonglong, qlonglong) { peak = qMax(peak, benchV3Resident()); });
+    qint64 nextSample = 0;
+    QObject::connect(&protocol, &CHostServerProtocolV3::doDownloadProgress, [&](qlonglong done, qlonglong) {
+        if (done < nextSample)
+            return;
+        nextSample = done + kV3SampleBytes;
+        peak = qMax(peak, benchV3Resident());
+    });
     const CPath target(world.dir.filePath(QStringLiteral("down/BLOBV3")));
     QDir().mkpath(world.dir.filePath(QStringLiteral("down")));
     const auto download = [&] {
@@ -348,6 +361,7 @@ void BM_V3DownloadBlocks(benchmark::State& state)
     for (auto _ : state) {
         const qint64 before = benchV3Resident();
         peak = before;
+        nextSample = 0;
         const ATransfer result = download();
         if (result.isError() || QFileInfo(target.toString()).size() != kV3BlobBytes)
             state.SkipWithError("download failed");

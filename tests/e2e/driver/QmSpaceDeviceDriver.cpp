@@ -13,6 +13,9 @@
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
 //                             answers "ok <rounds>"
+//   upload                    scans once, then archives, builds and uploads
+//                             until the Space's outgoing queues are empty;
+//                             answers "ok <rounds>"
 //   state                     "ok" and the folder and the rows as JSON
 //   die-after-message-upload  the next message upload kills the process
 //                             (SIGKILL) before its queue row is deleted
@@ -156,6 +159,8 @@ public:
             return QStringLiteral("error no Space");
         if (command == QLatin1String("sync"))
             return sync();
+        if (command == QLatin1String("upload"))
+            return upload();
         if (command == QLatin1String("state"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("die-after-message-upload")) {
@@ -264,6 +269,39 @@ private:
             total += n < 0 ? 1 : n;
         }
         return total;
+    }
+
+    qint64 outgoing() const
+    {
+        qint64 total = 0;
+        for (const char* table : {"tbl_eventfs", "tbl_eventout", "tbl_transferout"}) {
+            const qint64 n = countRows(QLatin1String(table), id());
+            total += n < 0 ? 1 : n;
+        }
+        return total;
+    }
+
+    // Only the way out: what a device does with a folder of new files.
+    QString upload()
+    {
+        auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
+        if (!builder || !transferOut())
+            return QStringLiteral("error tasks");
+        builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
+        scan();
+        for (int round = 1; round <= kMaxRounds; ++round) {
+            drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
+            drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
+            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+            runTask(builder);
+            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+            drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
+            drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+            QCoreApplication::processEvents();
+            if (outgoing() == 0)
+                return QStringLiteral("ok %1").arg(round);
+        }
+        return QStringLiteral("error not drained, %1 rows pending").arg(outgoing());
     }
 
     QString sync()

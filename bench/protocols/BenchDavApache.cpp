@@ -1,0 +1,169 @@
+// The WebDAV log protocol against a real Apache with mod_dav and Basic
+// authentication on loopback: one append (the message PUT under its
+// temporary name, MOVE without overwrite onto the next free slot, a ranged
+// GET that verifies it) and log reads of ten messages a request. Targets: an
+// append at most 50 ms; reads at least 200 messages/s (the "messages/s"
+// counter).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
+
+#include "CGlobal.h"
+#include "QmApacheDav.h"
+#include "QmTestUtil.h"
+#include "transfer/CDAV2.h"
+#include "transfer/CDavLogMessage.h"
+#include "transfer/CWebDAV2.h"
+
+namespace {
+
+constexpr int kDavPageSize = 1000;
+constexpr int kDavMessageBytes = 2048;
+constexpr int kDavReadMessages = 200;
+const QString kDavUser = QStringLiteral("benchuser");
+const QString kDavPassword = QStringLiteral("bench secret");
+
+// Runs one job of the protocol on this thread's event loop until it ends.
+template <typename Call> ATransfer benchDavRun(CDAV2& protocol, Call call)
+{
+    bool done = false;
+    ATransfer result;
+    auto connection = QObject::connect(&protocol, &ATransferProtocol::doRequestFinished, [&](const ATransfer& r) {
+        done = true;
+        result = r;
+    });
+    call();
+    // Sleeps in the event loop: a spinning wait would take a core from Apache.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!protocol.isRequestFinished())
+        QCoreApplication::processEvents();
+    QObject::disconnect(connection);
+    return result;
+}
+
+// Counts the messages a log read hands on.
+class BenchDavProtocol : public CDAV2
+{
+public:
+    int deserializeNextMessage(QString& logPos, QByteArray& messageID, QString& nextLogPos, QByteArray& message) override
+    {
+        const int code = CDAV2::deserializeNextMessage(logPos, messageID, nextLogPos, message);
+        if (code == 0)
+            ++handedOn;
+        return code;
+    }
+    qint64 handedOn = 0;
+};
+
+// Apache serving one Space "S1", made by the client's own protocol.
+struct BenchDavWorld
+{
+    BenchDavWorld()
+    {
+        QmLogLevel::g_Level = QmLogLevel::eWarning;
+        // Apache, running as www-data, must reach the served folder.
+        qmTestInitialize();
+        ready = QmApacheDav::isInstalled() && apache.start(kDavUser, kDavPassword);
+        if (!ready)
+            return;
+        QUrl url(apache.davUrl());
+        url.setScheme(QStringLiteral("dav"));
+        url.setUserName(kDavUser);
+        url.setPassword(kDavPassword);
+        const ATransfer made = benchDavRun(protocol,
+            [&] { protocol.createSpace("benchdevice", CTransferUrl(url), {{QStringLiteral("title"), QStringLiteral("S1")}}); });
+        ready = !made.isError();
+        space = protocol.getUrl();
+        payload = QByteArray(kDavMessageBytes, Qt::Uninitialized);
+        for (int i = 0; i < payload.size(); ++i)
+            payload[i] = char(i * 37 >> 3);
+    }
+
+    // Appends one message at the end of the log; false on failure.
+    bool append()
+    {
+        // A message file is named by its global ID.
+        const QString message = files.filePath(
+            QStringLiteral("BENCH%1").arg(next, 27, 10, QLatin1Char('0')));
+        if (!qmWriteFile(message, payload))
+            return false;
+        const auto position = protocol.createLogPos(QString::number(next), kDavPageSize);
+        const ATransfer result =
+            benchDavRun(protocol, [&] { protocol.putLog(CPath(message), space, position, 1); });
+        if (result.isError())
+            return false;
+        ++next;
+        return true;
+    }
+
+    QmApacheDav apache;
+    QmTestDir files;
+    BenchDavProtocol protocol;
+    CTransferUrl space;
+    QByteArray payload;
+    qint64 next = 0;
+    bool ready = false;
+};
+
+BenchDavWorld& benchDavWorld()
+{
+    static BenchDavWorld world;
+    return world;
+}
+
+void BM_DavAppend(benchmark::State& state)
+{
+    BenchDavWorld& world = benchDavWorld();
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return;
+    }
+    for (auto _ : state) {
+        if (!world.append()) {
+            state.SkipWithError("append failed");
+            break;
+        }
+    }
+    state.counters["messages"] = double(world.next);
+}
+BENCHMARK(BM_DavAppend)->Unit(benchmark::kMillisecond)->Iterations(100)->UseRealTime();
+
+// Reads the first 200 messages of the log, ten a request, as the log poller
+// does; each message is handed on whole.
+void BM_DavReadMessages(benchmark::State& state)
+{
+    BenchDavWorld& world = benchDavWorld();
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return;
+    }
+    while (world.next < kDavReadMessages) {
+        if (!world.append()) {
+            state.SkipWithError("append failed");
+            return;
+        }
+    }
+    world.protocol.handedOn = 0;
+    for (auto _ : state) {
+        for (qint64 from = 0; from < kDavReadMessages; from += 10) {
+            const auto position = world.protocol.createLogPos(QString::number(from), kDavPageSize);
+            const ATransfer result = benchDavRun(world.protocol, [&] {
+                world.protocol.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
+            });
+            if (result.isError()) {
+                state.SkipWithError("log read failed");
+                return;
+            }
+        }
+    }
+    if (world.protocol.handedOn != state.iterations() * kDavReadMessages)
+        state.SkipWithError("not every message was read");
+    state.counters["messages/s"] = benchmark::Counter(double(world.protocol.handedOn), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DavReadMessages)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
