@@ -9,6 +9,8 @@
 #
 #   bash bench/webdav-vs-rclone.sh [large|small|both]   (default both)
 #
+# QM_BENCH_LARGE_FILES and QM_BENCH_SMALL_FILES change the file counts.
+#
 # Uses the Release build of scripts/bench.sh (QM_BENCH_BUILD overrides it);
 # builds the two programs it needs there.
 set -eu
@@ -16,6 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
 build=${QM_BENCH_BUILD:-$root/build-bench}
 which=${1:-both}
+large_files=${QM_BENCH_LARGE_FILES:-1000}
+small_files=${QM_BENCH_SMALL_FILES:-10000}
 
 command -v rclone >/dev/null || { echo "rclone is not installed (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 if [ ! -f "$build/build.ninja" ]; then
@@ -128,9 +132,9 @@ EOF
 echo "rclone $(rclone version | head -1 | cut -d' ' -f2): crypt remote over webdav (vendor other), options: ${rclone_options[*]}"
 echo "load: $(uptime)"
 case $which in
-  large) compare large 1000 1000000 ;;
-  small) compare small 10000 4096 ;;
-  both) compare large 1000 1000000; compare small 10000 4096 ;;
+  large) compare large "$large_files" 1000000 ;;
+  small) compare small "$small_files" 4096 ;;
+  both) compare large "$large_files" 1000000; compare small "$small_files" 4096 ;;
   *) echo "usage: $0 [large|small|both]" >&2; exit 2 ;;
 esac
 echo "targets: large >= 1.0x rclone's MB/s; small >= 5x rclone's files/s"

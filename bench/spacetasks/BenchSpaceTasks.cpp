@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <sqlite3.h>
@@ -18,6 +20,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 
@@ -67,20 +71,50 @@ const QString kBenchServerUser = QStringLiteral("7");
 // SQLite's own time for the statements of the connections it watches.
 std::atomic<qint64> s_DbNanoseconds {0};
 
-int benchProfile(unsigned type, void*, void*, void* elapsed)
+// With QM_BENCH_SQL set, the statements' times are printed at the end.
+struct BenchStatementTimes
 {
-    if (type == SQLITE_TRACE_PROFILE)
-        s_DbNanoseconds += qint64(*static_cast<sqlite3_int64*>(elapsed));
+    QMutex mutex;
+    QHash<QByteArray, QPair<qint64, qint64>> byStatement; // nanoseconds, count
+    ~BenchStatementTimes()
+    {
+        if (qEnvironmentVariableIsEmpty("QM_BENCH_SQL"))
+            return;
+        QList<QPair<qint64, QByteArray>> sorted;
+        for (auto it = byStatement.constBegin(); it != byStatement.constEnd(); ++it)
+            sorted.append({it.value().first, it.key()});
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (int i = 0; i < qMin(15, int(sorted.size())); ++i)
+            fprintf(stderr, "%9.1f ms %7lld x  %s\n", double(sorted.at(i).first) / 1e6,
+                static_cast<long long>(byStatement.value(sorted.at(i).second).second), sorted.at(i).second.left(150).constData());
+    }
+} s_StatementTimes;
+
+int benchProfile(unsigned type, void*, void* statement, void* elapsed)
+{
+    if (type != SQLITE_TRACE_PROFILE)
+        return 0;
+    const qint64 ns = qint64(*static_cast<sqlite3_int64*>(elapsed));
+    s_DbNanoseconds += ns;
+    if (!qEnvironmentVariableIsEmpty("QM_BENCH_SQL")) {
+        const QByteArray sql(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        QMutexLocker locker(&s_StatementTimes.mutex);
+        auto& entry = s_StatementTimes.byStatement[sql];
+        entry.first += ns;
+        ++entry.second;
+    }
     return 0;
 }
 
 void benchWatchThisThreadsDatabase()
 {
-    CDBConnection* connection = CDBConnectionPool::aquireDefault();
-    const QVariant handle = connection->driver()->handle();
+    // The thread's connection opens with its first statement.
+    CDBQuery::makeUncachedQuery(QStringLiteral("SELECT 1")).execute();
+    CDBConnection* connection = CDBConnectionPool::current();
+    const QVariant handle = connection && connection->driver() ? connection->driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
-        sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &benchProfile, nullptr);
+        if (sqlite3* db = *static_cast<sqlite3* const*>(handle.constData()))
+            sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, &benchProfile, nullptr);
     }
 }
 
@@ -171,12 +205,12 @@ struct BenchSpaceWorld
         QDir().mkpath(root);
         ready = ready
             && CDBAPI().insertSpace(&spaceID, &duplicate, 4711, CSpace::P_ACTIVE, 0, 0, 1, QStringLiteral("bench"),
-                QByteArray("-"), QByteArray("SPACE00000000000000000000000BENCH"), root, QString(), 3600,
+                QByteArray("-"), QByteArray("SPACE0000000000000000000000BENCH"), root, QString(), 3600,
                 QByteArray("-"), 10, QByteArray("DEPOT1"), 100, QDateTime::currentDateTimeUtc(), 0)
             && !duplicate;
         space = QSharedPointer<CSpace>::create(spaceID);
         CSpaceRecord& r = space->record();
-        r.GlobalID = QByteArray("SPACE00000000000000000000000BENCH");
+        r.GlobalID = QByteArray("SPACE0000000000000000000000BENCH");
         r.SpaceKeyText = QString::fromLatin1(key.toBase64());
         r.SpaceURL = CTransferUrl(server.spaceUrl(kBenchSpacePath, kBenchServerUser));
         r.SpaceRoot = CPath(root);
@@ -275,8 +309,8 @@ QByteArray benchEvent(int number)
     event.setUserGlobalID(QByteArray("U0000000000000000000000000000001"));
     event.setUserName(QStringLiteral("alice"));
     event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL + number, Qt::UTC));
-    event.createDirectory.setFilePath(QStringLiteral("/projects/quarterly reports/"));
-    event.createDirectory.setFileName(QStringLiteral("folder %1 of the benchmark run").arg(number, 6, 10, QLatin1Char('0')));
+    event.createDirectory.setFilePath(QStringLiteral("/projects/quarterly reports/north-east region/2026/"));
+    event.createDirectory.setFileName(QStringLiteral("folder %1 of the benchmark run, with a name as long as many real ones").arg(number, 6, 10, QLatin1Char('0')));
     return event.serialize();
 }
 
