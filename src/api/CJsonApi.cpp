@@ -556,3 +556,39 @@ QVariant CJsonApi::setSetting()
     }
     return makeResult(all->setSetting(id, value));
 }
+
+void CJsonApi::addSharedCommands(CommandTable& table)
+{
+    using T = CJsonApi;
+    addCommand<T>(table, this, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
+    addCommand<T>(table, this, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
+    addCommand<T>(table, this, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
+    addCommand<T>(table, this, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
+    addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
+    addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
+    addCommand<T>(table, this, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
+    addCommand<T>(table, this, QStringLiteral("createFolder"), ePostOnly | eLoggedIn, &T::createFolder);
+    addCommand<T>(table, this, QStringLiteral("publishFile"), ePostOnly | eLoggedIn, &T::publishFile);
+    addCommand<T>(table, this, QStringLiteral("unpublishFile"), ePostOnly | eLoggedIn, &T::unpublishFile);
+    addCommand<T>(table, this, QStringLiteral("setTrashed"), ePostOnly | eLoggedIn, &T::setTrashed);
+    addCommand<T>(table, this, QStringLiteral("deleteFileFromTrash"), ePostOnly | eLoggedIn, &T::deleteFileFromTrash);
+    addCommand<T>(table, this, QStringLiteral("moveFile"), ePostOnly | eLoggedIn, &T::moveFile);
+    addCommand<T>(table, this, QStringLiteral("getVersion"), eLoggedIn, &T::getVersion);
+    addCommand<T>(table, this, QStringLiteral("getServerIds"), eLoggedIn, &T::getServerIds);
+    addCommand<T>(table, this, QStringLiteral("getServer"), eLoggedIn, &T::getServer);
+    addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
+    addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
+    addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
+    addCommand<T>(table, this, QStringLiteral("login"), 0, &T::login);
+    addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
+    addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
+                  &T::performExternalAuthentication);
+    addCommand<T>(table, this, QStringLiteral("findUser"), eLoggedIn, &T::findUser);
+    addCommand<T>(table, this, QStringLiteral("getAddressbookIds"), eLoggedIn, &T::getAddressbookIds);
+    addCommand<T>(table, this, QStringLiteral("getAddressbook"), eLoggedIn, &T::getAddressbook);
+    addCommand<T>(table, this, QStringLiteral("getFullAddressbook"), eLoggedIn, &T::getFullAddressbook);
+    addCommand<T>(table, this, QStringLiteral("inviteMember"), ePostOnly | eLoggedIn, &T::inviteMember);
+    addCommand<T>(table, this, QStringLiteral("kickMember"), ePostOnly | eLoggedIn, &T::kickMember);
+    addCommand<T>(table, this, QStringLiteral("getSpaceMemberIds"), eLoggedIn, &T::getSpaceMemberIds);
+    addCommand<T>(table, this, QStringLiteral("getMember"), eLoggedIn, &T::getMember);
+}

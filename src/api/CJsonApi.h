@@ -169,6 +169,8 @@ protected:
                                                  Cont<void, QVariant> (T::*function)());
     template <typename T> static void addCommand(CommandTable& table, T* self, const QString& name, int flags,
                                                  QByteArray (T::*function)());
+    // The commands that the pipe, TCP and web interfaces answer alike.
+    void addSharedCommands(CommandTable& table);
 
     // ---- Space read and create commands
     QVariant getSpace();

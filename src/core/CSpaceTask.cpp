@@ -99,3 +99,13 @@ CTaskCoordinator* CSpaceTask::spaceCoordinator() const
     const QSharedPointer<CSpace> space = taskSpace();
     return space ? space->taskCoordinator() : nullptr;
 }
+
+QSharedPointer<CSpace> CSpaceTask::runnableSpace(bool checkTimeLimit, bool yield, bool fromInsideRun)
+{
+    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
+        return {};
+    QSharedPointer<CSpace> space = taskSpace();
+    if (!space)
+        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
+    return space;
+}

@@ -31,6 +31,11 @@ public:
     // The coordinator of the Space held during the run, null outside a run.
     CTaskCoordinator* spaceCoordinator() const;
 
+protected:
+    // The Space of this run once the common checks pass, null otherwise; each
+    // task then asks the Space gate that concerns it.
+    QSharedPointer<CSpace> runnableSpace(bool checkTimeLimit, bool yield, bool fromInsideRun);
+
 private:
     const int m_SpaceNumber;
     QSharedPointer<CSpace> m_TaskSpace; // guarded by the task mutex

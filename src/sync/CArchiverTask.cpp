@@ -34,14 +34,8 @@ CArchiverTask::~CArchiverTask() = default;
 
 bool CArchiverTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return space->canArchive();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canArchive();
 }
 
 bool CArchiverTask::refuse(const CEvent& event)

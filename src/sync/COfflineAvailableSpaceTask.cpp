@@ -91,14 +91,8 @@ void COfflineAvailableSpaceTask::scheduleAsap(int priority, bool front)
 
 bool COfflineAvailableSpaceTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return space->canMakeOfflineAvailable();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canMakeOfflineAvailable();
 }
 
 void COfflineAvailableSpaceTask::setReschedule(int value)

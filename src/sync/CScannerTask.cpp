@@ -37,14 +37,8 @@ void CScannerTask::scheduleAsap(int priority, bool front)
 
 bool CScannerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return space->canScan();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canScan();
 }
 
 void CScannerTask::performTask()

@@ -49,10 +49,8 @@ bool CSynchronizerTask::haveSpace(const QSharedPointer<CSpace>& space) const
 
 bool CSynchronizerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    return haveSpace(space) && space->canSync();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canSync();
 }
 
 bool CSynchronizerTask::checkEvent(const CEvent& event) const

@@ -62,14 +62,8 @@ CDownloaderTask::~CDownloaderTask() = default;
 
 bool CDownloaderTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canDownload();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canDownload();
 }
 
 qint64 CDownloaderTask::cacheReservation(qint64 size)

@@ -66,6 +66,23 @@ bool CHostServerProtocolV3::isSafeName(const QByteArray& name)
     return !name.contains('/') && !name.contains('~') && !name.contains('\\');
 }
 
+namespace {
+// The two path parts of a publication command and the Space's arguments;
+// false when either name could reach outside the Space's public folder.
+bool addPublicationArgs(CV3Args& args, const QByteArray& first, const QByteArray& second, const CTransferUrl& url,
+    qint64 restoreID)
+{
+    if (!CHostServerProtocolV3::isSafeName(first) || !CHostServerProtocolV3::isSafeName(second)) {
+        LOG_CRITICAL << "refused publication name" << first << second;
+        return false;
+    }
+    args.append('/' + first);
+    args.append('/' + second);
+    args.addSpaceArgs(url, restoreID);
+    return true;
+}
+} // namespace
+
 ATransfer CHostServerProtocolV3::localFailure(int job, int protocolError)
 {
     ATransfer result(ATransfer::Job(job), ATransfer::ProtocolError(protocolError),
@@ -238,15 +255,10 @@ ATransfer CHostServerProtocolV3::putPublic(quint32 spaceID, const CPath& source,
     const QByteArray blobName = fileName.toUtf8();
     KX_ASSERT(!sourceName.isEmpty());
     KX_ASSERT(!blobName.isEmpty());
-    if (!isSafeName(sourceName) || !isSafeName(blobName)) {
-        LOG_CRITICAL << "refused publication name" << sourceName << blobName;
-        return localFailure(ATransfer::ePutBlob, ATransfer::eProtocolReadingSource);
-    }
     const CTransferUrl url = withOptions(spaceUrl, options, eOptionPublicHttps);
     CV3Args length("lenpub");
-    length.append('/' + sourceName);
-    length.append('/' + blobName);
-    length.addSpaceArgs(url, restoreID);
+    if (!addPublicationArgs(length, sourceName, blobName, url, restoreID))
+        return localFailure(ATransfer::ePutBlob, ATransfer::eProtocolReadingSource);
     length.sign(url);
     QFile file(source.toString());
     if (!file.open(QIODevice::ReadOnly))
@@ -271,15 +283,10 @@ ATransfer CHostServerProtocolV3::setPublic(quint32 spaceID, const CTransferUrl& 
 {
     KX_ASSERT(!blobName.isEmpty());
     KX_ASSERT(!blobID.isEmpty());
-    if (!isSafeName(blobID) || !isSafeName(blobName.toUtf8())) {
-        LOG_CRITICAL << "refused publication name" << blobID << blobName;
-        return localFailure(ATransfer::eNoJob, ATransfer::eProtocolReadingSource);
-    }
     const CTransferUrl url = withOptions(spaceUrl, options, eOptionPublicHttps);
     CV3Args args("setpub");
-    args.append('/' + blobID);
-    args.append('/' + blobName.toUtf8());
-    args.addSpaceArgs(url, restoreID);
+    if (!addPublicationArgs(args, blobID, blobName.toUtf8(), url, restoreID))
+        return localFailure(ATransfer::eNoJob, ATransfer::eProtocolReadingSource);
     if (expiry)
         args.addArg("expi", expiry->isValid() ? QByteArray::number(expiry->toSecsSinceEpoch()) : QByteArray());
     if (password)
@@ -294,15 +301,10 @@ ATransfer CHostServerProtocolV3::deletePublic(quint32 spaceID, const QByteArray&
 {
     KX_ASSERT(!fileID.isEmpty());
     KX_ASSERT(!fileName.isEmpty());
-    if (!isSafeName(fileID) || !isSafeName(fileName)) {
-        LOG_CRITICAL << "refused publication name" << fileID << fileName;
-        return localFailure(ATransfer::eDeleteBlob, ATransfer::eProtocolReadingSource);
-    }
     const CTransferUrl url = withOptions(spaceUrl, options, eOptionPublicHttps);
     CV3Args args("delpub");
-    args.append('/' + fileID);
-    args.append('/' + fileName);
-    args.addSpaceArgs(url, restoreID);
+    if (!addPublicationArgs(args, fileID, fileName, url, restoreID))
+        return localFailure(ATransfer::eDeleteBlob, ATransfer::eProtocolReadingSource);
     args.sign(url);
     return getCommand(spaceID, url, args, ATransfer::eDeleteBlob);
 }

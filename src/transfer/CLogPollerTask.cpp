@@ -32,14 +32,8 @@ CLogPollerTask::~CLogPollerTask() = default;
 
 bool CLogPollerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canPollLog()
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canPollLog()
         && !space->useHostProtocolV3();
 }
 

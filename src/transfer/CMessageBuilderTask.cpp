@@ -80,14 +80,8 @@ void CMessageBuilderTask::requestDelay(qint64 delayMs)
 
 bool CMessageBuilderTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        KX_ASSERT(space);
-        return false;
-    }
-    return space->canSync();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canSync();
 }
 
 bool CMessageBuilderTask::transferOutRetryPending() const

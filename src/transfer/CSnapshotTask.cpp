@@ -47,14 +47,8 @@ CSnapshotTask::~CSnapshotTask() = default;
 
 bool CSnapshotTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
-        return false;
-    }
-    return space->canSnapshot();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && space->canSnapshot();
 }
 
 void CSnapshotTask::performTask()

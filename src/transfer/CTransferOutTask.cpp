@@ -69,14 +69,8 @@ void CTransferOutTask::setUploadedHook(std::function<void(int type, const QByteA
 
 bool CTransferOutTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
 {
-    if (!CSpaceTask::checkRunnable(checkTimeLimit, yield, fromInsideRun))
-        return false;
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        KX_ASSERT(space);
-        return false;
-    }
-    return CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canSync();
+    const QSharedPointer<CSpace> space = runnableSpace(checkTimeLimit, yield, fromInsideRun);
+    return space && CNetworkState::instance()->getSyncState() == CNetworkStateTypes::eSyncOnline && space->canSync();
 }
 
 qint64 CTransferOutTask::backOffDelay(qint64 failedMs, bool connectionFailure)
