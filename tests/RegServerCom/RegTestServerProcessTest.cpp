@@ -52,9 +52,9 @@ TEST_F(RegTestServerProcessTest, PingAndQueuedMessage)
     // A text of several lines travels as Base64.
     process.write("queue64 4711 invite-user " + QByteArray("two\nlines").toBase64() + "\n");
     EXPECT_EQ(regProcessLine(process), QByteArray("ok"));
-    const int first = reply.section(QStringLiteral("<messageid>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
-    ASSERT_GT(first, 0);
-    const QString next = reg->getMessage(QStringLiteral("acme"), QString(), QStringLiteral("linux"), first, &result);
+    const int firstId = reply.section(QStringLiteral("<messageid>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
+    ASSERT_GT(firstId, 0);
+    const QString next = reg->getMessage(QStringLiteral("acme"), QString(), QStringLiteral("linux"), firstId, &result);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(next.contains(QLatin1String("<message>two\nlines</message>"))) << next.toStdString();
 
