@@ -1,6 +1,7 @@
 #include "RegServerCom/CRegLookupPhrase.h"
 
 #include <QDomElement>
+#include <QSet>
 
 #include "CGlobal.h"
 #include "CXMLReader.h"
@@ -10,15 +11,6 @@
 #include "core/CUserManager.h"
 
 namespace {
-
-bool containsIgnoringCase(const QStringList& list, const QString& text)
-{
-    for (const QString& entry : list) {
-        if (entry.compare(text, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 bool isLocalPartChar(QChar c)
 {
@@ -39,6 +31,11 @@ CRegLookupPhrase::CRegLookupPhrase(CRegServer* regServer)
 QStringList CRegLookupPhrase::mineEmailAddresses(const QString& text, const QStringList& known, int limit)
 {
     QStringList found;
+    // Case-folded forms of the addresses that are not to come again: a set,
+    // so that a long pasted text costs no quadratic search.
+    QSet<QString> taken;
+    for (const QString& entry : known)
+        taken.insert(entry.toCaseFolded());
     const QStringList pieces = text.split(QLatin1Char('@'));
     QString left = pieces.value(0);
     for (int i = 1; i < pieces.size() && found.size() < limit; ++i) {
@@ -55,9 +52,11 @@ QStringList CRegLookupPhrase::mineEmailAddresses(const QString& text, const QStr
         if (local.isEmpty() || domain.isEmpty())
             continue;
         const QString candidate = local + QLatin1Char('@') + domain;
-        if (candidate.compare(text, Qt::CaseInsensitive) == 0 || containsIgnoringCase(known, candidate)
-            || containsIgnoringCase(found, candidate))
+        const QString folded = candidate.toCaseFolded();
+        if (taken.contains(folded)
+            || (candidate.size() == text.size() && candidate.compare(text, Qt::CaseInsensitive) == 0))
             continue;
+        taken.insert(folded);
         found.append(candidate);
     }
     return found;

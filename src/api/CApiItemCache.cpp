@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CGlobal.h"
+#include "api/CApiVersionPrefetch.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
@@ -30,8 +31,11 @@ CDBVersion CApiItemCache::getCurrentVersionOfFile(const CDBFile& file, bool load
 {
     if (!file.isValid(true))
         return CDBVersion::initEmpty();
-    if (file.getCurrentVersionID() != 0)
+    if (file.getCurrentVersionID() != 0) {
+        if (const CDBVersion* known = CApiVersionPrefetch::find(file.getCurrentVersionID()))
+            return *known;
         return getVersionByID(file.getCurrentVersionID(), load);
+    }
     CDBQuery query = CDBAPI().getVersionsOfFileDescending(file.getID(), CDBVersionFlag::getSqlValues(1));
     bool ok = false;
     const QList<CDBVersion> versions = CDBVersion::listFromQuery(query, &ok);

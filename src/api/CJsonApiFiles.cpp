@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "api/CApiItemCache.h"
+#include "api/CApiVersionPrefetch.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
 
@@ -94,16 +95,18 @@ QVariant CJsonApi::getFile()
 QVariant CJsonApi::getFiles()
 {
     return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
-        return filesToList(CApiItemCache::getFilesByPathName(key),
-                           [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
+        const QList<CDBFile> files = CApiItemCache::getFilesByPathName(key);
+        const CApiVersionPrefetch versions(files);
+        return filesToList(files, [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
     });
 }
 
 QVariant CJsonApi::getFullFolderContent()
 {
     return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
-        return filesToList(CApiItemCache::getFilesInFolder(key),
-                           [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
+        const QList<CDBFile> files = CApiItemCache::getFilesInFolder(key);
+        const CApiVersionPrefetch versions(files);
+        return filesToList(files, [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
     });
 }
 
@@ -117,7 +120,8 @@ QVariant CJsonApi::getFolderContent()
 QVariant CJsonApi::getFolderContentState()
 {
     return withRequestSpacePath(true, [this](const CSpacePathKey& key) {
-        return filesToList(CApiItemCache::getFilesInFolder(key),
-                           [this](const CDBFile& file) { return fileStateListItem(file); });
+        const QList<CDBFile> files = CApiItemCache::getFilesInFolder(key);
+        const CApiVersionPrefetch versions(files);
+        return filesToList(files, [this](const CDBFile& file) { return fileStateListItem(file); });
     });
 }

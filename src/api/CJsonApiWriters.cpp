@@ -10,6 +10,7 @@
 #include "api/CApiInvitations.h"
 #include "api/CApiItemCache.h"
 #include "api/CApiPublishCache.h"
+#include "api/CApiVersionPrefetch.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
@@ -30,7 +31,8 @@ constexpr int kShownPermissions = 0x7077;
 // version is not public, its Space is gone or it has no publish entry.
 QString writerPublicUrl(const CDBVersion& version)
 {
-    if (!CApiPublishCache::isPublished(version.getSpaceID(), version.getFileID(), version.getID()))
+    if (!CApiVersionPrefetch::mayBePublished(version.getID())
+        || !CApiPublishCache::isPublished(version.getSpaceID(), version.getFileID(), version.getID()))
         return QString();
     if (!spaceManagerExists())
         return QString();

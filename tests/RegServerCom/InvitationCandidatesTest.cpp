@@ -257,6 +257,10 @@ TEST_F(InvitationCandidatesTest, MiningFindsTheWrittenAddressesUpToTheLimit)
                                                      {QStringLiteral("zed@example.org")}, 50)
                     .isEmpty());
     EXPECT_TRUE(CRegLookupPhrase::mineEmailAddresses(QStringLiteral("@@ a@ @b"), {}, 50).isEmpty());
+    // Known addresses are skipped whatever their case; the limit holds.
+    EXPECT_EQ(CRegLookupPhrase::mineEmailAddresses(text, {QStringLiteral("ZED@EXAMPLE.ORG")}, 50),
+              QStringList{QStringLiteral("yan@example.org")});
+    EXPECT_EQ(CRegLookupPhrase::mineEmailAddresses(text, {}, 1), QStringList{QStringLiteral("zed@example.org")});
 }
 
 TEST_F(InvitationCandidatesTest, LookupTaskSearchesOwnAndNamedServers)

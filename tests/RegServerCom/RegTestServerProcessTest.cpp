@@ -49,6 +49,15 @@ TEST_F(RegTestServerProcessTest, PingAndQueuedMessage)
     EXPECT_TRUE(reply.contains(QLatin1String("<message>hello there</message>")))
         << reply.toStdString();
 
+    // A text of several lines travels as Base64.
+    process.write("queue64 4711 invite-user " + QByteArray("two\nlines").toBase64() + "\n");
+    EXPECT_EQ(regProcessLine(process), QByteArray("ok"));
+    const int firstId = reply.section(QStringLiteral("<messageid>"), 1).section(QLatin1Char('<'), 0, 0).toInt();
+    ASSERT_GT(firstId, 0);
+    const QString next = reg->getMessage(QStringLiteral("acme"), QString(), QStringLiteral("linux"), firstId, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(next.contains(QLatin1String("<message>two\nlines</message>"))) << next.toStdString();
+
     process.write("quit\n");
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60000));

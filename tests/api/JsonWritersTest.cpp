@@ -9,6 +9,8 @@
 #include "ApiPipeClient.h"
 #include "QmLogCapture.h"
 #include "api/CApiInvitations.h"
+#include "api/CApiItemCache.h"
+#include "api/CApiVersionPrefetch.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
 #include "CStringHelper.h"
@@ -406,6 +408,66 @@ TEST_F(JsonWriters, AddressBookEntries)
         EXPECT_EQ(web.take("initials").toString(), CStringHelper::getInitials(address.getDisplayName()));
         EXPECT_EQ(web, map);
     }
+}
+
+TEST_F(JsonWriters, ListingReadAheadAnswersAsOneByOne)
+{
+    SpaceStateSeed seed;
+    seed.url = "kx2s://host.example:8443/spaces/abc";
+    const quint32 spaceID = insertSpaceRow(seed);
+    const quint32 device = memberDevice(spaceID, QStringLiteral("bob"));
+    const QSharedPointer<CSpace> space = loadSpace(spaceID);
+    // A folder, a published version, a withdrawn one, a plain one, an
+    // unconfirmed one and an entry without a current version.
+    insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("Docs"), CDBFileFlag::Directory, device, 0x7755);
+    const quint32 published = insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("a.pdf"), 0, device);
+    const quint32 publishedVersion = insertVersion(spaceID, published, 2, 100, device);
+    ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID, published, publishedVersion, 1, QDateTime::currentDateTimeUtc(),
+                                             QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("a.pdf")));
+    const quint32 withdrawn = insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("b.pdf"), 0, device);
+    const quint32 withdrawnVersion = insertVersion(spaceID, withdrawn, 1, 200, device);
+    ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID, withdrawn, withdrawnVersion, 1, QDateTime::currentDateTimeUtc(),
+                                             QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("b.pdf")));
+    ASSERT_TRUE(CDBAPI().unpublishVersion(spaceID, withdrawn, withdrawnVersion, 1, QDateTime::currentDateTimeUtc()));
+    const quint32 plain = insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("c.txt"), 0, device);
+    const quint32 plainVersion = insertVersion(spaceID, plain, 3, 300, device);
+    insertVersion(spaceID, insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("d.txt"), 0), 0, 10);
+    const quint32 bare = insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("e.mp3"), 0);
+    const quint32 bareVersion = insertVersion(spaceID, bare, 1, 5);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(bare, 0));
+
+    const QList<CDBFile> files = CApiItemCache::getFilesInFolder(CSpacePathKey(spaceID, CPath(QStringLiteral("/")), false));
+    ASSERT_EQ(files.size(), 6);
+    QList<QVariantMap> oneByOne;
+    for (const CDBFile& file : files)
+        oneByOne << m_Public.fileToJson(file) << m_Web.fileToJson(file) << CJsonApi::fileStateToJson(file);
+    {
+        const CApiVersionPrefetch prefetch(files);
+        QList<QVariantMap> readAhead;
+        for (const CDBFile& file : files)
+            readAhead << m_Public.fileToJson(file) << m_Web.fileToJson(file) << CJsonApi::fileStateToJson(file);
+        EXPECT_EQ(readAhead, oneByOne);
+        // Sorted by name: the first three maps are those of a.pdf.
+        EXPECT_TRUE(oneByOne.value(0).contains("publicUrl"));
+
+        ASSERT_NE(CApiVersionPrefetch::find(plainVersion), nullptr);
+        EXPECT_EQ(CApiVersionPrefetch::find(plainVersion)->getSize(), 300);
+        // Not current, so not read ahead: asked one by one.
+        EXPECT_EQ(CApiVersionPrefetch::find(bareVersion), nullptr);
+        // Only a version without any publication row is known to be unpublished.
+        EXPECT_FALSE(CApiVersionPrefetch::mayBePublished(plainVersion));
+        EXPECT_TRUE(CApiVersionPrefetch::mayBePublished(publishedVersion));
+        EXPECT_TRUE(CApiVersionPrefetch::mayBePublished(withdrawnVersion));
+        EXPECT_TRUE(CApiVersionPrefetch::mayBePublished(bareVersion));
+        {
+            const CApiVersionPrefetch inner(QList<CDBFile>{});
+            EXPECT_EQ(CApiVersionPrefetch::find(plainVersion), nullptr);
+            EXPECT_TRUE(CApiVersionPrefetch::mayBePublished(plainVersion));
+        }
+        EXPECT_NE(CApiVersionPrefetch::find(plainVersion), nullptr);
+    }
+    EXPECT_EQ(CApiVersionPrefetch::find(plainVersion), nullptr);
+    EXPECT_TRUE(CApiVersionPrefetch::mayBePublished(plainVersion));
 }
 
 // ---- File and folder read commands over the pipe

@@ -3,6 +3,7 @@
 // "--hosting", the hosting service. It prints "port <n>" once it listens and
 // then takes one control command a line on its standard input:
 //   queue <device id> <message type> <text>
+//   queue64 <device id> <message type> <text as Base64>   (a text of several lines)
 //   primarycode <command> <code> [count]
 //   status <command> <intresult>
 //   account <user name>
@@ -41,6 +42,9 @@ int main(int argc, char** argv)
                 break;
             if (verb == QLatin1String("queue") && words.size() >= 4)
                 server.queueMessage(words[1].toULongLong(), words[2], words.mid(3).join(QLatin1Char(' ')));
+            else if (verb == QLatin1String("queue64") && words.size() == 4)
+                server.queueMessage(words[1].toULongLong(), words[2],
+                                    QString::fromUtf8(QByteArray::fromBase64(words[3].toLatin1())));
             else if (verb == QLatin1String("primarycode") && words.size() >= 3)
                 server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
             else if (verb == QLatin1String("status") && words.size() >= 3)
