@@ -2,12 +2,13 @@
 # Installs what is missing, builds the benchmarks (Release, in build-bench) and runs
 # them one binary after the other. Arguments go to every benchmark binary, e.g.:
 #   bash scripts/bench.sh --benchmark_filter=Json
-# Not part of CI: the figures only mean something on a quiet machine.
+# Not part of CI: the figures only mean something on a quiet machine. The tests are
+# configured too: some benchmarks run on their servers and fixtures.
 set -eu
 source "$(dirname "$0")/env.sh"
 build=${QM_BENCH_BUILD:-$QM_ROOT/build-bench}
 qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=ON
+  -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON
 benches=()
 for f in "$build"/bench/bench_*; do
   if [ -f "$f" ] && [ -x "$f" ]; then benches+=("$f"); fi
