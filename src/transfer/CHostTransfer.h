@@ -31,6 +31,8 @@ public:
     ~CHostTransfer() override;
 
     bool createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3);
+    // Keeps, makes or drops the command-protocol object for a Space's request.
+    void chooseCommandProtocol(quint32 spaceID, bool preferV3);
 
     bool getLog(const QSharedPointer<CSpace>& space, const QString& resourceID,
         const ATransferProtocol::CLogPosPtr& from, const CTransferUrl& url, const CPath& folder, int inType);

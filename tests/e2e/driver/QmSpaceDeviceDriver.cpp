@@ -494,7 +494,7 @@ private:
             q.execute();
             while (q.next())
                 comments[QString::fromLatin1(q.value(0).toByteArray())] =
-                    q.value(1).toString() + QLatin1Char('@') + QString::fromLatin1(q.value(2).toByteArray());
+                    QString(q.value(1).toString() + QLatin1Char('@') + QString::fromLatin1(q.value(2).toByteArray()));
         }
         object[QStringLiteral("comments")] = comments;
         {
@@ -566,7 +566,7 @@ int main(int argc, char** argv)
     CTransferManager::instance()->setRefuseDownloads(false);
     QDir::setCurrent(dataDir);
     {
-        const quint32 phase = args.contains(QStringLiteral("--phase")) ? value("--phase").toUInt() : CSpace::P_ACTIVE;
+        const quint32 phase = args.contains(QStringLiteral("--phase")) ? value("--phase").toUInt() : quint32(CSpace::P_ACTIVE);
         CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()), value("--device"),
                             args.contains(QStringLiteral("--v3")), phase);
         const QString failed = device.open();
