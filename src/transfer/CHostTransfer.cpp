@@ -36,6 +36,7 @@ void CHostTransfer::deleteProtocols()
     }
     delete old;
     m_KXPv3.reset();
+    m_CommandProtocolChosen = false;
 }
 
 bool CHostTransfer::createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3)
@@ -70,28 +71,24 @@ bool CHostTransfer::createProtocol(const CTransferUrl& url, quint32 spaceID, boo
         QMutexLocker locker(&m_ProtocolMutex);
         m_TransferProtocol = protocol;
     }
-    // The command protocol is chosen by the Space of each request, not by the
-    // object's first one: a request without a Space (a log position, a log
-    // read) before a Space's message must not leave it on the log pages, and
-    // a Space the server switched back to them leaves the command protocol.
-    if (spaceID != 0)
+    // The object keeps the protocol its first request for a Space chose. A
+    // request without a Space (a log position, a log read) chooses nothing:
+    // a Space's message after it must not stay on the log pages.
+    if (spaceID != 0 && !m_CommandProtocolChosen)
         chooseCommandProtocol(spaceID, preferV3);
     return true;
 }
 
 void CHostTransfer::chooseCommandProtocol(quint32 spaceID, bool preferV3)
 {
+    m_CommandProtocolChosen = true;
     bool wanted = false;
     if (m_ProtocolType == CTransferUrl::eKX2 || m_ProtocolType == CTransferUrl::eKXP) {
         const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
         wanted = space && space->record().HostProtocolCapability.load() == 1
             && (preferV3 || settings()->getBool(ESetting::EnableKxpv3));
     }
-    if (!wanted) {
-        m_KXPv3.reset();
-        return;
-    }
-    if (m_KXPv3)
+    if (!wanted)
         return;
     m_KXPv3 = std::make_unique<CHostServerProtocolV3>();
     if (m_ProgressFlags & eUploadProgress)

@@ -31,7 +31,7 @@ public:
     ~CHostTransfer() override;
 
     bool createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3);
-    // Keeps, makes or drops the command-protocol object for a Space's request.
+    // Makes the command-protocol object when the Space's server speaks it.
     void chooseCommandProtocol(quint32 spaceID, bool preferV3);
 
     bool getLog(const QSharedPointer<CSpace>& space, const QString& resourceID,
@@ -81,6 +81,8 @@ private:
     int m_ProtocolType = -1;
     ATransferProtocol* m_TransferProtocol = nullptr;
     std::unique_ptr<CHostServerProtocolV3> m_KXPv3;
+    // Set once a request for a Space has decided on the command protocol.
+    bool m_CommandProtocolChosen = false;
     QEventLoop m_EventLoop;
     QByteArray m_ResourceID;
     ATransfer m_Result;

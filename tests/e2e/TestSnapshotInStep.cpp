@@ -69,19 +69,29 @@ protected:
     {
         return snapshots(device).value(snapshot).toObject().value(QStringLiteral("position")).toString();
     }
-    // A writes a new file a round and syncs until it holds `count` of its
-    // own snapshots uploaded and read back.
-    void fillUntilSnapshots(int count, const QString& prefix)
+    // A's own snapshot uploaded and read back that is not one of `known`.
+    QString newSnapshot(const QStringList& known)
     {
-        for (int round = 0; round < kMaxFillRounds && inPhase(*m_A, CSnapshotPhase::Uploaded_And_Synced).size() < count;
-             ++round) {
+        for (const QString& id : inPhase(*m_A, CSnapshotPhase::Uploaded_And_Synced)) {
+            if (!known.contains(id))
+                return id;
+        }
+        return QString();
+    }
+    // A syncs, writing a new file a round once the first round made no
+    // snapshot, until it holds a new one of its own; its global ID.
+    void fillUntilNewSnapshot(const QStringList& known, const QString& prefix, QString* made)
+    {
+        ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+        for (int round = 0; round < kMaxFillRounds && newSnapshot(known).isEmpty(); ++round) {
             write(spaceFile("A", QStringLiteral("%1/round%2.txt").arg(prefix).arg(round)),
                   QByteArray("round ") + QByteArray::number(round) + QByteArray(600, char('a' + round % 26)));
             ASSERT_NO_FATAL_FAILURE(sync(*m_A));
         }
         // One more round reads back what the last one sent.
         ASSERT_NO_FATAL_FAILURE(sync(*m_A));
-        ASSERT_EQ(inPhase(*m_A, CSnapshotPhase::Uploaded_And_Synced).size(), count) << "no snapshot made";
+        *made = newSnapshot(known);
+        ASSERT_FALSE(made->isEmpty()) << "no snapshot made";
     }
     // The rows two devices share, without the folders.
     static QJsonObject rowsOf(QmDevice& device)
@@ -96,7 +106,6 @@ protected:
 TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
 {
     expectOk(*m_A, QStringLiteral("threshold %1").arg(lowThreshold(GetParam())));
-    expectOk(*m_A, QStringLiteral("snapshot-cycle on"));
 
     // Files in folders, new versions of some, a comment.
     for (int i = 0; i < 12; ++i)
@@ -109,8 +118,10 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     expectOk(*m_A, QStringLiteral("comment docs/part0/file0.txt looks right to me"));
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
-    ASSERT_NO_FATAL_FAILURE(fillUntilSnapshots(1, QStringLiteral("fill")));
-    const QString first = inPhase(*m_A, CSnapshotPhase::Uploaded_And_Synced).value(0);
+    // The log is past the threshold: the snapshot comes with the next sync.
+    expectOk(*m_A, QStringLiteral("snapshot-cycle on"));
+    QString first;
+    ASSERT_NO_FATAL_FAILURE(fillUntilNewSnapshot({}, QStringLiteral("fill"), &first));
     const QJsonObject atFirst = rowsOf(*m_A);
     EXPECT_EQ(atFirst.value(QStringLiteral("comments")).toObject().size(), 1);
     // Made on a quiet Space: at A's log position.
@@ -137,16 +148,14 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     }
 
     // A newer snapshot: the old one goes to Deleting, then Deleted, on both.
-    ASSERT_NO_FATAL_FAILURE(fillUntilSnapshots(2, QStringLiteral("more")));
-    QStringList newer = inPhase(*m_A, CSnapshotPhase::Uploaded_And_Synced);
-    newer.removeAll(first);
-    ASSERT_EQ(newer.size(), 1);
+    QString newer;
+    ASSERT_NO_FATAL_FAILURE(fillUntilNewSnapshot({first}, QStringLiteral("more"), &newer));
     for (int round = 0; round < 3 && !inPhase(*m_A, CSnapshotPhase::Deleted).contains(first); ++round)
         ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     EXPECT_EQ(inPhase(*m_A, CSnapshotPhase::Deleted), QStringList{first});
     ASSERT_NO_FATAL_FAILURE(sync(*m_B));
     EXPECT_EQ(inPhase(*m_B, CSnapshotPhase::Deleted), QStringList{first});
-    EXPECT_TRUE(snapshots(*m_B).contains(newer.first()));
+    EXPECT_TRUE(snapshots(*m_B).contains(newer));
 
     // A new device of the same user recovers the Space from the newer one.
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
@@ -154,7 +163,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     startDevice(m_C, "C", {QStringLiteral("--phase"), QString::number(CSpace::P_RECOVERING_FROM_SNAPSHOT)});
     ASSERT_EQ(m_C->ask(QStringLiteral("snapshot-task")), QStringLiteral("ok %1").arg(CSpace::P_RECOVERING));
     const QJsonObject c = rowsOf(*m_C);
-    EXPECT_EQ(c.value(QStringLiteral("logPosition")).toString(), positionOf(*m_A, newer.first()));
+    EXPECT_EQ(c.value(QStringLiteral("logPosition")).toString(), positionOf(*m_A, newer));
     EXPECT_TRUE(c == atNewer) << differences(atNewer, c);
     EXPECT_EQ(phaseOf(*m_C), int(CSpace::P_RECOVERING));
 }

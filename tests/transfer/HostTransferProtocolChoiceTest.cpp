@@ -1,7 +1,7 @@
-// Which protocol a host transfer object speaks for a Space: the command
-// protocol whenever the Space's server has it, whatever the object did
-// before. A transfer-out run that sends only a message asks for the log
-// position first (no Space given): the message must still go as a command.
+// Which protocol a host transfer object speaks for a Space: the first
+// request that names a Space decides. A transfer-out run that sends only a
+// message asks for the log position first (no Space given): the message
+// must still go as a command where the Space's server speaks it.
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -84,26 +84,6 @@ TEST_F(HostTransferProtocolChoiceTest, AMessageAfterALogPositionGoesAsACommand)
     EXPECT_TRUE(sent);
     EXPECT_EQ(m_V3.requests(QStringLiteral("putlog")).size(), 1);
     EXPECT_FALSE(m_Store.readFile(QStringLiteral("/spaces/41/protolog/v3.log")).isEmpty());
-}
-
-// The other way round: once the server has switched the command protocol
-// off for the Space, the same object speaks the log pages to it.
-TEST_F(HostTransferProtocolChoiceTest, ACommandObjectFollowsTheSpaceBackToLogPages)
-{
-    QmLogCapture log;
-    const CTransferUrl url = m_Space->getSpaceURL();
-    int commandsAfterSwitchOff = -1;
-    onWorker([&] {
-        CHostTransfer transfer(CHostTransfer::eUploadProgress);
-        const auto position = transfer.createLogPos(url, QStringLiteral("0_0"), 100);
-        ASSERT_TRUE(position);
-        EXPECT_TRUE(transfer.putLog(QString(), CPath(m_Message), url, position, 0, m_SpaceID, 1));
-        m_Space->record().HostProtocolCapability = 0;
-        m_V3.clearRequests();
-        transfer.putLog(QString(), CPath(m_Message), url, position, 0, m_SpaceID, 1);
-        commandsAfterSwitchOff = m_V3.requests(QStringLiteral("putlog")).size();
-    });
-    EXPECT_EQ(commandsAfterSwitchOff, 0);
 }
 
 } // namespace

@@ -390,7 +390,7 @@ private:
     QString comment(const QString& relative, const QString& text)
     {
         const int slash = relative.lastIndexOf(QLatin1Char('/'));
-        CDBQuery q = CDBQuery::makeUncachedQuery(
+        CDBQuery q = CDBQuery::makeCachedQuery(
             QStringLiteral("SELECT CurrentVersionID FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ?"));
         q.bind(0, id());
         q.bindString(1, QLatin1Char('/') + relative.left(slash + 1));
@@ -551,6 +551,9 @@ int main(int argc, char** argv)
     const QString dataDir = value("--data");
     if (qEnvironmentVariableIsEmpty("QM_E2E_TRACE"))
         qInstallMessageHandler(&quietMessages);
+    // The data folder is the program's data path: the database that a
+    // snapshot is sized by, the snapshot and transfer folders lie in it.
+    settings()->setSetting(int(ESetting::DataPath), dataDir);
     if (!qmDriverStartDatabase(dataDir))
         return 1;
     CStartUp::setApplicationState(CStartUp::eRunning);
