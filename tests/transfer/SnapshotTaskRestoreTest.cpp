@@ -249,9 +249,9 @@ TEST_F(SnapshotRestoreTest, PublishedSnapshotIsDownloadedAndLoaded)
 }
 
 // A web page instead of the package (a portal, a proxy's notice) is a
-// damaged download: it never reaches the version cache or the incoming
-// folder, it counts, and a second one in a row marks the snapshot
-// DownloadFailed; after a single one the retry loads the snapshot.
+// failed download of no counted kind: nothing of it stays in the incoming
+// folder or reaches the version cache, the snapshot stays Synced however
+// often it happens, and the first real answer loads it.
 class SnapshotHtmlPageTest : public SnapshotRestoreTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -269,32 +269,23 @@ TEST_P(SnapshotHtmlPageTest, PageInsteadOfThePackage)
     fault.count = pages;
     m_Server.addFault(fault);
 
-    EXPECT_TRUE(runScheduledIn(CSnapshotTask::kShortRetryMs));
-    EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Synced);
-    EXPECT_EQ(task()->downloadFailures(made.getResourceID()), 1);
-    EXPECT_FALSE(archiveManager()->exists(spaceID(), made.getResourceID()));
-    EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource)));
-    EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING_FROM_SNAPSHOT));
-    EXPECT_EQ(planFiles(), 0);
-
-    run();
-    EXPECT_EQ(task()->downloadFailures(made.getResourceID()), 0);
-    EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource)));
-    if (pages == 1) {
-        EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING));
-        EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_500000"));
-        EXPECT_EQ(planFiles(), 1);
-        return;
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_TRUE(runScheduledIn(CSnapshotTask::kShortRetryMs)) << page;
+        EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Synced) << page;
+        EXPECT_EQ(task()->downloadFailures(made.getResourceID()), 0) << page;
+        EXPECT_FALSE(archiveManager()->exists(spaceID(), made.getResourceID())) << page;
+        EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource))) << page;
+        EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING_FROM_SNAPSHOT)) << page;
+        EXPECT_EQ(planFiles(), 0) << page;
     }
-    EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::DownloadFailed);
-    // Nothing else to load: the Space joins by reading the whole log.
     run();
     EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING));
-    EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_0"));
-    EXPECT_EQ(planFiles(), 0);
+    EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_500000"));
+    EXPECT_EQ(planFiles(), 1);
+    EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SnapshotHtmlPageTest, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == 1 ? std::string("OnceThenLoaded") : std::string("TwiceThenFailed");
+                             return info.param == 1 ? std::string("Once") : std::string("Twice");
                          });
