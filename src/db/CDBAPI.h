@@ -297,6 +297,11 @@ public:
                                const QDateTime& joinTime, const QDateTime& leaveTime, const QDateTime& kickTime,
                                const QDateTime& lastActiveTime, quint32 catagory, const QString& deviceName,
                                const QString& deviceType, quint32* id);
+    // The member's device row of a global ID; *id 0 when there is none.
+    bool findDeviceOfUser(quint32 userId, const QString& deviceGlobalId, quint32* id);
+    bool updateDeviceWithTimes(quint32 deviceId, int status, quint32 regServerDeviceId, const QDateTime& joinTime,
+                               const QDateTime& leaveTime, const QDateTime& kickTime, const QDateTime& lastActiveTime,
+                               quint32 catagory, const QString& deviceName, const QString& deviceType);
     CDBQuery getUserMetaOfUser(quint32 userId);
     CDBQuery getUserMetaOfSpace(quint32 spaceId, int limit, quint32 lastUserId, quint32 lastMetaId);
     bool setUserMetaValue(quint32 metaId, const QString& value);

@@ -416,6 +416,41 @@ bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId
     return query.getLastInsertRowID(id);
 }
 
+bool CDBAPI::findDeviceOfUser(quint32 userId, const QString& deviceGlobalId, quint32* id)
+{
+    *id = 0;
+    CDBQuery query = CDBQuery::makeCachedQuery(
+        QStringLiteral("SELECT ID FROM tbl_device WHERE DeviceUserID = ? AND DeviceGlobalID = ?"));
+    query.bind(0, userId);
+    query.bindString(1, deviceGlobalId);
+    if (!query.execute())
+        return false;
+    if (query.next())
+        *id = query.value(0).toUInt();
+    return true;
+}
+
+bool CDBAPI::updateDeviceWithTimes(quint32 deviceId, int status, quint32 regServerDeviceId, const QDateTime& joinTime,
+                                   const QDateTime& leaveTime, const QDateTime& kickTime,
+                                   const QDateTime& lastActiveTime, quint32 catagory, const QString& deviceName,
+                                   const QString& deviceType)
+{
+    CDBQuery query = CDBQuery::makeCachedQuery(
+        QStringLiteral("UPDATE tbl_device SET DeviceStatus = ?, RegServerDeviceID = ?, JoinTime = ?, LeaveTime = ?, "
+                       "KickTime = ?, LastActiveTime = ?, DeviceCatagory = ?, DeviceName = ?, DeviceType = ? WHERE ID = ?"));
+    int p = 0;
+    query.bind(p++, static_cast<quint32>(status));
+    query.bind(p++, regServerDeviceId);
+    for (const QDateTime* time : {&joinTime, &leaveTime, &kickTime})
+        query.bind(p++, timeOrNull(*time));
+    query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
+    query.bind(p++, catagory);
+    query.bindString(p++, deviceName);
+    query.bindString(p++, deviceType);
+    query.bind(p++, deviceId);
+    return query.execute();
+}
+
 // ---- Member meta values
 
 CDBQuery CDBAPI::getUserMetaOfUser(quint32 userId)

@@ -153,11 +153,23 @@ bool CSnapshot::processDeviceData(const CSnapshotData& record)
     quint32 memberID = 0;
     if (!processingTranslate(m_IDMap->m_Members, v.getUserID(), memberID) || memberID == 0)
         return false;
+    // A member the cleared Space kept (its creator or the local user) keeps
+    // its local device row too: the snapshot's row of that device updates it
+    // instead of adding a second one.
+    const QString globalID = QString::fromLatin1(v.getDeviceGlobalID());
     quint32 deviceID = 0;
-    if (!m_DBAPI->insertDeviceWithTimes(memberID, QString::fromLatin1(v.getDeviceGlobalID()), int(v.getDeviceStatus()),
-                                        v.getRegServerDeviceID(), v.getJoinSpaceTime(), v.getLeaveSpaceTime(),
-                                        v.getKickUserTime(), v.getLastActiveTime(), v.getDeviceCategory(),
-                                        v.getDeviceName(), v.getDeviceType(), &deviceID)) {
+    if (!m_DBAPI->findDeviceOfUser(memberID, globalID, &deviceID))
+        return false;
+    const bool written = deviceID != 0
+        ? m_DBAPI->updateDeviceWithTimes(deviceID, int(v.getDeviceStatus()), v.getRegServerDeviceID(),
+                                         v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(),
+                                         v.getLastActiveTime(), v.getDeviceCategory(), v.getDeviceName(),
+                                         v.getDeviceType())
+        : m_DBAPI->insertDeviceWithTimes(memberID, globalID, int(v.getDeviceStatus()), v.getRegServerDeviceID(),
+                                         v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(),
+                                         v.getLastActiveTime(), v.getDeviceCategory(), v.getDeviceName(),
+                                         v.getDeviceType(), &deviceID);
+    if (!written) {
         KX_ASSERT(false && "ok");
         return false;
     }

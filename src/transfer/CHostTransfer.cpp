@@ -36,57 +36,67 @@ void CHostTransfer::deleteProtocols()
     }
     delete old;
     m_KXPv3.reset();
+    m_CommandProtocolChosen = false;
 }
 
 bool CHostTransfer::createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3)
 {
-    if (m_TransferProtocol && m_ProtocolType == url.getType())
-        return true;
-    // Objects made for another kind of URL would speak the wrong protocol.
-    deleteProtocols();
-    m_ProtocolType = url.getType();
-    ATransferProtocol* protocol = nullptr;
-    switch (m_ProtocolType) {
-    case CTransferUrl::eKX2:
-    case CTransferUrl::eKXP:
-        if (spaceID != 0) {
-            const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
-            if (space && space->record().HostProtocolCapability.load() == 1
-                && (preferV3 || settings()->getBool(ESetting::EnableKxpv3)))
-                m_KXPv3 = std::make_unique<CHostServerProtocolV3>();
+    if (!m_TransferProtocol || m_ProtocolType != url.getType()) {
+        // Objects made for another kind of URL would speak the wrong protocol.
+        deleteProtocols();
+        m_ProtocolType = url.getType();
+        ATransferProtocol* protocol = nullptr;
+        switch (m_ProtocolType) {
+        case CTransferUrl::eKX2:
+        case CTransferUrl::eKXP: protocol = new CKX2Protocol(); break;
+        case CTransferUrl::eDAV: protocol = new CDAV2(); break;
+        default: break;
         }
-        protocol = new CKX2Protocol();
-        break;
-    case CTransferUrl::eDAV: protocol = new CDAV2(); break;
-    default: break;
-    }
-    if (m_KXPv3) {
+        if (!protocol)
+            return false;
+        // Queued: the results arrive in the nested loop, and one emitted before
+        // the loop starts waits for it.
+        bool connect_result = true;
         if (m_ProgressFlags & eUploadProgress)
-            connect(m_KXPv3.get(), &CHostServerProtocolV3::doUploadProgress, this, &CHostTransfer::onProgress,
+            connect_result = connect(protocol, &ATransferProtocol::doUploadProgress, this, &CHostTransfer::onProgress,
                 Qt::QueuedConnection);
         if (m_ProgressFlags & eDownloadProgress)
-            connect(m_KXPv3.get(), &CHostServerProtocolV3::doDownloadProgress, this, &CHostTransfer::onProgress,
-                Qt::QueuedConnection);
+            connect_result = connect(protocol, &ATransferProtocol::doDownloadProgress, this,
+                                 &CHostTransfer::onProgress, Qt::QueuedConnection)
+                && connect_result;
+        connect_result = connect(protocol, &ATransferProtocol::doRequestFinished, this,
+                             &CHostTransfer::onRequestFinished, Qt::QueuedConnection)
+            && connect_result;
+        KX_ASSERT(connect_result);
+        QMutexLocker locker(&m_ProtocolMutex);
+        m_TransferProtocol = protocol;
     }
-    if (!protocol)
-        return false;
-    // Queued: the results arrive in the nested loop, and one emitted before
-    // the loop starts waits for it.
-    bool connect_result = true;
+    // The object keeps the protocol its first request for a Space chose. A
+    // request without a Space (a log position, a log read) chooses nothing:
+    // a Space's message after it must not stay on the log pages.
+    if (spaceID != 0 && !m_CommandProtocolChosen)
+        chooseCommandProtocol(spaceID, preferV3);
+    return true;
+}
+
+void CHostTransfer::chooseCommandProtocol(quint32 spaceID, bool preferV3)
+{
+    m_CommandProtocolChosen = true;
+    bool wanted = false;
+    if (m_ProtocolType == CTransferUrl::eKX2 || m_ProtocolType == CTransferUrl::eKXP) {
+        const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
+        wanted = space && space->record().HostProtocolCapability.load() == 1
+            && (preferV3 || settings()->getBool(ESetting::EnableKxpv3));
+    }
+    if (!wanted)
+        return;
+    m_KXPv3 = std::make_unique<CHostServerProtocolV3>();
     if (m_ProgressFlags & eUploadProgress)
-        connect_result = connect(protocol, &ATransferProtocol::doUploadProgress, this, &CHostTransfer::onProgress,
+        connect(m_KXPv3.get(), &CHostServerProtocolV3::doUploadProgress, this, &CHostTransfer::onProgress,
             Qt::QueuedConnection);
     if (m_ProgressFlags & eDownloadProgress)
-        connect_result = connect(protocol, &ATransferProtocol::doDownloadProgress, this, &CHostTransfer::onProgress,
-                             Qt::QueuedConnection)
-            && connect_result;
-    connect_result = connect(protocol, &ATransferProtocol::doRequestFinished, this, &CHostTransfer::onRequestFinished,
-                         Qt::QueuedConnection)
-        && connect_result;
-    KX_ASSERT(connect_result);
-    QMutexLocker locker(&m_ProtocolMutex);
-    m_TransferProtocol = protocol;
-    return true;
+        connect(m_KXPv3.get(), &CHostServerProtocolV3::doDownloadProgress, this, &CHostTransfer::onProgress,
+            Qt::QueuedConnection);
 }
 
 bool CHostTransfer::runJob(const std::function<void()>& start)

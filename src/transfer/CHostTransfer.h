@@ -31,6 +31,8 @@ public:
     ~CHostTransfer() override;
 
     bool createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3);
+    // Makes the command-protocol object when the Space's server speaks it.
+    void chooseCommandProtocol(quint32 spaceID, bool preferV3);
 
     bool getLog(const QSharedPointer<CSpace>& space, const QString& resourceID,
         const ATransferProtocol::CLogPosPtr& from, const CTransferUrl& url, const CPath& folder, int inType);
@@ -79,6 +81,8 @@ private:
     int m_ProtocolType = -1;
     ATransferProtocol* m_TransferProtocol = nullptr;
     std::unique_ptr<CHostServerProtocolV3> m_KXPv3;
+    // Set once a request for a Space has decided on the command protocol.
+    bool m_CommandProtocolChosen = false;
     QEventLoop m_EventLoop;
     QByteArray m_ResourceID;
     ATransfer m_Result;

@@ -146,8 +146,13 @@ bool CSnapshotTask::downloadSnapshot(CDBSnapshot& snapshot)
             notFound = true;
         else if (network == kOperationCancelled)
             cancelled = true;
-        else
-            return false; // counted nowhere: tried again after the short delay
+        else {
+            // Counted nowhere: tried again after the short delay. What the
+            // failed request left in the incoming folder (a web page, a cut
+            // body) goes now, not with the next download.
+            finishDownload(snapshot, false, false);
+            return false;
+        }
     } else {
         if (archiveManager()->copyInAndDecrypt(spaceID, resourceID, false, 0, &damaged))
             return finishDownload(snapshot, true, false);

@@ -316,6 +316,12 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
             answer.body = "moved";
             answer.xml = false;
             answer.headers.append({QStringLiteral("Location"), baseUrl() + kPlainPrefix + path});
+        } else if (faulted && fault.kind == eHtmlPage) {
+            answer.status = 200;
+            answer.body = "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>"
+                          "<body><p>Please sign in to use this network.</p></body></html>\n";
+            answer.xml = false;
+            answer.html = true;
         } else if (login) {
             answer.body = xmlReply(0);
         } else if (newSpace) {
@@ -339,7 +345,8 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
     for (const auto& header : qAsConst(answer.headers))
         response->setHeader(header.first, header.second);
     response->setHeader(QStringLiteral("Content-Type"),
-        answer.xml ? QStringLiteral("text/xml") : QStringLiteral("application/octet-stream"));
+        answer.html ? QStringLiteral("text/html")
+                    : answer.xml ? QStringLiteral("text/xml") : QStringLiteral("application/octet-stream"));
     if (!sessionId.isEmpty()) {
         response->setHeader(QStringLiteral("P1Session"), QString::fromLatin1(sessionId));
         response->setHeader(QStringLiteral("P1NextCode"), QString::fromLatin1(challenge));

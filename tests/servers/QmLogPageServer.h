@@ -50,7 +50,8 @@ public:
         eRedirect, // 302 to the same file below /plain/
         eDropMidBody, // the answer is cut after dropAfter bytes of the body and the connection closed
         eStall, // never answered
-        eEmptyBlock // a GET is answered with no bytes while the total says more are due
+        eEmptyBlock, // a GET is answered with no bytes while the total says more are due
+        eHtmlPage // an HTML page at 200 instead of the answer (a portal or a proxy's notice)
     };
     struct Fault
     {
@@ -96,6 +97,10 @@ public:
     QByteArray readFile(const QString& urlPath) const;
     bool exists(const QString& urlPath) const;
 
+    // Answers a request that reached another server on this store (a
+    // command-protocol server also serves the log pages of its Spaces).
+    void serveRequest(QHttpRequest* request, QHttpResponse* response) { handle(request, response); }
+
     // ---- Control
     void addFault(const Fault& fault);
     // What the answer to "newspace" holds inside its root (empty: the new
@@ -123,6 +128,7 @@ private:
         QByteArray body;
         QList<QPair<QString, QString>> headers;
         bool xml = true;
+        bool html = false;
     };
     // Under the mutex.
     Answer serve(const QString& method, const QString& path, const QHash<QString, QString>& headers,

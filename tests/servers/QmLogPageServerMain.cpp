@@ -4,7 +4,7 @@
 // then takes one control command a line on its standard input:
 //   fault <method|*> <path part|*> status <http status> [count]
 //   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
-//   fault <method|*> <path part|*> redirect|drop|stall|emptyblock [count]
+//   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html [count]
 //   clearfaults
 //   quit
 #include <cstdio>
@@ -43,7 +43,8 @@ bool parseFault(const QStringList& words, QmLogPageServer::Fault* fault)
         {QStringLiteral("redirect"), QmLogPageServer::eRedirect},
         {QStringLiteral("drop"), QmLogPageServer::eDropMidBody},
         {QStringLiteral("stall"), QmLogPageServer::eStall},
-        {QStringLiteral("emptyblock"), QmLogPageServer::eEmptyBlock}};
+        {QStringLiteral("emptyblock"), QmLogPageServer::eEmptyBlock},
+        {QStringLiteral("html"), QmLogPageServer::eHtmlPage}};
     for (const auto& entry : simple) {
         if (entry.first == kind) {
             fault->kind = entry.second;

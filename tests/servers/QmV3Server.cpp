@@ -158,6 +158,12 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
 {
     // The path's characters are the bytes the client signed, one each.
     const QByteArray path = request->url().path(QUrl::FullyDecoded).toLatin1();
+    // A plain read without a signature is a log-page request: the snapshot
+    // log is read that way on this server too.
+    if (request->method() == QHttpRequest::HTTP_GET && !path.contains("/auth~")) {
+        m_Store.serveRequest(request, response);
+        return;
+    }
     Answer answer;
     Fault fault;
     bool faulted = false;
@@ -432,7 +438,11 @@ QmV3Server::Answer QmV3Server::serve(
     if (request.command == QLatin1String("putlog")) {
         if (arg("dlen").toLongLong() != body.size() || CHash::md5(body).toHex() != arg("bmd5"))
             return fail(-3);
-        const QString file = m_Store.diskPath(space.folder + QStringLiteral("/protolog/v3.log"));
+        // The snapshot log stays a log-page log: its records go to its open page.
+        const bool snapshotLog = request.pieces.contains("snapshot");
+        const QString file = m_Store.diskPath(space.folder
+                                              + (snapshotLog ? QStringLiteral("/snapshot/last.log")
+                                                             : QStringLiteral("/protolog/v3.log")));
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         if (!out.open(QIODevice::Append))

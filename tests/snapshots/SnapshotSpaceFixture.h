@@ -204,12 +204,12 @@ protected:
 
     // The target Space: only alice, its creator and local member, with her
     // local device.
-    void makeTarget()
+    void makeTarget(const QString& localDevice = QStringLiteral("DEVTARGET000000000000000000000B"))
     {
         m_Target = insertSpaceRow("TARGET0000000000000000000000000B", CSpace::P_JOINING_FROM_SNAPSHOT);
         const quint32 alice = member(m_Target, QStringLiteral("alice"), 0x541, kT0 + 99);
         m_TargetAlice = alice;
-        m_TargetDevice = device(alice, QStringLiteral("DEVTARGET000000000000000000000B"), QStringLiteral("t"));
+        m_TargetDevice = device(alice, localDevice, QStringLiteral("t"));
         ASSERT_TRUE(CDBAPI().setSpaceColumn(m_Target, QStringLiteral("SpaceCreator"), alice));
         ASSERT_TRUE(CDBAPI().setSpaceColumn(m_Target, QStringLiteral("LocalUser"), alice));
         ASSERT_TRUE(CDBAPI().setSpaceColumn(m_Target, QStringLiteral("LocalDevice"), m_TargetDevice));

@@ -54,6 +54,35 @@ TEST_F(SnapshotSpaceTest, RoundTripMatchesModuloIDs)
                                     QStringLiteral("DEVTARGET000000000000000000000B")}));
 }
 
+// A device recovering its own Space, or joining one it was already named
+// in, holds a device row the snapshot lists too: the load updates that row
+// and keeps it the local device instead of failing on a second one.
+TEST_F(SnapshotSpaceTest, LocalDeviceListedInTheSnapshotIsUpdatedNotAddedTwice)
+{
+    const QString own = QStringLiteral("DEVALICE00000000000000000000000A");
+    makeSource();
+    makeTarget(own);
+    const QByteArray id = storeSourceForTarget();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(loadIntoTarget(id));
+
+    CDBQuery device = CDBAPI().getDevicesOfUser(m_TargetAlice);
+    QStringList devices;
+    while (device.next()) {
+        devices << device.getString(QStringLiteral("DeviceGlobalID"));
+        // The snapshot's word on the device: its name and server device ID.
+        EXPECT_EQ(device.getUInt(QStringLiteral("ID")), m_TargetDevice);
+        EXPECT_EQ(device.getString(QStringLiteral("DeviceName")), QStringLiteral("a"));
+    }
+    EXPECT_EQ(devices, QStringList{own});
+    CDBQuery space = CDBAPI().getSpace(m_Target);
+    ASSERT_TRUE(space.next());
+    EXPECT_EQ(space.getUInt(QStringLiteral("LocalDevice")), m_TargetDevice);
+    // The rest of the content came in whole.
+    EXPECT_EQ(count(QStringLiteral("tbl_spacemeta"), QStringLiteral("SpaceID"), m_Target), 4001);
+    EXPECT_EQ(contentOf(m_Target), m_SourceContent);
+}
+
 TEST_F(SnapshotSpaceTest, FileOrderAndSizes)
 {
     makeSource(3);

@@ -21,6 +21,45 @@ public:
         return fresh.getGlobalID();
     }
     void enterPhase(quint32 phase) { m_Space->record().Phase = phase; }
+    // A snapshot of one file made here, uploaded with its announcement and
+    // read back; then the device forgets the Space's rows and the package,
+    // as a device does that joins: phase 28 at log position 0_0.
+    CDBSnapshot publishAndForget()
+    {
+        CDBVersion version;
+        makeFile(QStringLiteral("/docs/"), QStringLiteral("plan.txt"), QByteArray("plan"), false, &version);
+        m_Space->record().LogPosition = QByteArray("0_500000");
+        setThreshold(*m_Space, 1000);
+        run();
+        run();
+        const CDBSnapshot made = mostRecent({CSnapshotPhase::Uploading});
+        EXPECT_FALSE(made.isEmpty());
+        if (made.isEmpty())
+            return made;
+        for (int i = 0; i < 5 && !outRows().isEmpty(); ++i)
+            runTask(transferOut());
+        EXPECT_TRUE(outRows().isEmpty());
+        EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Uploaded);
+        EXPECT_TRUE(m_Server.exists(serverPath(QStringLiteral("data/")) + QString::fromLatin1(made.getResourceID()))
+                    || requestsTo(QStringLiteral("PUT"), QString::fromLatin1(made.getResourceID())) > 0);
+        run();
+        EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Uploaded_And_Synced);
+
+        // A device that knows the snapshot only from the log.
+        EXPECT_TRUE(archiveManager()->deleteBlob(spaceID(), made.getResourceID(), true));
+        EXPECT_TRUE(CDBAPI().setSnapshotPhase(made.getID(), CSnapshotPhase::Synced));
+        EXPECT_TRUE(CDBAPI().deleteSpaceContentRows(spaceID()));
+        insertSpaceRow();
+        m_Space->record().LogPosition = QByteArray("0_0");
+        enterPhase(CSpace::P_JOINING_FROM_SNAPSHOT);
+        return snapshot(made.getGlobalID());
+    }
+    int planFiles() const
+    {
+        CDBQuery files = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT COUNT(*) FROM tbl_file WHERE SpaceID = %1 AND Name = 'plan.txt'").arg(spaceID()));
+        return files.execute() && files.next() ? files.value(0).toInt() : -1;
+    }
     // The Space's row, which a load reads and the end of the phase writes.
     void insertSpaceRow()
     {
@@ -35,15 +74,6 @@ public:
                 .arg(r.LocalDevice.load())
                 .arg(QString::fromLatin1(m_Space->getGlobalID())));
         ASSERT_TRUE(insert.execute());
-    }
-    // The member devices come with the snapshot: the restoring device keeps
-    // none of its own rows of them.
-    void forgetDevices()
-    {
-        CDBQuery remove = CDBQuery::makeUncachedQuery(
-            QStringLiteral("DELETE FROM tbl_device WHERE DeviceUserID IN (SELECT ID FROM tbl_user WHERE UserSpaceID = %1)")
-                .arg(spaceID()));
-        ASSERT_TRUE(remove.execute());
     }
     // A version-cache package of some bytes and a Synced row that announces
     // it with the given fingerprint.
@@ -96,7 +126,8 @@ TEST_F(SnapshotRestoreTest, WithoutSnapshotThePhaseIsLeft)
 }
 
 // A snapshot loads: the Space's rows come from it, its log position becomes
-// the Space's and the recovering phase 29 ends in 3.
+// the Space's and the recovering phase 29 ends in 3. The device's own member
+// and device rows, listed in the snapshot too, stay one each.
 TEST_F(SnapshotRestoreTest, SnapshotIsLoadedAndThePhaseEnds)
 {
     CDBVersion version;
@@ -104,7 +135,6 @@ TEST_F(SnapshotRestoreTest, SnapshotIsLoadedAndThePhaseEnds)
     const QByteArray id = makeSyncedSnapshot("4_321");
     // Rows added after the snapshot do not survive the restore.
     makeFile(QStringLiteral("/docs/"), QStringLiteral("later.txt"), QByteArray("later"), false, &version);
-    forgetDevices();
     insertSpaceRow();
     enterPhase(CSpace::P_RECOVERING_FROM_SNAPSHOT);
     // Leaving the phase closes the task's gate, which then decides its schedule.
@@ -119,6 +149,10 @@ TEST_F(SnapshotRestoreTest, SnapshotIsLoadedAndThePhaseEnds)
     while (files.next())
         names << files.getString(QStringLiteral("Name"));
     EXPECT_EQ(names, QStringList{QStringLiteral("plan.txt")});
+    CDBQuery devices = CDBQuery::makeUncachedQuery(
+        QStringLiteral("SELECT COUNT(*) FROM tbl_device WHERE ID = %1").arg(m_Space->record().LocalDevice.load()));
+    ASSERT_TRUE(devices.execute() && devices.next());
+    EXPECT_EQ(devices.value(0).toInt(), 1);
 }
 
 // A package that is not what its announcement says fails the load twice and
@@ -199,43 +233,59 @@ TEST_F(SnapshotRestoreTest, FailureCountsDecide)
 // The whole way of one snapshot: made, uploaded to the log-page server with
 // its announcement, read back; then, the device having forgotten the Space's
 // rows and the package, downloaded and loaded in the joining phase, which
-// ends in 2 at the snapshot's log position.
+// ends in 2 at the snapshot's log position. The device keeps its own member
+// and device rows, which the snapshot lists too.
 TEST_F(SnapshotRestoreTest, PublishedSnapshotIsDownloadedAndLoaded)
 {
-    CDBVersion version;
-    makeFile(QStringLiteral("/docs/"), QStringLiteral("plan.txt"), QByteArray("plan"), false, &version);
-    m_Space->record().LogPosition = QByteArray("0_500000");
-    setThreshold(*m_Space, 1000);
-    run();
-    run();
-    const CDBSnapshot made = mostRecent({CSnapshotPhase::Uploading});
+    const CDBSnapshot made = publishAndForget();
     ASSERT_FALSE(made.isEmpty());
-
-    for (int i = 0; i < 5 && !outRows().isEmpty(); ++i)
-        runTask(transferOut());
-    EXPECT_TRUE(outRows().isEmpty());
-    EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Uploaded);
-    EXPECT_TRUE(m_Server.exists(serverPath(QStringLiteral("data/")) + QString::fromLatin1(made.getResourceID()))
-                || requestsTo(QStringLiteral("PUT"), QString::fromLatin1(made.getResourceID())) > 0);
-    run();
-    EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Uploaded_And_Synced);
-
-    // A device that knows the snapshot only from the log.
-    ASSERT_TRUE(archiveManager()->deleteBlob(spaceID(), made.getResourceID(), true));
-    ASSERT_TRUE(CDBAPI().setSnapshotPhase(made.getID(), CSnapshotPhase::Synced));
-    ASSERT_TRUE(CDBAPI().deleteSpaceContentRows(spaceID()));
-    forgetDevices();
-    insertSpaceRow();
-    m_Space->record().LogPosition = QByteArray("0_0");
-    enterPhase(CSpace::P_JOINING_FROM_SNAPSHOT);
     run();
     EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING));
     EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_500000"));
     EXPECT_TRUE(archiveManager()->exists(spaceID(), made.getResourceID()));
-    CDBQuery files = CDBQuery::makeUncachedQuery(
-        QStringLiteral("SELECT COUNT(*) FROM tbl_file WHERE SpaceID = %1 AND Name = 'plan.txt'").arg(spaceID()));
-    ASSERT_TRUE(files.execute() && files.next());
-    EXPECT_EQ(files.value(0).toInt(), 1);
+    EXPECT_EQ(planFiles(), 1);
     // Nothing of the download stays in the incoming folder.
     EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(QString::fromLatin1(made.getResourceID()))));
 }
+
+// A web page instead of the package (a portal, a proxy's notice) is a
+// failed download of no counted kind: nothing of it stays in the incoming
+// folder or reaches the version cache, the snapshot stays Synced however
+// often it happens, and the first real answer loads it.
+class SnapshotHtmlPageTest : public SnapshotRestoreTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SnapshotHtmlPageTest, PageInsteadOfThePackage)
+{
+    const int pages = GetParam();
+    const CDBSnapshot made = publishAndForget();
+    ASSERT_FALSE(made.isEmpty());
+    const QString resource = QString::fromLatin1(made.getResourceID());
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("GET");
+    fault.pathPart = resource;
+    fault.kind = QmLogPageServer::eHtmlPage;
+    fault.count = pages;
+    m_Server.addFault(fault);
+
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_TRUE(runScheduledIn(CSnapshotTask::kShortRetryMs)) << page;
+        EXPECT_EQ(phaseOf(made.getGlobalID()), CSnapshotPhase::Synced) << page;
+        EXPECT_EQ(task()->downloadFailures(made.getResourceID()), 0) << page;
+        EXPECT_FALSE(archiveManager()->exists(spaceID(), made.getResourceID())) << page;
+        EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource))) << page;
+        EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING_FROM_SNAPSHOT)) << page;
+        EXPECT_EQ(planFiles(), 0) << page;
+    }
+    run();
+    EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_JOINING));
+    EXPECT_EQ(m_Space->getLogPositionText(), QByteArray("0_500000"));
+    EXPECT_EQ(planFiles(), 1);
+    EXPECT_FALSE(CFile::exists(m_Space->getTransferInPath(resource)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SnapshotHtmlPageTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("Once") : std::string("Twice");
+                         });

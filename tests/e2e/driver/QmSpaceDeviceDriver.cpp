@@ -6,9 +6,12 @@
 // round, until every queue of the Space is empty, so that a test never waits
 // on a timer. One command a line on standard input, one answer line.
 //
-//   qm_e2e_device --data DIR --url URL --key HEX --device A|B [--v3]
+//   qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]
 //
-//   (--v3: the server speaks the command protocol)
+//   (--v3: the server speaks the command protocol; --phase: the phase a new
+//   Space row starts in, 5 by default: 28 joins from a snapshot, 29 recovers
+//   from one; device C is a third device of the same user, known only to
+//   itself until a snapshot names the others)
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
@@ -17,6 +20,13 @@
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>"
 //   state                     "ok" and the folder and the rows as JSON
+//   multi-log-runs            "ok <n>": runs of the multi-Space log task
+//                             (the command protocol's log reader)
+//   threshold N               the host's snapshot threshold, as the
+//                             statistics poller stores it
+//   snapshot-cycle on|off     the snapshot task runs in every sync round
+//   snapshot-task             one run of the snapshot task; "ok <phase>"
+//   snapshots                 "ok" and the snapshot rows as JSON
 //   die-after-message-upload  the next message upload kills the process
 //                             (SIGKILL) before its queue row is deleted
 
@@ -40,6 +50,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "app/CStartUp.h"
 #include "core/CHistory.h"
+#include "core/CHostQuotaInfo.h"
 #include "core/CNetworkState.h"
 #include "core/CScanJob.h"
 #include "core/CSpace.h"
@@ -49,11 +60,13 @@
 #include "core/CTask.h"
 #include "core/CTaskManager.h"
 #include "core/CTaskMutexHolder.h"
+#include "core/CUserManager.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "db/DBTransferTypes.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CGenerateEvent.h"
 #include "sync/COfflineArchiveManager.h"
 #include "sync/CScanner.h"
 #include "transfer/CMessageBuilderTask.h"
@@ -68,6 +81,7 @@ constexpr quint32 kRegistrationID = 1;
 const QByteArray kSpaceGlobalID = QByteArrayLiteral("SPACE000000000000000000000000E2E");
 const QString kDeviceA = QStringLiteral("A0000000000000000000000000000001");
 const QString kDeviceB = QStringLiteral("B0000000000000000000000000000002");
+const QString kDeviceC = QStringLiteral("C0000000000000000000000000000003");
 constexpr int kMaxRounds = 40;
 
 // Runs a body on a thread of the program's own kind and waits for it,
@@ -108,12 +122,15 @@ qint64 countRows(const QString& table, quint32 spaceID)
 class CSpaceDevice
 {
 public:
-    CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, bool deviceA, bool commandProtocol)
+    CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, const QString& device,
+                 bool commandProtocol, quint32 phase)
         : m_Data(data)
         , m_Url(url)
         , m_Key(key)
-        , m_DeviceA(deviceA)
+        , m_Device(device)
+        , m_DeviceA(device == QLatin1String("A"))
         , m_CommandProtocol(commandProtocol)
+        , m_Phase(phase)
     { }
 
     QString open()
@@ -130,6 +147,9 @@ public:
             if (!failed.isEmpty())
                 return failed;
         }
+        // The address book as a started program holds it: a snapshot's
+        // members are matched against it.
+        userManager()->loadAddressBook();
         m_Space = spaceManager()->getSpace(id);
         if (!m_Space)
             return QStringLiteral("error load");
@@ -163,6 +183,30 @@ public:
             return upload();
         if (command == QLatin1String("state"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
+        if (command == QLatin1String("threshold") && words.size() == 2) {
+            // What the statistics poller stores from the host's "sshot".
+            CHostQuotaInfo info = m_Space->getHostQuotaInfo();
+            info.hostSnapshotThreshold = words.at(1).toLongLong();
+            m_Space->setHostQuotaInfo(info);
+            return m_Space->getHostQuotaInfo().hostSnapshotThreshold == words.at(1).toLongLong()
+                ? QStringLiteral("ok")
+                : QStringLiteral("error threshold not taken");
+        }
+        if (command == QLatin1String("snapshot-cycle") && words.size() == 2) {
+            m_SnapshotCycle = words.at(1) == QLatin1String("on");
+            return QStringLiteral("ok");
+        }
+        if (command == QLatin1String("snapshot-task")) {
+            runTask(m_Space->task(CSpace::TS_Snapshot));
+            QCoreApplication::processEvents();
+            return QStringLiteral("ok %1").arg(m_Space->getPhase());
+        }
+        if (command == QLatin1String("comment") && words.size() >= 3)
+            return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
+        if (command == QLatin1String("snapshots"))
+            return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(snapshots()).toJson(QJsonDocument::Compact));
+        if (command == QLatin1String("multi-log-runs"))
+            return QStringLiteral("ok %1").arg(m_MultiLogRuns);
         if (command == QLatin1String("die-after-message-upload")) {
             transferOut()->setUploadedHook([](int type, const QByteArray&) {
                 if (type == DB_TRANSFEROUT_MESSAGE)
@@ -186,33 +230,39 @@ private:
         bool duplicate = false;
         CDBAPI api;
         // Flags 1: the whole Space is kept on disk.
-        if (!api.insertSpace(id, &duplicate, kRegistrationID, CSpace::P_ACTIVE, 0, 0, 1, QStringLiteral("Shared"), url,
+        if (!api.insertSpace(id, &duplicate, kRegistrationID, m_Phase, 0, 0, 1, QStringLiteral("Shared"), url,
                              kSpaceGlobalID, root, QString(), 3600, key, 10, QByteArray("depot"), 100,
                              QDateTime::currentDateTimeUtc(), 0)
             || duplicate)
             return QStringLiteral("error insert");
-        // The one member with both devices, the local one first.
+        // The one member with both devices, the local one first; a third
+        // device knows only itself.
         quint32 address = 0;
         quint32 user = 0;
         quint32 local = 0;
         quint32 other = 0;
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        const bool third = m_Device == QLatin1String("C");
         if (!api.insertAddress(kRegistrationID, kUser, kRegServer, kUser + QStringLiteral("@example.org"), 0, QString(),
                                &address)
-            || !api.insertUser(*id, address, CSpaceUser::U_ACTIVE, now, 0x7FF, &user)
-            || !api.insertDevice(user, m_DeviceA ? kDeviceA : kDeviceB, 0, 1, now, 1,
-                                 m_DeviceA ? QStringLiteral("desk") : QStringLiteral("laptop"), QStringLiteral("linux"),
-                                 &local)
-            || !api.insertDevice(user, m_DeviceA ? kDeviceB : kDeviceA, 0, 2, now, 1,
-                                 m_DeviceA ? QStringLiteral("laptop") : QStringLiteral("desk"), QStringLiteral("linux"),
-                                 &other))
+            || !api.insertUser(*id, address, CSpaceUser::U_ACTIVE, now, 0x7FF, &user))
+            return QStringLiteral("error members");
+        if (third
+                ? !api.insertDevice(user, kDeviceC, 0, 3, now, 1, QStringLiteral("tablet"), QStringLiteral("linux"), &local)
+                : (!api.insertDevice(user, m_DeviceA ? kDeviceA : kDeviceB, 0, 1, now, 1,
+                                     m_DeviceA ? QStringLiteral("desk") : QStringLiteral("laptop"),
+                                     QStringLiteral("linux"), &local)
+                   || !api.insertDevice(user, m_DeviceA ? kDeviceB : kDeviceA, 0, 2, now, 1,
+                                        m_DeviceA ? QStringLiteral("laptop") : QStringLiteral("desk"),
+                                        QStringLiteral("linux"), &other)))
             return QStringLiteral("error members");
         if (!api.setSpaceColumn(*id, QStringLiteral("LocalUser"), user)
             || !api.setSpaceColumn(*id, QStringLiteral("LocalDevice"), local)
             || !api.setSpaceColumn(*id, QStringLiteral("SpaceCreator"), user)
             || !api.setSpaceColumn(*id, QStringLiteral("SpaceOwner"), user)
             || !api.setSpaceColumn(*id, QStringLiteral("TransferEnabled"), 1)
-            || !api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_MESSAGE))
+            || !api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_MESSAGE)
+            || !api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_SNAPSHOTMESSAGE))
             return QStringLiteral("error Space columns");
         return QString();
     }
@@ -250,6 +300,11 @@ private:
 
     void scan()
     {
+        // The scanner's gate, as the program's scanner task has it: no scan
+        // outside the active phases (a joining Space's empty folder is not a
+        // deletion of its files) nor while a snapshot needs a quiet Space.
+        if (!m_Space->canScan())
+            return;
         m_Space->addScanJob(CScanJob(CScanJob::ST_Manual), 0);
         m_Space->beginScan();
         CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
@@ -304,6 +359,25 @@ private:
         return QStringLiteral("error not drained, %1 rows pending").arg(outgoing());
     }
 
+    // Reads the Space's log as the program does: the Space's own poller,
+    // or, where the server speaks the command protocol, the Space manager's
+    // multi-Space task (the one the Space-task maker gives the program).
+    // That task polls only due Spaces: asking for the log makes this one due.
+    void pollLog()
+    {
+        if (!m_Space->useHostProtocolV3()) {
+            runTask(m_Space->task(CSpace::TS_LogPoller));
+            return;
+        }
+        CTask* multiLog = spaceManager()->multiLogTask();
+        m_Space->scheduleLogPollerTask();
+        // A run that imported records leaves the Space due for the next part.
+        for (int i = 0; i < kMaxRounds && m_Space->record().MultiLogDueTime.load() == 0; ++i) {
+            runTask(multiLog);
+            ++m_MultiLogRuns;
+        }
+    }
+
     QString sync()
     {
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
@@ -323,7 +397,13 @@ private:
             m_Skew += 2 * CMessageBuilderTask::kQuietMs;
             drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
             drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
-            runTask(m_Space->task(CSpace::TS_LogPoller));
+            if (m_SnapshotCycle) {
+                // Reads the snapshot log, makes a due snapshot (the run after
+                // the one that found the Space quiet) and sends it.
+                runTask(m_Space->task(CSpace::TS_Snapshot));
+                drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+            }
+            pollLog();
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
             // The offline task asks for the content the folder lacks and
             // puts it on disk once downloaded.
@@ -341,6 +421,41 @@ private:
                 return QStringLiteral("ok %1").arg(round);
         }
         return QStringLiteral("error not quiet, %1 rows pending").arg(pending());
+    }
+
+    // A comment on the current version of a file (a path below the root), as
+    // the user's own action: a GUI event the synchronizer applies and sends.
+    QString comment(const QString& relative, const QString& text)
+    {
+        const int slash = relative.lastIndexOf(QLatin1Char('/'));
+        CDBQuery q = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT CurrentVersionID FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ?"));
+        q.bind(0, id());
+        q.bindString(1, QLatin1Char('/') + relative.left(slash + 1));
+        q.bindString(2, relative.mid(slash + 1));
+        if (!q.execute() || !q.next() || q.value(0).toUInt() == 0)
+            return QStringLiteral("error no such file");
+        CGenerateEvent generator;
+        generator.comment(id(), q.value(0).toUInt(), text, {});
+        return QStringLiteral("ok");
+    }
+
+    // The snapshot rows by global ID: phase, log position, package.
+    QJsonObject snapshots() const
+    {
+        QJsonObject rows;
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT GlobalID, SnapshotPhase, SpaceLogPosition, ResourceID FROM tbl_snapshot WHERE SpaceID = %1")
+                .arg(id()));
+        q.execute();
+        while (q.next()) {
+            QJsonObject row;
+            row[QStringLiteral("phase")] = int(q.value(1).toInt());
+            row[QStringLiteral("position")] = QString::fromLatin1(q.value(2).toByteArray());
+            row[QStringLiteral("resource")] = QString::fromLatin1(q.value(3).toByteArray());
+            rows[QString::fromLatin1(q.value(0).toByteArray())] = row;
+        }
+        return rows;
     }
 
     QJsonObject state() const
@@ -408,6 +523,18 @@ private:
             }
         }
         object[QStringLiteral("versions")] = versions;
+        QJsonObject comments;
+        {
+            CDBQuery q = CDBQuery::makeUncachedQuery(
+                QStringLiteral("SELECT c.GlobalID, c.Comment, v.GlobalID FROM tbl_comment c LEFT JOIN tbl_version v "
+                               "ON v.ID = c.VersionID WHERE c.SpaceID = %1")
+                    .arg(id()));
+            q.execute();
+            while (q.next())
+                comments[QString::fromLatin1(q.value(0).toByteArray())] =
+                    QString(q.value(1).toString() + QLatin1Char('@') + QString::fromLatin1(q.value(2).toByteArray()));
+        }
+        object[QStringLiteral("comments")] = comments;
         {
             CDBQuery q = CDBQuery::makeUncachedQuery(
                 QStringLiteral("SELECT LogPosition FROM tbl_space WHERE ID = %1").arg(id()));
@@ -415,16 +542,25 @@ private:
                 q.execute() && q.next() ? QString::fromLatin1(q.value(0).toByteArray()) : QString();
         }
         object[QStringLiteral("pending")] = double(pending());
+        object[QStringLiteral("phase")] = double(m_Space->getPhase());
+        object[QStringLiteral("snapshots")] = snapshots();
+        const CSpaceRecord& r = m_Space->record();
+        object[QStringLiteral("snapshotFlags")] =
+            int(r.SnapshotRequested.load()) + 2 * int(r.SnapshotInProgress.load());
         return object;
     }
 
     QString m_Data;
     QString m_Url;
     QByteArray m_Key;
+    QString m_Device;
     bool m_DeviceA;
     bool m_CommandProtocol;
+    quint32 m_Phase;
+    bool m_SnapshotCycle = false;
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
+    int m_MultiLogRuns = 0;
 };
 
 // Keeps warnings and worse on standard error; the trace would drown them.
@@ -445,13 +581,17 @@ int main(int argc, char** argv)
     const auto value = [&](const char* name) { return args.value(args.indexOf(QLatin1String(name)) + 1); };
     for (const char* name : {"--data", "--url", "--key", "--device"}) {
         if (!args.contains(QLatin1String(name))) {
-            std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B" << std::endl;
+            std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]"
+                      << std::endl;
             return 2;
         }
     }
     const QString dataDir = value("--data");
     if (qEnvironmentVariableIsEmpty("QM_E2E_TRACE"))
         qInstallMessageHandler(&quietMessages);
+    // The data folder is the program's data path: the database that a
+    // snapshot is sized by, the snapshot and transfer folders lie in it.
+    settings()->setSetting(int(ESetting::DataPath), dataDir);
     if (!qmDriverStartDatabase(dataDir))
         return 1;
     CStartUp::setApplicationState(CStartUp::eRunning);
@@ -467,8 +607,9 @@ int main(int argc, char** argv)
     CTransferManager::instance()->setRefuseDownloads(false);
     QDir::setCurrent(dataDir);
     {
-        CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()),
-                            value("--device") == QLatin1String("A"), args.contains(QStringLiteral("--v3")));
+        const quint32 phase = args.contains(QStringLiteral("--phase")) ? value("--phase").toUInt() : quint32(CSpace::P_ACTIVE);
+        CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()), value("--device"),
+                            args.contains(QStringLiteral("--v3")), phase);
         const QString failed = device.open();
         if (!failed.isEmpty()) {
             std::cerr << failed.toStdString() << std::endl;
