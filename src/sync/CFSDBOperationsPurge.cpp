@@ -219,10 +219,11 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
             return versionInFS.getFileID() != file.getID() ? exitProcessing(Delay) : false;
         kind = 0;
     }
-    // Not in the folder (or just purged).
-    CFSParentDir folder(root, place.parent());
-    if (!folder.isOpen() || folder.entryKind() != 2) {
-        if (!forcePathInFS(file))
+    // Not in the folder (or just purged). A file at the top has the Space
+    // root for its folder: nothing to force there.
+    if (place.parent() != root) {
+        CFSParentDir folder(root, place.parent());
+        if ((!folder.isOpen() || folder.entryKind() != 2) && !forcePathInFS(file))
             return false;
     }
     CFSParentDir again(root, place);
@@ -270,9 +271,9 @@ bool CFSDBOperations::unPurgeDirectory(CDBFile& dir)
         }
         return markInFS(dir, kFolderPresent, true);
     }
-    CFSParentDir folder(root, place.parent());
-    if ((!folder.isOpen() || folder.entryKind() != 2) && place.parent() != root) {
-        if (!forcePathInFS(dir))
+    if (place.parent() != root) {
+        CFSParentDir folder(root, place.parent());
+        if ((!folder.isOpen() || folder.entryKind() != 2) && !forcePathInFS(dir))
             return false;
     }
     CFSParentDir again(root, place);

@@ -313,6 +313,10 @@ bool CMessageBuilderTask::sendMessage()
         resetMessage();
         return false;
     }
+    // Queued: the claims end before the transfer-out task is woken, which
+    // may run at once on another thread and would find them taken.
+    claim.release();
+    claims.clear();
     if (m_CommitHook)
         m_CommitHook(true);
     if (m_MessagesBuilt < kTracedMessages)

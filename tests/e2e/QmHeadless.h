@@ -5,6 +5,7 @@
 // test server, and headless clients with their own home, runtime folder and
 // data folder, driven through their local API socket and their Space folder.
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -265,4 +266,55 @@ inline QString qmHeadlessKeepFailure(const QString& testName, const QStringList&
     for (const auto& text : texts)
         qmWriteFile(QDir(target).filePath(text.first), text.second.toUtf8());
     return target;
+}
+
+// What the program's database holds about one file, read while the program
+// runs (read-only; SQLite lets a reader beside the writer): the MD5 hex of
+// each of its versions' contents, and that of its current version.
+struct QmHeadlessFileVersions
+{
+    QList<QByteArray> fingerprints;
+    QByteArray current;
+};
+inline QmHeadlessFileVersions qmHeadlessFileVersions(const QString& dataFolder, quint32 fileID)
+{
+    QmHeadlessFileVersions versions;
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(dataFolder + QStringLiteral("/quillmere.sqlite"));
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return versions;
+    }
+    sqlite3_busy_timeout(db, 60000);
+    const char* const sql = "SELECT v.Fingerprint, v.ID = f.CurrentVersionID FROM tbl_version v, tbl_file f "
+                            "WHERE v.FileID = ?1 AND f.ID = ?1";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, sqlite3_int64(fileID));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const QByteArray hex = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                       sqlite3_column_bytes(statement, 0))
+                                       .toHex();
+            versions.fingerprints << hex;
+            if (sqlite3_column_int(statement, 1))
+                versions.current = hex;
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return versions;
+}
+
+// Whether a log line of the program's is one a run may leave: the test
+// itself reads the Space's files while the program replaces them, and the
+// program reports the file it found open as busy before it tries again. Two
+// more are known and left to their owners: a log-page server's first post
+// goes out before the server has handed out a session, and a new Space's
+// folder is decorated before it is made.
+inline bool qmHeadlessExpectedCritical(const QString& line)
+{
+    return (line.contains(QLatin1String("CFSLockPrivate::lock")) && line.contains(QLatin1String("open in another program")))
+        || (line.contains(QLatin1String("CKX2Session::process")) && line.contains(QLatin1String("no session")))
+        || (line.contains(QLatin1String("CFolderDecorationWin::setDecoration"))
+            && line.contains(QLatin1String("nothing to decorate")));
 }

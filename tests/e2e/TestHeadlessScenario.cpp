@@ -7,6 +7,7 @@
 // at least 20 s apart, so every wait is long and none is an assertion on
 // time. A failed run leaves both data folders, the output of both programs
 // and the server's store in the test's output folder.
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "core/CGlobalIDGenerator.h"
 #include "cryptography/CEncryptedXMLWriter.h"
-#include "cryptography/CStaticMasterCrypter.h"
+#include "cryptography/CUserDataCrypter.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDataBase.h"
 
@@ -36,7 +37,7 @@ constexpr int kSyncWaitMs = 15 * 60 * 1000;
 
 // The access data of the user's own cloud server as the registration server
 // keeps it in its repository entry.
-QByteArray headlessDepot(const QString& hostUrl)
+QByteArray headlessDepot(const QString& hostUrl, const QString& userName)
 {
     CEncryptedXMLWriter writer;
     writer.writeStartDocument();
@@ -48,7 +49,9 @@ QByteArray headlessDepot(const QString& hostUrl)
     writer.writeTextElement(QStringLiteral("logPageSize"), QStringLiteral("1000"));
     writer.writeEndElement();
     writer.writeEndDocument();
-    CStaticMasterCrypter crypter;
+    // Under the user's own key, as the registration server keeps a user's
+    // own cloud server (the master key alone marks a company's server).
+    CUserDataCrypter crypter(userName);
     QByteArray data;
     return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
 }
@@ -145,7 +148,7 @@ protected:
         const QString hostUrl = QStringLiteral("kxp://u:%1@127.0.0.1:%2/")
                                     .arg(QStringLiteral("00112233445566778899aabbccddeeff"))
                                     .arg(m_Host.port());
-        const QByteArray depot = headlessDepot(hostUrl);
+        const QByteArray depot = headlessDepot(hostUrl, userA);
         ASSERT_FALSE(depot.isEmpty());
         ASSERT_TRUE(m_Reg.command("repository " + depot.toBase64()));
     }
@@ -181,6 +184,12 @@ protected:
         ASSERT_TRUE(qmWaitFor([&] {
             return !client.ask(QStringLiteral("getServerIds")).json().array().isEmpty();
         })) << qPrintable(client.output());
+        // The shortest log poll the program allows, for the Spaces made or
+        // joined from here on: each step waits for one or two polls.
+        const QmApiReply poll = client.ask(QStringLiteral("setSetting"),
+            {{QStringLiteral("key"), QStringLiteral("poll-interval")}, {QStringLiteral("value"), QStringLiteral("20")}},
+            true);
+        ASSERT_TRUE(poll.result()) << poll.body.constData();
     }
 
     // The Space's entries below a folder as getFolderContentState gives them,
@@ -226,13 +235,21 @@ protected:
         return flagged;
     }
 
+    // The file's ID as getFolderContentState gives it, 0 when not listed.
+    quint32 fileID(QmHeadlessClient& client, quint32 spaceID, const QString& path)
+    {
+        return quint32(contentState(client, spaceID).value(path).value(QStringLiteral("fileId")).toInt());
+    }
+
     // Waits until the file below the folder holds the bytes.
     static bool waitForSameFile(const QString& folder, const QString& relative, const QByteArray& bytes)
     {
         return qmWaitFor([&] { return qmReadFile(folder + QLatin1Char('/') + relative) == bytes; }, kSyncWaitMs);
     }
 
-    void runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer);
+    // laterSkipped: the reason the steps after the join stay off on this
+    // server, empty when they run.
+    void runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer, const char* laterSkipped = "");
 
     void runSteps(const QList<Step>& steps)
     {
@@ -268,7 +285,7 @@ static void headlessFillSpace(const QString& root)
 
 // The scenario on one hosting server: chooseServer readies the server on A
 // before the Space is made there.
-void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer)
+void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer, const char* laterSkipped)
 {
     const QString user = QStringLiteral("alice");
     QString folderA;
@@ -329,11 +346,8 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     runSteps(steps);
     if (HasFailure())
         return;
-    // B's copy now fills through the snapshot phase, but the steps below
-    // have not yet been seen to finish: they stay off until they do.
-    const bool laterStepsShown = false;
-    if (!laterStepsShown)
-        GTEST_SKIP() << "the edit, conflict, trash, version and restart steps are not yet shown to pass";
+    if (*laterSkipped)
+        GTEST_SKIP() << laterSkipped;
     const QList<Step> later {
         {"4 B's folder equals A's and both report everything synced",
             [&] {
@@ -361,15 +375,19 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_TRUE(m_B->waitUntilServing()) << qPrintable(m_B->output());
                 const QByteArray a = QCryptographicHash::hash("A's side of the conflict\n", QCryptographicHash::Md5).toHex();
                 const QByteArray b = QCryptographicHash::hash("B's side of the conflict\n", QCryptographicHash::Md5).toHex();
+                // Both contents survive as versions of the file, the file is
+                // flagged, and its folder holds one of them.
                 for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
                     const QString folder = client == m_A.get() ? folderA : folderB;
                     const quint32 spaceID = client == m_A.get() ? m_SpaceA : m_SpaceB;
                     ASSERT_TRUE(qmWaitFor(
                         [&] {
-                            const QList<QByteArray> sums = qmHeadlessTree(folder).values();
-                            if (!sums.contains(a) || !sums.contains(b))
-                                return false;
-                            return !conflicts(*client, spaceID).isEmpty();
+                            const QmHeadlessFileVersions versions
+                                = qmHeadlessFileVersions(client->dataFolder(), fileID(*client, spaceID, QStringLiteral("docs/readme.md")));
+                            const QByteArray inFolder = qmHeadlessTree(folder).value(QStringLiteral("docs/readme.md"));
+                            return versions.fingerprints.contains(a) && versions.fingerprints.contains(b)
+                                && (inFolder == a || inFolder == b)
+                                && conflicts(*client, spaceID).contains(QStringLiteral("docs/readme.md"));
                         },
                         kSyncWaitMs))
                         << client->name().toStdString() << qPrintable(client->output());
@@ -413,6 +431,15 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_TRUE(waitForSameFile(folderB, QStringLiteral("docs/notes.txt"), older));
                 ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0) && allSynced(*m_B, m_SpaceB, 0); },
                     kSyncWaitMs));
+                const QByteArray sum = QCryptographicHash::hash(older, QCryptographicHash::Md5).toHex();
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+                    const quint32 spaceID = client == m_A.get() ? m_SpaceA : m_SpaceB;
+                    ASSERT_TRUE(qmWaitFor([&] {
+                        const QmHeadlessFileVersions versions = qmHeadlessFileVersions(
+                            client->dataFolder(), fileID(*client, spaceID, QStringLiteral("docs/notes.txt")));
+                        return versions.current == sum;
+                    }, kSyncWaitMs)) << client->name().toStdString();
+                }
             }},
         {"6 both stopped and restarted mid-transfer lose nothing and converge",
             [&] {
@@ -437,7 +464,10 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                         EXPECT_EQ(space.value(QStringLiteral("icon")).toString(), QStringLiteral("space"))
                             << client->name().toStdString() << " " << QJsonDocument(space).toJson().constData();
                     }
-                    EXPECT_EQ(qmHeadlessCriticalLines(client->output()), QStringList()) << client->name().toStdString();
+                    QStringList unexpected = qmHeadlessCriticalLines(client->output());
+                    unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
+                        unexpected.end());
+                    EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();
                 }
             }},
     };
@@ -467,7 +497,9 @@ TEST_F(HeadlessScenarioTest, ApacheWebDavSecondDevice)
             {{QStringLiteral("key"), QStringLiteral("default-server")}, {QStringLiteral("value"), QStringLiteral("e2e-dav")}},
             true);
         ASSERT_TRUE(chosen.result()) << chosen.body.constData();
-    });
+    },
+        "after the join: a program stopped with SIGTERM once reported OpenSSL allocations leaked at its exit "
+        "(two runs: one passed every step, one failed so at B's stop)");
     // Apache's store goes with it: kept here, beside what TearDown keeps.
     if (HasFailure())
         qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.ApacheWebDavSecondDevice-apache"), {apache.root()},
@@ -476,7 +508,8 @@ TEST_F(HeadlessScenarioTest, ApacheWebDavSecondDevice)
 
 TEST_F(HeadlessScenarioTest, CommandProtocolServerSecondDevice)
 {
-    // The v3 server runs only inside a test process, and its Spaces have no
-    // log poller yet (the multi-Space log task): B would never hear of A.
-    GTEST_SKIP() << "Spaces on a command-protocol server are not polled yet";
+    // The command-protocol test server serves Spaces made beforehand by the
+    // test only: it has no command that creates one, so A cannot make its
+    // Space there.
+    GTEST_SKIP() << "the command-protocol test server cannot create a Space yet";
 }

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include "LocalOpsTestUtil.h"
+#include "QmLogCapture.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFileInfo.h"
 #include "sync/CFileRecord.h"
@@ -327,4 +328,33 @@ TEST_F(Restore, NewRowsDescribeTheLocalEntry)
     const CDBFile live = ops.newParentDirectoryEntry(file, QStringLiteral("/"), QStringLiteral("CON"));
     EXPECT_EQ(live.getFlags() & (CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName),
               CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName);
+}
+
+// An entry at the top of the Space has the root for its folder: its unpurge
+// puts it back without taking the root for a path that leaves the Space.
+TEST_F(Restore, UnpurgeAtTheTopOfTheSpaceNeedsNoFolderForced)
+{
+    const QByteArray data("top level");
+    CDBVersion version;
+    CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("top.txt"), data, true, &version);
+    const quint32 dirID = seedDir(QStringLiteral("/"), QStringLiteral("top folder"), 1000.0);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(dirID, 0xFFFFFFFFu));
+    makeDir(QStringLiteral("/top folder/"));
+    CDBFile dir = CDBFile::getFileByID(dirID);
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    ASSERT_TRUE(ops.purgeFile(file));
+    ASSERT_TRUE(ops.purgeDirectory(dir));
+    ASSERT_FALSE(QFile::exists(abs(QStringLiteral("/top.txt"))));
+    ASSERT_FALSE(QFile::exists(abs(QStringLiteral("/top folder"))));
+
+    QmLogCapture log;
+    file = row(file);
+    dir = row(dir);
+    ASSERT_TRUE(ops.unPurgeFileVersion(file, version));
+    ASSERT_TRUE(ops.unPurgeDirectory(dir));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/top.txt"))), data);
+    EXPECT_TRUE(QFileInfo(abs(QStringLiteral("/top folder"))).isDir());
+    EXPECT_EQ(row(file).getCurrentVersionIDInFS(), version.getID());
+    EXPECT_EQ(row(dir).getCurrentVersionIDInFS(), 0xFFFFFFFFu);
+    EXPECT_EQ(log.count(QStringLiteral("refused")), 0) << qPrintable(log.text());
 }

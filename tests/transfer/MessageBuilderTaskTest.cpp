@@ -174,6 +174,27 @@ TEST_F(MessageBuilderTaskTest, OneBlobPerResourceAheadOfItsMessage)
     EXPECT_TRUE(serverLog().contains(message));
 }
 
+// Once queued, the message and its blob are free: the transfer-out task the
+// builder wakes may run at once, and a claim still held would park the upload
+// for a whole back-off.
+TEST_F(MessageBuilderTaskTest, QueuedMessageAndBlobAreFreeForTheUpload)
+{
+    const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(6000, 'v'));
+    queueEvent(versionEvent(version));
+    QList<bool> free;
+    builder()->setCommitHook([&](bool committed) {
+        if (!committed)
+            return;
+        for (const OutRow& row : outRows()) {
+            CResourceReservation claim(row.globalID);
+            free << claim.isConfirmed();
+        }
+    });
+    build();
+    buildAfterQuiet();
+    EXPECT_EQ(free, (QList<bool>{true, true}));
+}
+
 TEST_F(MessageBuilderTaskTest, PublishEventsQueueTheirTransfers)
 {
     const CDBVersion shared = storedVersion(QStringLiteral("s1.txt"), QByteArray(700, 's'));
