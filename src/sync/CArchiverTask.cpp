@@ -13,6 +13,7 @@
 #include "db/CDBQuery.h"
 #include "events/CEvent.h"
 #include "sync/CArchiver.h"
+#include "sync/CArchiverBatch.h"
 #include "sync/CGuiEventManager.h"
 
 namespace {
@@ -110,45 +111,61 @@ void CArchiverTask::performTask()
     if (rows.isEmpty())
         space->clearRescanErrors(this);
 
-    CEvent event(CEvent::ET_EndOfStream);
+    // Rows go in batches of one transaction each. A batch that does not
+    // commit is run again row by row, so that the rows before a failing one
+    // are archived as they would be alone and the run stops at that row.
     bool ok = true;
-    for (const auto& row : qAsConst(rows)) {
-        const bool checkExpiry = !space->record().SnapshotRequested && !guiEvents->hasEvents();
-        if (!checkRunnable(checkExpiry, true, true))
-            break;
-        event = CEvent(CEvent::ET_EndOfStream);
-        const bool decoded = event.deserialize(row.second);
-        event.header.setEventID(row.first);
-        event.header.setEventOrigin(CEventType::EO_Internal);
-        if (!decoded)
-            LOG_CRITICAL << "CArchiverTask::performTask" << "event row does not decode" << row.first;
-        if (!decoded || !checkEvent(event)) {
-            ok = archiver.deleteFSEvent(event, delayed);
-        } else {
-            archiver.process(event);
-            switch (archiver.status()) {
-            case CFSDBOperations::Success:
-            case CFSDBOperations::Skip: ok = archiver.deleteFSEvent(event, delayed); break;
-            case CFSDBOperations::Delay:
-                if (!delayed) {
-                    ok = archiver.delayFSEvent(event);
-                } else {
-                    archiver.signalDelayedEventInfo(spaceID, event, true);
-                    QByteArray md5;
-                    const QByteArray data = event.serializeWithFingerprint(md5);
-                    ok = !data.isEmpty() && CDBAPI().updateEventFSDelayed(row.first, data, md5);
-                }
+    int next = 0;
+    int singleUntil = -1;
+    bool stopped = false;
+    int emptyBatches = 0;
+    while (ok && !stopped && next < rows.size()) {
+        const int first = next;
+        CArchiverBatch batch(space.data());
+        CEvent head(CEvent::ET_EndOfStream);
+        const bool alone = next <= singleUntil
+            || (head.deserialize(rows.at(next).second) && CArchiverBatch::runsAlone(head));
+        const bool batched = !alone && batch.begin();
+        bool refusedFull = false;
+        while (next < rows.size()) {
+            const bool checkExpiry = !space->record().SnapshotRequested && !guiEvents->hasEvents();
+            if (!checkRunnable(checkExpiry, true, true)) {
+                stopped = true;
                 break;
-            case CFSDBOperations::Rescan:
-                archiver.resetFSEvents(spaceID);
-                ok = false;
-                break;
-            default: ok = false; break;
             }
+            CEvent event(CEvent::ET_EndOfStream);
+            const bool decoded = event.deserialize(rows.at(next).second);
+            if (batched && decoded && !batch.admits(event, next - first))
+                break;
+            ok = handleRow(archiver, rows.at(next).first, decoded, event, delayed, spaceID);
+            rowDone(event);
+            if (!ok) {
+                refusedFull = batched && batch.intact();
+                break;
+            }
+            ++next;
+            if (!batched)
+                break;
         }
-        rowDone(event);
-        if (!ok)
-            break;
+        if (!batched)
+            continue;
+        if (!batch.commit()) {
+            // Nothing of the batch counts: its rows again, one by one.
+            LOG_WARNING << "CArchiverTask::performTask" << "batch rolled back, rows run one by one" << first << next;
+            singleUntil = next;
+            next = first;
+            ok = true;
+            stopped = false;
+            continue;
+        }
+        // A batch that took no row twice in a row makes no progress.
+        emptyBatches = next == first ? emptyBatches + 1 : 0;
+        if (batch.packageEndFailed() || emptyBatches > 1) {
+            ok = false;
+        } else if (!ok && refusedFull && batch.packageEnded()) {
+            // The row found the package full: it goes into the next one.
+            ok = true;
+        }
     }
 
     if (checkRunnable(false, true, true) || (expired() && !isWaitingForCache())) {
@@ -166,5 +183,32 @@ void CArchiverTask::performTask()
             else
                 scheduleIn(kRetryMs);
         }
+    }
+}
+
+bool CArchiverTask::handleRow(CArchiver& archiver, quint32 rowID, bool decoded, CEvent& event, bool delayed,
+                              quint32 spaceID)
+{
+    event.header.setEventID(rowID);
+    event.header.setEventOrigin(CEventType::EO_Internal);
+    if (!decoded)
+        LOG_CRITICAL << "CArchiverTask::performTask" << "event row does not decode" << rowID;
+    if (!decoded || !checkEvent(event))
+        return archiver.deleteFSEvent(event, delayed);
+    archiver.process(event);
+    switch (archiver.status()) {
+    case CFSDBOperations::Success:
+    case CFSDBOperations::Skip: return archiver.deleteFSEvent(event, delayed);
+    case CFSDBOperations::Delay:
+        if (!delayed)
+            return archiver.delayFSEvent(event);
+        {
+            archiver.signalDelayedEventInfo(spaceID, event, true);
+            QByteArray md5;
+            const QByteArray data = event.serializeWithFingerprint(md5);
+            return !data.isEmpty() && CDBAPI().updateEventFSDelayed(rowID, data, md5);
+        }
+    case CFSDBOperations::Rescan: archiver.resetFSEvents(spaceID); return false;
+    default: return false;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/CSpaceTask.h"
 
+class CArchiver;
 class CEvent;
 class CDBQuery;
 
@@ -41,4 +42,8 @@ protected:
     static bool refuse(const CEvent& event);
     // Called after each row has been dealt with (a seam for tests).
     virtual void rowDone(const CEvent& event) { Q_UNUSED(event); }
+
+private:
+    // Handles one queue row; false stops the run at this row.
+    bool handleRow(CArchiver& archiver, quint32 rowID, bool decoded, CEvent& event, bool delayed, quint32 spaceID);
 };

@@ -1,5 +1,6 @@
 #include "sync/CSpaceFileCacheManager.h"
 
+#include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
 #include "core/CSpace.h"

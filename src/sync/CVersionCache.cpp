@@ -203,6 +203,11 @@ bool CVersionCache::endPackage(const QByteArray& packageID, bool corrupt)
     QMutexLocker locker(&m_Mutex);
     if (!claimPackage(packageID))
         return true;
+    // A batch's open sequence is completed before its package ends.
+    if (!finishAdditionLocked()) {
+        releasePackageLocked();
+        return false;
+    }
     const qint64 size = packageSize(m_CurrentPackageID);
     const bool registers = !corrupt || (m_EntryCount != 0 && static_cast<quint64>(size) > 62);
     if (registers) {
@@ -279,8 +284,11 @@ bool CVersionCache::backupPackage(const QByteArray& packageID)
     }
     package.close();
     // The copy and the header naming its size reach the disk in one sync,
-    // before the flag claims the copy in a second one.
-    if (!m_PackageLog.writeHeader())
+    // before the flag claims the copy in a second one. An empty package has
+    // no copy to put before the flag: the flagged header alone is synced
+    // (the header is one sector, written whole), still before the package
+    // is touched.
+    if (m_PackageLog.packageSize > 0 && !m_PackageLog.writeHeader())
         return fail();
     versionCacheReachedStep(eBackupCopied);
     m_PackageLog.containsBackup = true;

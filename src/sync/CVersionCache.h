@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QThread>
 #include <QWaitCondition>
 #include <QWeakPointer>
 
@@ -107,6 +108,30 @@ public:
     bool exists(const QByteArray& packageID);
     bool remove(const QByteArray& packageID, bool deleteRecord);
 
+    // ---- Batches
+    // The additions of one thread between beginBatch() and flushBatch() share
+    // one addition sequence: the package is backed up once, and its entries
+    // reach the disk and the backup is dropped only in flushBatch(), which the
+    // caller runs before it commits the rows that name them (a crash before
+    // that undoes the whole batch at the next start). The current package
+    // never ends on the batch's thread while the batch is open, as its record
+    // could otherwise be lost with the caller's uncommitted transaction: an
+    // addition that needs a new package is refused, and endBatch(), called
+    // after the commit or rollback, ends the package. Another thread's
+    // addition first completes the batch's open sequence.
+    // False when another thread's batch is open (the caller adds one by one).
+    bool beginBatch();
+    // Whether the file (of the size) fits into the current package; when it
+    // does not, the package is ended by endBatch().
+    bool batchHasRoomFor(CArchiveManager* manager, const CPath& source, qint64 size);
+    // The batch's entries are on the disk; false, with the package put back
+    // as it was before the batch, when they cannot be or an addition failed
+    // after others of the batch (the caller rolls its rows back).
+    bool flushBatch();
+    // Leaves the batch; ends the package when an addition asked for it. Sets
+    // packageEnded when it did. False when the package could not be ended.
+    bool endBatch(bool* packageEnded = nullptr);
+
     // ---- Blobs
     bool copyInAndDecrypt(const QByteArray& packageID, bool* discard);
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
@@ -135,6 +160,10 @@ private:
     bool recoverPackageLocked();
     QSharedPointer<QuaZip> openPackage(bool* corrupt);
     bool closePackage(QSharedPointer<QuaZip>& zip);
+    bool packageMustEnd(qint64 size, qint64 estimate, bool singleEntry) const;
+    static qint64 sizeEstimate(CArchiveManager* manager, const CPath& source, qint64 size);
+    bool finishAdditionLocked();
+    bool inBatchLocked() const { return m_BatchThread != nullptr && m_BatchThread == QThread::currentThread(); }
     bool openLog();
     CPath archivePath() const;
 
@@ -150,4 +179,12 @@ private:
     QWaitCondition m_PackageFree;
     bool m_PackageBusy = false;
     QMap<QByteArray, int> m_CorruptCounts;
+    // The open batch: its thread, whether its addition sequence is open (the
+    // flag on the disk, entries not yet synced), whether an addition of it
+    // failed after others, and the package end it asked for.
+    enum BatchEnd { eNoEnd = 0, eEnd, eEndCorrupt };
+    QThread* m_BatchThread = nullptr;
+    bool m_AdditionOpen = false;
+    bool m_BatchBroken = false;
+    BatchEnd m_BatchEnd = eNoEnd;
 };

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -16,6 +19,7 @@
 #include "core/CCompressionFilter.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CHashMd5Beside.h"
+#include "cryptography/CHashMd5Context.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
@@ -118,12 +122,82 @@ class CEntriesCopier
 {
 public:
     bool copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit);
-    QByteArray digest() { return m_Digest.result(); }
+    // The same for a plain file as the source: the helper thread also reads
+    // the next piece while this one is written, so that the writing thread
+    // only writes. The digest is complete when it returns.
+    bool copyFromFile(QIODevice* source, QIODevice* target, qint64 size, qint64* copied);
+    QByteArray digest() { return m_ReadBeside ? CHash::md5Final(m_Md5) : m_Digest.result(); }
 
 private:
     QByteArray m_Buffers[2];
     CHashMd5Beside m_Digest;
+    CHashMd5Context m_Md5;
+    bool m_ReadBeside = false;
 };
+
+// The helper threads of the copies that read beside their writes.
+QThreadPool* entriesReadPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return pool;
+}
+
+bool CEntriesCopier::copyFromFile(QIODevice* source, QIODevice* target, qint64 size, qint64* copied)
+{
+    m_ReadBeside = true;
+    const qint64 piece = qMin<qint64>(qMin<qint64>(CVersionCache::kCopyBuffer, kCopyPiece), qMax<qint64>(size, 1));
+    m_Buffers[0] = QByteArray(static_cast<int>(piece), Qt::Uninitialized);
+    if (size > piece)
+        m_Buffers[1] = QByteArray(static_cast<int>(piece), Qt::Uninitialized);
+    CEntriesWriteback writeback(size <= piece ? nullptr : target);
+    qint64 total = 0;
+    int current = 0;
+    qint64 got = size > 0 && !source->atEnd() ? source->read(m_Buffers[0].data(), qMin(piece, size)) : 0;
+    while (got > 0) {
+        const qint64 nextWant = qMin(piece, size - total - got);
+        qint64 nextGot = 0;
+        const char* data = m_Buffers[current].constData();
+        char* next = m_Buffers[current ^ 1].data();
+        bool written = false;
+        if (nextWant <= 0) {
+            // The last piece (often the only one): no hand-over.
+            m_Md5.update(data, static_cast<std::size_t>(got));
+            written = target->write(data, got) == got;
+        } else {
+            // While this piece is written: its digest, then the next read.
+            QFuture<void> helper = QtConcurrent::run(entriesReadPool(), [&, data, next, got, nextWant] {
+                m_Md5.update(data, static_cast<std::size_t>(got));
+                if (!source->atEnd())
+                    nextGot = source->read(next, nextWant);
+            });
+            written = target->write(data, got) == got;
+            helper.waitForFinished();
+        }
+        if (!written) {
+            LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
+            return false;
+        }
+        total += got;
+        writeback.start();
+        if (nextGot < 0) {
+            LOG_CRITICAL << "Unexpected EOF" << source->errorString();
+            return false;
+        }
+        got = nextGot;
+        current ^= 1;
+    }
+    if (got < 0) {
+        LOG_CRITICAL << "Unexpected EOF" << source->errorString();
+        return false;
+    }
+    if (copied)
+        *copied = total;
+    return true;
+}
 
 bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit)
 {
@@ -258,6 +332,120 @@ bool CVersionCache::closePackage(QSharedPointer<QuaZip>& zip)
     return true;
 }
 
+bool CVersionCache::packageMustEnd(qint64 size, qint64 estimate, bool singleEntry) const
+{
+    const bool full = (singleEntry && size > 0) || (!singleEntry && size > kMaxPackageSize)
+                      || m_EntryCount > kMaxEntriesBefore;
+    const bool wouldOverflow = size > 0 && size + estimate > kMaxPackageSize;
+    return full || wouldOverflow;
+}
+
+qint64 CVersionCache::sizeEstimate(CArchiveManager* manager, const CPath& source, qint64 size)
+{
+    // Stored entries take their whole size; others are taken to halve.
+    CFilterItem rule;
+    const bool ruled = manager && manager->compressionFilter().lookup(source, rule);
+    return ruled && rule.level == 0 ? size : size / 2;
+}
+
+// ---- Batches
+
+bool CVersionCache::beginBatch()
+{
+    QMutexLocker locker(&m_Mutex);
+    if (m_BatchThread != nullptr)
+        return m_BatchThread == QThread::currentThread();
+    m_BatchThread = QThread::currentThread();
+    m_BatchBroken = false;
+    m_BatchEnd = eNoEnd;
+    return true;
+}
+
+bool CVersionCache::batchHasRoomFor(CArchiveManager* manager, const CPath& source, qint64 size)
+{
+    const qint64 estimate = sizeEstimate(manager, source, qMax<qint64>(size, 0));
+    QMutexLocker locker(&m_Mutex);
+    if (!inBatchLocked() || m_CurrentPackageID.isEmpty())
+        return true;
+    if (!packageMustEnd(packageSize(m_CurrentPackageID), estimate, false))
+        return true;
+    m_BatchEnd = qMax(m_BatchEnd, eEnd);
+    return false;
+}
+
+bool CVersionCache::finishAdditionLocked()
+{
+    if (!m_AdditionOpen)
+        return true;
+    m_AdditionOpen = false;
+    // The same steps as a single addition ends with: the entries on the
+    // disk, then the backup no longer claimed.
+    const CPath file = packagePath(m_CurrentPackageID, false);
+    bool ok = !file.isEmpty() && entriesSyncFile(file);
+    if (ok) {
+        versionCacheReachedStep(ePackageWritten);
+        m_PackageLog.containsBackup = false;
+        ok = m_PackageLog.writeHeader();
+        if (!ok)
+            m_PackageLog.containsBackup = true;
+    }
+    if (!ok) {
+        LOG_CRITICAL << "Failed to complete the batch's additions" << file;
+        if (m_PackageLog.containsBackup && !recoverPackageLocked())
+            LOG_CRITICAL << "Failed to restore package after a failed batch" << file;
+        m_BatchBroken = true;
+        return false;
+    }
+    versionCacheReachedStep(eBackupCleared);
+    return true;
+}
+
+bool CVersionCache::flushBatch()
+{
+    QMutexLocker locker(&m_Mutex);
+    if (m_AdditionOpen) {
+        // No other addition may have the zip open meanwhile.
+        while (m_PackageBusy)
+            m_PackageFree.wait(&m_Mutex);
+        m_PackageBusy = true;
+        finishAdditionLocked();
+        releasePackageLocked();
+    }
+    return !m_BatchBroken;
+}
+
+bool CVersionCache::endBatch(bool* packageEnded)
+{
+    if (packageEnded)
+        *packageEnded = false;
+    // Not flushed (a rollback): the entries stay as unnamed ones, which the
+    // clean-up collects with their package.
+    flushBatch();
+    BatchEnd wanted = eNoEnd;
+    QByteArray pkg;
+    {
+        QMutexLocker locker(&m_Mutex);
+        if (!inBatchLocked())
+            return true;
+        m_BatchThread = nullptr;
+        m_BatchBroken = false;
+        wanted = m_BatchEnd;
+        m_BatchEnd = eNoEnd;
+        pkg = m_CurrentPackageID;
+    }
+    if (wanted == eNoEnd || pkg.isEmpty())
+        return true;
+    if (!endPackage(pkg, wanted == eEndCorrupt))
+        return false;
+    if (wanted == eEndCorrupt) {
+        QMutexLocker locker(&m_Mutex);
+        m_CorruptCounts.remove(pkg);
+    }
+    if (packageEnded)
+        *packageEnded = true;
+    return true;
+}
+
 bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const QByteArray& entryName,
                            QByteArray* packageID, QByteArray* md5, bool singleEntry, QString* why)
 {
@@ -269,9 +457,12 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         entriesSetWhy(why, QStringLiteral("The file cannot be read: %1").arg(input.QIODevice::errorString()));
         return false;
     }
+    // Read once from start to end: the kernel reads ahead further.
+    ::posix_fadvise(input.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const SourceStamp before = entriesSourceStamp(input.handle());
-    const qint64 estimate = ruled && rule.level == 0 ? before.size : before.size / 2;
+    const qint64 estimate = sizeEstimate(manager, source, before.size);
     bool endAfter = false;
+    bool inBatch = false;
     QSharedPointer<QuaZip> zip;
     QByteArray pkg;
     for (;;) {
@@ -285,11 +476,17 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
             continue;
         }
         pkg = m_CurrentPackageID;
+        inBatch = inBatchLocked();
         const qint64 size = packageSize(pkg);
         const bool full = (singleEntry && size > 0) || (!singleEntry && size > kMaxPackageSize)
                           || m_EntryCount > kMaxEntriesBefore;
-        const bool wouldOverflow = size > 0 && size + estimate > kMaxPackageSize;
-        if (full || wouldOverflow) {
+        if (packageMustEnd(size, estimate, singleEntry)) {
+            if (inBatch) {
+                // Ended after the batch's commit, never inside it.
+                m_BatchEnd = qMax(m_BatchEnd, eEnd);
+                entriesSetWhy(why, QStringLiteral("The package is full and ends after the batch"));
+                return false;
+            }
             locker.unlock();
             if (!endPackage(pkg, false) || !startPackage()) {
                 entriesSetWhy(why, QStringLiteral("The version cache cannot start a package"));
@@ -301,20 +498,33 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
             }
             continue;
         }
-        bool corrupt = false;
-        zip = openPackage(&corrupt);
-        if (zip) {
-            if (claimPackage(pkg))
-                break;
-            closePackage(zip);
+        // The claim comes before the zip is opened: a zip opened while
+        // another addition writes would not know of that addition's entry.
+        if (m_PackageBusy) {
+            m_PackageFree.wait(&m_Mutex);
             continue;
         }
+        m_PackageBusy = true;
+        // Another thread's batch sequence is completed before this addition
+        // starts its own.
+        if (m_AdditionOpen && !inBatch && !finishAdditionLocked()) {
+            releasePackageLocked();
+            entriesSetWhy(why, QStringLiteral("The package cannot be written"));
+            return false;
+        }
+        bool corrupt = false;
+        zip = openPackage(&corrupt);
+        if (zip)
+            break;
+        releasePackageLocked();
         if (!corrupt) {
             entriesSetWhy(why, QStringLiteral("The package cannot be opened"));
             return false;
         }
         const int count = ++m_CorruptCounts[pkg];
-        if (count >= kCorruptLimit) {
+        if (count >= kCorruptLimit && inBatch) {
+            m_BatchEnd = eEndCorrupt;
+        } else if (count >= kCorruptLimit) {
             LOG_INFO << "Starting new package";
             locker.unlock();
             if (!endPackage(pkg, true) || !startPackage()) {
@@ -330,6 +540,9 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     // The claim is held from here on.
     const CPath packageFile = packagePath(pkg, false);
     bool backedUp = false;
+    // Whether this addition joins the batch's open sequence (its backup
+    // covers this entry too).
+    bool joined = false;
     QuaZipFile entry(zip.data());
     auto fail = [&](const QString& text) {
         if (entry.isOpen())
@@ -338,14 +551,25 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         if (zip)
             closePackage(zip);
         QMutexLocker locker(&m_Mutex);
-        // The package goes back to its state before this addition at once.
+        // The package goes back to its state before this addition at once;
+        // in a batch that takes the batch's earlier entries with it.
         if (backedUp && m_PackageLog.containsBackup && !recoverPackageLocked())
             LOG_CRITICAL << "Failed to restore package after a failed addition" << packageFile;
+        if (joined)
+            m_BatchBroken = true;
+        if (backedUp)
+            m_AdditionOpen = false;
         releasePackageLocked();
         entriesSetWhy(why, text);
         return false;
     };
-    if (!backupPackage(pkg)) {
+    {
+        QMutexLocker locker(&m_Mutex);
+        joined = m_AdditionOpen && inBatch;
+    }
+    if (joined) {
+        backedUp = true;
+    } else if (!backupPackage(pkg)) {
         LOG_CRITICAL << "Failed to backup package" << packageFile;
         return fail(QStringLiteral("The package cannot be backed up"));
     }
@@ -361,10 +585,8 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         return fail(QStringLiteral("The package cannot be written"));
     }
     qint64 copied = 0;
-    // Its digest of the last piece goes on while the package is closed and
-    // synced.
     CEntriesCopier copier;
-    if (!copier.copy(&input, &entry, before.size, &copied, -1)) {
+    if (!copier.copyFromFile(&input, &entry, before.size, &copied)) {
         LOG_CRITICAL << "Failed to copy" << source << packageFile;
         return fail(QStringLiteral("The file cannot be copied into the version cache"));
     }
@@ -385,13 +607,24 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         return fail(QStringLiteral("The package cannot be written"));
     }
     input.close();
-    if (!closePackage(zip) || !entriesSyncFile(packageFile)) {
+    if (!closePackage(zip) || (!inBatch && !entriesSyncFile(packageFile))) {
         LOG_CRITICAL << "Failed to close zip file" << packageFile;
         return fail(QStringLiteral("The package cannot be written"));
     }
     const QByteArray sum = copier.digest();
     if (md5)
         *md5 = sum;
+    if (inBatch) {
+        // The sync and the end of the sequence come with flushBatch().
+        QMutexLocker locker(&m_Mutex);
+        m_AdditionOpen = true;
+        if (m_EntryCount >= 0)
+            ++m_EntryCount;
+        releasePackageLocked();
+        if (packageID)
+            *packageID = pkg;
+        return true;
+    }
     versionCacheReachedStep(ePackageWritten);
     {
         QMutexLocker locker(&m_Mutex);

@@ -233,6 +233,9 @@ TEST_F(ArchiveRecords, OpeningASpaceCacheWritesItsBackupBack)
     auto space = QSharedPointer<CSpace>::create(vctest::kSpaceID);
     space->record().GlobalID = vctest::spaceGlobalID();
     ASSERT_NE(IVersionCacheHook::hook(), nullptr);
+    // A cache of the same Space number left by an earlier test is not this
+    // Space's.
+    archiveManager()->forgetVersionCache(vctest::kSpaceID);
     IVersionCacheHook::hook()->openVersionCache(space);
     EXPECT_EQ(qmReadFile(path), before);
     const auto cache = archiveManager()->versionCache(vctest::kSpaceID);

@@ -1,0 +1,142 @@
+// Batches of additions: one backup and one sync sequence for many entries,
+// the package end left to the batch's end, and another thread's addition
+// completing the batch's open sequence before its own.
+#include <thread>
+
+#include <QFile>
+
+#include "VersionCacheTestUtil.h"
+#include "sync/CPackageLog.h"
+
+namespace {
+
+int s_Steps[8] = {};
+
+void batchCountSteps(int step)
+{
+    if (step >= 0 && step < 8)
+        ++s_Steps[step];
+}
+
+} // namespace
+
+class VersionCacheBatch : public VersionCacheTestBase
+{
+protected:
+    void SetUp() override
+    {
+        VersionCacheTestBase::SetUp();
+        std::fill(std::begin(s_Steps), std::end(s_Steps), 0);
+        CVersionCache::setAddStepHook(&batchCountSteps);
+    }
+    void TearDown() override
+    {
+        CVersionCache::setAddStepHook(nullptr);
+        VersionCacheTestBase::TearDown();
+    }
+
+    // The backup flag of the journal as it is on the disk.
+    bool journalFlagged() const
+    {
+        QFile log(m_Cache->packageLogPath().toString());
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray header = log.read(CPackageLog::kHeaderLength);
+        return header.size() == CPackageLog::kHeaderLength && header.at(8) != 0;
+    }
+};
+
+TEST_F(VersionCacheBatch, AdditionsOfABatchShareOneSequence)
+{
+    ASSERT_TRUE(m_Cache->beginBatch());
+    QByteArray package;
+    for (int n = 1; n <= 10; ++n) {
+        const QByteArray got = add(n, 3000 + n);
+        ASSERT_FALSE(got.isEmpty());
+        if (n > 1) {
+            EXPECT_EQ(got, package);
+        }
+        package = got;
+    }
+    // Backed up once; nothing synced or cleared before the flush.
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCopied], 1);
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupFlagged], 1);
+    EXPECT_EQ(s_Steps[CVersionCache::ePackageWritten], 0);
+    EXPECT_TRUE(journalFlagged());
+    EXPECT_TRUE(m_Cache->flushBatch());
+    EXPECT_EQ(s_Steps[CVersionCache::ePackageWritten], 1);
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCleared], 1);
+    EXPECT_FALSE(journalFlagged());
+    bool ended = true;
+    EXPECT_TRUE(m_Cache->endBatch(&ended));
+    EXPECT_FALSE(ended);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(readsBack(package, n, 3000 + n)) << n;
+    QString output;
+    EXPECT_TRUE(vctest::unzipTests(m_Cache->packagePath(package, false).toString(), &output))
+        << output.toStdString();
+    // Outside a batch each addition has its own sequence again.
+    ASSERT_FALSE(add(11, 500).isEmpty());
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCopied], 2);
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCleared], 2);
+}
+
+// Inside a batch a full package is refused rather than ended (its record
+// would wait for the caller's transaction); the batch's end ends it.
+TEST_F(VersionCacheBatch, AFullPackageEndsAfterTheBatch)
+{
+    ASSERT_TRUE(m_Cache->beginBatch());
+    const qint64 size = 400000;
+    QByteArray package;
+    int n = 0;
+    QString why;
+    for (;;) {
+        ++n;
+        QByteArray got;
+        if (!m_Cache->copyIn(nullptr, source(n, size), vctest::entryName(n), &got, nullptr, false, &why))
+            break;
+        package = got;
+        ASSERT_LT(n, 20) << "never refused";
+    }
+    EXPECT_FALSE(why.isEmpty());
+    ASSERT_FALSE(package.isEmpty());
+    EXPECT_EQ(vctest::packageStatus(package), -1);
+    EXPECT_FALSE(m_Cache->batchHasRoomFor(nullptr, CPath(), size));
+    EXPECT_TRUE(m_Cache->flushBatch());
+    bool ended = false;
+    EXPECT_TRUE(m_Cache->endBatch(&ended));
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(vctest::packageStatus(package), int(CVersionCache::S_NEW));
+    for (int i = 1; i < n; ++i)
+        EXPECT_TRUE(readsBack(package, i, size)) << i;
+    // The refused file goes into the next package.
+    const QByteArray next = add(n, size);
+    EXPECT_FALSE(next.isEmpty());
+    EXPECT_NE(next, package);
+    EXPECT_TRUE(readsBack(next, n, size));
+}
+
+// A second thread that adds while the batch's sequence is open first brings
+// the batch's entries to the disk and ends that sequence.
+TEST_F(VersionCacheBatch, AnotherThreadsAdditionCompletesTheOpenSequence)
+{
+    EXPECT_TRUE(m_Cache->beginBatch());
+    const QByteArray package = add(1, 2000);
+    ASSERT_FALSE(add(2, 2000).isEmpty());
+    EXPECT_TRUE(journalFlagged());
+    QByteArray other;
+    std::thread([&] {
+        // Another thread is not part of the batch.
+        EXPECT_FALSE(m_Cache->beginBatch());
+        QString why;
+        EXPECT_TRUE(m_Cache->copyIn(nullptr, source(3, 2000), vctest::entryName(3), &other, nullptr, false, &why))
+            << why.toStdString();
+    }).join();
+    EXPECT_EQ(other, package);
+    EXPECT_FALSE(journalFlagged());
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCleared], 2);
+    ASSERT_FALSE(add(4, 2000).isEmpty());
+    EXPECT_TRUE(m_Cache->flushBatch());
+    EXPECT_TRUE(m_Cache->endBatch());
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(readsBack(package, n, 2000)) << n;
+}
