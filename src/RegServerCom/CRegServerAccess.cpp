@@ -310,6 +310,22 @@ int CRegServerAccess::storeServerKey(const QByteArray& key1, const QByteArray& k
 
 // ---- Sending
 
+bool CRegServerAccess::isUndelivered(int result)
+{
+    switch (result) {
+    case eKeyLibrary:
+    case eKeyInstall:
+    case eEncrypt:
+    case eServerRetry:
+    case eBadUrl:
+    case eComms:
+    case eNoLocalKey:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int CRegServerAccess::sendRequest(const char* command, const QByteArray& data, QString* replyText,
                                   CXMLReader* reader, int timeoutMs)
 {

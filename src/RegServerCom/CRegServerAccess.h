@@ -73,6 +73,9 @@ public:
     // Fetches the server's key and puts it in the store in place of the old.
     int installServerKey();
     static bool hasException(CXMLReader& reader, int& code);
+    // Whether a result means the request never reached the server or its
+    // answer was lost, so that nothing may be taken as done or refused.
+    static bool isUndelivered(int result);
     // The server's primary exception code as a result code (0: none).
     static int mapException(qint64 primaryCode, bool isNumber);
 
