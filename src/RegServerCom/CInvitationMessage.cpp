@@ -7,6 +7,7 @@
 #include "CTimeUtil.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerAccess.h"
 #include "core/CHistory.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
@@ -82,6 +83,11 @@ bool CInvitationMessage::send(CRegServer& server)
     if (server.sendInvitation(this, result, mailSent)) {
         if (invHistoryID != 0)
             history()->completeHistoryEvent(invHistoryID, 0, 0, QString(), QString());
+    } else if (CRegServerAccess::isUndelivered(result)) {
+        // Nothing reached the server (or its answer was lost): the job stays
+        // and goes out on a later run; the user hears of no failure yet.
+        LOG_WARNING << "Invitation not sent, kept for later" << m_SpaceID << invUserName << result;
+        return false;
     } else {
         if (!invOwnInvitation)
             emit doInvitationFailed(m_SpaceID, identity, failureText(result, identity));

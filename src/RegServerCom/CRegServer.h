@@ -288,8 +288,9 @@ public:
     // outputs are set only for exactly one user.
     int getUsernameByRegServerEmail(const QString& email, QString& userName, QString& regServerName);
     static void makeRecipientHash(const QString& globalSpaceID, const QString& recipient, QString& hash);
+    // The server's result code goes to code when given.
     bool sendRefuseInvitation(const QString& userName, const QString& regServerName, const QString& spaceName,
-                              const QByteArray& globalSpaceID);
+                              const QByteArray& globalSpaceID, int* code = nullptr);
     bool rejectInvitation(uint invitationID);
     // Codes that count a message as delivered: the user or device is gone.
     static bool isDeliveredCode(int code);

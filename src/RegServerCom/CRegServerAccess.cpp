@@ -1,5 +1,6 @@
 #include "CRegServerAccess.h"
 
+#include <QMutex>
 #include <QNetworkReply>
 
 #include "CGlobal.h"
@@ -26,6 +27,17 @@ constexpr int kLoopTooLarge = 44;
 constexpr int kKeyTimeoutMs = 5000;
 
 QDateTime (*s_RegAccessClock)() = nullptr;
+
+// Replacing a server's key in the store (remove, then install) and
+// encrypting with it take turns across all requests of the process: no
+// request encrypts with a half-replaced key, and none installs over a key
+// another has just put in place. Held only around store work, never across
+// a network wait (requests of one thread may nest in its event loop).
+QMutex& regAccessServerKeyMutex()
+{
+    static QMutex s_Mutex;
+    return s_Mutex;
+}
 
 bool regAccessKeyMissing(int code)
 {
@@ -218,20 +230,30 @@ bool CRegServerAccess::encryptForServer(const QByteArray& plain, QByteArray& enc
 {
     const QByteArray name = m_KeyName.toUtf8();
     XRGMCache& cache = XRGMCache::instance();
-    bool present = cache.findKey(name.constData(), m_KeyVersion) != nullptr;
-    if (present)
+    const auto hasKey = [&cache, &name](int version) {
+        if (!cache.findKey(name.constData(), version))
+            return false;
         cache.release();
-    if (!present) {
-        error = installServerKey();
+        return true;
+    };
+    QMutexLocker locker(&regAccessServerKeyMutex());
+    if (!hasKey(m_KeyVersion)) {
+        // Fetched without the lock; a request that installed the key
+        // meanwhile saves this one the store work.
+        locker.unlock();
+        QByteArray key1;
+        QByteArray key2;
+        error = fetchServerKey(key1, key2);
+        locker.relock();
+        if (error == 0 && !hasKey(m_KeyVersion))
+            error = storeServerKey(key1, key2);
         if (error != 0) {
             if (m_RegServerName.isEmpty())
                 LOG_CRITICAL << "FAILED: Import key" << m_KeyVersion << "for" << m_KeyName;
             else
                 LOG_CRITICAL << "FAILED: Import key" << m_KeyVersion << m_RegServerName << "=" << m_KeyName;
-            present = cache.findKey(name.constData(), 0) != nullptr;
-            if (!present)
+            if (!hasKey(0))
                 return false;
-            cache.release();
         }
     }
     XRGMStore store;
@@ -248,13 +270,29 @@ bool CRegServerAccess::encryptForServer(const QByteArray& plain, QByteArray& enc
 
 int CRegServerAccess::installServerKey()
 {
+    QByteArray key1;
+    QByteArray key2;
+    const int result = fetchServerKey(key1, key2);
+    if (result != 0)
+        return result;
+    QMutexLocker locker(&regAccessServerKeyMutex());
+    return storeServerKey(key1, key2);
+}
+
+int CRegServerAccess::fetchServerKey(QByteArray& key1, QByteArray& key2)
+{
     CXMLReader reader;
     const int result = sendClearCommand(QStringLiteral("serverkey.htm"), nullptr, QByteArray(), nullptr, &reader,
                                         kKeyTimeoutMs);
     if (result != 0)
         return result;
-    const QByteArray key1 = reader.getString(QStringLiteral("publickey")).toUtf8();
-    const QByteArray key2 = reader.getString(QStringLiteral("publickey2")).toUtf8();
+    key1 = reader.getString(QStringLiteral("publickey")).toUtf8();
+    key2 = reader.getString(QStringLiteral("publickey2")).toUtf8();
+    return eOk;
+}
+
+int CRegServerAccess::storeServerKey(const QByteArray& key1, const QByteArray& key2)
+{
     const QByteArray name = m_KeyName.toUtf8();
     XRGMStore store;
     if (!store.removeKey(name.constData())) {
@@ -271,6 +309,22 @@ int CRegServerAccess::installServerKey()
 }
 
 // ---- Sending
+
+bool CRegServerAccess::isUndelivered(int result)
+{
+    switch (result) {
+    case eKeyLibrary:
+    case eKeyInstall:
+    case eEncrypt:
+    case eServerRetry:
+    case eBadUrl:
+    case eComms:
+    case eNoLocalKey:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int CRegServerAccess::sendRequest(const char* command, const QByteArray& data, QString* replyText,
                                   CXMLReader* reader, int timeoutMs)

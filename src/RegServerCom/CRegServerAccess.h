@@ -70,8 +70,12 @@ public:
                          int timeoutMs);
     bool sendAndReceive(const QString& page, int timeoutMs, const QByteArray& data, QByteArray& reply, int& error);
     bool encryptForServer(const QByteArray& plain, QByteArray& encrypted, int& error);
+    // Fetches the server's key and puts it in the store in place of the old.
     int installServerKey();
     static bool hasException(CXMLReader& reader, int& code);
+    // Whether a result means the request never reached the server or its
+    // answer was lost, so that nothing may be taken as done or refused.
+    static bool isUndelivered(int result);
     // The server's primary exception code as a result code (0: none).
     static int mapException(qint64 primaryCode, bool isNumber);
 
@@ -93,6 +97,10 @@ private slots:
 private:
     // The -1009 rule of a failed request to a named server.
     void reportUnusableUrl(const char* command, int result) const;
+
+    int fetchServerKey(QByteArray& key1, QByteArray& key2);
+    // Under the server-key lock.
+    int storeServerKey(const QByteArray& key1, const QByteArray& key2);
 
     QString m_RegServerName;
     QString m_KeyName;

@@ -289,7 +289,9 @@ bool CRegServer::sendInvitation(CInvitationMessage* invMsg, int& result, bool& m
             if (result == -10 && storeAndForward) {
                 result = registration.sendsf(QString(), invMsg->invUserName, document, hash);
                 if (result != 0) {
-                    result = -10;
+                    // A store-and-forward that never reached the server keeps its code: it is tried again.
+                    if (!CRegServerAccess::isUndelivered(result))
+                        result = -10;
                     failed = true;
                 }
             } else if (result != 0 && result != -10) {
@@ -336,7 +338,7 @@ bool insertRejectedSpaceRow(quint32 registrationID, const QString& spaceName, co
 } // namespace
 
 bool CRegServer::sendRefuseInvitation(const QString& userName, const QString& regServerName,
-                                      const QString& spaceName, const QByteArray& globalSpaceID)
+                                      const QString& spaceName, const QByteArray& globalSpaceID, int* code)
 {
     CRegistration registration;
     registration.setLogin(this);
@@ -347,8 +349,10 @@ bool CRegServer::sendRefuseInvitation(const QString& userName, const QString& re
     QString hash;
     makeRecipientHash(QString::fromLatin1(globalSpaceID), userName, hash);
     LOG_INFO << "send reject" << spaceName << globalSpaceID << userName;
-    const int code = registration.send(userName, document, "send", hash, QStringLiteral("reject-invitation"));
-    return isDeliveredCode(code);
+    const int result = registration.send(userName, document, "send", hash, QStringLiteral("reject-invitation"));
+    if (code)
+        *code = result;
+    return isDeliveredCode(result);
 }
 
 bool CRegServer::rejectInvitation(uint invitationID)

@@ -3,6 +3,7 @@
 #include "CGlobal.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerAccess.h"
 #include "cryptography/CXmlStreamWriter.h"
 
 CRejectMessage::CRejectMessage(quint32 spaceID, quint32 messageID) : CRegServerMessage(eReject, spaceID, messageID) {}
@@ -14,8 +15,15 @@ bool CRejectMessage::prepare(CRegServer&)
 
 bool CRejectMessage::send(CRegServer& server)
 {
-    if (!server.sendRefuseInvitation(rejectUserName, rejectRegServerName, rejectSpaceName, rejectGlobalSpaceID))
-        LOG_CRITICAL << "Decline invitation failed" << rejectUserName << rejectSpaceName << rejectGlobalSpaceID;
+    int code = 0;
+    if (server.sendRefuseInvitation(rejectUserName, rejectRegServerName, rejectSpaceName, rejectGlobalSpaceID, &code))
+        return true;
+    if (CRegServerAccess::isUndelivered(code)) {
+        // Nothing reached the server: the job stays and goes out on a later run.
+        LOG_WARNING << "Decline invitation not sent, kept for later" << rejectUserName << rejectSpaceName << code;
+        return false;
+    }
+    LOG_CRITICAL << "Decline invitation failed" << rejectUserName << rejectSpaceName << rejectGlobalSpaceID;
     // A refused rejection is not tried again.
     return true;
 }

@@ -1,8 +1,11 @@
 #include "CHeadlessStartUp.h"
 
+#include <sys/un.h>
+
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 
 #include "CGlobal.h"
@@ -11,6 +14,7 @@
 #include "RegServerCom/ILoginStatusListener.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
+#include "system/CShellExtensionFiles.h"
 
 namespace {
 
@@ -66,6 +70,22 @@ CHeadlessApiLogin& headlessApiLogin()
     return s_Login;
 }
 
+// Why the local API's socket could not be served, for the user.
+QString headlessPipeFailure()
+{
+    const QString path = CShellExtensionFiles::pipePath();
+    if (path.isEmpty())
+        return QCoreApplication::translate("CStartUp", "The local API has no runtime folder (XDG_RUNTIME_DIR).");
+    // A socket address holds the path with its terminating zero.
+    constexpr int kMaxPathBytes = int(sizeof(sockaddr_un::sun_path)) - 1;
+    if (QFile::encodeName(path).size() > kMaxPathBytes)
+        return QCoreApplication::translate("CStartUp",
+            "The local API cannot listen on %1: the path is longer than %2 bytes.")
+            .arg(path)
+            .arg(kMaxPathBytes);
+    return QCoreApplication::translate("CStartUp", "The local API cannot listen on %1.").arg(path);
+}
+
 } // namespace
 
 CHeadlessStartUp::CHeadlessStartUp() = default;
@@ -107,8 +127,12 @@ int CHeadlessStartUp::run()
     ILoginStatusListener::setHook(s_Listener);
     CApiLogin::setInstance(&headlessApiLogin());
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, &CHeadlessStartUp::onAboutToQuit);
-    if (!CHttpApi::startPipeInstance())
-        LOG_WARNING << "the local API does not listen on its pipe";
+    if (!CHttpApi::startPipeInstance()) {
+        // Nothing but the pipe drives this program: without it, it ends.
+        showErrorMessage(QCoreApplication::translate("CStartUp", "Startup Error"), headlessPipeFailure());
+        onAboutToQuit();
+        return 1;
+    }
 
     // A stored login goes on at once; otherwise the API's login starts it.
     loginStatusChanged();

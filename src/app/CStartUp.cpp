@@ -331,6 +331,10 @@ void CStartUp::loginStatusChanged()
         setKernelInitialized(true);
         reg->setLoginCompleted(true);
     }
+    // A rebuild before this login left the import of the user's backup:
+    // only now is the user known whose files it takes.
+    if (startUpHasValidLogin(status) && isKernelInitialized() && !importPendingBackup())
+        showErrorMessage(startUpTr("Startup Error"), startUpTr("unable to import most recent backup"));
     if (spaceTasksEnabled() && isKernelInitialized()) {
         if (!m_ServerPollerStarted) {
             m_ServerPollerStarted = true;

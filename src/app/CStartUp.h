@@ -97,6 +97,14 @@ public:
     static bool disconnectSpaceFolders();
     // Imports the newest non-empty backup of the current user.
     static bool importPreviousBackup();
+    // A rebuilt database knows no registration, so the import of the user's
+    // last backup waits for the login; a marker beside the database keeps
+    // the wait across restarts.
+    static QString pendingBackupImportMarker();
+    static bool rememberBackupImport();
+    // Runs the import a rebuild left for the login (once: the marker goes
+    // afterwards); true when none was pending or it succeeded.
+    static bool importPendingBackup();
     bool dataBaseStarted() const { return m_DataBaseStarted; }
     bool loadRegistrationData(KXPhrase* error);
 

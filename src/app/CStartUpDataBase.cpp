@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include "CGlobal.h"
+#include "CPrivateFile.h"
 #include "CSettings.h"
 #include "CVersionNumber.h"
 #include "RegServerCom/CRegServer.h"
@@ -120,6 +122,11 @@ bool CStartUp::startDataBase(QString& error, const std::function<void(const QStr
         dataBase()->shutDown();
         if (!startUpSetAsideOldDatabase(version))
             return startUpDataBaseFailed(error, prefix, startUpText("unable to delete old database"), false);
+        // Remembered before the new database exists: a start that breaks off
+        // from here on still imports once the user has logged in.
+        show(startUpText("Importing Last Backup"));
+        if (!rememberBackupImport())
+            return startUpDataBaseFailed(error, prefix, startUpText("unable to import most recent backup"), false);
         if (!dataBase()->startUp())
             return startUpDataBaseFailed(error, prefix,
                 startUpText("failed to startup database after deleting old version"), false);
@@ -127,9 +134,6 @@ bool CStartUp::startDataBase(QString& error, const std::function<void(const QStr
             return startUpDataBaseFailed(error, prefix, startUpText("unable to create database tables"), true);
         if (!create.writeCurrentVersion())
             return startUpDataBaseFailed(error, prefix, startUpText("unable to set database version"), true);
-        show(startUpText("Importing Last Backup"));
-        if (!importPreviousBackup())
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to import most recent backup"), true);
         version = CCreateDatabase::CURRENT_DATABASE_VERSION;
     } else {
         if (!create.update()) {
@@ -252,6 +256,44 @@ bool CStartUp::disconnectSpaceFolders()
             LOG_WARNING << "Unable to remove decoration" << root;
     }
     return true;
+}
+
+QString CStartUp::pendingBackupImportMarker()
+{
+    return CDataBase::databaseFilePath() + QStringLiteral(".backup-import-pending");
+}
+
+bool CStartUp::rememberBackupImport()
+{
+    QSaveFile marker(pendingBackupImportMarker());
+    if (!marker.open(QIODevice::WriteOnly)) {
+        LOG_CRITICAL << "cannot remember the backup import:" << marker.fileName() << marker.errorString();
+        return false;
+    }
+    CPrivateFile::restrict(marker);
+    if (marker.write("1\n") != 2 || !marker.commit()) {
+        LOG_CRITICAL << "cannot remember the backup import:" << marker.fileName() << marker.errorString();
+        return false;
+    }
+    LOG_INFO << "Backup import waits for the login";
+    return true;
+}
+
+bool CStartUp::importPendingBackup()
+{
+    const QString marker = pendingBackupImportMarker();
+    if (!QFileInfo::exists(marker))
+        return true;
+    if (regServer()->getUserName().isEmpty()) {
+        LOG_WARNING << "Backup import still waits: no user";
+        return true;
+    }
+    const bool imported = importPreviousBackup();
+    // Tried once, as a start right after the rebuild would have done; a
+    // failed import is not repeated at every login.
+    if (!QFile::remove(marker))
+        LOG_WARNING << "cannot remove" << marker;
+    return imported;
 }
 
 bool CStartUp::importPreviousBackup()

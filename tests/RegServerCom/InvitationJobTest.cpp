@@ -418,3 +418,62 @@ TEST_F(InvitationTest, InvitationReadersRaceWithWriters)
     EXPECT_GT(m_Login->getInvitations().size(), 0);
     EXPECT_GT(seen, 0);
 }
+
+TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
+{
+    // A send the server never answered (here a 500 on every try) stored
+    // nothing: the row stays for the next run, the user is not told of a
+    // failure, and the message goes out once the server answers again.
+    makeSpace(QStringLiteral("Plans"), kSpaceID);
+    const quint32 spaceID = m_Spaces.last();
+    QSignalSpy failed(CSwitchBoard::instance(), &CSwitchBoard::doInvitationFailed);
+    CInvitationSenderTask* sender = m_Login->invitationSender();
+    startThreads();
+    struct Case
+    {
+        const char* what;
+        std::function<QSharedPointer<CRegServerMessage>()> job;
+        quint64 device;
+        const char* mtype;
+    };
+    const Case cases[] = {
+        {"invitation", [&] { return inviteJob(spaceID, QStringLiteral("bob")); }, kBobDevice, "invite-user"},
+        {"rejection",
+         [] {
+             auto reject = QSharedPointer<CRejectMessage>::create(0, 0);
+             reject->rejectUserName = QStringLiteral("carol");
+             reject->rejectRegServerName = QStringLiteral("RegOne");
+             reject->rejectSpaceName = QStringLiteral("Hers");
+             reject->rejectGlobalSpaceID = kOtherSpaceID;
+             return reject;
+         },
+         kCarolDevice, "reject-invitation"},
+    };
+    for (const Case& c : cases) {
+        CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOffline);
+        ASSERT_TRUE(m_Login->addInvitationJob(c.job())) << c.what;
+        ASSERT_TRUE(qmWaitFor([sender] { return !sender->isQueued() && !sender->isRunning(); })) << c.what;
+        ASSERT_EQ(jobRows().size(), 1) << c.what;
+        m_Server->clearRequests();
+        m_Server->setFault(QmRegTestServer::e500, 1000);
+        {
+            QmLogCapture quiet;
+            CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
+            sender->scheduleAsap(0);
+            ASSERT_TRUE(qmWaitFor([this] { return m_Server->requestCount() > 0; })) << c.what;
+            // The failed run ends with the sender waiting for a later try.
+            ASSERT_TRUE(qmWaitFor([sender] { return !sender->isRunning() && sender->isQueued(); })) << c.what;
+        }
+        EXPECT_EQ(jobRows().size(), 1) << c.what;
+        EXPECT_TRUE(m_Server->queue(c.device).isEmpty()) << c.what;
+        EXPECT_EQ(failed.count(), 0) << c.what;
+
+        m_Server->setFault(QmRegTestServer::eNoFault, 0);
+        sender->scheduleAsap(0);
+        ASSERT_TRUE(qmWaitFor([] { return jobRows().isEmpty(); })) << c.what;
+        const auto delivered = m_Server->queue(c.device);
+        ASSERT_EQ(delivered.size(), 1) << c.what;
+        EXPECT_EQ(delivered[0].mtype, QLatin1String(c.mtype)) << c.what;
+        EXPECT_EQ(failed.count(), 0) << c.what;
+    }
+}

@@ -2,8 +2,14 @@
 // blocks, the server key, armoured replies, exceptions, faults and limits.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <QMutex>
 #include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QSslCertificate>
+#include <QThread>
 #include <QTimer>
 
 #include "QmLogCapture.h"
@@ -350,4 +356,56 @@ TEST_F(RegServerAccessTest, TlsCertificatesAreVerified)
     CCertificatePins::instance()->unpin(QStringLiteral("localhost"), secure.port());
     CNetworkAccessManagers::forCurrentThread()->clearAccessCache();
     EXPECT_EQ(commandRequests(&secure).size(), 1);
+}
+
+TEST_F(RegServerAccessTest, ConcurrentRequestsShareTheServerKeyFetch)
+{
+    // Several registration tasks meet a server whose key this device has not
+    // learnt yet, each on a thread of its own and each sending more than once:
+    // none may encrypt while another is replacing the key, nor fail to
+    // install a key another has just put in place.
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 10;
+    constexpr int kSendsPerRound = 3;
+    QSemaphore go;
+    QSemaphore done;
+    QMutex failuresMutex;
+    QStringList failures;
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                go.acquire();
+                {
+                    CRegistration reg;
+                    reg.setLogin(m_Login.get());
+                    reg.setRegServerByName(QStringLiteral("RegOne"));
+                    for (int send = 0; send < kSendsPerRound; ++send) {
+                        const int result = reg.getActivation();
+                        if (result != 0) {
+                            QMutexLocker locker(&failuresMutex);
+                            failures.append(QStringLiteral("thread %1 round %2 send %3: %4")
+                                                .arg(t).arg(round).arg(send).arg(result));
+                        }
+                    }
+                }
+                done.release();
+            }
+        }));
+        threads.back()->start();
+    }
+    QmLogCapture quiet(QmLogCapture::eAdmitAll);
+    for (int round = 0; round < kRounds; ++round) {
+        regTestRemoveKey(m_Server->keyName());
+        // The key fetches are held a moment, so that their answers come
+        // back together and the threads replace the key at the same time.
+        m_Server->setFault(QmRegTestServer::eSlow, kThreads, 150);
+        go.release(kThreads);
+        done.acquire(kThreads);
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(quiet.text().contains(QLatin1String("Failed to encryptForServer")));
+    EXPECT_TRUE(regTestHasKey(m_Server->keyName()));
 }

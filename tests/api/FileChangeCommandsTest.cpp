@@ -274,3 +274,60 @@ TEST_F(FileChanges, VersionsAndLocalCopies)
     team->record().ErrorFlags = 0x1;
     EXPECT_EQ(m_Pipe->post("/api/removeLocallyFile", {{"id", file}}, 400).toMap().value("error").toInt(), 30);
 }
+
+// A change command answers only once the synchronizer has applied its whole
+// group: while the group waits, and while its event is being applied, the
+// asking connection hears nothing, though a later request on another
+// connection has been answered meanwhile; the answer follows the finish.
+TEST_F(FileChanges, ChangeCommandsAnswerOnlyOnceTheirGroupIsApplied)
+{
+    const QSharedPointer<CSpace> team = space(QStringLiteral("Team"), 0x7FF);
+    const quint32 id = team->getSpaceID();
+    const quint32 file = entry(id, QStringLiteral("/"), QStringLiteral("plan.txt"), 0);
+    version(id, file);
+    const QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(id);
+    struct Row
+    {
+        const char* command;
+        QVariantMap body;
+    };
+    const Row rows[] = {
+        {"setTrashed", {{"fileId", file}, {"inTrash", true}}},
+        {"setTrashed", {{"fileId", file}, {"inTrash", false}}},
+        {"publishFile", {{"fileId", file}}},
+    };
+    const auto nothingHeardYet = [this](ApiRawClient& client) {
+        // The API's thread has served a later request in the meantime.
+        EXPECT_TRUE(m_Pipe->json("/api/getSpaceIds").isValid());
+        client.poll();
+        return client.received().isEmpty() && !client.peerClosed();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(QByteArray(QByteArray(row.command) + " " + jsonSerialize(row.body)).constData());
+        ApiRawClient client;
+        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
+        const QByteArray body = jsonSerialize(row.body);
+        ASSERT_TRUE(client.send("POST /api/" + QByteArray(row.command)
+                                + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
+                                + QByteArray::number(body.size()) + "\r\n\r\n" + body));
+        ASSERT_TRUE(qmWaitFor([&] { return manager->hasEvents(); }));
+        EXPECT_TRUE(nothingHeardYet(client)) << client.received().constData();
+
+        CEvent taken = manager->takeNextEvent();
+        ASSERT_NE(taken.getEventType(), quint32(CEvent::ET_EndOfStream));
+        EXPECT_TRUE(nothingHeardYet(client)) << client.received().constData();
+        manager->finishEvent(taken, true);
+        while (manager->hasEvents()) {
+            const CEvent next = manager->takeNextEvent();
+            if (next.getEventType() == CEvent::ET_EndOfStream)
+                break;
+            manager->finishEvent(next, true);
+        }
+        const QList<ApiReply> replies = client.waitForReplies(1);
+        ASSERT_EQ(replies.size(), 1);
+        EXPECT_EQ(replies[0].status, 200) << replies[0].body.constData();
+        EXPECT_TRUE(jsonParse(QString::fromUtf8(replies[0].body)).toMap().value("result").toBool())
+            << replies[0].body.constData();
+        EXPECT_FALSE(manager->hasPendingGroups());
+    }
+}

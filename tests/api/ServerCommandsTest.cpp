@@ -4,6 +4,10 @@
 
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
+#include "QmLogCapture.h"
+#include "core/CServer.h"
+#include "core/CSpaceManager.h"
+#include "misc/CTransferUrl.h"
 
 namespace servercommandstest {
 
@@ -84,4 +88,57 @@ TEST_F(ServerCommands, ListReadAndAddServers)
     EXPECT_FALSE(server.body.contains("p@ss")) << server.body.constData();
     EXPECT_EQ(m_Pipe->json("/api/getServer", 400).toMap().value("error_message").toString(),
               QStringLiteral("unknwon id=0"));
+}
+
+// The type names the protocol whatever the address's scheme, and every added
+// server gives its Spaces a usable log page size; a server that cannot be
+// added says why.
+TEST_F(ServerCommands, AddedServersTakeTheirTypeAndAPageSize)
+{
+    struct Row
+    {
+        const char* url;
+        const char* type;
+        int urlType;
+        const char* sentScheme;
+    };
+    const Row rows[] = {
+        {"http://127.0.0.1:8080/dav/", "WebDAV", CTransferUrl::eDAV, "http"},
+        {"https://dav.example/store/", "WebDAV", CTransferUrl::eDAV, "https"},
+        {"dav://127.0.0.1:8081/dav/", "WebDAV", CTransferUrl::eDAV, "http"},
+        {"https://cloud.example/", "KXPS", CTransferUrl::eKXP, "https"},
+        {"http://127.0.0.1:8082/", "KXPS", CTransferUrl::eKXP, "http"},
+    };
+    int serial = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + " " + row.url);
+        const QString name = QStringLiteral("Added %1").arg(++serial);
+        const QVariantMap added = m_Pipe->post("/api/addServer", {{"url", row.url}, {"name", name},
+                                                                  {"username", "carol"}, {"password", "secret"},
+                                                                  {"type", row.type}})
+                                      .toMap();
+        ASSERT_TRUE(added.value("result").toBool()) << jsonSerialize(added).constData();
+        const quint32 id = added.value("id").toUInt();
+        ASSERT_NE(id, 0u);
+        EXPECT_EQ(m_Pipe->json("/api/getServer?id=" + QByteArray::number(id)).toMap().value("type").toString(),
+                  QLatin1String(row.type));
+        QSharedPointer<CServer> server = spaceManager()->getServer(id, __FILE__, __LINE__);
+        ASSERT_TRUE(server);
+        const CTransferUrl url = server->getServerURL();
+        const quint32 pageSize = server->getLogPageSize();
+        server->unlock();
+        EXPECT_EQ(url.getType(), row.urlType);
+        EXPECT_EQ(url.getUrl().scheme(), QLatin1String(row.sentScheme));
+        EXPECT_EQ(pageSize, 2000u);
+    }
+
+    // Nothing to store: no server, and a phrase for the user.
+    QVariantMap refused;
+    {
+        QmLogCapture quiet;
+        refused = m_Pipe->post("/api/addServer", {{"url", ""}, {"name", "Nowhere"}, {"type", "WebDAV"}}).toMap();
+    }
+    EXPECT_FALSE(refused.value("result").toBool());
+    EXPECT_FALSE(refused.contains("id"));
+    EXPECT_FALSE(refused.value("error_message").toString().isEmpty()) << jsonSerialize(refused).constData();
 }

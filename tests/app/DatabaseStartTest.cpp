@@ -158,7 +158,10 @@ TEST_F(DatabaseStartTest, OldestSchemaIsRebuiltAndTheOldFileKept)
     ASSERT_EQ(startAndStop(), 0) << qPrintable(m_Program.output());
     EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Upgrading from Version 3.0.060 Beta"))) << qPrintable(m_Program.output());
     EXPECT_TRUE(m_Program.output().contains(QStringLiteral("Importing Last Backup"))) << qPrintable(m_Program.output());
-    EXPECT_TRUE(logText().contains(QStringLiteral("No backup found"))) << qPrintable(logText());
+    // No registration is left to name the user: the import waits for the login.
+    EXPECT_TRUE(logText().contains(QStringLiteral("Backup import waits for the login"))) << qPrintable(logText());
+    EXPECT_FALSE(logText().contains(QStringLiteral("No backup found"))) << qPrintable(logText());
+    EXPECT_TRUE(QFileInfo::exists(database() + QStringLiteral(".backup-import-pending")));
     const QString kept = database() + QStringLiteral(".v0.bak");
     ASSERT_TRUE(QFileInfo(kept).isFile());
     EXPECT_EQ(qmFileMode(kept), 0600u);

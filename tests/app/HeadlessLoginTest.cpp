@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,11 +14,13 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include "BackupTestUtil.h"
 #include "HeadlessProgram.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CLoginSharedData.h"
 #include "RegServerCom/CRegServer.h"
 #include "db/CDBConnectionPool.h"
+#include "db/CDBQuery.h"
 #include "db/CDataBase.h"
 
 namespace {
@@ -119,6 +122,27 @@ QPair<int, QByteArray> headlessAskTcp(quint16 port, const QString& command, cons
     return qMakePair(status, body);
 }
 
+// Runs one statement on the program's database while the program is stopped.
+bool headlessDatabaseExec(const QString& dataFolder, const QString& sql)
+{
+    CDBConnectionPool::removeAll();
+    CDataBase::configure(dataFolder);
+    if (!dataBase()->startUp())
+        return false;
+    const bool ok = CDBQuery::makeUncachedQuery(sql).execute();
+    dataBase()->shutDown();
+    return ok;
+}
+
+QString headlessLogText(const HeadlessProgram& program)
+{
+    const QString folder = program.dataFolder() + QStringLiteral("/logs");
+    QString text;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        text += QString::fromUtf8(qmReadFile(folder + QLatin1Char('/') + name));
+    return text;
+}
+
 } // namespace
 
 TEST(HeadlessLoginTest, ApiLoginStartsTheTcpApiAndTheSpaceTasks)
@@ -180,4 +204,63 @@ TEST(HeadlessLoginTest, ApiLoginStartsTheTcpApiAndTheSpaceTasks)
     EXPECT_TRUE(QFileInfo(program.lockPath()).isFile());
     EXPECT_TRUE(program.lockIsFree());
     EXPECT_EQ(headlessAskTcp(port, QStringLiteral("getLoginInformation"), jar).first, 0);
+}
+
+// A database too old to upgrade is rebuilt before any registration exists, so
+// the user whose backup is to come back is not known yet: the import waits
+// for the login, then takes that user's file, once.
+TEST(HeadlessLoginTest, BackupImportAfterARebuildWaitsForTheLogin)
+{
+    HeadlessRegServer server;
+    ASSERT_TRUE(server.start(QStringLiteral("RegHeadless")));
+    ASSERT_TRUE(server.command("device bob 1"));
+
+    QmTestDir dir;
+    HeadlessProgram program(dir.path());
+    const QString backups = dir.filePath(QStringLiteral("Backups"));
+    const QString spaces = dir.filePath(QStringLiteral("Spaces"));
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(QDir().mkpath(spaces));
+    const QStringList arguments {QStringLiteral("--backup-path=") + backups};
+    const auto startServing = [&] {
+        program.start(arguments);
+        return program.waitForOutput(QStringLiteral("Database Started")) && program.waitUntilServing();
+    };
+    const auto stop = [&] {
+        program.signal(SIGTERM);
+        return program.waitForExit();
+    };
+
+    ASSERT_TRUE(startServing()) << qPrintable(program.output());
+    ASSERT_EQ(stop(), 0) << qPrintable(program.output());
+    ASSERT_TRUE(headlessDatabaseExec(program.dataFolder(),
+        QStringLiteral("UPDATE tbl_control SET DatabaseVersion = 0, KernelVersion = '3.0.060 Beta'")));
+    ASSERT_TRUE(backupWriteFile(backups + QStringLiteral("/bob_26-12-12+10-00-01.kxbk"), QStringLiteral("bob"),
+        {{"G-restored", "Restored", spaces}}));
+
+    // The rebuild: no user yet, so no file is taken.
+    ASSERT_TRUE(startServing()) << qPrintable(program.output());
+    EXPECT_TRUE(program.output().contains(QStringLiteral("Importing Last Backup"))) << qPrintable(program.output());
+    ASSERT_EQ(stop(), 0) << qPrintable(program.output());
+    EXPECT_TRUE(headlessLogText(program).contains(QStringLiteral("Backup import waits for the login")))
+        << qPrintable(headlessLogText(program));
+    EXPECT_FALSE(headlessLogText(program).contains(QStringLiteral("Restoring backup from")));
+    EXPECT_TRUE(QFileInfo::exists(program.dataFolder() + QStringLiteral("/quillmere.sqlite.backup-import-pending")));
+    ASSERT_TRUE(headlessSeedRegistration(program.dataFolder(), server.listGroup(), QStringLiteral("RegHeadless")));
+
+    // The login names the user: the import takes bob's file and restores its Space.
+    ASSERT_TRUE(startServing()) << qPrintable(program.output());
+    const QByteArray reply = program.askPipe(QStringLiteral("login"),
+        {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data"),
+            QStringLiteral("username=bob&password=bobs+secret")});
+    EXPECT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toBool()) << reply.constData();
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(program.output());
+    ASSERT_EQ(stop(), 0) << qPrintable(program.output());
+    const QString log = headlessLogText(program);
+    EXPECT_EQ(log.count(QStringLiteral("Restoring backup from")), 1) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to restore from backup"))) << qPrintable(log);
+    // Its one file gave a Space: an empty import would have said so.
+    EXPECT_FALSE(log.contains(QStringLiteral("All backups found were empty"))) << qPrintable(log);
+    // Done once: nothing is left for a later login.
+    EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + QStringLiteral("/quillmere.sqlite.backup-import-pending")));
 }

@@ -108,3 +108,24 @@ TEST(HeadlessStartTest, BootSpeaksTheConfiguredLanguage)
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
 }
+
+// A runtime folder whose socket path does not fit a socket address leaves the
+// program without its only way to be driven: it says why and ends with an
+// error instead of running on deaf, and leaves no pid file behind.
+TEST(HeadlessStartTest, UnusableApiSocketPathEndsTheProgram)
+{
+    QmTestDir dir;
+    // The pipe's path alone then passes the 107 bytes a socket address holds.
+    HeadlessProgram program(dir.filePath(QString(110, QLatin1Char('r'))));
+    ASSERT_GT(QFile::encodeName(program.pipePath()).size(), 107);
+    program.start();
+    const int code = program.waitForExit();
+    EXPECT_NE(code, 0) << qPrintable(program.output());
+    EXPECT_NE(code, -1) << qPrintable(program.output());
+    EXPECT_TRUE(program.output().contains(QStringLiteral("Startup Error: The local API cannot listen on %1: the path is "
+                                                         "longer than 107 bytes.")
+                                              .arg(program.pipePath())))
+        << qPrintable(program.output());
+    EXPECT_FALSE(QFile::exists(program.pidFilePath()));
+    EXPECT_TRUE(program.lockIsFree());
+}
