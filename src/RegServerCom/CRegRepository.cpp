@@ -172,8 +172,8 @@ void CRegRepository::addChange(const QString& globalID, int kind, int status, bo
         return;
     {
         CLocker lock(this);
-        // A full synchronisation is pending: it sends every Space anyway.
-        if (m_Synchronize)
+        // A full synchronisation that has not begun sends every Space anyway.
+        if (m_Synchronize && !m_SyncRunning)
             return;
         auto it = m_Changes.find(globalID);
         if (it == m_Changes.end()) {
@@ -221,7 +221,7 @@ void CRegRepository::addParcelList(const QString& parcelList)
 {
     {
         CLocker lock(this);
-        if (m_Synchronize)
+        if (m_Synchronize && !m_SyncRunning)
             return;
         for (const QString& key : repoSplit(parcelList)) {
             // From another device through the server: only plain parcel keys.
@@ -703,6 +703,23 @@ CRegRepository::EStep CRegRepository::synchronizeAll(bool* worked)
 {
     if (!isSynchronize())
         return eGoOn;
+    // The run reads the server's parcels and the Spaces once, with the locks
+    // released around its requests: a Space made or a parcel list received
+    // meanwhile is recorded as a change, so it is not lost.
+    setSyncRunning(true);
+    const EStep step = synchronizeAllRun(worked);
+    setSyncRunning(false);
+    return step;
+}
+
+void CRegRepository::setSyncRunning(bool running)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_SyncRunning = running;
+}
+
+CRegRepository::EStep CRegRepository::synchronizeAllRun(bool* worked)
+{
     *worked = true;
     bool failed = false;
     QList<CParcel> fetched;

@@ -97,6 +97,8 @@ private:
     EStep toggleEnabled(bool* worked);
     EStep createRepository();
     EStep synchronizeAll(bool* worked);
+    EStep synchronizeAllRun(bool* worked);
+    void setSyncRunning(bool running);
     EStep sendChanges(bool* worked);
     EStep notifyOtherDevices(bool* worked);
     EStep fetchChangedParcels(bool* worked);
@@ -115,6 +117,9 @@ private:
     bool m_Enabled = true;
     bool m_ToggleEnabled = false;
     bool m_Synchronize = false;
+    // A full synchronisation has begun: what is recorded from then on may come
+    // too late for it, so it is kept rather than left to the synchronisation.
+    bool m_SyncRunning = false;
     QStringList m_NotifyParcels;
     QStringList m_ChangedParcels;
     QMap<QString, Change> m_Changes;

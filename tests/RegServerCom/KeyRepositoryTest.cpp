@@ -777,6 +777,38 @@ TEST_F(KeyRepositoryTest, AChangeRecordedDuringTheRequestSurvivesIt)
     EXPECT_TRUE(repo().notifyParcels().isEmpty());
 }
 
+TEST_F(KeyRepositoryTest, AChangeRecordedDuringAFullSynchronisationIsSent)
+{
+    useUserKey();
+    makeSpace(QStringLiteral("Before"));
+    // The run skips a deleted Space: its deletion reaches the server only as a change.
+    const QString gone = QString::fromLatin1(makeSpace(QStringLiteral("Gone"), CSpace::P_DELETED)->getGlobalID());
+    repo().setSynchronize(true);
+    // Pending and not begun: the synchronisation covers what is recorded.
+    repo().addChange(newGlobalID(), CRegRepository::eInsert, 1, true);
+    EXPECT_TRUE(repo().changes().isEmpty());
+    // Begun: its upload of the missing Spaces is under way when the change comes.
+    bool recorded = false;
+    int sentAfter = 0;
+    m_Server->setCommandObserver([&](const QString& command) {
+        if (command != QLatin1String("setparcels"))
+            return;
+        if (recorded) {
+            ++sentAfter;
+            return;
+        }
+        recorded = true;
+        repo().addChange(gone, CRegRepository::eDelete, 3, false);
+    });
+    bool worked = false;
+    ASSERT_TRUE(repo().synchronize(&worked));
+    m_Server->setCommandObserver(nullptr);
+    ASSERT_TRUE(recorded);
+    EXPECT_FALSE(repo().isSynchronize());
+    EXPECT_EQ(sentAfter, 1);
+    EXPECT_TRUE(repo().changes().isEmpty());
+}
+
 TEST_F(KeyRepositoryTest, ImportedSpacesAreCheckedAndTheirNamesMadeFolderSafe)
 {
     useUserKey();
