@@ -336,6 +336,19 @@ private:
         return total;
     }
 
+    // One round of the way out: archive, build once the builder's quiet period
+    // has passed on its clock, upload.
+    void outgoingRound(CTask* builder)
+    {
+        drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
+        drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
+        m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+        runTask(builder);
+        m_Skew += 2 * CMessageBuilderTask::kQuietMs;
+        drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
+        drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+    }
+
     // Only the way out: what a device does with a folder of new files.
     QString upload()
     {
@@ -345,13 +358,7 @@ private:
         builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
         scan();
         for (int round = 1; round <= kMaxRounds; ++round) {
-            drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
-            drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
-            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
-            runTask(builder);
-            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
-            drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
-            drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+            outgoingRound(builder);
             QCoreApplication::processEvents();
             if (outgoing() == 0)
                 return QStringLiteral("ok %1").arg(round);
@@ -390,13 +397,7 @@ private:
         int quietRounds = 0;
         for (int round = 1; round <= kMaxRounds; ++round) {
             scan();
-            drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
-            drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
-            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
-            runTask(builder);
-            m_Skew += 2 * CMessageBuilderTask::kQuietMs;
-            drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
-            drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+            outgoingRound(builder);
             if (m_SnapshotCycle) {
                 // Reads the snapshot log, makes a due snapshot (the run after
                 // the one that found the Space quiet) and sends it.
