@@ -95,7 +95,14 @@ TEST_F(WorkingCache, ConfiguredTotalAndShare)
         configure(c.setting, c.percentage);
         s_FreeBytes = c.free;
         CWorkingCacheManager manager(CPath(m_Dir.path()));
-        EXPECT_EQ(manager.configuredTotal(), c.total);
+        if (c.setting == -1) {
+            // The automatic total adds what the caches already hold; the
+            // process-wide archive may keep a few packages of earlier tests.
+            EXPECT_GE(manager.configuredTotal(), c.total);
+            EXPECT_LT(manager.configuredTotal(), c.total + (qint64(1) << 20));
+        } else {
+            EXPECT_EQ(manager.configuredTotal(), c.total);
+        }
         EXPECT_EQ(manager.configuredPercentage(), c.share);
     }
 }
