@@ -14,14 +14,23 @@ CAccountTasks* CAccountTasks::instance()
 
 void CAccountTasks::scheduleSetUserInfo()
 {
-    QMutexLocker locker(&m_Mutex);
-    ++m_SetUserInfo;
+    {
+        QMutexLocker locker(&m_Mutex);
+        ++m_SetUserInfo;
+    }
+    // Outside the record's mutex: the task takes its own locks.
+    if (regServerExists())
+        regServer()->task(CRegServer::eSetUserInfoTask).scheduleAsap(0);
 }
 
 void CAccountTasks::scheduleRegRepo()
 {
-    QMutexLocker locker(&m_Mutex);
-    ++m_RegRepo;
+    {
+        QMutexLocker locker(&m_Mutex);
+        ++m_RegRepo;
+    }
+    if (regServerExists())
+        regServer()->task(CRegServer::eRegRepoTask).scheduleAsap(0);
 }
 
 void CAccountTasks::addWipeOut(int registrationID)

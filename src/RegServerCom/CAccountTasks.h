@@ -7,9 +7,9 @@
 // What the account storage asks of the registration-server client's tasks and
 // of the start-up object: the set-user-info task and the key-repository task
 // to run at once, registrations to be wiped out, a new account language, the
-// notice that the login status changed. Until those tasks and objects exist
-// the requests are counted and kept here, so that their moments can be
-// checked; the registration client replaces the bodies.
+// notice that the login status changed. Requests are passed to the running
+// registration client's tasks and also counted and kept here, so that their
+// moments can be checked.
 class CAccountTasks
 {
 public:

@@ -388,6 +388,23 @@ bool CDBAPI::insertDevice(quint32 userId, const QString& deviceGlobalId, int sta
     return query.getLastInsertRowID(id);
 }
 
+// Binds a device's state columns, from DeviceStatus to DeviceType in table
+// order, from position p on; returns the next position.
+static int bindDeviceState(CDBQuery& query, int p, int status, quint32 regServerDeviceId, const QDateTime& joinTime,
+                           const QDateTime& leaveTime, const QDateTime& kickTime, const QDateTime& lastActiveTime,
+                           quint32 catagory, const QString& deviceName, const QString& deviceType)
+{
+    query.bind(p++, static_cast<quint32>(status));
+    query.bind(p++, regServerDeviceId);
+    for (const QDateTime* time : {&joinTime, &leaveTime, &kickTime})
+        query.bind(p++, timeOrNull(*time));
+    query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
+    query.bind(p++, catagory);
+    query.bindString(p++, deviceName);
+    query.bindString(p++, deviceType);
+    return p;
+}
+
 bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId, int status,
                                    quint32 regServerDeviceId, const QDateTime& joinTime, const QDateTime& leaveTime,
                                    const QDateTime& kickTime, const QDateTime& lastActiveTime, quint32 catagory,
@@ -400,17 +417,10 @@ bool CDBAPI::insertDeviceWithTimes(quint32 userId, const QString& deviceGlobalId
         QStringLiteral("INSERT INTO tbl_device (DeviceUserID, DeviceGlobalID, DeviceStatus, RegServerDeviceID, JoinTime, "
                        "LeaveTime, KickTime, LastActiveTime, DeviceCatagory, DeviceName, DeviceType ) VALUES (?, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?, ?)"));
-    int p = 0;
-    query.bind(p++, userId);
-    query.bindString(p++, deviceGlobalId);
-    query.bind(p++, static_cast<quint32>(status));
-    query.bind(p++, regServerDeviceId);
-    for (const QDateTime* time : {&joinTime, &leaveTime, &kickTime})
-        query.bind(p++, timeOrNull(*time));
-    query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
-    query.bind(p++, catagory);
-    query.bindString(p++, deviceName);
-    query.bindString(p++, deviceType);
+    query.bind(0, userId);
+    query.bindString(1, deviceGlobalId);
+    bindDeviceState(query, 2, status, regServerDeviceId, joinTime, leaveTime, kickTime, lastActiveTime, catagory,
+                    deviceName, deviceType);
     if (!query.execute())
         return false;
     return query.getLastInsertRowID(id);
@@ -438,16 +448,9 @@ bool CDBAPI::updateDeviceWithTimes(quint32 deviceId, int status, quint32 regServ
     CDBQuery query = CDBQuery::makeCachedQuery(
         QStringLiteral("UPDATE tbl_device SET DeviceStatus = ?, RegServerDeviceID = ?, JoinTime = ?, LeaveTime = ?, "
                        "KickTime = ?, LastActiveTime = ?, DeviceCatagory = ?, DeviceName = ?, DeviceType = ? WHERE ID = ?"));
-    int p = 0;
-    query.bind(p++, static_cast<quint32>(status));
-    query.bind(p++, regServerDeviceId);
-    for (const QDateTime* time : {&joinTime, &leaveTime, &kickTime})
-        query.bind(p++, timeOrNull(*time));
-    query.bind(p++, dateTimeToMSecsDouble(lastActiveTime));
-    query.bind(p++, catagory);
-    query.bindString(p++, deviceName);
-    query.bindString(p++, deviceType);
-    query.bind(p++, deviceId);
+    const int p = bindDeviceState(query, 0, status, regServerDeviceId, joinTime, leaveTime, kickTime, lastActiveTime,
+                                  catagory, deviceName, deviceType);
+    query.bind(p, deviceId);
     return query.execute();
 }
 
