@@ -260,13 +260,24 @@ void CRegServer::onNetworkOnline()
 
 void CRegServer::onRegServerRequestFailed(const QString& regServerName)
 {
-    if (!regServerName.isEmpty() && regServerName == getRegServerName())
-        task(eRebalanceTask).request(QStringLiteral("rebalance"));
+    if (regServerName.isEmpty() || regServerName != getRegServerName())
+        return;
+    task(eRebalanceTask).request(QStringLiteral("rebalance"));
+    // The rebalance run sends requests of its own: when those fail too, they must
+    // not wake it again at once. One wake per list-refresh interval is enough.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 last = m_LastRebalanceWake.load();
+    if (last != 0 && now - last < CRebalanceTask::kListRefreshSeconds * 1000 && now >= last)
+        return;
+    if (m_LastRebalanceWake.compare_exchange_strong(last, now))
+        task(eRebalanceTask).scheduleAsap(0);
 }
 
 void CRegServer::requestUserInfoUpdate()
 {
     task(eSetUserInfoTask).request(QStringLiteral("refresh-profiles"));
+    if (m_SetUserInfoTask)
+        m_SetUserInfoTask->requestProfileRefresh();
     task(eSetUserInfoTask).scheduleAsap(0);
 }
 

@@ -379,6 +379,8 @@ private:
     std::unique_ptr<CRegServerTaskStandIn> m_Tasks[eTaskCount];
     std::atomic<int> m_UnheardStatusChanges{0};
     std::atomic<bool> m_LoginCompleted{false};
+    // When a failed request last woke the rebalance task (ms since the epoch, 0: never).
+    std::atomic<qint64> m_LastRebalanceWake{0};
     // The task goes first at destruction: it runs the repository.
     std::unique_ptr<CRegRepository> m_Repository;
     std::unique_ptr<CRegRepoTask> m_RegRepoTask;

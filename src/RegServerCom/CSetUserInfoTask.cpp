@@ -164,7 +164,7 @@ void CSetUserInfoTask::commitPublishedInfo(const SPublished& published, bool* co
 void CSetUserInfoTask::checkProfiles()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!m_CheckDue && (m_NextCheckTime.isNull() || m_NextCheckTime <= now)) {
+    if (!m_CheckDue && (m_RefreshRequested.exchange(false) || m_NextCheckTime.isNull() || m_NextCheckTime <= now)) {
         m_CheckDue = true;
         m_NextCheckTime = QDateTime();
         userManager()->markAddressesForModificationCheck();

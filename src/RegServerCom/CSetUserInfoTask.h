@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -51,6 +53,8 @@ public:
     QDateTime nextCheckTime() const { return m_NextCheckTime; }
     // Lets the next run start a profile check cycle.
     void setNextCheckTime(const QDateTime& time) { m_NextCheckTime = time; }
+    // Any thread: the next run starts a profile check cycle whatever the interval says.
+    void requestProfileRefresh() { m_RefreshRequested.store(true); }
 
 private:
     // Publishes what changed; false when the run ends here (next run set).
@@ -60,4 +64,5 @@ private:
     // Only the task thread touches these.
     bool m_CheckDue = false;
     QDateTime m_NextCheckTime;
+    std::atomic<bool> m_RefreshRequested{false};
 };

@@ -290,8 +290,14 @@ TEST_F(RegServerClientTest, RequestsReachTheirTasks)
     server.onRegServerRequestFailed(QString());
     server.onRegServerRequestFailed(QStringLiteral("RegTwo"));
     EXPECT_TRUE(server.task(CRegServer::eRebalanceTask).requests().isEmpty());
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 0);
     server.onRegServerRequestFailed(QStringLiteral("RegOne"));
     EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requests(), QStringList{QStringLiteral("rebalance")});
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 1);
+    // The rebalance run's own failing requests do not wake it again at once.
+    server.onRegServerRequestFailed(QStringLiteral("RegOne"));
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requests().size(), 2);
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 1);
 
     server.requestUserInfoUpdate();
     EXPECT_EQ(server.task(CRegServer::eSetUserInfoTask).requests(), QStringList{QStringLiteral("refresh-profiles")});

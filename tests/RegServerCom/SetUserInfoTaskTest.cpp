@@ -177,4 +177,10 @@ TEST_F(SetUserInfoTaskTest, ACycleWorksOffTheMarkedEntriesAndWaitsAtLeastFiveMin
     // A refresh setting of 60 s is taken as 300 s.
     EXPECT_GE(task()->nextCheckTime(), before.addSecs(300));
     EXPECT_LE(task()->nextCheckTime(), QDateTime::currentDateTimeUtc().addSecs(300));
+
+    // A changed address book starts the next cycle at once, whatever the interval says.
+    m_Login->requestUserInfoUpdate();
+    task()->performTask();
+    EXPECT_TRUE(task()->isCheckDue());
+    EXPECT_EQ(sentCommands().count(QStringLiteral("getUserDataChangeList")), 2);
 }
