@@ -1,5 +1,6 @@
 // Outgoing TCP connections of the HTTP layer leave with Nagle's algorithm off:
 // a small body must not wait for the server's delayed acknowledgement.
+#include <algorithm>
 #include <cerrno>
 
 #include <arpa/inet.h>
@@ -62,12 +63,15 @@ protected:
     void expectNoDelayWhileHeld(QmScriptedHttpServer& server, quint16 connectedPort, QmEngineRunner& runner)
     {
         runner.engine.put(QByteArray("a small body"));
-        ASSERT_TRUE(qmWaitFor([&] { return server.requestCount() >= 1; }));
+        ASSERT_TRUE(qmWaitFor([&] {
+            const QList<QmScriptedHttpServer::Request> requests = server.requests();
+            return std::any_of(requests.begin(), requests.end(),
+                [](const QmScriptedHttpServer::Request& r) { return r.body == "a small body"; });
+        }));
         const QList<int> sockets = noDelaySocketsTo(connectedPort);
         ASSERT_FALSE(sockets.isEmpty());
         for (int fd : sockets)
             EXPECT_TRUE(CTcpNoDelay::isSetOn(fd)) << "socket " << fd;
-        EXPECT_EQ(server.requests().first().body, QByteArray("a small body"));
         const int before = runner.finishedCount;
         QmLogCapture quiet;
         runner.engine.abort();
