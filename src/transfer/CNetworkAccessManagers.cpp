@@ -5,7 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QThread>
 
+#include "CGlobal.h"
 #include "CProxyCredentials.h"
+#include "CTcpNoDelay.h"
 
 namespace {
 
@@ -38,6 +40,14 @@ QNetworkAccessManager* CNetworkAccessManagers::forCurrentThread()
     QThread* thread = QThread::currentThread();
     QNetworkAccessManager*& manager = t.managers[thread];
     if (!manager) {
+        // Small requests stall on Nagle's algorithm without it.
+        static const bool s_NoDelay = [] {
+            const bool active = CTcpNoDelay::isActive();
+            if (!active)
+                LOG_WARNING << "outgoing TCP connections keep Nagle's algorithm: small requests wait for acknowledgements";
+            return active;
+        }();
+        Q_UNUSED(s_NoDelay);
         manager = new QNetworkAccessManager();
         // Redirects are the callers' to follow (and to check).
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);

@@ -128,21 +128,33 @@ void CTransferOutTask::performTask()
     }
     CHostTransfer transfer(CHostTransfer::eUploadProgress);
     m_Transfer = &transfer;
+    bool stopped = false;
     for (Row& row : rows) {
         if (!pass.ok)
             break;
         if (!checkRunnable(false, true, true)) {
-            m_Transfer = nullptr;
-            return;
+            stopped = true;
+            break;
         }
+        const bool message = row.type == DB_TRANSFEROUT_MESSAGE || row.type == DB_TRANSFEROUT_SNAPSHOTMESSAGE;
         // Rows parked by this pass are no longer in the queue.
-        if (pass.parked && row.type != DB_TRANSFEROUT_MESSAGE && row.type != DB_TRANSFEROUT_SNAPSHOTMESSAGE)
+        if (pass.parked && !message)
             continue;
+        // Other rows commit on their own (and may move queue rows): the sent
+        // messages before them are settled first.
+        if (!message && !commitSentRows(space)) {
+            pass.ok = false;
+            break;
+        }
         row.file = space->getTransferOutPath(QString::fromLatin1(row.globalID));
         handleRow(space, row, pass);
         row.cache.reset();
     }
+    if (!commitSentRows(space))
+        pass.ok = false;
     m_Transfer = nullptr;
+    if (stopped)
+        return;
     finishPass(static_cast<int>(rows.size()), pass);
 }
 
@@ -339,19 +351,49 @@ void CTransferOutTask::uploadMessage(const QSharedPointer<CSpace>& space, const 
         if (url.getType() == CTransferUrl::eDAV)
             ok = CFile::rename(row.file, space->getTransferInPath(QString::fromLatin1(row.globalID)));
         m_WrongChecksumCount.remove(row.globalID);
-        if (ok)
-            ok = CDBAPI().deleteTransferOut(row.id);
         if (ok) {
-            if (QFileInfo::exists(row.file.toString()))
-                removeOutgoingFile(row.file, false);
-            if (snapshot)
-                space->scheduleSnapshotTask();
-            else
-                space->scheduleLogPollerTask();
+            // One synced commit a row would cost more than the request itself.
+            if (m_Sent.empty())
+                m_FirstSentMs = monotonicMs();
+            m_Sent.push_back(Sent{row.id, row.file, snapshot});
+            if (static_cast<int>(m_Sent.size()) >= kMaxSentBatch || monotonicMs() - m_FirstSentMs >= kMaxSentBatchMs)
+                ok = commitSentRows(space);
         }
     }
     pass.ok = ok;
     space->setNetworkError(result, nullptr, 0);
+}
+
+bool CTransferOutTask::commitSentRows(const QSharedPointer<CSpace>& space)
+{
+    if (m_Sent.empty())
+        return true;
+    std::vector<Sent> sent;
+    sent.swap(m_Sent);
+    {
+        CDBTransactionGuard guard;
+        bool ok = guard.begin();
+        for (const Sent& s : sent)
+            ok = ok && CDBAPI().deleteTransferOut(s.id);
+        if (!ok || !guard.commit()) {
+            LOG_WARNING << "sent messages stay queued and go again:" << sent.size() << "rows of Space"
+                        << space->getSpaceID();
+            return false; // rolled back by the guard
+        }
+    }
+    bool snapshot = false;
+    bool log = false;
+    for (const Sent& s : sent) {
+        if (QFileInfo::exists(s.file.toString()))
+            removeOutgoingFile(s.file, false);
+        snapshot = snapshot || s.snapshot;
+        log = log || !s.snapshot;
+    }
+    if (snapshot)
+        space->scheduleSnapshotTask();
+    if (log)
+        space->scheduleLogPollerTask();
+    return true;
 }
 
 void CTransferOutTask::uploadPublication(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass)

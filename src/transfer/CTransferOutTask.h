@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QMap>
@@ -33,6 +34,10 @@ public:
     static constexpr qint64 kIdleMs = 300000;
     static constexpr qint64 kConnectionRetryMs = 10000;
     static constexpr qint64 kMaxRetryMs = 120000;
+    // Sent messages leave the queue together, in one synced commit, after
+    // this many rows or this long after the first of them.
+    static constexpr int kMaxSentBatch = 64;
+    static constexpr qint64 kMaxSentBatchMs = 1000;
 
     using Clock = std::function<qint64()>;
 
@@ -54,7 +59,9 @@ public:
     // own (nullptr: the real clock).
     void setClock(Clock clock);
     // Called after the server took a message and before its queue row goes
-    // (tests kill the process there; nullptr: none).
+    // (tests kill the process there; nullptr: none). The row goes with the
+    // batch of sent messages it joins: until that commits, a crash leaves it
+    // queued and it is sent again, which the log tolerates.
     void setUploadedHook(std::function<void(int type, const QByteArray& globalID)> hook);
 
     bool verifyBlobFile(const CPath& path) const;
@@ -82,7 +89,19 @@ private:
         bool parked = false;
     };
 
+    // A message the server took; its row and file go with the batch.
+    struct Sent
+    {
+        quint32 id = 0;
+        CPath file;
+        bool snapshot = false;
+    };
+
     void handleRow(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
+    // Deletes the rows of the sent messages in one transaction, then their
+    // files, and wakes the tasks that read them back; false when the rows
+    // stay (they are sent again).
+    bool commitSentRows(const QSharedPointer<CSpace>& space);
     void checkFile(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
     void rebuildBlob(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);
     void rebuildPublishedCopy(const QSharedPointer<CSpace>& space, Row& row);
@@ -109,6 +128,8 @@ private:
     std::atomic<qint64> m_LastDelay{-1};
     QMap<QByteArray, int> m_WrongChecksumCount; // only touched by the running pass
     CHostTransfer* m_Transfer = nullptr; // the pass's own, on the task thread; null between passes
+    std::vector<Sent> m_Sent; // only touched by the running pass
+    qint64 m_FirstSentMs = 0;
     Clock m_Clock;
     std::function<void(int, const QByteArray&)> m_UploadedHook;
 };

@@ -109,6 +109,65 @@ TEST_F(TransferOutTaskTest, MessageGoesIntoTheLogAndLeavesTheQueue)
     EXPECT_EQ(serverLog(), CLogMessage::serialize(id, file));
 }
 
+// Sent messages leave the queue in one commit at the end of the pass: until
+// then their rows stay, so that a crash sends them again instead of losing
+// them.
+TEST_F(TransferOutTaskTest, SentMessagesLeaveTheQueueTogether)
+{
+    const QList<QByteArray> ids = {gid('D'), gid('E'), gid('F')};
+    for (const QByteArray& id : ids)
+        queueMessage(id, "one of three");
+    QList<int> rowsAtUpload;
+    QList<bool> fileAtUpload;
+    transferOut()->setUploadedHook([&](int type, const QByteArray& id) {
+        EXPECT_EQ(type, DB_TRANSFEROUT_MESSAGE);
+        rowsAtUpload << outRows().size();
+        fileAtUpload << QFileInfo::exists(outPath(id).toString());
+    });
+    runTask(transferOut());
+    transferOut()->setUploadedHook(nullptr);
+    EXPECT_EQ(rowsAtUpload, QList<int>({3, 3, 3}));
+    EXPECT_EQ(fileAtUpload, QList<bool>({true, true, true}));
+    EXPECT_TRUE(outRows().isEmpty());
+    for (const QByteArray& id : ids) {
+        EXPECT_TRUE(serverLog().contains(id));
+        EXPECT_FALSE(QFileInfo::exists(outPath(id).toString()));
+    }
+    EXPECT_EQ(transferOut()->lastRequestedDelay(), 0);
+}
+
+// A failed upload ends the pass; the messages sent before it leave the queue
+// all the same, the failed one and those behind it stay with their files.
+TEST_F(TransferOutTaskTest, MessagesSentBeforeAFailureLeaveTheQueue)
+{
+    const QList<QByteArray> ids = {gid('G'), gid('H'), gid('I'), gid('J')};
+    for (const QByteArray& id : ids)
+        queueMessage(id, "sent until the server fails");
+    int uploaded = 0;
+    transferOut()->setUploadedHook([&](int, const QByteArray&) {
+        if (++uploaded == 2)
+            addFault(QStringLiteral("PUT"), QStringLiteral("protolog"), QmLogPageServer::eStatus, -1, 0, 0, 500);
+    });
+    {
+        QmLogCapture quiet;
+        runTask(transferOut());
+    }
+    transferOut()->setUploadedHook(nullptr);
+    EXPECT_EQ(uploaded, 2);
+    EXPECT_TRUE(transferOut()->isRetryPending());
+    const QList<OutRow> rows = outRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).globalID, ids.at(2));
+    EXPECT_EQ(rows.at(1).globalID, ids.at(3));
+    for (int i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(QFileInfo::exists(outPath(ids.at(i)).toString()), i >= 2) << i;
+    m_Server.clearFaults();
+    runTask(transferOut());
+    EXPECT_TRUE(outRows().isEmpty());
+    for (const QByteArray& id : ids)
+        EXPECT_TRUE(serverLog().contains(id));
+}
+
 // A failed upload keeps the row and its file and backs off by the duration of
 // the request and the kind of failure; the next good pass clears the back-off.
 TEST_F(TransferOutTaskTest, FailedUploadKeepsTheRowAndBacksOff)
