@@ -7,6 +7,8 @@ export CCACHE_BASEDIR=$QM_ROOT
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_COMPILERCHECK=content
+# Worktrees and build folders share cached objects (debug info would name the folder).
+export CCACHE_NOHASHDIR=1
 QM_JOBS=${QM_JOBS:-$(nproc)}
 mkdir -p "$CCACHE_DIR"
 
