@@ -414,8 +414,18 @@ private:
         }
     }
 
+    // What the statistics poller's reply states again after the Space's
+    // record was read afresh (a loaded snapshot clears the server's values
+    // and makes the poller ask at once): the command protocol's capability.
+    void restateServerValues()
+    {
+        if (m_CommandProtocol)
+            m_Space->setHostProtocolVersion(1);
+    }
+
     QString sync()
     {
+        restateServerValues();
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
         if (!builder || !transferOut())
             return QStringLiteral("error tasks");
