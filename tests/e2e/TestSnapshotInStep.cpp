@@ -207,8 +207,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     {
         const QJsonObject a = rowsOf(*m_A);
         const QJsonObject b = rowsOf(*m_B);
-        EXPECT_TRUE(a == b) << differences(a, b) << "B: "
-                            << QJsonDocument(m_B->state()).toJson(QJsonDocument::Compact).right(300).toStdString();
+        EXPECT_TRUE(a == b) << differences(a, b);
     }
     // Its join done, B is an active member of the Space.
     ASSERT_EQ(m_B->ask(QStringLiteral("phase %1").arg(CSpace::P_ACTIVE)), QStringLiteral("ok %1").arg(CSpace::P_ACTIVE));
@@ -222,9 +221,12 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     EXPECT_EQ(inPhase(*m_A, CSnapshotPhase::Deleted), QStringList{first});
     {
         const QList<int> seen = seenPhases(*m_A, first);
+        QStringList shown;
+        for (const int phase : seen)
+            shown << QString::number(phase);
         EXPECT_TRUE(seen.size() >= 2 && seen.at(seen.size() - 2) == CSnapshotPhase::Deleting
                     && seen.last() == CSnapshotPhase::Deleted)
-            << QStringList(QVariant::fromValue(seen).toStringList()).join(QLatin1Char(',')).toStdString();
+            << shown.join(QLatin1Char(',')).toStdString();
     }
     const QJsonObject atNewer = rowsOf(*m_A);
     EXPECT_EQ(positionOf(*m_A, newer), atNewer.value(QStringLiteral("logPosition")).toString());
