@@ -1,50 +1,65 @@
 // A Space joined and recovered from snapshots, once per hosting protocol.
-// Device A fills a Space (files, edits) with a low snapshot threshold until
-// its snapshot is made, uploaded and read back. Device B, a fresh data
-// folder, joins in the snapshot phase: it loads the snapshot, leaves the
-// phase at A's log position with A's rows and then reads the events after
-// it. A newer snapshot supersedes the old one on A, and a third device of the
-// same user recovers the Space from the newer one. A failed run leaves the
-// data folders and the server's store under the test binary's folder
+// Device A fills a Space (files, edits, members, comments) until its
+// snapshot is made, uploaded and read back: on the log-page and command
+// protocols with the low threshold a hosting service's statistics may give,
+// on WebDAV, which has no statistics, after the default number of messages.
+// Device B, a fresh data folder, joins in the snapshot phase: it loads the
+// snapshot, leaves the phase at A's log position with A's rows and then
+// reads the events after it. A newer snapshot supersedes the old one, which
+// both devices then see deleted, and a third device of the same user
+// recovers the Space from the newer one. A failed run leaves the data
+// folders and the server's store under the test binary's folder
 // (e2e-failures/).
+
+#include <QJsonArray>
 
 #include "QmSpaceHosting.h"
 #include "core/CSpace.h"
 #include "db/CSnapshotPhase.h"
 
+// One hosting protocol: the snapshot threshold its server gives (0: none,
+// the protocol's default) and the rounds of "write, then sync" a snapshot
+// may take at most. Log positions count bytes on the log-page and command
+// protocols and messages on WebDAV (40 by default); each device spreads the
+// threshold by up to 20 %, and a round sends one message.
+struct SnapshotRow
+{
+    EHosting hosting;
+    qint64 threshold;
+    int maxFillRounds;
+};
+
 namespace {
 
-// Log positions count bytes on the log-page and command protocols and
-// messages on WebDAV; each device spreads the threshold by up to 20 %.
-qint64 lowThreshold(EHosting hosting)
-{
-    return hosting == EHosting::eDav ? 3 : 1500;
-}
+const SnapshotRow kRows[] = {
+    {EHosting::eLogPage, 1500, 12},
+    {EHosting::eV3, 1500, 12},
+    {EHosting::eDav, 0, 60},
+};
 
-// Rounds of "write, then sync" a snapshot may take at most.
-constexpr int kMaxFillRounds = 12;
+// The third device's global ID, as the device driver names it.
+const QString kDeviceC = QStringLiteral("C0000000000000000000000000000003");
+
+// Other members A invites: user name and rights.
+const QList<QPair<QString, quint32>> kInvited = {{QStringLiteral("bob"), 0x7FFu}, {QStringLiteral("carol"), 0x401u}};
 
 } // namespace
 
-class SnapshotInStepTest : public SpaceInStepBase, public ::testing::TestWithParam<EHosting>
+class SnapshotInStepTest : public SpaceInStepBase, public ::testing::TestWithParam<SnapshotRow>
 {
 protected:
     void SetUp() override
     {
-        // Shown to pass on the log-page server so far; the command-protocol
-        // and WebDAV runs make no snapshot yet.
-        if (GetParam() != EHosting::eLogPage)
-            GTEST_SKIP() << "the snapshot run is shown to pass on the log-page server only";
-        const QString failed = startHosting(GetParam());
+        const QString failed = startHosting(GetParam().hosting);
         if (failed.startsWith(QLatin1String("skip")))
             GTEST_SKIP() << failed.toStdString();
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
+        startWithThreshold(m_A, "A", {});
     }
     void TearDown() override
     {
         if (HasFailure())
-            keepOnFailure(std::string("snapshot-") + hostingName(GetParam()).toStdString());
+            keepOnFailure(std::string("snapshot-") + hostingName(GetParam().hosting).toStdString());
     }
 
     static void expectOk(QmDevice& device, const QString& command)
@@ -73,6 +88,14 @@ protected:
     {
         return snapshots(device).value(snapshot).toObject().value(QStringLiteral("position")).toString();
     }
+    // The phases a device saw a snapshot in, in order.
+    static QList<int> seenPhases(QmDevice& device, const QString& snapshot)
+    {
+        QList<int> phases;
+        for (const QJsonValue& phase : snapshots(device).value(snapshot).toObject().value(QStringLiteral("seen")).toArray())
+            phases << phase.toInt();
+        return phases;
+    }
     // A's own snapshot uploaded and read back that is not one of `known`.
     QString newSnapshot(const QStringList& known)
     {
@@ -87,7 +110,7 @@ protected:
     void fillUntilNewSnapshot(const QStringList& known, const QString& prefix, QString* made)
     {
         ASSERT_NO_FATAL_FAILURE(sync(*m_A));
-        for (int round = 0; round < kMaxFillRounds && newSnapshot(known).isEmpty(); ++round) {
+        for (int round = 0; round < GetParam().maxFillRounds && newSnapshot(known).isEmpty(); ++round) {
             write(spaceFile("A", QStringLiteral("%1/round%2.txt").arg(prefix).arg(round)),
                   QByteArray("round ") + QByteArray::number(round) + QByteArray(600, char('a' + round % 26)));
             ASSERT_NO_FATAL_FAILURE(sync(*m_A));
@@ -97,21 +120,47 @@ protected:
         *made = newSnapshot(known);
         ASSERT_FALSE(made->isEmpty()) << "no snapshot made";
     }
-    // The rows two devices share, without the folders.
+    // The rows two devices share, without the folders, with the members.
     static QJsonObject rowsOf(QmDevice& device)
     {
-        QJsonObject rows = shared(device.state());
+        const QJsonObject state = device.state();
+        QJsonObject rows = shared(state);
         rows.remove(QStringLiteral("folder"));
+        rows[QStringLiteral("members")] = state.value(QStringLiteral("members"));
         return rows;
+    }
+    // The rows without one device in the members' device lists: a new
+    // device knows itself before the others hear of it.
+    static QJsonObject withoutDevice(QJsonObject rows, const QString& device)
+    {
+        QJsonObject members = rows.value(QStringLiteral("members")).toObject();
+        for (auto it = members.begin(); it != members.end(); ++it) {
+            QJsonObject member = it.value().toObject();
+            QJsonArray devices = member.value(QStringLiteral("devices")).toArray();
+            for (int i = devices.size() - 1; i >= 0; --i) {
+                if (devices.at(i).toString() == device)
+                    devices.removeAt(i);
+            }
+            member[QStringLiteral("devices")] = devices;
+            it.value() = member;
+        }
+        rows[QStringLiteral("members")] = members;
+        return rows;
+    }
+    // A device as the server's statistics reach it: with the server's
+    // snapshot threshold, where it gives one.
+    void startWithThreshold(std::unique_ptr<QmDevice>& device, const char* name, const QStringList& more)
+    {
+        ASSERT_NO_FATAL_FAILURE(startDevice(device, name, more));
+        if (GetParam().threshold > 0)
+            expectOk(*device, QStringLiteral("threshold %1").arg(GetParam().threshold));
     }
     static int phaseOf(QmDevice& device) { return device.state().value(QStringLiteral("phase")).toInt(); }
 };
 
 TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
 {
-    expectOk(*m_A, QStringLiteral("threshold %1").arg(lowThreshold(GetParam())));
-
-    // Files in folders, new versions of some.
+    // Files in folders, new versions of some, other members, comments.
     for (int i = 0; i < 12; ++i)
         write(spaceFile("A", QStringLiteral("docs/part%1/file%2.txt").arg(i % 3).arg(i)),
               QByteArray("first content of file ") + QByteArray::number(i));
@@ -119,8 +168,20 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     for (int i = 0; i < 12; i += 4)
         write(spaceFile("A", QStringLiteral("docs/part%1/file%2.txt").arg(i % 3).arg(i)),
               QByteArray("second content of file ") + QByteArray::number(i));
+    for (const auto& invited : kInvited)
+        expectOk(*m_A, QStringLiteral("invite %1 %2").arg(invited.first).arg(invited.second));
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
-    // The log is past the threshold: the snapshot comes with the next sync.
+    expectOk(*m_A, QStringLiteral("comment docs/part0/file0.txt on the second version"));
+    expectOk(*m_A, QStringLiteral("comment docs/part1/file1.txt on the first version"));
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    {
+        const QJsonObject a = rowsOf(*m_A);
+        EXPECT_EQ(a.value(QStringLiteral("comments")).toObject().size(), 2);
+        const QJsonObject members = a.value(QStringLiteral("members")).toObject();
+        for (const auto& invited : kInvited)
+            EXPECT_TRUE(members.contains(invited.first)) << invited.first.toStdString();
+    }
+    // The snapshot comes once the log is past the threshold.
     expectOk(*m_A, QStringLiteral("snapshot-cycle on"));
     QString first;
     ASSERT_NO_FATAL_FAILURE(fillUntilNewSnapshot({}, QStringLiteral("fill"), &first));
@@ -129,7 +190,8 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     EXPECT_EQ(positionOf(*m_A, first), atFirst.value(QStringLiteral("logPosition")).toString());
 
     // B joins from the snapshot: one run of its snapshot task loads it.
-    startDevice(m_B, "B", {QStringLiteral("--phase"), QString::number(CSpace::P_JOINING_FROM_SNAPSHOT)});
+    ASSERT_NO_FATAL_FAILURE(
+        startWithThreshold(m_B, "B", {QStringLiteral("--phase"), QString::number(CSpace::P_JOINING_FROM_SNAPSHOT)}));
     ASSERT_EQ(m_B->ask(QStringLiteral("snapshot-task")), QStringLiteral("ok %1").arg(CSpace::P_JOINING));
     EXPECT_TRUE(inPhase(*m_B, CSnapshotPhase::Synced).contains(first));
     {
@@ -147,28 +209,62 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
         const QJsonObject b = rowsOf(*m_B);
         EXPECT_TRUE(a == b) << differences(a, b);
     }
+    // Its join done, B is an active member of the Space.
+    ASSERT_EQ(m_B->ask(QStringLiteral("phase %1").arg(CSpace::P_ACTIVE)), QStringLiteral("ok %1").arg(CSpace::P_ACTIVE));
 
-    // A newer snapshot: the old one goes to Deleted on A.
+    // A newer snapshot: A retires the old one, which goes through Deleting
+    // to Deleted there.
     QString newer;
     ASSERT_NO_FATAL_FAILURE(fillUntilNewSnapshot({first}, QStringLiteral("more"), &newer));
     for (int round = 0; round < 3 && !inPhase(*m_A, CSnapshotPhase::Deleted).contains(first); ++round)
         ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     EXPECT_EQ(inPhase(*m_A, CSnapshotPhase::Deleted), QStringList{first});
-    ASSERT_NO_FATAL_FAILURE(sync(*m_B));
-
-    // A new device of the same user recovers the Space from the newer one.
-    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    {
+        const QList<int> seen = seenPhases(*m_A, first);
+        QStringList shown;
+        for (const int phase : seen)
+            shown << QString::number(phase);
+        EXPECT_TRUE(seen.size() >= 2 && seen.at(seen.size() - 2) == CSnapshotPhase::Deleting
+                    && seen.last() == CSnapshotPhase::Deleted)
+            << shown.join(QLatin1Char(',')).toStdString();
+    }
     const QJsonObject atNewer = rowsOf(*m_A);
-    startDevice(m_C, "C", {QStringLiteral("--phase"), QString::number(CSpace::P_RECOVERING_FROM_SNAPSHOT)});
+    EXPECT_EQ(positionOf(*m_A, newer), atNewer.value(QStringLiteral("logPosition")).toString());
+    // B reads the snapshot log once its own log is past its threshold
+    // from the snapshot it knows: A writes on (making no third snapshot
+    // meanwhile) until B has read both events.
+    expectOk(*m_A, QStringLiteral("snapshot-cycle off"));
+    ASSERT_NO_FATAL_FAILURE(sync(*m_B));
+    for (int round = 0; round < GetParam().maxFillRounds && !inPhase(*m_B, CSnapshotPhase::Deleted).contains(first);
+         ++round) {
+        write(spaceFile("A", QStringLiteral("catch-up/round%1.txt").arg(round)), QByteArray("catching up"));
+        ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+        ASSERT_NO_FATAL_FAILURE(sync(*m_B));
+    }
+    EXPECT_EQ(inPhase(*m_B, CSnapshotPhase::Deleted), QStringList{first});
+    EXPECT_EQ(inPhase(*m_B, CSnapshotPhase::Synced), QStringList{newer});
+    EXPECT_EQ(seenPhases(*m_B, first), (QList<int>{CSnapshotPhase::Synced, CSnapshotPhase::Deleted}));
+
+    // A new device of the same user recovers the Space from the newer one
+    // and then reads the events after it.
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    ASSERT_NO_FATAL_FAILURE(
+        startWithThreshold(m_C, "C", {QStringLiteral("--phase"), QString::number(CSpace::P_RECOVERING_FROM_SNAPSHOT)}));
     ASSERT_EQ(m_C->ask(QStringLiteral("snapshot-task")), QStringLiteral("ok %1").arg(CSpace::P_RECOVERING));
-    const QJsonObject c = rowsOf(*m_C);
-    EXPECT_EQ(c.value(QStringLiteral("logPosition")).toString(), positionOf(*m_A, newer));
-    EXPECT_TRUE(c == atNewer) << differences(atNewer, c);
     EXPECT_EQ(phaseOf(*m_C), int(CSpace::P_RECOVERING));
+    {
+        const QJsonObject c = withoutDevice(rowsOf(*m_C), kDeviceC);
+        EXPECT_TRUE(c == atNewer) << differences(atNewer, c);
+    }
+    ASSERT_NO_FATAL_FAILURE(sync(*m_C));
+    {
+        const QJsonObject a = rowsOf(*m_A);
+        const QJsonObject c = withoutDevice(rowsOf(*m_C), kDeviceC);
+        EXPECT_TRUE(c == a) << differences(a, c);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hosting, SnapshotInStepTest,
-                         ::testing::Values(EHosting::eLogPage, EHosting::eV3, EHosting::eDav),
-                         [](const ::testing::TestParamInfo<EHosting>& info) {
-                             return hostingName(info.param).toStdString();
+INSTANTIATE_TEST_SUITE_P(Hosting, SnapshotInStepTest, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<SnapshotRow>& info) {
+                             return hostingName(info.param.hosting).toStdString();
                          });

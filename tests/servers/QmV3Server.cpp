@@ -438,11 +438,13 @@ QmV3Server::Answer QmV3Server::serve(
     if (request.command == QLatin1String("putlog")) {
         if (arg("dlen").toLongLong() != body.size() || CHash::md5(body).toHex() != arg("bmd5"))
             return fail(-3);
-        // The snapshot log stays a log-page log: its records go to its open page.
+        // The snapshot log stays a log-page log: its records go to the open
+        // page of the Space's log-page folder (the Space's path and its
+        // number as the user), where the unsigned reads find them.
         const bool snapshotLog = request.pieces.contains("snapshot");
-        const QString file = m_Store.diskPath(space.folder
-                                              + (snapshotLog ? QStringLiteral("/snapshot/last.log")
-                                                             : QStringLiteral("/protolog/v3.log")));
+        const QString file = m_Store.diskPath(
+            space.folder
+            + (snapshotLog ? QStringLiteral("/%1/snapshot/last.log").arg(space.spid) : QStringLiteral("/protolog/v3.log")));
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         if (!out.open(QIODevice::Append))

@@ -32,7 +32,7 @@ class QHttpResponse;
 // by their "spid", signed with their passwords in request order; the answer
 // is the signed JSON part, "\n\n", then each Space's log data from its
 // "lpos" offset ("protolog/v3.log", where putlog appends), rlen bytes each.
-// A putlog to the snapshot log appends to the store's "snapshot/last.log",
+// A putlog to the snapshot log appends to "<folder>/<spid>/snapshot/last.log",
 // and an unsigned GET is a log-page read the store answers (the snapshot
 // log is read that way). Faults are queued per command.
 class QmV3Server

@@ -26,7 +26,13 @@
 //                             statistics poller stores it
 //   snapshot-cycle on|off     the snapshot task runs in every sync round
 //   snapshot-task             one run of the snapshot task; "ok <phase>"
-//   snapshots                 "ok" and the snapshot rows as JSON
+//   phase N                   puts the Space into phase N, as the phase
+//                             task's steps would (a joined Space made active)
+//   snapshots                 "ok" and the snapshot rows as JSON (with
+//                             the phases seen after each snapshot-task run)
+//   comment PATH TEXT         a comment on the current version of a file
+//   invite NAME RIGHTS        invites a user of the registration server
+//                             with the given rights (sent with the next sync)
 //   die-after-message-upload  the next message upload kills the process
 //                             (SIGKILL) before its queue row is deleted
 
@@ -57,6 +63,7 @@
 #include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceUser.h"
+#include "core/CUserDevice.h"
 #include "core/CTask.h"
 #include "core/CTaskManager.h"
 #include "core/CTaskMutexHolder.h"
@@ -67,6 +74,7 @@
 #include "db/DBTransferTypes.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CGenerateEvent.h"
+#include "sync/CGuiEventManager.h"
 #include "sync/COfflineArchiveManager.h"
 #include "sync/CScanner.h"
 #include "transfer/CMessageBuilderTask.h"
@@ -196,13 +204,24 @@ public:
             m_SnapshotCycle = words.at(1) == QLatin1String("on");
             return QStringLiteral("ok");
         }
+        if (command == QLatin1String("phase") && words.size() == 2) {
+            // Where the steps of the phase task lead a Space this driver
+            // does not run (a join's own event read back, its folder filled).
+            bool changed = false;
+            return m_Space->setPhaseAndOptions(words.at(1).toUInt(), CSpace::PhaseOptions(), false, &changed)
+                ? QStringLiteral("ok %1").arg(m_Space->getPhase())
+                : QStringLiteral("error phase refused");
+        }
         if (command == QLatin1String("snapshot-task")) {
             runTask(m_Space->task(CSpace::TS_Snapshot));
+            notePhases();
             QCoreApplication::processEvents();
             return QStringLiteral("ok %1").arg(m_Space->getPhase());
         }
         if (command == QLatin1String("comment") && words.size() >= 3)
             return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
+        if (command == QLatin1String("invite") && words.size() == 3)
+            return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("snapshots"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(snapshots()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("multi-log-runs"))
@@ -298,6 +317,15 @@ private:
         }
     }
 
+    // The user's own actions (comments): the synchronizer applies them
+    // before any incoming event.
+    void applyGuiEvents()
+    {
+        const QSharedPointer<CGuiEventManager> events = CGuiEventManager::ofSpace(id());
+        for (int i = 0; i < 20 && events->hasEvents(); ++i)
+            runTask(m_Space->task(CSpace::TS_Synchronizer));
+    }
+
     void scan()
     {
         // The scanner's gate, as the program's scanner task has it: no scan
@@ -323,7 +351,7 @@ private:
             const qint64 n = countRows(QLatin1String(table), id());
             total += n < 0 ? 1 : n;
         }
-        return total;
+        return total + (CGuiEventManager::ofSpace(id())->hasPendingGroups() ? 1 : 0);
     }
 
     qint64 outgoing() const
@@ -340,6 +368,7 @@ private:
     // has passed on its clock, upload.
     void outgoingRound(CTask* builder)
     {
+        applyGuiEvents();
         drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
         drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
         m_Skew += 2 * CMessageBuilderTask::kQuietMs;
@@ -385,8 +414,18 @@ private:
         }
     }
 
+    // What the statistics poller's reply states again after the Space's
+    // record was read afresh (a loaded snapshot clears the server's values
+    // and makes the poller ask at once): the command protocol's capability.
+    void restateServerValues()
+    {
+        if (m_CommandProtocol)
+            m_Space->setHostProtocolVersion(1);
+    }
+
     QString sync()
     {
+        restateServerValues();
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
         if (!builder || !transferOut())
             return QStringLiteral("error tasks");
@@ -402,7 +441,9 @@ private:
                 // Reads the snapshot log, makes a due snapshot (the run after
                 // the one that found the Space quiet) and sends it.
                 runTask(m_Space->task(CSpace::TS_Snapshot));
+                notePhases();
                 drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+                notePhases();
             }
             pollLog();
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
@@ -438,10 +479,55 @@ private:
             return QStringLiteral("error no such file");
         CGenerateEvent generator;
         generator.comment(id(), q.value(0).toUInt(), text, {});
-        return QStringLiteral("ok");
+        // Uncommitted, the event would be dropped with the generator.
+        return generator.commit().isEmpty() ? QStringLiteral("error comment refused") : QStringLiteral("ok");
     }
 
-    // The snapshot rows by global ID: phase, log position, package.
+    // An invitation as the user's own action: the member row and its
+    // events, which the next sync sends.
+    QString invite(const QString& name, quint32 rights)
+    {
+        return userManager()->inviteUser(id(), name, kRegServer, name + QStringLiteral("@example.org"),
+                                         QDateTime::currentDateTimeUtc(), true, rights, 0)
+            ? QStringLiteral("ok")
+            : QStringLiteral("error invitation refused");
+    }
+
+    // The members by user name: status, rights and their devices' global IDs.
+    QJsonObject members() const
+    {
+        QJsonObject object;
+        for (const CSpaceUser* user : m_Space->getUsers()) {
+            QStringList devices;
+            for (const CUserDevice* device : user->getDevices())
+                devices << device->getDeviceGlobalID();
+            devices.sort();
+            QJsonObject entry;
+            entry[QStringLiteral("status")] = int(user->getUserStatus());
+            entry[QStringLiteral("rights")] = int(user->getUserRights());
+            entry[QStringLiteral("devices")] = QJsonArray::fromStringList(devices);
+            object[user->getUserRegName().isEmpty() ? user->getRegEmail() : user->getUserRegName()] = entry;
+        }
+        return object;
+    }
+
+    // Appends each snapshot's phase to the phases it was seen in, when it
+    // changed: a phase that lasts only between two task runs shows too.
+    void notePhases()
+    {
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT GlobalID, SnapshotPhase FROM tbl_snapshot WHERE SpaceID = %1").arg(id()));
+        q.execute();
+        while (q.next()) {
+            QList<int>& seen = m_SeenPhases[QString::fromLatin1(q.value(0).toByteArray())];
+            const int phase = q.value(1).toInt();
+            if (seen.isEmpty() || seen.last() != phase)
+                seen << phase;
+        }
+    }
+
+    // The snapshot rows by global ID: phase, log position, package, and the
+    // phases seen after the driver's task runs.
     QJsonObject snapshots() const
     {
         QJsonObject rows;
@@ -454,7 +540,12 @@ private:
             row[QStringLiteral("phase")] = int(q.value(1).toInt());
             row[QStringLiteral("position")] = QString::fromLatin1(q.value(2).toByteArray());
             row[QStringLiteral("resource")] = QString::fromLatin1(q.value(3).toByteArray());
-            rows[QString::fromLatin1(q.value(0).toByteArray())] = row;
+            const QString gid = QString::fromLatin1(q.value(0).toByteArray());
+            QJsonArray seen;
+            for (const int phase : m_SeenPhases.value(gid))
+                seen.append(phase);
+            row[QStringLiteral("seen")] = seen;
+            rows[gid] = row;
         }
         return rows;
     }
@@ -536,6 +627,7 @@ private:
                     QString(q.value(1).toString() + QLatin1Char('@') + QString::fromLatin1(q.value(2).toByteArray()));
         }
         object[QStringLiteral("comments")] = comments;
+        object[QStringLiteral("members")] = members();
         {
             CDBQuery q = CDBQuery::makeUncachedQuery(
                 QStringLiteral("SELECT LogPosition FROM tbl_space WHERE ID = %1").arg(id()));
@@ -562,6 +654,7 @@ private:
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
     int m_MultiLogRuns = 0;
+    QMap<QString, QList<int>> m_SeenPhases;
 };
 
 // Keeps warnings and worse on standard error; the trace would drown them.
