@@ -388,7 +388,7 @@ void BM_IdleMemory(benchmark::State& state)
         }
         const double writtenS = made.elapsed() / 1000.0;
         if (!waitUntilIdle(world.a(), world.spaceA(), entries)) {
-            state.SkipWithError(("A did not upload the Space:\n" + world.a().output().right(4000)).toStdString().c_str());
+            state.SkipWithError(QString(QStringLiteral("A did not upload the Space:\n") + world.a().output().right(4000)).toStdString().c_str());
             return;
         }
         const double madeS = made.elapsed() / 1000.0;
@@ -411,7 +411,7 @@ void BM_IdleMemory(benchmark::State& state)
         QElapsedTimer restarted;
         restarted.start();
         if (!world.a().waitUntilServing() || !waitUntilIdle(world.a(), world.spaceA(), entries)) {
-            state.SkipWithError(("A did not come back idle:\n" + world.a().output().right(4000)).toStdString().c_str());
+            state.SkipWithError(QString(QStringLiteral("A did not come back idle:\n") + world.a().output().right(4000)).toStdString().c_str());
             return;
         }
         const double idleMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
