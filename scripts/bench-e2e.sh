@@ -29,17 +29,17 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-bench-e2e-XXXXXX")
 mkdir -p "$work/tmp" "$work/data"
-pid=
+group=
 cleanup() {
   # The benchmark leads a process group of its own: the servers and the clients
-  # it started are in it too.
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill -TERM -- "-$pid" 2>/dev/null || true
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-      kill -0 "$pid" 2>/dev/null || break
+  # it started are in it too, and may outlive it when it ends first.
+  if [ -n "$group" ] && kill -0 -- "-$group" 2>/dev/null; then
+    kill -TERM -- "-$group" 2>/dev/null || true
+    for _ in $(seq 30); do
+      kill -0 -- "-$group" 2>/dev/null || break
       sleep 1
     done
-    kill -KILL -- "-$pid" 2>/dev/null || true
+    kill -KILL -- "-$group" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -50,8 +50,7 @@ echo "bench-e2e: working folder $work"
 # The clients' runtime folders go below TMPDIR, the homes and data folders below
 # QM_TEST_TMP.
 TMPDIR=$work/tmp QM_TEST_TMP=$work/data setsid "$bench" "$@" &
-pid=$!
+group=$!
 status=0
-wait "$pid" || status=$?
-pid=
+wait "$group" || status=$?
 exit $status

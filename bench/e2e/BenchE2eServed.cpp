@@ -48,6 +48,7 @@ const QString kAgentB = QStringLiteral("qm-bench-B");
 constexpr int kLongWaitMs = 6 * 60 * 60 * 1000;
 constexpr double kChangeTargetS = 2.0;
 constexpr double kMemoryTargetMB = 150.0;
+constexpr int kTargetFiles = 100000;
 
 int envNumber(const char* name, int fallback)
 {
@@ -368,7 +369,7 @@ bool waitUntilIdle(QmHeadlessClient& client, quint32 spaceID, int entries)
 
 void BM_IdleMemory(benchmark::State& state)
 {
-    const int files = envNumber("QM_BENCH_E2E_FILES", 100000);
+    const int files = envNumber("QM_BENCH_E2E_FILES", kTargetFiles);
     // The hundred folders are entries too.
     const int entries = files + std::min(files, 100);
     BenchE2eWorld world;
@@ -430,8 +431,9 @@ void BM_IdleMemory(benchmark::State& state)
                    .arg(restarted.elapsed() / 1000.0, 0, 'f', 1)
                    .arg(idlePeakMB, 0, 'f', 1)
                    .arg(kMemoryTargetMB, 0, 'f', 0)
-                   .arg(std::max(idleMB, afterUploadMB) < kMemoryTargetMB ? QStringLiteral("met")
-                                                                          : QStringLiteral("NOT met")));
+                   .arg(files < kTargetFiles ? QStringLiteral("the target is for %1 files").arg(kTargetFiles)
+                           : std::max(idleMB, afterUploadMB) < kMemoryTargetMB ? QStringLiteral("met")
+                                                                               : QStringLiteral("NOT met")));
     }
 }
 
