@@ -11,6 +11,8 @@ qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
   -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON
 benches=()
 for f in "$build"/bench/bench_*; do
+  # The end-to-end benchmark runs for long on folders of its own: scripts/bench-e2e.sh.
+  if [ "$(basename "$f")" = bench_e2e ]; then continue; fi
   if [ -f "$f" ] && [ -x "$f" ]; then benches+=("$f"); fi
 done
 if [ ${#benches[@]} -eq 0 ]; then

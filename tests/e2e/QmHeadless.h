@@ -158,6 +158,7 @@ public:
         }) && isRunning();
     }
     bool isRunning() const { return m_Process.state() == QProcess::Running; }
+    qint64 pid() const { return m_Process.processId(); }
     // SIGTERM, then the exit code (-1 after a crash, -2 when it did not end).
     int stop()
     {

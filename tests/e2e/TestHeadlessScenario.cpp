@@ -18,64 +18,15 @@
 
 #include "QmApacheDav.h"
 #include "QmHeadless.h"
+#include "QmHeadlessAccount.h"
 #include "QmTestUtil.h"
-#include "RegServerCom/CLoginSharedData.h"
-#include "RegServerCom/CRegServer.h"
-#include "core/CGlobalIDGenerator.h"
-#include "cryptography/CEncryptedXMLWriter.h"
-#include "cryptography/CUserDataCrypter.h"
-#include "db/CDBConnectionPool.h"
-#include "db/CDataBase.h"
 
 namespace {
 
-const QString kRegServerName = QStringLiteral("RegE2E");
 const QString kSpaceName = QStringLiteral("Shared \u00e9t\u00e9");
 // A log poll is at least 20 s apart, an upload of 50 MB under the
 // sanitizers takes a while: each wait allows for several of them.
 constexpr int kSyncWaitMs = 15 * 60 * 1000;
-
-// The access data of the user's own cloud server as the registration server
-// keeps it in its repository entry.
-QByteArray headlessDepot(const QString& hostUrl, const QString& userName)
-{
-    CEncryptedXMLWriter writer;
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("document"));
-    writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("e2e-depot"));
-    writer.writeTextElement(
-        QStringLiteral("globalDepotID"), QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
-    writer.writeTextElement(QStringLiteral("HostUrl"), hostUrl);
-    writer.writeTextElement(QStringLiteral("logPageSize"), QStringLiteral("1000"));
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    // Under the user's own key, as the registration server keeps a user's
-    // own cloud server (the master key alone marks a company's server).
-    CUserDataCrypter crypter(userName);
-    QByteArray data;
-    return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
-}
-
-// Leaves the registration row that names the registration server in the
-// program's database, as a device keeps it between a registration and the
-// next login; the program is stopped meanwhile.
-bool headlessSeedRegistration(const QString& dataFolder, const QByteArray& list, const QString& userName)
-{
-    CDBConnectionPool::removeAll();
-    CDataBase::configure(dataFolder);
-    if (!dataBase()->startUp())
-        return false;
-    bool ok = false;
-    {
-        CRegServer login;
-        ok = login.setPreLoginState(QString(), list, kRegServerName, QStringLiteral("test"));
-        login.modify([&](CLoginSharedData& d) { d.m_UserName = userName; });
-        ok = ok && login.saveRegistrationData(false);
-    }
-    dataBase()->shutDown();
-    CDBConnectionPool::removeAll();
-    return ok;
-}
 
 // 50 MB that no compression makes small, different per seed.
 bool headlessWriteBigFile(const QString& path, int seed)
@@ -112,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kRegServerName}, 1));
+        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
         ASSERT_TRUE(m_Host.start(QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
         m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
         m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
@@ -132,38 +83,18 @@ protected:
         m_B->stop();
     }
 
-    QByteArray listGroup() const
-    {
-        const QString base = m_Reg.baseUrl();
-        return "[" + kRegServerName.toUtf8() + "]\nreg-server-url=" + base.toUtf8() + "/reg/\nping-url="
-            + base.toUtf8() + "/ping/ping.htm\n";
-    }
-
-    // The user's devices and cloud server on the registration server.
+    // The users' devices and the first user's cloud server on the registration server.
     void makeAccounts(const QString& userA, const QString& userB)
     {
-        // The devices come with their first login.
-        ASSERT_TRUE(m_Reg.command("account " + userA.toUtf8()));
-        ASSERT_TRUE(m_Reg.command("account " + userB.toUtf8()));
-        const QString hostUrl = QStringLiteral("kxp://u:%1@127.0.0.1:%2/")
-                                    .arg(QStringLiteral("00112233445566778899aabbccddeeff"))
-                                    .arg(m_Host.port());
-        const QByteArray depot = headlessDepot(hostUrl, userA);
-        ASSERT_FALSE(depot.isEmpty());
-        ASSERT_TRUE(m_Reg.command("repository " + depot.toBase64()));
+        const QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, userA, userB);
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
     }
 
-    // A first start makes the database; the registration row goes in while
-    // the program is stopped; then it runs, waiting for a login.
+    // The program runs, its registration row in place, waiting for a login.
     void prepare(QmHeadlessClient& client, const QString& userName)
     {
-        client.start();
-        ASSERT_TRUE(client.waitForOutput(QStringLiteral("Database Started"))) << qPrintable(client.output());
-        ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
-        ASSERT_EQ(client.stop(), 0) << qPrintable(client.output());
-        ASSERT_TRUE(headlessSeedRegistration(client.dataFolder(), listGroup(), userName));
-        client.start();
-        ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
+        const QString failed = qmHeadlessPrepare(client, qmHeadlessListGroup(m_Reg), userName);
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
     }
 
     void restart(QmHeadlessClient& client)
@@ -173,56 +104,21 @@ protected:
         ASSERT_TRUE(client.waitUntilServing()) << qPrintable(client.output());
     }
 
-    // Logs in through the pipe and waits for the user's cloud server.
+    // Logs in through the pipe and waits for the user's cloud server; each
+    // step then waits for one or two log polls.
     void login(QmHeadlessClient& client, const QString& userName)
     {
-        const QmApiReply reply = client.ask(QStringLiteral("login"),
-            {{QStringLiteral("username"), userName}, {QStringLiteral("password"), QStringLiteral("e2e secret")}},
-            true);
-        ASSERT_TRUE(reply.result()) << reply.body.constData();
-        ASSERT_TRUE(client.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(client.output());
-        ASSERT_TRUE(qmWaitFor([&] {
-            return !client.ask(QStringLiteral("getServerIds")).json().array().isEmpty();
-        })) << qPrintable(client.output());
-        // The shortest log poll the program allows, for the Spaces made or
-        // joined from here on: each step waits for one or two polls.
-        const QmApiReply poll = client.ask(QStringLiteral("setSetting"),
-            {{QStringLiteral("key"), QStringLiteral("poll-interval")}, {QStringLiteral("value"), QStringLiteral("20")}},
-            true);
-        ASSERT_TRUE(poll.result()) << poll.body.constData();
+        const QString failed = qmHeadlessLogin(client, userName);
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
     }
 
-    // The Space's entries below a folder as getFolderContentState gives them,
-    // recursively, by relative path.
-    QMap<QString, QJsonObject> contentState(QmHeadlessClient& client, quint32 spaceID, const QString& folder = {})
+    QMap<QString, QJsonObject> contentState(QmHeadlessClient& client, quint32 spaceID)
     {
-        QMap<QString, QJsonObject> entries;
-        const QmApiReply reply = client.ask(QStringLiteral("getFolderContentState"),
-            {{QStringLiteral("spaceId"), QString::number(spaceID)},
-                {QStringLiteral("filePath"), QLatin1Char('/') + folder}});
-        for (const QJsonValue& value : reply.json().array()) {
-            const QJsonObject entry = value.toObject();
-            const QString name = entry.value(QStringLiteral("name")).toString();
-            const QString path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
-            entries.insert(path, entry);
-            if (entry.value(QStringLiteral("isDir")).toBool()) {
-                const QMap<QString, QJsonObject> below = contentState(client, spaceID, path);
-                for (auto it = below.begin(); it != below.end(); ++it)
-                    entries.insert(it.key(), it.value());
-            }
-        }
-        return entries;
+        return qmHeadlessContentState(client, spaceID);
     }
-    // Whether the Space has at least the entries and every one is synced.
     bool allSynced(QmHeadlessClient& client, quint32 spaceID, int expectedEntries)
     {
-        const QMap<QString, QJsonObject> entries = contentState(client, spaceID);
-        if (entries.size() < expectedEntries)
-            return false;
-        for (const QJsonObject& entry : entries)
-            if (!entry.value(QStringLiteral("synced")).toBool())
-                return false;
-        return true;
+        return qmHeadlessAllSynced(client, spaceID, expectedEntries);
     }
     // The entries flagged in conflict.
     QStringList conflicts(QmHeadlessClient& client, quint32 spaceID)
@@ -301,12 +197,8 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
         {"2 A creates a Space and fills its folder",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(chooseServer(*m_A));
-                const QmApiReply created = m_A->ask(QStringLiteral("createSpace"),
-                    {{QStringLiteral("spaceName"), kSpaceName}, {QStringLiteral("spacePath"), m_A->spacesFolder()}},
-                    true);
-                ASSERT_TRUE(created.result()) << created.body.constData() << qPrintable(m_A->output());
-                m_SpaceA = quint32(created.object().value(QStringLiteral("spaceId")).toInt());
-                ASSERT_NE(m_SpaceA, 0u);
+                const QString failed = qmHeadlessCreateSpace(*m_A, kSpaceName, &m_SpaceA);
+                ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
                 folderA = m_A->spacesFolder() + QLatin1Char('/') + kSpaceName;
                 ASSERT_TRUE(QFileInfo(folderA).isDir());
                 headlessFillSpace(folderA);
@@ -317,30 +209,9 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
             }},
         {"3 B, a second device of the user, joins the Space the key repository brings",
             [&] {
-                // B's first login reads the repository once: A's key for the
-                // Space must be there by then.
-                ASSERT_TRUE(qmWaitFor([&] { return m_Reg.ask("parcels space-key") != "count 0"; }, kSyncWaitMs))
-                    << qPrintable(m_A->output());
-                ASSERT_NO_FATAL_FAILURE(login(*m_B, user));
-                quint32 offered = 0;
-                ASSERT_TRUE(qmWaitFor(
-                    [&] {
-                        for (const QJsonValue& value : m_B->ask(QStringLiteral("getSpaces")).json().array()) {
-                            const QJsonObject space = value.toObject();
-                            if (space.value(QStringLiteral("name")).toString() == kSpaceName)
-                                offered = quint32(space.value(QStringLiteral("id")).toInt());
-                        }
-                        return offered != 0;
-                    },
-                    kSyncWaitMs))
-                    << qPrintable(m_B->output());
                 folderB = m_B->spacesFolder() + QLatin1Char('/') + kSpaceName;
-                const QmApiReply joined = m_B->ask(QStringLiteral("joinSpace"),
-                    {{QStringLiteral("id"), QString::number(offered)}, {QStringLiteral("spacePath"), folderB}}, true);
-                ASSERT_TRUE(joined.result()) << joined.body.constData() << qPrintable(m_B->output());
-                m_SpaceB = joined.object().contains(QStringLiteral("spaceId"))
-                    ? quint32(joined.object().value(QStringLiteral("spaceId")).toInt())
-                    : offered;
+                const QString failed = qmHeadlessJoinOwnSpace(m_Reg, *m_B, user, kSpaceName, folderB, &m_SpaceB, kSyncWaitMs);
+                ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
             }},
     };
     runSteps(steps);

@@ -1,5 +1,7 @@
 #include "QmLogPageServer.h"
 
+#include <chrono>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -214,6 +216,48 @@ void QmLogPageServer::clearRequests()
     m_Requests.clear();
 }
 
+QList<QmLogPageServer::LogAccess> QmLogPageServer::logAccesses(qint64 sinceUs) const
+{
+    QMutexLocker locker(&m_Mutex);
+    QList<LogAccess> since;
+    for (const LogAccess& access : m_LogAccesses)
+        if (access.timeUs >= sinceUs)
+            since << access;
+    return since;
+}
+
+void QmLogPageServer::noteLogAccess(const QString& method, const QString& path,
+    const QHash<QString, QString>& headers, const QString& file, qint64 bodySize, const Answer& answer)
+{
+    if (!path.contains(QLatin1String("/protolog/")) || answer.status / 100 != 2)
+        return;
+    LogAccess access;
+    access.timeUs = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    access.path = path;
+    access.agent = headers.value(QStringLiteral("user-agent"));
+    if (method == QLatin1String("GET")) {
+        // A read at the end of the log returns nothing: only reads that
+        // brought bytes are of interest.
+        if (answer.body.isEmpty())
+            return;
+        bool ok = true;
+        access.from = headerNumber(headers, QStringLiteral("seek-pos"), 0, &ok);
+        access.to = access.from + answer.body.size();
+    } else {
+        // Only appends ("EOF") grow the log; a write at an offset is a repair.
+        if (headers.value(QStringLiteral("seek-pos")).trimmed() != QLatin1String("EOF"))
+            return;
+        access.append = true;
+        access.to = QFileInfo(file).size();
+        access.from = access.to - bodySize;
+    }
+    m_LogAccesses << access;
+    if (m_LogAccesses.size() > kLogAccessesKept)
+        m_LogAccesses.removeFirst();
+}
+
 QByteArray QmLogPageServer::keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex)
 {
     const QByteArray challenge = QByteArray::fromHex(challengeHex);
@@ -378,10 +422,11 @@ QmLogPageServer::Answer QmLogPageServer::serve(
     }
     if (plain && method == QLatin1String("GET"))
         return servePlain(file, headers);
-    if (method == QLatin1String("GET"))
-        return serveGet(file, headers);
-    if (method == QLatin1String("PUT"))
-        return servePut(file, headers, body);
+    if (method == QLatin1String("GET") || method == QLatin1String("PUT")) {
+        answer = method == QLatin1String("GET") ? serveGet(file, headers) : servePut(file, headers, body);
+        noteLogAccess(method, path, headers, file, body.size(), answer);
+        return answer;
+    }
     if (method == QLatin1String("POST"))
         return servePost(file, body);
     answer.status = 405;

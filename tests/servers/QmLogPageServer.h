@@ -74,6 +74,19 @@ public:
         int status = 0; // of the answer; 0 when not answered
     };
     enum ETotalHeader { eP1Length, eContentRange };
+    // A read that returned bytes of a Space's log ("/protolog/"), or an
+    // append to it, when the server served it: the time in microseconds
+    // since the epoch (the clock every process of the machine shares), the
+    // byte range of the log file it covered and the client's User-Agent.
+    struct LogAccess
+    {
+        qint64 timeUs = 0;
+        bool append = false;
+        QString path;
+        qint64 from = 0;
+        qint64 to = 0;
+        QString agent;
+    };
 
     // The Space password as hexadecimal, as it stands in the Space URL.
     explicit QmLogPageServer(const QByteArray& passwordHex = "00112233445566778899aabbccddeeff");
@@ -114,6 +127,10 @@ public:
     QList<Request> requests() const;
     int requestCount() const;
     void clearRequests();
+    // The log accesses served at or after the time (microseconds since the
+    // epoch), oldest first; the latest kLogAccessesKept are kept.
+    QList<LogAccess> logAccesses(qint64 sinceUs = 0) const;
+    static constexpr int kLogAccessesKept = 100000;
 
     // The key code of a challenge under the password (both hexadecimal).
     static QByteArray keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex);
@@ -137,6 +154,8 @@ private:
     Answer servePut(const QString& file, const QHash<QString, QString>& headers, const QByteArray& body);
     Answer servePost(const QString& file, const QByteArray& body);
     Answer servePlain(const QString& file, const QHash<QString, QString>& headers);
+    void noteLogAccess(const QString& method, const QString& path, const QHash<QString, QString>& headers,
+        const QString& file, qint64 bodySize, const Answer& answer);
     bool takeFault(const QString& method, const QString& path, Fault* fault);
     QByteArray newSpaceKey() const;
     Answer serveNewSpace(const QByteArray& plain);
@@ -147,6 +166,7 @@ private:
     mutable QMutex m_Mutex; // guards every member below
     QList<Fault> m_Faults;
     QList<Request> m_Requests;
+    QList<LogAccess> m_LogAccesses;
     QMap<QByteArray, QByteArray> m_Sessions; // session id -> last challenge (hexadecimal)
     int m_SessionCounter = 0;
     ETotalHeader m_TotalHeader = eP1Length;

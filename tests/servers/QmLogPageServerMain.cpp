@@ -6,6 +6,11 @@
 //   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
 //   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html [count]
 //   clearfaults
+//   logaccess [since]   (answers "logaccess <JSON array>" on one line: the
+//                        reads that brought log bytes and the appends to a
+//                        log, served at or after the time in microseconds
+//                        since the epoch; each {"t", "op": "read"|"append",
+//                        "path", "from", "to", "agent"})
 //   quit
 #include <cstdio>
 #include <iostream>
@@ -13,6 +18,9 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include "QmLogPageServer.h"
@@ -55,6 +63,22 @@ bool parseFault(const QStringList& words, QmLogPageServer::Fault* fault)
     return false;
 }
 
+QByteArray logAccessLine(const QmLogPageServer& server, qint64 sinceUs)
+{
+    QJsonArray list;
+    for (const QmLogPageServer::LogAccess& access : server.logAccesses(sinceUs)) {
+        QJsonObject entry;
+        entry[QStringLiteral("t")] = double(access.timeUs);
+        entry[QStringLiteral("op")] = access.append ? QStringLiteral("append") : QStringLiteral("read");
+        entry[QStringLiteral("path")] = access.path;
+        entry[QStringLiteral("from")] = double(access.from);
+        entry[QStringLiteral("to")] = double(access.to);
+        entry[QStringLiteral("agent")] = access.agent;
+        list.append(entry);
+    }
+    return "logaccess " + QJsonDocument(list).toJson(QJsonDocument::Compact) + '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +104,11 @@ int main(int argc, char** argv)
                 server.addFault(fault);
             } else if (verb == QLatin1String("clearfaults")) {
                 server.clearFaults();
+            } else if (verb == QLatin1String("logaccess")) {
+                const QByteArray text = logAccessLine(server, words.value(1).toLongLong());
+                std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+                std::fflush(stdout);
+                continue;
             } else {
                 std::printf("unknown %s\n", line.c_str());
                 std::fflush(stdout);

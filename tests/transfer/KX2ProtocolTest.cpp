@@ -2,6 +2,7 @@
 // Spaces created and deleted, records appended by two writers and read back
 // in order across page changes, blobs moved both ways, and the jobs that end
 // before anything is sent.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -281,6 +282,47 @@ TEST_F(KX2ProtocolTest, TwoWritersAppendAndOneReaderFollowsARenamedPage)
     EXPECT_FALSE(runner.last().isError());
     EXPECT_EQ(positions(), QStringList {recordPos(1, 0, 60)});
     EXPECT_EQ(protocol.bufferPosition().toString(), QStringLiteral("1_0"));
+}
+
+TEST_F(KX2ProtocolTest, ServerNotesTheLogAppendsAndTheReadsThatBroughtThem)
+{
+    // What the end-to-end figures are read from: when each append and each
+    // read of the log was served, what it covered and who asked.
+    QmSettingsGuard guard({ESetting::HttpUserAgent});
+    ASSERT_TRUE(settings()->setSetting(ESetting::HttpUserAgent, QStringLiteral("QmAgent/2.0")));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+    ASSERT_TRUE(append(runner, kxGlobalID(1, 1), kxBytes(100)));
+    ASSERT_TRUE(append(runner, kxGlobalID(1, 2), kxBytes(200)));
+    ASSERT_TRUE(read(QStringLiteral("0_0")));
+    ASSERT_EQ(protocol.records.size(), 2);
+    // A read at the end brings nothing and is not noted.
+    ASSERT_TRUE(read(protocol.records.last().next));
+    const qint64 total = server.readFile(kFolder + QStringLiteral("/protolog/last.log")).size();
+    ASSERT_GT(total, 300);
+
+    const QList<QmLogPageServer::LogAccess> accesses = server.logAccesses(before);
+    ASSERT_EQ(accesses.size(), 3);
+    const QmLogPageServer::LogAccess& first = accesses[0];
+    const QmLogPageServer::LogAccess& second = accesses[1];
+    const QmLogPageServer::LogAccess& readBack = accesses[2];
+    EXPECT_TRUE(first.append);
+    EXPECT_TRUE(second.append);
+    EXPECT_FALSE(readBack.append);
+    EXPECT_EQ(first.from, 0);
+    EXPECT_EQ(first.to, second.from);
+    EXPECT_EQ(second.to, total);
+    EXPECT_EQ(readBack.from, 0);
+    EXPECT_EQ(readBack.to, total);
+    for (const QmLogPageServer::LogAccess& access : accesses) {
+        EXPECT_EQ(access.path, kFolder + QStringLiteral("/protolog/last.log"));
+        EXPECT_EQ(access.agent, QStringLiteral("QmAgent/2.0"));
+        EXPECT_GE(access.timeUs, before);
+    }
+    EXPECT_LE(first.timeUs, second.timeUs);
+    EXPECT_LE(second.timeUs, readBack.timeUs);
+    // Asked from a later time on, the earlier ones are left out.
+    EXPECT_EQ(server.logAccesses(readBack.timeUs + 1).size(), 0);
+    EXPECT_EQ(server.logAccesses(second.timeUs).size(), 2);
 }
 
 // ---- Appends
