@@ -1,5 +1,7 @@
 #include "CInvitationHooks.h"
 
+#include <algorithm>
+
 #include "CGlobal.h"
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CInvitationMessage.h"
@@ -24,6 +26,18 @@ bool CInvitationHooks::addInvitationJob(const CInvitationRequest& request)
     job->invRegisteredDevices = !request.ownInvitation || request.inviteOwnDevices;
     job->invFutureDevices = request.ownInvitationFlag;
     return m_RegServer->addInvitationJob(job);
+}
+
+QList<quint32> CInvitationHooks::invitationIDs()
+{
+    // Row IDs grow with each invitation stored: their order is the order of arrival.
+    QList<quint32> ids;
+    for (const QSharedPointer<CInvitation>& invitation : m_RegServer->getInvitations()) {
+        if (!invitation.isNull())
+            ids.append(invitation->m_ID);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 bool CInvitationHooks::getInvitation(quint32 invitationID, CSpaceInvitation* invitation, int* type)

@@ -15,6 +15,7 @@ public:
     explicit CInvitationHooks(CRegServer* regServer);
 
     bool addInvitationJob(const CInvitationRequest& request) override;
+    QList<quint32> invitationIDs() override;
     bool getInvitation(quint32 invitationID, CSpaceInvitation* invitation, int* type) override;
     bool deleteInvitation(quint32 invitationID) override;
     bool sendSpaceDeleted(quint32 spaceID, const QString& userName, const QString& regServerName) override;

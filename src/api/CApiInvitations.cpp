@@ -10,7 +10,10 @@ std::atomic<CApiInvitations*> s_Invitations {nullptr};
 
 QList<quint32> CApiInvitations::invitationIDs() const
 {
-    return {};
+    // The received invitations must be listed, or none could be joined
+    // through the API.
+    IInvitationStore* store = IInvitationStore::hook();
+    return store ? store->invitationIDs() : QList<quint32>();
 }
 
 std::optional<CApiInvitation> CApiInvitations::invitation(quint32 id) const

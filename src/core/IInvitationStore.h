@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include "CHook.h"
 #include "core/CSpaceInvitation.h"
 
@@ -14,6 +16,8 @@ public:
 
     virtual ~IInvitationStore() = default;
 
+    // The IDs of the invitations kept, in the order they came.
+    virtual QList<quint32> invitationIDs() { return {}; }
     // The invitation's Space data and type; false when there is none.
     virtual bool getInvitation(quint32 invitationID, CSpaceInvitation* invitation, int* type) = 0;
     // Removes an answered invitation under the client's invitation mutex.

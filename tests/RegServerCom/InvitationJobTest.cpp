@@ -477,3 +477,19 @@ TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
         EXPECT_EQ(failed.count(), 0) << c.what;
     }
 }
+
+// What the local API lists of the received invitations: the store names the
+// ones the client keeps, in the order they came, and an answered one no more.
+TEST_F(InvitationTest, StoreNamesTheKeptInvitationsInOrder)
+{
+    CInvitationHooks hooks(m_Login.get());
+    EXPECT_EQ(hooks.invitationIDs(), QList<quint32>());
+    for (const quint32 id : {12u, 3u, 7u}) {
+        auto invitation = QSharedPointer<CInvitation>::create();
+        invitation->m_ID = id;
+        m_Login->addInvitation(invitation);
+    }
+    EXPECT_EQ(hooks.invitationIDs(), QList<quint32>({3, 7, 12}));
+    ASSERT_TRUE(m_Login->removeInvitation(7, false));
+    EXPECT_EQ(hooks.invitationIDs(), QList<quint32>({3, 12}));
+}

@@ -123,6 +123,47 @@ TEST_F(RegServerAccessTest, WrongPasswordSendsAQuestionMark)
     EXPECT_TRUE(bodyOf(commandRequests().last()).contains(QLatin1String("<publickey2>")));
 }
 
+// Another user's device encrypts invitations with the keys "getkey" hands
+// out: the server takes a device's keys from the device itself only once it
+// proved its account's password.
+TEST_F(RegServerAccessTest, DeviceKeysAreTakenFromTheDeviceThatProvedItsPassword)
+{
+    constexpr quint64 kOther = 4712;
+    m_Server->addDevice(QStringLiteral("alice"), kOther);
+    m_Server->setAccountPassword(QStringLiteral("alice"), QStringLiteral("md5hash"));
+    const auto fixture = m_Server->deviceKeys(kDevice);
+    const struct
+    {
+        quint64 device;
+        const char* md5;
+        bool taken;
+    } cases[] = {{4799, "md5hash", false}, {kOther, "other hash", false}, {kOther, "md5hash", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.md5);
+        setLogin([&c](CLoginSharedData& d) {
+            d.m_DeviceID = c.device;
+            d.m_MD5PassWd = QLatin1String(c.md5);
+        });
+        QString shadow;
+        client()->isActivated(&shadow);
+        EXPECT_TRUE(bodyOf(commandRequests().last()).contains(QLatin1String("<publickey>")));
+        const auto held = m_Server->deviceKeys(c.device);
+        if (!c.taken) {
+            EXPECT_TRUE(held.first.isEmpty());
+            continue;
+        }
+        // Both blocks, each naming the device (an export is armoured anew each time).
+        for (const QByteArray& block : {held.first, held.second}) {
+            CSAsymKey key;
+            ASSERT_TRUE(key.load(XRGMCache::instance().storePassPhrase(), block.constData(), true,
+                                 CSBaseKey::defaultPassPhrase()));
+            EXPECT_EQ(QByteArray(key.deviceName()), makeKeyName(c.device, QStringLiteral("RegOne")).toUtf8());
+        }
+    }
+    // The keys given for the fixture's device stay as they were.
+    EXPECT_EQ(m_Server->deviceKeys(kDevice), fixture);
+}
+
 TEST_F(RegServerAccessTest, ForeignServerGetsTheDeviceKeysUntilARequestSucceeds)
 {
     QmRegTestServer two(QStringLiteral("RegTwo"));

@@ -202,6 +202,25 @@ public:
         return reply;
     }
 
+    // A POST command of the local API with a JSON body (a list of entries,
+    // as inviteMember takes its invitees).
+    QmApiReply askJson(const QString& command, const QJsonDocument& body) const
+    {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"), QStringLiteral("--unix-socket"),
+                pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}"), QStringLiteral("-H"),
+                QStringLiteral("Content-Type: application/json"), QStringLiteral("--data-binary"),
+                QString::fromUtf8(body.toJson(QJsonDocument::Compact)), QStringLiteral("http://localhost/api/") + command});
+        curl.waitForFinished(900000);
+        QmApiReply reply;
+        reply.body = curl.readAllStandardOutput();
+        const int cut = reply.body.lastIndexOf('\n');
+        reply.status = cut < 0 ? 0 : reply.body.mid(cut + 1).trimmed().toInt();
+        reply.body.truncate(qMax(cut, 0));
+        return reply;
+    }
+
 private:
     QString m_Name;
     QString m_Root;

@@ -78,14 +78,17 @@ inline QByteArray qmHeadlessListGroup(const QmHeadlessServerProcess& reg)
 inline QString qmHeadlessMakeAccounts(
     QmHeadlessServerProcess& reg, const QmHeadlessServerProcess& host, const QString& userA, const QString& userB)
 {
-    if (!reg.command("account " + userA.toUtf8()) || !reg.command("account " + userB.toUtf8()))
-        return QStringLiteral("the registration server took no account");
     const QString hostUrl = QStringLiteral("kxp://u:%1@127.0.0.1:%2/").arg(kQmHeadlessHostPassword).arg(host.port());
-    const QByteArray depot = qmHeadlessDepot(hostUrl, userA);
-    if (depot.isEmpty())
-        return QStringLiteral("the cloud server's access data were not written");
-    if (!reg.command("repository " + depot.toBase64()))
-        return QStringLiteral("the registration server took no repository");
+    // The devices come with their first login; each user has a cloud server of its own.
+    for (const QString& user : userA == userB ? QStringList {userA} : QStringList {userA, userB}) {
+        if (!reg.command("account " + user.toUtf8()))
+            return QStringLiteral("the registration server took no account");
+        const QByteArray depot = qmHeadlessDepot(hostUrl, user);
+        if (depot.isEmpty())
+            return QStringLiteral("the cloud server's access data were not written");
+        if (!reg.command("userrepository " + user.toUtf8() + ' ' + depot.toBase64()))
+            return QStringLiteral("the registration server took no repository");
+    }
     return QString();
 }
 
@@ -143,6 +146,32 @@ inline QString qmHeadlessCreateSpace(QmHeadlessClient& client, const QString& na
     return QString();
 }
 
+// The ID under which getSpaces offers a Space or an invitation of that name,
+// 0 when none (an invitation's ID has the top bit set: read unsigned).
+inline quint32 qmHeadlessOfferedID(const QmHeadlessClient& client, const QString& name)
+{
+    for (const QJsonValue& value : client.ask(QStringLiteral("getSpaces")).json().array()) {
+        const QJsonObject space = value.toObject();
+        if (space.value(QStringLiteral("name")).toString() == name)
+            return quint32(qint64(space.value(QStringLiteral("id")).toDouble()));
+    }
+    return 0;
+}
+
+// Joins the offered Space or invitation into the folder; its ID in *spaceID.
+inline QString qmHeadlessJoinOffered(QmHeadlessClient& client, quint32 offered, const QString& folder, quint32* spaceID)
+{
+    const QmApiReply joined = client.ask(QStringLiteral("joinSpace"),
+        {{QStringLiteral("id"), QString::number(offered)}, {QStringLiteral("spacePath"), folder}}, true);
+    if (!joined.result())
+        return QStringLiteral("%1 did not join: %2\n%3")
+            .arg(client.name(), QString::fromUtf8(joined.body), client.output());
+    *spaceID = joined.object().contains(QStringLiteral("spaceId"))
+        ? quint32(joined.object().value(QStringLiteral("spaceId")).toInt())
+        : offered;
+    return QString();
+}
+
 // A second device of the user logs in (its first login reads the key
 // repository once, so the Space's key must be there by then) and joins the
 // Space offered by that name into the folder; its ID in *spaceID.
@@ -155,27 +184,9 @@ inline QString qmHeadlessJoinOwnSpace(QmHeadlessServerProcess& reg, QmHeadlessCl
     if (!failed.isEmpty())
         return failed;
     quint32 offered = 0;
-    const bool found = qmWaitFor(
-        [&] {
-            for (const QJsonValue& value : client.ask(QStringLiteral("getSpaces")).json().array()) {
-                const QJsonObject space = value.toObject();
-                if (space.value(QStringLiteral("name")).toString() == spaceName)
-                    offered = quint32(space.value(QStringLiteral("id")).toInt());
-            }
-            return offered != 0;
-        },
-        waitMs);
-    if (!found)
+    if (!qmWaitFor([&] { return (offered = qmHeadlessOfferedID(client, spaceName)) != 0; }, waitMs))
         return QStringLiteral("%1 was offered no Space:\n%2").arg(client.name(), client.output());
-    const QmApiReply joined = client.ask(QStringLiteral("joinSpace"),
-        {{QStringLiteral("id"), QString::number(offered)}, {QStringLiteral("spacePath"), folder}}, true);
-    if (!joined.result())
-        return QStringLiteral("%1 did not join: %2\n%3")
-            .arg(client.name(), QString::fromUtf8(joined.body), client.output());
-    *spaceID = joined.object().contains(QStringLiteral("spaceId"))
-        ? quint32(joined.object().value(QStringLiteral("spaceId")).toInt())
-        : offered;
-    return QString();
+    return qmHeadlessJoinOffered(client, offered, folder, spaceID);
 }
 
 // The Space's entries below a folder as getFolderContentState gives them,

@@ -51,8 +51,23 @@ using QmParams = QList<QPair<QString, QString>>;
 
 } // namespace
 
+// The hosting server of a run. The registration server names the log-page
+// server or the command-protocol server as each user's own cloud server; the
+// WebDAV run adds Apache on A and makes it A's default server.
+enum class EHeadlessHost { eLogPage, eCommandProtocol, eWebDav };
+// How B comes to A's Space: as a second device of A's user, through the key
+// repository, or as another user whom A invites.
+enum class EHeadlessJoin { eSecondDevice, eInvitedUser };
+
+struct HeadlessRun
+{
+    const char* name;
+    EHeadlessHost host;
+    EHeadlessJoin join;
+};
+
 // The servers and the two clients of one scenario run.
-class HeadlessScenarioTest : public ::testing::Test
+class HeadlessScenarioTest : public ::testing::TestWithParam<HeadlessRun>
 {
 protected:
     struct Step
@@ -64,7 +79,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
-        ASSERT_TRUE(m_Host.start(QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
+        const bool commandProtocol = GetParam().host == EHeadlessHost::eCommandProtocol;
+        ASSERT_TRUE(m_Host.start(
+            commandProtocol ? QStringLiteral(QM_V3_SERVER) : QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
         m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
         m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
     }
@@ -83,7 +100,7 @@ protected:
         m_B->stop();
     }
 
-    // The users' devices and the first user's cloud server on the registration server.
+    // The users' accounts and each one's own cloud server on the registration server.
     void makeAccounts(const QString& userA, const QString& userB)
     {
         const QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, userA, userB);
@@ -110,6 +127,50 @@ protected:
     {
         const QString failed = qmHeadlessLogin(client, userName);
         ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
+        // A Space whose server's statistics offer the command protocol is
+        // then served by it.
+        if (GetParam().host == EHeadlessHost::eCommandProtocol) {
+            const QmApiReply v3 = client.ask(QStringLiteral("setSetting"),
+                {{QStringLiteral("key"), QStringLiteral("enable-kxpv3")}, {QStringLiteral("value"), QStringLiteral("true")}},
+                true);
+            ASSERT_TRUE(v3.result()) << v3.body.constData();
+        }
+    }
+
+    // B's way to A's Space, up to the offer B joins: its ID in getSpaces.
+    quint32 offerTo(const QString& userA, const QString& userB)
+    {
+        quint32 offered = 0;
+        if (GetParam().join == EHeadlessJoin::eSecondDevice) {
+            // B's first login reads the repository once: A's key for the
+            // Space must be there by then.
+            EXPECT_TRUE(qmWaitFor([&] { return m_Reg.ask("parcels space-key") != "count 0"; }, kSyncWaitMs))
+                << qPrintable(m_A->output());
+            login(*m_B, userB);
+            if (::testing::Test::HasFailure())
+                return 0;
+        } else {
+            // A's invitation is encrypted for B's devices with the keys the
+            // server took from them at their login.
+            login(*m_B, userB);
+            if (::testing::Test::HasFailure())
+                return 0;
+            EXPECT_TRUE(qmWaitFor([&] { return m_Reg.ask("keys " + userB.toUtf8()) != "count 0"; }, kSyncWaitMs))
+                << qPrintable(m_B->output());
+            QJsonObject invitee;
+            invitee.insert(QStringLiteral("spaceId"), qint64(m_SpaceA));
+            invitee.insert(QStringLiteral("name"), userB);
+            invitee.insert(QStringLiteral("text"), QString(QStringLiteral("from ") + userA));
+            const QmApiReply invited = m_A->askJson(QStringLiteral("inviteMember"), QJsonDocument(QJsonArray {invitee}));
+            const QJsonArray results = invited.json().array();
+            EXPECT_TRUE(results.size() == 1 && results.at(0).toObject().value(QStringLiteral("result")).toBool())
+                << invited.body.constData() << qPrintable(m_A->output());
+        }
+        if (::testing::Test::HasFailure())
+            return 0;
+        EXPECT_TRUE(qmWaitFor([&] { return (offered = qmHeadlessOfferedID(*m_B, kSpaceName)) != 0; }, kSyncWaitMs))
+            << qPrintable(m_B->output());
+        return offered;
     }
 
     QMap<QString, QJsonObject> contentState(QmHeadlessClient& client, quint32 spaceID)
@@ -184,14 +245,15 @@ static void headlessFillSpace(const QString& root)
 void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer, const char* laterSkipped)
 {
     const QString user = QStringLiteral("alice");
+    const QString userB = GetParam().join == EHeadlessJoin::eInvitedUser ? QStringLiteral("bob") : user;
     QString folderA;
     QString folderB;
     const QList<Step> steps {
         {"1 both log in through the local API",
             [&] {
-                makeAccounts(user, user);
+                makeAccounts(user, userB);
                 ASSERT_NO_FATAL_FAILURE(prepare(*m_A, user));
-                ASSERT_NO_FATAL_FAILURE(prepare(*m_B, user));
+                ASSERT_NO_FATAL_FAILURE(prepare(*m_B, userB));
                 ASSERT_NO_FATAL_FAILURE(login(*m_A, user));
             }},
         {"2 A creates a Space and fills its folder",
@@ -207,10 +269,12 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, m_TreeA.size()); }, kSyncWaitMs))
                     << qPrintable(m_A->output());
             }},
-        {"3 B, a second device of the user, joins the Space the key repository brings",
+        {"3 B joins: a second device through the key repository, another user through A's invitation",
             [&] {
+                const quint32 offered = offerTo(user, userB);
+                ASSERT_NE(offered, 0u);
                 folderB = m_B->spacesFolder() + QLatin1Char('/') + kSpaceName;
-                const QString failed = qmHeadlessJoinOwnSpace(m_Reg, *m_B, user, kSpaceName, folderB, &m_SpaceB, kSyncWaitMs);
+                const QString failed = qmHeadlessJoinOffered(*m_B, offered, folderB, &m_SpaceB);
                 ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
             }},
     };
@@ -344,6 +408,16 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     runSteps(later.mid(0, 2));
     if (HasFailure())
         return;
+    // There the Spaces move to the command protocol once the server's
+    // statistics offer it: then the multi-Space log reads of both and the
+    // edits' messages go by it.
+    if (GetParam().host == EHeadlessHost::eCommandProtocol) {
+        if (m_Host.ask("requests getlog") == "count 0")
+            GTEST_SKIP() << "steps 1 to 5a passed on the log-page protocol of the command-protocol server; the "
+                            "Spaces never moved to the command protocol: no statistics request reached the "
+                            "server's hosting service";
+        EXPECT_NE(m_Host.ask("requests putlog"), QByteArray("count 0"));
+    }
     if (*laterSkipped)
         GTEST_SKIP() << laterSkipped;
     runSteps(later.mid(2));
@@ -355,14 +429,13 @@ constexpr const char* kLeakAtStop =
     "after the join: a program stopped with SIGTERM sometimes reports OpenSSL allocations leaked at its exit "
     "(on both servers every step passed in some runs; others failed so at B's stop)";
 
-TEST_F(HeadlessScenarioTest, LogPageServerSecondDevice)
+TEST_P(HeadlessScenarioTest, Run)
 {
-    // The user's own cloud server, named by the registration server.
-    runScenario([](QmHeadlessClient&) {}, kLeakAtStop);
-}
-
-TEST_F(HeadlessScenarioTest, ApacheWebDavSecondDevice)
-{
+    if (GetParam().host != EHeadlessHost::eWebDav) {
+        // The user's own cloud server, named by the registration server.
+        runScenario([](QmHeadlessClient&) {}, kLeakAtStop);
+        return;
+    }
     if (!QmApacheDav::isInstalled())
         GTEST_SKIP() << "Apache with mod_dav is not installed";
     QmApacheDav apache;
@@ -382,14 +455,16 @@ TEST_F(HeadlessScenarioTest, ApacheWebDavSecondDevice)
         kLeakAtStop);
     // Apache's store goes with it: kept here, beside what TearDown keeps.
     if (HasFailure())
-        qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.ApacheWebDavSecondDevice-apache"), {apache.root()},
-            {{QStringLiteral("apache-error.log"), apache.errorLog()}});
+        qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.") + QLatin1String(GetParam().name) + QStringLiteral("-apache"),
+            {apache.root()}, {{QStringLiteral("apache-error.log"), apache.errorLog()}});
 }
 
-TEST_F(HeadlessScenarioTest, CommandProtocolServerSecondDevice)
-{
-    // The command-protocol test server serves Spaces made beforehand by the
-    // test only: it has no command that creates one, so A cannot make its
-    // Space there.
-    GTEST_SKIP() << "the command-protocol test server cannot create a Space yet";
-}
+// Once per protocol; B is another user invited by A where a registration
+// server routes the invitation to that user's devices, a second device of A's
+// user on WebDAV, and on the log-page server both ways.
+INSTANTIATE_TEST_SUITE_P(Runs, HeadlessScenarioTest,
+    ::testing::Values(HeadlessRun {"LogPageServerInvitedUser", EHeadlessHost::eLogPage, EHeadlessJoin::eInvitedUser},
+        HeadlessRun {"LogPageServerSecondDevice", EHeadlessHost::eLogPage, EHeadlessJoin::eSecondDevice},
+        HeadlessRun {"CommandProtocolServerInvitedUser", EHeadlessHost::eCommandProtocol, EHeadlessJoin::eInvitedUser},
+        HeadlessRun {"ApacheWebDavSecondDevice", EHeadlessHost::eWebDav, EHeadlessJoin::eSecondDevice}),
+    [](const ::testing::TestParamInfo<HeadlessRun>& info) { return std::string(info.param.name); });

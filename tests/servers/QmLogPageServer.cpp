@@ -173,7 +173,8 @@ QmLogPageServer::Answer QmLogPageServer::serveNewSpace(const QByteArray& plain)
     const QByteArray inner = !m_NewSpaceReply.isEmpty()
         ? m_NewSpaceReply
         : "<spaceurl>kx2://" + QByteArray::number(number) + ":" + m_PasswordHex + "@127.0.0.1:"
-            + QByteArray::number(port()) + "/spaces/" + QByteArray::number(number) + "</spaceurl>";
+            + QByteArray::number(m_PublicPort ? m_PublicPort : port()) + "/spaces/" + QByteArray::number(number)
+            + "</spaceurl>";
     const QByteArray document = "<?xml version='1.0' encoding='utf-8'?><quillmere>" + inner + "</quillmere>";
     QByteArray encrypted;
     if (!CSAESWrapper::encryptWithKey(1, document, newSpaceKey(), encrypted)) {
@@ -184,6 +185,12 @@ QmLogPageServer::Answer QmLogPageServer::serveNewSpace(const QByteArray& plain)
     answer.xml = false;
     answer.body = encrypted;
     return answer;
+}
+
+void QmLogPageServer::setPublicPort(quint16 port)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_PublicPort = port;
 }
 
 void QmLogPageServer::clearFaults()

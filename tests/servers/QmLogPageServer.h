@@ -119,6 +119,9 @@ public:
     // What the answer to "newspace" holds inside its root (empty: the new
     // Space's "spaceurl").
     void setNewSpaceReply(const QByteArray& inner);
+    // The port a new Space's URL names: that of a server in front of this
+    // store (0: this server's own).
+    void setPublicPort(quint16 port);
     // The titles of the Spaces made, as read from the XML.
     QStringList newSpaceTitles() const;
     void clearFaults();
@@ -173,4 +176,5 @@ private:
     QByteArray m_NewSpaceReply;
     QStringList m_NewSpaceTitles;
     int m_SpaceCounter = 0;
+    quint16 m_PublicPort = 0;
 };

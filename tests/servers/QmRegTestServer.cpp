@@ -182,6 +182,63 @@ QList<QmRegTestServer::Message> QmRegTestServer::queue(quint64 deviceId) const
     return m_Queues.value(deviceId);
 }
 
+void QmRegTestServer::setUserRepository(const QString& userName, const QByteArray& bytes)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_UserRepositories.insert(userName.toLower(), bytes);
+}
+
+int QmRegTestServer::devicesWithKeys(const QString& userName) const
+{
+    QMutexLocker locker(&m_Mutex);
+    int count = 0;
+    for (const quint64 device : m_Accounts.value(userName.toLower()).devices)
+        count += m_DeviceKeys.value(device).first.isEmpty() ? 0 : 1;
+    return count;
+}
+
+QPair<QByteArray, QByteArray> QmRegTestServer::deviceKeys(quint64 deviceId) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_DeviceKeys.value(deviceId);
+}
+
+void QmRegTestServer::rememberDeviceKeys(const QByteArray& plain)
+{
+    // Other users' devices encrypt invitations with these keys: only a
+    // device that proved its account's password registers keys, and only
+    // keys made for that very device.
+    constexpr int kMaxKeyBlock = 64 * 1024;
+    const QByteArray authorization = regTestAll(plain, "authorization").value(0);
+    const quint64 device = regTestAll(authorization, "deviceid").value(0).toULongLong();
+    if (device == 0)
+        return;
+    const Account* owner = nullptr;
+    for (const Account& candidate : qAsConst(m_Accounts)) {
+        if (candidate.devices.contains(device))
+            owner = &candidate;
+    }
+    const QString md5 = QString::fromUtf8(regTestAll(authorization, "md5password").value(0));
+    if (!owner || md5.isEmpty()
+        || (!owner->md5Password.isEmpty() && md5.compare(owner->md5Password, Qt::CaseInsensitive) != 0))
+        return;
+    const QByteArray expected = QByteArray::number(device) + "::" + m_Name.toUtf8();
+    QByteArray blocks[2];
+    const char* const tags[2] = {"publickey", "publickey2"};
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray block = regTestAll(plain, tags[i]).value(0);
+        if (block.isEmpty() || block.size() > kMaxKeyBlock)
+            continue;
+        CSAsymKey key;
+        if (key.load(m_Keys->storePassPhrase(), block.constData(), true, CSBaseKey::defaultPassPhrase())
+            && QByteArray(key.deviceName()) == expected)
+            blocks[i] = block;
+    }
+    // The first block is the one a sender cannot do without.
+    if (!blocks[0].isEmpty())
+        m_DeviceKeys.insert(device, qMakePair(blocks[0], blocks[1]));
+}
+
 QList<QmRegTestServer::Email> QmRegTestServer::emails() const
 {
     QMutexLocker locker(&m_Mutex);
@@ -488,6 +545,8 @@ void QmRegTestServer::handle(QHttpRequest* request, QHttpResponse* response)
             --m_FaultCount;
         }
         const QByteArray keyName = recorded.encrypted ? learnKeys(recorded.plain) : QByteArray();
+        if (recorded.encrypted && recorded.page.startsWith(QLatin1String("/reg/")))
+            rememberDeviceKeys(recorded.plain.toUtf8());
         bool encrypt = recorded.encrypted && !keyName.isEmpty();
         QByteArray target = keyName;
         reply = answer(recorded, keyName, &encrypt, &target);
@@ -690,8 +749,14 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         return regTestDocument("<intresult>0</intresult>" + regTestElement("hitcount", QByteArray::number(hits))
                                + "<userlist>" + users + "</userlist>" + other);
     }
-    if (command == QLatin1String("getrepository"))
-        return regTestDocument("<intresult>0</intresult>" + regTestElement("depot", m_Repository.toBase64()));
+    if (command == QLatin1String("getrepository")) {
+        QByteArray repository = m_Repository;
+        for (auto it = m_Accounts.cbegin(); it != m_Accounts.cend(); ++it) {
+            if (requester != 0 && it->devices.contains(requester) && m_UserRepositories.contains(it.key()))
+                repository = m_UserRepositories.value(it.key());
+        }
+        return regTestDocument("<intresult>0</intresult>" + regTestElement("depot", repository.toBase64()));
+    }
     if (command == QLatin1String("getUserBlob")) {
         const QString id = QString::fromUtf8(regTestAll(plain, "globalid").value(0));
         if (!m_Blobs.contains(id))
@@ -742,8 +807,27 @@ QByteArray QmRegTestServer::hostingAnswer(const Request& request)
     if (command == QLatin1String("getServerName"))
         return regTestDocument(regTestElement("servername", m_Name.toUtf8()));
     if (command == QLatin1String("getSpaceStatistic") || command == QLatin1String("GetSpaceStatistik"))
-        return regTestDocument("<spacelist><space><spaceid>1</spaceid><size>42</size></space></spacelist>");
+        return statisticsAnswer(request.plain.toUtf8());
     if (command == QLatin1String("newspace"))
         return regTestDocument("<intresult>0</intresult><spaceurl>kx2://127.0.0.1/space/1</spaceurl>");
     return regTestDocument("<intresult>0</intresult>");
+}
+
+QByteArray QmRegTestServer::statisticsAnswer(const QByteArray& plain) const
+{
+    if (m_HostingVersion.isEmpty())
+        return regTestDocument("<spacelist><space><spaceid>1</spaceid><size>42</size></space></spacelist>");
+    // One entry per asked Space number; anything else in the list is not a
+    // Space of this server.
+    constexpr int kMaxSpaces = 1000;
+    QByteArray spaces;
+    const QList<QByteArray> asked = regTestAll(regTestAll(plain, "space").value(0), "list").value(0).split(',');
+    for (const QByteArray& number : asked.mid(0, kMaxSpaces)) {
+        bool isNumber = false;
+        const qint64 sid = number.trimmed().toLongLong(&isNumber);
+        if (isNumber && sid > 0)
+            spaces += "<space>" + regTestElement("sid", QByteArray::number(sid)) + "</space>";
+    }
+    return regTestDocument("<host>" + regTestElement("sver", regTestEscaped(m_HostingVersion)) + "</host><spacelist>"
+                           + spaces + "</spacelist>");
 }

@@ -107,6 +107,10 @@ public:
     void addDevice(const QString& userName, quint64 deviceId, const QByteArray& key1 = QByteArray(),
                    const QByteArray& key2 = QByteArray());
     QList<Message> queue(quint64 deviceId) const;
+    // The public key blocks "getkey" hands out for a device: given to
+    // addDevice, or brought by the device itself (as "isActivated" does) once
+    // it proved its account's password and the keys name that device.
+    QPair<QByteArray, QByteArray> deviceKeys(quint64 deviceId) const;
     // The store-and-forward messages for users without a device or known
     // only by e-mail address.
     QList<Message> storeAndForward() const { return queue(0); }
@@ -133,9 +137,21 @@ public:
     void setServerList(const QByteArray& text) { QMutexLocker l(&m_Mutex); m_ServerList = text; }
     void setBalanceServer(const QString& name) { QMutexLocker l(&m_Mutex); m_BalanceServer = name; }
     void setRepository(const QByteArray& bytes) { QMutexLocker l(&m_Mutex); m_Repository = bytes; }
+    // The repository entry of one user's devices (others get the one above):
+    // each user's own cloud server, under that user's key.
+    void setUserRepository(const QString& userName, const QByteArray& bytes);
+    // How many of the user's devices have public keys "getkey" hands out.
+    int devicesWithKeys(const QString& userName) const;
     // A user blob as the server keeps it (content already encrypted).
     void setUserBlob(const QString& globalId, const QString& type, const QByteArray& content);
     void setPublicData(quint64 userId, quint64 pubMod, const QString& email, const QByteArray& pubUserData);
+    // The hosting service's statistics name this server version and one
+    // entry per asked Space number (empty: a fixed reply of one Space).
+    void setHostingVersion(const QString& version) { QMutexLocker l(&m_Mutex); m_HostingVersion = version; }
+
+    // Answers a request that reached another server of the same test (a
+    // hosting server that also offers the hosting service on its port).
+    void serveRequest(QHttpRequest* request, QHttpResponse* response) { handle(request, response); }
 
     // ---- Key repository: parcels per public key ID (user key parcels carry
     // the repository identifier as global ID)
@@ -179,6 +195,8 @@ private:
     QByteArray hostingAnswer(const Request& request);
     QByteArray parcelAnswer(const QString& command, const QString& plain); // under the mutex
     QByteArray learnKeys(const QString& plain);
+    void rememberDeviceKeys(const QByteArray& plain); // under the mutex
+    QByteArray statisticsAnswer(const QByteArray& plain) const; // under the mutex
     QByteArray encryptFor(const QByteArray& keyName, const QByteArray& plain);
 
     QString m_Name;
@@ -221,6 +239,8 @@ private:
     QByteArray m_ServerList;
     QString m_BalanceServer;
     QByteArray m_Repository;
+    QMap<QString, QByteArray> m_UserRepositories; // by lower-case user name
+    QString m_HostingVersion;
     QMap<QString, QPair<QString, QByteArray>> m_Blobs;
     struct PublicData
     {

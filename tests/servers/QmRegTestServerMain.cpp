@@ -9,6 +9,8 @@
 //   account <user name>
 //   device <user name> <device id>
 //   repository <the user's cloud-server access data as Base64>
+//   userrepository <user name> <that user's cloud-server access data as Base64>
+//   keys <user name>   (answers "count <n>": the user's devices whose public keys the server holds)
 //   parcels <type>   (answers "count <n>": the key-repository parcels of that type)
 //   quit
 #include <cstdio>
@@ -56,7 +58,13 @@ int main(int argc, char** argv)
                 std::printf("count %d\n", count);
                 std::fflush(stdout);
                 continue;
-            } else if (verb == QLatin1String("account") && words.size() >= 2)
+            } else if (verb == QLatin1String("keys") && words.size() == 2) {
+                std::printf("count %d\n", server.devicesWithKeys(words[1]));
+                std::fflush(stdout);
+                continue;
+            } else if (verb == QLatin1String("userrepository") && words.size() == 3)
+                server.setUserRepository(words[1], QByteArray::fromBase64(words[2].toLatin1()));
+            else if (verb == QLatin1String("account") && words.size() >= 2)
                 server.addAccount(words[1]);
             else if (verb == QLatin1String("device") && words.size() >= 3)
                 server.addDevice(words[1], words[2].toULongLong());

@@ -45,7 +45,7 @@ bool QmV3Server::start()
 void QmV3Server::addSpace(qint64 spid, const QByteArray& password, const QString& folder)
 {
     QMutexLocker locker(&m_Mutex);
-    m_Spaces.append({spid, password, folder});
+    m_Spaces.append({spid, password, folder, QString()});
 }
 
 QString QmV3Server::spaceUrl(qint64 spid) const
@@ -90,6 +90,58 @@ void QmV3Server::setClockShift(qint64 seconds)
 {
     QMutexLocker locker(&m_Mutex);
     m_ClockShift = seconds;
+}
+
+void QmV3Server::setStoreFront(const Handler& hostingService)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_StoreFront = true;
+    m_HostingService = hostingService;
+}
+
+void QmV3Server::adoptStoreSpace(qint64 spid)
+{
+    if (!m_StoreFront || spid <= 0 || findSpace(spid))
+        return;
+    const QString folder = QStringLiteral("/spaces/%1").arg(spid);
+    if (m_Store.exists(folder))
+        m_Spaces.append({spid, m_Store.passwordHex(), folder, folder + QStringLiteral("/%1").arg(spid)});
+}
+
+QByteArray QmV3Server::readLog(const Space& space, qint64* page, qint64* offset) const
+{
+    if (*offset < 0 || *page < 0)
+        return QByteArray();
+    if (!m_StoreFront) {
+        QFile log(m_Store.diskPath(space.files() + QStringLiteral("/protolog/v3.log")));
+        QByteArray data;
+        if (log.open(QIODevice::ReadOnly) && *offset < log.size() && log.seek(*offset))
+            data = log.readAll();
+        *offset += data.size();
+        return data;
+    }
+    // A log page is "<page>.log" once a reader closed it, else the open
+    // "last.log"; a reader at the end of a closed page goes on on the next.
+    for (;;) {
+        QFile numbered(m_Store.diskPath(space.files() + QStringLiteral("/protolog/%1.log").arg(*page)));
+        if (!numbered.exists())
+            break;
+        if (*offset < numbered.size()) {
+            QByteArray data;
+            if (numbered.open(QIODevice::ReadOnly) && numbered.seek(*offset))
+                data = numbered.readAll();
+            *offset += data.size();
+            return data;
+        }
+        ++*page;
+        *offset = 0;
+    }
+    QFile last(m_Store.diskPath(space.files() + QStringLiteral("/protolog/last.log")));
+    QByteArray data;
+    if (last.open(QIODevice::ReadOnly) && *offset < last.size() && last.seek(*offset))
+        data = last.readAll();
+    *offset += data.size();
+    return data;
 }
 
 void QmV3Server::addFault(const Fault& fault)
@@ -160,7 +212,18 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
     const QByteArray path = request->url().path(QUrl::FullyDecoded).toLatin1();
     // A plain read without a signature is a log-page request: the snapshot
     // log is read that way on this server too.
-    if (request->method() == QHttpRequest::HTTP_GET && !path.contains("/auth~")) {
+    Handler hostingService;
+    bool front = false;
+    {
+        QMutexLocker locker(&m_Mutex);
+        hostingService = m_HostingService;
+        front = m_StoreFront;
+    }
+    if (front && path.startsWith("/zorp/") && hostingService) {
+        hostingService(request, response);
+        return;
+    }
+    if ((front || request->method() == QHttpRequest::HTTP_GET) && !path.contains("/auth~")) {
         m_Store.serveRequest(request, response);
         return;
     }
@@ -169,6 +232,8 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
     bool faulted = false;
     {
         QMutexLocker locker(&m_Mutex);
+        if (front && path.startsWith("/spaces/"))
+            adoptStoreSpace(path.mid(8, path.indexOf('/', 8) - 8).toLongLong());
         Request recorded;
         recorded.bodySize = request->body().size();
         const Space* space = nullptr;
@@ -285,6 +350,8 @@ QmV3Server::Answer QmV3Server::serveGetLog(
     answer.signedAlready = true;
     const QByteArrayList spids = request.args.value("spid");
     const QByteArrayList positions = request.args.value("lpos");
+    for (const QByteArray& spid : spids)
+        adoptStoreSpace(spid.toLongLong());
     QByteArray requestKey;
     for (const QByteArray& spid : spids)
         if (const Space* space = findSpace(spid.toLongLong()))
@@ -328,15 +395,12 @@ QmV3Server::Answer QmV3Server::serveGetLog(
         }
         key += space->password;
         const QList<QByteArray> position = positions.at(i).split(':').value(0).split('_');
-        const qint64 page = position.value(0).toLongLong();
-        const qint64 offset = position.value(1).toLongLong();
-        QFile log(m_Store.diskPath(space->folder + QStringLiteral("/protolog/v3.log")));
-        QByteArray data;
-        if (log.open(QIODevice::ReadOnly) && offset >= 0 && offset < log.size() && log.seek(offset))
-            data = log.readAll();
+        qint64 page = position.value(0).toLongLong();
+        qint64 offset = position.value(1).toLongLong();
+        const QByteArray data = readLog(*space, &page, &offset);
         const qint64 announced = struck && fault->kind == eEntryLength ? fault->code : data.size();
         entries.append(entry + ",\"err\":0,\"rlen\":" + QByteArray::number(announced) + ",\"npos\":\""
-            + QByteArray::number(page) + '_' + QByteArray::number(offset + data.size()) + "\"}");
+            + QByteArray::number(page) + '_' + QByteArray::number(offset) + "\"}");
         payload += data;
     }
     if (fault && fault->kind == eShortPayload)
@@ -350,16 +414,23 @@ QmV3Server::Answer QmV3Server::serve(
 {
     Answer answer;
     const auto arg = [&](const char* key) { return request.args.value(key).value(0); };
-    const QString dataFolder = space.folder + QStringLiteral("/data/");
+    const QString dataFolder = space.files() + QStringLiteral("/data/");
     const bool publication = request.command.endsWith(QLatin1String("pub"));
     const QString blob = publication
-        ? QString(space.folder + QStringLiteral("/public/") + QString::fromUtf8(request.pieces.value(0))
+        ? QString(space.files() + QStringLiteral("/public/") + QString::fromUtf8(request.pieces.value(0))
               + QLatin1Char('/') + QString::fromUtf8(request.pieces.value(1)))
         : QString(dataFolder + QString::fromUtf8(request.pieces.value(0)));
     const auto fail = [&](int code) {
         answer.body = json(space, auth, code, QByteArray());
         return answer;
     };
+    // A blob is named by one path segment below the Space's folder: a name
+    // that steps out of it names nothing.
+    const auto outside = [](const QByteArray& name) { return name.contains('/') || name == ".." || name == "."; };
+    for (const QByteArray& piece : request.pieces) {
+        if (outside(piece))
+            return fail(-25015);
+    }
     if (request.command == QLatin1String("setpub")) {
         answer.body = json(space, auth, QFileInfo::exists(m_Store.diskPath(blob)) ? 0 : -25015, QByteArray());
         return answer;
@@ -430,8 +501,10 @@ QmV3Server::Answer QmV3Server::serve(
         return answer;
     }
     if (request.command == QLatin1String("delblob")) {
-        for (const QByteArray& id : request.args.value("bid"))
-            QFile::remove(m_Store.diskPath(dataFolder + QString::fromUtf8(id)));
+        for (const QByteArray& id : request.args.value("bid")) {
+            if (!id.isEmpty() && !outside(id))
+                QFile::remove(m_Store.diskPath(dataFolder + QString::fromUtf8(id)));
+        }
         answer.body = json(space, auth, 0, QByteArray());
         return answer;
     }
@@ -443,8 +516,9 @@ QmV3Server::Answer QmV3Server::serve(
         // number as the user), where the unsigned reads find them.
         const bool snapshotLog = request.pieces.contains("snapshot");
         const QString file = m_Store.diskPath(
-            space.folder
-            + (snapshotLog ? QStringLiteral("/%1/snapshot/last.log").arg(space.spid) : QStringLiteral("/protolog/v3.log")));
+            snapshotLog ? space.folder + QStringLiteral("/%1/snapshot/last.log").arg(space.spid)
+                        : space.files()
+                              + (m_StoreFront ? QStringLiteral("/protolog/last.log") : QStringLiteral("/protolog/v3.log")));
         QDir().mkpath(QFileInfo(file).path());
         QFile out(file);
         if (!out.open(QIODevice::Append))

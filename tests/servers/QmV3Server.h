@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
@@ -98,6 +100,14 @@ public:
     void setLocationOverride(const QByteArray& loc);
     // The server clock is this many seconds ahead.
     void setClockShift(qint64 seconds);
+    // In front of its store, as a hosting server is: requests without a
+    // signature go to the store (the log-page protocol and the creation of
+    // Spaces), those below "/zorp/" to the hosting service, and a Space the
+    // store made ("/spaces/<n>", its password the store's) is served by
+    // number; the Space's log is then the store's log pages, which devices of
+    // either protocol share.
+    using Handler = std::function<void(QHttpRequest*, QHttpResponse*)>;
+    void setStoreFront(const Handler& hostingService);
     void addFault(const Fault& fault);
     void clearFaults();
 
@@ -111,6 +121,10 @@ private:
         qint64 spid = 0;
         QByteArray password;
         QString folder;
+        // Where the store keeps the Space's files when not below the folder
+        // itself: a log-page Space's are below "<folder>/<user>".
+        QString store;
+        QString files() const { return store.isEmpty() ? folder : store; }
     };
     struct Answer
     {
@@ -126,6 +140,10 @@ private:
     Answer serveGetLog(const Request& request, const QByteArray& signedPart, const QByteArray& auth,
         const Fault* fault);
     const Space* findSpace(qint64 spid) const;
+    // Under the mutex: takes on a Space the store made, when in front of it.
+    void adoptStoreSpace(qint64 spid);
+    // The log bytes from a position "<page>_<offset>" and the position after them.
+    QByteArray readLog(const Space& space, qint64* page, qint64* offset) const;
     QByteArray json(const Space& space, const QByteArray& auth, int errorCode, const QByteArray& extra) const;
     static QByteArray sign(const QByteArray& json, const QByteArray& key);
 
@@ -140,4 +158,6 @@ private:
     QByteArray m_LengthOverride;
     QByteArray m_LocationOverride;
     qint64 m_ClockShift = 0;
+    bool m_StoreFront = false;
+    Handler m_HostingService;
 };
