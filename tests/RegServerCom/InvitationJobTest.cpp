@@ -459,7 +459,7 @@ TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
              change->svrServerGlobalID = QStringLiteral("DEPOT1");
              change->srvUrl = QStringLiteral("https://h/");
              change->srvPageSize = 100;
-             change->globalSpaceIds = {QStringLiteral("S1")};
+             change->globalSpaceIds = QStringList {QStringLiteral("S1")};
              return change;
          },
          kBobDevice, "depot-change"},
