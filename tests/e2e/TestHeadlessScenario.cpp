@@ -482,8 +482,8 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
 // conflict step fails (an empty reason would switch them on).
 constexpr const char* kLeakAtStop =
     "after the join: an edit made in B's folder while B is stopped is replaced by A's newer content when B "
-    "starts again (no conflict flagged, B's content lost; seen on the log-page server); the leak report at a "
-    "stop is not yet confirmed gone in these steps";
+    "starts again (no conflict flagged, B's content lost; seen on the log-page server); on Apache every step "
+    "passed in the one run made since stopped programs exit without a leak report";
 
 TEST_F(HeadlessScenarioTest, LogPageServerSecondDevice)
 {
