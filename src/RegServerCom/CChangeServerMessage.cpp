@@ -1,7 +1,9 @@
 #include "CChangeServerMessage.h"
 
+#include "CGlobal.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerAccess.h"
 #include "cryptography/CXmlStreamWriter.h"
 
 CChangeServerMessage::CChangeServerMessage(quint32 spaceID, quint32 messageID)
@@ -16,8 +18,16 @@ bool CChangeServerMessage::prepare(CRegServer&)
 
 bool CChangeServerMessage::send(CRegServer& server)
 {
-    // A refused notice is not tried again: the job ends either way.
-    server.sendDepotDataChanged(svrAddressID, svrServerGlobalID, srvUrl, srvPageSize, globalSpaceIds, nullptr);
+    int code = 0;
+    if (server.sendDepotDataChanged(svrAddressID, svrServerGlobalID, srvUrl, srvPageSize, globalSpaceIds, nullptr, &code))
+        return true;
+    if (CRegServerAccess::isUndelivered(code)) {
+        // Nothing reached the server: the job stays and goes out on a later run.
+        LOG_WARNING << "Server change notice not sent, kept for later" << svrAddressID << svrServerGlobalID << code;
+        return false;
+    }
+    // A refused notice is not tried again.
+    LOG_WARNING << "Server change notice refused" << svrAddressID << svrServerGlobalID << code;
     return true;
 }
 

@@ -300,8 +300,9 @@ public:
     // locally. The Master-User is kept unless force is set.
     bool sendKickUser(quint32 spaceID, quint32 userID, int* memberStatus, QString* memberName, bool force);
     bool sendSpaceDeleted(const QString& userName, const QString& regServerName, const QSharedPointer<CSpace>& space);
+    // code (optional) receives the registration server's result of the send.
     bool sendDepotDataChanged(int addressID, const QString& globalServerID, const QString& serverURL, int logPageSize,
-                              const QStringList& globalSpaceIDs, QString* userName);
+                              const QStringList& globalSpaceIDs, QString* userName, int* code = nullptr);
 
     // ---- Received invitations of the current registration
     void addInvitation(const QSharedPointer<CInvitation>& invitation);

@@ -103,8 +103,11 @@ bool CRegServer::sendSpaceDeleted(const QString& userName, const QString& regSer
 }
 
 bool CRegServer::sendDepotDataChanged(int addressID, const QString& globalServerID, const QString& serverURL,
-                                      int logPageSize, const QStringList& globalSpaceIDs, QString* userName)
+                                      int logPageSize, const QStringList& globalSpaceIDs, QString* userName,
+                                      int* code)
 {
+    if (code)
+        *code = 0;
     QString document;
     buildDepotChangedDocument(globalServerID, serverURL, uint(logPageSize), globalSpaceIDs, document);
     const CUserAddress address = userManager()->getAddress(quint32(addressID));
@@ -118,6 +121,9 @@ bool CRegServer::sendDepotDataChanged(int addressID, const QString& globalServer
     registration.setLogin(this);
     registration.setRegServerByName(address.getRegServerName());
     LOG_INFO << "send depot changed" << addressID << globalServerID;
-    return isDeliveredCode(
-        registration.send(address.getUserRegName(), document, "send", QString(), QStringLiteral("depot-change")));
+    const int result =
+        registration.send(address.getUserRegName(), document, "send", QString(), QStringLiteral("depot-change"));
+    if (code)
+        *code = result;
+    return isDeliveredCode(result);
 }

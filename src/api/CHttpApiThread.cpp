@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "CBasicThread.h"
 #include "api/CHttpApi.h"
 
 CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
@@ -16,7 +17,10 @@ CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
 CHttpApiThread::~CHttpApiThread()
 {
     CHttpApi* api = m_Api;
-    QMetaObject::invokeMethod(m_Api, [api] { delete api; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m_Api, [api] {
+        delete api;
+        CBasicThread::runThreadEndHook();
+    }, Qt::BlockingQueuedConnection);
     m_Thread->quit();
     m_Thread->wait();
     delete m_Thread;

@@ -2,12 +2,14 @@
 
 #include <sys/un.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
+#include "CCrashHandler.h"
 #include "CGlobal.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
@@ -17,6 +19,15 @@
 #include "system/CShellExtensionFiles.h"
 
 namespace {
+
+// Set by the API's quitApplication before its quit is posted.
+std::atomic<bool> s_HeadlessApiQuit{false};
+
+// Whether a quit was asked for, by a signal or through the API.
+bool headlessQuitRequested()
+{
+    return CCrashHandler::quitRequested() || s_HeadlessApiQuit.load();
+}
 
 // Every change of the login status reaches the start-up object in its own
 // thread; the caller returns once it has been followed up. Nothing is
@@ -61,6 +72,11 @@ public:
         if (regServer()->hasValidLogin())
             regServer()->notifyLoginStatusChanged();
         return result;
+    }
+    void quitApplication() override
+    {
+        s_HeadlessApiQuit = true;
+        CApiLogin::quitApplication();
     }
 };
 
@@ -113,13 +129,15 @@ int CHeadlessStartUp::run()
 {
     bool helpPrinted = false;
     if (!initKX(&helpPrinted))
-        return helpPrinted ? 0 : 1;
+        return helpPrinted || headlessQuitRequested() ? 0 : 1;
     const bool autostart = QCoreApplication::arguments().mid(1).contains(QStringLiteral("autostart"));
-    if (!bootApplication(autostart) || !checkRegistration(autostart)) {
-        if (dataDirLockRefused())
+    if (headlessQuitRequested() || !bootApplication(autostart) || !checkRegistration(autostart)) {
+        // A boot cut short by a quit is an orderly stop, not a failure.
+        const bool quitting = headlessQuitRequested();
+        if (dataDirLockRefused() && !quitting)
             std::fprintf(stderr, "Data dir is locked. Exit.\n");
         stopKernel();
-        return 1;
+        return quitting ? 0 : 1;
     }
 
     m_Serving = true;
@@ -137,7 +155,12 @@ int CHeadlessStartUp::run()
     // A stored login goes on at once; otherwise the API's login starts it.
     loginStatusChanged();
 
-    QCoreApplication::exec();
+    // A quit handled before the loop runs (by an event round of the start-up
+    // or the login's follow-up) ended no loop: the loop would clear it and
+    // run on. The signal's record is set before its quit is posted, so one
+    // that comes after this check reaches the running loop.
+    if (!headlessQuitRequested())
+        QCoreApplication::exec();
     if (applicationState() != eShutDown)
         onAboutToQuit();
     return 0;

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <openssl/crypto.h>
+
+#include "CBasicThread.h"
 #include "CSettings.h"
 #include "IniFile/CIniFileSettings.h"
 #include "RegServerCom/CInvitationHooks.h"
@@ -34,6 +37,9 @@
 
 void CLayerHooks::registerAll()
 {
+    // Threads free OpenSSL's per-thread state (random generators, error
+    // queue) before they finish, not in their exit destructors.
+    CBasicThread::setThreadEndHook([] { OPENSSL_thread_stop(); });
     // kernel
     CLogBackup::registerHook();
     CDefaultHomeMover::registerHook();

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "CGlobal.h"
+#include "CHelperPools.h"
 #include "CLog.h"
 #include "CSettings.h"
 #include "KXPhrase.h"
@@ -378,6 +379,9 @@ void CStartUp::stopKernel()
         taskManager()->shutdownTasks(true);
     if (spaceManagerExists())
         spaceManager()->stopFileSystemWatcher(true);
+    // The tasks are done: their helper threads go now, before OpenSSL's exit
+    // clean-up, which frees only the per-thread state of ended threads.
+    CHelperPools::stopAll();
     releaseNetworkAccessManagers();
     if (m_DataBaseStarted) {
         dataBase()->shutDown();

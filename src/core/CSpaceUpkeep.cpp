@@ -90,6 +90,10 @@ void CSpace::decorateSpaceFolder()
     if (!decoration)
         return;
     const CPath root = getSpaceRoot();
+    // A new Space gets its local member before its folder is made; the
+    // folder is decorated once it exists (its creation and the root check).
+    if (!VolumeLookup::folderExists(root))
+        return;
     const int kind = isReadOnly() ? IFolderDecorationHook::eReadOnlySpaceFolder : IFolderDecorationHook::eSpaceFolder;
     if (!decoration->decorate(root, kind))
         LOG_WARNING << "failed to decorate space" << root.toString();

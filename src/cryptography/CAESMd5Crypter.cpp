@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include "CHelperPools.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -10,12 +11,7 @@ namespace {
 // Two threads: one digest runs per crypter at a time, beside its encryption.
 QThreadPool* aesMd5Pool()
 {
-    static QThreadPool* pool = [] {
-        QThreadPool* p = new QThreadPool();
-        p->setMaxThreadCount(2);
-        return p;
-    }();
-    return pool;
+    return CHelperPools::pool("aes-md5", 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include "CHelperPools.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -11,12 +12,7 @@ namespace {
 // Digests of several copies may run at once, one per copy.
 QThreadPool* md5BesidePool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool();
-        p->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
+    return CHelperPools::pool("md5-beside", qMax(2, QThread::idealThreadCount()));
 }
 
 } // namespace

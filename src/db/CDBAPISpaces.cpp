@@ -57,7 +57,10 @@ bool CDBAPI::insertSpace(quint32* id, bool* duplicate, quint32 registrationId, q
     insert.bind(p++, phaseWord);
     insert.bind(p++, mode);
     insert.bind(p++, flags);
-    insert.bindString(p++, originalName);
+    // The column admits no NULL: a record without a name (an older backup)
+    // keeps an empty one.
+    const QString storedName = originalName.isNull() ? QStringLiteral("") : originalName;
+    insert.bindString(p++, storedName);
     insert.bindByteArray(p++, url);
     insert.bindByteArray(p++, globalId);
     insert.bindString(p++, spaceRoot);
@@ -91,7 +94,7 @@ bool CDBAPI::insertSpace(quint32* id, bool* duplicate, quint32 registrationId, q
     update.bind(p++, registrationId);
     update.bind(p++, phaseWord);
     update.bind(p++, mode);
-    update.bindString(p++, originalName);
+    update.bindString(p++, storedName);
     update.bindByteArray(p++, url);
     update.bindString(p++, spaceRoot);
     update.bindString(p++, backupSpaceRoot);

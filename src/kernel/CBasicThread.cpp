@@ -11,6 +11,7 @@
 
 namespace {
 std::atomic<int> s_BasicThreadCounter{0};
+std::atomic<void (*)()> s_BasicThreadEndHook{nullptr};
 thread_local CBasicThread* t_CurrentBasicThread = nullptr;
 
 qint64 basicThreadNativeId()
@@ -118,10 +119,22 @@ void CBasicThread::run()
             LOG_CRITICAL << "Unknown Exception in runMethod()";
         }
     }
+    runThreadEndHook();
     m_Impl = nullptr;
     m_ThreadState = eFinished;
     m_NativeId = 0;
     LOG_DEBUG << "Thread (" << m_SequenceNumber << m_Name << ") Finished....";
+}
+
+void CBasicThread::setThreadEndHook(void (*hook)())
+{
+    s_BasicThreadEndHook = hook;
+}
+
+void CBasicThread::runThreadEndHook()
+{
+    if (void (*hook)() = s_BasicThreadEndHook.load())
+        hook();
 }
 
 bool CBasicThread::currentThreadIsRunning()

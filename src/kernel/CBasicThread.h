@@ -36,6 +36,15 @@ public:
     // The sequence number of the current CBasicThread, 0 on any other thread.
     static int currentSequenceNumber();
 
+    // Runs on a thread just before it finishes (every CBasicThread, and the
+    // other threads the program stops and waits for): frees a library's
+    // per-thread state while the thread still runs. A finished QThread may
+    // still be running its thread-exit destructors when wait() returns, and
+    // main may return meanwhile; state freed here cannot race with the
+    // library's own exit clean-up. Set once at start; null: nothing runs.
+    static void setThreadEndHook(void (*hook)());
+    static void runThreadEndHook();
+
 public slots:
     bool startThread(QObject* impl, CBasicThread::TThreadPriority priority);
     bool startThread(QObject* impl);

@@ -28,6 +28,7 @@ constexpr size_t kCrashPathMax = 4096;
 
 std::atomic<bool> s_CrashDumpAttempted{false};
 std::atomic<bool> s_CrashProcessHooks{false};
+std::atomic<bool> s_CrashQuitRequested{false};
 // Written before the hooks are installed and when the folder changes; read by
 // the handlers only, so no allocation happens on the crash path.
 char s_CrashReportFolder[kCrashPathMax] = {0};
@@ -199,9 +200,13 @@ void crashQuitPipeReader()
             continue;
         if (got <= 0)
             return;
+        s_CrashQuitRequested = true;
         QCoreApplication* app = QCoreApplication::instance();
-        const bool posted = app && QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection);
-        if (!posted)
+        // Before the application object exists (or after it is gone) the
+        // request stays recorded for the start-up to find.
+        if (!app)
+            continue;
+        if (!QMetaObject::invokeMethod(app, "quit", Qt::QueuedConnection))
             CCrashHandler::crashWithCode(CCrashHandler::eQuitSignalNotPosted);
     }
 }
@@ -330,6 +335,11 @@ void CCrashHandler::onPureCall()
         std::abort();
     }
     crashWithCode(ePureCallCalled);
+}
+
+bool CCrashHandler::quitRequested()
+{
+    return s_CrashQuitRequested.load();
 }
 
 void CCrashHandler::onSignal(int signalNumber)

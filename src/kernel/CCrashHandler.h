@@ -47,4 +47,8 @@ public:
     static void onTerminate();
     static void onPureCall();
     static void onSignal(int signalNumber);
+    // Whether SIGTERM or SIGINT has arrived. It is set before the quit is
+    // posted, so a front end finds a quit that no running event loop saw
+    // (one that came during its start-up) before it enters its loop.
+    static bool quitRequested();
 };

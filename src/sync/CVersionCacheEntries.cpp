@@ -16,6 +16,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "CGlobal.h"
+#include "CHelperPools.h"
 #include "core/CCompressionFilter.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CHashMd5Beside.h"
@@ -138,12 +139,7 @@ private:
 // The helper threads of the copies that read beside their writes.
 QThreadPool* entriesReadPool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool();
-        p->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return pool;
+    return CHelperPools::pool("entries-read", qMax(2, QThread::idealThreadCount()));
 }
 
 bool CEntriesCopier::copyFromFile(QIODevice* source, QIODevice* target, qint64 size, qint64* copied)

@@ -391,17 +391,17 @@ void CHTTPImpl::mkcol()
         send(used->sendCustomRequest(request, "MKCOL"));
 }
 
-void CHTTPImpl::addSessionHeaders(QNetworkRequest& request)
+void CHTTPImpl::addSessionHeaders(QNetworkRequest& request, bool sessionRequired)
 {
-    CKX2Session::getSession(m_Sessions, m_RequestURL)->process(request);
+    CKX2Session::getSession(m_Sessions, m_RequestURL)->process(request, sessionRequired);
 }
 
-void CHTTPImpl::hostServerPost(const QByteArray& content)
+void CHTTPImpl::hostServerPost(const QByteArray& content, bool sessionRequired)
 {
     KX_ASSERT(!content.isEmpty());
     QNetworkRequest request = prepare(QStringLiteral("POST"));
     request.setRawHeader("Content-Type", "application/octet-stream");
-    addSessionHeaders(request);
+    addSessionHeaders(request, sessionRequired);
     m_Buffer.open(QIODevice::ReadWrite);
     m_DownloadBuffer = &m_Buffer;
     if (QNetworkAccessManager* used = manager())

@@ -101,7 +101,7 @@ public slots:
     void propfind(CPropfindQuery content = ePropfindAll, int depth = 0);
     void del();
     void mkcol();
-    void hostServerPost(const QByteArray& content);
+    void hostServerPost(const QByteArray& content, bool sessionRequired = true);
     void hostServerGet(CHTTPImpl::CDownloadRange range);
     void hostServerGet();
     void hostServerPut(const QByteArray& content, const QByteArray& hash, qlonglong specialBlobSeekPos);
@@ -124,7 +124,7 @@ private:
     QNetworkAccessManager* manager() const;
     void send(QNetworkReply* reply);
     void finish();
-    void addSessionHeaders(QNetworkRequest& request);
+    void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
     void failOwnBuffer(const QString& text);
 
     QAuthenticator m_Credentials;

@@ -172,7 +172,9 @@ void CHostServerPutLog::start()
 
 void CHostServerPost::start()
 {
-    m_HttpImpl->hostServerPost(m_Request->m_Body);
+    // Its body proves the password (a new Space's command is encrypted with
+    // it): it goes out without logging in, so a missing session is no fault.
+    m_HttpImpl->hostServerPost(m_Request->m_Body, m_NeedsLogin);
 }
 
 void CHostServerDeleteSpace::start()

@@ -109,9 +109,9 @@ void CKX2Session::process(const QNetworkReply* reply, const QString& method)
         reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), method);
 }
 
-void CKX2Session::process(QNetworkRequest& request) const
+void CKX2Session::process(QNetworkRequest& request, bool sessionRequired) const
 {
-    if (m_SessionId.isEmpty())
+    if (m_SessionId.isEmpty() && sessionRequired)
         LOG_CRITICAL << "no session";
     request.setRawHeader("P1Session", m_SessionId);
     request.setRawHeader("P1KeyCode", generateKeyCode());

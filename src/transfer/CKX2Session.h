@@ -24,7 +24,9 @@ public:
 
     bool matches(const CTransferUrl& url) const;
     void process(const QNetworkReply* reply, const QString& method);
-    void process(QNetworkRequest& request) const;
+    // sessionRequired: false for a request that proves itself otherwise (a
+    // new Space's command), which may go out before any session exists.
+    void process(QNetworkRequest& request, bool sessionRequired = true) const;
     QByteArray generateKeyCode() const;
     // Has a session id and a challenge not older than 20 seconds.
     bool isLive() const;

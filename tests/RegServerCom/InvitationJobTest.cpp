@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "InvitationTestSupport.h"
+#include "RegServerCom/CChangeServerMessage.h"
 #include "RegServerCom/CInvitationHooks.h"
 #include "cryptography/CEncryptedXMLWriter.h"
 
@@ -448,6 +449,20 @@ TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
              return reject;
          },
          kCarolDevice, "reject-invitation"},
+        {"server change",
+         [] {
+             auto change = QSharedPointer<CChangeServerMessage>::create(0, 0);
+             quint32 bobAddress = 0;
+             EXPECT_TRUE(userManager()->addOrUpdateAddress(QStringLiteral("bob"), QStringLiteral("RegOne"),
+                                                           QStringLiteral("bob@example.org"), 0, &bobAddress));
+             change->svrAddressID = int(bobAddress);
+             change->svrServerGlobalID = QStringLiteral("DEPOT1");
+             change->srvUrl = QStringLiteral("https://h/");
+             change->srvPageSize = 100;
+             change->globalSpaceIds = QStringList {QStringLiteral("S1")};
+             return change;
+         },
+         kBobDevice, "depot-change"},
     };
     for (const Case& c : cases) {
         CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOffline);

@@ -264,3 +264,46 @@ TEST(HeadlessLoginTest, BackupImportAfterARebuildWaitsForTheLogin)
     // Done once: nothing is left for a later login.
     EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + QStringLiteral("/quillmere.sqlite.backup-import-pending")));
 }
+
+// With a stored login the program follows the login up before its event
+// loop runs; a SIGTERM at any point of that start-up still ends it in order
+// (exit 0, lock released), never leaves it running.
+TEST(HeadlessLoginTest, SigtermDuringTheStoredLoginStartUpStopsTheProgram)
+{
+    HeadlessRegServer server;
+    ASSERT_TRUE(server.start(QStringLiteral("RegHeadless")));
+    ASSERT_TRUE(server.command("device bob 1"));
+
+    QmTestDir dir;
+    HeadlessProgram program(dir.path());
+    program.start();
+    ASSERT_TRUE(program.waitUntilServing()) << qPrintable(program.output());
+    program.signal(SIGTERM);
+    ASSERT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+    ASSERT_TRUE(headlessSeedRegistration(program.dataFolder(), server.listGroup(), QStringLiteral("RegHeadless")));
+    program.start();
+    ASSERT_TRUE(program.waitUntilServing()) << qPrintable(program.output());
+    const QByteArray reply = program.askPipe(QStringLiteral("login"),
+        {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data"),
+            QStringLiteral("username=bob&password=bobs+secret")});
+    ASSERT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toBool()) << reply.constData();
+    ASSERT_TRUE(program.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(program.output());
+    program.signal(SIGTERM);
+    ASSERT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+
+    // The signal lands at a different point of the start-up each time: the
+    // first of its lines, the database, the registration, the tasks.
+    const char* const points[] = {"Starting Database", "Database Started", "Loading Registration Data",
+        "Loading registration information", "Starting background tasks"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* point : points) {
+            SCOPED_TRACE(point);
+            program.start();
+            ASSERT_TRUE(program.waitForOutput(QString::fromLatin1(point))) << qPrintable(program.output());
+            program.signal(SIGTERM);
+            ASSERT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+            EXPECT_TRUE(program.lockIsFree());
+            EXPECT_FALSE(program.output().contains(QStringLiteral("LeakSanitizer"))) << qPrintable(program.output());
+        }
+    }
+}

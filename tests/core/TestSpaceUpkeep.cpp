@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "QmJoiningThread.h"
+#include "QmLogCapture.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceTask.h"
 #include "db/CDBFileFlag.h"
@@ -105,6 +106,26 @@ TEST_F(SpaceUpkeepTest, DecorationOnlyForAnActiveSpaceWithoutErrors)
     EXPECT_FALSE(QFileInfo::exists(marker));
 
     space->record().Mode = CSpace::M_Normal;
+    space->decorateSpaceFolder();
+    EXPECT_TRUE(QFileInfo::exists(marker));
+}
+
+TEST_F(SpaceUpkeepTest, DecorationWaitsForTheFolderAndLogsNothing)
+{
+    // A new Space's member comes before its folder: the decoration is left
+    // to the folder's creation, with no error on the way.
+    QSharedPointer<CSpace> space = makeRootedSpace();
+    ASSERT_TRUE(QDir(m_Root).removeRecursively());
+    const QString marker = m_Root + QLatin1Char('/') + CFolderDecorationWin::decorationFileName();
+    {
+        QmLogCapture log;
+        space->decorateSpaceFolder();
+        EXPECT_FALSE(log.contains(QStringLiteral("nothing to decorate")));
+        EXPECT_FALSE(log.contains(QStringLiteral("failed to decorate")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(m_Root));
+
+    ASSERT_TRUE(QDir().mkpath(m_Root));
     space->decorateSpaceFolder();
     EXPECT_TRUE(QFileInfo::exists(marker));
 }

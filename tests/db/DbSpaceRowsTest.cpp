@@ -46,6 +46,34 @@ TEST(DbSpaceRows, FreshSpaceRow)
     EXPECT_FALSE(api.getSpaceByGlobalID("g-2", &ok));
 }
 
+TEST(DbSpaceRows, RecordWithoutNameIsStoredWithAnEmptyOne)
+{
+    // A Space record from an older backup may lack its original name; the
+    // insert and the take-over of a deleted row must both still store it.
+    DbSchemaEnvironment env;
+    ASSERT_TRUE(env.isCreated());
+    CDBAPI api;
+    quint32 id = 0;
+    bool dup = false;
+    ASSERT_TRUE(insertSpaceOfSpaceRowsTest(api, &id, &dup, "g-unnamed", 1, 1, QString()));
+    EXPECT_FALSE(dup);
+    CDBQuery row = api.getSpace(id);
+    ASSERT_TRUE(row.next());
+    EXPECT_FALSE(row.value(QStringLiteral("OriginalName")).isNull());
+    EXPECT_EQ(row.getString(QStringLiteral("OriginalName")), QString(""));
+
+    quint32 deletedId = 0;
+    ASSERT_TRUE(insertSpaceOfSpaceRowsTest(api, &deletedId, &dup, "g-gone", 100));
+    quint32 takenId = 0;
+    dup = true;
+    ASSERT_TRUE(insertSpaceOfSpaceRowsTest(api, &takenId, &dup, "g-gone", 5, 1, QString()));
+    EXPECT_TRUE(dup);
+    EXPECT_EQ(takenId, deletedId);
+    CDBQuery taken = api.getSpace(takenId);
+    ASSERT_TRUE(taken.next());
+    EXPECT_EQ(taken.getString(QStringLiteral("OriginalName")), QString(""));
+}
+
 TEST(DbSpaceRows, DuplicateGlobalIDWithAndWithoutTakeOver)
 {
     DbSchemaEnvironment env;

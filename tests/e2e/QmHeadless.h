@@ -327,14 +327,8 @@ inline QmHeadlessFileVersions qmHeadlessFileVersions(const QString& dataFolder, 
 
 // Whether a log line of the program's is one a run may leave: the test
 // itself reads the Space's files while the program replaces them, and the
-// program reports the file it found open as busy before it tries again. Two
-// more are known and left to their owners: a log-page server's first post
-// goes out before the server has handed out a session, and a new Space's
-// folder is decorated before it is made.
+// program reports the file it found open as busy before it tries again.
 inline bool qmHeadlessExpectedCritical(const QString& line)
 {
-    return (line.contains(QLatin1String("CFSLockPrivate::lock")) && line.contains(QLatin1String("open in another program")))
-        || (line.contains(QLatin1String("CKX2Session::process")) && line.contains(QLatin1String("no session")))
-        || (line.contains(QLatin1String("CFolderDecorationWin::setDecoration"))
-            && line.contains(QLatin1String("nothing to decorate")));
+    return line.contains(QLatin1String("CFSLockPrivate::lock")) && line.contains(QLatin1String("open in another program"));
 }

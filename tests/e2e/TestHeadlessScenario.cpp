@@ -423,11 +423,12 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     runSteps(later.mid(2));
 }
 
-// The later steps stop and restart the programs; they stay off until a
-// program stopped with SIGTERM exits without the leak report below.
+// The later steps stop and restart the programs; they stay off while the
+// conflict step fails (an empty reason would switch them on).
 constexpr const char* kLeakAtStop =
-    "after the join: a program stopped with SIGTERM sometimes reports OpenSSL allocations leaked at its exit "
-    "(on both servers every step passed in some runs; others failed so at B's stop)";
+    "after the join: an edit made in B's folder while B is stopped is replaced by A's newer content when B "
+    "starts again (no conflict flagged, B's content lost; seen on the log-page server); on Apache every step "
+    "passed in the one run made since stopped programs exit without a leak report";
 
 TEST_P(HeadlessScenarioTest, Run)
 {

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <QSignalSpy>
 #include <QThread>
 
@@ -157,4 +159,30 @@ TEST(ThreadRolesTest, TaskNameOfATaskThread)
     thread.startThread();
     thread.wait();
     EXPECT_EQ(seen, QStringLiteral("Scanner"));
+}
+
+namespace {
+std::atomic<int> s_EndHookRuns{0};
+std::atomic<bool> s_EndHookOnOwnThread{false};
+std::atomic<CBasicThread*> s_EndHookThread{nullptr};
+} // namespace
+
+// The end hook runs on the finishing thread itself, before it counts as
+// finished: a library's per-thread state goes while the thread still runs.
+TEST(BasicThreadTest, EndHookRunsOnTheThreadBeforeItFinishes)
+{
+    CBasicThread thread(QStringLiteral("EndHook"));
+    s_EndHookThread = &thread;
+    CBasicThread::setThreadEndHook([] {
+        s_EndHookOnOwnThread = QThread::currentThread() == s_EndHookThread.load()
+            && s_EndHookThread.load()->threadState() != CBasicThread::eFinished;
+        ++s_EndHookRuns;
+    });
+    ASSERT_TRUE(thread.startThread());
+    ASSERT_TRUE(thread.wait());
+    CBasicThread::setThreadEndHook(nullptr);
+    EXPECT_EQ(s_EndHookRuns.load(), 1);
+    EXPECT_TRUE(s_EndHookOnOwnThread.load());
+    CBasicThread::runThreadEndHook();
+    EXPECT_EQ(s_EndHookRuns.load(), 1) << "no hook: nothing runs";
 }

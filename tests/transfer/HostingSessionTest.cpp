@@ -2,6 +2,8 @@
 // clock and the engine's session headers against a server in hosting mode.
 #include <gtest/gtest.h>
 
+#include <QNetworkRequest>
+
 #include "QmLogCapture.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
@@ -75,6 +77,31 @@ TEST_F(HostingSessionTest, ReplyStateRules)
     EXPECT_TRUE(session.sessionId().isEmpty());
     EXPECT_TRUE(session.challenge().isEmpty());
     EXPECT_EQ(session.challengeTime(), -1);
+}
+
+TEST_F(HostingSessionTest, MissingSessionIsCriticalOnlyWhereOneIsRequired)
+{
+    struct Case
+    {
+        const char* what;
+        bool required;
+        int criticals;
+    };
+    const Case cases[] = {
+        {"a writing request", true, 1},
+        {"a request that proves itself", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CKX2Session session(spaceUrl("/s/"));
+        QNetworkRequest request;
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        session.process(request, c.required);
+        EXPECT_EQ(log.count(QStringLiteral("no session")), c.criticals);
+        // The headers go out either way; the server judges them.
+        EXPECT_TRUE(request.hasRawHeader("P1Session"));
+        EXPECT_EQ(request.rawHeader("P1KeyCode").size(), 32);
+    }
 }
 
 TEST_F(HostingSessionTest, LivenessOnTheMonotonicClock)

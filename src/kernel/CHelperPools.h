@@ -1,0 +1,19 @@
+#pragma once
+
+class QThreadPool;
+
+// The process's helper thread pools (digests beside a copy or an
+// encryption, reads beside a write). Each is made on first use and kept for
+// the rest of the process; the orderly stop joins the threads of all of them
+// before main returns, so no helper thread still holds per-thread state of a
+// library (OpenSSL's among them) when that library's exit clean-up runs.
+class CHelperPools
+{
+public:
+    // The pool of the name, made with at most maxThreads threads on its
+    // first use (a later maxThreads is ignored). Never null.
+    static QThreadPool* pool(const char* name, int maxThreads);
+    // Waits for every queued and running job of every pool and joins its
+    // threads. A pool used again afterwards starts new threads.
+    static void stopAll();
+};
