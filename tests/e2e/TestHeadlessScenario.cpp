@@ -425,7 +425,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
 
 // The later steps stop and restart the programs; they stay off while the
 // conflict step fails (an empty reason would switch them on).
-constexpr const char* kLeakAtStop =
+constexpr const char* kLaterStepsOff =
     "after the join: an edit made in B's folder while B is stopped is replaced by A's newer content when B "
     "starts again (no conflict flagged, B's content lost; seen on the log-page server); on Apache every step "
     "passed in the one run made since stopped programs exit without a leak report";
@@ -434,7 +434,7 @@ TEST_P(HeadlessScenarioTest, Run)
 {
     if (GetParam().host != EHeadlessHost::eWebDav) {
         // The user's own cloud server, named by the registration server.
-        runScenario([](QmHeadlessClient&) {}, kLeakAtStop);
+        runScenario([](QmHeadlessClient&) {}, kLaterStepsOff);
         return;
     }
     if (!QmApacheDav::isInstalled())
@@ -453,7 +453,7 @@ TEST_P(HeadlessScenarioTest, Run)
             true);
         ASSERT_TRUE(chosen.result()) << chosen.body.constData();
     },
-        kLeakAtStop);
+        kLaterStepsOff);
     // Apache's store goes with it: kept here, beside what TearDown keeps.
     if (HasFailure())
         qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.") + QLatin1String(GetParam().name) + QStringLiteral("-apache"),
