@@ -14,7 +14,9 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
+#include "db/CDBFileStatementHelper.h"
 #include "db/CDBVersion.h"
+#include "db/DBTransferTypes.h"
 #include "db/TransferOutEntry.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
@@ -33,6 +35,19 @@ constexpr int kTracedEvents = 10;
 bool isStoredType(quint32 type)
 {
     return (type >= 1 && type <= 21) || (type >= 10001 && type <= 10006);
+}
+
+// Whether the blob of a resource already waits in the upload queue; *ok is
+// false when the queue could not be read.
+bool isBlobQueued(quint32 spaceID, const QByteArray& key, bool* ok)
+{
+    CDBQuery query = CDBQuery::makeCachedQuery(
+        QStringLiteral("SELECT ID FROM tbl_transferout WHERE SpaceID = ? AND GlobalID = ? AND Type = ? LIMIT 1"));
+    query.bind(0, spaceID);
+    query.bindByteArray(1, CDBFileStatementHelper::nonNull(key));
+    query.bind(2, static_cast<int>(DB_TRANSFEROUT_BLOB));
+    *ok = query.execute();
+    return *ok && query.next();
 }
 
 // Removes a message file that will not be queued.
@@ -341,6 +356,21 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
         entry.m_Event = upload.event;
         switch (upload.kind) {
         case eKindBlob: {
+            // A resource whose versions span messages is queued by the first
+            // one. Encrypting its package again would replace the queued blob
+            // file (new IV) under the checksum the queued row holds, and the
+            // server would refuse that upload on every try.
+            bool readable = false;
+            const bool queued = isBlobQueued(spaceID, upload.key, &readable);
+            if (!readable) {
+                LOG_CRITICAL << "failed to read the upload queue" << spaceID << upload.key;
+                return false;
+            }
+            if (queued) {
+                cache.adjust(qMin(estimate, cache.size()), 0, 0);
+                LOG_DEBUG << "blob already queued" << spaceID << upload.key;
+                continue;
+            }
             QByteArray md5;
             bool needsUpload = true;
             qint64 size = 0;

@@ -174,6 +174,36 @@ TEST_F(MessageBuilderTaskTest, OneBlobPerResourceAheadOfItsMessage)
     EXPECT_TRUE(serverLog().contains(message));
 }
 
+// A resource whose versions land in two messages (the first one filled up
+// between them) is queued once: encrypting its package again for the second
+// message would leave the queued row with the checksum of a blob that no
+// longer exists, and the server would refuse the upload for good.
+TEST_F(MessageBuilderTaskTest, ResourceAcrossTwoMessagesIsQueuedOnceAndUploads)
+{
+    const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(6000, 'v'));
+    queueEvent(versionEvent(version));
+    for (int i = 0; i < 40; ++i)
+        queueEvent(directory(QStringLiteral("%1-").arg(i, 2, 10, QLatin1Char('0')) + QString(10000, QLatin1Char('x'))));
+    CEvent again = versionEvent(version);
+    again.setEventType(CEventType::ET_NewFileVersion);
+    queueEvent(again);
+    build();
+    ASSERT_EQ(messageIDs().size(), 1);
+    buildAfterQuiet();
+    ASSERT_EQ(messageIDs().size(), 2);
+    EXPECT_EQ(outTypes(), (QList<int>{DB_TRANSFEROUT_BLOB, DB_TRANSFEROUT_MESSAGE, DB_TRANSFEROUT_MESSAGE}));
+
+    const QList<QByteArray> messages = messageIDs();
+    QmLogCapture log;
+    runTask(transferOut());
+    EXPECT_FALSE(log.contains(QStringLiteral("wrong md5"))) << log.text().toStdString();
+    EXPECT_TRUE(outRows().isEmpty());
+    EXPECT_FALSE(m_Server.readFile(serverPath(QStringLiteral("data/")) + QString::fromLatin1(version.getResourceID()))
+                     .isEmpty());
+    for (const QByteArray& message : messages)
+        EXPECT_TRUE(serverLog().contains(message));
+}
+
 // Once queued, the message and its blob are free: the transfer-out task the
 // builder wakes may run at once, and a claim still held would park the upload
 // for a whole back-off.
