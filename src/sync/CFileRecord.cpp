@@ -484,11 +484,10 @@ bool CFileRecord::isModified(const CFileRecord& a, const CFileRecord& b, bool wi
             *ok = true;
         return false;
     }
-    if (!withContent) {
-        if (ok)
-            *ok = true;
-        return false;
-    }
+    // A new time with the same size is settled by the content whatever the
+    // setting: callers replace or remove the file when it is unmodified, and
+    // an edit that kept the size must never pass for the recorded version.
+    (void)withContent;
     const bool same = isContentEqual(a, b, ok);
     return ok && !*ok ? false : !same;
 }

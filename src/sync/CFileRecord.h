@@ -107,6 +107,9 @@ public:
     static bool isFingerprintEqual(const CFileRecord& a, const CFileRecord& b, bool* ok = nullptr);
     static bool isContentEqual(const CFileRecord& a, const CFileRecord& b, bool* ok = nullptr);
     static bool isEqual(const CFileRecord& a, const CFileRecord& b, bool withContent, bool* ok = nullptr);
+    // Whether a file changed against a record: another size, or another time
+    // with other content (hashed even when withContent is off, since callers
+    // overwrite what is "unmodified").
     static bool isModified(const CFileRecord& a, const CFileRecord& b, bool withContent, bool* ok = nullptr);
     static bool isIdentical(const CFileRecord& a, const CFileRecord& b, bool withContent, bool* ok = nullptr);
 

@@ -82,7 +82,8 @@ TEST(FileRecordCompare, TimesOnFatVolumesCompareIn10msSteps)
     }
 }
 
-// isModified: a size difference is a change even when the time stayed.
+// isModified: a size difference is a change even when the time stayed, and
+// a new time with the same size is decided by the content.
 TEST(FileRecordCompare, ModifiedTable)
 {
     struct Case
@@ -98,7 +99,8 @@ TEST(FileRecordCompare, ModifiedTable)
         {"same time, same size", 2000, 10, "fp", false, false},
         {"same time, other size", 2000, 11, "fp", false, true},
         {"same time, other size, by content", 2000, 11, "fp", true, true},
-        {"other time, same size", 3000, 10, "fp", false, false},
+        {"other time, same size, other content, size-only setting", 3000, 10, "xx", false, true},
+        {"other time, same size, same content, size-only setting", 3000, 10, "fp", false, false},
         {"other time, same size, other content", 3000, 10, "xx", true, true},
         {"other time, same size, same content", 3000, 10, "fp", true, false},
         {"other time, other size", 3000, 12, "fp", false, true},

@@ -358,3 +358,43 @@ TEST_F(Restore, UnpurgeAtTheTopOfTheSpaceNeedsNoFolderForced)
     EXPECT_EQ(row(dir).getCurrentVersionIDInFS(), 0xFFFFFFFFu);
     EXPECT_EQ(log.count(QStringLiteral("refused")), 0) << qPrintable(log.text());
 }
+
+// A file edited while nothing watched the folder keeps its size but not its
+// time: a newer version from another device must not replace it before the
+// scanner has taken the edit in, whatever the hash-compare setting says.
+TEST_F(Restore, AnUnscannedEditOfTheSameSizeIsNeverReplaced)
+{
+    const QByteArray recorded("edit by nobody");
+    const QByteArray local("edit by device");
+    const QByteArray incoming("edit by another");
+    ASSERT_EQ(recorded.size(), local.size());
+    CDBVersion inFS;
+    CDBFile file = makeFile(QStringLiteral("/c/"), QStringLiteral("doc.txt"), recorded, true, &inFS);
+    writeFile(QStringLiteral("/c/doc.txt"), local, 1650000000000LL);
+
+    // The other device's version becomes current, its content at hand.
+    quint32 newerID = 0;
+    ASSERT_TRUE(CDBAPI().insertVersion(spaceID(), file.getID(), inFS.getID(), 0, 2, 0, 1700000000000.0, 0.0, 0.0, 0.0,
+                                       incoming.size(), 2, 0, localops::md5(incoming),
+                                       QByteArray("V").append(QByteArray(31, '7')),
+                                       QByteArray("R").append(QByteArray(31, '7')), &newerID));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(file.getID(), newerID));
+    CDBVersion newer = CDBVersion::getVersionByID(newerID);
+    ASSERT_TRUE(archive(row(file), newer, incoming));
+
+    struct Step
+    {
+        const char* what;
+        bool unpurge;
+    };
+    for (const Step& step : {Step {"unpurge of the newer version", true}, Step {"purge", false}}) {
+        file = row(file);
+        ASSERT_EQ(file.getCurrentVersionIDInFS(), inFS.getID()) << step.what;
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        const bool done = step.unpurge ? ops.unPurgeFileVersion(file, newer) : ops.purgeFile(file);
+        EXPECT_FALSE(done) << step.what;
+        EXPECT_EQ(ops.status(), CFSDBOperations::Delay) << step.what;
+        EXPECT_EQ(qmReadFile(abs(QStringLiteral("/c/doc.txt"))), local) << step.what;
+        EXPECT_EQ(row(file).getCurrentVersionIDInFS(), inFS.getID()) << step.what;
+    }
+}
