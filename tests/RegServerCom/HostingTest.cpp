@@ -205,14 +205,15 @@ TEST_F(HostingTest, StatisticsThroughTheTransferLayerCarryTheLoginsDevice)
     EXPECT_TRUE(bodyOf(stats[0]).startsWith(QLatin1String("<enduser><deviceid>4711</deviceid>")));
     EXPECT_TRUE(bodyOf(stats[0]).contains(QLatin1String("<list>7,8</list>")));
 
-    // Without a device in the login data nothing is sent.
+    // Without a device in the login data nothing is sent, and the log says why.
     m_Host->clearRequests();
     regServer()->modify([](CLoginSharedData& d) { d.m_DeviceID = 0; });
     EXPECT_EQ(ILoginDeviceHook::hook()->loginDeviceID(), 0);
     name.clear();
     {
-        QmLogCapture quiet;
+        QmLogCapture log;
         EXPECT_FALSE(transfer.getSpaceStatistic(hostUrl("kx2"), name, QStringLiteral("7"), reply));
+        EXPECT_TRUE(log.contains(QLatin1String("no hosting statistics for device")));
     }
     EXPECT_EQ(m_Host->requestCount(), 0);
 
