@@ -211,7 +211,7 @@ TEST_F(HostingTest, StatisticsThroughTheTransferLayerCarryTheLoginsDevice)
     EXPECT_EQ(ILoginDeviceHook::hook()->loginDeviceID(), 0);
     name.clear();
     {
-        QmLogCapture log;
+        QmLogCapture log(QmLogCapture::eAdmitAll);
         EXPECT_FALSE(transfer.getSpaceStatistic(hostUrl("kx2"), name, QStringLiteral("7"), reply));
         EXPECT_TRUE(log.contains(QLatin1String("no hosting statistics for device")));
     }
