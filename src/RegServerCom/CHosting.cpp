@@ -155,8 +155,10 @@ public:
                               const QString& spaceList) override
     {
         // Device IDs of the registration server fit its 32-bit field.
-        if (deviceID <= 0 || deviceID > INT_MAX)
+        if (deviceID <= 0 || deviceID > INT_MAX) {
+            LOG_WARNING << "no hosting statistics for device" << deviceID;
             return QString();
+        }
         return CHosting(login).getSpaceStatistic(serverName, url, spaceList, int(deviceID));
     }
 };

@@ -1,11 +1,19 @@
 #include "RegServerCom/CLoginDeviceID.h"
 
+#include <limits>
+
+#include "RegServerCom/CRegServer.h"
 #include "core/ILoginDeviceHook.h"
 
-// The login record is not read yet, so no device number is known.
 qint64 currentLoginDeviceID()
 {
-    return 0;
+    // Asked from task threads too, so no registration client is made here.
+    if (!regServerExists())
+        return 0;
+    // The registration server's device numbers are far below the signed limit;
+    // anything else is no usable number.
+    const quint64 device = regServer()->getDeviceID();
+    return device <= quint64(std::numeric_limits<qint64>::max()) ? qint64(device) : 0;
 }
 
 namespace {

@@ -3,7 +3,12 @@
 
 #include "QmLogCapture.h"
 #include "RegServerCom/CHosting.h"
+#include "RegServerCom/CLoginDeviceID.h"
+#include "RegServerCom/CRegServer.h"
+#include "core/ILoginDeviceHook.h"
+#include "transfer/CHostTransfer.h"
 #include "transfer/IHostingNewSpace.h"
+#include "transfer/IHostingStatistics.h"
 #include "RegTestSupport.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/CSBaseKey.h"
@@ -173,4 +178,48 @@ TEST_F(HostingTest, SpaceCreationThroughTheTransferLayersHook)
     EXPECT_EQ(m_Host->requestCount(), 0);
     CHosting::registerHook();
     IHostingNewSpace::setHook(nullptr);
+}
+
+// A Space's statistics task asks through the transfer layer, which knows the
+// device only through the login hook: the device of the current login must
+// reach the hosting service, or no statistics request is ever sent.
+TEST_F(HostingTest, StatisticsThroughTheTransferLayerCarryTheLoginsDevice)
+{
+    ILoginDeviceHook* const previousDevice = ILoginDeviceHook::hook();
+    IHostingStatistics* const previousStatistics = IHostingStatistics::hook();
+    const quint64 previousID = regServer()->getDeviceID();
+    registerLoginDeviceHook();
+    CHosting::registerHook(m_Login.get());
+    regServer()->modify([](CLoginSharedData& d) { d.m_DeviceID = kDevice; });
+
+    EXPECT_EQ(ILoginDeviceHook::hook()->loginDeviceID(), qint64(kDevice));
+    CHostTransfer transfer(CHostTransfer::eUploadProgress | CHostTransfer::eDownloadProgress);
+    QString name;
+    QString reply;
+    EXPECT_TRUE(transfer.getSpaceStatistic(hostUrl("kx2"), name, QStringLiteral("7,8"), reply));
+    EXPECT_TRUE(reply.contains(QLatin1String("<spacelist>"))) << reply.toStdString();
+    EXPECT_EQ(name, QStringLiteral("HostOne"));
+    EXPECT_EQ(hostRequests(QStringLiteral("getServerName")).size(), 1);
+    const auto stats = hostRequests(QStringLiteral("getSpaceStatistic"));
+    ASSERT_EQ(stats.size(), 1);
+    EXPECT_TRUE(bodyOf(stats[0]).startsWith(QLatin1String("<enduser><deviceid>4711</deviceid>")));
+    EXPECT_TRUE(bodyOf(stats[0]).contains(QLatin1String("<list>7,8</list>")));
+
+    // Without a device in the login data nothing is sent, and the log says why.
+    m_Host->clearRequests();
+    regServer()->modify([](CLoginSharedData& d) { d.m_DeviceID = 0; });
+    EXPECT_EQ(ILoginDeviceHook::hook()->loginDeviceID(), 0);
+    name.clear();
+    {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_FALSE(transfer.getSpaceStatistic(hostUrl("kx2"), name, QStringLiteral("7"), reply));
+        EXPECT_TRUE(log.contains(QLatin1String("no hosting statistics for device")));
+    }
+    EXPECT_EQ(m_Host->requestCount(), 0);
+
+    regServer()->modify([previousID](CLoginSharedData& d) { d.m_DeviceID = previousID; });
+    CHosting::registerHook();
+    IHostingStatistics::setHook(previousStatistics);
+    IHostingNewSpace::setHook(nullptr);
+    ILoginDeviceHook::setHook(previousDevice);
 }
