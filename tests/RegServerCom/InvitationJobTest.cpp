@@ -469,6 +469,8 @@ TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
         ASSERT_TRUE(m_Login->addInvitationJob(c.job())) << c.what;
         ASSERT_TRUE(qmWaitFor([sender] { return !sender->isQueued() && !sender->isRunning(); })) << c.what;
         ASSERT_EQ(jobRows().size(), 1) << c.what;
+        // A device's queue keeps what earlier cases delivered to it.
+        const int queuedBefore = m_Server->queue(c.device).size();
         m_Server->clearRequests();
         m_Server->setFault(QmRegTestServer::e500, 1000);
         {
@@ -480,15 +482,15 @@ TEST_F(InvitationTest, JobsWhoseSendNeverReachedTheServerStayQueued)
             ASSERT_TRUE(qmWaitFor([sender] { return !sender->isRunning() && sender->isQueued(); })) << c.what;
         }
         EXPECT_EQ(jobRows().size(), 1) << c.what;
-        EXPECT_TRUE(m_Server->queue(c.device).isEmpty()) << c.what;
+        EXPECT_EQ(m_Server->queue(c.device).size(), queuedBefore) << c.what;
         EXPECT_EQ(failed.count(), 0) << c.what;
 
         m_Server->setFault(QmRegTestServer::eNoFault, 0);
         sender->scheduleAsap(0);
         ASSERT_TRUE(qmWaitFor([] { return jobRows().isEmpty(); })) << c.what;
         const auto delivered = m_Server->queue(c.device);
-        ASSERT_EQ(delivered.size(), 1) << c.what;
-        EXPECT_EQ(delivered[0].mtype, QLatin1String(c.mtype)) << c.what;
+        ASSERT_EQ(delivered.size(), queuedBefore + 1) << c.what;
+        EXPECT_EQ(delivered.last().mtype, QLatin1String(c.mtype)) << c.what;
         EXPECT_EQ(failed.count(), 0) << c.what;
     }
 }
