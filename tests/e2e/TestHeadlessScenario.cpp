@@ -423,12 +423,11 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     runSteps(later.mid(2));
 }
 
-// The later steps stop and restart the programs; they stay off while the
-// conflict step fails (an empty reason would switch them on).
+// The later steps stop and restart the programs (an empty reason switches
+// them on).
 constexpr const char* kLaterStepsOff =
-    "after the join: an edit made in B's folder while B is stopped is replaced by A's newer content when B "
-    "starts again (no conflict flagged, B's content lost; seen on the log-page server); on Apache every step "
-    "passed in the one run made since stopped programs exit without a leak report";
+    "the steps after the join passed once on each run since a same-size offline edit is no longer overwritten; "
+    "they stay off until they have passed repeatedly and the end-to-end group's time allows them";
 
 TEST_P(HeadlessScenarioTest, Run)
 {
