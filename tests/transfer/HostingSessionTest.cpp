@@ -98,8 +98,9 @@ TEST_F(HostingSessionTest, MissingSessionIsCriticalOnlyWhereOneIsRequired)
         QmLogCapture log(QmLogCapture::eAdmitAll);
         session.process(request, c.required);
         EXPECT_EQ(log.count(QStringLiteral("no session")), c.criticals);
-        // The headers go out either way; the server judges them.
-        EXPECT_TRUE(request.hasRawHeader("P1Session"));
+        // The key code goes out either way (an empty session is no header at
+        // all); the server judges the request.
+        EXPECT_FALSE(request.hasRawHeader("P1Session"));
         EXPECT_EQ(request.rawHeader("P1KeyCode").size(), 32);
     }
 }
