@@ -190,6 +190,24 @@ public:
             arguments << QStringLiteral("-X") << QStringLiteral("POST");
         for (const auto& parameter : parameters)
             arguments << QStringLiteral("--data-urlencode") << parameter.first + QLatin1Char('=') + parameter.second;
+        return curlApi(command, arguments);
+    }
+
+    // A POST command of the local API with a JSON body (a list of entries,
+    // as inviteMember takes its invitees).
+    QmApiReply askJson(const QString& command, const QJsonDocument& body) const
+    {
+        return curlApi(command, {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"),
+            QStringLiteral("--unix-socket"), pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}"),
+            QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"), QStringLiteral("--data-binary"),
+            QString::fromUtf8(body.toJson(QJsonDocument::Compact))});
+    }
+
+private:
+    // Runs curl with the arguments (which end their output with the status
+    // line) against the command; the body and the HTTP status.
+    QmApiReply curlApi(const QString& command, QStringList arguments) const
+    {
         arguments << QStringLiteral("http://localhost/api/") + command;
         QProcess curl;
         curl.start(QStringLiteral("curl"), arguments);
@@ -202,26 +220,6 @@ public:
         return reply;
     }
 
-    // A POST command of the local API with a JSON body (a list of entries,
-    // as inviteMember takes its invitees).
-    QmApiReply askJson(const QString& command, const QJsonDocument& body) const
-    {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"),
-            {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"), QStringLiteral("--unix-socket"),
-                pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}"), QStringLiteral("-H"),
-                QStringLiteral("Content-Type: application/json"), QStringLiteral("--data-binary"),
-                QString::fromUtf8(body.toJson(QJsonDocument::Compact)), QStringLiteral("http://localhost/api/") + command});
-        curl.waitForFinished(900000);
-        QmApiReply reply;
-        reply.body = curl.readAllStandardOutput();
-        const int cut = reply.body.lastIndexOf('\n');
-        reply.status = cut < 0 ? 0 : reply.body.mid(cut + 1).trimmed().toInt();
-        reply.body.truncate(qMax(cut, 0));
-        return reply;
-    }
-
-private:
     QString m_Name;
     QString m_Root;
     QTemporaryDir m_Runtime {QDir::tempPath() + QStringLiteral("/qmh-XXXXXX")};
