@@ -409,25 +409,24 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     if (HasFailure())
         return;
     // There the Spaces move to the command protocol once the server's
-    // statistics offer it: then the multi-Space log reads of both and the
-    // edits' messages go by it.
-    if (GetParam().host == EHeadlessHost::eCommandProtocol) {
-        if (m_Host.ask("requests getlog") == "count 0")
-            GTEST_SKIP() << "steps 1 to 5a passed on the log-page protocol of the command-protocol server; the "
-                            "Spaces never moved to the command protocol: no statistics request reached the "
-                            "server's hosting service";
-        EXPECT_NE(m_Host.ask("requests putlog"), QByteArray("count 0"));
+    // statistics offer it (a statistics poll is minutes apart): then the
+    // multi-Space log reads of both and the later edits' messages go by it.
+    const bool commandProtocol = GetParam().host == EHeadlessHost::eCommandProtocol;
+    if (commandProtocol) {
+        ASSERT_TRUE(qmWaitFor([&] { return m_Host.ask("requests getlog") != "count 0"; }, kSyncWaitMs))
+            << "the Spaces never moved to the command protocol\n" << qPrintable(m_A->output());
     }
     if (*laterSkipped)
         GTEST_SKIP() << laterSkipped;
     runSteps(later.mid(2));
+    if (commandProtocol && !HasFailure()) {
+        EXPECT_NE(m_Host.ask("requests putlog"), QByteArray("count 0"));
+    }
 }
 
 // The later steps stop and restart the programs (an empty reason switches
 // them on).
-constexpr const char* kLaterStepsOff =
-    "the steps after the join passed once on each run since a same-size offline edit is no longer overwritten; "
-    "they stay off until they have passed repeatedly and the end-to-end group's time allows them";
+constexpr const char* kLaterStepsOff = "";
 
 TEST_P(HeadlessScenarioTest, Run)
 {

@@ -40,6 +40,20 @@ QString QmApacheDav::errorLog() const
 
 bool QmApacheDav::start(const QString& user, const QString& password)
 {
+    // The port is free when picked, but a test running beside this one may
+    // take it before Apache binds it: then Apache ends and another port is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnFreePort(user, password))
+            return true;
+        if (!output().contains(QLatin1String("Address already in use"))
+            && !errorLog().contains(QLatin1String("Address already in use")))
+            return false;
+    }
+    return false;
+}
+
+bool QmApacheDav::startOnFreePort(const QString& user, const QString& password)
+{
     m_Port = QmServerProcess::freePort();
     if (m_Port == 0)
         return false;

@@ -24,6 +24,8 @@ public:
     QString errorLog() const;
 
 private:
+    bool startOnFreePort(const QString& user, const QString& password);
+
     QmTestDir m_Dir;
     QmServerProcess m_Process;
     quint16 m_Port = 0;
