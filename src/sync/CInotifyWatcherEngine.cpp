@@ -24,8 +24,9 @@ std::atomic<qint64> CInotifyWatcherEngine::s_RecheckMs{CInotifyWatcherEngine::kR
 
 namespace {
 
+// IN_CLOSE_WRITE tells when a file written in the Space is complete.
 constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO
-    | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+    | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 qint64 nowMs()
 {
@@ -194,6 +195,13 @@ bool CInotifyWatcherEngine::hasMissingWatches(quint32 spaceID) const
     QMutexLocker locker(&m_Mutex);
     const auto it = m_Spaces.constFind(spaceID);
     return it != m_Spaces.cend() && it->missing;
+}
+
+bool CInotifyWatcherEngine::writesSettled(quint32 spaceID)
+{
+    QMutexLocker locker(&m_Mutex);
+    const auto it = m_Spaces.find(spaceID);
+    return it == m_Spaces.end() || it->writes.settled(nowMs());
 }
 
 // ---- Watches
@@ -513,12 +521,17 @@ bool CInotifyWatcherEngine::processBuffer(const char* data, qint64 size)
     }
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         CWatchDescriptor wd;
+        bool settled = false;
         {
             QMutexLocker locker(&m_Mutex);
-            wd = m_Spaces.value(it.key()).descriptor;
+            const auto space = m_Spaces.find(it.key());
+            if (space != m_Spaces.end()) {
+                wd = space->descriptor;
+                settled = space->writes.settled(nowMs());
+            }
         }
         if (wd.isValid())
-            notifySpace(wd, it.value());
+            notifySpace(wd, it.value(), settled);
     }
     QList<quint32> limited;
     {
@@ -547,6 +560,7 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         return;
     SpaceWatch& space = spaceIt.value();
     if (record.mask & IN_IGNORED) {
+        space.writes.dropWatch(record.wd);
         m_Watches.remove(record.wd);
         if (space.byPath.value(entry.path, -1) == record.wd)
             space.byPath.remove(entry.path);
@@ -568,8 +582,10 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         return;
     addChange(changes, entry.spaceID, entry.path);
     const bool isDir = record.mask & IN_ISDIR;
-    if (!isDir)
+    if (!isDir) {
+        trackWrites(space, record, path);
         return;
+    }
     if (record.mask & IN_MOVED_FROM) {
         m_PendingMoves.insert(record.cookie, PendingMove{entry.spaceID, path, m_Batch});
         return;
@@ -601,6 +617,32 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         for (const CPath& folder : qAsConst(added))
             addChange(changes, entry.spaceID, folder.toString());
     }
+}
+
+void CInotifyWatcherEngine::trackWrites(SpaceWatch& space, const CInotifyRecord& record, const QString& path)
+{
+    const qint64 now = nowMs();
+    if (record.mask & IN_MOVED_FROM)
+        space.writes.movedFrom(record.wd, record.name, record.cookie);
+    if (record.mask & IN_MOVED_TO)
+        space.writes.movedTo(record.wd, record.name, record.cookie, now);
+    bool writing = false;
+    if (record.mask & IN_CREATE) {
+        // A new regular file is being written until it is closed; a link or
+        // a second name of a file is complete as it appears.
+        CPath absolute = space.descriptor.getRoot();
+        absolute.append(CPath(path.mid(1)));
+        struct stat info;
+        const QByteArray native = QFile::encodeName(absolute.toString());
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)
+            writing = space.writes.written(record.wd, record.name, now);
+    }
+    if (record.mask & IN_MODIFY)
+        writing = space.writes.written(record.wd, record.name, now) || writing;
+    if (writing)
+        LOG_TRACE << "CInotifyWatcherEngine::process" << "being written:" << path << Qt::hex << record.mask;
+    if (record.mask & (IN_CLOSE_WRITE | IN_DELETE))
+        space.writes.closed(record.wd, record.name);
 }
 
 void CInotifyWatcherEngine::handleOverflow()

@@ -127,6 +127,10 @@ void CMessageBuilderTask::performTask()
     const QSharedPointer<CSpace> space = taskSpace();
     if (!space)
         return;
+    // Taken before the rows are read: a request made after the archiver's
+    // commit then always finds its events in the query below, and a request
+    // made during this run stays for the next one.
+    const bool flush = space->takeMessageFlushRequest();
     bool found = false;
     {
         CDBQuery rows = CDBAPI().getEventsOut(space->getSpaceID(), m_LastPacked);
@@ -154,6 +158,12 @@ void CMessageBuilderTask::performTask()
         requestDelay(kTransferOffMs);
     } else if (!CSpace::isActivePhase(space->getPhase())) {
         sendMessage();
+    } else if (flush) {
+        // The local burst is all queued: no more events are to be waited for.
+        m_LastActivity = now();
+        sendMessage();
+        if (isAllowedToRun())
+            requestDelay(kIdleMs);
     } else if (found) {
         m_LastActivity = now();
         requestDelay(kQuietMs);
