@@ -167,32 +167,11 @@ public:
     QString joinB()
     {
         QString failed = qmHeadlessPrepare(*m_B, qmHeadlessListGroup(m_Reg), kUser);
-        // Before the login: the login's key repository makes B's row of the
-        // Space at once, with the poll interval of that moment, and joining
-        // that Space keeps its row. The local API takes settings only from a
-        // session, so the value goes into B's settings file while B is down.
-        if (failed.isEmpty())
-            failed = setShortPollBeforeLogin(*m_B);
         if (failed.isEmpty())
             failed = qmHeadlessJoinOwnSpace(m_Reg, *m_B, kUser, m_SpaceName, folderB(), &m_SpaceB, kLongWaitMs);
         if (failed.isEmpty())
             failed = qmHeadlessSetSetting(*m_B, QStringLiteral("http-user-agent"), kAgentB);
         return failed;
-    }
-    static QString setShortPollBeforeLogin(QmHeadlessClient& client)
-    {
-        if (client.stop() != 0)
-            return QStringLiteral("%1 did not stop cleanly:\n%2").arg(client.name(), client.output());
-        const QString path = client.dataFolder() + QStringLiteral("/quillmere.settings");
-        QByteArray text = qmReadFile(path);
-        if (!text.contains("[Settings]"))
-            text.prepend("[Settings]\n");
-        text.replace("[Settings]\n", "[Settings]\npoll-interval=20\n");
-        if (!qmWriteFile(path, text))
-            return QStringLiteral("the settings of %1 were not written").arg(client.name());
-        client.start();
-        return client.waitUntilServing() ? QString()
-                                         : QStringLiteral("%1 did not start again:\n%2").arg(client.name(), client.output());
     }
     QString folderA() const { return m_A->spacesFolder() + QLatin1Char('/') + m_SpaceName; }
     QString folderB() const { return m_B->spacesFolder() + QLatin1Char('/') + m_SpaceName; }

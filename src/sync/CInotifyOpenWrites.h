@@ -4,8 +4,9 @@
 #include <QHash>
 #include <QPair>
 
-// The files of one watched Space that a program is writing: written to
-// (or made as a new regular file) and not yet closed after writing. While
+// The files of one watched Space that a program is writing: made or changed
+// while some program held them open for writing, and not yet closed after
+// writing (a change of the times alone also reports a modification). While
 // one is open the scanner keeps its full quiet period, so that a file is not
 // archived half written; once every one is closed the changes are settled
 // and the scan need not wait. Keyed by watch and name, so a folder renamed
@@ -22,6 +23,7 @@ public:
     // Whether the file was not known as being written before.
     bool written(int wd, const QByteArray& name, qint64 nowMs);
     void closed(int wd, const QByteArray& name);
+    bool isTracked(int wd, const QByteArray& name) const { return m_Files.contains(Key(wd, name)); }
     // A file moved away while written: its entry follows the cookie to the
     // other half of the move, if that comes (a file moved out of the Space
     // is no longer waited for).

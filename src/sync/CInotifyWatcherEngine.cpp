@@ -1,6 +1,7 @@
 #include "sync/CInotifyWatcherEngine.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <dirent.h>
@@ -626,23 +627,44 @@ void CInotifyWatcherEngine::trackWrites(SpaceWatch& space, const CInotifyRecord&
         space.writes.movedFrom(record.wd, record.name, record.cookie);
     if (record.mask & IN_MOVED_TO)
         space.writes.movedTo(record.wd, record.name, record.cookie, now);
-    bool writing = false;
-    if (record.mask & IN_CREATE) {
-        // A new regular file is being written until it is closed; a link or
-        // a second name of a file is complete as it appears.
-        CPath absolute = space.descriptor.getRoot();
-        absolute.append(CPath(path.mid(1)));
-        struct stat info;
-        const QByteArray native = QFile::encodeName(absolute.toString());
-        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1)
-            writing = space.writes.written(record.wd, record.name, now);
+    if (record.mask & (IN_CREATE | IN_MODIFY)) {
+        bool writing = space.writes.isTracked(record.wd, record.name);
+        if (!writing) {
+            // A new name or a change of the times alone has no writer; a file
+            // being written has one until it is closed.
+            CPath absolute = space.descriptor.getRoot();
+            absolute.append(CPath(path.mid(1)));
+            writing = hasWriter(absolute);
+            if (writing)
+                LOG_TRACE << "CInotifyWatcherEngine::process" << "being written:" << path;
+        }
+        if (writing)
+            space.writes.written(record.wd, record.name, now);
     }
-    if (record.mask & IN_MODIFY)
-        writing = space.writes.written(record.wd, record.name, now) || writing;
-    if (writing)
-        LOG_TRACE << "CInotifyWatcherEngine::process" << "being written:" << path << Qt::hex << record.mask;
     if (record.mask & (IN_CLOSE_WRITE | IN_DELETE))
         space.writes.closed(record.wd, record.name);
+}
+
+bool CInotifyWatcherEngine::hasWriter(const CPath& file)
+{
+    const QByteArray native = QFile::encodeName(file.toString());
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false; // gone, or a link: nothing is written there
+    struct stat info;
+    bool writer = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        // The kernel grants a read lease only while nobody holds the file open
+        // for writing. A lease break would send SIGIO, which ends a process by
+        // default; SIGURG is ignored. The lease goes at once.
+        ::fcntl(fd, F_SETSIG, SIGURG);
+        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        else
+            writer = true; // held open for writing, or no lease here: assume a writer
+    }
+    ::close(fd);
+    return writer;
 }
 
 void CInotifyWatcherEngine::handleOverflow()

@@ -97,6 +97,9 @@ private:
     void dropSpaceLocked(quint32 spaceID);
     void handleRecord(const CInotifyRecord& record, Changes& changes);
     void trackWrites(SpaceWatch& space, const CInotifyRecord& record, const QString& path);
+    // Whether some program holds the regular file open for writing (true
+    // when that cannot be told).
+    static bool hasWriter(const CPath& file);
     void handleOverflow();
     void handleMalformed();
     void reportWatchLimit(const SpaceWatch& space);

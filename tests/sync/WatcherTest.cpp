@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,12 @@ TEST_F(WatcherTest, ReportsWhetherWrittenFilesWereClosed)
     ASSERT_EQ(::link(QFile::encodeName(abs("/e/saved.txt")).constData(),
                      QFile::encodeName(abs("/e/second.txt")).constData()),
               0);
+    EXPECT_TRUE(settledAfterRead());
+
+    // A new modification time alone is reported as a modification too, but
+    // nobody writes the file.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(abs("/e/saved.txt")).constData(), times, 0), 0);
     EXPECT_TRUE(settledAfterRead());
 }
 
