@@ -649,8 +649,11 @@ bool CInotifyWatcherEngine::hasWriter(const CPath& file)
 {
     const QByteArray native = QFile::encodeName(file.toString());
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    // A file gone already (moved or deleted after the record) counts as
+    // written: the records of its close, move or deletion follow. A link or
+    // anything else that cannot be opened is not written there.
     if (fd < 0)
-        return false; // gone, or a link: nothing is written there
+        return errno == ENOENT;
     struct stat info;
     bool writer = false;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
