@@ -150,8 +150,9 @@ TEST_F(ScannerTaskTest, ClosedWritesWakeAWaitingScanner)
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
         EXPECT_EQ(scanner()->quietMs(), settled ? CScannerTask::kSettledQuietMs : CScannerTask::kQuietMs);
         EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
-        if (settled)
+        if (settled) {
             EXPECT_LE(next.getExecTime(), after + CScannerTask::kSettledQuietMs);
+        }
         scanner()->detach();
         m_Space->beginScan();
         m_Space->endScan();
