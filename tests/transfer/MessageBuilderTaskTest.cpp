@@ -148,6 +148,15 @@ TEST_F(MessageBuilderTaskTest, FlushRequestSendsAtOnceOnce)
     EXPECT_EQ(messageIDs().size(), 1);
     EXPECT_EQ(buildAfterQuiet(), CMessageBuilderTask::kIdleMs);
     EXPECT_EQ(messageIDs().size(), 2);
+
+    // A request made while the client is offline waits for the way back.
+    queueEvent(directory(QStringLiteral("d")));
+    m_Space->flushMessageBuilderTask();
+    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOffline);
+    EXPECT_EQ(build(), CMessageBuilderTask::kTransferOffMs);
+    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
+    EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
+    EXPECT_EQ(messageIDs().size(), 3);
 }
 
 TEST_F(MessageBuilderTaskTest, LargeBatchSplitsAt256KiB)
