@@ -366,6 +366,10 @@ public:
     bool canMakeOfflineAvailable() const;
     bool canSnapshot() const;
     void scheduleMessageBuilderTask();
+    // The archiver queued every local change it had: the message builder
+    // sends what it packed at once instead of waiting for more events.
+    void flushMessageBuilderTask();
+    bool takeMessageFlushRequest();
     void scheduleTransferOutTask();
     void scheduleDelayedSynchronizerTask();
     void scheduleDownloaderTask();
@@ -390,9 +394,11 @@ private:
 public:
 
     // ---- Scans ----------------------------------------------------------------
-    bool addNotifications(const QList<CPath>& paths);
+    // writesSettled: every file the watch saw written was closed again, so
+    // the scanner need not wait out its full quiet period.
+    bool addNotifications(const QList<CPath>& paths, bool writesSettled = false);
     bool hasNotifications() const;
-    QList<CPath> takeNotifications();
+    QList<CPath> takeNotifications(bool* writesSettled = nullptr);
     void addScanJob(const CScanJob& job, qint64 delay);
     bool acceptsScanJob(const CScanJob& job) const;
     void scheduleScan(qint64 delay);

@@ -34,7 +34,8 @@ public:
     void wakeUp();
     bool updateWatchers();
     bool anySpaceWatchable() const;
-    bool notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders);
+    // writesSettled: every file seen written in the Space was closed again.
+    bool notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders, bool writesSettled = false);
     void setWatchError(quint32 spaceID);
     void clearWatchError(quint32 spaceID);
     void setWatchErrorForAllSpaces();

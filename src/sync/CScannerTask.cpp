@@ -66,13 +66,17 @@ void CScannerTask::performTask()
 
     CScanner scanner(CScanner::Success, this, space.data(), true);
     if (space->hasNotifications()) {
-        m_Buffer.add(space->takeNotifications());
+        bool settled = false;
+        m_Buffer.add(space->takeNotifications(&settled));
         m_LastChange = QDateTime::currentDateTimeUtc();
-        scheduleIn(kQuietMs);
+        m_QuietMs = settled ? kSettledQuietMs : kQuietMs;
+        LOG_TRACE << "CScannerTask::performTask" << "changes taken, writes closed:" << settled;
+        scheduleIn(m_QuietMs.load());
         return;
     }
-    if (QDateTime::currentDateTimeUtc() < m_LastChange.addMSecs(kQuietMs)) {
-        scheduleIn(kBusyRetryMs);
+    const qint64 quietLeft = QDateTime::currentDateTimeUtc().msecsTo(m_LastChange.addMSecs(m_QuietMs.load()));
+    if (quietLeft > 0) {
+        scheduleIn(qMin(quietLeft, kBusyRetryMs));
         return;
     }
 
