@@ -25,8 +25,9 @@ void CDavBlobUploads::run(const CTransferUrl& spaceUrl, std::vector<CItem>& item
     m_Next = 0;
     m_Done = 0;
     m_Working.assign(m_Protocols.size(), -1);
-    for (auto& protocol : m_Protocols)
-        startNext(protocol.get());
+    // The first upload goes alone: it creates the data collection when it is
+    // missing, which several at once would race for.
+    startNext(m_Protocols.front().get());
     if (m_Done < items.size())
         m_Loop.exec();
     m_Items = nullptr;
@@ -63,5 +64,8 @@ void CDavBlobUploads::onFinished(const ATransfer& result)
         m_Loop.quit();
         return;
     }
-    startNext(protocol);
+    for (size_t i = 0; i < m_Protocols.size(); ++i) {
+        if (m_Working[i] < 0)
+            startNext(m_Protocols[i].get());
+    }
 }
