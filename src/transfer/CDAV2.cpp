@@ -51,7 +51,7 @@ bool CDAV2::isRequestFinished() const
 
 void CDAV2::abort()
 {
-    m_WebDAV->engine()->abort();
+    m_WebDAV->abort();
 }
 
 void CDAV2::getLog(const QSharedPointer<CSpace>& space, const CTransferUrl& spaceUrl, const CLogPosPtr& from,

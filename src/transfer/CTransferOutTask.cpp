@@ -26,6 +26,7 @@
 #include "sync/CVersionCache.h"
 #include "sync/CWorkingCacheManager.h"
 #include "sync/CWorkingCacheReservation.h"
+#include "transfer/CDavBlobUploads.h"
 #include "transfer/CHostTransfer.h"
 #include "transfer/CTransferManager.h"
 
@@ -129,7 +130,8 @@ void CTransferOutTask::performTask()
     CHostTransfer transfer(CHostTransfer::eUploadProgress);
     m_Transfer = &transfer;
     bool stopped = false;
-    for (Row& row : rows) {
+    for (size_t index = 0; index < rows.size(); ++index) {
+        Row& row = rows[index];
         if (!pass.ok)
             break;
         if (!checkRunnable(false, true, true)) {
@@ -146,6 +148,17 @@ void CTransferOutTask::performTask()
             pass.ok = false;
             break;
         }
+        if (isParallelBlob(space, row)) {
+            // The blobs that follow one another in the queue go up together;
+            // the next message waits for all of them.
+            size_t end = index + 1;
+            while (end < rows.size() && end - index < kMaxBlobsTogether && isParallelBlob(space, rows[end]))
+                ++end;
+            if (end - index > 1) {
+                index = uploadBlobsTogether(space, rows, index, end, pass) - 1;
+                continue;
+            }
+        }
         row.file = space->getTransferOutPath(QString::fromLatin1(row.globalID));
         handleRow(space, row, pass);
         row.cache.reset();
@@ -153,6 +166,8 @@ void CTransferOutTask::performTask()
     if (!commitSentRows(space))
         pass.ok = false;
     m_Transfer = nullptr;
+    // Its protocol objects belong to this thread; the next pass may run on another.
+    m_BlobUploads.reset();
     if (stopped)
         return;
     finishPass(static_cast<int>(rows.size()), pass);
@@ -326,6 +341,100 @@ void CTransferOutTask::uploadBlob(const QSharedPointer<CSpace>& space, const Row
     if (pass.parked)
         pass.ok = true;
     space->setNetworkError(result, nullptr, 0);
+}
+
+bool CTransferOutTask::isParallelBlob(const QSharedPointer<CSpace>& space, const Row& row)
+{
+    return (row.type == DB_TRANSFEROUT_BLOB || row.type == DB_TRANSFEROUT_SNAPSHOTBLOB)
+        && space->getSpaceURL().getType() == CTransferUrl::eDAV;
+}
+
+size_t CTransferOutTask::uploadBlobsTogether(const QSharedPointer<CSpace>& space, std::vector<Row>& rows,
+                                             size_t first, size_t end, Pass& pass)
+{
+    // Each row is checked as a single upload checks it; the first row that
+    // cannot go ends the group, and the pass after the group (as a single
+    // failure ends it), while the rows before it still go up.
+    struct Ready
+    {
+        size_t index;
+        qint64 size;
+        std::unique_ptr<CResourceReservation> claim;
+    };
+    std::vector<Ready> ready;
+    std::vector<CDavBlobUploads::CItem> items;
+    bool stop = false;
+    size_t next = first;
+    for (; next < end && !stop; ++next) {
+        Row& row = rows[next];
+        row.file = space->getTransferOutPath(QString::fromLatin1(row.globalID));
+        if (row.type == DB_TRANSFEROUT_BLOB && checkIsCancelUploadBlob(space, row.globalID)) {
+            pass.ok = handleBlobUploadComplete(space, row.file, row.id, row.globalID, row.type, true);
+            stop = !pass.ok;
+            continue;
+        }
+        auto claim = std::make_unique<CResourceReservation>(row.globalID);
+        if (!claim->isConfirmed()) {
+            LOG_INFO << "resource in use elsewhere, upload postponed" << space->getSpaceID() << row.globalID;
+            pass.ok = false;
+            break;
+        }
+        checkFile(space, row, pass);
+        if (!pass.ok || isWaitingForCache())
+            break;
+        bool exists = false;
+        const qint64 size = fileSize(row.file, &exists);
+        if (!exists) {
+            dropVanishedRow(space, row, pass);
+            stop = !pass.ok;
+            continue;
+        }
+        CTransferManager::instance()->uploadStarted(static_cast<int>(row.id), space->getSpaceID(), row.globalID,
+                                                    m_Transfer);
+        CDavBlobUploads::CItem item;
+        item.source = row.file;
+        item.blobName = row.file.fileName();
+        items.push_back(item);
+        ready.push_back(Ready{next, size, std::move(claim)});
+    }
+    const bool checksFailed = !pass.ok || isWaitingForCache();
+    if (!items.empty()) {
+        if (!m_BlobUploads)
+            m_BlobUploads = std::make_unique<CDavBlobUploads>();
+        const Clock& clock = m_Clock ? m_Clock : Clock(&monotonicMs);
+        const qint64 start = clock();
+        m_BlobUploads->run(space->getSpaceURL(), items);
+        const qint64 took = clock() - start;
+        bool allOk = true;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const Row& row = rows[ready[i].index];
+            const ATransfer& result = items[i].result;
+            checkBrokenTOutFile(result, row.globalID, row.file, ready[i].size, true);
+            bool success = items[i].ok;
+            if (success) {
+                LOG_TRACE << "Blob Uploaded:" << space->getSpaceID() << row.globalID << row.blobMD5.toHex();
+            } else {
+                success = row.type == DB_TRANSFEROUT_BLOB && checkIsCancelUploadBlob(space, row.globalID);
+                if (allOk) {
+                    // The back-off follows the first failure, as after a single upload.
+                    const CHttpStatus status = result.getStatus();
+                    pass.failedMs = took;
+                    pass.connectionFailure = result.isError() && status.m_HttpStatus == 0 && status.m_NetworkError != 0;
+                }
+                allOk = false;
+            }
+            if (!handleBlobUploadComplete(space, row.file, row.id, row.globalID, row.type, success))
+                pass.ok = false;
+            space->setNetworkError(result, nullptr, 0);
+        }
+        if (allOk && !checksFailed)
+            pass.failedMs = 0;
+    }
+    for (size_t i = first; i < next && i < end; ++i)
+        rows[i].cache.reset();
+    if (checksFailed)
+        pass.ok = false;
+    return next;
 }
 
 void CTransferOutTask::uploadMessage(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass)

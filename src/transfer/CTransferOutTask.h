@@ -13,6 +13,7 @@
 #include "events/CEvent.h"
 
 class ATransfer;
+class CDavBlobUploads;
 class CHostTransfer;
 class CSpace;
 class CWorkingCacheReservation;
@@ -38,6 +39,8 @@ public:
     // this many rows or this long after the first of them.
     static constexpr int kMaxSentBatch = 64;
     static constexpr qint64 kMaxSentBatchMs = 1000;
+    // Blob rows of a WebDAV Space that go up together, beside one another.
+    static constexpr size_t kMaxBlobsTogether = 32;
 
     using Clock = std::function<qint64()>;
 
@@ -107,6 +110,12 @@ private:
     void rebuildPublishedCopy(const QSharedPointer<CSpace>& space, Row& row);
     void dropVanishedRow(const QSharedPointer<CSpace>& space, const Row& row, Pass& pass);
     void uploadBlob(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
+    // A blob row that may go up beside others: a blob of a WebDAV Space.
+    static bool isParallelBlob(const QSharedPointer<CSpace>& space, const Row& row);
+    // Uploads the blob rows [first, end) several at once; returns the index
+    // of the first row not handled.
+    size_t uploadBlobsTogether(const QSharedPointer<CSpace>& space, std::vector<Row>& rows, size_t first,
+                               size_t end, Pass& pass);
     void uploadMessage(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
     void uploadPublication(const QSharedPointer<CSpace>& space, const Row& row, qint64 size, Pass& pass);
     // Runs one upload call timed; records the failure's duration and kind.
@@ -128,6 +137,8 @@ private:
     std::atomic<qint64> m_LastDelay{-1};
     QMap<QByteArray, int> m_WrongChecksumCount; // only touched by the running pass
     CHostTransfer* m_Transfer = nullptr; // the pass's own, on the task thread; null between passes
+    // The pass's parallel blob uploads of a WebDAV Space; made on first use.
+    std::unique_ptr<CDavBlobUploads> m_BlobUploads;
     std::vector<Sent> m_Sent; // only touched by the running pass
     qint64 m_FirstSentMs = 0;
     Clock m_Clock;

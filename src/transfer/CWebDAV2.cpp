@@ -33,6 +33,24 @@ CWebDAV2::CWebDAV2(QObject* parent)
     buildCreateDirectory();
     buildCreateSpace();
     buildDownloadMessages();
+    const bool connected = bool(connect(this, &CHttpProtocol::requestFinished, this, &CWebDAV2::onRequestEnded));
+    KX_ASSERT(connected);
+}
+
+void CWebDAV2::onRequestEnded()
+{
+    // Reads sent ahead beyond where the download stopped are not needed.
+    for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps))
+        step->cancelPrefetch();
+}
+
+void CWebDAV2::abort()
+{
+    for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps)) {
+        if (step->engine() != m_HttpImpl.get())
+            step->engine()->abort();
+    }
+    m_HttpImpl->abort();
 }
 
 void CWebDAV2::buildUploadBlob()
@@ -118,9 +136,13 @@ void CWebDAV2::buildCreateSpace()
 
 void CWebDAV2::buildDownloadMessages()
 {
-    QList<CWebDavDownloadOneMessage*> steps;
-    for (int i = 0; i < kMessagesPerDownload; ++i)
-        steps << new CWebDavDownloadOneMessage(m_HttpImpl, m_Request.get(), &m_Job, 0, i, &m_StateMachine);
+    QList<CWebDavDownloadOneMessage*>& steps = m_DownloadSteps;
+    for (int i = 0; i < kMessagesPerDownload; ++i) {
+        // The first message goes on the protocol's engine; the others, sent
+        // ahead, each on one of their own.
+        std::shared_ptr<CHTTPImpl> engine = i == 0 ? m_HttpImpl : std::make_shared<CHTTPImpl>();
+        steps << new CWebDavDownloadOneMessage(engine, m_Request.get(), &m_Job, 0, i, &m_StateMachine);
+    }
     for (int i = 0; i < kMessagesPerDownload; ++i) {
         QAbstractState* next = i + 1 < kMessagesPerDownload ? steps.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
         // The first missing message ends the download; only a missing first
@@ -187,8 +209,15 @@ void CWebDAV2::downloadMessages(CTransferUrl src, QIODevice* dest, qint64 logPag
     KX_ASSERT(src.getPath().size());
     KX_ASSERT(dest && dest->isOpen());
     KX_ASSERT(dest && !dest->isSequential());
-    if (start(eDownloadMessages, src, src.getPath(), dest))
-        m_Job.m_LogPageSize = logPageSize;
+    if (!start(eDownloadMessages, src, src.getPath(), dest))
+        return;
+    m_Job.m_LogPageSize = logPageSize;
+    // The machine enters the first step on the event loop; the others' GETs
+    // leave now. The first message needs no head start.
+    for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps)) {
+        if (step->engine() != m_HttpImpl.get())
+            step->prefetch(CHTTPImpl::getTimeout(0));
+    }
 }
 
 void CWebDAV2::move(CTransferUrl src, CTransferUrl dest)

@@ -9,7 +9,9 @@
 // made to act as an append-only log. Uploads go to a temporary name and are
 // moved onto their final name without overwriting; a message whose slot is
 // taken looks for the next free one; every upload is verified afterwards.
-// One operation at a time; each ends with requestFinished.
+// One operation at a time; each ends with requestFinished. A log download
+// sends the GETs of all its messages at once (each step has an engine of its
+// own) and still judges the answers one after the other.
 class CWebDAV2 : public CHttpProtocol
 {
     Q_OBJECT
@@ -44,6 +46,11 @@ public slots:
     void del(CTransferUrl src);
     void createDirectory(CTransferUrl url);
     void createSpace(CTransferUrl url);
+    // Aborts the running request, and the message reads sent ahead of it.
+    void abort();
+
+private slots:
+    void onRequestEnded();
 
 private:
     bool start(EOperation operation, const CTransferUrl& url, const CTransferPath& path0, QIODevice* device);
@@ -57,4 +64,5 @@ private:
 
     CWebDavJob m_Job;
     QMap<int, QAbstractState*> m_Initial;
+    QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
 };

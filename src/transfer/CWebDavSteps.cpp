@@ -257,6 +257,64 @@ CTransferUrl CWebDavDownloadOneMessage::getUrl() const
     return urlOf(messagePath);
 }
 
+void CWebDavDownloadOneMessage::prefetch(int timeoutMs)
+{
+    cancelPrefetch();
+    const CTransferUrl url = getUrl();
+    QIODevice* device = m_Request->m_Device;
+    if (url.isEmpty() || !device || !device->isOpen())
+        return; // the step finds nothing waiting and fails as it would
+    m_HttpImpl->setCredentials(m_Request->m_Url.getUserName(), m_Request->m_Url.getPassword());
+    m_HttpImpl->setTimeoutInterval(timeoutMs);
+    m_HttpImpl->setRequestUrl(url);
+    const bool connected =
+        bool(connect(m_HttpImpl.get(), &CHTTPImpl::requestFinished, this, &CWebDavDownloadOneMessage::onPrefetched));
+    KX_ASSERT(connected);
+    m_Prefetch = eInFlight;
+    m_HttpImpl->get();
+}
+
+void CWebDavDownloadOneMessage::cancelPrefetch()
+{
+    if (m_Prefetch == eInFlight && !active()) {
+        // The abort reports the end of the request here, which is dropped.
+        m_Prefetch = eCancelling;
+        m_HttpImpl->abort();
+    }
+    if (!active())
+        disconnect(m_HttpImpl.get(), nullptr, this, nullptr);
+    m_Prefetch = eNone;
+}
+
+void CWebDavDownloadOneMessage::onPrefetched(bool error)
+{
+    if (m_Prefetch != eInFlight)
+        return;
+    disconnect(m_HttpImpl.get(), &CHTTPImpl::requestFinished, this, &CWebDavDownloadOneMessage::onPrefetched);
+    m_Prefetch = eArrived;
+    m_PrefetchError = error;
+    if (!active())
+        return; // judged when the machine gets here
+    m_Prefetch = eNone;
+    connect(m_HttpImpl.get(), &CHTTPImpl::requestFinished, this, &CWebDavDownloadOneMessage::onNetworkRequestFinished);
+    onNetworkRequestFinished(error);
+}
+
+void CWebDavDownloadOneMessage::onEntry(QEvent* event)
+{
+    if (m_Prefetch == eNone || m_Prefetch == eCancelling) {
+        CProtocolTransferStep::onEntry(event);
+        return;
+    }
+    QState::onEntry(event);
+    if (m_Prefetch == eInFlight)
+        return; // onPrefetched judges the answer
+    m_Prefetch = eNone;
+    // A redirection or a retry goes out again on the same engine.
+    connect(m_HttpImpl.get(), &CHTTPImpl::requestFinished, this, &CWebDavDownloadOneMessage::onNetworkRequestFinished);
+    onNetworkRequestFinished(m_PrefetchError);
+}
+
 void CWebDavDownloadOneMessage::start()
 {
     QIODevice* device = m_Request->m_Device;

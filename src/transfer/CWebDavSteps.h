@@ -148,6 +148,10 @@ protected:
 
 // GET of the message i places after the path's; the body is appended to the
 // download buffer as one serialized byte array.
+// A step with an engine of its own can send its GET before the machine
+// reaches it (prefetch), so that the GETs of one download are in flight
+// together; the answer waits and is judged when the step is entered, in the
+// order of the steps, exactly as an answer to its own request.
 class CWebDavDownloadOneMessage : public CWebDavStep
 {
     Q_OBJECT
@@ -155,13 +159,27 @@ public:
     CWebDavDownloadOneMessage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
         int pathNumber, int index, QState* parent);
 
+    // Sends the GET now: from the running job's URL, credentials and time-out.
+    void prefetch(int timeoutMs);
+    // Drops an answer that was not used and aborts one still on its way.
+    void cancelPrefetch();
+    CHTTPImpl* engine() const { return m_HttpImpl.get(); }
+
 protected:
     CTransferUrl getUrl() const override;
     void start() override;
     void handleFinished(bool error) override;
+    void onEntry(QEvent* event) override;
+
+private slots:
+    void onPrefetched(bool error);
 
 private:
+    enum EPrefetch { eNone, eInFlight, eArrived, eCancelling };
+
     int m_Index;
+    EPrefetch m_Prefetch = eNone;
+    bool m_PrefetchError = false;
 };
 
 // Lists the page collection of the target message (index 1) and moves the

@@ -12,6 +12,7 @@
 #include "QmApacheDav.h"
 #include "QmLogCapture.h"
 #include "TransferTestUtil.h"
+#include "transfer/CDavBlobUploads.h"
 #include "transfer/CDavLogMessage.h"
 
 namespace {
@@ -142,6 +143,52 @@ TEST_F(DAVApacheTest, AMissingDataCollectionIsCreatedForTheBlob)
     EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("data/") + blob)), davBytes(300, 4));
 }
 
+// Blobs that go up together: each through its own temporary name, moved and
+// verified, one onto an existing blob; a source that cannot be read fails
+// only its own upload.
+TEST_F(DAVApacheTest, BlobsGoUpTogetherEachVerified)
+{
+    const QList<int> sizes = {1, 49, 50, 51, 4096, 300000, 1024 * 1024, 2 * 1024 * 1024 + 3, 77, 5000};
+    const QString existing = QStringLiteral("BLOBTOGETHER0002");
+    ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + existing), davBytes(70, 99)));
+    for (bool dataMissing : {false, true}) {
+        if (dataMissing) {
+            ASSERT_TRUE(QDir(onDisk(QStringLiteral("data"))).removeRecursively());
+        }
+        std::vector<CDavBlobUploads::CItem> items;
+        QMap<QString, QByteArray> expected;
+        for (int i = 0; i < sizes.size(); ++i) {
+            const QString name = QStringLiteral("BLOBTOGETHER%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QByteArray content = davBytes(sizes.at(i), i + (dataMissing ? 50 : 0));
+            CDavBlobUploads::CItem item;
+            item.source = CPath(files.filePath(name));
+            item.blobName = name;
+            if (i != 4) {
+                ASSERT_TRUE(qmWriteFile(files.filePath(name), content));
+                expected.insert(name, content);
+            } else {
+                QFile::remove(files.filePath(name));
+            }
+            items.push_back(item);
+        }
+        CDavBlobUploads uploads;
+        uploads.run(space, items);
+        for (int i = 0; i < sizes.size(); ++i) {
+            const CDavBlobUploads::CItem& item = items.at(size_t(i));
+            if (i == 4) {
+                EXPECT_FALSE(item.ok) << "the missing source";
+                EXPECT_TRUE(item.result.isError());
+                EXPECT_FALSE(QFileInfo::exists(onDisk(QStringLiteral("data/") + item.blobName)));
+                continue;
+            }
+            EXPECT_TRUE(item.ok) << i << " " << dataMissing << " " << qmDavDescribe(item.result);
+            EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("data/") + item.blobName)), expected.value(item.blobName))
+                << i << " " << dataMissing;
+        }
+        EXPECT_EQ(entries(QStringLiteral("data")), QStringList(expected.keys())) << "no _part left";
+    }
+}
+
 TEST_F(DAVApacheTest, MessagesLandOnTheNextFreeSlot)
 {
     constexpr int kPageSize = 10;
@@ -210,6 +257,25 @@ TEST_F(DAVApacheTest, LogReadsStopAtTenMessagesAndAtTheFirstGap)
         QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(protocol.last().protocolError, 0);
     EXPECT_TRUE(log.contains(QStringLiteral("corrupt log at")));
+}
+
+TEST_F(DAVApacheTest, LogReadsEndAtThePageEndAndRepeatTheSame)
+{
+    constexpr int kPageSize = 10;
+    for (int i = 0; i < 16; ++i)
+        ASSERT_TRUE(append(qmDavGlobalId(2, i), "p" + QByteArray::number(i), i, kPageSize)) << i;
+    ASSERT_TRUE(QFileInfo(onDisk(QStringLiteral("log/1L/5M"))).isFile());
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        // From 6: the rest of page 0, none of page 1.
+        ASSERT_TRUE(read(6, kPageSize));
+        EXPECT_EQ(protocol.positions(),
+            QStringList({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}))
+            << repeat;
+        ASSERT_TRUE(read(10, kPageSize));
+        ASSERT_EQ(protocol.records.size(), 6) << repeat;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(protocol.records.at(i).payload, "p" + QByteArray::number(10 + i));
+    }
 }
 
 TEST_F(DAVApacheTest, CollectionsAreCreatedOnlyWhenMissing)

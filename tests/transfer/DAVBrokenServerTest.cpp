@@ -279,10 +279,14 @@ TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
         EXPECT_EQ(protocol.last().protocolError, c.code);
         EXPECT_EQ(log.contains(QStringLiteral("corrupt log at")), c.positions.size() < 3);
     }
-    const auto gets = requests(QStringLiteral("GET"));
-    ASSERT_GE(gets.size(), 4);
-    EXPECT_EQ(gets.first().target, QStringLiteral("/dav/S1/log/2L/50M"));
-    EXPECT_EQ(gets.at(3).target, QStringLiteral("/dav/S1/log/2L/53M"));
+    // The GETs of one read are in flight together: they arrive in any order.
+    QStringList targets;
+    for (const auto& get : requests(QStringLiteral("GET")))
+        targets << get.target;
+    ASSERT_GE(targets.size(), 4);
+    EXPECT_TRUE(targets.contains(QStringLiteral("/dav/S1/log/2L/50M")));
+    EXPECT_TRUE(targets.contains(QStringLiteral("/dav/S1/log/2L/53M")));
+    EXPECT_FALSE(targets.contains(QStringLiteral("/dav/S1/log/2L/49M")));
     ASSERT_FALSE(protocol.records.isEmpty());
     EXPECT_EQ(protocol.records.first().next, QStringLiteral("251"));
 }
