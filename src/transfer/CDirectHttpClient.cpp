@@ -1,14 +1,18 @@
 #include "transfer/CDirectHttpClient.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "transfer/CCertificatePins.h"
 #include "transfer/CHTTPImpl.h"
 
 namespace {
@@ -69,7 +73,9 @@ CDirectHttpClient::~CDirectHttpClient()
 
 bool CDirectHttpClient::isDirect(const QUrl& url, QNetworkAccessManager* manager)
 {
-    if (!manager || !url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
+    const QString scheme = url.scheme();
+    if (!manager || !url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && (scheme != QLatin1String("https") || !QSslSocket::supportsSsl())))
         return false;
     // The proxy the engine's manager would take for this URL: only with none
     // does the request go the same way without the manager.
@@ -115,9 +121,10 @@ CDirectHttpClient::CAnswer CDirectHttpClient::run(
     const QByteArray& method, const QUrl& url, const QByteArray& body, qint64 maxBody)
 {
     const QString host = url.host(QUrl::FullyEncoded);
-    const int port = url.port(80);
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int port = url.port(tls ? 443 : 80);
     const bool reuse = m_Socket && m_KeepAlive && m_Socket->state() == QAbstractSocket::ConnectedState
-        && m_Host == host && m_Port == port;
+        && m_Host == host && m_Port == port && m_Tls == tls;
     const bool answered = runOnce(method, url, body, maxBody, reuse);
     if (!answered && reuse) {
         // The server closed the kept connection before this request reached
@@ -155,9 +162,13 @@ bool CDirectHttpClient::runOnce(
     m_Progressed = false;
     m_Sinking = false;
     m_State = eSending;
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int defaultPort = tls ? 443 : 80;
     if (!reused) {
         dropConnection();
-        m_Socket = std::make_unique<QTcpSocket>();
+        QSslSocket* secure = tls ? new QSslSocket : nullptr;
+        m_Socket.reset(secure ? secure : new QTcpSocket);
+        m_Tls = tls;
         m_Socket->setProxy(QNetworkProxy::NoProxy);
         // The socket holds no more than one piece of an answer.
         m_Socket->setReadBufferSize(kDirectWritePiece);
@@ -168,8 +179,14 @@ bool CDirectHttpClient::runOnce(
         connect(m_Socket.get(), &QAbstractSocket::errorOccurred, this, &CDirectHttpClient::onSocketError);
         connect(m_Socket.get(), &QAbstractSocket::disconnected, this, &CDirectHttpClient::onDisconnected);
         m_Host = url.host(QUrl::FullyEncoded);
-        m_Port = url.port(80);
-        m_Socket->connectToHost(url.host(), quint16(m_Port));
+        m_Port = url.port(defaultPort);
+        if (secure) {
+            connect(secure, QOverload<const QList<QSslError>&>::of(&QSslSocket::sslErrors), this,
+                &CDirectHttpClient::onSslErrors);
+            secure->connectToHostEncrypted(url.host(), quint16(m_Port));
+        } else {
+            m_Socket->connectToHost(url.host(), quint16(m_Port));
+        }
     }
     m_KeepAlive = true;
 
@@ -180,7 +197,7 @@ bool CDirectHttpClient::runOnce(
     QByteArray hostHeader = m_Host.toUtf8();
     if (hostHeader.contains(':'))
         hostHeader = '[' + hostHeader + ']';
-    if (url.port() != -1 && url.port() != 80)
+    if (url.port() != -1 && url.port() != defaultPort)
         hostHeader += ':' + QByteArray::number(url.port());
     QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: " + hostHeader + "\r\n";
     const QString agent = settings()->getString(ESetting::HttpUserAgent);
@@ -564,6 +581,7 @@ void CDirectHttpClient::onSocketError()
     case QAbstractSocket::RemoteHostClosedError: networkError = QNetworkReply::RemoteHostClosedError; break;
     case QAbstractSocket::HostNotFoundError: networkError = QNetworkReply::HostNotFoundError; break;
     case QAbstractSocket::SocketTimeoutError: networkError = QNetworkReply::TimeoutError; break;
+    case QAbstractSocket::SslHandshakeFailedError: networkError = QNetworkReply::SslHandshakeFailedError; break;
     default: break;
     }
     const QString text = m_Socket->errorString();
@@ -582,6 +600,32 @@ void CDirectHttpClient::onDisconnected()
         return;
     }
     fail(QNetworkReply::RemoteHostClosedError, tr("Connection closed"));
+}
+
+void CDirectHttpClient::onSslErrors(const QList<QSslError>& errors)
+{
+    auto* secure = qobject_cast<QSslSocket*>(m_Socket.get());
+    if (!secure)
+        return;
+    // As the engine judges a certificate: one that does not verify is taken
+    // only when the user pinned exactly it for this host and port.
+    const QString host = m_Url.host();
+    QSslCertificate certificate = secure->peerCertificate();
+    if (certificate.isNull() && !errors.isEmpty())
+        certificate = errors.first().certificate();
+    const QByteArray digest = certificate.isNull() ? QByteArray() : certificate.digest(QCryptographicHash::Sha256);
+    if (CCertificatePins::instance()->isPinned(host, m_Port, digest)) {
+        secure->ignoreSslErrors(errors);
+        return;
+    }
+    QStringList reasons;
+    for (const QSslError& error : errors)
+        reasons << error.errorString();
+    const QString reason = reasons.join(QStringLiteral("; "));
+    LOG_WARNING << "certificate refused" << host << m_Port << reason;
+    CCertificatePins::instance()->announceRefusal(host, m_Port, digest, reason);
+    fail(QNetworkReply::SslHandshakeFailedError,
+        tr("The certificate of %1:%2 was refused: %3").arg(host).arg(m_Port).arg(reason));
 }
 
 void CDirectHttpClient::onTimeout()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -20,9 +22,10 @@ class QTcpSocket;
 // at a time, one round trip between the threads each, which caps an upload far
 // below what the link carries; this client writes the body in large pieces on
 // one kept-alive connection and keeps the answer, bounded, in one buffer sized
-// from its Content-Length. Only for http without a proxy: everything else stays
-// with the request engine. Errors are numbered as the network library numbers
-// them, so that callers judge both alike.
+// from its Content-Length. Only without a proxy: everything else stays with the
+// request engine. Certificates are judged as the engine judges them, and errors
+// are numbered as the network library numbers them, so that callers judge both
+// alike.
 class CDirectHttpClient : public QObject
 {
     Q_OBJECT
@@ -59,8 +62,8 @@ public:
     CDirectHttpClient(const CDirectHttpClient&) = delete;
     CDirectHttpClient& operator=(const CDirectHttpClient&) = delete;
 
-    // Whether a request to this URL may go direct through this client: plain
-    // http with a host, and no proxy the manager would use for it.
+    // Whether a request to this URL may go direct through this client: http
+    // or https with a host, and no proxy the manager would use for it.
     static bool isDirect(const QUrl& url, QNetworkAccessManager* manager);
     // Runs one request (body sent when not empty) and waits for its answer in
     // an event loop of its own; an answer body above maxBody ends it.
@@ -88,6 +91,7 @@ private:
     void onSocketError();
     void onDisconnected();
     void onTimeout();
+    void onSslErrors(const QList<QSslError>& errors);
     void writeMore();
     bool parseHead(const QByteArray& head);
     bool takeBody(const char* data, qint64 size);
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<QTcpSocket> m_Socket;
     QString m_Host;
     int m_Port = 0;
+    bool m_Tls = false;
     bool m_KeepAlive = false;
     QEventLoop* m_Loop = nullptr;
     QTimer m_Timeout;
