@@ -361,10 +361,11 @@ TEST(DirectHttpClientTest, SinkTakesAcceptedBodiesOnly)
 TEST(DirectHttpClientTest, OnlyPlainHttpWithoutProxyGoesDirect)
 {
     QNetworkAccessManager manager;
-    const QUrl plain(QStringLiteral("http://127.0.0.1:1/x"));
+    // Not a loopback address: the network library takes no proxy for those.
+    const QUrl plain(QStringLiteral("http://files.example:8080/x"));
     EXPECT_TRUE(CDirectHttpClient::isDirect(plain, &manager));
-    EXPECT_TRUE(CDirectHttpClient::isDirect(QUrl(QStringLiteral("https://127.0.0.1:1/x")), &manager));
-    EXPECT_FALSE(CDirectHttpClient::isDirect(QUrl(QStringLiteral("ftp://127.0.0.1:1/x")), &manager));
+    EXPECT_TRUE(CDirectHttpClient::isDirect(QUrl(QStringLiteral("https://files.example/x")), &manager));
+    EXPECT_FALSE(CDirectHttpClient::isDirect(QUrl(QStringLiteral("ftp://files.example/x")), &manager));
     EXPECT_FALSE(CDirectHttpClient::isDirect(plain, nullptr));
     manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 3128));
     EXPECT_FALSE(CDirectHttpClient::isDirect(plain, &manager));
