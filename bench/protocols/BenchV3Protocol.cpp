@@ -2,7 +2,7 @@
 // 100 MiB up and down in blocks of 10 MiB with the MD5 of every block and of
 // the whole blob, and one multi-Space log poll over 1,000 Spaces of one host
 // (the request halved until it fits, every part signed), beside curl
-// fetching the same blob. Targets: at least 150 MB/s each way; resident
+// fetching and posting the same blob. Targets: at least 150 MB/s each way; resident
 // memory growing by at most two blocks ("rss_growth"); the poll of 1,000
 // Spaces under 3 s.
 #include <benchmark/benchmark.h>
@@ -389,6 +389,24 @@ void BM_V3CurlDownloadSameBlob(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kV3BlobBytes);
 }
 
+// The upload's reference: curl posting the same blob to the same server in one go.
+void BM_V3CurlUploadSameBlob(benchmark::State& state)
+{
+    BenchV3World& world = benchV3World();
+    for (auto _ : state) {
+        const int code = QProcess::execute(QStringLiteral("curl"),
+            {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--data-binary"),
+                QLatin1Char('@') + world.source,
+                QStringLiteral("http://127.0.0.1:%1/bench/putblob/BLOBV3/spid~%2/boff~0/dlen~%3")
+                    .arg(world.server->port())
+                    .arg(kV3FirstSpid)
+                    .arg(kV3BlobBytes)});
+        if (code != 0)
+            state.SkipWithError("curl failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kV3BlobBytes);
+}
+
 // One poll of every Space on the host: the request is halved until its
 // signed arguments fit, each part signed and its answer authenticated.
 void BM_V3MultiSpacePoll(benchmark::State& state)
@@ -421,4 +439,5 @@ void BM_V3MultiSpacePoll(benchmark::State& state)
 BENCHMARK(BM_V3UploadBlocks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_V3DownloadBlocks)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_V3CurlDownloadSameBlob)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_V3CurlUploadSameBlob)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_V3MultiSpacePoll)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -40,8 +40,7 @@ CHTTPImpl* CHostServerProtocolV3::engine() const
 
 void CHostServerProtocolV3::abort()
 {
-    if (m_Private->m_Impl)
-        m_Private->m_Impl->abort();
+    m_Private->abort();
 }
 
 void CHostServerProtocolV3::onUploadProgress(qlonglong done, qlonglong total)

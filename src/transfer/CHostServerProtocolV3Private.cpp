@@ -3,16 +3,26 @@
 #include <QEventLoop>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "cryptography/CHash.h"
 #include "transfer/CHostServerProtocolV3.h"
+#include "transfer/CNetworkAccessManagers.h"
 
 CHostServerProtocolV3Private::CHostServerProtocolV3Private(CHostServerProtocolV3* owner)
     : m_Impl(std::make_unique<CHTTPImpl>())
+    , m_Direct(std::make_unique<CDirectHttpClient>())
     , m_Owner(owner)
 {
+    // Whoever follows the engine's progress and headers follows the direct
+    // client's as well.
+    CHTTPImpl* engine = m_Impl.get();
+    QObject::connect(m_Direct.get(), &CDirectHttpClient::uploadProgress, engine, &CHTTPImpl::uploadProgress);
+    QObject::connect(m_Direct.get(), &CDirectHttpClient::downloadProgress, engine, &CHTTPImpl::downloadProgress);
+    QObject::connect(m_Direct.get(), &CDirectHttpClient::metaDataChanged, engine, &CHTTPImpl::metaDataChanged);
 }
 
 CHostServerProtocolV3Private::~CHostServerProtocolV3Private() = default;
@@ -86,6 +96,7 @@ bool CHostServerProtocolV3Private::runRequest(CTransferUrl url, const std::funct
 {
     m_Ok = true;
     m_TooManyRedirects = false;
+    m_DirectAnswer = false;
     KX_ASSERT(!url.isEmpty());
     url.removeQueryItem(QStringLiteral("P1RID"));
     // The password is the Space's signing key: it never travels.
@@ -115,12 +126,88 @@ bool CHostServerProtocolV3Private::runRequest(CTransferUrl url, const std::funct
     return m_Ok;
 }
 
+bool CHostServerProtocolV3Private::runBlockRequest(CTransferUrl url, const QByteArray& method, const QByteArray& body,
+    const std::function<void()>& engineStart)
+{
+    KX_ASSERT(!url.isEmpty());
+    CTransferUrl direct = url;
+    direct.removeQueryItem(QStringLiteral("P1RID"));
+    direct.setUserName(QString());
+    direct.setPassword(QString());
+    // An engine given a proxy configuration has a manager of its own: its
+    // requests stay with it.
+    QNetworkAccessManager* manager = m_Impl->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly)
+        ? nullptr
+        : CNetworkAccessManagers::forCurrentThread();
+    if (!m_Direct || !CDirectHttpClient::isDirect(direct.getUrl(), manager))
+        return runRequest(url, engineStart);
+    m_Ok = true;
+    m_TooManyRedirects = false;
+    m_Answer = m_Direct->run(method, direct.getUrl(), body, CHTTPImpl::kMaxBufferedBody);
+    m_AnswerMethod = QString::fromLatin1(method);
+    m_DirectAnswer = true;
+    if (m_Answer.httpStatus >= 300 && m_Answer.httpStatus <= 399) {
+        // The engine follows redirections with its checks: the request goes again through it.
+        LOG_INFO << "block request redirected; sent again through the engine" << m_Answer.httpStatus;
+        return runRequest(url, engineStart);
+    }
+    m_Ok = !m_Answer.failed();
+    return m_Ok;
+}
+
+QByteArray CHostServerProtocolV3Private::answerBody()
+{
+    if (m_DirectAnswer)
+        return m_Answer.networkError == QNetworkReply::TimeoutError ? QByteArray() : m_Answer.body;
+    return m_Impl->readAll();
+}
+
+QString CHostServerProtocolV3Private::answerContentType() const
+{
+    if (m_DirectAnswer)
+        return QString::fromLatin1(m_Answer.contentType);
+    return m_Impl->getContentTypeHeader().toString();
+}
+
+qint64 CHostServerProtocolV3Private::answerTotalLength(bool* ok) const
+{
+    if (!m_DirectAnswer)
+        return m_Impl->getTotalLength(ok);
+    // As the engine reads it: the total of a range, else the server's length
+    // header, else the body's length.
+    QByteArray text;
+    const int slash = m_Answer.contentRange.indexOf('/');
+    if (slash >= 0 && !m_Answer.contentRange.mid(slash + 1).isEmpty())
+        text = m_Answer.contentRange.mid(slash + 1).trimmed();
+    if (text.isEmpty())
+        text = m_Answer.lengthHeader.trimmed();
+    if (text.isEmpty() && m_Answer.contentLength >= 0)
+        text = QByteArray::number(m_Answer.contentLength);
+    bool parsed = !text.isEmpty();
+    for (const char c : qAsConst(text))
+        parsed = parsed && c >= '0' && c <= '9';
+    const qint64 value = parsed ? text.toLongLong(&parsed) : 0;
+    if (ok)
+        *ok = parsed;
+    return parsed ? value : 0;
+}
+
+void CHostServerProtocolV3Private::abort()
+{
+    if (m_Impl)
+        m_Impl->abort();
+    if (m_Direct)
+        m_Direct->abort();
+}
+
 CHttpStatus CHostServerProtocolV3Private::getStatus() const
 {
     KX_ASSERT(m_Impl);
     if (!m_Impl)
         return CHttpStatus();
-    const CHttpStatus status = m_Impl->getStatus();
+    const CHttpStatus status = m_DirectAnswer
+        ? CHttpStatus(m_Answer.networkError, m_Answer.httpStatus, m_AnswerMethod, m_Answer.errorText)
+        : m_Impl->getStatus();
     if (!m_TooManyRedirects)
         return status;
     return CHttpStatus(10, 0, status.m_Method, QStringLiteral("Too many Redirects"));
@@ -184,7 +271,7 @@ COneSpaceReply<CNothingAdditionally> CHostServerProtocolV3Private::sendFile(cons
             break;
         }
         const CV3Args args = blockArgs(pos, data.size(), CHash::md5(data).toHex());
-        postRequest(args.toUrl(url), data);
+        runBlockRequest(args.toUrl(url), "POST", data, [this, data] { m_Impl->post(data); });
         reply = handleOneSpaceReply<CNothingAdditionally>(0, args.getAuth(), lookup);
         ATransfer stamped = reply.result;
         stamped.job = ATransfer::ePutBlob;
@@ -251,12 +338,25 @@ ATransfer CHostServerProtocolV3Private::receiveFile(
         QObject headers;
         QObject::connect(m_Impl.get(), &CHTTPImpl::metaDataChanged, &headers, [&] {
             bool ok = false;
-            const qint64 total = m_Impl->getTotalLength(&ok);
+            const qint64 total = answerTotalLength(&ok);
             m_ProgressInfo.length = ok ? total : -1;
             connectProgress();
         });
-        runRequest(args.toUrl(url), [&] { m_Impl->get(CHTTPImpl::CDownloadRange(), nullptr); });
-        const QString contentType = m_Impl->getContentTypeHeader().toString();
+        // Through the direct client a block goes straight to the file once its
+        // head shows it is one; anything else stays in memory as the engine keeps it.
+        m_Direct->setSink(file, blockSize, [](const CDirectHttpClient::CAnswer& head) {
+            const QByteArray type = head.contentType.split(';').first().trimmed().toLower();
+            return head.httpStatus >= 200 && head.httpStatus <= 299 && type != "application/json" && type != "text/html";
+        });
+        runBlockRequest(args.toUrl(url), "GET", QByteArray(), [&] { m_Impl->get(CHTTPImpl::CDownloadRange(), nullptr); });
+        m_Direct->setSink(nullptr, 0, nullptr);
+        if (m_DirectAnswer && (m_Answer.sinkOverflow || m_Answer.sinkFailed)) {
+            truncateTo(file, pos);
+            LOG_CRITICAL << "block not stored" << m_Answer.sunkBytes << blockSize << m_Answer.errorText;
+            return finish(ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolWritingDestination, getStatus()));
+        }
+        const bool sunk = m_DirectAnswer && m_Answer.sunk;
+        const QString contentType = answerContentType();
         if (contentType.section(QLatin1Char(';'), 0, 0).trimmed() == QLatin1String("application/json")) {
             truncateTo(file, pos);
             const auto reply = handleOneSpaceReply<CGetLocReply>(1, args.getAuth(), lookup);
@@ -291,13 +391,17 @@ ATransfer CHostServerProtocolV3Private::receiveFile(
                 continue;
             return finish(t);
         }
-        const QByteArray block = m_Impl->readAll();
-        if (block.size() > blockSize || file->write(block) != block.size()) {
-            truncateTo(file, pos);
-            LOG_CRITICAL << "block not stored" << block.size() << blockSize;
-            return finish(ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolWritingDestination, getStatus()));
+        qint64 received = sunk ? m_Answer.sunkBytes : 0;
+        if (!sunk) {
+            const QByteArray block = answerBody();
+            if (block.size() > blockSize || file->write(block) != block.size()) {
+                truncateTo(file, pos);
+                LOG_CRITICAL << "block not stored" << block.size() << blockSize;
+                return finish(ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolWritingDestination, getStatus()));
+            }
+            received = block.size();
         }
-        if (block.size() == blockSize) {
+        if (received == blockSize) {
             retries = 3;
             continue;
         }
@@ -366,7 +470,7 @@ void CHostServerProtocolV3Private::getlogInternal(const QList<CMultiGetLogEntry>
     reply.result = ATransfer(ATransfer::eGetLog, getStatus());
     if (!ok || isTransportFailure(reply.result))
         return;
-    const QByteArray body = m_Impl->readAll();
+    const QByteArray body = answerBody();
     const int split = body.indexOf("\n\n");
     const QByteArray head = split >= 0 ? body.left(split) : QByteArray();
     QByteArray tail = split >= 0 ? body.mid(split) : body;

@@ -7,6 +7,7 @@
 
 #include "misc/ATransfer.h"
 #include "misc/CTransferUrl.h"
+#include "transfer/CDirectHttpClient.h"
 #include "transfer/CHTTPImpl.h"
 #include "transfer/CMultiGetLogEntry.h"
 #include "transfer/CV3Args.h"
@@ -20,7 +21,10 @@ class QIODevice;
 // runRequest (no user information in the URL, synchronous, at most two
 // redirections followed), and files go block by block: an upload resumes at
 // the length the server holds, a download follows a "loc" answer to a plain
-// store. A block shrinks on HTTP 413 down to 256 KiB.
+// store. A block shrinks on HTTP 413 down to 256 KiB. Blocks go through the
+// direct client when no proxy applies (the engine moves request bodies 16 KiB
+// at a time between threads); every other request, and a block answered by a
+// redirection, goes through the engine.
 class CHostServerProtocolV3Private
 {
 public:
@@ -39,7 +43,17 @@ public:
     CHostServerProtocolV3Private& operator=(const CHostServerProtocolV3Private&) = delete;
 
     bool runRequest(CTransferUrl url, const std::function<void()>& start);
+    // One block request: direct when it may, else (and after a redirection) as
+    // runRequest with the engine's start.
+    bool runBlockRequest(CTransferUrl url, const QByteArray& method, const QByteArray& body,
+        const std::function<void()>& engineStart);
     CHttpStatus getStatus() const;
+    // The body, content type and total length of the last answer, whichever
+    // way it came.
+    QByteArray answerBody();
+    QString answerContentType() const;
+    qint64 answerTotalLength(bool* ok) const;
+    void abort();
     bool getRequest(const CTransferUrl& url);
     bool postRequest(const CTransferUrl& url, const QByteArray& body);
 
@@ -48,7 +62,7 @@ public:
         const CV3ReplyHandler::CLookup& lookupSpaceId)
     {
         return CV3ReplyHandler::parseAndHandleOneSpaceReply<T>(
-            m_Impl->readAll(), errorIndex, authCode, lookupSpaceId, true, getStatus());
+            answerBody(), errorIndex, authCode, lookupSpaceId, true, getStatus());
     }
     template <typename T>
     COneSpaceReply<T> getAndHandleOneSpaceReply(const CTransferUrl& url, const QByteArray& authCode, int errorIndex,
@@ -83,6 +97,11 @@ public:
     bool m_Ok = true;
     bool m_TooManyRedirects = false;
     std::unique_ptr<CHTTPImpl> m_Impl;
+    std::unique_ptr<CDirectHttpClient> m_Direct;
+    // The last answer came through the direct client.
+    bool m_DirectAnswer = false;
+    CDirectHttpClient::CAnswer m_Answer;
+    QString m_AnswerMethod;
     CProgressInfo m_ProgressInfo;
     CHostServerProtocolV3* m_Owner = nullptr;
 

@@ -140,8 +140,8 @@ void CHostTransfer::onProgress(qlonglong done, qlonglong total)
     // The thread is being stopped: the job ends as its request ends.
     if (m_TransferProtocol)
         m_TransferProtocol->abort();
-    if (m_KXPv3 && m_KXPv3->engine())
-        m_KXPv3->engine()->abort();
+    if (m_KXPv3)
+        m_KXPv3->abort();
 }
 
 void CHostTransfer::abort()

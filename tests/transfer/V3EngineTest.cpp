@@ -3,6 +3,7 @@
 // follow a location with range resumes, HTTP 413 halving, redirections, and
 // that nothing but block bytes ever reaches a downloaded file.
 #include <QFile>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,28 @@ TEST_F(V3EngineTest, UploadGoesInBlocksWithTheFileDigestOnTheLast)
     EXPECT_FALSE(blocks.at(1).args.contains("fmd5"));
     EXPECT_TRUE(blocks.at(2).args.contains("fmd5"));
     EXPECT_TRUE(stored("big") == content);
+}
+
+TEST_F(V3EngineTest, BlocksGoDirectUnlessTheEngineHasProxySettingsOfItsOwn)
+{
+    settings()->setSetting(ESetting::BlockSizeV3, 1024);
+    const QByteArray content = v3RandomBytes(3 * kMiB + 5);
+    ASSERT_TRUE(qmWriteFile(local("p"), content));
+    for (const bool ownProxySettings : {false, true}) {
+        SCOPED_TRACE(ownProxySettings ? "engine" : "direct");
+        storeBlob("p", QByteArray());
+        CHostServerProtocolV3 protocol;
+        if (ownProxySettings)
+            protocol.engine()->setProxyConfiguration(2, QNetworkProxy(QNetworkProxy::NoProxy));
+        const auto reply = upload(protocol, local("p"), "p");
+        EXPECT_FALSE(reply.result.isError()) << qmV3Text(reply.result);
+        EXPECT_TRUE(stored("p") == content);
+        // The length query always goes through the engine, the blocks only with proxy settings.
+        EXPECT_EQ(protocol.engine()->getRequestUrl().getUrl().path().contains(QLatin1String("/putblob/")),
+            ownProxySettings);
+        EXPECT_FALSE(download(protocol, "p", local("p2")).isError());
+        EXPECT_TRUE(qmReadFile(local("p2")) == content);
+    }
 }
 
 TEST_F(V3EngineTest, UploadResumesAtTheServersLength)
