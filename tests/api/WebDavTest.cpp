@@ -333,6 +333,59 @@ TEST_F(WebDav, ClientThatLeavesCancelsThePendingExport)
     EXPECT_TRUE(qmWaitFor([&] { return !manager->hasPendingGroups(); }));
 }
 
+// The length goes out with the headers, so a file that changes while it is
+// sent must not change what the connection carries: a file that shrank cuts
+// the connection, one that grew sends no byte past the promised length, and
+// the next answer on the kept-alive connection stays intact.
+TEST_F(WebDav, FileChangedDuringTheSendKeepsTheAnswersFramed)
+{
+    // Larger than what the responder queues and the socket holds, so the
+    // send is still under way when the file changes.
+    constexpr int kSize = 8 * 1024 * 1024;
+    QByteArray content(kSize, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char((i * 13) ^ (i >> 9));
+    CDBVersion version;
+    makeFile(QStringLiteral("/"), QStringLiteral("small.txt"), "small", true, &version);
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        makeFile(QStringLiteral("/"), grows ? QStringLiteral("grows.bin") : QStringLiteral("shrinks.bin"), content,
+                 true, &version);
+        const QString local = abs(grows ? QStringLiteral("/grows.bin") : QStringLiteral("/shrinks.bin"));
+        ApiRawClient client;
+        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
+        ASSERT_TRUE(client.send("GET " + davPath(grows ? QStringLiteral("/grows.bin") : QStringLiteral("/shrinks.bin"))
+                                + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        ASSERT_TRUE(qmWaitFor([&] {
+            client.poll();
+            return client.received().contains("\r\n\r\n");
+        }));
+        // The client has read little; the responder waits for it with most
+        // of the file unread.
+        ASSERT_LT(client.received().size(), 2 * 1024 * 1024);
+        QFile file(local);
+        if (grows) {
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(QByteArray(256 * 1024, 'X')), 256 * 1024);
+            file.close();
+            ASSERT_TRUE(client.send("GET " + davPath(QStringLiteral("/small.txt")) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+            const QList<ApiReply> replies = client.waitForReplies(2);
+            ASSERT_EQ(replies.size(), 2);
+            EXPECT_EQ(replies[0].status, 200);
+            EXPECT_TRUE(replies[0].body == content);
+            EXPECT_EQ(replies[1].status, 200);
+            EXPECT_EQ(replies[1].body, QByteArray("small"));
+        } else {
+            ASSERT_TRUE(file.resize(5 * 1024 * 1024));
+            client.waitForClose();
+            EXPECT_TRUE(client.peerClosed());
+            const int headEnd = client.received().indexOf("\r\n\r\n");
+            EXPECT_LT(client.received().size() - headEnd - 4, kSize);
+            EXPECT_TRUE(client.received().mid(headEnd + 4) == content.left(client.received().size() - headEnd - 4));
+        }
+    }
+}
+
 TEST_F(WebDav, PutNeedsTheRightThenAddsAVersion)
 {
     CDBVersion version;
