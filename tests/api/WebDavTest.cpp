@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -356,20 +358,28 @@ TEST_F(WebDav, FileChangedDuringTheSendKeepsTheAnswersFramed)
         client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
         ASSERT_TRUE(client.send("GET " + davPath(grows ? QStringLiteral("/grows.bin") : QStringLiteral("/shrinks.bin"))
                                 + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        // The head in small reads: reading on would let the responder send all.
+        QByteArray head;
         ASSERT_TRUE(qmWaitFor([&] {
-            client.poll();
-            return client.received().contains("\r\n\r\n");
+            char buffer[1024];
+            const ssize_t n = ::recv(client.fd(), buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n > 0)
+                head.append(buffer, int(n));
+            return n == 0 || head.contains("\r\n\r\n");
         }));
-        // The client has read little; the responder waits for it with most
-        // of the file unread.
-        ASSERT_LT(client.received().size(), 2 * 1024 * 1024);
+        ASSERT_TRUE(head.contains("\r\n\r\n"));
+        const auto received = [&] { return head + client.received(); };
         QFile file(local);
         if (grows) {
             ASSERT_TRUE(file.open(QIODevice::Append));
             ASSERT_EQ(file.write(QByteArray(256 * 1024, 'X')), 256 * 1024);
             file.close();
             ASSERT_TRUE(client.send("GET " + davPath(QStringLiteral("/small.txt")) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
-            const QList<ApiReply> replies = client.waitForReplies(2);
+            ASSERT_TRUE(qmWaitFor([&] {
+                client.poll();
+                return client.peerClosed() || apiParseReplies(received(), false).size() >= 2;
+            }));
+            const QList<ApiReply> replies = apiParseReplies(received(), client.peerClosed());
             ASSERT_EQ(replies.size(), 2);
             EXPECT_EQ(replies[0].status, 200);
             EXPECT_TRUE(replies[0].body == content);
@@ -377,11 +387,14 @@ TEST_F(WebDav, FileChangedDuringTheSendKeepsTheAnswersFramed)
             EXPECT_EQ(replies[1].body, QByteArray("small"));
         } else {
             ASSERT_TRUE(file.resize(5 * 1024 * 1024));
-            client.waitForClose();
-            EXPECT_TRUE(client.peerClosed());
-            const int headEnd = client.received().indexOf("\r\n\r\n");
-            EXPECT_LT(client.received().size() - headEnd - 4, kSize);
-            EXPECT_TRUE(client.received().mid(headEnd + 4) == content.left(client.received().size() - headEnd - 4));
+            EXPECT_TRUE(qmWaitFor([&] {
+                client.poll();
+                return client.peerClosed();
+            }));
+            const QByteArray all = received();
+            const QByteArray body = all.mid(all.indexOf("\r\n\r\n") + 4);
+            EXPECT_LT(body.size(), kSize);
+            EXPECT_TRUE(body == content.left(body.size()));
         }
     }
 }
