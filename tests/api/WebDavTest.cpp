@@ -383,7 +383,8 @@ TEST_F(WebDav, FileChangedDuringTheSendKeepsTheAnswersFramed)
             ASSERT_EQ(replies.size(), 2);
             EXPECT_EQ(replies[0].status, 200);
             EXPECT_TRUE(replies[0].body == content);
-            EXPECT_EQ(replies[1].status, 200);
+            // Bytes past the length would stand in front of the next status line.
+            EXPECT_TRUE(replies[1].statusLine == "HTTP/1.1 200 OK") << replies[1].statusLine.left(40).constData();
             EXPECT_EQ(replies[1].body, QByteArray("small"));
         } else {
             ASSERT_TRUE(file.resize(5 * 1024 * 1024));
