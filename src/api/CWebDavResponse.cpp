@@ -248,7 +248,8 @@ void CWebDavResponse::sendFile(const CPath& path, bool endAfter)
     if (!response())
         return;
     auto file = std::make_unique<QFile>(path.toString());
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Blocks are read whole into m_Block: QFile's own buffer would only add a copy.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         writeErrorPage(500, "unable to open file");
         m_Answered = true;
         if (endAfter)
@@ -256,54 +257,65 @@ void CWebDavResponse::sendFile(const CPath& path, bool endAfter)
         return;
     }
     setContentTypeForFile(path.toString());
-    response()->setHeader(QStringLiteral("Content-Length"), QString::number(file->size()));
+    m_Unsent = file->size();
+    response()->setHeader(QStringLiteral("Content-Length"), QString::number(m_Unsent));
     response()->setHeader(QStringLiteral("Content-Disposition"), contentDisposition(path.fileName()));
     response()->writeHead(200);
     m_Answered = true;
     m_Download = std::move(file);
     m_Sending = true;
     m_EndAfterSend = endAfter;
+    m_Block.resize(int(kBlockBytes));
     const bool connected
-        = connect(response(), &QHttpResponse::allBytesWritten, this, &CWebDavResponse::onAllBytesWritten);
+        = connect(response(), &QHttpResponse::bytesWritten, this, &CWebDavResponse::onBytesWritten);
     KX_ASSERT(connected && "connect_result");
     sendNextBlocks();
 }
 
-void CWebDavResponse::onAllBytesWritten()
+void CWebDavResponse::onBytesWritten()
 {
     if (m_Sending)
         sendNextBlocks();
+}
+
+void CWebDavResponse::stopSending()
+{
+    m_Sending = false;
+    m_Download.reset();
+    m_Block = QByteArray();
 }
 
 void CWebDavResponse::sendNextBlocks()
 {
     QHttpResponse* out = response();
     if (!out || !m_Download) {
-        m_Sending = false;
-        m_Download.reset();
+        stopSending();
         return;
     }
-    while (out->bytesToWrite() < kMaxQueuedBytes) {
-        const QByteArray block = m_Download->read(kBlockBytes);
-        if (block.isEmpty()) {
-            if (m_Download->error() != QFileDevice::NoError || !m_Download->atEnd()) {
-                // The length is promised already: the client must see a cut.
-                LOG_WARNING << "file read failed while sending" << m_Download->fileName() << m_Download->errorString();
-                m_Sending = false;
-                m_Download.reset();
-                out->abortConnection();
-                return;
-            }
-            m_Sending = false;
-            m_Download.reset();
-            if (m_EndAfterSend)
-                out->end();
-            else
-                endWhenDone();
+    while (m_Unsent > 0 && out->bytesToWrite() < kMaxQueuedBytes) {
+        // Never more than the length promised: a file that grew meanwhile
+        // would run into the next answer on the connection.
+        const qint64 count = m_Download->read(m_Block.data(), qMin<qint64>(kBlockBytes, m_Unsent));
+        if (count <= 0) {
+            // Failed, or the file shrank meanwhile: the length is promised
+            // already, so the client must see a cut, not a short answer.
+            LOG_WARNING << "file read failed while sending" << m_Download->fileName() << m_Download->errorString()
+                        << m_Unsent << "bytes short";
+            stopSending();
+            out->abortConnection();
             return;
         }
-        out->write(block);
+        m_Unsent -= count;
+        // write() copies the bytes, so m_Block may be refilled at once.
+        out->write(QByteArray::fromRawData(m_Block.constData(), int(count)));
     }
+    if (m_Unsent > 0)
+        return;
+    stopSending();
+    if (m_EndAfterSend)
+        out->end();
+    else
+        endWhenDone();
 }
 
 // ---- PUT

@@ -28,7 +28,9 @@ class CWebDavResponse : public CHttpResponse
 
 public:
     static constexpr qint64 kBlockBytes = 256 * 1024;
-    // More unsent bytes than this and the send waits for the client.
+    // More unsent bytes than this and the send waits for the client; the
+    // queue is topped up at every write to the system, so it never runs dry
+    // while the client reads.
     static constexpr qint64 kMaxQueuedBytes = 1024 * 1024;
     // Bit of the local member's rights that allows changing files.
     static constexpr quint32 kFileChangeRight = 0x400;
@@ -58,7 +60,7 @@ public slots:
     void onGuiEventProcessingFinished(const QByteArray& eventGroupGlobalID, uint guiEventID, bool result);
 
 private slots:
-    void onAllBytesWritten();
+    void onBytesWritten();
 
 private:
     bool isAuthorized();
@@ -68,6 +70,7 @@ private:
     // Writes the error page and ends the response once the request has ended.
     void failWith(int status, const QByteArray& text);
     void sendNextBlocks();
+    void stopSending();
     void endWhenDone();
     void removeUpload();
     void cancelPendingExport();
@@ -76,6 +79,10 @@ private:
     std::unique_ptr<QFile> m_Upload;
     bool m_UploadFailed = false;
     std::unique_ptr<QFile> m_Download;
+    // One block of the file, reused: the socket copies what it is given.
+    QByteArray m_Block;
+    // Bytes of the promised length not handed to the connection yet.
+    qint64 m_Unsent = 0;
     bool m_Sending = false;
     bool m_EndAfterSend = false;
     bool m_RequestEnded = false;

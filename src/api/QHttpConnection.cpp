@@ -99,6 +99,7 @@ void QHttpConnection::flush()
 void QHttpConnection::updateWriteCount(qint64 count)
 {
     m_TransmitPos += count;
+    emit bytesWritten(count);
     if (m_TransmitPos >= m_TransmitLength) {
         m_TransmitPos = 0;
         m_TransmitLength = 0;
@@ -393,6 +394,7 @@ int QHttpConnection::HeadersComplete(http_parser* parser)
     c->m_Response = response;
     connect(c, &QObject::destroyed, response, &QHttpResponse::connectionClosed);
     connect(response, &QHttpResponse::done, c, &QHttpConnection::responseDone);
+    connect(c, &QHttpConnection::bytesWritten, response, &QHttpResponse::bytesWritten);
     connect(c, &QHttpConnection::allBytesWritten, response, &QHttpResponse::allBytesWritten);
 
     emit c->newRequest(request, response);

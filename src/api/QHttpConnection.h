@@ -50,6 +50,8 @@ public:
 
 signals:
     void newRequest(QHttpRequest* request, QHttpResponse* response);
+    // Some bytes went to the system; raised for each write of the socket.
+    void bytesWritten(qint64 count);
     void allBytesWritten();
 
 public slots:

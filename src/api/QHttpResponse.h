@@ -79,6 +79,9 @@ public slots:
     void abortConnection();
 
 signals:
+    // Part of what was written went to the system: a sender that keeps a
+    // bounded queue refills here instead of waiting for the queue to run dry.
+    void bytesWritten(qint64 count);
     void allBytesWritten();
     void done();
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <sys/socket.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -331,6 +333,71 @@ TEST_F(WebDav, ClientThatLeavesCancelsThePendingExport)
     }
     // The export waits no more once its client is gone.
     EXPECT_TRUE(qmWaitFor([&] { return !manager->hasPendingGroups(); }));
+}
+
+// The length goes out with the headers, so a file that changes while it is
+// sent must not change what the connection carries: a file that shrank cuts
+// the connection, one that grew sends no byte past the promised length, and
+// the next answer on the kept-alive connection stays intact.
+TEST_F(WebDav, FileChangedDuringTheSendKeepsTheAnswersFramed)
+{
+    // Larger than what the responder queues and the socket holds, so the
+    // send is still under way when the file changes.
+    constexpr int kSize = 8 * 1024 * 1024;
+    QByteArray content(kSize, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char((i * 13) ^ (i >> 9));
+    CDBVersion version;
+    makeFile(QStringLiteral("/"), QStringLiteral("small.txt"), "small", true, &version);
+    for (const bool grows : {false, true}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        makeFile(QStringLiteral("/"), grows ? QStringLiteral("grows.bin") : QStringLiteral("shrinks.bin"), content,
+                 true, &version);
+        const QString local = abs(grows ? QStringLiteral("/grows.bin") : QStringLiteral("/shrinks.bin"));
+        ApiRawClient client;
+        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
+        ASSERT_TRUE(client.send("GET " + davPath(grows ? QStringLiteral("/grows.bin") : QStringLiteral("/shrinks.bin"))
+                                + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+        // The head in small reads: reading on would let the responder send all.
+        QByteArray head;
+        ASSERT_TRUE(qmWaitFor([&] {
+            char buffer[1024];
+            const ssize_t n = ::recv(client.fd(), buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n > 0)
+                head.append(buffer, int(n));
+            return n == 0 || head.contains("\r\n\r\n");
+        }));
+        ASSERT_TRUE(head.contains("\r\n\r\n"));
+        const auto received = [&] { return head + client.received(); };
+        QFile file(local);
+        if (grows) {
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            ASSERT_EQ(file.write(QByteArray(256 * 1024, 'X')), 256 * 1024);
+            file.close();
+            ASSERT_TRUE(client.send("GET " + davPath(QStringLiteral("/small.txt")) + " HTTP/1.1\r\nHost: x\r\n\r\n"));
+            ASSERT_TRUE(qmWaitFor([&] {
+                client.poll();
+                return client.peerClosed() || apiParseReplies(received(), false).size() >= 2;
+            }));
+            const QList<ApiReply> replies = apiParseReplies(received(), client.peerClosed());
+            ASSERT_EQ(replies.size(), 2);
+            EXPECT_EQ(replies[0].status, 200);
+            EXPECT_TRUE(replies[0].body == content);
+            // Bytes past the length would stand in front of the next status line.
+            EXPECT_TRUE(replies[1].statusLine == "HTTP/1.1 200 OK") << replies[1].statusLine.left(40).constData();
+            EXPECT_EQ(replies[1].body, QByteArray("small"));
+        } else {
+            ASSERT_TRUE(file.resize(5 * 1024 * 1024));
+            EXPECT_TRUE(qmWaitFor([&] {
+                client.poll();
+                return client.peerClosed();
+            }));
+            const QByteArray all = received();
+            const QByteArray body = all.mid(all.indexOf("\r\n\r\n") + 4);
+            EXPECT_LT(body.size(), kSize);
+            EXPECT_TRUE(body == content.left(body.size()));
+        }
+    }
 }
 
 TEST_F(WebDav, PutNeedsTheRightThenAddsAVersion)
