@@ -1176,3 +1176,30 @@ TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
     EXPECT_TRUE(m_Client->getInvitation(invitationID).isNull());
     EXPECT_TRUE(columnOfRows(QStringLiteral("ID"), QStringLiteral("tbl_invitation")).isEmpty());
 }
+
+TEST_F(KeyRepositoryTest, ANewSpaceWhoseStoringReplyWasLostIsStillAnnounced)
+{
+    // The server stores the parcel, its answer never arrives: sent again, the
+    // parcel is "found", yet the other devices must still hear of the Space.
+    useUserKey();
+    const QString gid = QString::fromLatin1(makeSpace(QStringLiteral("Fresh"))->getGlobalID());
+    // A first request fetches the server's key: the fault meets the upload.
+    QList<CParcel> keys;
+    bool failed = false;
+    ASSERT_TRUE(repo().getRepositoryParcels(keys, &failed));
+    m_Server->clearRequests();
+    repo().addChange(gid, CRegRepository::eInsert, 1, true);
+    m_Server->setFault(QmRegTestServer::eDropMidBody);
+    bool worked = false;
+    if (!repo().synchronize(&worked)) {
+        ASSERT_TRUE(repo().synchronize(&worked));
+    }
+    EXPECT_TRUE(repo().changes().isEmpty());
+    EXPECT_TRUE(repo().notifyParcels().isEmpty());
+    EXPECT_GE(commandCount(QStringLiteral("setparcels")), 2);
+    const auto messages = m_Server->parcelChangedMessages();
+    ASSERT_EQ(messages.size(), 1);
+    QString body;
+    ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(messages.first()), &body));
+    EXPECT_TRUE(body.contains(QStringLiteral("space-key:") + gid));
+}
