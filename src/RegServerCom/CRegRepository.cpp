@@ -464,6 +464,22 @@ void CRegRepository::addNotifyParcels(const QList<CParcel>& reply, const QList<C
     }
 }
 
+void CRegRepository::recordAnnouncements(const QStringList& keys)
+{
+    // Stored before the request: the server may store the new parcels and the
+    // process die before it hears so. The request sent again then finds them
+    // ("found") and would announce nothing, so the other devices never learnt
+    // of them.
+    if (keys.isEmpty())
+        return;
+    CLocker lock(this);
+    for (const QString& key : keys) {
+        if (!m_NotifyParcels.contains(key))
+            m_NotifyParcels.append(key);
+    }
+    saveLocked();
+}
+
 // ---- Importing Spaces
 
 void CRegRepository::handleParcels(const QList<CParcel>& parcels)
@@ -501,8 +517,13 @@ bool CRegRepository::importSpace(const CParcel& parcel)
         LOG_CRITICAL << "Failed to import Space:" << info.SpaceName << error;
         return false;
     }
-    if (spaceManager()->getSpaceIDByGlobalID(info.GlobalSpaceID) != 0)
+    if (QSharedPointer<CSpace> local = spaceManager()->getSpaceByGlobalID(info.GlobalSpaceID)) {
+        // A run killed between the import and the invitation's removal finds
+        // the archived Space here already: its invitation goes now.
+        if ((local->getPhase() & 0xFFFFu) == CSpace::P_ARCHIVED)
+            removeInvitationTo(info.GlobalSpaceID);
         return true;
+    }
     CDBQuery known = CDBAPI().getSpaceIDsOfRegistration(m_RegServer->registrationID());
     while (known.next()) {
         if (known.getByteArray(QStringLiteral("GlobalID")) == info.GlobalSpaceID)
@@ -513,10 +534,15 @@ bool CRegRepository::importSpace(const CParcel& parcel)
         LOG_CRITICAL << "Failed to import Space:" << info.SpaceName << creator.lastError();
         return false;
     }
-    QSharedPointer<CInvitation> invitation;
-    if (m_RegServer->findInvitationByGlobalSpaceID(info.GlobalSpaceID, invitation) && invitation)
-        m_RegServer->removeInvitation(invitation->m_ID, true);
+    removeInvitationTo(info.GlobalSpaceID);
     return true;
+}
+
+void CRegRepository::removeInvitationTo(const QByteArray& globalSpaceID)
+{
+    QSharedPointer<CInvitation> invitation;
+    if (m_RegServer->findInvitationByGlobalSpaceID(globalSpaceID, invitation) && invitation)
+        m_RegServer->removeInvitation(invitation->m_ID, true);
 }
 
 // ---- One run
@@ -739,6 +765,10 @@ CRegRepository::EStep CRegRepository::synchronizeAllRun(bool* worked)
         parcel.initSpaceKey(QStringLiteral("insert"), *space, *m_RegServer);
         missing.append(parcel);
     }
+    QStringList announce;
+    for (const CParcel& parcel : qAsConst(missing))
+        announce.append(parcel.parcelKey());
+    recordAnnouncements(announce);
     if (!missing.isEmpty() && !setParcels(missing, m_RegServer->getUserKeyGlobalID(), &failed))
         return stepOf(false, failed);
     CLocker lock(this);
@@ -759,11 +789,16 @@ CRegRepository::EStep CRegRepository::sendChanges(bool* worked)
         return eGoOn;
     *worked = true;
     QList<CParcel> parcels;
+    QStringList announce;
     for (const Change& change : qAsConst(sent)) {
         CParcel parcel;
-        if (parcel.initFromChange(change, *m_RegServer))
-            parcels.append(parcel);
+        if (!parcel.initFromChange(change, *m_RegServer))
+            continue;
+        parcels.append(parcel);
+        if (change.m_Kind == eInsert && change.m_Announce)
+            announce.append(QLatin1String(CParcel::kSpaceKey) + QLatin1Char(':') + change.m_GlobalID);
     }
+    recordAnnouncements(announce);
     bool failed = false;
     if (!parcels.isEmpty() && !setParcels(parcels, m_RegServer->getUserKeyGlobalID(), &failed))
         return stepOf(false, failed);

@@ -105,9 +105,13 @@ private:
     void reset();
     bool saveLocked();
     void addNotifyParcels(const QList<CParcel>& reply, const QList<Change>& sentChanges);
+    // New parcels to announce once they are sent, kept in the to-do document.
+    void recordAnnouncements(const QStringList& keys);
     bool sendParcels(bool get, QList<CParcel>& parcels, const QString& keyOwner, bool* failed, bool strict);
     bool buildParcelList(const QList<CParcel>& parcels, const QString& keyOwner, QByteArray* out) const;
     bool importSpace(const CParcel& parcel);
+    // The user holds the Space's key now: a pending invitation to it is moot.
+    void removeInvitationTo(const QByteArray& globalSpaceID);
     static EStep stepOf(bool ok, bool failed) { return ok ? eGoOn : (failed ? eStopFailed : eStop); }
     void wakeTask();
 

@@ -15,6 +15,7 @@
 #include "RegServerCom/CRegServerCommands.h"
 #include "RegServerCom/CRegServerNetworkHooks.h"
 #include "RegServerCom/CSendMessage.h"
+#include "RegServerCom/CUserDirectory.h"
 #include "app/CBackup.h"
 #include "app/CDefaultHomeMover.h"
 #include "app/CLogBackup.h"
@@ -58,6 +59,7 @@ void CLayerHooks::registerAll()
     CHosting::registerHook();
     CHostSpaceTransfer::registerHook();
     CInvitationHooks::registerHook();
+    CUserDirectory::registerHook();
     CRegServerNetworkHooks::registerHook();
     CFSVolumeLookup::registerHook();
     CDataDirectoryTree::registerHook();

@@ -4,8 +4,16 @@
 // with the program's database, key store and Space manager.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDomDocument>
+#include <QThread>
 #include <QXmlStreamWriter>
 
 #include "CSettingData.h"
@@ -28,8 +36,11 @@
 #include "core/ILoginDataHook.h"
 #include "cryptography/CSBaseKey.h"
 #include "cryptography/CUserDataCrypter.h"
+#include "cryptography/XRGMCache.h"
 #include "db/CDBAPI.h"
+#include "db/CDBConnectionPool.h"
 #include "db/CDBQuery.h"
+#include "db/CDataBase.h"
 #include "db/IKeyChangeRecorder.h"
 
 namespace {
@@ -219,6 +230,54 @@ protected:
     }
 
     int commandCount(const QString& command) const { return sentCommands().count(command); }
+
+    // A received invitation to a Space, stored as the poller stores it.
+    QSharedPointer<CInvitation> addInvitationTo(const QByteArray& globalID)
+    {
+        const QString text = CInvitation::wrapBody(
+            QStringLiteral("<Command>1</Command><SpaceURL>https://h.example/s</SpaceURL><SpaceKey>k</SpaceKey>"
+                           "<SpaceRights>1</SpaceRights><GlobalSpaceID>%1</GlobalSpaceID>")
+                .arg(QString::fromLatin1(globalID)));
+        auto invitation = QSharedPointer<CInvitation>::create();
+        EXPECT_TRUE(invitation->setDocument(text));
+        quint32 id = 0;
+        EXPECT_TRUE(CDBAPI().insertInvitation(m_Client->registrationID(), 0, text, 0, &id));
+        invitation->m_ID = id;
+        m_Client->addInvitation(invitation);
+        return invitation;
+    }
+
+    QStringList columnOfRows(const QString& column, const QString& table) const
+    {
+        QStringList values;
+        CDBQuery rows = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT %1 FROM %2 WHERE RegistrationID = %3")
+                                                        .arg(column, table)
+                                                        .arg(m_Client->registrationID()));
+        EXPECT_TRUE(rows.execute());
+        while (rows.next())
+            values.append(QString::fromLatin1(rows.getByteArray(column)));
+        values.sort();
+        return values;
+    }
+
+    // This device as a new one of the same user: no Spaces, no user key, a
+    // fresh to-do document that asks for the full synchronisation.
+    void becomeSecondDevice(const QString& repositoryID)
+    {
+        forgetSpaces();
+        ASSERT_TRUE(CDBQuery::makeUncachedQuery(QStringLiteral("DELETE FROM tbl_space WHERE RegistrationID = %1")
+                                                    .arg(m_Client->registrationID()))
+                        .execute());
+        regTestRemoveKey(repositoryID + QStringLiteral("::RegOne"));
+        m_Client->modify([](CLoginSharedData& d) {
+            d.m_UserPublicKeyID = 0;
+            d.m_UserKeyGlobalID.clear();
+        });
+        ASSERT_TRUE(m_Client->saveRegistrationData(false));
+        repo().forget();
+        repo().setSynchronize(true);
+        ASSERT_TRUE(repo().saveToDo());
+    }
 
     CRegServer* m_Client = nullptr;
     ILoginDataHook* m_PreviousLogin = nullptr;
@@ -863,8 +922,10 @@ TEST_F(KeyRepositoryTest, ASecondDeviceRecoversTheUserKeyAndTheSpaces)
 {
     // Device A: a fresh repository with its key pair, then every Space.
     auto live = makeSpace(QStringLiteral("Live"));
+    auto work = makeSpace(QStringLiteral("Work"));
     auto archived = makeSpace(QStringLiteral("Old"), CSpace::P_ARCHIVED);
     const QByteArray liveID = live->getGlobalID();
+    const QByteArray workID = work->getGlobalID();
     const QByteArray archivedID = archived->getGlobalID();
     const QString repositoryID = CParcel::getRepositoryID(*m_Client);
     regTestRemoveKey(repositoryID + QStringLiteral("::RegOne"));
@@ -879,6 +940,7 @@ TEST_F(KeyRepositoryTest, ASecondDeviceRecoversTheUserKeyAndTheSpaces)
     for (const auto& parcel : m_Server->parcels(publicKeyID))
         statuses.insert(parcel.type + QLatin1Char(':') + parcel.globalId, parcel.status);
     EXPECT_EQ(statuses.value(QStringLiteral("space-key:") + QString::fromLatin1(liveID)), QStringLiteral("1"));
+    EXPECT_EQ(statuses.value(QStringLiteral("space-key:") + QString::fromLatin1(workID)), QStringLiteral("1"));
     EXPECT_EQ(statuses.value(QStringLiteral("space-key:") + QString::fromLatin1(archivedID)), QStringLiteral("2"));
     EXPECT_TRUE(statuses.contains(QStringLiteral("user-private-key:") + repositoryID));
     EXPECT_TRUE(statuses.contains(QStringLiteral("user-public-key:") + repositoryID));
@@ -908,7 +970,7 @@ TEST_F(KeyRepositoryTest, ASecondDeviceRecoversTheUserKeyAndTheSpaces)
     EXPECT_TRUE(regTestHasKey(repositoryID + QStringLiteral("::RegOne")));
     EXPECT_EQ(m_Client->data()->m_UserPublicKeyID, publicKeyID);
     EXPECT_EQ(m_Client->getUserKeyGlobalID(), repositoryID);
-    for (const QByteArray& gid : {liveID, archivedID}) {
+    for (const QByteArray& gid : {liveID, workID, archivedID}) {
         QSharedPointer<CSpace> space = spaceManager()->getSpaceByGlobalID(gid);
         ASSERT_FALSE(space.isNull()) << gid.constData();
         EXPECT_EQ(space->getPhase() & 0xFFFFu, quint32(CSpace::P_ARCHIVED));
@@ -963,4 +1025,181 @@ TEST_F(KeyRepositoryTest, TheRepositoryMovesToANewPublicKey)
     EXPECT_EQ(fetched.first().getContent(), content);
     EXPECT_FALSE(m_Server->parcelChangedMessages().isEmpty());
     EXPECT_FALSE(repositoryID.isEmpty());
+}
+
+TEST_F(KeyRepositoryTest, AnImportedSpaceFoundArchivedDropsItsInvitation)
+{
+    // A run killed after it made the archived Space, before it removed the
+    // invitation: the next run finds the Space and finishes the job. A Space
+    // the user joined keeps whatever invitation came later.
+    useUserKey();
+    const struct
+    {
+        const char* name;
+        quint32 phase;
+        bool removed;
+    } cases[] = {{"Archived", CSpace::P_ARCHIVED, true}, {"Joined", CSpace::P_ACTIVE, false}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        auto space = makeSpace(name, c.phase);
+        const QByteArray gid = space->getGlobalID();
+        const uint invitationID = addInvitationTo(gid)->m_ID;
+        repo().handleParcels({foundSpaceParcel(QString::fromLatin1(gid),
+                                               spaceXml(QString::fromLatin1(gid), name,
+                                                        QStringLiteral("https://h.example/s"), 2000))});
+        EXPECT_EQ(m_Client->getInvitation(invitationID).isNull(), c.removed) << c.name;
+        EXPECT_EQ(columnOfRows(QStringLiteral("ID"), QStringLiteral("tbl_invitation"))
+                      .contains(QString::number(invitationID)),
+                  !c.removed)
+            << c.name;
+        EXPECT_EQ(spaceManager()->getSpaceByGlobalID(gid), space) << c.name;
+    }
+}
+
+TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
+{
+    // Device A stores its key and three Spaces, one of them archived.
+    const QString repositoryID = CParcel::getRepositoryID(*m_Client);
+    regTestRemoveKey(repositoryID + QStringLiteral("::RegOne"));
+    QStringList fromA;
+    for (const auto& name : {QStringLiteral("Live"), QStringLiteral("Work"), QStringLiteral("Old")})
+        fromA << QString::fromLatin1(
+            makeSpace(name, name == QLatin1String("Old") ? CSpace::P_ARCHIVED : CSpace::P_ACTIVE)->getGlobalID());
+    fromA.sort();
+    repo().setSynchronize(true);
+    bool worked = false;
+    ASSERT_TRUE(repo().synchronize(&worked));
+    const quint64 publicKeyID = m_Client->data()->m_UserPublicKeyID;
+    ASSERT_NE(publicKeyID, 0u);
+
+    // Device B: a Space of its own and an invitation to one of A's.
+    becomeSecondDevice(repositoryID);
+    const QString own = QString::fromLatin1(makeSpace(QStringLiteral("Mine"))->getGlobalID());
+    const uint invitationID = addInvitationTo(fromA.first().toLatin1())->m_ID;
+    const int announcedBefore = m_Server->parcelChangedMessages().size();
+
+    // B's run in a child process, killed once the server has stored B's own
+    // Space and before B hears so.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::atomic<pid_t> device{0};
+    std::atomic<bool> killed{false};
+    m_Server->setCommandObserver([&](const QString& command) {
+        if (command == QLatin1String("setparcels") && device.load() > 0 && !killed.exchange(true))
+            ::kill(device.load(), SIGKILL);
+    });
+    const QString databasePath = m_Database->path();
+    CDBConnectionPool::removeAll();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1)
+            ::_exit(2);
+        // Only this thread lives on in the child: the run gets a thread, and
+        // with it a database connection and a network manager, of its own.
+        QThread* run = QThread::create([&] {
+            CDataBase::configure(databasePath);
+            dataBase()->startUp();
+            bool childWorked = false;
+            repo().synchronize(&childWorked);
+        });
+        run->start();
+        run->wait();
+        ::_exit(3);
+    }
+    device.store(child);
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[0]);
+    ::close(go[1]);
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the second device's run did not end";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_Server->setCommandObserver(nullptr);
+    ASSERT_TRUE(killed.load());
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    // B starts again from what the database and the key store hold.
+    m_Database->reopen();
+    CSErrorRecord keyError;
+    ASSERT_TRUE(XRGMCache::instance().load(keyError));
+    KXPhrase error;
+    CDBQuery row = CDBAPI().getRegistrations(m_Client->registrationID());
+    ASSERT_TRUE(row.next());
+    ASSERT_TRUE(m_Client->loadRegistrationRow(row, &error));
+    spaceManager()->loadSpaces();
+    EXPECT_TRUE(repo().isSynchronize());
+    EXPECT_EQ(m_Client->data()->m_UserPublicKeyID, publicKeyID);
+    EXPECT_TRUE(regTestHasKey(repositoryID + QStringLiteral("::RegOne")));
+    m_Server->clearRequests();
+    ASSERT_TRUE(repo().synchronize(&worked));
+
+    // Nothing lost: A's Spaces archived here, B's Space in the repository and
+    // announced to the other devices, the invitation gone.
+    EXPECT_FALSE(repo().isSynchronize());
+    EXPECT_TRUE(repo().notifyParcels().isEmpty());
+    QStringList expected = fromA;
+    expected << own;
+    expected.sort();
+    // Nothing twice: one row per Space, B's Space not sent again.
+    EXPECT_EQ(columnOfRows(QStringLiteral("GlobalID"), QStringLiteral("tbl_space")), expected);
+    for (const QString& gid : qAsConst(fromA)) {
+        QSharedPointer<CSpace> space = spaceManager()->getSpaceByGlobalID(gid.toLatin1());
+        ASSERT_FALSE(space.isNull());
+        EXPECT_EQ(space->getPhase() & 0xFFFFu, quint32(CSpace::P_ARCHIVED));
+    }
+    // The archived Spaces recorded as changes go up once, B's Space not again.
+    for (const auto& request : commandRequests()) {
+        if (request.command == QLatin1String("setparcels")) {
+            EXPECT_FALSE(request.plain.contains(own));
+        }
+    }
+    EXPECT_TRUE(repo().changes().isEmpty());
+    QMap<QString, QString> statuses;
+    for (const auto& parcel : m_Server->parcels(publicKeyID))
+        statuses.insert(parcel.type + QLatin1Char(':') + parcel.globalId, parcel.status);
+    EXPECT_EQ(statuses.value(QStringLiteral("space-key:") + own), QStringLiteral("1"));
+    const auto announced = m_Server->parcelChangedMessages().mid(announcedBefore);
+    ASSERT_EQ(announced.size(), 1);
+    QString body;
+    ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(announced.first()), &body));
+    EXPECT_TRUE(body.contains(QStringLiteral("space-key:") + own));
+    EXPECT_TRUE(m_Client->getInvitation(invitationID).isNull());
+    EXPECT_TRUE(columnOfRows(QStringLiteral("ID"), QStringLiteral("tbl_invitation")).isEmpty());
+}
+
+TEST_F(KeyRepositoryTest, ANewSpaceWhoseStoringReplyWasLostIsStillAnnounced)
+{
+    // The server stores the parcel, its answer never arrives: sent again, the
+    // parcel is "found", yet the other devices must still hear of the Space.
+    useUserKey();
+    const QString gid = QString::fromLatin1(makeSpace(QStringLiteral("Fresh"))->getGlobalID());
+    // A first request fetches the server's key: the fault meets the upload.
+    QList<CParcel> keys;
+    bool failed = false;
+    ASSERT_TRUE(repo().getRepositoryParcels(keys, &failed));
+    m_Server->clearRequests();
+    repo().addChange(gid, CRegRepository::eInsert, 1, true);
+    m_Server->setFault(QmRegTestServer::eDropMidBody);
+    bool worked = false;
+    if (!repo().synchronize(&worked)) {
+        ASSERT_TRUE(repo().synchronize(&worked));
+    }
+    EXPECT_TRUE(repo().changes().isEmpty());
+    EXPECT_TRUE(repo().notifyParcels().isEmpty());
+    EXPECT_GE(commandCount(QStringLiteral("setparcels")), 2);
+    const auto messages = m_Server->parcelChangedMessages();
+    ASSERT_EQ(messages.size(), 1);
+    QString body;
+    ASSERT_TRUE(CInvitation::unarmour(readDeviceMessage(messages.first()), &body));
+    EXPECT_TRUE(body.contains(QStringLiteral("space-key:") + gid));
 }

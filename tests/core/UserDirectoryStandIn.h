@@ -14,8 +14,12 @@
 class UserDirectoryStandIn : public IUserDirectoryHook
 {
 public:
-    UserDirectoryStandIn() { IUserDirectoryHook::setHook(this); }
-    ~UserDirectoryStandIn() override { IUserDirectoryHook::setHook(nullptr); }
+    UserDirectoryStandIn()
+        : m_Previous(IUserDirectoryHook::hook())
+    {
+        IUserDirectoryHook::setHook(this);
+    }
+    ~UserDirectoryStandIn() override { IUserDirectoryHook::setHook(m_Previous); }
     UserDirectoryStandIn(const UserDirectoryStandIn&) = delete;
     UserDirectoryStandIn& operator=(const UserDirectoryStandIn&) = delete;
 
@@ -73,5 +77,6 @@ public:
     int refreshRequests = 0;
 
 private:
+    IUserDirectoryHook* const m_Previous;
     QMutex m_Mutex;
 };
