@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+#include <limits>
 #include <mutex>
 
 #include "CGlobal.h"
@@ -48,7 +49,15 @@ qint64 ATransferProtocol::spreadByDeviceId(qint64 interval, const QByteArray& de
     for (char c : deviceID)
         sum += qint8(c);
     const qint64 percentage = qint64(quint64(sum) % 41u) - 20;
-    return qint64(double(interval) + double(interval) * double(percentage) * 0.01);
+    const double spread = double(interval) + double(interval) * double(percentage) * 0.01;
+    // A server's threshold may be any 64-bit number: a spread beyond the range
+    // stays at its end instead of overflowing the conversion.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (spread >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (spread <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(spread);
 }
 
 QTemporaryFile* ATransferProtocol::createTempFile()

@@ -67,6 +67,22 @@ TEST_F(HostingTest, StatisticsOfTheLogPageServer)
     EXPECT_TRUE(regTestHasKey(QStringLiteral("HostOne")));
 }
 
+// A server that names its version answers for each asked Space, with the
+// snapshot threshold it is given.
+TEST_F(HostingTest, StatisticsGiveTheServerValues)
+{
+    m_Host->setHostingVersion(QStringLiteral("3.5"));
+    m_Host->setSnapshotThreshold("1500");
+    CHosting hosting(m_Login.get());
+    QString name;
+    const QString reply = hosting.getSpaceStatistic(name, hostUrl("kx2"), QStringLiteral("7,x,41"), int(kDevice));
+    EXPECT_TRUE(reply.contains(QLatin1String("<host><sver>3.5</sver><sshot>1500</sshot></host>")))
+        << reply.toStdString();
+    EXPECT_TRUE(reply.contains(QLatin1String("<spacelist><space><sid>7</sid></space><space><sid>41</sid></space>"
+                                             "</spacelist>")))
+        << reply.toStdString();
+}
+
 TEST_F(HostingTest, StatisticsFailures)
 {
     CHosting hosting(m_Login.get());

@@ -59,6 +59,9 @@ public:
     virtual QStringList deviceArguments() const { return {}; }
     // Multi-Space log requests the server answered (-1: not of this protocol).
     virtual int logRequests() const { return -1; }
+    // The snapshot threshold the server's statistics give; false where the
+    // protocol has no statistics.
+    virtual bool setSnapshotThreshold(qint64 threshold) { return threshold <= 0; }
 };
 
 // The log-page test server as a program of its own.
@@ -97,6 +100,15 @@ public:
         return QStringLiteral("kx2://7:00112233445566778899aabbccddeeff@127.0.0.1:%1/spaces/s1").arg(m_Port);
     }
     QString store() const override { return m_Root; }
+    bool setSnapshotThreshold(qint64 threshold) override
+    {
+        m_Process.write("sshot " + QByteArray::number(threshold) + '\n');
+        while (!m_Process.canReadLine()) {
+            if (m_Process.state() != QProcess::Running || !m_Process.waitForReadyRead(QmDriverProcess::kAnswerMs))
+                return false;
+        }
+        return m_Process.readLine().trimmed() == "ok";
+    }
 
 private:
     QProcess m_Process;
@@ -127,6 +139,11 @@ public:
     QString store() const override { return m_Store.rootPath(); }
     // The Spaces' logs are read by the multi-Space getlog only.
     int logRequests() const override { return m_Server.requests(QStringLiteral("getlog")).size(); }
+    bool setSnapshotThreshold(qint64 threshold) override
+    {
+        m_Server.setSnapshotThreshold(QByteArray::number(threshold));
+        return true;
+    }
 
 private:
     QmLogPageServer m_Store;

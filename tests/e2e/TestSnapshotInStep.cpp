@@ -1,8 +1,8 @@
 // A Space joined and recovered from snapshots, once per hosting protocol.
 // Device A fills a Space (files, edits, members, comments) until its
 // snapshot is made, uploaded and read back: on the log-page and command
-// protocols with the low threshold a hosting service's statistics may give,
-// on WebDAV, which has no statistics, after the default number of messages.
+// protocols with the low threshold the server's statistics give, on WebDAV,
+// which has no statistics, after the default number of messages.
 // Device B, a fresh data folder, joins in the snapshot phase: it loads the
 // snapshot, leaves the phase at A's log position with A's rows and then
 // reads the events after it. A newer snapshot supersedes the old one, which
@@ -54,7 +54,10 @@ protected:
         if (failed.startsWith(QLatin1String("skip")))
             GTEST_SKIP() << failed.toStdString();
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startWithThreshold(m_A, "A", {});
+        if (GetParam().threshold > 0) {
+            ASSERT_TRUE(m_Hosting->setSnapshotThreshold(GetParam().threshold));
+        }
+        ASSERT_NO_FATAL_FAILURE(startDevice(m_A, "A"));
     }
     void TearDown() override
     {
@@ -147,13 +150,17 @@ protected:
         rows[QStringLiteral("members")] = members;
         return rows;
     }
-    // A device as the server's statistics reach it: with the server's
-    // snapshot threshold, where it gives one.
-    void startWithThreshold(std::unique_ptr<QmDevice>& device, const char* name, const QStringList& more)
+    // What a device took from the server's statistics: the snapshot
+    // threshold where the server gives one (else none, the protocol's
+    // default), and the command protocol where the server speaks it.
+    static void expectServerValues(QmDevice& device, const char* name)
     {
-        ASSERT_NO_FATAL_FAILURE(startDevice(device, name, more));
-        if (GetParam().threshold > 0)
-            expectOk(*device, QStringLiteral("threshold %1").arg(GetParam().threshold));
+        const QJsonObject state = device.state();
+        EXPECT_EQ(state.value(QStringLiteral("hostSnapshotThreshold")).toDouble(),
+                  GetParam().threshold > 0 ? double(GetParam().threshold) : -1.0)
+            << name;
+        EXPECT_EQ(state.value(QStringLiteral("hostProtocol")).toInt(), GetParam().hosting == EHosting::eV3 ? 1 : 0)
+            << name;
     }
     static int phaseOf(QmDevice& device) { return device.state().value(QStringLiteral("phase")).toInt(); }
 };
@@ -165,6 +172,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
         write(spaceFile("A", QStringLiteral("docs/part%1/file%2.txt").arg(i % 3).arg(i)),
               QByteArray("first content of file ") + QByteArray::number(i));
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    expectServerValues(*m_A, "A");
     for (int i = 0; i < 12; i += 4)
         write(spaceFile("A", QStringLiteral("docs/part%1/file%2.txt").arg(i % 3).arg(i)),
               QByteArray("second content of file ") + QByteArray::number(i));
@@ -191,7 +199,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
 
     // B joins from the snapshot: one run of its snapshot task loads it.
     ASSERT_NO_FATAL_FAILURE(
-        startWithThreshold(m_B, "B", {QStringLiteral("--phase"), QString::number(CSpace::P_JOINING_FROM_SNAPSHOT)}));
+        startDevice(m_B, "B", {QStringLiteral("--phase"), QString::number(CSpace::P_JOINING_FROM_SNAPSHOT)}));
     ASSERT_EQ(m_B->ask(QStringLiteral("snapshot-task")), QStringLiteral("ok %1").arg(CSpace::P_JOINING));
     EXPECT_TRUE(inPhase(*m_B, CSnapshotPhase::Synced).contains(first));
     {
@@ -204,6 +212,8 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     expectOk(*m_B, QStringLiteral("snapshot-cycle on"));
     ASSERT_NO_FATAL_FAILURE(sync(*m_B));
+    // The record read afresh after the load asked the server again.
+    expectServerValues(*m_B, "B");
     {
         const QJsonObject a = rowsOf(*m_A);
         const QJsonObject b = rowsOf(*m_B);
@@ -249,7 +259,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
     // and then reads the events after it.
     ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     ASSERT_NO_FATAL_FAILURE(
-        startWithThreshold(m_C, "C", {QStringLiteral("--phase"), QString::number(CSpace::P_RECOVERING_FROM_SNAPSHOT)}));
+        startDevice(m_C, "C", {QStringLiteral("--phase"), QString::number(CSpace::P_RECOVERING_FROM_SNAPSHOT)}));
     ASSERT_EQ(m_C->ask(QStringLiteral("snapshot-task")), QStringLiteral("ok %1").arg(CSpace::P_RECOVERING));
     EXPECT_EQ(phaseOf(*m_C), int(CSpace::P_RECOVERING));
     {
@@ -257,6 +267,7 @@ TEST_P(SnapshotInStepTest, JoinSupersedeAndRecover)
         EXPECT_TRUE(c == atNewer) << differences(atNewer, c);
     }
     ASSERT_NO_FATAL_FAILURE(sync(*m_C));
+    expectServerValues(*m_C, "C");
     {
         const QJsonObject a = rowsOf(*m_A);
         const QJsonObject c = withoutDevice(rowsOf(*m_C), kDeviceC);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kKeptBody = 64 * 1024;
 const QString kPlainPrefix = QStringLiteral("/plain");
+const QString kStatisticsPrefix = QStringLiteral("/statistics/");
 
 QString xmlEscaped(const QString& text)
 {
@@ -278,6 +279,18 @@ QByteArray QmLogPageServer::keyCode(const QByteArray& challengeHex, const QByteA
     return QCryptographicHash::hash(mixed, QCryptographicHash::Md5).toHex().toUpper();
 }
 
+void QmLogPageServer::setHostingVersion(const QString& version)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Statistics.version = version;
+}
+
+void QmLogPageServer::setSnapshotThreshold(const QByteArray& text)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Statistics.snapshotThreshold = text;
+}
+
 QByteArray QmLogPageServer::xmlReply(int errorCode, quint32 flags, const QString& message)
 {
     return "<?xml version='1.0' encoding='utf-8'?><velloran><status>" + QByteArray::number(flags) +
@@ -420,6 +433,11 @@ QmLogPageServer::Answer QmLogPageServer::serve(
     const QString& method, const QString& path, const QHash<QString, QString>& headers, const QByteArray& body)
 {
     Answer answer;
+    if (method == QLatin1String("GET") && path.startsWith(kStatisticsPrefix)) {
+        answer.body = "<?xml version='1.0' encoding='utf-8'?><velloran>"
+            + m_Statistics.replyInner(path.mid(kStatisticsPrefix.size()).toUtf8()) + "</velloran>";
+        return answer;
+    }
     const bool plain = path.startsWith(kPlainPrefix + QLatin1Char('/'));
     const QString file = diskPath(plain ? path.mid(kPlainPrefix.size()) : path);
     if (file.isEmpty()) {

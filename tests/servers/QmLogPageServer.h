@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "QmHostStatistics.h"
 #include "QmTestHttpServer.h"
 
 class QHttpRequest;
@@ -36,6 +37,10 @@ class QTemporaryDir;
 //   "RENAME\r\n<name>" (a file to a sibling name);
 // - under /plain/ the same files to a plain ranged GET ("Range"), the store
 //   that redirected requests end in.
+// - GET "/statistics/<Space numbers, comma-separated>" with the hosting
+//   service's Space statistics in clear (version and snapshot threshold as
+//   set, one entry per Space number), what a device learns the server's
+//   values from;
 // - a POST of a "newspace" command encrypted under the MD5 of the password
 //   (the password text as in the URL), answered in kind with the new Space's
 //   "spaceurl";
@@ -125,6 +130,9 @@ public:
     // The titles of the Spaces made, as read from the XML.
     QStringList newSpaceTitles() const;
     void clearFaults();
+    // The server values its statistics give (empty: none).
+    void setHostingVersion(const QString& version);
+    void setSnapshotThreshold(const QByteArray& text);
     void setTotalHeader(ETotalHeader header);
 
     QList<Request> requests() const;
@@ -177,4 +185,5 @@ private:
     QStringList m_NewSpaceTitles;
     int m_SpaceCounter = 0;
     quint16 m_PublicPort = 0;
+    QmHostStatistics m_Statistics;
 };

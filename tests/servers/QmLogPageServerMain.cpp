@@ -6,17 +6,13 @@
 //   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
 //   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html [count]
 //   clearfaults
+//   sshot <text>   the snapshot threshold its statistics give (no text: none)
 //   logaccess [since]   (answers "logaccess <JSON array>" on one line: the
 //                        reads that brought log bytes and the appends to a
 //                        log, served at or after the time in microseconds
 //                        since the epoch; each {"t", "op": "read"|"append",
 //                        "path", "from", "to", "agent"})
 //   quit
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
-
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +20,7 @@
 #include <QStringList>
 
 #include "QmLogPageServer.h"
+#include "QmServerProgram.h"
 
 namespace {
 
@@ -76,7 +73,25 @@ QByteArray logAccessLine(const QmLogPageServer& server, qint64 sinceUs)
         entry[QStringLiteral("agent")] = access.agent;
         list.append(entry);
     }
-    return "logaccess " + QJsonDocument(list).toJson(QJsonDocument::Compact) + '\n';
+    return "logaccess " + QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answer)
+{
+    const QString& verb = words[0];
+    QmLogPageServer::Fault fault;
+    *answer = "ok";
+    if (verb == QLatin1String("fault") && parseFault(words, &fault))
+        server.addFault(fault);
+    else if (verb == QLatin1String("clearfaults"))
+        server.clearFaults();
+    else if (verb == QLatin1String("sshot"))
+        server.setSnapshotThreshold(words.value(1).toUtf8());
+    else if (verb == QLatin1String("logaccess"))
+        *answer = logAccessLine(server, words.value(1).toLongLong());
+    else
+        return false;
+    return true;
 }
 
 } // namespace
@@ -86,40 +101,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QmLogPageServer server(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
-    if (!server.start()) {
-        std::fprintf(stderr, "cannot start\n");
-        return 1;
-    }
-    std::printf("port %u\nroot %s\n", unsigned(server.port()), server.rootPath().toLocal8Bit().constData());
-    std::fflush(stdout);
-    std::thread control([&server, &app] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QString verb = words.value(0);
-            if (verb == QLatin1String("quit"))
-                break;
-            QmLogPageServer::Fault fault;
-            if (verb == QLatin1String("fault") && parseFault(words, &fault)) {
-                server.addFault(fault);
-            } else if (verb == QLatin1String("clearfaults")) {
-                server.clearFaults();
-            } else if (verb == QLatin1String("logaccess")) {
-                const QByteArray text = logAccessLine(server, words.value(1).toLongLong());
-                std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
-                std::fflush(stdout);
-                continue;
-            } else {
-                std::printf("unknown %s\n", line.c_str());
-                std::fflush(stdout);
-                continue;
-            }
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    const int code = app.exec();
-    control.join();
-    return code;
+    const bool started = server.start();
+    const QByteArray banner
+        = "port " + QByteArray::number(server.port()) + "\nroot " + server.rootPath().toLocal8Bit() + '\n';
+    return QmServerProgram::run(app, started, banner,
+                                [&server](const QStringList& words, QByteArray* answer) {
+                                    return command(server, words, answer);
+                                });
 }

@@ -815,19 +815,7 @@ QByteArray QmRegTestServer::hostingAnswer(const Request& request)
 
 QByteArray QmRegTestServer::statisticsAnswer(const QByteArray& plain) const
 {
-    if (m_HostingVersion.isEmpty())
+    if (m_Statistics.version.isEmpty())
         return regTestDocument("<spacelist><space><spaceid>1</spaceid><size>42</size></space></spacelist>");
-    // One entry per asked Space number; anything else in the list is not a
-    // Space of this server.
-    constexpr int kMaxSpaces = 1000;
-    QByteArray spaces;
-    const QList<QByteArray> asked = regTestAll(regTestAll(plain, "space").value(0), "list").value(0).split(',');
-    for (const QByteArray& number : asked.mid(0, kMaxSpaces)) {
-        bool isNumber = false;
-        const qint64 sid = number.trimmed().toLongLong(&isNumber);
-        if (isNumber && sid > 0)
-            spaces += "<space>" + regTestElement("sid", QByteArray::number(sid)) + "</space>";
-    }
-    return regTestDocument("<host>" + regTestElement("sver", regTestEscaped(m_HostingVersion)) + "</host><spacelist>"
-                           + spaces + "</spacelist>");
+    return regTestDocument(m_Statistics.replyInner(regTestAll(regTestAll(plain, "space").value(0), "list").value(0)));
 }

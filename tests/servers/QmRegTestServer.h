@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "QmHostStatistics.h"
 #include "QmTestHttpServer.h"
 
 class QHttpRequest;
@@ -147,7 +148,13 @@ public:
     void setPublicData(quint64 userId, quint64 pubMod, const QString& email, const QByteArray& pubUserData);
     // The hosting service's statistics name this server version and one
     // entry per asked Space number (empty: a fixed reply of one Space).
-    void setHostingVersion(const QString& version) { QMutexLocker l(&m_Mutex); m_HostingVersion = version; }
+    void setHostingVersion(const QString& version) { QMutexLocker l(&m_Mutex); m_Statistics.version = version; }
+    // The snapshot threshold those statistics give, as text (empty: none).
+    void setSnapshotThreshold(const QByteArray& text)
+    {
+        QMutexLocker l(&m_Mutex);
+        m_Statistics.snapshotThreshold = text;
+    }
 
     // Answers a request that reached another server of the same test (a
     // hosting server that also offers the hosting service on its port).
@@ -240,7 +247,7 @@ private:
     QString m_BalanceServer;
     QByteArray m_Repository;
     QMap<QString, QByteArray> m_UserRepositories; // by lower-case user name
-    QString m_HostingVersion;
+    QmHostStatistics m_Statistics;
     QMap<QString, QPair<QString, QByteArray>> m_Blobs;
     struct PublicData
     {

@@ -13,15 +13,48 @@
 //   keys <user name>   (answers "count <n>": the user's devices whose public keys the server holds)
 //   parcels <type>   (answers "count <n>": the key-repository parcels of that type)
 //   quit
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
-
 #include <QCoreApplication>
 #include <QStringList>
 
 #include "QmRegTestServer.h"
+#include "QmServerProgram.h"
+
+namespace {
+
+bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answer)
+{
+    const QString& verb = words[0];
+    *answer = "ok";
+    if (verb == QLatin1String("queue") && words.size() >= 4)
+        server.queueMessage(words[1].toULongLong(), words[2], words.mid(3).join(QLatin1Char(' ')));
+    else if (verb == QLatin1String("queue64") && words.size() == 4)
+        server.queueMessage(words[1].toULongLong(), words[2],
+                            QString::fromUtf8(QByteArray::fromBase64(words[3].toLatin1())));
+    else if (verb == QLatin1String("primarycode") && words.size() >= 3)
+        server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
+    else if (verb == QLatin1String("status") && words.size() >= 3)
+        server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
+    else if (verb == QLatin1String("parcels") && words.size() >= 2) {
+        int count = 0;
+        for (const QmRegTestServer::Parcel& parcel : server.allParcels())
+            count += parcel.type == words[1] ? 1 : 0;
+        *answer = "count " + QByteArray::number(count);
+    } else if (verb == QLatin1String("keys") && words.size() == 2)
+        *answer = "count " + QByteArray::number(server.devicesWithKeys(words[1]));
+    else if (verb == QLatin1String("userrepository") && words.size() == 3)
+        server.setUserRepository(words[1], QByteArray::fromBase64(words[2].toLatin1()));
+    else if (verb == QLatin1String("account") && words.size() >= 2)
+        server.addAccount(words[1]);
+    else if (verb == QLatin1String("device") && words.size() >= 3)
+        server.addDevice(words[1], words[2].toULongLong());
+    else if (verb == QLatin1String("repository") && words.size() >= 2)
+        server.setRepository(QByteArray::fromBase64(words[1].toLatin1()));
+    else
+        return false;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,58 +62,9 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments().mid(1);
     const QString name = arguments.value(0, QStringLiteral("RegTest"));
     QmRegTestServer server(name, arguments.contains(QStringLiteral("--hosting")));
-    if (!server.start()) {
-        std::fprintf(stderr, "cannot start\n");
-        return 1;
-    }
-    std::printf("port %u\n", unsigned(server.port()));
-    std::fflush(stdout);
-    std::thread control([&server, &app] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QString verb = words.value(0);
-            if (verb == QLatin1String("quit"))
-                break;
-            if (verb == QLatin1String("queue") && words.size() >= 4)
-                server.queueMessage(words[1].toULongLong(), words[2], words.mid(3).join(QLatin1Char(' ')));
-            else if (verb == QLatin1String("queue64") && words.size() == 4)
-                server.queueMessage(words[1].toULongLong(), words[2],
-                                    QString::fromUtf8(QByteArray::fromBase64(words[3].toLatin1())));
-            else if (verb == QLatin1String("primarycode") && words.size() >= 3)
-                server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
-            else if (verb == QLatin1String("status") && words.size() >= 3)
-                server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
-            else if (verb == QLatin1String("parcels") && words.size() >= 2) {
-                int count = 0;
-                for (const QmRegTestServer::Parcel& parcel : server.allParcels())
-                    count += parcel.type == words[1] ? 1 : 0;
-                std::printf("count %d\n", count);
-                std::fflush(stdout);
-                continue;
-            } else if (verb == QLatin1String("keys") && words.size() == 2) {
-                std::printf("count %d\n", server.devicesWithKeys(words[1]));
-                std::fflush(stdout);
-                continue;
-            } else if (verb == QLatin1String("userrepository") && words.size() == 3)
-                server.setUserRepository(words[1], QByteArray::fromBase64(words[2].toLatin1()));
-            else if (verb == QLatin1String("account") && words.size() >= 2)
-                server.addAccount(words[1]);
-            else if (verb == QLatin1String("device") && words.size() >= 3)
-                server.addDevice(words[1], words[2].toULongLong());
-            else if (verb == QLatin1String("repository") && words.size() >= 2)
-                server.setRepository(QByteArray::fromBase64(words[1].toLatin1()));
-            else {
-                std::printf("unknown %s\n", line.c_str());
-                std::fflush(stdout);
-                continue;
-            }
-            std::printf("ok\n");
-            std::fflush(stdout);
-        }
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    const int code = app.exec();
-    control.join();
-    return code;
+    const bool started = server.start();
+    return QmServerProgram::run(app, started, "port " + QByteArray::number(server.port()) + '\n',
+                                [&server](const QStringList& words, QByteArray* answer) {
+                                    return command(server, words, answer);
+                                });
 }

@@ -30,6 +30,7 @@ QmV3Server::QmV3Server(QmLogPageServer& store)
 {
     m_Http.route(QStringLiteral("/"), [this](QHttpRequest* request, QHttpResponse* response) { handle(request, response); });
     m_Http.setMaxBody(256 * 1024 * 1024);
+    m_Store.setHostingVersion(QLatin1String(kHostingVersion));
 }
 
 QmV3Server::~QmV3Server()
@@ -97,6 +98,11 @@ void QmV3Server::setStoreFront(const Handler& hostingService)
     QMutexLocker locker(&m_Mutex);
     m_StoreFront = true;
     m_HostingService = hostingService;
+}
+
+void QmV3Server::setSnapshotThreshold(const QByteArray& text)
+{
+    m_Store.setSnapshotThreshold(text);
 }
 
 void QmV3Server::adoptStoreSpace(qint64 spid)

@@ -108,6 +108,11 @@ public:
     // either protocol share.
     using Handler = std::function<void(QHttpRequest*, QHttpResponse*)>;
     void setStoreFront(const Handler& hostingService);
+    // The first server version whose statistics move a Space to the command
+    // protocol; the store's statistics name it.
+    static constexpr const char* kHostingVersion = "3.5";
+    // The snapshot threshold the store's statistics give, as text (empty: none).
+    void setSnapshotThreshold(const QByteArray& text);
     void addFault(const Fault& fault);
     void clearFaults();
 

@@ -7,17 +7,14 @@
 // "port <n>" and "root <folder>" once it listens and then takes one control
 // command a line on its standard input:
 //   requests <command>   (answers "count <n>": the command-protocol requests of that command)
+//   sshot <text>   the snapshot threshold its statistics give (no text: none)
 //   quit
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <thread>
-
 #include <QCoreApplication>
 #include <QStringList>
 
 #include "QmLogPageServer.h"
 #include "QmRegTestServer.h"
+#include "QmServerProgram.h"
 #include "QmV3Server.h"
 
 int main(int argc, char** argv)
@@ -27,34 +24,28 @@ int main(int argc, char** argv)
     QmLogPageServer store(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
     QmRegTestServer hosting(QStringLiteral("V3Hosting"), true);
     QmV3Server server(store);
-    // The first version whose statistics move a Space to the command protocol.
-    hosting.setHostingVersion(QStringLiteral("3.5"));
+    hosting.setHostingVersion(QLatin1String(QmV3Server::kHostingVersion));
     server.setStoreFront([&hosting](QHttpRequest* request, QHttpResponse* response) {
         hosting.serveRequest(request, response);
     });
-    if (!store.start() || !hosting.start() || !server.start()) {
-        std::fprintf(stderr, "cannot start\n");
-        return 1;
-    }
-    store.setPublicPort(server.port());
-    std::printf("port %u\nroot %s\n", unsigned(server.port()), store.rootPath().toLocal8Bit().constData());
-    std::fflush(stdout);
-    std::thread control([&server, &app] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            const QString verb = words.value(0);
-            if (verb == QLatin1String("quit"))
-                break;
-            if (verb == QLatin1String("requests") && words.size() == 2)
-                std::printf("count %d\n", int(server.requests(words[1]).size()));
-            else
-                std::printf("unknown %s\n", line.c_str());
-            std::fflush(stdout);
+    const bool started = store.start() && hosting.start() && server.start();
+    if (started)
+        store.setPublicPort(server.port());
+    const auto command = [&server, &hosting](const QStringList& words, QByteArray* answer) {
+        if (words[0] == QLatin1String("requests") && words.size() == 2) {
+            *answer = "count " + QByteArray::number(server.requests(words[1]).size());
+            return true;
         }
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    const int code = app.exec();
-    control.join();
-    return code;
+        if (words[0] == QLatin1String("sshot")) {
+            // The hosting service and the store give the same statistics.
+            hosting.setSnapshotThreshold(words.value(1).toUtf8());
+            server.setSnapshotThreshold(words.value(1).toUtf8());
+            *answer = "ok";
+            return true;
+        }
+        return false;
+    };
+    const QByteArray banner
+        = "port " + QByteArray::number(server.port()) + "\nroot " + store.rootPath().toLocal8Bit() + '\n';
+    return QmServerProgram::run(app, started, banner, command);
 }

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QSharedPointer>
 #include <QtEndian>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "MessageTestUtil.h"
@@ -190,6 +191,32 @@ TEST(LogPositionTest, SpreadByDevice)
         EXPECT_GE(spread, 800);
         EXPECT_LE(spread, 1200);
     }
+}
+
+// A server's snapshot threshold is any 64-bit number: the spread of one at
+// either end of the range stays in it, and no position is beyond the
+// largest.
+TEST(LogPositionTest, SpreadOfAHugeThresholdStaysInRange)
+{
+    using Pos = CKX2Protocol::CKX2LogPos;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // "z" spreads by +20 %, "abc" by -13 %, "dev-1" by its own share.
+    for (const QByteArray& device : {QByteArray("z"), QByteArray("abc"), QByteArray("dev-1")}) {
+        SCOPED_TRACE(device.constData());
+        const qint64 spread = ATransferProtocol::spreadByDeviceId(kMax, device);
+        EXPECT_GE(spread, kMax / 10 * 8);
+        EXPECT_LE(spread, kMax);
+    }
+    EXPECT_EQ(ATransferProtocol::spreadByDeviceId(kMax, "z"), kMax);
+    EXPECT_EQ(ATransferProtocol::spreadByDeviceId(std::numeric_limits<qint64>::min(), "z"),
+              std::numeric_limits<qint64>::min());
+    EXPECT_EQ(ATransferProtocol::spreadByDeviceId(1000000, "z"), 1200000);
+    // The last page of the range is not beyond the largest threshold.
+    const Pos far(QStringLiteral("%1_0").arg(kMax / Pos::kPageBytes));
+    const auto start = QSharedPointer<ATransferProtocol::CLogPos>(new Pos(QStringLiteral("1_0")));
+    EXPECT_FALSE(far.isBeyond("z", kMax, {}));
+    EXPECT_FALSE(far.isBeyond("z", kMax, start));
+    EXPECT_FALSE(Pos(QStringLiteral("3_0")).isBeyond("abc", kMax, start));
 }
 
 TEST(LogPositionTest, HostingServerPositionsOrder)

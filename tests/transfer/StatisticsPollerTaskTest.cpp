@@ -3,6 +3,7 @@
 // reached through the statistics hook; here a scripted service stands in for
 // the registration envelope and records what it was asked.
 #include <QMutex>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "CSettings.h"
@@ -227,6 +228,58 @@ TEST_F(StatisticsPollerTaskTest, ServerVersionGivesTheCapability)
         runWith(statsReply(QStringLiteral("<sver>%1</sver>").arg(QString::fromLatin1(c.version)), {StatsEntry {QStringLiteral("7")}}));
         EXPECT_EQ(m_Space->record().HostProtocolCapability.load(), c.capability);
     }
+}
+
+// The snapshot threshold is the server's word and untrusted: only a number
+// above 0 replaces the one the Space holds; nothing else (none given, 0,
+// negative, not a number, too large for 64 bits) changes it, so the
+// protocol's default or the last usable value stays.
+TEST_F(StatisticsPollerTaskTest, SnapshotThresholdIsTakenOnlyWhenUsable)
+{
+    struct Case
+    {
+        const char* host;
+        qint64 threshold; // the Space's threshold afterwards
+    };
+    const Case cases[] = {
+        {"", -1},
+        {"<sshot>0</sshot>", -1},
+        {"<sshot>1500</sshot>", 1500},
+        {"", 1500},
+        {"<sshot></sshot>", 1500},
+        {"<sshot>0</sshot>", 1500},
+        {"<sshot>-5</sshot>", 1500},
+        {"<sshot>x</sshot>", 1500},
+        {"<sshot>1e9</sshot>", 1500},
+        {"<sshot>99999999999999999999</sshot>", 1500},
+        {"<sshot> 2000 </sshot>", 2000},
+        {"<sshot>9223372036854775807</sshot>", std::numeric_limits<qint64>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        runWith(statsReply(QString::fromLatin1(c.host), {StatsEntry {QStringLiteral("7")}}));
+        EXPECT_EQ(m_Space->getHostQuotaInfo().hostSnapshotThreshold, c.threshold);
+    }
+}
+
+// The server's values live in the record only (the threshold also in the
+// Space's meta data): a record read afresh, as after a loaded snapshot, has
+// lost the protocol and counts as not asked, so the poller's next run asks
+// the server again and the Space speaks the command protocol once more.
+TEST_F(StatisticsPollerTaskTest, RecordReadAfreshAsksTheServerAgain)
+{
+    runWith(statsReply(QStringLiteral("<sver>3.5</sver><sshot>1500</sshot>"), {StatsEntry {QStringLiteral("7")}}));
+    ASSERT_EQ(m_Space->record().HostProtocolCapability.load(), 1);
+    ASSERT_FALSE(m_Space->isHostQuotaStale());
+    const int asked = scripted().lists().size();
+    ASSERT_TRUE(m_Space->reloadFromDB());
+    EXPECT_EQ(m_Space->record().HostProtocolCapability.load(), 0);
+    EXPECT_TRUE(m_Space->isHostQuotaStale());
+    EXPECT_EQ(m_Space->getHostQuotaInfo().hostSnapshotThreshold, 1500);
+    runOnce(poller(m_Space));
+    EXPECT_EQ(scripted().lists().size(), asked + 1);
+    EXPECT_EQ(m_Space->record().HostProtocolCapability.load(), 1);
+    EXPECT_FALSE(m_Space->isHostQuotaStale());
 }
 
 // Over quota marks every Space of the depot; back under it the mark goes and

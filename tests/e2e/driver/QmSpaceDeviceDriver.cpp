@@ -1,10 +1,12 @@
 // One device of a Space kept in step through a hosting server: a process with
 // its own data folder, database, version cache and Space folder, running the
 // program's own Space tasks (scanner, archiver, message builder, transfer-out,
-// log poller, synchronizer, downloader). Instead of the task threads'
-// schedule, "sync" runs the tasks in the order a change travels, round after
-// round, until every queue of the Space is empty, so that a test never waits
-// on a timer. One command a line on standard input, one answer line.
+// log poller, synchronizer, downloader, statistics poller). Instead of the
+// task threads' schedule, "sync" runs the tasks in the order a change
+// travels, round after round, until every queue of the Space is empty, so
+// that a test never waits on a timer. The server's values (its protocol and
+// snapshot threshold) come from its statistics, which the test servers give
+// in clear. One command a line on standard input, one answer line.
 //
 //   qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]
 //
@@ -20,10 +22,9 @@
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>"
 //   state                     "ok" and the folder and the rows as JSON
+//                             (with the server values the Space holds)
 //   multi-log-runs            "ok <n>": runs of the multi-Space log task
 //                             (the command protocol's log reader)
-//   threshold N               the host's snapshot threshold, as the
-//                             statistics poller stores it
 //   snapshot-cycle on|off     the snapshot task runs in every sync round
 //   snapshot-task             one run of the snapshot task; "ok <phase>"
 //   phase N                   puts the Space into phase N, as the phase
@@ -42,10 +43,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QThread>
 
 #include <iostream>
@@ -80,6 +85,7 @@
 #include "transfer/CMessageBuilderTask.h"
 #include "transfer/CTransferManager.h"
 #include "transfer/CTransferOutTask.h"
+#include "transfer/IHostingStatistics.h"
 
 namespace {
 
@@ -118,6 +124,41 @@ protected:
 
 private:
     std::function<void()> m_Body;
+};
+
+// The hosting service's Space statistics as the test servers give them in
+// clear: the registration envelope the program puts around them needs the
+// keys of a registered device, which a driver's device has not. The
+// program's statistics poller asks and evaluates the reply.
+class CClearStatistics final : public IHostingStatistics
+{
+public:
+    QString getSpaceStatistic(qint64 deviceID, const CTransferUrl& url, QString& serverName,
+                              const QString& spaceList) override
+    {
+        Q_UNUSED(deviceID);
+        QUrl address;
+        address.setScheme(QStringLiteral("http"));
+        address.setHost(url.getUrl().host());
+        address.setPort(url.getUrl().port());
+        address.setPath(QStringLiteral("/statistics/") + spaceList);
+        QNetworkAccessManager manager;
+        manager.setProxy(QNetworkProxy::NoProxy);
+        QNetworkRequest request(address);
+        request.setTransferTimeout(kStatisticsTimeoutMs);
+        QEventLoop loop;
+        QNetworkReply* reply = manager.get(request);
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+        delete reply;
+        if (serverName.isEmpty())
+            serverName = address.host();
+        return QString::fromUtf8(body);
+    }
+
+private:
+    static constexpr int kStatisticsTimeoutMs = 60000;
 };
 
 qint64 countRows(const QString& table, quint32 spaceID)
@@ -170,13 +211,15 @@ public:
         r.ScanOptions = 1;
         r.ErrorFlags = 0;
         r.ReadOnly = false;
-        // A server that speaks the command protocol says so once asked.
-        if (m_CommandProtocol) {
-            r.HostProtocolCapability = 1;
+        // The device may speak the command protocol; whether the server
+        // does its statistics tell.
+        if (m_CommandProtocol)
             settings()->setSetting(int(ESetting::EnableKxpv3), QStringLiteral("true"));
-        }
         if (!m_Space->loadMembers())
             return QStringLiteral("error members");
+        // The program schedules the poller at once when the Space's tasks
+        // start, a snapshot phase included.
+        pollStatistics();
         return QString();
     }
 
@@ -191,15 +234,6 @@ public:
             return upload();
         if (command == QLatin1String("state"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
-        if (command == QLatin1String("threshold") && words.size() == 2) {
-            // What the statistics poller stores from the host's "sshot".
-            CHostQuotaInfo info = m_Space->getHostQuotaInfo();
-            info.hostSnapshotThreshold = words.at(1).toLongLong();
-            m_Space->setHostQuotaInfo(info);
-            return m_Space->getHostQuotaInfo().hostSnapshotThreshold == words.at(1).toLongLong()
-                ? QStringLiteral("ok")
-                : QStringLiteral("error threshold not taken");
-        }
         if (command == QLatin1String("snapshot-cycle") && words.size() == 2) {
             m_SnapshotCycle = words.at(1) == QLatin1String("on");
             return QStringLiteral("ok");
@@ -385,6 +419,7 @@ private:
         if (!builder || !transferOut())
             return QStringLiteral("error tasks");
         builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
+        pollStatistics();
         scan();
         for (int round = 1; round <= kMaxRounds; ++round) {
             outgoingRound(builder);
@@ -414,18 +449,17 @@ private:
         }
     }
 
-    // What the statistics poller's reply states again after the Space's
-    // record was read afresh (a loaded snapshot clears the server's values
-    // and makes the poller ask at once): the command protocol's capability.
-    void restateServerValues()
-    {
-        if (m_CommandProtocol)
-            m_Space->setHostProtocolVersion(1);
-    }
+    // One run of the statistics poller, which the program schedules at once
+    // whenever its gate opens (a Space that starts or leaves a snapshot
+    // phase): it asks for the Space when the Space's server values are
+    // older than its minimum age (never asked yet, or cleared when a loaded
+    // snapshot made the record be read afresh) and takes the server's
+    // protocol and snapshot threshold from the reply.
+    void pollStatistics() { runTask(m_Space->task(CSpace::TS_StatisticsPoller)); }
 
     QString sync()
     {
-        restateServerValues();
+        pollStatistics();
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
         if (!builder || !transferOut())
             return QStringLiteral("error tasks");
@@ -640,6 +674,8 @@ private:
         const CSpaceRecord& r = m_Space->record();
         object[QStringLiteral("snapshotFlags")] =
             int(r.SnapshotRequested.load()) + 2 * int(r.SnapshotInProgress.load());
+        object[QStringLiteral("hostProtocol")] = r.HostProtocolCapability.load();
+        object[QStringLiteral("hostSnapshotThreshold")] = double(m_Space->getHostQuotaInfo().hostSnapshotThreshold);
         return object;
     }
 
@@ -694,6 +730,8 @@ int main(int argc, char** argv)
     regServer()->setLogin(kRegistrationID, kUser, kRegServer, 5);
     history()->initHistory();
     CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
+    // Registered hooks are never destroyed.
+    IHostingStatistics::setHook(new CClearStatistics);
     archiveManager()->setPaths(CPath(QDir(dataDir).filePath(QStringLiteral("versionCache"))),
                                CPath(QDir(dataDir).filePath(QStringLiteral("restored"))));
     COfflineArchiveManager::instance()->reloadPath();
