@@ -4,10 +4,9 @@
 
 #include <QMutexLocker>
 
-bool CFSNotificationBuffer::add(const QList<CPath>& paths, bool writesSettled)
+bool CFSNotificationBuffer::add(const QList<CPath>& paths)
 {
     QMutexLocker locker(&m_Mutex);
-    m_WritesSettled = writesSettled;
     bool added = false;
     for (const CPath& path : paths) {
         if (path.isEmpty() || m_Index.contains(path))
@@ -31,14 +30,12 @@ int CFSNotificationBuffer::size() const
     return m_Paths.size();
 }
 
-QList<CPath> CFSNotificationBuffer::take(bool* writesSettled)
+QList<CPath> CFSNotificationBuffer::take()
 {
     QList<CPath> paths;
     QMutexLocker locker(&m_Mutex);
     paths.swap(m_Paths);
     m_Index.clear();
-    if (writesSettled)
-        *writesSettled = m_WritesSettled;
     return paths;
 }
 

@@ -20,21 +20,17 @@ public:
     CFSNotificationBuffer& operator=(const CFSNotificationBuffer&) = delete;
 
     // Adds the non-empty paths not held yet; whether any was added.
-    // writesSettled: the watch saw every file it saw written closed again
-    // (the latest report counts).
-    bool add(const QList<CPath>& paths, bool writesSettled = false);
+    bool add(const QList<CPath>& paths);
     bool isEmpty() const;
     int size() const;
-    // The buffered paths; the buffer is empty afterwards. *writesSettled
-    // gets the latest report's state.
-    QList<CPath> take(bool* writesSettled = nullptr);
+    // The buffered paths; the buffer is empty afterwards.
+    QList<CPath> take();
     // The buffered paths sorted by their text; the buffer keeps them.
     QList<CPath> paths() const;
     void clear();
 
 private:
-    mutable QMutex m_Mutex; // guards the members below
+    mutable QMutex m_Mutex; // guards m_Paths
     QList<CPath> m_Paths;
     QSet<CPath> m_Index; // the same paths, for the duplicate test of a burst
-    bool m_WritesSettled = false;
 };

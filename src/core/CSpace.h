@@ -366,10 +366,6 @@ public:
     bool canMakeOfflineAvailable() const;
     bool canSnapshot() const;
     void scheduleMessageBuilderTask();
-    // The archiver queued every local change it had: the message builder
-    // sends what it packed at once instead of waiting for more events.
-    void flushMessageBuilderTask();
-    bool takeMessageFlushRequest();
     void scheduleTransferOutTask();
     void scheduleDelayedSynchronizerTask();
     void scheduleDownloaderTask();
@@ -394,11 +390,9 @@ private:
 public:
 
     // ---- Scans ----------------------------------------------------------------
-    // writesSettled: every file the watch saw written was closed again, so
-    // the scanner need not wait out its full quiet period.
-    bool addNotifications(const QList<CPath>& paths, bool writesSettled = false);
+    bool addNotifications(const QList<CPath>& paths);
     bool hasNotifications() const;
-    QList<CPath> takeNotifications(bool* writesSettled = nullptr);
+    QList<CPath> takeNotifications();
     void addScanJob(const CScanJob& job, qint64 delay);
     bool acceptsScanJob(const CScanJob& job) const;
     void scheduleScan(qint64 delay);

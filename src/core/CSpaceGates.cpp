@@ -160,17 +160,6 @@ void CSpace::scheduleMessageBuilderTask()
         task(TS_MessageBuilder)->scheduleAsap(0, false);
 }
 
-void CSpace::flushMessageBuilderTask()
-{
-    m_Record->MessageFlushRequested = true;
-    scheduleMessageBuilderTask();
-}
-
-bool CSpace::takeMessageFlushRequest()
-{
-    return m_Record->MessageFlushRequested.exchange(false);
-}
-
 void CSpace::scheduleTransferOutTask()
 {
     if (canSync())

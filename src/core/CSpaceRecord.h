@@ -111,10 +111,6 @@ public:
     QMap<quint32, CSpaceUser*> Members; // owned
     CSpaceDeviceTable DeviceTable;
 
-    // The local changes of a burst are all queued: the message builder need
-    // not wait for more before it closes its message.
-    std::atomic<bool> MessageFlushRequested{false};
-
     // Scanning.
     CFSNotificationBuffer Notifications;
     std::atomic<bool> Scanning{false};

@@ -32,26 +32,19 @@ bool scanIsFull(int type)
 
 // ---- Notifications of the directory watch -------------------------------------
 
-bool CSpace::addNotifications(const QList<CPath>& paths, bool writesSettled)
+bool CSpace::addNotifications(const QList<CPath>& paths)
 {
     if (!scanFeatureOn())
         return true;
     bool added = false;
     bool waiting = false;
-    bool scanning = false;
     {
         CSpaceLocker locker(this, 2, __LINE__);
-        added = m_Record->Notifications.add(paths, writesSettled);
+        added = m_Record->Notifications.add(paths);
         waiting = !m_Record->Notifications.isEmpty();
-        scanning = m_Record->Scanning.load();
     }
-    if (!waiting)
-        return added;
-    addScanJob(CScanJob(CScanJob::ST_FSChange), 0);
-    // A scanner waiting out the quiet period of a write learns at once that
-    // the writes ended (a running scan picks the job up when it ends).
-    if (writesSettled && !scanning && canScan() && acceptsScanJob(CScanJob(CScanJob::ST_FSChange)))
-        task(TS_Scanner)->scheduleAsap(0, false);
+    if (waiting)
+        addScanJob(CScanJob(CScanJob::ST_FSChange), 0);
     return added;
 }
 
@@ -63,16 +56,14 @@ bool CSpace::hasNotifications() const
     return !m_Record->Notifications.isEmpty();
 }
 
-QList<CPath> CSpace::takeNotifications(bool* writesSettled)
+QList<CPath> CSpace::takeNotifications()
 {
-    if (writesSettled)
-        *writesSettled = false;
     if (!scanFeatureOn())
         return {};
     // The scanner may hold a read level already; the buffer guards itself
     // against other readers.
     CSpaceLocker locker(this, 1, __LINE__);
-    return m_Record->Notifications.take(writesSettled);
+    return m_Record->Notifications.take();
 }
 
 // ---- Scan jobs -----------------------------------------------------------------

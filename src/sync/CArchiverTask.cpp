@@ -168,11 +168,6 @@ void CArchiverTask::performTask()
         }
     }
 
-    // Every row read was handled and the queue held less than a run: the
-    // burst is archived, so its outgoing events need not wait for more.
-    if (ok && !stopped && !rows.isEmpty() && next == rows.size() && rows.size() < kRowsPerRun)
-        space->flushMessageBuilderTask();
-
     if (checkRunnable(false, true, true) || (expired() && !isWaitingForCache())) {
         if (rows.isEmpty()) {
             space->clearRescanErrors(this);

@@ -80,7 +80,7 @@ bool CFileSystemWatcherEngine::anySpaceWatchable() const
     return false;
 }
 
-bool CFileSystemWatcherEngine::notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders, bool writesSettled)
+bool CFileSystemWatcherEngine::notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders)
 {
     if (!wd.isValid()) {
         kxPrintAssert("wd.isValid()", __FILE__, __LINE__);
@@ -89,7 +89,7 @@ bool CFileSystemWatcherEngine::notifySpace(const CWatchDescriptor& wd, const QLi
     const QSharedPointer<CSpace> space = spaceManager()->getSpace(wd.getSpaceID());
     if (!space)
         return false;
-    space->addNotifications(folders, writesSettled);
+    space->addNotifications(folders);
     return true;
 }
 

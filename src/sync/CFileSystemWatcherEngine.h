@@ -34,8 +34,7 @@ public:
     void wakeUp();
     bool updateWatchers();
     bool anySpaceWatchable() const;
-    // writesSettled: every file seen written in the Space was closed again.
-    bool notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders, bool writesSettled = false);
+    bool notifySpace(const CWatchDescriptor& wd, const QList<CPath>& folders);
     void setWatchError(quint32 spaceID);
     void clearWatchError(quint32 spaceID);
     void setWatchErrorForAllSpaces();

@@ -1,7 +1,6 @@
 #include "sync/CInotifyWatcherEngine.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include <dirent.h>
@@ -25,9 +24,8 @@ std::atomic<qint64> CInotifyWatcherEngine::s_RecheckMs{CInotifyWatcherEngine::kR
 
 namespace {
 
-// IN_CLOSE_WRITE tells when a file written in the Space is complete.
 constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO
-    | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+    | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 qint64 nowMs()
 {
@@ -196,13 +194,6 @@ bool CInotifyWatcherEngine::hasMissingWatches(quint32 spaceID) const
     QMutexLocker locker(&m_Mutex);
     const auto it = m_Spaces.constFind(spaceID);
     return it != m_Spaces.cend() && it->missing;
-}
-
-bool CInotifyWatcherEngine::writesSettled(quint32 spaceID)
-{
-    QMutexLocker locker(&m_Mutex);
-    const auto it = m_Spaces.find(spaceID);
-    return it == m_Spaces.end() || it->writes.settled(nowMs());
 }
 
 // ---- Watches
@@ -522,17 +513,12 @@ bool CInotifyWatcherEngine::processBuffer(const char* data, qint64 size)
     }
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         CWatchDescriptor wd;
-        bool settled = false;
         {
             QMutexLocker locker(&m_Mutex);
-            const auto space = m_Spaces.find(it.key());
-            if (space != m_Spaces.end()) {
-                wd = space->descriptor;
-                settled = space->writes.settled(nowMs());
-            }
+            wd = m_Spaces.value(it.key()).descriptor;
         }
         if (wd.isValid())
-            notifySpace(wd, it.value(), settled);
+            notifySpace(wd, it.value());
     }
     QList<quint32> limited;
     {
@@ -561,7 +547,6 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         return;
     SpaceWatch& space = spaceIt.value();
     if (record.mask & IN_IGNORED) {
-        space.writes.dropWatch(record.wd);
         m_Watches.remove(record.wd);
         if (space.byPath.value(entry.path, -1) == record.wd)
             space.byPath.remove(entry.path);
@@ -583,10 +568,8 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         return;
     addChange(changes, entry.spaceID, entry.path);
     const bool isDir = record.mask & IN_ISDIR;
-    if (!isDir) {
-        trackWrites(space, record, path);
+    if (!isDir)
         return;
-    }
     if (record.mask & IN_MOVED_FROM) {
         m_PendingMoves.insert(record.cookie, PendingMove{entry.spaceID, path, m_Batch});
         return;
@@ -618,56 +601,6 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
         for (const CPath& folder : qAsConst(added))
             addChange(changes, entry.spaceID, folder.toString());
     }
-}
-
-void CInotifyWatcherEngine::trackWrites(SpaceWatch& space, const CInotifyRecord& record, const QString& path)
-{
-    const qint64 now = nowMs();
-    if (record.mask & IN_MOVED_FROM)
-        space.writes.movedFrom(record.wd, record.name, record.cookie);
-    if (record.mask & IN_MOVED_TO)
-        space.writes.movedTo(record.wd, record.name, record.cookie, now);
-    if (record.mask & (IN_CREATE | IN_MODIFY)) {
-        bool writing = space.writes.isTracked(record.wd, record.name);
-        if (!writing) {
-            // A new name or a change of the times alone has no writer; a file
-            // being written has one until it is closed.
-            CPath absolute = space.descriptor.getRoot();
-            absolute.append(CPath(path.mid(1)));
-            writing = hasWriter(absolute);
-            if (writing)
-                LOG_TRACE << "CInotifyWatcherEngine::process" << "being written:" << path;
-        }
-        if (writing)
-            space.writes.written(record.wd, record.name, now);
-    }
-    if (record.mask & (IN_CLOSE_WRITE | IN_DELETE))
-        space.writes.closed(record.wd, record.name);
-}
-
-bool CInotifyWatcherEngine::hasWriter(const CPath& file)
-{
-    const QByteArray native = QFile::encodeName(file.toString());
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-    // A file gone already (moved or deleted after the record) counts as
-    // written: the records of its close, move or deletion follow. A link or
-    // anything else that cannot be opened is not written there.
-    if (fd < 0)
-        return errno == ENOENT;
-    struct stat info;
-    bool writer = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // The kernel grants a read lease only while nobody holds the file open
-        // for writing. A lease break would send SIGIO, which ends a process by
-        // default; SIGURG is ignored. The lease goes at once.
-        ::fcntl(fd, F_SETSIG, SIGURG);
-        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
-            ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        else
-            writer = true; // held open for writing, or no lease here: assume a writer
-    }
-    ::close(fd);
-    return writer;
 }
 
 void CInotifyWatcherEngine::handleOverflow()

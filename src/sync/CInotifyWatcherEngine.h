@@ -11,7 +11,6 @@
 #include <QString>
 
 #include "sync/CFileSystemWatcherEngine.h"
-#include "sync/CInotifyOpenWrites.h"
 #include "sync/CInotifyRecords.h"
 
 // The Linux engine: one inotify descriptor with one watch per folder of every
@@ -48,8 +47,6 @@ public:
     // Number of folder watches of a Space (0 when it is not watched).
     int watchCount(quint32 spaceID) const;
     bool hasMissingWatches(quint32 spaceID) const;
-    // Whether every file of the Space seen written was closed again.
-    bool writesSettled(quint32 spaceID);
     // How often the kernel's event queue overflowed since the engine was made.
     int overflowCount() const { return m_Overflows.load(); }
 
@@ -73,7 +70,6 @@ private:
         bool missing = false;       // watches could not all be added
         bool remote = false;        // changes of other machines are not seen
         qint64 recheckAt = 0;       // ms since epoch of the next recheck
-        CInotifyOpenWrites writes;  // files being written, for the quiet period
     };
     struct WatchEntry
     {
@@ -96,10 +92,6 @@ private:
     void renameTree(SpaceWatch& space, const QString& from, const QString& to);
     void dropSpaceLocked(quint32 spaceID);
     void handleRecord(const CInotifyRecord& record, Changes& changes);
-    void trackWrites(SpaceWatch& space, const CInotifyRecord& record, const QString& path);
-    // Whether some program holds the regular file open for writing (true
-    // when that cannot be told).
-    static bool hasWriter(const CPath& file);
     void handleOverflow();
     void handleMalformed();
     void reportWatchLimit(const SpaceWatch& space);

@@ -66,17 +66,13 @@ void CScannerTask::performTask()
 
     CScanner scanner(CScanner::Success, this, space.data(), true);
     if (space->hasNotifications()) {
-        bool settled = false;
-        m_Buffer.add(space->takeNotifications(&settled));
+        m_Buffer.add(space->takeNotifications());
         m_LastChange = QDateTime::currentDateTimeUtc();
-        m_QuietMs = settled ? kSettledQuietMs : kQuietMs;
-        LOG_TRACE << "CScannerTask::performTask" << "changes taken, writes closed:" << settled;
-        scheduleIn(m_QuietMs.load());
+        scheduleIn(kQuietMs);
         return;
     }
-    const qint64 quietLeft = QDateTime::currentDateTimeUtc().msecsTo(m_LastChange.addMSecs(m_QuietMs.load()));
-    if (quietLeft > 0) {
-        scheduleIn(qMin(quietLeft, kBusyRetryMs));
+    if (QDateTime::currentDateTimeUtc() < m_LastChange.addMSecs(kQuietMs)) {
+        scheduleIn(kBusyRetryMs);
         return;
     }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 #include <QDateTime>
 
 #include "core/CFSNotificationBuffer.h"
@@ -10,10 +8,7 @@
 // The per-Space task that runs the scanner on the queue "SCANA": it collects
 // the folders the watch reported, waits until the folder has been quiet for
 // two seconds, runs a full scan or a scan of those folders, and then decides
-// when the next scan is due and whether the archiver must run. When the watch
-// reports that every file it saw written was closed again (a save by rename,
-// a copy that finished), nothing is half written and the wait is only long
-// enough to gather the rest of the burst.
+// when the next scan is due and whether the archiver must run.
 class CScannerTask : public CSpaceTask
 {
 public:
@@ -26,8 +21,6 @@ public:
 
     // The quiet period after the last reported change.
     static constexpr qint64 kQuietMs = 2000;
-    // The quiet period after a change whose writes were all closed.
-    static constexpr qint64 kSettledQuietMs = 200;
     // Retry delays.
     static constexpr qint64 kBusyRetryMs = 1000;
     static constexpr qint64 kErrorRetryMs = 30000;
@@ -37,8 +30,6 @@ public:
     QList<CPath> bufferedPaths() const { return m_Buffer.paths(); }
     void setLastFullScanForTesting(const QDateTime& time) { m_LastFullScan = time; }
     void setLastChangeForTesting(const QDateTime& time) { m_LastChange = time; }
-    // The quiet period the last take of reported changes chose.
-    qint64 quietMs() const { return m_QuietMs.load(); }
 
     static bool isFullScanType(int type);
 
@@ -46,6 +37,4 @@ private:
     CFSNotificationBuffer m_Buffer; // changed folders not yet scanned successfully
     QDateTime m_LastChange;
     QDateTime m_LastFullScan;
-    std::atomic<qint64> m_QuietMs{kQuietMs}; // of the last take; read by tests
-
 };

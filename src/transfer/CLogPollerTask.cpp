@@ -119,13 +119,9 @@ void CLogPollerTask::performTask()
             scheduleAsap(0, false);
             return;
         }
-        LOG_TRACE << "CLogPollerTask::performTask" << space->getSpaceID() << "end of log, next poll in ms:"
-                  << pollInterval(*space);
         scheduleIn(pollInterval(*space));
         reachedEndOfLog(*space);
         return;
     }
-    LOG_TRACE << "CLogPollerTask::performTask" << space->getSpaceID() << "failed, next poll in ms:"
-              << failureDelay(retrySoon, pollInterval(*space), failedMs);
     scheduleIn(failureDelay(retrySoon, pollInterval(*space), failedMs));
 }

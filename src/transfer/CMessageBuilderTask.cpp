@@ -6,13 +6,11 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 #include "CGlobal.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
-#include "core/CSpaceRecord.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
@@ -129,15 +127,6 @@ void CMessageBuilderTask::performTask()
     const QSharedPointer<CSpace> space = taskSpace();
     if (!space)
         return;
-    // Taken before the rows are read: a request made after the archiver's
-    // commit then always finds its events in the query below, and a request
-    // made during this run stays for the next one.
-    bool flush = space->takeMessageFlushRequest();
-    // A request that this run does not act on stays for the next run.
-    const auto keepFlush = qScopeGuard([&] {
-        if (flush)
-            space->record().MessageFlushRequested = true;
-    });
     bool found = false;
     {
         CDBQuery rows = CDBAPI().getEventsOut(space->getSpaceID(), m_LastPacked);
@@ -158,7 +147,6 @@ void CMessageBuilderTask::performTask()
     if (!checkRunnable(false, true, true))
         return;
     if (m_MessageData.isEmpty()) {
-        flush = false; // nothing was waiting for it
         requestDelay(kIdleMs);
     } else if (!space->isTransferEnabled()
                || CNetworkState::instance()->getSyncState() != CNetworkStateTypes::eSyncOnline
@@ -166,13 +154,6 @@ void CMessageBuilderTask::performTask()
         requestDelay(kTransferOffMs);
     } else if (!CSpace::isActivePhase(space->getPhase())) {
         sendMessage();
-    } else if (flush) {
-        // The local burst is all queued: no more events are to be waited for.
-        flush = false;
-        m_LastActivity = now();
-        sendMessage();
-        if (isAllowedToRun())
-            requestDelay(kIdleMs);
     } else if (found) {
         m_LastActivity = now();
         requestDelay(kQuietMs);

@@ -14,10 +14,7 @@ class CWorkingCacheReservation;
 struct TransferOutEntry;
 
 // Packs the Space's outgoing events (tbl_eventout) into messages: in an active
-// Space a message closes 2 s after the last new event, at once at 256 KiB, or
-// at once when the archiver reports that it queued every local change it had
-// (CSpace::flushMessageBuilderTask): a saved file is not held back waiting
-// for events that will not come.
+// Space a message closes 2 s after the last new event or at once at 256 KiB.
 // The message is encrypted under the Space key into a file of the outgoing
 // folder, written completely and synced before one transaction replaces the
 // packed events by the message and the blobs its events need in

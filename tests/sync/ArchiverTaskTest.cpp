@@ -126,20 +126,15 @@ TEST_F(ArchiverTaskTest, AnErrorResumesAtTheSameRow)
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QmLogCapture log;
-    m_Space->takeMessageFlushRequest();
     const CTaskQueueInfo next = runArchiver();
     EXPECT_EQ(queuedIDs(), ids.mid(4));
     EXPECT_EQ(outCount(), 4);
-    // Rows left behind: the outgoing events are not all there yet.
-    EXPECT_FALSE(m_Space->takeMessageFlushRequest());
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
     EXPECT_GE(next.getExecTime(), before + CArchiverTask::kRetryMs);
     ASSERT_TRUE(sql(QStringLiteral("DROP TRIGGER refuse_f5")));
     runArchiver();
     EXPECT_TRUE(queuedIDs().isEmpty());
     EXPECT_EQ(outCount(), 8);
-    // The queue drained: the message builder closes its message at once.
-    EXPECT_TRUE(m_Space->takeMessageFlushRequest());
     EXPECT_EQ(outEvents().at(4).getString(Key::AK_FileName), QStringLiteral("f5.txt"));
 }
 
@@ -154,16 +149,12 @@ TEST_F(ArchiverTaskTest, AFullBatchReschedulesAtOnceAndAnEmptyQueueSleeps)
     // A snapshot request keeps the run from ending on its time budget.
     m_Space->record().SnapshotRequested = true;
     delayedArchiverTask()->detach();
-    m_Space->takeMessageFlushRequest();
     const CTaskQueueInfo next = runArchiver();
     EXPECT_EQ(queuedIDs().size(), 1);
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Asap));
     EXPECT_FALSE(delayedArchiverTask()->pendingInfo().isNull());
-    // A full batch may have more behind it: no flush yet.
-    EXPECT_FALSE(m_Space->takeMessageFlushRequest());
     runArchiver();
     EXPECT_TRUE(queuedIDs().isEmpty());
-    EXPECT_TRUE(m_Space->takeMessageFlushRequest());
     m_Space->record().SnapshotRequested = false;
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();

@@ -6,9 +6,7 @@
 
 #include "SyncTestUtil.h"
 #include "core/CSpaceLocker.h"
-#include "core/CTaskMutexHolder.h"
 #include "core/CTaskQueue.h"
-#include "core/CTaskQueueInfo.h"
 #include "sync/CScannerTask.h"
 #include "sync/IGuiEventGroups.h"
 
@@ -94,67 +92,4 @@ TEST_F(ScannerTaskTest, BurstOfChangesIsScannedOnce)
     ASSERT_TRUE(qmWaitFor([&] { return queuedSummary().size() == 2 && !scanner()->isRunning(); }));
     EXPECT_EQ(queuedSummary(), QStringList({QStringLiteral("10003 /one.txt"), QStringLiteral("10003 /two.txt")}));
     EXPECT_TRUE(scanner()->bufferedPaths().isEmpty());
-}
-
-// How long the scanner waits after a report: the full quiet period while a
-// file may still be written, a short one once the watch saw every written
-// file closed.
-TEST_F(ScannerTaskTest, ClosedWritesShortenTheQuietPeriod)
-{
-    struct Case
-    {
-        const char* name;
-        bool settled;
-        qint64 quietMs;
-    };
-    const Case cases[] = {{"written", false, CScannerTask::kQuietMs},
-                          {"closed", true, CScannerTask::kSettledQuietMs}};
-    taskManager()->startThreads();
-    for (const Case& c : cases) {
-        const QString name = QStringLiteral("/%1.txt").arg(QLatin1String(c.name));
-        writeFile(name, c.name);
-        m_Space->addNotifications({CPath(QStringLiteral("/"))}, c.settled);
-        ASSERT_TRUE(qmWaitFor([&] {
-            return queuedSummary().contains(QStringLiteral("10003 ") + name) && !scanner()->isRunning();
-        })) << c.name;
-        EXPECT_EQ(scanner()->quietMs(), c.quietMs) << c.name;
-    }
-}
-
-// One run of the scanner on the test's thread; the schedule it asked for.
-static CTaskQueueInfo runScannerOnce(CTask* task)
-{
-    task->detach();
-    const CTaskMutexHolderPtr holder = task->beginRun();
-    task->prepare();
-    task->performTask();
-    const CTaskQueueInfo asked = task->pendingInfo();
-    task->finishRun();
-    return asked;
-}
-
-// A scanner waiting out the full quiet period of a write is woken when the
-// watch reports the writes closed; a report of more writing leaves it waiting.
-TEST_F(ScannerTaskTest, ClosedWritesWakeAWaitingScanner)
-{
-    for (const bool settled : {false, true}) {
-        m_Space->addNotifications({CPath(QStringLiteral("/"))}, false);
-        const CTaskQueueInfo waiting = runScannerOnce(scanner());
-        ASSERT_EQ(waiting.getQueueType(), int(CTaskQueue::Sched)) << settled;
-        EXPECT_EQ(scanner()->quietMs(), CScannerTask::kQuietMs);
-
-        m_Space->addNotifications({CPath(QStringLiteral("/"))}, settled);
-        EXPECT_EQ(scanner()->currentInfo().getQueueType(),
-                  int(settled ? CTaskQueue::ScanAsap : CTaskQueue::Sched)) << settled;
-        const CTaskQueueInfo next = runScannerOnce(scanner());
-        const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        EXPECT_EQ(scanner()->quietMs(), settled ? CScannerTask::kSettledQuietMs : CScannerTask::kQuietMs);
-        EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
-        if (settled) {
-            EXPECT_LE(next.getExecTime(), after + CScannerTask::kSettledQuietMs);
-        }
-        scanner()->detach();
-        m_Space->beginScan();
-        m_Space->endScan();
-    }
 }

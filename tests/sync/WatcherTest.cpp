@@ -1,8 +1,6 @@
 #include <functional>
 
-#include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -10,7 +8,6 @@
 #include "QmLogCapture.h"
 #include "SyncTestUtil.h"
 #include "sync/CFileSystemWatcher.h"
-#include "sync/CInotifyOpenWrites.h"
 #include "sync/CInotifyRecords.h"
 #include "sync/CInotifyWatcherEngine.h"
 
@@ -296,126 +293,4 @@ TEST(WatcherVolumes, RemoteFileSystemsAreScannedPeriodically)
                           {"fuseblk", true}, {"EXT4", false}, {"TMPFS", false}, {"BTRFS", false}, {"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(CInotifyWatcherEngine::isRemoteFileSystem(QString::fromLatin1(c.name)), c.remote) << c.name;
-}
-
-// A file stays "being written" from its first write (or its making as a new
-// regular file) until it is closed after writing; the reports carry whether
-// every such file was closed.
-TEST_F(WatcherTest, ReportsWhetherWrittenFilesWereClosed)
-{
-    makeDir(QStringLiteral("/d"));
-    writeFile(QStringLiteral("/d/old.txt"), "old");
-    ASSERT_TRUE(watch());
-    m_Engine.readPending();
-    reported();
-    const auto settledAfterRead = [&] {
-        m_Engine.readPending();
-        bool settled = false;
-        m_Space->takeNotifications(&settled);
-        return settled && m_Engine.writesSettled(spaceID());
-    };
-    const auto openForWriting = [&](const char* relative, int flags) {
-        return ::open(QFile::encodeName(abs(QString::fromLatin1(relative))).constData(), flags | O_WRONLY | O_CLOEXEC,
-                      0600);
-    };
-
-    // Made, written and closed at once.
-    writeFile(QStringLiteral("/d/a.txt"), "a");
-    EXPECT_TRUE(settledAfterRead());
-
-    // Open: not settled until it is closed, also when its folder is renamed
-    // meanwhile.
-    int fd = openForWriting("/d/b.txt", O_CREAT);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "part", 4), 4);
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_TRUE(run("rename", abs("/d"), abs("/e")));
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_EQ(::write(fd, " more", 5), 5);
-    ASSERT_EQ(::close(fd), 0);
-    EXPECT_TRUE(settledAfterRead());
-
-    // An existing file appended to; one made empty and not yet written.
-    fd = openForWriting("/e/old.txt", O_APPEND);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "+", 1), 1);
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_EQ(::close(fd), 0);
-    EXPECT_TRUE(settledAfterRead());
-    fd = openForWriting("/e/empty.txt", O_CREAT);
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_EQ(::close(fd), 0);
-    EXPECT_TRUE(settledAfterRead());
-
-    // A file renamed while written keeps its state under the new name; one
-    // deleted while open is no longer waited for.
-    fd = openForWriting("/e/c.txt", O_CREAT);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "c", 1), 1);
-    ASSERT_TRUE(run("rename", abs("/e/c.txt"), abs("/e/c2.txt")));
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_EQ(::close(fd), 0);
-    EXPECT_TRUE(settledAfterRead());
-    fd = openForWriting("/e/gone.txt", O_CREAT);
-    ASSERT_GE(fd, 0);
-    EXPECT_FALSE(settledAfterRead());
-    ASSERT_TRUE(QFile::remove(abs("/e/gone.txt")));
-    EXPECT_TRUE(settledAfterRead());
-    ASSERT_EQ(::close(fd), 0);
-
-    // Complete as they appear: a save by rename, a link, a second name.
-    writeFile(QStringLiteral("/staged"), "s");
-    EXPECT_TRUE(settledAfterRead());
-    ASSERT_TRUE(run("rename", abs("/staged"), abs("/e/saved.txt")));
-    EXPECT_TRUE(settledAfterRead());
-    ASSERT_TRUE(run("symlink", abs("/e/saved.txt"), abs("/e/link")));
-    EXPECT_TRUE(settledAfterRead());
-    ASSERT_EQ(::link(QFile::encodeName(abs("/e/saved.txt")).constData(),
-                     QFile::encodeName(abs("/e/second.txt")).constData()),
-              0);
-    EXPECT_TRUE(settledAfterRead());
-
-    // A new modification time alone is reported as a modification too, but
-    // nobody writes the file.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {1600000000, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(abs("/e/saved.txt")).constData(), times, 0), 0);
-    EXPECT_TRUE(settledAfterRead());
-}
-
-// The bounds of the open-writes record: a writer silent for long counts as
-// done, and writes beyond the cap keep the Space unsettled until every
-// recorded file was closed.
-TEST(InotifyOpenWrites, StaleEntriesExpireAndOverflowWaitsForTheRest)
-{
-    const qint64 t0 = 1700000000000LL;
-    CInotifyOpenWrites writes;
-    writes.written(1, "slow", t0);
-    EXPECT_FALSE(writes.settled(t0 + CInotifyOpenWrites::kStaleMs - 1));
-    EXPECT_TRUE(writes.settled(t0 + CInotifyOpenWrites::kStaleMs));
-    EXPECT_EQ(writes.size(), 0);
-
-    for (int i = 0; i <= CInotifyOpenWrites::kMaxFiles; ++i)
-        writes.written(2, QByteArray::number(i), t0);
-    EXPECT_EQ(writes.size(), CInotifyOpenWrites::kMaxFiles);
-    for (int i = 0; i < CInotifyOpenWrites::kMaxFiles - 1; ++i)
-        writes.closed(2, QByteArray::number(i));
-    // The file past the cap was never recorded: its close is not known.
-    writes.closed(2, QByteArray::number(CInotifyOpenWrites::kMaxFiles));
-    EXPECT_FALSE(writes.settled(t0));
-    writes.closed(2, QByteArray::number(CInotifyOpenWrites::kMaxFiles - 1));
-    EXPECT_TRUE(writes.settled(t0));
-
-    // A watch that went away takes its files along; a move without its
-    // other half forgets the file.
-    writes.written(3, "a", t0);
-    writes.written(4, "b", t0);
-    writes.dropWatch(3);
-    EXPECT_FALSE(writes.settled(t0));
-    writes.movedFrom(4, "b", 9);
-    EXPECT_TRUE(writes.settled(t0));
-    writes.movedTo(5, "c", 10, t0);
-    EXPECT_TRUE(writes.settled(t0));
-    writes.movedTo(5, "b2", 9, t0);
-    EXPECT_FALSE(writes.settled(t0));
 }

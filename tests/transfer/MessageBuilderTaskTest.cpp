@@ -127,38 +127,6 @@ TEST_F(MessageBuilderTaskTest, QuietPeriodBatchesEventsIntoOneMessage)
     EXPECT_EQ(builder()->messagesBuilt(), 1);
 }
 
-// Once the archiver reports its burst queued, the builder sends what it
-// packed without waiting out the quiet period; the request is used once.
-TEST_F(MessageBuilderTaskTest, FlushRequestSendsAtOnceOnce)
-{
-    queueEvent(directory(QStringLiteral("a")));
-    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
-    queueEvent(directory(QStringLiteral("b")));
-    m_Space->flushMessageBuilderTask();
-    EXPECT_EQ(builder()->pendingInfo().getQueueType(), int(CTaskQueue::Asap));
-    EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
-    ASSERT_EQ(messageIDs().size(), 1);
-    EXPECT_EQ(messageNames(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    EXPECT_EQ(eventOutCount(), 0);
-    EXPECT_EQ(transferOut()->pendingInfo().getQueueType(), int(CTaskQueue::Asap));
-
-    // Used up: the next event waits for the quiet period again.
-    queueEvent(directory(QStringLiteral("c")));
-    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
-    EXPECT_EQ(messageIDs().size(), 1);
-    EXPECT_EQ(buildAfterQuiet(), CMessageBuilderTask::kIdleMs);
-    EXPECT_EQ(messageIDs().size(), 2);
-
-    // A request made while the client is offline waits for the way back.
-    queueEvent(directory(QStringLiteral("d")));
-    m_Space->flushMessageBuilderTask();
-    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOffline);
-    EXPECT_EQ(build(), CMessageBuilderTask::kTransferOffMs);
-    CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
-    EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
-    EXPECT_EQ(messageIDs().size(), 3);
-}
-
 TEST_F(MessageBuilderTaskTest, LargeBatchSplitsAt256KiB)
 {
     const int count = 30;
