@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QThread>
 
 #include "CGlobal.h"
@@ -11,16 +12,25 @@
 
 namespace {
 
+struct ManagerEntry
+{
+    // Null once the thread object is gone: a later thread may be given the
+    // same address, and a manager of an ended thread delivers no replies.
+    QPointer<QThread> thread;
+    QNetworkAccessManager* manager = nullptr;
+};
+
 struct ManagerTable
 {
     QMutex mutex;
-    QHash<QThread*, QNetworkAccessManager*> managers;
+    QHash<QThread*, ManagerEntry> managers;
 
     ~ManagerTable()
     {
         QMutexLocker locker(&mutex);
         // At process exit the threads are gone: nothing runs in them any more.
-        qDeleteAll(managers);
+        for (const ManagerEntry& entry : qAsConst(managers))
+            delete entry.manager;
         managers.clear();
     }
 };
@@ -38,8 +48,15 @@ QNetworkAccessManager* CNetworkAccessManagers::forCurrentThread()
     ManagerTable& t = table();
     QMutexLocker locker(&t.mutex);
     QThread* thread = QThread::currentThread();
-    QNetworkAccessManager*& manager = t.managers[thread];
-    if (!manager) {
+    ManagerEntry& entry = t.managers[thread];
+    if (entry.manager && (entry.thread != thread || entry.manager->thread() != thread)) {
+        // Left by an ended thread whose object had this address: its replies
+        // would never be delivered here. It cannot be deleted in its own thread.
+        LOG_WARNING << "network manager of an ended thread replaced";
+        entry.manager->deleteLater();
+        entry.manager = nullptr;
+    }
+    if (!entry.manager) {
         // Small requests stall on Nagle's algorithm without it.
         static const bool s_NoDelay = [] {
             const bool active = CTcpNoDelay::isActive();
@@ -48,20 +65,36 @@ QNetworkAccessManager* CNetworkAccessManagers::forCurrentThread()
             return active;
         }();
         Q_UNUSED(s_NoDelay);
-        manager = new QNetworkAccessManager();
+        auto* manager = new QNetworkAccessManager();
         // Redirects are the callers' to follow (and to check).
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         new CProxyCredentials(manager);
+        entry.thread = thread;
+        entry.manager = manager;
+        // The manager ends with its thread, in that thread: a later thread
+        // given the same QThread address must not find it.
+        QObject::connect(thread, &QThread::finished, manager, [thread, manager] {
+            {
+                ManagerTable& ended = table();
+                QMutexLocker endedLocker(&ended.mutex);
+                auto it = ended.managers.find(thread);
+                if (it != ended.managers.end() && it->manager == manager)
+                    ended.managers.erase(it);
+            }
+            delete manager;
+        }, Qt::DirectConnection);
     }
-    return manager;
+    return entry.manager;
 }
 
 void CNetworkAccessManagers::releaseAll()
 {
     ManagerTable& t = table();
     QMutexLocker locker(&t.mutex);
-    for (QNetworkAccessManager* manager : qAsConst(t.managers))
-        manager->deleteLater();
+    for (const ManagerEntry& entry : qAsConst(t.managers)) {
+        if (entry.manager)
+            entry.manager->deleteLater();
+    }
     t.managers.clear();
 }
 

@@ -1,5 +1,6 @@
 // Per-thread network managers, stored proxy credentials and multipart forms.
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -33,6 +34,29 @@ TEST(NetworkManagers, OnePerThreadAndFreshAfterRelease)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(CNetworkAccessManagers::forCurrentThread(), nullptr);
     EXPECT_EQ(CNetworkAccessManagers::count(), 1);
+}
+
+TEST(NetworkManagers, EndWithTheirThreadSoALaterThreadGetsItsOwn)
+{
+    CNetworkAccessManagers::forCurrentThread();
+    const int before = CNetworkAccessManagers::count();
+    // A later thread object may take the address of an ended one: it must
+    // get a manager of its own thread, never the ended thread's (which
+    // would deliver none of its replies).
+    for (int round = 0; round < 3; ++round) {
+        QPointer<QNetworkAccessManager> used;
+        bool ownThread = false;
+        QThread* thread = QThread::create([&] {
+            used = CNetworkAccessManagers::forCurrentThread();
+            ownThread = used && used->thread() == QThread::currentThread();
+        });
+        thread->start();
+        ASSERT_TRUE(thread->wait());
+        delete thread;
+        EXPECT_TRUE(ownThread) << round;
+        EXPECT_TRUE(used.isNull()) << round;
+        EXPECT_EQ(CNetworkAccessManagers::count(), before) << round;
+    }
 }
 
 class ProxyCredentialsTest : public ::testing::Test
