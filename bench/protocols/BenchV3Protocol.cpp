@@ -371,40 +371,33 @@ void BM_V3DownloadBlocks(benchmark::State& state)
     state.counters["block"] = double(kV3BlockBytes);
 }
 
-// The reference: curl fetching the same blob from the same server in one go.
-void BM_V3CurlDownloadSameBlob(benchmark::State& state)
+// The references: curl moving the same blob to or from the same server in one
+// go, with the given options in front of the command's URL.
+void benchV3Curl(benchmark::State& state, const QString& command, const QStringList& options)
 {
     BenchV3World& world = benchV3World();
-    const QString target = world.dir.filePath(QStringLiteral("curl.bin"));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/bench/%2/BLOBV3/spid~%3/boff~0/dlen~%4")
+                            .arg(world.server->port())
+                            .arg(command)
+                            .arg(kV3FirstSpid)
+                            .arg(kV3BlobBytes);
     for (auto _ : state) {
-        const int code = QProcess::execute(QStringLiteral("curl"),
-            {QStringLiteral("-s"), QStringLiteral("-o"), target,
-                QStringLiteral("http://127.0.0.1:%1/bench/getblob/BLOBV3/spid~%2/boff~0/dlen~%3")
-                    .arg(world.server->port())
-                    .arg(kV3FirstSpid)
-                    .arg(kV3BlobBytes)});
-        if (code != 0)
+        if (QProcess::execute(QStringLiteral("curl"), QStringList {QStringLiteral("-s")} + options + QStringList {url}) != 0)
             state.SkipWithError("curl failed");
     }
     state.SetBytesProcessed(state.iterations() * kV3BlobBytes);
 }
 
-// The upload's reference: curl posting the same blob to the same server in one go.
+void BM_V3CurlDownloadSameBlob(benchmark::State& state)
+{
+    const QString target = benchV3World().dir.filePath(QStringLiteral("curl.bin"));
+    benchV3Curl(state, QStringLiteral("getblob"), {QStringLiteral("-o"), target});
+}
+
 void BM_V3CurlUploadSameBlob(benchmark::State& state)
 {
-    BenchV3World& world = benchV3World();
-    for (auto _ : state) {
-        const int code = QProcess::execute(QStringLiteral("curl"),
-            {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--data-binary"),
-                QLatin1Char('@') + world.source,
-                QStringLiteral("http://127.0.0.1:%1/bench/putblob/BLOBV3/spid~%2/boff~0/dlen~%3")
-                    .arg(world.server->port())
-                    .arg(kV3FirstSpid)
-                    .arg(kV3BlobBytes)});
-        if (code != 0)
-            state.SkipWithError("curl failed");
-    }
-    state.SetBytesProcessed(state.iterations() * kV3BlobBytes);
+    benchV3Curl(state, QStringLiteral("putblob"),
+        {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("--data-binary"), QLatin1Char('@') + benchV3World().source});
 }
 
 // One poll of every Space on the host: the request is halved until its
