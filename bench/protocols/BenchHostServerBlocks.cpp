@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../common/BenchLoopback.h"
+#include "QmRawLoopbackServer.h"
 #include "CSettings.h"
 #include "transfer/CHostServerProtocol.h"
 
@@ -39,77 +39,31 @@ qint64 benchResident()
     return 0;
 }
 
-QByteArray headerValue(const QByteArray& head, const QByteArray& name)
-{
-    const int at = head.indexOf("\r\n" + name + ":");
-    if (at < 0)
-        return QByteArray();
-    const int from = at + 3 + name.size();
-    return head.mid(from, head.indexOf('\r', from) - from).trimmed();
-}
-
 // A bare hosting server on its own thread so that the figures show the
 // client: LOGIN gets a session, GET sends the blob's "Seek-Pos" block (or a
 // "Range") with its total, PUT reads and drops the block.
-class BenchHostServer
+class BenchHostServer : public QmRawLoopbackServer
 {
 public:
     explicit BenchHostServer(const QByteArray& blob)
         : m_Blob(blob)
     {
-        m_Listen = benchListenLoopback(m_Port);
-        m_Thread = std::thread([this] { run(); });
+        start(true);
     }
-    ~BenchHostServer()
-    {
-        ::shutdown(m_Listen, SHUT_RDWR);
-        ::close(m_Listen);
-        m_Thread.join();
-    }
-    quint16 port() const { return m_Port; }
+    ~BenchHostServer() override { stop(); }
 
 private:
-    void run()
-    {
-        for (;;) {
-            const int fd = ::accept(m_Listen, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-            std::thread([this, fd] {
-                serve(fd);
-                ::close(fd);
-            }).detach();
-        }
-    }
-    static void sendAll(int fd, const char* data, qint64 size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            data += n;
-            size -= n;
-        }
-    }
-    void serve(int fd)
+    void serve(int fd) override
     {
         QByteArray buffer;
         std::vector<char> chunk(1 << 20);
         const QByteArray session = "P1Session: bench\r\nP1NextCode: 00112233445566778899aabbccddeeff\r\n";
         const QByteArray ok = "<?xml version='1.0'?><velloran><status>0</status><errorcode>0</errorcode></velloran>";
         for (;;) {
-            int headEnd = buffer.indexOf("\r\n\r\n");
-            while (headEnd < 0) {
-                const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-                if (n <= 0)
-                    return;
-                buffer.append(chunk.data(), int(n));
-                headEnd = buffer.indexOf("\r\n\r\n");
-            }
-            const QByteArray head = buffer.left(headEnd + 2).toLower();
-            buffer.remove(0, headEnd + 4);
+            QByteArray head;
+            if (!readHead(fd, buffer, chunk, head))
+                return;
+            head = head.toLower();
             qint64 left = headerValue(head, "content-length").toLongLong();
             if (head.contains("expect: 100-continue"))
                 sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", 25);
@@ -160,9 +114,6 @@ private:
     }
 
     QByteArray m_Blob;
-    int m_Listen = -1;
-    quint16 m_Port = 0;
-    std::thread m_Thread;
 };
 
 struct BenchBlob

@@ -26,7 +26,7 @@
 #include <QSharedPointer>
 #include <QTemporaryDir>
 
-#include "../common/BenchLoopback.h"
+#include "QmRawLoopbackServer.h"
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "core/CSpace.h"
@@ -86,55 +86,17 @@ QByteArrayList benchV3Args(const QByteArray& path, const QByteArray& key)
 // Space passwords, answers "lenblob" with nothing held, reads and drops
 // "putblob" blocks, sends "getblob" blocks of one blob file and answers
 // "getlog" with no new records for every Space.
-class BenchV3Server
+class BenchV3Server : public QmRawLoopbackServer
 {
 public:
     explicit BenchV3Server(const QString& blobPath)
         : m_BlobPath(blobPath)
     {
-        m_Listen = benchListenLoopback(m_Port);
-        m_Thread = std::thread([this] { run(); });
+        start(true);
     }
-    ~BenchV3Server()
-    {
-        ::shutdown(m_Listen, SHUT_RDWR);
-        ::close(m_Listen);
-        m_Thread.join();
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const int fd : m_Clients)
-            ::shutdown(fd, SHUT_RDWR);
-        for (std::thread& client : m_ClientThreads)
-            client.join();
-    }
-    quint16 port() const { return m_Port; }
+    ~BenchV3Server() override { stop(); }
 
 private:
-    void run()
-    {
-        for (;;) {
-            const int fd = ::accept(m_Listen, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Clients.push_back(fd);
-            m_ClientThreads.emplace_back([this, fd] {
-                serve(fd);
-                ::close(fd);
-            });
-        }
-    }
-    static void sendAll(int fd, const char* data, qint64 size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            data += n;
-            size -= n;
-        }
-    }
     static QByteArray sign(const QByteArray& json, const QByteArray& key)
     {
         return QCryptographicHash::hash(json + key, QCryptographicHash::Sha256)
@@ -147,7 +109,7 @@ private:
         sendAll(fd, head.constData(), head.size());
         sendAll(fd, body.constData(), body.size());
     }
-    void serve(int fd)
+    void serve(int fd) override
     {
         QByteArray buffer;
         std::vector<char> chunk(1 << 20);
@@ -155,22 +117,11 @@ private:
         if (!blob.open(QIODevice::ReadOnly))
             return;
         for (;;) {
-            int headEnd = buffer.indexOf("\r\n\r\n");
-            while (headEnd < 0) {
-                const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-                if (n <= 0)
-                    return;
-                buffer.append(chunk.data(), int(n));
-                headEnd = buffer.indexOf("\r\n\r\n");
-            }
-            const QByteArray head = buffer.left(headEnd + 2);
-            buffer.remove(0, headEnd + 4);
+            QByteArray head;
+            if (!readHead(fd, buffer, chunk, head))
+                return;
             const QByteArray lower = head.toLower();
-            const int lengthAt = lower.indexOf("\r\ncontent-length:");
-            qint64 left = lengthAt < 0 ? 0
-                                       : lower.mid(lengthAt + 17, lower.indexOf('\r', lengthAt + 2) - lengthAt - 17)
-                                             .trimmed()
-                                             .toLongLong();
+            qint64 left = headerValue(head, "content-length").toLongLong();
             if (lower.contains("expect: 100-continue"))
                 sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n", 25);
             const int taken = int(qMin<qint64>(left, buffer.size()));
@@ -225,12 +176,6 @@ private:
     }
 
     QString m_BlobPath;
-    int m_Listen = -1;
-    quint16 m_Port = 0;
-    std::thread m_Thread;
-    std::mutex m_Mutex;
-    std::vector<int> m_Clients;
-    std::vector<std::thread> m_ClientThreads;
 };
 
 // A database, the blob file, the server and 1,000 Spaces of the command

@@ -17,7 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../common/BenchLoopback.h"
+#include "QmRawLoopbackServer.h"
 
 namespace qmbench {
 
@@ -43,7 +43,7 @@ public:
     explicit BenchServer(const QString& file)
         : m_File(file)
     {
-        m_Listen = benchListenLoopback(m_Port);
+        m_Listen = QmRawLoopbackServer::listenLoopback(m_Port);
         m_Thread = std::thread([this] { run(); });
     }
     ~BenchServer()

@@ -3,14 +3,7 @@
 // length, in chunks or up to the end of the connection, interim answers,
 // broken and oversized answers, kept connections the server closes, bodies
 // streamed to a sink, and the abort from a progress report.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <QBuffer>
@@ -22,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "QmLogCapture.h"
+#include "QmRawLoopbackServer.h"
 #include "QmScriptedHttpServer.h"
 #include "transfer/CCertificatePins.h"
 #include "transfer/CDirectHttpClient.h"
@@ -31,7 +25,7 @@ namespace {
 // Answers each request (head and Content-Length body read whole) with the
 // next scripted bytes; a step may close the connection after its answer. No
 // step left: the connection closes unanswered.
-class RawServer
+class RawServer : public QmRawLoopbackServer
 {
 public:
     struct Step
@@ -40,39 +34,14 @@ public:
         bool close = false;
     };
 
-    RawServer()
-    {
-        m_Listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (::bind(m_Listen, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_Listen, 8) == 0
-            && ::getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-            m_Port = ntohs(address.sin_port);
-        m_Thread = std::thread([this] { run(); });
-    }
-    ~RawServer()
-    {
-        ::shutdown(m_Listen, SHUT_RDWR);
-        ::close(m_Listen);
-        m_Thread.join();
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            for (const int fd : m_Clients)
-                ::shutdown(fd, SHUT_RDWR);
-        }
-        for (std::thread& client : m_ClientThreads)
-            client.join();
-    }
-    quint16 port() const { return m_Port; }
-    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_Port).arg(path)); }
+    RawServer() { start(); }
+    ~RawServer() override { stop(); }
+    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path)); }
     void push(const QByteArray& answer, bool close = false)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Steps.push_back({answer, close});
     }
-    int connections() const { return m_Connections.load(); }
     QByteArrayList heads() const
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -85,52 +54,13 @@ public:
     }
 
 private:
-    void run()
-    {
-        for (;;) {
-            const int fd = ::accept(m_Listen, nullptr, nullptr);
-            if (fd < 0)
-                return;
-            ++m_Connections;
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Clients.push_back(fd);
-            m_ClientThreads.emplace_back([this, fd] {
-                serve(fd);
-                ::close(fd);
-            });
-        }
-    }
-    static bool sendAll(int fd, const QByteArray& bytes)
-    {
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            done += n;
-        }
-        return true;
-    }
-    void serve(int fd)
+    void serve(int fd) override
     {
         QByteArray in;
+        QByteArray head;
         std::vector<char> chunk(1 << 16);
-        for (;;) {
-            int end = in.indexOf("\r\n\r\n");
-            while (end < 0) {
-                const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-                if (n <= 0)
-                    return;
-                in.append(chunk.data(), int(n));
-                end = in.indexOf("\r\n\r\n");
-            }
-            const QByteArray head = in.left(end);
-            in.remove(0, end + 4);
-            qint64 length = 0;
-            for (const QByteArray& line : head.split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
+        while (readHead(fd, in, chunk, head)) {
+            const qint64 length = headerValue(head, "content-length").toLongLong();
             while (in.size() < length) {
                 const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
                 if (n <= 0)
@@ -155,14 +85,8 @@ private:
         }
     }
 
-    int m_Listen = -1;
-    quint16 m_Port = 0;
-    std::atomic<int> m_Connections {0};
-    std::thread m_Thread;
     mutable std::mutex m_Mutex;
     std::vector<Step> m_Steps;
-    std::vector<int> m_Clients;
-    std::vector<std::thread> m_ClientThreads;
     QByteArrayList m_Heads;
     QByteArrayList m_Bodies;
 };
