@@ -97,24 +97,15 @@ protected:
         m_PreviousLogin = ILoginDataHook::hook();
         m_PreviousAccount = IAccountStateHook::hook();
         m_PreviousRecorder = IKeyChangeRecorder::hook();
-        CRegServer::registerHook();
         CRegRepository::registerHook();
-        m_Client = regServer();
-        ASSERT_TRUE(m_Client->setRegServerListFromServer(m_Server->listGroup(), QStringLiteral("RegOne"),
-                                                         QStringLiteral("test")));
-        m_Client->setLogin(0, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
-        m_Client->modify([](CLoginSharedData& d) {
-            d.m_DeviceID = kDevice;
+        m_Client = loginProcessClient([](CLoginSharedData& d) {
             d.m_MD5PassWd = CRegServer::md5Password(kPassword);
             d.m_SHA256PassWd = CRegServer::sha256Password(kPassword);
-            d.m_ShadowKey = QStringLiteral("shadow");
-            d.m_UserEmail = QStringLiteral("alice@example.org");
-            d.m_NewUserEmail.clear();
             d.m_UserPublicKeyID = 0;
             d.m_UserKeyGlobalID.clear();
             d.m_SecretChanged = false;
         });
-        ASSERT_TRUE(m_Client->saveRegistrationData(false));
+        ASSERT_NE(m_Client, nullptr);
         ASSERT_NE(m_Client->registrationID(), 0u);
         repo().forget();
         history()->closeHistory();

@@ -108,6 +108,26 @@ protected:
 
     void setLogin(const std::function<void(CLoginSharedData&)>& change) { m_Login->modify(change); }
 
+    // The process's own registration client, as the program registers it,
+    // logged in as alice on the test server with the given login data; its
+    // registration row saved. Null when that fails.
+    CRegServer* loginProcessClient(const std::function<void(CLoginSharedData&)>& data)
+    {
+        CRegServer::registerHook();
+        CRegServer* client = regServer();
+        if (!client->setRegServerListFromServer(m_Server->listGroup(), QStringLiteral("RegOne"), QStringLiteral("test")))
+            return nullptr;
+        client->setLogin(0, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+        client->modify([&](CLoginSharedData& d) {
+            d.m_DeviceID = kDevice;
+            d.m_ShadowKey = QStringLiteral("shadow");
+            d.m_UserEmail = QStringLiteral("alice@example.org");
+            d.m_NewUserEmail.clear();
+            data(d);
+        });
+        return client->saveRegistrationData(false) ? client : nullptr;
+    }
+
     // A command client of the test server for the test's login.
     std::unique_ptr<CRegistration> client(const QString& name = QStringLiteral("RegOne"))
     {

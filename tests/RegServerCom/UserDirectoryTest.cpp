@@ -20,22 +20,13 @@ protected:
     {
         RegTransportTest::SetUp();
         m_PreviousLogin = ILoginDataHook::hook();
-        CRegServer::registerHook();
-        m_Client = regServer();
-        ASSERT_TRUE(m_Client->setRegServerListFromServer(m_Server->listGroup(), QStringLiteral("RegOne"),
-                                                         QStringLiteral("test")));
-        m_Client->setLogin(0, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
-        m_Client->modify([](CLoginSharedData& d) {
-            d.m_DeviceID = kDevice;
+        m_Client = loginProcessClient([](CLoginSharedData& d) {
             d.m_MD5PassWd = QStringLiteral("md5hash");
-            d.m_ShadowKey = QStringLiteral("shadow");
-            d.m_UserEmail = QStringLiteral("alice@example.org");
-            d.m_NewUserEmail.clear();
             d.m_ProfileName = QStringLiteral("Alice Example");
             d.m_ProfilePhone = QStringLiteral("+1 555 0100");
             d.m_PubDataSecret = QStringLiteral("alice-secret");
         });
-        ASSERT_TRUE(m_Client->saveRegistrationData(false));
+        ASSERT_NE(m_Client, nullptr);
         userManager()->loadAddressBook();
     }
 
