@@ -300,6 +300,14 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
     if (!readyForStatement())
         return false;
     const bool sqlite = isSQLiteType(m_DriverType);
+    const bool select = sqlite && query.isSelect();
+    // A walk-once query is read straight from the statement only while this
+    // thread's transaction holds the database lock; every other SELECT is
+    // read whole before the lock is let go. The mode is set on every run: a
+    // cached statement is shared by callers of both kinds.
+    const bool streamed = select && query.walksOnce() && m_HoldsDatabaseLock && m_NestingCount.load() > 0;
+    if (select)
+        query.QSqlQuery::setForwardOnly(streamed);
     enum { eNoLock, eLocked } lockState = eNoLock;
     if (sqlite && m_NestingCount.load() < 1) {
         if (query.isSelect())
@@ -333,7 +341,7 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
         } else {
             checkLastError(query);
         }
-    } else if (sqlite && query.isSelect()) {
+    } else if (select && !streamed) {
         ok = query.fetchAllRows();
     }
     if (lockState == eLocked)
@@ -341,7 +349,7 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
 
     if (duplicate)
         *duplicate = isDuplicate;
-    if (rows && ok)
+    if (rows && ok && !streamed)
         *rows = query.numRows();
     return ok;
 }
