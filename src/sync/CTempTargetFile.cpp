@@ -59,7 +59,7 @@ qint64 CTempTargetFile::WriteBehindFile::writeData(const char* data, qint64 leng
         // the descriptor stays open until the hand-off has ended.
         const int fd = m_Fd;
         const off_t from = m_Started;
-        m_WriteBack = QtConcurrent::run(CHelperPools::pool("write-behind", 1), [fd, from, reached] {
+        m_WriteBack = QtConcurrent::run(CHelperPools::pool("write-behind", 2), [fd, from, reached] {
             ::sync_file_range(fd, from, reached - from, SYNC_FILE_RANGE_WRITE);
         });
         m_Started = reached;

@@ -200,8 +200,9 @@ TEST(CDBQuery, WalkOnceRowsComeStraightOnlyInsideATransaction)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "transaction " << c.inTransaction << " walk once " << c.walkOnce);
         CDBTransactionGuard transaction;
-        if (c.inTransaction)
+        if (c.inTransaction) {
             ASSERT_TRUE(transaction.begin());
+        }
         CDBQuery query = CDBQuery::makeCachedQuery(sql);
         query.setWalkOnce(c.walkOnce);
         int rows = -1;
@@ -209,10 +210,12 @@ TEST(CDBQuery, WalkOnceRowsComeStraightOnlyInsideATransaction)
         EXPECT_EQ(query.isForwardOnly(), c.straight);
         EXPECT_EQ(rows, c.straight ? -1 : 2);
         EXPECT_EQ(walk(query), (QList<int>{1, 2}));
-        if (!c.straight)
+        if (!c.straight) {
             EXPECT_EQ(query.numRows(), 2);
-        if (c.inTransaction)
+        }
+        if (c.inTransaction) {
             ASSERT_TRUE(transaction.commit());
+        }
     }
 
     // Stopped after the first row and finished: the statement holds nothing,
