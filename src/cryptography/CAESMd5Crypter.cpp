@@ -14,6 +14,10 @@ QThreadPool* aesMd5Pool()
     return CHelperPools::pool("aes-md5", 2);
 }
 
+// Pieces that may wait for the digest: the encryption runs ahead of it by at
+// most this many pieces (a few MiB), then waits.
+constexpr int kMaxWaitingPieces = 16;
+
 } // namespace
 
 CAESMd5Crypter::CAESMd5Crypter() = default;
@@ -25,8 +29,27 @@ CAESMd5Crypter::~CAESMd5Crypter()
 
 void CAESMd5Crypter::finishHashing()
 {
+    {
+        QMutexLocker locker(&m_Mutex);
+        while (m_Hashing)
+            m_Changed.wait(&m_Mutex);
+    }
     if (m_Job.isStarted())
         m_Job.waitForFinished();
+}
+
+void CAESMd5Crypter::drainPieces()
+{
+    QMutexLocker locker(&m_Mutex);
+    while (!m_Pieces.isEmpty()) {
+        const QByteArray piece = m_Pieces.dequeue();
+        m_Changed.wakeAll();
+        locker.unlock();
+        m_Md5.update(piece.constData(), std::size_t(piece.size()));
+        locker.relock();
+    }
+    m_Hashing = false;
+    m_Changed.wakeAll();
 }
 
 bool CAESMd5Crypter::encryptWithMd5(const QByteArray& key, QIODevice* input, QIODevice* output, QByteArray& md5)
@@ -54,9 +77,20 @@ bool CAESMd5Crypter::writeDevice(QIODevice* device, const char* buffer, qint64 l
     const bool ok = CAESCrypter::writeDevice(device, buffer, length);
     if (!ok)
         return false;
-    // The engine reuses its buffer: the job hashes a copy.
-    finishHashing();
-    m_Piece = QByteArray(buffer, int(length));
-    m_Job = QtConcurrent::run(aesMd5Pool(), [this] { m_Md5.update(m_Piece.constData(), std::size_t(m_Piece.size())); });
+    // The engine reuses its buffer: the helper hashes a copy.
+    QByteArray piece(buffer, int(length));
+    QMutexLocker locker(&m_Mutex);
+    while (m_Pieces.size() >= kMaxWaitingPieces)
+        m_Changed.wait(&m_Mutex);
+    m_Pieces.enqueue(piece);
+    if (!m_Hashing) {
+        m_Hashing = true;
+        locker.unlock();
+        // The job before has cleared m_Hashing and ends without touching
+        // this object again.
+        if (m_Job.isStarted())
+            m_Job.waitForFinished();
+        m_Job = QtConcurrent::run(aesMd5Pool(), [this] { drainPieces(); });
+    }
     return true;
 }

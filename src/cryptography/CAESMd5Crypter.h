@@ -2,14 +2,18 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QMutex>
+#include <QQueue>
+#include <QWaitCondition>
 
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CHashMd5Context.h"
 
 // Blob encryption between devices that also takes the MD5 of every byte it
 // writes, for files that are uploaded with their checksum. One object serves
-// one encryption. The digest of each written piece runs on a helper thread
-// while the next piece is encrypted; pieces are hashed in order.
+// one encryption. The written pieces queue up for a helper thread that
+// digests them in order while the encryption goes on; the encryption waits
+// only when a few pieces are already waiting.
 class CAESMd5Crypter : public CAESCrypter
 {
 public:
@@ -27,8 +31,13 @@ protected:
 private:
     // Waits until the digest has taken every piece handed to it.
     void finishHashing();
+    // The helper's loop: digests queued pieces until none is left.
+    void drainPieces();
 
-    CHashMd5Context m_Md5;
-    QByteArray m_Piece; // the piece being hashed, owned by the running job
+    CHashMd5Context m_Md5; // used by the helper while m_Hashing is set
+    QMutex m_Mutex;
+    QWaitCondition m_Changed;
+    QQueue<QByteArray> m_Pieces; // guarded by m_Mutex
+    bool m_Hashing = false;      // guarded by m_Mutex: a helper job runs
     QFuture<void> m_Job;
 };

@@ -41,12 +41,13 @@ public:
         return true;
     }
 
-    // Whole blocks only; the output has the input's length.
+    // Whole blocks only; the output has the input's length. Without padding
+    // nothing is held back, so the cipher runs directly, without the
+    // buffering of EVP_CipherUpdate: version 1 decrypts one block per call.
     void update(const unsigned char* in, unsigned char* out, int length)
     {
-        int written = 0;
         if (length > 0)
-            EVP_CipherUpdate(m_Context, out, &written, in, length);
+            EVP_Cipher(m_Context, out, in, static_cast<unsigned int>(length));
     }
 
     void block(const unsigned char* in, unsigned char* out) { update(in, out, 16); }

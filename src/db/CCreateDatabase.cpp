@@ -372,6 +372,9 @@ const QList<CCreateDatabaseIndex>& schemaIndexes()
         {"IndVersionFileIDVersionNo", "tbl_version", "(FileID, VersionNo)", false, 0, 0},
         {"IndVersionGlobalID", "tbl_version", "(GlobalID)", true, 0, 0},
         {"IndVersionResourceID", "tbl_version", "(ResourceID)", false, 0, 0},
+        // The clean-up pages through the packages by last access; without
+        // this every page would sort the whole table.
+        {"IndPackageAccessTime", "tbl_package", "(AccessTime)", false, 0, 0},
         {"IndHistoryResoureID", "tbl_history", "(ResourceID)", false, 0, 0},
         {"IndHistoryStatus", "tbl_history", "(Status, ID)", false, 0, 0},
         {"IndCommentGlobalID", "tbl_comment", "(GlobalID)", true, 0, 0},

@@ -86,9 +86,10 @@ CDBQuery CDBAPI::selectByNumber(const QString& sql, quint32 value)
     return query;
 }
 
-CDBQuery CDBAPI::selectByBytes(const QString& sql, const QByteArray& value)
+CDBQuery CDBAPI::selectByBytes(const QString& sql, const QByteArray& value, bool walkOnce)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    query.setWalkOnce(walkOnce);
     query.bindByteArray(0, CDBFileStatementHelper::nonNull(value));
     query.execute();
     return query;

@@ -207,9 +207,9 @@ public:
     CDBQuery getVersionsOfFile(quint32 fileID, const QString& flags, bool ascending);
     CDBQuery getVersionsOfFileAscending(quint32 fileID, const QString& flags);
     CDBQuery getVersionsOfFileDescending(quint32 fileID, const QString& flags);
-    CDBQuery getVersionsByResourceID(const QByteArray& resourceID);
+    CDBQuery getVersionsByResourceID(const QByteArray& resourceID, bool walkOnce = false);
     CDBQuery getVersionsByResourceIDFlags(const QByteArray& resourceID, const QString& flags);
-    CDBQuery getVersionsAndFilesByResourceID(const QByteArray& resourceID);
+    CDBQuery getVersionsAndFilesByResourceID(const QByteArray& resourceID, bool walkOnce = false);
     CDBQuery getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFlags, const QString& versionFlags);
     CDBQuery getVersionsByIDs(const QList<quint32>& versionIDs);
     CDBQuery getVersionsOfSpace(quint32 spaceID, const QString& flags, int limit, quint32 afterFileID,
@@ -440,5 +440,5 @@ private:
     // Runs a cached statement whose one "?" takes the value; a null byte array
     // is bound as an empty one.
     static CDBQuery selectByNumber(const QString& sql, quint32 value);
-    static CDBQuery selectByBytes(const QString& sql, const QByteArray& value);
+    static CDBQuery selectByBytes(const QString& sql, const QByteArray& value, bool walkOnce = false);
 };

@@ -48,10 +48,10 @@ CDBQuery CDBAPI::getVersionsOfFileDescending(quint32 fileID, const QString& flag
     return getVersionsOfFile(fileID, flags, false);
 }
 
-CDBQuery CDBAPI::getVersionsByResourceID(const QByteArray& resourceID)
+CDBQuery CDBAPI::getVersionsByResourceID(const QByteArray& resourceID, bool walkOnce)
 {
     return selectByBytes(
-        QStringLiteral("SELECT * FROM tbl_version WHERE ResourceID = ? ORDER BY ID ASC"), resourceID);
+        QStringLiteral("SELECT * FROM tbl_version WHERE ResourceID = ? ORDER BY ID ASC"), resourceID, walkOnce);
 }
 
 CDBQuery CDBAPI::getVersionsByResourceIDFlags(const QByteArray& resourceID, const QString& flags)
@@ -63,12 +63,12 @@ CDBQuery CDBAPI::getVersionsByResourceIDFlags(const QByteArray& resourceID, cons
         resourceID);
 }
 
-CDBQuery CDBAPI::getVersionsAndFilesByResourceID(const QByteArray& resourceID)
+CDBQuery CDBAPI::getVersionsAndFilesByResourceID(const QByteArray& resourceID, bool walkOnce)
 {
     return selectByBytes(
         QStringLiteral("SELECT v.*, f.ID as FileID, f.Name, f.CurrentVersionID, f.CurrentVersionIDInFS, f.Flags as "
                        "fFlags FROM tbl_version v, tbl_file f WHERE v.ResourceID = ? AND v.FileID = f.ID"),
-        resourceID);
+        resourceID, walkOnce);
 }
 
 CDBQuery CDBAPI::getVersionsOfSpaceFlags(quint32 spaceID, const QString& fileFlags, const QString& versionFlags)

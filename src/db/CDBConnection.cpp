@@ -300,6 +300,14 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
     if (!readyForStatement())
         return false;
     const bool sqlite = isSQLiteType(m_DriverType);
+    // A walk-once query is read straight from the statement only while this
+    // thread's transaction holds the database lock; every other statement
+    // with rows is read whole before the lock is let go. The mode is set on
+    // every run: a cached statement is shared by callers of both kinds.
+    const bool streamed = sqlite && query.walksOnce() && query.isSelect() && m_HoldsDatabaseLock
+                          && m_NestingCount.load() > 0;
+    if (sqlite && query.isSelect())
+        query.QSqlQuery::setForwardOnly(streamed);
     enum { eNoLock, eLocked } lockState = eNoLock;
     if (sqlite && m_NestingCount.load() < 1) {
         if (query.isSelect())
@@ -333,7 +341,8 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
         } else {
             checkLastError(query);
         }
-    } else if (sqlite && query.isSelect()) {
+    } else if (sqlite && !streamed && query.isSelect()) {
+        // Known only after the run for statements such as PRAGMA.
         ok = query.fetchAllRows();
     }
     if (lockState == eLocked)
@@ -341,7 +350,7 @@ bool CDBConnection::exec(CDBQuery& query, int* rows, bool* duplicate)
 
     if (duplicate)
         *duplicate = isDuplicate;
-    if (rows && ok)
+    if (rows && ok && !streamed)
         *rows = query.numRows();
     return ok;
 }

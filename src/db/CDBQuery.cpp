@@ -187,6 +187,11 @@ int CDBQuery::numRowsSelected()
         CDBGlobal::checkSqlError(lastError());
         return -1;
     }
+    // Counting would use up the rows of a statement read straight.
+    if (isForwardOnly()) {
+        KX_ASSERT(!isForwardOnly());
+        return -1;
+    }
     if (driver() && driver()->hasFeature(QSqlDriver::QuerySize)) {
         m_RowCount = size();
         return m_RowCount;

@@ -76,6 +76,15 @@ public:
     quint64 getFirstUInt64(int column);
     QString getFirstString();
 
+    // A SELECT whose rows the caller reads once, front to back, inside a
+    // transaction: they then come straight from the statement instead of
+    // being copied whole into a row cache first. Such a query has no row
+    // count and cannot move back; a caller that stops before the end calls
+    // finish(), so that the statement holds no read open. Outside a
+    // transaction the rows are read whole as usual.
+    void setWalkOnce(bool walkOnce) { m_WalkOnce = walkOnce; }
+    bool walksOnce() const { return m_WalkOnce; }
+
     const QString& sql() const { return m_Sql; }
     bool isPrepared() const { return m_Prepared; }
     void setPrepared(bool prepared) { m_Prepared = prepared; }
@@ -88,6 +97,7 @@ public:
 private:
     QString m_Sql;
     bool m_Prepared = false;
+    bool m_WalkOnce = false;
     int m_RowCount = -1;
     CDBConnection* m_QueryConnection = nullptr;
     QHash<QString, int> m_ColumnPositions;

@@ -24,7 +24,9 @@ public:
             return {};
         }
         QList<TRecord> list;
-        list.reserve(qMax(0, query.numRows()));
+        // A query read straight from its statement has no row count.
+        if (!query.isForwardOnly())
+            list.reserve(qMax(0, query.numRows()));
         // A row that cannot be read fails the whole list.
         *ok = false;
         TRecord entry;

@@ -108,9 +108,11 @@ bool CArchiveManager::setArchiveBit(const QByteArray& packageID, bool on)
     if (!transaction.begin())
         return false;
     CDBAPI api;
-    CDBQuery query = api.getVersionsByResourceID(packageID);
+    CDBQuery query = api.getVersionsByResourceID(packageID, true);
     bool ok = query.isActive();
     QList<CDBVersion> versions = ok ? CDBVersion::listFromQuery(query, &ok) : QList<CDBVersion>();
+    // A list that failed part way leaves no read open on the statement.
+    query.finish();
     if (!ok)
         return false;
     if (!versions.isEmpty() && !api.setVersionsArchived(packageID, on))

@@ -311,7 +311,8 @@ int CCleanupArchiveTask::evaluateStatus(const QByteArray& packageID, int status,
         return status;
     if ((status == CVersionCache::S_UPLOADED || status == CVersionCache::S_DOWNLOADED) && accessTime > threshold)
         return status;
-    CDBQuery rows = CDBAPI().getVersionsAndFilesByResourceID(packageID);
+    // Read once, straight from the statement, inside the caller's transaction.
+    CDBQuery rows = CDBAPI().getVersionsAndFilesByResourceID(packageID, true);
     if (!rows.isActive())
         return status;
     int result = CVersionCache::S_UNREFERENCED;
@@ -353,6 +354,7 @@ int CCleanupArchiveTask::evaluateStatus(const QByteArray& packageID, int status,
             } else if ((fileFlags & CDBFileFlag::Virtual) || spaceMode != 0) {
                 candidate = CVersionCache::S_NOT_IN_FOLDER;
             } else {
+                rows.finish();
                 return CVersionCache::S_UPLOADED;
             }
         }

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include <QUuid>
+#include <QtConcurrent>
+
+#include "CHelperPools.h"
 
 namespace {
 
@@ -17,7 +20,52 @@ QString tempTargetErrno(const char* what)
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
 }
 
+constexpr qint64 kWriteBehindWindow = qint64(8) << 20;
+
 } // namespace
+
+CTempTargetFile::WriteBehindFile::~WriteBehindFile()
+{
+    waitWriteBack();
+}
+
+void CTempTargetFile::WriteBehindFile::reset(int fd)
+{
+    waitWriteBack();
+    m_Fd = fd;
+    m_Started = 0;
+}
+
+void CTempTargetFile::WriteBehindFile::waitWriteBack()
+{
+    if (m_WriteBack.isStarted())
+        m_WriteBack.waitForFinished();
+}
+
+qint64 CTempTargetFile::WriteBehindFile::writeData(const char* data, qint64 length)
+{
+    const qint64 written = QFile::writeData(data, length);
+    if (written <= 0 || m_Fd < 0 || pos() - m_Started < kWriteBehindWindow)
+        return written;
+    // One hand-off at a time; the next one takes all that came since.
+    if (m_WriteBack.isStarted() && !m_WriteBack.isFinished())
+        return written;
+    // Only what reached the descriptor can be handed on; buffered bytes and
+    // rewrites behind the mark are left to the sync of commit().
+    const off_t reached = ::lseek(m_Fd, 0, SEEK_CUR);
+    if (reached - m_Started >= kWriteBehindWindow) {
+        // Starting the write-back can block while the disk's queue is full,
+        // hence the helper. A failure there is found by the sync of commit();
+        // the descriptor stays open until the hand-off has ended.
+        const int fd = m_Fd;
+        const off_t from = m_Started;
+        m_WriteBack = QtConcurrent::run(CHelperPools::pool("write-behind", 2), [fd, from, reached] {
+            ::sync_file_range(fd, from, reached - from, SYNC_FILE_RANGE_WRITE);
+        });
+        m_Started = reached;
+    }
+    return written;
+}
 
 CTempTargetFile::CTempTargetFile(const CPath& target)
     : m_Target(target)
@@ -46,6 +94,7 @@ bool CTempTargetFile::open()
             return false;
         }
     }
+    m_File.reset(m_Fd);
     if (!m_File.open(m_Fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
         m_Error = m_File.errorString();
         discard();
@@ -60,6 +109,7 @@ bool CTempTargetFile::commit()
         m_Error = QStringLiteral("The file is not open");
         return false;
     }
+    m_File.waitWriteBack();
     if (!m_File.flush() || ::fsync(m_Fd) != 0) {
         m_Error = tempTargetErrno("Unable to write the file to the disk");
         discard();
@@ -86,6 +136,7 @@ bool CTempTargetFile::commit()
     }
     ::close(m_Fd);
     m_Fd = -1;
+    m_File.reset(-1);
     return true;
 }
 
@@ -110,12 +161,14 @@ bool CTempTargetFile::linkInPlace()
 
 void CTempTargetFile::discard()
 {
+    m_File.waitWriteBack();
     if (m_File.isOpen())
         m_File.close();
     if (m_Fd >= 0) {
         ::close(m_Fd);
         m_Fd = -1;
     }
+    m_File.reset(-1);
     if (!m_TempName.isEmpty()) {
         ::unlink(QFile::encodeName(m_TempName).constData());
         m_TempName.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QFuture>
 #include <QString>
 
 #include "CPath.h"
@@ -13,6 +14,28 @@
 // the destructor discards the content. New files are private (0600).
 class CTempTargetFile
 {
+    // The content file. Each full window of written bytes is handed to the
+    // disk by a helper thread while the writer goes on, so that the sync of
+    // commit() waits only for the last bytes instead of the whole file.
+    class WriteBehindFile : public QFile
+    {
+    public:
+        ~WriteBehindFile() override;
+        // Waits for a running hand-off, then follows the descriptor (-1: none).
+        void reset(int fd);
+        // Waits until no hand-off uses the descriptor any more.
+        void waitWriteBack();
+
+    protected:
+        qint64 writeData(const char* data, qint64 length) override;
+
+    private:
+        int m_Fd = -1;
+        qint64 m_Started = 0; // bytes from 0 whose write-back was started
+        QFuture<void> m_WriteBack;
+    };
+
+
 public:
     explicit CTempTargetFile(const CPath& target);
     ~CTempTargetFile();
@@ -33,7 +56,7 @@ private:
     bool linkInPlace();
 
     CPath m_Target;
-    QFile m_File;
+    WriteBehindFile m_File;
     int m_Fd = -1;
     bool m_Unnamed = false;
     QString m_TempName; // the named fallback, or the link made on commit

@@ -114,9 +114,19 @@ TEST(AesStreamTest, DeviceRoundTripWithMd5)
     seedRandom(0);
     QmTestDir dir;
     const QByteArray key = streamKey();
-    const QByteArray data = streamPlain(700001);
-    ASSERT_TRUE(qmWriteFile(dir.filePath("plain"), data));
-    for (int version : {1, 2}) {
+    struct Case
+    {
+        int length;
+        int version;
+    };
+    // A few pieces, and more pieces than may wait for the digest at once.
+    const Case cases[] = {{700001, 1}, {700001, 2}, {9 * 1024 * 1024 + 5, 1}, {9 * 1024 * 1024 + 5, 2}};
+    for (const Case& c : cases) {
+        const int length = c.length;
+        const int version = c.version;
+        SCOPED_TRACE(testing::Message() << "length " << length << " version " << version);
+        const QByteArray data = streamPlain(length);
+        ASSERT_TRUE(qmWriteFile(dir.filePath("plain"), data));
         QFile input(dir.filePath("plain"));
         QFile encrypted(dir.filePath("blob"));
         ASSERT_TRUE(input.open(QIODevice::ReadOnly));

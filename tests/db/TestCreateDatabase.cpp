@@ -42,7 +42,7 @@ TEST(CCreateDatabase, ColumnTextsAndDefinitions)
               QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT"));
     EXPECT_EQ(create.columnTypeText(QStringLiteral("X"), 14, 0, true, false, 9), QStringLiteral("X NULL"));
     EXPECT_EQ(create.tableDefinitions().size(), 29);
-    EXPECT_EQ(create.indexDefinitions().size(), 31);
+    EXPECT_EQ(create.indexDefinitions().size(), 32);
 
     // The first definition of a name wins.
     const CDBDefinition before = create.tableDefinitions().value(QStringLiteral("tbl_control"));
@@ -71,7 +71,7 @@ TEST(CCreateDatabase, NewDatabaseHoldsExactlyTheSchema)
     ASSERT_TRUE(create.createIndexes());
     const StoredSchemaOfCreateTest stored = readStoredSchemaOfCreateTest();
     EXPECT_EQ(stored.tables.size(), 29);
-    EXPECT_EQ(stored.indexes.size(), 31);
+    EXPECT_EQ(stored.indexes.size(), 32);
     EXPECT_EQ(stored.internalTables, QStringList{QStringLiteral("sqlite_sequence")});
     for (const CDBDefinition& def : create.tableDefinitions())
         EXPECT_EQ(CDBDefinition(CDBDefinition::eTable, def.m_Name, def.m_Name, stored.tables.value(def.m_Name)), def)
@@ -91,9 +91,9 @@ TEST(CCreateDatabase, NewDatabaseHoldsExactlyTheSchema)
     CDBSchemaDiff indexes;
     ASSERT_TRUE(create.compareSchema(&tables, &indexes));
     EXPECT_EQ(tables.m_Unchanged.size(), 29);
-    EXPECT_EQ(indexes.m_Unchanged.size(), 31);
+    EXPECT_EQ(indexes.m_Unchanged.size(), 32);
     EXPECT_EQ(tables.count(), 29);
-    EXPECT_EQ(indexes.count(), 31);
+    EXPECT_EQ(indexes.count(), 32);
 
     // The version row of a new database.
     int version = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "db/CDBTransactionGuard.h"
 
 namespace {
 void makeQueryTestTableOfDBQueryTest()
@@ -173,4 +174,76 @@ TEST(CDBQuery, SelectResultIsReadWholeAndWalkedAfterwards)
         ids << query.value(0).toInt();
     EXPECT_EQ(ids, (QList<int>{1, 2}));
     EXPECT_EQ(query.numRows(), 2);
+}
+
+// A walk-once SELECT inside a transaction gives its rows straight from the
+// statement; outside one, and for every other user of the same cached
+// statement, the rows are read whole as before.
+TEST(CDBQuery, WalkOnceRowsComeStraightOnlyInsideATransaction)
+{
+    DbTestEnvironment env;
+    makeQueryTestTableOfDBQueryTest();
+    const QString sql = QStringLiteral("SELECT ID, name FROM q ORDER BY ID");
+    const auto walk = [](CDBQuery& query) {
+        QList<int> ids;
+        while (query.next())
+            ids << query.getInt(QStringLiteral("ID"));
+        return ids;
+    };
+    struct Case
+    {
+        bool inTransaction;
+        bool walkOnce;
+        bool straight;
+    };
+    const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transaction " << c.inTransaction << " walk once " << c.walkOnce);
+        CDBTransactionGuard transaction;
+        if (c.inTransaction) {
+            ASSERT_TRUE(transaction.begin());
+        }
+        CDBQuery query = CDBQuery::makeCachedQuery(sql);
+        query.setWalkOnce(c.walkOnce);
+        int rows = -1;
+        ASSERT_TRUE(query.execute(&rows));
+        EXPECT_EQ(query.isForwardOnly(), c.straight);
+        EXPECT_EQ(rows, c.straight ? -1 : 2);
+        EXPECT_EQ(walk(query), (QList<int>{1, 2}));
+        if (!c.straight) {
+            EXPECT_EQ(query.numRows(), 2);
+        }
+        if (c.inTransaction) {
+            ASSERT_TRUE(transaction.commit());
+        }
+    }
+
+    // Stopped after the first row and finished: the statement holds nothing,
+    // and the next plain user of it gets every row with their count.
+    {
+        CDBTransactionGuard transaction;
+        ASSERT_TRUE(transaction.begin());
+        CDBQuery query = CDBQuery::makeCachedQuery(sql);
+        query.setWalkOnce(true);
+        ASSERT_TRUE(query.execute());
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.getInt(QStringLiteral("ID")), 1);
+        query.finish();
+        EXPECT_FALSE(query.isActive());
+        CDBQuery plain = CDBQuery::makeCachedQuery(sql);
+        ASSERT_TRUE(plain.execute());
+        EXPECT_FALSE(plain.isForwardOnly());
+        EXPECT_EQ(plain.numRows(), 2);
+        EXPECT_EQ(walk(plain), (QList<int>{1, 2}));
+        ASSERT_TRUE(transaction.commit());
+    }
+    // After the commit no read stays open: another connection can write.
+    std::thread writer([] {
+        CDBQuery insert = CDBQuery::makeUncachedQuery(QStringLiteral("INSERT INTO q (name) VALUES ('n3')"));
+        EXPECT_TRUE(insert.execute());
+    });
+    writer.join();
+    CDBQuery count = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT COUNT(*) FROM q"));
+    ASSERT_TRUE(count.execute());
+    EXPECT_EQ(count.getFirstInt(), 3);
 }

@@ -133,8 +133,8 @@ TEST(CCreateDatabaseUpgrade, OlderDatabaseIsBroughtToTheSchemaKeepingItsRows)
     ASSERT_TRUE(create.compareSchema(&after, &afterIndexes));
     EXPECT_EQ(after.m_Unchanged.size(), 29);
     EXPECT_EQ(after.count(), 29);
-    EXPECT_EQ(afterIndexes.m_Unchanged.size(), 31);
-    EXPECT_EQ(afterIndexes.count(), 31);
+    EXPECT_EQ(afterIndexes.m_Unchanged.size(), 32);
+    EXPECT_EQ(afterIndexes.count(), 32);
 
     // Every row kept in the shared columns, the new column at its default.
     EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM tbl_file")), 50);
@@ -172,43 +172,60 @@ TEST(CCreateDatabaseUpgrade, OneChangedIndexIsDroppedInOneStep)
               1);
 }
 
-// A database from before the parking lookup had its index: the start-up's
-// update and index pass give it the index, and the lookups of an event's
-// parkings search it instead of walking every parked row.
-TEST(CCreateDatabaseUpgrade, ParkedEventLookupGainsItsIndex)
+// A database from before an index was added: the start-up's update and
+// index pass give it the index, and the lookups that it is for search it
+// instead of walking (or sorting) every row.
+TEST(CCreateDatabaseUpgrade, LaterIndexesAreAddedAndUsed)
 {
-    DbTestEnvironment env;
-    CCreateDatabase create;
-    createCurrentDatabaseOfUpgradeTest(create);
-    setVersionRowsOfUpgradeTest({{35, QStringLiteral("4.1.1316")}});
-    ASSERT_TRUE(dbExec(QStringLiteral("DROP INDEX IndEventDelayedOriginalEventID")));
-    const auto planUsesIndex = [](const QString& sql) {
-        CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-        bool uses = false;
-        if (plan.execute()) {
-            while (plan.next())
-                uses = uses || plan.value(3).toString().contains(QStringLiteral("IndEventDelayedOriginalEventID"));
-        }
-        return uses;
+    struct Case
+    {
+        const char* index;
+        QStringList lookups;
     };
-    const QStringList lookups = {
-        QStringLiteral("SELECT * FROM tbl_eventdelayed WHERE OriginalEventID = 7"),
-        QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE OriginalEventID = 7 ORDER BY "
-                       "DelayGroupID ASC"),
-        QStringLiteral("DELETE FROM tbl_eventdelayed WHERE OriginalEventID = 7")};
-    for (const QString& sql : lookups)
-        EXPECT_FALSE(planUsesIndex(sql)) << sql.toStdString();
+    const QList<Case> cases = {
+        // Parking an event finds its earlier parking by the event's ID.
+        {"IndEventDelayedOriginalEventID",
+         {QStringLiteral("SELECT * FROM tbl_eventdelayed WHERE OriginalEventID = 7"),
+          QStringLiteral("SELECT DISTINCT DelayGroupID FROM tbl_eventdelayed WHERE OriginalEventID = 7 ORDER BY "
+                         "DelayGroupID ASC"),
+          QStringLiteral("DELETE FROM tbl_eventdelayed WHERE OriginalEventID = 7")}},
+        // The clean-up's pages of packages, least recently used first.
+        {"IndPackageAccessTime",
+         {QStringLiteral("SELECT * FROM tbl_package WHERE (Status <= 1 or StatusUpdateTime < 5.0) AND Status NOT "
+                         "IN(5,8) ORDER BY AccessTime ASC LIMIT 1000"),
+          QStringLiteral("SELECT * FROM tbl_package WHERE (Status <= 1 or StatusUpdateTime < 5.0) AND Status NOT "
+                         "IN(5,8) AND AccessTime > 3.0 ORDER BY AccessTime ASC LIMIT 1000")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        DbTestEnvironment env;
+        CCreateDatabase create;
+        createCurrentDatabaseOfUpgradeTest(create);
+        setVersionRowsOfUpgradeTest({{35, QStringLiteral("4.1.1316")}});
+        const QString index = QString::fromLatin1(c.index);
+        ASSERT_TRUE(dbExec(QStringLiteral("DROP INDEX %1").arg(index)));
+        const auto planUsesIndex = [&index](const QString& sql) {
+            CDBQuery plan = CDBQuery::makeUncachedQuery(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            bool uses = false;
+            if (plan.execute()) {
+                while (plan.next())
+                    uses = uses || plan.value(3).toString().contains(index);
+            }
+            return uses;
+        };
+        for (const QString& sql : c.lookups)
+            EXPECT_FALSE(planUsesIndex(sql)) << sql.toStdString();
 
-    ASSERT_TRUE(create.update());
-    ASSERT_TRUE(create.createIndexes());
-    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'IndEventDelayedOriginalEventID'")),
-              1);
-    for (const QString& sql : lookups)
-        EXPECT_TRUE(planUsesIndex(sql)) << sql.toStdString();
-    CDBSchemaDiff tables;
-    CDBSchemaDiff indexes;
-    ASSERT_TRUE(create.compareSchema(&tables, &indexes));
-    EXPECT_EQ(indexes.m_Unchanged.size(), indexes.count());
+        ASSERT_TRUE(create.update());
+        ASSERT_TRUE(create.createIndexes());
+        EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = '%1'").arg(index)), 1);
+        for (const QString& sql : c.lookups)
+            EXPECT_TRUE(planUsesIndex(sql)) << sql.toStdString();
+        CDBSchemaDiff tables;
+        CDBSchemaDiff indexes;
+        ASSERT_TRUE(create.compareSchema(&tables, &indexes));
+        EXPECT_EQ(indexes.m_Unchanged.size(), indexes.count());
+    }
 }
 
 TEST(CCreateDatabaseUpgrade, VersionsOutsideTheRangeAreRefused)
