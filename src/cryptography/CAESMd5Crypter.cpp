@@ -1,5 +1,7 @@
 #include "cryptography/CAESMd5Crypter.h"
 
+#include <cstring>
+
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -54,9 +56,11 @@ bool CAESMd5Crypter::writeDevice(QIODevice* device, const char* buffer, qint64 l
     const bool ok = CAESCrypter::writeDevice(device, buffer, length);
     if (!ok)
         return false;
-    // The engine reuses its buffer: the job hashes a copy.
+    // The engine reuses its buffer: the job hashes a copy, kept in the same
+    // allocation from piece to piece (a fresh one each piece costs page faults).
     finishHashing();
-    m_Piece = QByteArray(buffer, int(length));
+    m_Piece.resize(int(length));
+    std::memcpy(m_Piece.data(), buffer, std::size_t(length));
     m_Job = QtConcurrent::run(aesMd5Pool(), [this] { m_Md5.update(m_Piece.constData(), std::size_t(m_Piece.size())); });
     return true;
 }
