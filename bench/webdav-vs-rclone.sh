@@ -7,9 +7,18 @@
 # options. Targets: 1,000 files of 1 MB at least 1.0x rclone's MB/s; 10,000
 # files of 4 KB at least 5x rclone's files/s.
 #
-#   bash bench/webdav-vs-rclone.sh [large|small|both]   (default both)
+#   bash bench/webdav-vs-rclone.sh [large|media|small|both|all]   (default all)
 #
-# QM_BENCH_LARGE_FILES and QM_BENCH_SMALL_FILES change the file counts.
+# large: the 1 MB files with no compression rules (every entry deflated);
+# media: the same 1 MB files named as already-compressed media (*.jpg, *.mp4;
+#   random content, which is what such files are to deflate), with a rules
+#   file that stores them (level=0) given to the device through the setting
+#   compression-filter-file, as a user with such files would;
+# small: the 4 KB files; both: large and small; all: all three.
+#
+# QM_BENCH_LARGE_FILES and QM_BENCH_SMALL_FILES change the file counts;
+# QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
+# "perf record -g -o /tmp/device.perf" to see where its time goes.
 #
 # Uses the Release build of scripts/bench.sh (QM_BENCH_BUILD overrides it);
 # builds the two programs it needs there.
@@ -17,7 +26,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/env.sh"
 build=${QM_BENCH_BUILD:-$root/build-bench}
-which=${1:-both}
+which=${1:-all}
 large_files=${QM_BENCH_LARGE_FILES:-1000}
 small_files=${QM_BENCH_SMALL_FILES:-10000}
 
@@ -69,30 +78,33 @@ rclone_options=(--transfers 4 --checkers 8 --config /dev/null)
 
 now() { date +%s.%N; }
 
-# A set of files: count, size in bytes, folder; 100 files a sub-folder.
+# A set of files: count, size in bytes, folder, name endings taken in turn;
+# 100 files a sub-folder.
 make_files() {
-  python3 - "$1" "$2" "$3" <<'EOF'
+  python3 - "$1" "$2" "$3" "$4" <<'EOF'
 import os, sys
-count, size, folder = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+count, size, folder, endings = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4].split(",")
 for i in range(count):
     sub = os.path.join(folder, "d%03d" % (i // 100))
     os.makedirs(sub, exist_ok=True)
-    with open(os.path.join(sub, "f%05d.bin" % i), "wb") as f:
+    with open(os.path.join(sub, "f%05d.%s" % (i, endings[i % len(endings)])), "wb") as f:
         f.write(os.urandom(size))
 EOF
 }
 
-# One comparison: name, file count, file size.
+# One comparison: name, file count, file size, name endings, then the
+# device's settings (--name=value, as the program's command line takes them).
 compare() {
-  local name=$1 count=$2 size=$3
+  local name=$1 count=$2 size=$3 endings=$4
+  shift 4
   local files="$work/$name-files" data="$work/$name-device"
-  make_files "$count" "$size" "$files"
+  make_files "$count" "$size" "$files" "$endings"
   local bytes=$((count * size))
 
   # Ours: a device with its own data folder and database on the Space.
   local key
   key=$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')
-  coproc DEVICE { "$build/bench/qm_bench_device" --data "$data" --url "$space_url" --key "$key" --device A 2>"$work/$name-device.err"; }
+  coproc DEVICE { ${QM_BENCH_DEVICE_PREFIX:-} "$build/bench/qm_bench_device" --data "$data" --url "$space_url" --key "$key" --device A "$@" 2>"$work/$name-device.err"; }
   local line
   read -r line <&"${DEVICE[0]}"
   [ "$line" = ready ] || { echo "the device did not start: $line" >&2; cat "$work/$name-device.err" >&2; exit 1; }
@@ -122,7 +134,8 @@ import sys
 name, count, total, ours, theirs, answer = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
 mb = total / 1e6
 print(f"{name}: {count} files, {mb:.0f} MB")
-print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  ({answer.split()[1]} rounds)")
+words = answer.split()
+print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  ({words[1]} rounds; {' '.join(words[2:])})")
 print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s")
 print(f"  ratio  {theirs / ours:.2f}x rclone")
 EOF
@@ -131,10 +144,21 @@ EOF
 
 echo "rclone $(rclone version | head -1 | cut -d' ' -f2): crypt remote over webdav (vendor other), options: ${rclone_options[*]}"
 echo "load: $(uptime)"
+
+large() { compare large "$large_files" 1000000 bin; }
+media() {
+  # The user's rules file: already-compressed media are stored, not deflated.
+  printf '%s\n' '# already compressed: stored' 'level=0:*.jpg' 'level=0:*.mp4' >"$work/compression-rules.txt"
+  compare media "$large_files" 1000000 jpg,mp4 "--compression-filter-file=$work/compression-rules.txt"
+}
+small() { compare small "$small_files" 4096 bin; }
 case $which in
-  large) compare large "$large_files" 1000000 ;;
-  small) compare small "$small_files" 4096 ;;
-  both) compare large "$large_files" 1000000; compare small "$small_files" 4096 ;;
-  *) echo "usage: $0 [large|small|both]" >&2; exit 2 ;;
+  large) large ;;
+  media) media ;;
+  small) small ;;
+  both) large; small ;;
+  all) large; media; small ;;
+  *) echo "usage: $0 [large|media|small|both|all]" >&2; exit 2 ;;
 esac
-echo "targets: large >= 1.0x rclone's MB/s; small >= 5x rclone's files/s"
+echo "load: $(uptime)"
+echo "targets: large and media >= 1.0x rclone's MB/s; small >= 5x rclone's files/s"

@@ -1,5 +1,7 @@
 #include "cryptography/CAESMd5Crypter.h"
 
+#include <cstring>
+
 #include <QThreadPool>
 #include <QtConcurrent>
 

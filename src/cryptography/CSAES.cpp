@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <openssl/evp.h>
@@ -11,7 +13,34 @@
 
 namespace {
 
-using SaesBytes = std::vector<unsigned char>;
+// Leaves new bytes uninitialised: every byte a resize adds is read or
+// encrypted into before it is used, and zeroing a chunk first costs as much
+// as copying it.
+template <typename T>
+struct SaesUninitialised : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = SaesUninitialised<U>;
+    };
+    SaesUninitialised() = default;
+    template <typename U>
+    SaesUninitialised(const SaesUninitialised<U>&) noexcept
+    { }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using SaesBytes = std::vector<unsigned char, SaesUninitialised<unsigned char>>;
 
 // One AES context without padding, in ECB or CBC mode.
 class SaesCipher

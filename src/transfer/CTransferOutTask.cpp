@@ -406,6 +406,13 @@ size_t CTransferOutTask::uploadBlobsTogether(const QSharedPointer<CSpace>& space
         m_BlobUploads->run(space->getSpaceURL(), items);
         const qint64 took = clock() - start;
         bool allOk = true;
+        // The group's rows are booked in one transaction: a synced commit a
+        // blob would keep the next group waiting longer than its uploads. A
+        // blob file goes only once its row is gone for good; should the
+        // commit fail, every row of the group stays queued with its file.
+        CDBTransactionGuard booking;
+        bool booked = booking.begin();
+        std::vector<CPath> sentFiles;
         for (size_t i = 0; i < items.size(); ++i) {
             const Row& row = rows[ready[i].index];
             const ATransfer& result = items[i].result;
@@ -423,9 +430,24 @@ size_t CTransferOutTask::uploadBlobsTogether(const QSharedPointer<CSpace>& space
                 }
                 allOk = false;
             }
-            if (!handleBlobUploadComplete(space, row.file, row.id, row.globalID, row.type, success))
+            if (!handleBlobUploadComplete(space, row.file, row.id, row.globalID, row.type, success,
+                                          booked ? &sentFiles : nullptr))
                 pass.ok = false;
             space->setNetworkError(result, nullptr, 0);
+        }
+        if (booked && !booking.commit()) {
+            LOG_WARNING << "uploaded blobs stay queued and go again:" << sentFiles.size() << "rows of Space"
+                        << space->getSpaceID();
+            booked = false;
+            pass.ok = false;
+            // The package states booked before the rollback are read afresh.
+            archiveManager()->loadPackageTotals(true);
+        }
+        if (booked) {
+            for (const CPath& file : sentFiles) {
+                if (QFileInfo::exists(file.toString()))
+                    removeOutgoingFile(file, true);
+            }
         }
         if (allOk && !checksFailed)
             pass.failedMs = 0;
@@ -647,7 +669,8 @@ bool CTransferOutTask::checkIsCancelUploadBlob(const QSharedPointer<CSpace>& spa
 }
 
 bool CTransferOutTask::handleBlobUploadComplete(const QSharedPointer<CSpace>& space, const CPath& file, quint32 rowID,
-                                                const QByteArray& globalID, int type, bool success)
+                                                const QByteArray& globalID, int type, bool success,
+                                                std::vector<CPath>* sentFiles)
 {
     if (success) {
         m_WrongChecksumCount.remove(globalID);
@@ -658,7 +681,9 @@ bool CTransferOutTask::handleBlobUploadComplete(const QSharedPointer<CSpace>& sp
         CTransferManager::instance()->uploadStopped(globalID);
         return false;
     }
-    if (QFileInfo::exists(file.toString()))
+    if (sentFiles)
+        sentFiles->push_back(file);
+    else if (QFileInfo::exists(file.toString()))
         removeOutgoingFile(file, true);
     return true;
 }

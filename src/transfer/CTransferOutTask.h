@@ -126,8 +126,11 @@ private:
     void checkBrokenTOutFile(const ATransfer& result, const QByteArray& globalID, const CPath& file, qint64 size,
                              bool isBlob);
     bool checkIsCancelUploadBlob(const QSharedPointer<CSpace>& space, const QByteArray& globalID);
+    // Books a blob row's upload; with sentFiles, the uploaded file is left for
+    // the caller to remove once its enclosing transaction is committed.
     bool handleBlobUploadComplete(const QSharedPointer<CSpace>& space, const CPath& file, quint32 rowID,
-                                  const QByteArray& globalID, int type, bool success);
+                                  const QByteArray& globalID, int type, bool success,
+                                  std::vector<CPath>* sentFiles = nullptr);
     // True when the rows were parked.
     bool handleServerOutOfSpace(const QSharedPointer<CSpace>& space, const ATransfer& result);
     // Deletes an outgoing file and books its size off the working cache.

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "../sync/VersionCacheTestUtil.h"
+#include "DAVTestUtil.h"
+#include "QmApacheDav.h"
 #include "QmLogCapture.h"
 #include "SpaceTransferTestUtil.h"
 #include "core/CTaskQueue.h"
@@ -48,6 +50,36 @@ public:
         return CTransferUrl(text);
     }
     static QByteArray gid(char c) { return QByteArray(32, c); }
+
+    // Moves the Space to a Space made on a real Apache with mod_dav, reached
+    // with the given password; empty when Apache is missing or refused.
+    QString moveToApache(QmApacheDav& apache, const QString& password)
+    {
+        const QString user = QStringLiteral("uploader");
+        if (!apache.start(user, QStringLiteral("upload secret")))
+            return QString();
+        QmDavProtocol creator;
+        if (!creator.run([&](CDAV2& p) {
+                p.createSpace("device", qmDavUrl(apache.davUrl(), user, QStringLiteral("upload secret")),
+                              {{"title", "W1"}});
+            })
+            || creator.last().isError())
+            return QString();
+        QUrl url(creator.getUrl().asString(CTransferUrl::eFull));
+        url.setPassword(password);
+        m_Space->record().SpaceURL = CTransferUrl(url.toString());
+        return apache.root() + QStringLiteral("/W1/data/");
+    }
+    // Three stored versions, each its own package, queued one after the other.
+    QList<CDBVersion> queueThreeBlobs()
+    {
+        QList<CDBVersion> versions;
+        for (int i = 0; i < 3; ++i) {
+            versions << storedVersion(QStringLiteral("w%1.bin").arg(i), QByteArray(3000 + 1000 * i, char('p' + i)));
+            queueBlob(versions.last());
+        }
+        return versions;
+    }
 };
 
 TEST_F(TransferOutTaskTest, EachSpaceHasItsTransferTasks)
@@ -234,6 +266,57 @@ TEST_F(TransferOutTaskTest, BlobGoesUpFromTheVersionCache)
     EXPECT_TRUE(outRows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outPath(version.getResourceID()).toString()));
     EXPECT_EQ(vctest::packageStatus(version.getResourceID()), int(CVersionCache::S_UPLOADED));
+}
+
+// On a WebDAV Space the blobs queued one after the other go up together,
+// each verified; their rows are booked together, and each file goes once its
+// row is gone.
+TEST_F(TransferOutTaskTest, WebDavBlobsGoUpTogetherAndLeaveTheQueueTogether)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    const QString data = moveToApache(apache, QStringLiteral("upload secret"));
+    ASSERT_FALSE(data.isEmpty()) << apache.errorLog().toStdString();
+    const QList<CDBVersion> versions = queueThreeBlobs();
+    QList<QByteArray> files;
+    for (const CDBVersion& version : versions)
+        files << qmReadFile(outPath(version.getResourceID()).toString());
+    runTask(transferOut());
+    EXPECT_TRUE(outRows().isEmpty());
+    for (int i = 0; i < versions.size(); ++i) {
+        const QByteArray id = versions.at(i).getResourceID();
+        ASSERT_FALSE(files.at(i).isEmpty());
+        EXPECT_EQ(qmReadFile(data + QString::fromLatin1(id)), files.at(i)) << id.constData();
+        EXPECT_FALSE(QFileInfo::exists(outPath(id).toString())) << id.constData();
+        EXPECT_EQ(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
+    }
+    EXPECT_EQ(transferOut()->lastRequestedDelay(), 0);
+}
+
+// The server cannot be reached: every row of the group stays with its file
+// and its package, nothing is booked as uploaded, and the task backs off.
+TEST_F(TransferOutTaskTest, UnreachableWebDavGroupKeepsEveryRowAndFile)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    const QString data = moveToApache(apache, QStringLiteral("upload secret"));
+    ASSERT_FALSE(data.isEmpty()) << apache.errorLog().toStdString();
+    QUrl url(m_Space->record().SpaceURL.asString(CTransferUrl::eFull));
+    url.setPort(1);
+    m_Space->record().SpaceURL = CTransferUrl(url.toString());
+    const QList<CDBVersion> versions = queueThreeBlobs();
+    QmLogCapture log;
+    runTask(transferOut());
+    EXPECT_EQ(outRows().size(), versions.size());
+    for (const CDBVersion& version : versions) {
+        const QByteArray id = version.getResourceID();
+        EXPECT_TRUE(QFileInfo::exists(outPath(id).toString())) << id.constData();
+        EXPECT_FALSE(QFileInfo::exists(data + QString::fromLatin1(id))) << id.constData();
+        EXPECT_NE(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
+    }
+    EXPECT_GT(transferOut()->lastRequestedDelay(), 0);
 }
 
 // An empty blob file is deleted and rebuilt from the version cache in the

@@ -9,18 +9,22 @@
 // in clear. One command a line on standard input, one answer line.
 //
 //   qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]
+//                 [--SETTING=VALUE ...]
 //
 //   (--v3: the server speaks the command protocol; --phase: the phase a new
 //   Space row starts in, 5 by default: 28 joins from a snapshot, 29 recovers
 //   from one; device C is a third device of the same user, known only to
-//   itself until a snapshot names the others)
+//   itself until a snapshot names the others; --SETTING=VALUE sets one of the
+//   program's settings as its own command line does, e.g.
+//   --compression-filter-file=PATH)
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
 //                             answers "ok <rounds>"
 //   upload                    scans once, then archives, builds and uploads
 //                             until the Space's outgoing queues are empty;
-//                             answers "ok <rounds>"
+//                             answers "ok <rounds>", then the seconds each
+//                             stage took and the number of compression rules
 //   state                     "ok" and the folder and the rows as JSON
 //                             (with the server values the Space holds)
 //   multi-log-runs            "ok <n>": runs of the multi-Space log task
@@ -43,6 +47,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -402,14 +407,19 @@ private:
     // has passed on its clock, upload.
     void outgoingRound(CTask* builder)
     {
+        QElapsedTimer timer;
+        timer.start();
         applyGuiEvents();
         drain(CSpace::TS_Archiver, QStringLiteral("tbl_eventfs"));
         drain(CSpace::TS_DelayedArchiver, QStringLiteral("tbl_eventfs"));
+        m_ArchiveMs += timer.restart();
         m_Skew += 2 * CMessageBuilderTask::kQuietMs;
         runTask(builder);
         m_Skew += 2 * CMessageBuilderTask::kQuietMs;
         drain(CSpace::TS_MessageBuilder, QStringLiteral("tbl_eventout"));
+        m_BuildMs += timer.restart();
         drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
+        m_SendMs += timer.elapsed();
     }
 
     // Only the way out: what a device does with a folder of new files.
@@ -420,12 +430,25 @@ private:
             return QStringLiteral("error tasks");
         builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
         pollStatistics();
+        m_ArchiveMs = m_BuildMs = m_SendMs = 0;
+        QElapsedTimer timer;
+        timer.start();
         scan();
+        const qint64 scanMs = timer.elapsed();
         for (int round = 1; round <= kMaxRounds; ++round) {
             outgoingRound(builder);
             QCoreApplication::processEvents();
-            if (outgoing() == 0)
-                return QStringLiteral("ok %1").arg(round);
+            if (outgoing() == 0) {
+                // Where the time went, for the benchmarks; the rules show
+                // that a compression-rules file was read.
+                return QStringLiteral("ok %1 scan=%2s archive=%3s build=%4s send=%5s rules=%6")
+                    .arg(round)
+                    .arg(double(scanMs) / 1000, 0, 'f', 2)
+                    .arg(double(m_ArchiveMs) / 1000, 0, 'f', 2)
+                    .arg(double(m_BuildMs) / 1000, 0, 'f', 2)
+                    .arg(double(m_SendMs) / 1000, 0, 'f', 2)
+                    .arg(archiveManager()->compressionFilter().size());
+            }
         }
         return QStringLiteral("error not drained, %1 rows pending").arg(outgoing());
     }
@@ -689,6 +712,10 @@ private:
     bool m_SnapshotCycle = false;
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
+    // Time spent by the stages of the way out in the last upload command.
+    qint64 m_ArchiveMs = 0;
+    qint64 m_BuildMs = 0;
+    qint64 m_SendMs = 0;
     int m_MultiLogRuns = 0;
     QMap<QString, QList<int>> m_SeenPhases;
 };
@@ -711,7 +738,8 @@ int main(int argc, char** argv)
     const auto value = [&](const char* name) { return args.value(args.indexOf(QLatin1String(name)) + 1); };
     for (const char* name : {"--data", "--url", "--key", "--device"}) {
         if (!args.contains(QLatin1String(name))) {
-            std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]"
+            std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N] "
+                         "[--SETTING=VALUE ...]"
                       << std::endl;
             return 2;
         }
@@ -722,6 +750,19 @@ int main(int argc, char** argv)
     // The data folder is the program's data path: the database that a
     // snapshot is sized by, the snapshot and transfer folders lie in it.
     settings()->setSetting(int(ESetting::DataPath), dataDir);
+    // The program's own settings, as its command line gives them; before the
+    // managers that read them at their start (the archive manager's
+    // compression rules) exist.
+    for (const QString& argument : args) {
+        const int equals = argument.indexOf(QLatin1Char('='));
+        if (!argument.startsWith(QLatin1String("--")) || equals < 0)
+            continue;
+        if (!settings()->initSetting(argument.mid(2, equals - 2), true, argument.mid(equals + 1), false, true,
+                                     CSettings::eSourceProgramArgs)) {
+            std::cerr << "setting refused: " << argument.toStdString() << std::endl;
+            return 2;
+        }
+    }
     if (!qmDriverStartDatabase(dataDir))
         return 1;
     CStartUp::setApplicationState(CStartUp::eRunning);
