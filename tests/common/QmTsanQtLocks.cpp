@@ -2,20 +2,26 @@
 // instrumented: QMutex, QReadWriteLock and QSemaphore wait on futexes inside
 // libQt5Core, so the detector never sees one thread's unlock order its work
 // before the next thread's lock, and it reports data guarded by a Qt lock as
-// raced. These definitions stand in for Qt's in each test binary (and, as the
+// raced. The same holds for the event queue, which is guarded by such locks. These definitions stand in for Qt's in each test binary (and, as the
 // binary exports them, for the other Qt libraries): each calls Qt's own and
 // tells the detector what it orders. Calls inside libQt5Core stay unseen.
 //
 // A read lock orders like a write lock here: a write made under a read lock
 // (itself a fault) would go unreported.
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QMutex>
 #include <QReadWriteLock>
 #include <QSemaphore>
+#include <QThread>
 #include <QWaitCondition>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
+
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
 
 namespace {
 
@@ -237,4 +243,36 @@ void QSemaphore::release(int n)
     QM_QT_OWN(void (*)(QSemaphore*, int), "_ZN10QSemaphore7releaseEi");
     releasing(this);
     own(this, n);
+}
+
+// Posting orders the poster's work before the delivery, which the test
+// application's notify() marks on the receiver; a blocking call returns after
+// the receiver's work. The event Qt makes while posting is Qt's alone: its
+// making goes unrecorded, or its deletion on the receiving thread would
+// count as a race.
+bool QMetaObject::invokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type,
+    void* ret)
+{
+    QM_QT_OWN(bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*),
+        "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    // A direct call runs the slot here, whose accesses must stay seen.
+    const bool queued = type == Qt::QueuedConnection || type == Qt::BlockingQueuedConnection
+        || (type == Qt::AutoConnection && object && object->thread() != QThread::currentThread());
+    releasing(object);
+    if (queued)
+        __tsan_ignore_thread_begin();
+    const bool invoked = own(object, slot, type, ret);
+    if (queued)
+        __tsan_ignore_thread_end();
+    acquired(object);
+    return invoked;
+}
+
+void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
+{
+    QM_QT_OWN(void (*)(QObject*, QEvent*, int), "_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    releasing(receiver);
+    __tsan_ignore_thread_begin();
+    own(receiver, event, priority);
+    __tsan_ignore_thread_end();
 }
