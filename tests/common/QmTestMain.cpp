@@ -1,6 +1,9 @@
 // Test entry: the Qt application object exists for every test, offscreen.
 #include <QApplication>
 #include <gtest/gtest.h>
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/tsan_interface.h>
+#endif
 
 #include "CSettings.h"
 #include "CSwitchBoard.h"
@@ -35,12 +38,32 @@ private:
     QString m_Path;
 };
 
+#ifdef __SANITIZE_THREAD__
+// Qt's event queue is invisible to ThreadSanitizer: a delivery orders after
+// the posting (see QmTsanQtLocks.cpp) and the receiver's work before the
+// return of a blocking call.
+class QmTestApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        __tsan_acquire(receiver);
+        const bool done = QApplication::notify(receiver, event);
+        __tsan_release(receiver);
+        return done;
+    }
+};
+#else
+using QmTestApplication = QApplication;
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QmTestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmereTests"));
     // The hub lives on the GUI thread, as in the program.
     CSwitchBoard::instance();

@@ -3,7 +3,10 @@
 // junk removal and measuring that leave restored versions alone.
 
 #include <QFileInfo>
+#include <atomic>
 
+#include "QmJoiningThread.h"
+#include "QmLogCapture.h"
 #include "VersionCacheTestUtil.h"
 #include "CSettings.h"
 #include "core/CSpace.h"
@@ -285,4 +288,58 @@ TEST_F(ArchiveCleanup, JunkGoesRestoredVersionsStay)
     EXPECT_EQ(junk.removedSize(), junkBytes);
     EXPECT_EQ(archiveManager()->junkToRemove(), 0);
     EXPECT_TRUE(readsBack(package, 1, 3000));
+}
+
+// The progress counters are written by the running tasks while the interface,
+// the working cache and the other tasks read them on other threads: both
+// sides run at once (a race detector sees any unguarded access).
+TEST_F(ArchiveCleanup, CountersHoldUnderConcurrentUse)
+{
+    const QString junkFolder = m_Archive + QStringLiteral("/loose");
+    archiveManager()->junkRemovalFinished();
+    archiveManager()->setMeasuringAllowed(true);
+    CleanupRun cleanup(archiveManager());
+    MeasureRun measure(archiveManager());
+    JunkRun junk(archiveManager());
+    QmLogCapture quiet;
+    constexpr int kRounds = 20;
+    constexpr int kFiles = 10;
+    std::atomic<int> rounds {0};
+    std::atomic<int> reads {0};
+    std::atomic<bool> writeFailed {false};
+    {
+        // Junk outside any Space's folder: found without the database.
+        QmJoiningThread tasks([&] {
+            for (int round = 0; round < kRounds || reads.load() < 1000; ++round) {
+                for (int i = 0; i < kFiles; ++i) {
+                    if (!qmWriteFile(junkFolder + QStringLiteral("/j%1").arg(i), QByteArray(100, 'j')))
+                        writeFailed = true;
+                }
+                measure.performTask();
+                cleanup.setAmounts(round, 2 * qint64(round));
+                junk.performTask();
+                ++rounds;
+            }
+        });
+        while (rounds.load() < kRounds || reads.load() < 1000) {
+            const ArchiveManagerSizeInfo info = archiveManager()->getSizeInfo();
+            EXPECT_GE(info.junkSize, -kFiles * 100);
+            EXPECT_GE(junk.removedSize(), 0);
+            EXPECT_GE(measure.measuredSize(), 0);
+            EXPECT_GE(cleanup.freedSoFar(), 0);
+            EXPECT_GE(cleanup.amountToFree(), 0);
+            (void)archiveManager()->junkToRemove();
+            (void)archiveManager()->getCurrentArchiveSize();
+            // The clean-up reports on its own thread while junk goes on the other.
+            archiveManager()->setCleanupProgress(reads.load(), 2 * qint64(reads.load()));
+            ++reads;
+        }
+        tasks.join();
+    }
+    archiveManager()->setCleanupProgress(0, 0);
+    EXPECT_FALSE(writeFailed.load());
+    EXPECT_FALSE(QFileInfo::exists(junkFolder));
+    EXPECT_EQ(junk.removedSize(), kFiles * 100);
+    EXPECT_EQ(archiveManager()->junkToRemove(), 0);
+    EXPECT_EQ(archiveManager()->getSizeInfo().junkSize, 0);
 }

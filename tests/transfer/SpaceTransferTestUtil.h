@@ -5,6 +5,7 @@
 // helpers to run its transfer tasks on a worker thread of the program's own
 // kind, as the task threads run them.
 
+#include <atomic>
 #include <functional>
 
 #include <QDataStream>
@@ -34,11 +35,20 @@ public:
     {
     }
 
+    // Set once the body returned; unlike isFinished() a race detector sees
+    // it order the body's work before the reader's.
+    bool bodyDone() const { return m_BodyDone.load(); }
+
 protected:
-    void runMethod() override { m_Body(); }
+    void runMethod() override
+    {
+        m_Body();
+        m_BodyDone = true;
+    }
 
 private:
     std::function<void()> m_Body;
+    std::atomic<bool> m_BodyDone {false};
 };
 
 // A clock whose every reading advances by a step (ms).
@@ -98,7 +108,7 @@ public:
         CTaskQueueInfo asked;
         auto* worker = new SpaceTransferWorker([&] { asked = runOnce(task); });
         worker->startThread();
-        const bool ended = qmWaitFor([&] { return worker->isFinished(); }, 120000);
+        const bool ended = qmWaitFor([&] { return worker->bodyDone() && worker->isFinished(); }, 120000);
         EXPECT_TRUE(ended);
         if (ended)
             delete worker;

@@ -3,11 +3,13 @@
 // back-off after failures, the parking of a full server's uploads and the
 // publish rows that can never be sent.
 
+#include <atomic>
 #include <limits>
 
 #include "../sync/VersionCacheTestUtil.h"
 #include "DAVTestUtil.h"
 #include "QmApacheDav.h"
+#include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "SpaceTransferTestUtil.h"
 #include "core/CTaskQueue.h"
@@ -444,4 +446,41 @@ TEST_F(TransferOutTaskTest, PublishRowsThatCanNeverBeSentAreRemoved)
     EXPECT_TRUE(outRows().isEmpty());
     EXPECT_TRUE(serverLog().contains(message));
     EXPECT_FALSE(transferOut()->isRetryPending());
+}
+
+// The back-off flag is written by the task's passes while the message builder
+// and the snapshot task read it on their own threads: both sides run at once
+// (a race detector sees any unguarded access).
+TEST_F(TransferOutTaskTest, RetryFlagHoldsUnderConcurrentUse)
+{
+    const QByteArray id = gid('R');
+    queueMessage(id, "kept while the server fails");
+    addFault(QStringLiteral("PUT"), QStringLiteral("protolog"), QmLogPageServer::eStatus, -1, 0, 0, 500);
+    std::atomic<bool> stop {false};
+    std::atomic<int> reads {0};
+    std::atomic<int> pending {0};
+    QmJoiningThread reader(
+        [&] {
+            while (!stop.load()) {
+                pending += transferOut()->isRetryPending() ? 1 : 0;
+                ++reads;
+            }
+        },
+        [&] { stop = true; });
+    ASSERT_TRUE(qmWaitFor([&] { return reads.load() > 0; }));
+    {
+        QmLogCapture quiet;
+        for (int i = 0; i < 10; ++i) {
+            runTask(transferOut());
+            EXPECT_TRUE(transferOut()->isRetryPending());
+        }
+        m_Server.clearFaults();
+        runTask(transferOut());
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(pending.load(), 0);
+    EXPECT_FALSE(transferOut()->isRetryPending());
+    EXPECT_TRUE(outRows().isEmpty());
+    EXPECT_TRUE(serverLog().contains(id));
 }

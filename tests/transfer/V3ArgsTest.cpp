@@ -1,9 +1,9 @@
 // The argument string of command-protocol requests: grammar, signing with the
 // server's clock offset, and the request URL built from a Space URL.
-#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 
+#include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "cryptography/CHash.h"
 #include "transfer/CHostServerProtocolV3.h"
@@ -183,27 +183,40 @@ TEST_F(V3ArgsTest, NonAsciiBytesTravelAsOneCharacterEach)
     EXPECT_TRUE(url.getUrl().path().toLatin1().contains(args.args()));
 }
 
-// The offset is written by reply handlers on one thread while others sign.
+// The offset is corrected by reply handlers on one thread while requests
+// are signed on others: all sides run at once, each many times (a race
+// detector sees any unguarded access), and every stamp carries one of the
+// offsets ever set.
 TEST_F(V3ArgsTest, OffsetIsSharedSafelyBetweenThreads)
 {
-    std::atomic<bool> stop {false};
-    QThread* writer = QThread::create([&] {
-        for (int i = 0; i < 2000 && !stop; ++i)
-            CHostServerProtocolV3::setNow(qint64(kLocal) + (i % 2 ? 60 : -60), kLocal);
-    });
+    constexpr int kSigners = 2;
+    constexpr int kRounds = 1000;
+    std::atomic<int> corrections {0};
+    std::atomic<int> signatures[kSigners] {};
+    std::atomic<int> foreign {0};
     QmLogCapture quiet;
-    writer->start();
-    int seen = 0;
-    while (!writer->isFinished()) {
-        CV3Args args("putlog");
-        args.signAt("k", kLocal);
-        seen += args.args().contains("/ts~1000000060/") || args.args().contains("/ts~999999940/")
-            || args.args().contains("/ts~1000000000/");
+    {
+        auto signer = [&](std::atomic<int>& count) {
+            while (count.load() < kRounds || corrections.load() < kRounds) {
+                CV3Args args("putlog");
+                args.signAt("k", kLocal);
+                const QByteArray text = args.args();
+                if (!text.contains("/ts~1000000060/") && !text.contains("/ts~999999940/")
+                    && !text.contains("/ts~1000000000/"))
+                    ++foreign;
+                ++count;
+            }
+        };
+        QmJoiningThread first([&] { signer(signatures[0]); });
+        QmJoiningThread second([&] { signer(signatures[1]); });
+        for (int i = 0; i < kRounds || signatures[0].load() < kRounds || signatures[1].load() < kRounds; ++i) {
+            CHostServerProtocolV3::setNow(qint64(kLocal) + (i % 2 ? 60 : -60), kLocal);
+            ++corrections;
+        }
+        first.join();
+        second.join();
     }
-    stop = true;
-    writer->wait();
-    delete writer;
-    EXPECT_GE(seen, 0);
+    EXPECT_EQ(foreign.load(), 0);
     EXPECT_TRUE(CHostServerProtocolV3::offset() == 60 || CHostServerProtocolV3::offset() == -60);
 }
 
