@@ -8,15 +8,19 @@
 #include "CVersionNumber.h"
 #include "app/CHeadlessStartUp.h"
 #include "app/CLayerHooks.h"
+#include "app/CMemoryPolicy.h"
 
 int main(int argc, char** argv)
 {
+    CMemoryPolicy::applyAtStart();
     const CCrashHandler crashHooks;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
     QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
     CSwitchBoard::instance();
     CLayerHooks::registerAll();
+    // Memory freed after large work goes back to the system once it is quiet.
+    const CMemoryPolicy memoryPolicy;
 
     CHeadlessStartUp startUp;
     return startUp.run();

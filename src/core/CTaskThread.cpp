@@ -3,6 +3,7 @@
 #include "CGlobal.h"
 #include "core/CTask.h"
 #include "core/CTaskQueue.h"
+#include "db/CDBConnectionPool.h"
 
 namespace {
 // Upper bound of an idle wait; work added or due earlier wakes the thread sooner.
@@ -70,15 +71,31 @@ bool CTaskThread::processOneTask(CTaskQueue* queue)
 
 void CTaskThread::processTaskLoop()
 {
+    // Whether tasks ran since the thread's database cache was last emptied,
+    // and whether the thread has waited since the last one found nothing.
+    bool ranTasks = false;
+    bool waited = false;
     while (threadState() == eRunning) {
         CTaskQueue* queue = m_TaskQueue.load();
         if (!queue)
             break;
         const quint64 generation = queue->wakeGeneration();
-        if (processOneTask(queue))
+        if (processOneTask(queue)) {
+            ranTasks = true;
+            waited = false;
             continue;
+        }
         if (threadState() != eRunning)
             break;
+        // Idle after work: the pages the tasks read stay in the connection's
+        // cache (up to its full size, per thread) for nobody. Emptied once a
+        // wait brought nothing, not between tasks that follow each other.
+        if (ranTasks && waited) {
+            CDBConnectionPool::releaseCurrentCacheMemory();
+            ++m_CacheReleases;
+            ranTasks = false;
+        }
         queue->waitForWork(generation, kTaskThreadIdleWaitMs);
+        waited = true;
     }
 }

@@ -24,6 +24,8 @@ public:
 
     // Runs at most one due task of the queue; false when there was none.
     bool processOneTask(CTaskQueue* queue);
+    // How often the thread emptied its database cache on going idle.
+    int cacheReleases() const { return m_CacheReleases.load(); }
 
 public slots:
     void onThreadFinished();
@@ -35,4 +37,5 @@ protected:
 
 private:
     std::atomic<CTaskQueue*> m_TaskQueue{nullptr};
+    std::atomic<int> m_CacheReleases{0};
 };

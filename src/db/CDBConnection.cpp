@@ -208,6 +208,17 @@ bool CDBConnection::openConnection()
     return true;
 }
 
+bool CDBConnection::releaseCacheMemory()
+{
+    if (!checkOwnerThread() || !isSQLiteType(m_DriverType) || !isOpen() || isInTransaction())
+        return false;
+    if (s_CDBConnectionLibraryMatch.load() <= 0)
+        return false;
+    m_PreparedStatements->dropResults();
+    sqlite3* handle = sqliteHandle(*this);
+    return handle && sqlite3_db_release_memory(handle) == SQLITE_OK;
+}
+
 void CDBConnection::close()
 {
     // The database lock belongs to the owner thread: from another thread the

@@ -128,3 +128,10 @@ int CDBConnectionPool::count()
     QMutexLocker locker(&state.mutex);
     return state.connections.size();
 }
+
+void CDBConnectionPool::releaseCurrentCacheMemory()
+{
+    // Used outside the pool's lock like every thread's own connection.
+    if (CDBConnection* connection = current())
+        connection->releaseCacheMemory();
+}

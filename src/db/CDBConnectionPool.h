@@ -19,4 +19,7 @@ public:
     // Drops the calling thread's connection (also done when the thread ends).
     static void removeCurrent();
     static int count();
+    // Frees the unused cache pages of the calling thread's connection, if it
+    // has one: for threads going idle after work.
+    static void releaseCurrentCacheMemory();
 };

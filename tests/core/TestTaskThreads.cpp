@@ -8,16 +8,22 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSqlDriver>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "CBasicThread.h"
+#include "QmTestDatabase.h"
 #include "QmJoiningThread.h"
 #include "QmTestUtil.h"
 #include "TaskTestUtil.h"
 #include "core/CTaskCoordinator.h"
 #include "core/CTaskCoordinatorGuard.h"
+#include "core/CTaskThread.h"
+#include "db/CDBQuery.h"
 
 namespace {
 
@@ -25,6 +31,19 @@ QString taskThreadsCurrentThreadName()
 {
     CBasicThread* thread = CBasicThread::currentBasicThread();
     return thread ? thread->name() : QString();
+}
+
+// Bytes of SQLite's page cache a connection holds; only while no other thread
+// uses it.
+int taskThreadsCacheUsed(CDBConnection* connection)
+{
+    const QVariant handle = connection->driver()->handle();
+    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    int used = -1;
+    int highwater = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) != SQLITE_OK)
+        return -1;
+    return used;
 }
 
 } // namespace
@@ -60,6 +79,44 @@ TEST_F(TaskThreadsTest, EachQueueRunsItsTasksOnItsOwnThreads)
         EXPECT_TRUE(threadName.startsWith(QLatin1String(c.threadPrefix))) << qPrintable(threadName);
         EXPECT_EQ(taskName, QStringLiteral("Routed-9"));
     }
+}
+
+TEST_F(TaskThreadsTest, ThreadGoingIdleAfterWorkEmptiesItsDatabaseCache)
+{
+    QmTestDatabase database;
+    {
+        CDBQuery create = CDBQuery::makeUncachedQuery(QStringLiteral("CREATE TABLE c (t TEXT)"));
+        ASSERT_TRUE(create.execute());
+        CDBQuery fill = CDBQuery::makeUncachedQuery(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO c (t) SELECT printf('%.1000d', i) FROM n"));
+        ASSERT_TRUE(fill.execute());
+    }
+    TaskTestTask reader(QStringLiteral("reader"));
+    CTaskThread* thread = nullptr;
+    CDBConnection* connection = nullptr;
+    int releasesBefore = -1;
+    int filled = -1;
+    int total = -1;
+    reader.body = [&](TaskTestTask*) {
+        thread = qobject_cast<CTaskThread*>(CBasicThread::currentBasicThread());
+        releasesBefore = thread ? thread->cacheReleases() : -1;
+        CDBQuery sum = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT SUM(LENGTH(t)) FROM c"));
+        total = sum.execute() ? sum.getFirstInt() : -1;
+        connection = CDBConnectionPool::current();
+        filled = connection ? taskThreadsCacheUsed(connection) : -1;
+    };
+    reader.scheduleAsap();
+    ASSERT_TRUE(qmWaitFor([&] { return reader.runs.load() == 1 && !reader.isRunning(); }));
+    ASSERT_NE(thread, nullptr);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(total, 2000 * 1000);
+    EXPECT_GT(filled, 1000 * 1000); // the table's pages, about 2 MB
+
+    // Idle after its work the thread empties its cache once, and nothing
+    // else uses its connection meanwhile.
+    ASSERT_TRUE(qmWaitFor([&] { return thread->cacheReleases() > releasesBefore; }));
+    EXPECT_LT(taskThreadsCacheUsed(connection), filled / 10);
 }
 
 TEST_F(TaskThreadsTest, TimedTaskRunsOnSchedThreadNotBeforeItsTime)

@@ -2,7 +2,9 @@
 #include <thread>
 #include <vector>
 
+#include <QSqlDriver>
 #include <QThread>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
@@ -409,4 +411,93 @@ TEST(CDBConnection, ClosingInATransactionRollsBackAndFreesTheWriteLock)
         EXPECT_EQ(dbCount(QStringLiteral("SELECT v FROM t")), 3);
         EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 1);
     }
+}
+
+namespace {
+// Bytes of SQLite's page cache the connection holds.
+int dbCacheUsed(CDBConnection* connection)
+{
+    const QVariant handle = connection->driver()->handle();
+    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    int used = -1;
+    int highwater = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) != SQLITE_OK)
+        return -1;
+    return used;
+}
+} // namespace
+
+TEST(CDBConnection, ReleasingTheCacheFreesItsPagesAndKeepsItsSize)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE r (v INTEGER, t TEXT)")));
+    CDBConnection* connection = CDBConnectionPool::aquireDefault();
+    ASSERT_TRUE(connection->beginTransaction());
+    const QString text(1000, QLatin1Char('x'));
+    for (int i = 0; i < 2000; ++i) {
+        CDBQuery insert = CDBQuery::makeCachedQuery(QStringLiteral("INSERT INTO r (v, t) VALUES (?, ?)"));
+        insert.bind(0, i);
+        insert.bindString(1, text);
+        ASSERT_TRUE(insert.execute());
+    }
+    // Never inside a transaction: its pages may still be needed.
+    EXPECT_FALSE(connection->releaseCacheMemory());
+    ASSERT_TRUE(connection->commitTransaction());
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT SUM(LENGTH(t)) FROM r")), 2000 * 1000);
+    const int filled = dbCacheUsed(connection);
+    EXPECT_GT(filled, 1000 * 1000); // the table's pages, about 2 MB
+
+    EXPECT_TRUE(connection->releaseCacheMemory());
+    EXPECT_LT(dbCacheUsed(connection), filled / 10);
+    // The cache keeps its size and fills again on use.
+    EXPECT_EQ(connection->pragma(QStringLiteral("cache_size")).getFirstInt(), 4096);
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT SUM(LENGTH(t)) FROM r")), 2000 * 1000);
+    EXPECT_GT(dbCacheUsed(connection), 1000 * 1000);
+
+    // The pool's form works on the calling thread's connection only, and on
+    // a thread without one it does nothing.
+    CDBConnectionPool::releaseCurrentCacheMemory();
+    EXPECT_LT(dbCacheUsed(connection), filled / 10);
+    const int connections = CDBConnectionPool::count();
+    dbRunOnThread([connections] {
+        CDBConnectionPool::releaseCurrentCacheMemory();
+        EXPECT_EQ(CDBConnectionPool::count(), connections);
+    });
+}
+
+TEST(CDBConnection, ReleasingDropsTheRowsStoredSelectsKeptAndKeepsTheStatements)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE k (v INTEGER)")));
+    ASSERT_TRUE(dbExec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                                      "INSERT INTO k (v) SELECT i FROM n")));
+    CDBConnection* connection = CDBConnectionPool::aquireDefault();
+    const QString select = QStringLiteral("SELECT v FROM k WHERE v > ? ORDER BY v");
+    auto run = [&select](int above) {
+        CDBQuery query = CDBQuery::makeCachedQuery(select);
+        query.bind(0, above);
+        EXPECT_TRUE(query.execute());
+        return query;
+    };
+    run(0); // its rows stay with the stored statement
+    CDBQuery held = run(100);
+    const int statements = connection->statementCache()->size();
+
+    EXPECT_TRUE(connection->releaseCacheMemory());
+    EXPECT_EQ(connection->statementCache()->size(), statements);
+    // A handle still held keeps its rows.
+    int rows = 0;
+    while (held.next())
+        ++rows;
+    EXPECT_EQ(rows, 400);
+    // The stored statement runs as before, prepared.
+    CDBQuery again = CDBQuery::makeCachedQuery(select);
+    EXPECT_TRUE(again.isPrepared());
+    again.bind(0, 490);
+    ASSERT_TRUE(again.execute());
+    QList<int> values;
+    while (again.next())
+        values << again.value(0).toInt();
+    EXPECT_EQ(values, (QList<int>{491, 492, 493, 494, 495, 496, 497, 498, 499, 500}));
+    EXPECT_EQ(connection->statementCache()->size(), statements);
 }
