@@ -214,7 +214,6 @@ bool CDBConnection::releaseCacheMemory()
         return false;
     if (s_CDBConnectionLibraryMatch.load() <= 0)
         return false;
-    m_PreparedStatements->dropResults();
     sqlite3* handle = sqliteHandle(*this);
     return handle && sqlite3_db_release_memory(handle) == SQLITE_OK;
 }

@@ -52,9 +52,10 @@ public:
     // still open become rollback-only: their commits and rollbacks fail.
     void close();
     CDBQuery pragma(const QString& text, bool* ok = nullptr);
-    // Frees the rows the stored SELECTs kept and the pages of SQLite's cache
-    // that no statement holds (the cache keeps its size and fills again on
-    // use); owner thread only, never inside a transaction; false when refused.
+    // Frees the pages of SQLite's cache that no statement holds (the cache
+    // keeps its size and fills again on use; prepared statements stay as
+    // they are); owner thread only, never inside a transaction; false when
+    // refused.
     bool releaseCacheMemory();
     CDBQuery makeQuery(const QString& sql, bool prepare, int lockMode, bool* ok = nullptr);
     bool exec(CDBQuery& query, int* rows = nullptr, bool* duplicate = nullptr);

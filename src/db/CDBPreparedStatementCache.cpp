@@ -46,29 +46,6 @@ void CDBPreparedStatementCache::clear()
     m_Statements.clear();
 }
 
-void CDBPreparedStatementCache::dropResults()
-{
-    QMutexLocker locker(&m_Mutex);
-    for (auto it = m_Statements.begin(); it != m_Statements.end();) {
-        CDBQuery* stored = it.value();
-        // Only a SELECT that ran holds rows.
-        if (!stored->isActive() || !stored->QSqlQuery::isSelect()) {
-            ++it;
-            continue;
-        }
-        // A shared query detaches on prepare: the stored one gets a new
-        // result, the other handles keep the old.
-        if (stored->prepare(it.key())) {
-            stored->setPrepared(true);
-            ++it;
-            continue;
-        }
-        // Prepared again on its next use.
-        delete stored;
-        it = m_Statements.erase(it);
-    }
-}
-
 int CDBPreparedStatementCache::size() const
 {
     QMutexLocker locker(&m_Mutex);

@@ -20,11 +20,6 @@ public:
     // A handle to the prepared statement of the text, prepared on first use.
     CDBQuery get(const QString& sql, CDBConnection* connection, bool* ok = nullptr);
     void clear();
-    // Frees the rows that SELECTs left behind: a stored statement keeps its
-    // last result set (every row, read in at once) until it runs again.
-    // Such a statement is prepared afresh in place; a handle still held
-    // elsewhere keeps its rows. For a connection going idle.
-    void dropResults();
     int size() const;
 
 private:
