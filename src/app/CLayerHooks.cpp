@@ -23,6 +23,7 @@
 #include "app/CStartUp.h"
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
+#include "db/CDBConnectionPool.h"
 #include "fs/CDataDirectoryTree.h"
 #include "fs/CFSVolumeLookup.h"
 #include "snapshots/CSnapshotFiles.h"
@@ -38,9 +39,14 @@
 
 void CLayerHooks::registerAll()
 {
-    // Threads free OpenSSL's per-thread state (random generators, error
-    // queue) before they finish, not in their exit destructors.
-    CBasicThread::setThreadEndHook([] { OPENSSL_thread_stop(); });
+    // Threads close their database connection and free OpenSSL's per-thread
+    // state (random generators, error queue) before they report themselves
+    // finished, not in their exit destructors: those may still be running
+    // while the stop goes on to shut the database down and the process exits.
+    CBasicThread::setThreadEndHook([] {
+        CDBConnectionPool::removeCurrent();
+        OPENSSL_thread_stop();
+    });
     // kernel
     CLogBackup::registerHook();
     CDefaultHomeMover::registerHook();

@@ -241,8 +241,14 @@ bool CSettings::setSetting(int id, const QString& value)
         LOG_CRITICAL << "Invalid setting" << id;
         return false;
     }
-    if (!m_Settings[id].setValue(true, value, false, true, true))
+    // A value the settings file may not set would be refused at the next
+    // start and lost: such a change holds for this run only.
+    const bool persist = isSourceAllowed(id, eSourceSettingsFile);
+    if (!m_Settings[id].setValue(true, value, false, true, persist))
         return false;
+    if (!persist)
+        LOG_INFO << "Parameter" << getSettingName(id) << "is changed until the program ends; the"
+                 << sourceText(eSourceSettingsFile) << "does not keep it";
     emit settingChanged(id);
     return true;
 }

@@ -3,11 +3,13 @@
 #include <vector>
 
 #include <QSqlDriver>
+#include <QSemaphore>
 #include <QThread>
 #include <sqlite3.h>
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "CBasicThread.h"
 #include "CLocking.h"
 #include "QmJoiningThread.h"
 #include "db/CDBPreparedStatementCache.h"
@@ -149,6 +151,64 @@ TEST(CDBConnection, EachThreadHasItsOwnConnectionDroppedWhenTheThreadEnds)
     // QThread::wait() may return before the ending thread has run its thread
     // storage destructors, which drop the connection.
     EXPECT_TRUE(qmWaitFor([before] { return CDBConnectionPool::count() == before; }));
+}
+
+namespace {
+// A program thread stopped in the middle of its work: it holds a prepared
+// statement and an open transaction until it is told to end.
+class CDBConnectionTestWorker : public CBasicThread
+{
+public:
+    CDBConnectionTestWorker()
+        : CBasicThread(QStringLiteral("DbWorker"))
+    { }
+    ~CDBConnectionTestWorker() override { m_Stop.release(); }
+
+    QSemaphore m_Working;
+    QSemaphore m_Stop;
+
+protected:
+    void runMethod() override
+    {
+        CDBQuery count = CDBQuery::makeCachedQuery(QStringLiteral("SELECT COUNT(*) FROM t"));
+        count.execute();
+        CDBConnectionPool::aquireDefault()->beginTransaction();
+        dbExec(QStringLiteral("INSERT INTO t (v) VALUES (7)"));
+        m_Working.release();
+        m_Stop.acquire();
+    }
+};
+} // namespace
+
+// A stopped program thread closes its connection before it reports itself
+// finished: its exit destructors may run only after the stop has shut the
+// database down and the process is exiting.
+TEST(CDBConnection, StoppedProgramThreadClosesItsConnectionBeforeItFinishes)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    CDBConnectionPool::aquireDefault();
+    const int before = CDBConnectionPool::count();
+    CDBConnectionTestWorker worker;
+    std::atomic<bool> heldAtFinish{true};
+    std::atomic<int> countAtFinish{-1};
+    // Runs on the ending thread, after its work and before its exit destructors.
+    QObject::connect(&worker, &QThread::finished, [&] {
+        heldAtFinish = CDBConnectionPool::current() != nullptr;
+        countAtFinish = CDBConnectionPool::count();
+    });
+    worker.startThread();
+    ASSERT_TRUE(worker.m_Working.tryAcquire(1, 600000));
+    EXPECT_EQ(CDBConnectionPool::count(), before + 1);
+    worker.exitThread();
+    worker.m_Stop.release();
+    ASSERT_TRUE(worker.wait(600000));
+    EXPECT_EQ(worker.threadState(), int(CBasicThread::eFinished));
+    EXPECT_FALSE(heldAtFinish.load());
+    EXPECT_EQ(countAtFinish.load(), before);
+    // Its transaction was rolled back and the write lock is free.
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
+    EXPECT_TRUE(dbExec(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
 }
 
 TEST(CDBConnection, ThreadEndingInsideATransactionRollsBackAndFreesTheLock)

@@ -24,10 +24,7 @@
 namespace {
 
 // Why step 6 stays off on every run (an empty reason switches it on).
-constexpr const char* kRestartMidTransferOff
-    = "step 6 is off: in 2 of 7 runs a program stopped with SIGTERM while it moved a 50 MB file (once A "
-      "uploading, once B downloading) exited 1 because LeakSanitizer found SQLite statement objects (11 and 39 "
-      "statements of one connection: results, records, errors) no longer reachable; their owner is not yet found";
+constexpr const char* kRestartMidTransferOff = "";
 
 const QString kSpaceName = QStringLiteral("Shared \u00e9t\u00e9");
 // A log poll is at least 20 s apart, an upload of 50 MB under the

@@ -65,6 +65,37 @@ TEST_F(SettingsFilesTest, SettingsFileIsPrivate)
     EXPECT_EQ(qmFileMode(settingsPath()), 0600u);
 }
 
+// A run-time change of a setting that only the DISTRIBUTOR file or the
+// registration server may set holds for the run but is not written: the next
+// start would refuse it. Other changes are kept as before.
+TEST_F(SettingsFilesTest, RunTimeChangeTheSettingsFileMayNotSetIsNotKept)
+{
+    load({});
+    const QString pollDefault = settings()->getString(ESetting::PollInterval);
+    const QString webHelpDefault = settings()->getString(ESetting::EnableWebHelp);
+    {
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_TRUE(settings()->setSetting(ESetting::PollInterval, QStringLiteral("45")));
+        EXPECT_TRUE(settings()->setSetting(ESetting::EnableWebHelp, webHelpDefault == QLatin1String("true") ? false : true));
+        EXPECT_TRUE(settings()->setSetting(ESetting::TintColor, QStringLiteral("abcdef")));
+        EXPECT_EQ(settings()->getString(ESetting::PollInterval), QStringLiteral("45"));
+        EXPECT_EQ(log.count({QStringLiteral("poll-interval"), QStringLiteral("until the program ends")}), 1);
+        EXPECT_EQ(log.count({QStringLiteral("enable-web-help"), QStringLiteral("until the program ends")}), 1);
+        EXPECT_EQ(log.count(QStringLiteral("tint-color")), 0);
+    }
+    settings()->sync();
+    const QByteArray stored = qmReadFile(settingsPath());
+    EXPECT_FALSE(stored.contains("poll-interval")) << stored.constData();
+    EXPECT_FALSE(stored.contains("enable-web-help")) << stored.constData();
+
+    QmLogCapture log;
+    load({});
+    EXPECT_FALSE(log.contains(QStringLiteral("may not be set"))) << qPrintable(log.text());
+    EXPECT_EQ(settings()->getString(ESetting::TintColor), QStringLiteral("abcdef"));
+    EXPECT_EQ(settings()->getString(ESetting::PollInterval), pollDefault);
+    EXPECT_EQ(settings()->getString(ESetting::EnableWebHelp), webHelpDefault);
+}
+
 TEST_F(SettingsFilesTest, MissingIniFileIsOnlyRead)
 {
     // The INI file's default place is the system-wide configuration folder:
