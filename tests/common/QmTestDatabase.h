@@ -8,6 +8,9 @@
 
 #include <functional>
 
+#include <QSqlDriver>
+#include <sqlite3.h>
+
 #include "QmDeadlockWatch.h"
 #include "QmTestUtil.h"
 #include "db/CCreateDatabase.h"
@@ -68,4 +71,17 @@ inline QmChildRun qmRunWithDatabaseInChild(const QString& path, const std::funct
         dataBase()->startUp();
         return body();
     });
+}
+
+// Bytes of SQLite's page cache the connection holds; -1 when it has no
+// SQLite handle. Only while no other thread uses the connection.
+inline int qmDbCacheUsed(CDBConnection* connection)
+{
+    const QVariant handle = connection->driver()->handle();
+    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
+    int used = -1;
+    int highwater = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) != SQLITE_OK)
+        return -1;
+    return used;
 }

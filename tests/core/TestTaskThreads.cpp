@@ -8,12 +8,10 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSemaphore>
-#include <QSqlDriver>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include "CBasicThread.h"
 #include "QmTestDatabase.h"
@@ -31,19 +29,6 @@ QString taskThreadsCurrentThreadName()
 {
     CBasicThread* thread = CBasicThread::currentBasicThread();
     return thread ? thread->name() : QString();
-}
-
-// Bytes of SQLite's page cache a connection holds; only while no other thread
-// uses it.
-int taskThreadsCacheUsed(CDBConnection* connection)
-{
-    const QVariant handle = connection->driver()->handle();
-    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
-    int used = -1;
-    int highwater = 0;
-    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) != SQLITE_OK)
-        return -1;
-    return used;
 }
 
 } // namespace
@@ -104,7 +89,7 @@ TEST_F(TaskThreadsTest, ThreadGoingIdleAfterWorkEmptiesItsDatabaseCache)
         CDBQuery sum = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT SUM(LENGTH(t)) FROM c"));
         total = sum.execute() ? sum.getFirstInt() : -1;
         connection = CDBConnectionPool::current();
-        filled = connection ? taskThreadsCacheUsed(connection) : -1;
+        filled = connection ? qmDbCacheUsed(connection) : -1;
     };
     reader.scheduleAsap();
     ASSERT_TRUE(qmWaitFor([&] { return reader.runs.load() == 1 && !reader.isRunning(); }));
@@ -116,7 +101,7 @@ TEST_F(TaskThreadsTest, ThreadGoingIdleAfterWorkEmptiesItsDatabaseCache)
     // Idle after its work the thread empties its cache once, and nothing
     // else uses its connection meanwhile.
     ASSERT_TRUE(qmWaitFor([&] { return thread->cacheReleases() > releasesBefore; }));
-    EXPECT_LT(taskThreadsCacheUsed(connection), filled / 10);
+    EXPECT_LT(qmDbCacheUsed(connection), filled / 10);
 }
 
 TEST_F(TaskThreadsTest, TimedTaskRunsOnSchedThreadNotBeforeItsTime)

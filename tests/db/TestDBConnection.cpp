@@ -2,10 +2,8 @@
 #include <thread>
 #include <vector>
 
-#include <QSqlDriver>
 #include <QSemaphore>
 #include <QThread>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
@@ -473,20 +471,6 @@ TEST(CDBConnection, ClosingInATransactionRollsBackAndFreesTheWriteLock)
     }
 }
 
-namespace {
-// Bytes of SQLite's page cache the connection holds.
-int dbCacheUsed(CDBConnection* connection)
-{
-    const QVariant handle = connection->driver()->handle();
-    sqlite3* db = handle.isValid() ? *static_cast<sqlite3* const*>(handle.constData()) : nullptr;
-    int used = -1;
-    int highwater = 0;
-    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &used, &highwater, 0) != SQLITE_OK)
-        return -1;
-    return used;
-}
-} // namespace
-
 TEST(CDBConnection, ReleasingTheCacheFreesItsPagesAndKeepsItsSize)
 {
     DbTestEnvironment env;
@@ -504,20 +488,20 @@ TEST(CDBConnection, ReleasingTheCacheFreesItsPagesAndKeepsItsSize)
     EXPECT_FALSE(connection->releaseCacheMemory());
     ASSERT_TRUE(connection->commitTransaction());
     EXPECT_EQ(dbCount(QStringLiteral("SELECT SUM(LENGTH(t)) FROM r")), 2000 * 1000);
-    const int filled = dbCacheUsed(connection);
+    const int filled = qmDbCacheUsed(connection);
     EXPECT_GT(filled, 1000 * 1000); // the table's pages, about 2 MB
 
     EXPECT_TRUE(connection->releaseCacheMemory());
-    EXPECT_LT(dbCacheUsed(connection), filled / 10);
+    EXPECT_LT(qmDbCacheUsed(connection), filled / 10);
     // The cache keeps its size and fills again on use.
     EXPECT_EQ(connection->pragma(QStringLiteral("cache_size")).getFirstInt(), 4096);
     EXPECT_EQ(dbCount(QStringLiteral("SELECT SUM(LENGTH(t)) FROM r")), 2000 * 1000);
-    EXPECT_GT(dbCacheUsed(connection), 1000 * 1000);
+    EXPECT_GT(qmDbCacheUsed(connection), 1000 * 1000);
 
     // The pool's form works on the calling thread's connection only, and on
     // a thread without one it does nothing.
     CDBConnectionPool::releaseCurrentCacheMemory();
-    EXPECT_LT(dbCacheUsed(connection), filled / 10);
+    EXPECT_LT(qmDbCacheUsed(connection), filled / 10);
     const int connections = CDBConnectionPool::count();
     dbRunOnThread([connections] {
         CDBConnectionPool::releaseCurrentCacheMemory();
