@@ -1,7 +1,5 @@
 #include "cryptography/CAESMd5Crypter.h"
 
-#include <cstring>
-
 #include <QThreadPool>
 #include <QtConcurrent>
 
