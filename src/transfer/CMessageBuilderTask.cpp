@@ -300,9 +300,29 @@ bool CMessageBuilderTask::sendMessage()
     cache.adjust(qMin(qMax<qint64>(fileSize, 0), cache.size()), 0, qMax<qint64>(fileSize, 0));
 
     QMap<QByteArray, TransferOutEntry> transfers;
+    // A resource whose versions span messages is queued by the first one;
+    // this message leaves it out (buildTransfers) and needs no claim on it.
+    // The transfer-out task holds one while it uploads that blob: claiming
+    // it would park this message for the claim's retry delay.
+    QSet<QByteArray> queuedBlobs;
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind != eKindBlob)
+            continue;
+        bool readable = false;
+        if (isBlobQueued(space->getSpaceID(), upload.key, &readable)) {
+            queuedBlobs.insert(upload.key);
+        } else if (!readable) {
+            LOG_CRITICAL << "failed to read the upload queue" << space->getSpaceID() << upload.key;
+            discardMessageFile(path);
+            resetMessage();
+            return false;
+        }
+    }
     bool retryLater = false;
     std::vector<std::unique_ptr<CResourceReservation>> claims;
     for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind == eKindBlob && queuedBlobs.contains(upload.key))
+            continue;
         auto entryClaim = std::make_unique<CResourceReservation>(upload.key);
         if (!entryClaim->isConfirmed()) {
             retryLater = true;
@@ -316,7 +336,7 @@ bool CMessageBuilderTask::sendMessage()
         requestDelay(kClaimRetryMs);
         return true;
     }
-    if (!buildTransfers(space, cache, transfers)) {
+    if (!buildTransfers(space, cache, queuedBlobs, transfers)) {
         discardMessageFile(path);
         resetMessage();
         return false;
@@ -345,29 +365,21 @@ bool CMessageBuilderTask::sendMessage()
 }
 
 bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CWorkingCacheReservation& cache,
+                                         const QSet<QByteArray>& queuedBlobs,
                                          QMap<QByteArray, TransferOutEntry>& transfers)
 {
     const quint32 spaceID = space->getSpaceID();
-    // A resource whose versions span messages is queued by the first one.
-    // Encrypting its package again would replace the queued blob file (new
-    // IV) under the checksum the queued row holds, and the server would
-    // refuse that upload on every try. The others are prepared together.
-    QSet<QByteArray> queuedBlobs;
+    // A blob queued by an earlier message is left out: encrypting its
+    // package again would replace the queued blob file (new IV) under the
+    // checksum the queued row holds, and the server would refuse that
+    // upload on every try. The others are prepared together.
     std::vector<CArchiveManager::UploadPreparation> blobs;
     for (const Upload& upload : qAsConst(m_Uploads)) {
-        if (upload.kind != eKindBlob)
+        if (upload.kind != eKindBlob || queuedBlobs.contains(upload.key))
             continue;
-        bool readable = false;
-        if (isBlobQueued(spaceID, upload.key, &readable)) {
-            queuedBlobs.insert(upload.key);
-        } else if (!readable) {
-            LOG_CRITICAL << "failed to read the upload queue" << spaceID << upload.key;
-            return false;
-        } else {
-            CArchiveManager::UploadPreparation blob;
-            blob.packageID = upload.key;
-            blobs.push_back(blob);
-        }
+        CArchiveManager::UploadPreparation blob;
+        blob.packageID = upload.key;
+        blobs.push_back(blob);
     }
     archiveManager()->prepareForUploads(spaceID, blobs);
     size_t nextBlob = 0;

@@ -520,7 +520,6 @@ private:
             const qint64 counts = fs * 1000003 * 1000003 + out * 1000003 + transfers;
             if (counts != lastCounts) {
                 lastCounts = counts;
-                if (qEnvironmentVariableIsSet("QM_TIMELINE")) std::cerr << "TL " << timer.elapsed() << " " << fs << " " << out << " " << transfers << std::endl;
                 idle.restart();
             } else if (idle.elapsed() > kScheduledStallMs) {
                 answer = QStringLiteral("error not drained, %1 rows pending").arg(fs + out + transfers);
