@@ -16,6 +16,14 @@
 #   compression-filter-file, as a user with such files would;
 # small: the 4 KB files; both: large and small; all: all three.
 #
+# Our upload runs as the program schedules it (`upload scheduled`: after the
+# scan, the archiver, message builder and transfer-out run on the task
+# threads side by side, each on its own timers, e.g. the builder's 2 s quiet
+# period); QM_BENCH_UPLOAD=sequential runs the stages one after another as the
+# two-device tests do (no timers waited out). Setup (file creation, the copy
+# into the Space folder) is not counted; everything until the outgoing queues
+# are empty is.
+#
 # QM_BENCH_LARGE_FILES and QM_BENCH_SMALL_FILES change the file counts;
 # QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
 # "perf record -g -o /tmp/device.perf" to see where its time goes.
@@ -29,6 +37,11 @@ build=${QM_BENCH_BUILD:-$root/build-bench}
 which=${1:-all}
 large_files=${QM_BENCH_LARGE_FILES:-1000}
 small_files=${QM_BENCH_SMALL_FILES:-10000}
+case ${QM_BENCH_UPLOAD:-scheduled} in
+  scheduled) upload_mode=scheduled ;;
+  sequential) upload_mode= ;;
+  *) echo "QM_BENCH_UPLOAD is scheduled or sequential" >&2; exit 2 ;;
+esac
 
 command -v rclone >/dev/null || { echo "rclone is not installed (scripts/setup-deps.sh installs it)" >&2; exit 1; }
 if [ ! -f "$build/build.ninja" ]; then
@@ -112,7 +125,7 @@ compare() {
   sync
   local start end answer
   start=$(now)
-  echo upload >&"${DEVICE[1]}"
+  echo "upload $upload_mode" >&"${DEVICE[1]}"
   read -r answer <&"${DEVICE[0]}"
   end=$(now)
   echo quit >&"${DEVICE[1]}"
@@ -135,7 +148,8 @@ name, count, total, ours, theirs, answer = sys.argv[1], int(sys.argv[2]), int(sy
 mb = total / 1e6
 print(f"{name}: {count} files, {mb:.0f} MB")
 words = answer.split()
-print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  ({words[1]} rounds; {' '.join(words[2:])})")
+how = "on the task threads" if "sent=" in answer else f"{words[1]} rounds"
+print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  ({how}; {' '.join(words[2:])})")
 print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s")
 print(f"  ratio  {theirs / ours:.2f}x rclone")
 EOF

@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 
 #include "CPath.h"
 #include "core/CCompressionFilter.h"
@@ -113,6 +115,22 @@ public:
     bool deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow);
     bool prepareForUpload(quint32 spaceID, const QByteArray& packageID, QByteArray* blobMd5, bool* needsUpload,
                           qint64* size, QString* why = nullptr);
+    // One package of prepareForUploads: the package on the way in, the
+    // results of prepareForUpload on the way out.
+    struct UploadPreparation
+    {
+        QByteArray packageID;
+        QByteArray blobMd5;
+        bool needsUpload = true;
+        qint64 size = 0;
+        bool ok = false;
+        QString why;
+    };
+    // prepareForUpload for several packages of a Space, with the same result
+    // for each: the records are read and a package that can still grow is
+    // ended on the calling thread, in order; the encryptions of the others
+    // run side by side on helper threads.
+    void prepareForUploads(quint32 spaceID, std::vector<UploadPreparation>& items);
     bool uploadComplete(quint32 spaceID, const QByteArray& packageID);
 
     // ---- Removal

@@ -3,8 +3,12 @@
 // resist deletion.
 
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include "CGlobal.h"
+#include "CHelperPools.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBAPI.h"
@@ -108,6 +112,93 @@ bool CArchiveManager::prepareForUpload(quint32 spaceID, const QByteArray& packag
                         .arg(spaceID);
     packagesSetWhy(why, QStringLiteral("The package is neither in the version cache nor recorded"));
     return false;
+}
+
+namespace {
+
+// The encryptions of one build side by side: each also hashes on a helper
+// of its own, so half the cores, at most four.
+QThreadPool* packagesEncryptPool()
+{
+    return CHelperPools::pool("blob-encrypt", qBound(1, QThread::idealThreadCount() / 2, 4));
+}
+
+} // namespace
+
+void CArchiveManager::prepareForUploads(quint32 spaceID, std::vector<UploadPreparation>& items)
+{
+    struct Pending
+    {
+        UploadPreparation* item;
+        bool hasRow;
+        bool exists;
+    };
+    std::vector<Pending> pending;
+    const auto cache = versionCache(spaceID);
+    for (UploadPreparation& item : items) {
+        item.needsUpload = true;
+        item.ok = false;
+        item.size = 0;
+        CDBQuery row = CDBAPI().getPackage(item.packageID);
+        if (!row.isActive()) {
+            item.why = QStringLiteral("The package record cannot be read");
+            continue;
+        }
+        const bool hasRow = row.next();
+        if (hasRow && row.getInt(QStringLiteral("Status")) != CVersionCache::S_NEW) {
+            item.needsUpload = false;
+            item.ok = true;
+            continue;
+        }
+        if (!cache) {
+            item.why = QStringLiteral("The Space does not exist");
+            continue;
+        }
+        pending.push_back(Pending{&item, hasRow, true});
+    }
+    // A package that can still grow is ended here, with its records, before
+    // any encryption runs beside this thread.
+    const QByteArray current = cache ? cache->currentPackageID() : QByteArray();
+    std::vector<QFuture<void>> running;
+    running.reserve(pending.size());
+    for (Pending& entry : pending) {
+        UploadPreparation* item = entry.item;
+        auto encrypt = [cache, item, &entry] {
+            item->ok = cache->copyOutAndEncrypt(item->packageID, &item->blobMd5, &entry.exists, &item->size);
+        };
+        if (!current.isEmpty() && item->packageID == current)
+            encrypt();
+        else
+            running.push_back(QtConcurrent::run(packagesEncryptPool(), encrypt));
+    }
+    for (QFuture<void>& job : running)
+        job.waitForFinished();
+    // The outcomes in order, as prepareForUpload takes them.
+    for (Pending& entry : pending) {
+        UploadPreparation* item = entry.item;
+        if (!item->ok) {
+            item->why = QStringLiteral("The package cannot be prepared for upload");
+            continue;
+        }
+        if (entry.exists)
+            continue;
+        item->ok = false;
+        if (entry.hasRow) {
+            KX_ASSERT(false);
+            LOG_CRITICAL << "(!packageExistsInFS && packageExistsInDB):" << spaceID << item->packageID;
+            if (!removePackageFromDB(item->packageID, 0, true)) {
+                item->why = QStringLiteral("The package record cannot be removed");
+                continue;
+            }
+            item->needsUpload = false;
+            item->ok = true;
+            continue;
+        }
+        LOG_CRITICAL << QStringLiteral("package %1 in space %2 is neither in the version cache nor in the database")
+                            .arg(QString::fromLatin1(item->packageID))
+                            .arg(spaceID);
+        item->why = QStringLiteral("The package is neither in the version cache nor recorded");
+    }
 }
 
 bool CArchiveManager::uploadComplete(quint32 spaceID, const QByteArray& packageID)

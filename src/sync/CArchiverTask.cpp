@@ -1,6 +1,7 @@
 #include "sync/CArchiverTask.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPair>
 
 #include "CGlobal.h"
@@ -14,10 +15,90 @@
 #include "events/CEvent.h"
 #include "sync/CArchiver.h"
 #include "sync/CArchiverBatch.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CDeflateAhead.h"
 #include "sync/CGuiEventManager.h"
 
 namespace {
 constexpr int kArchiverTaskType = 2;
+
+// Starts deflating the files of the next rows on helper threads while the
+// run still archives the rows before them; the version cache takes each
+// result when it adds that file. A result that a row leaves untaken goes
+// when the row is done, so the store never holds more than a few files.
+class CArchiverLookAhead
+{
+public:
+    CArchiverLookAhead(CSpace* space, const QList<QPair<quint32, QByteArray>>& rows)
+        : m_Space(space)
+        , m_Rows(rows)
+        , m_Scope(&m_Store)
+    { }
+
+    // Before row `next` is handled: its own job is done with its file.
+    void before(int next)
+    {
+        const QString path = m_Paths.value(next);
+        if (!path.isEmpty())
+            m_Store.wait(path);
+        m_UpTo = qMax(m_UpTo, next + 1);
+        while (m_UpTo < m_Rows.size() && m_UpTo <= next + CDeflateAhead::kMaxAhead
+               && m_Store.waiting() < CDeflateAhead::kMaxAhead) {
+            start(m_UpTo);
+            ++m_UpTo;
+        }
+    }
+
+    // After row `index` was handled.
+    void after(int index)
+    {
+        const QString path = m_Paths.take(index);
+        CDeflateAhead::CResult unused;
+        if (!path.isEmpty())
+            m_Store.take(path, &unused);
+    }
+
+private:
+    void start(int index)
+    {
+        CEvent event(CEvent::ET_EndOfStream);
+        if (!event.deserialize(m_Rows.at(index).second))
+            return;
+        const quint32 type = event.getEventType();
+        if ((type != CEvent::ET_FS_FileCreated && type != CEvent::ET_FS_FileModified)
+            || event.getBool(CEventAttributeBase::AK_FS_IsDirectory))
+            return;
+        const qint64 size = qint64(event.getValue(CEventAttributeBase::AK_FS_FileSize).toULongLong());
+        if (size <= 0 || size > CDeflateAhead::kMaxFileBytes)
+            return;
+        CPath source = m_Space->getSpaceRoot();
+        source.append(CPath(event.getString(CEventAttributeBase::AK_FS_FilePath)));
+        source.append(CPath(event.getString(CEventAttributeBase::AK_FS_FileName)));
+        // The parameters the addition will use; stored entries are not worth it.
+        CFilterItem rule;
+        const bool ruled = archiveManager()->compressionFilter().lookup(source, rule);
+        CDeflateAhead::CParams params;
+        if (ruled) {
+            params.level = rule.level;
+            params.windowBits = rule.windowbits;
+            params.memLevel = rule.memlevel;
+            params.strategy = rule.strategy;
+        }
+        if (params.level == 0)
+            return;
+        const QString path = source.toString();
+        if (m_Store.add(path, params))
+            m_Paths.insert(index, path);
+    }
+
+    CSpace* m_Space;
+    const QList<QPair<quint32, QByteArray>>& m_Rows;
+    CDeflateAhead m_Store;
+    CDeflateAhead::CScope m_Scope;
+    QHash<int, QString> m_Paths;
+    int m_UpTo = 0;
+};
+
 } // namespace
 
 CArchiverTask::CArchiverTask(quint32 spaceID)
@@ -114,6 +195,7 @@ void CArchiverTask::performTask()
     // Rows go in batches of one transaction each. A batch that does not
     // commit is run again row by row, so that the rows before a failing one
     // are archived as they would be alone and the run stops at that row.
+    CArchiverLookAhead lookAhead(space.data(), rows);
     bool ok = true;
     int next = 0;
     int singleUntil = -1;
@@ -137,7 +219,9 @@ void CArchiverTask::performTask()
             const bool decoded = event.deserialize(rows.at(next).second);
             if (batched && decoded && !batch.admits(event, next - first))
                 break;
+            lookAhead.before(next);
             ok = handleRow(archiver, rows.at(next).first, decoded, event, delayed, spaceID);
+            lookAhead.after(next);
             rowDone(event);
             if (!ok) {
                 refusedFull = batched && batch.intact();

@@ -25,6 +25,7 @@
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CDeflateAhead.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -457,6 +458,10 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     ::posix_fadvise(input.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const SourceStamp before = entriesSourceStamp(input.handle());
     const qint64 estimate = sizeEstimate(manager, source, before.size);
+    const int level = ruled ? rule.level : -1;
+    const int windowBits = ruled ? rule.windowbits : -15;
+    const int memLevel = ruled ? rule.memlevel : 8;
+    const int strategy = ruled ? rule.strategy : 0;
     bool endAfter = false;
     bool inBatch = false;
     QSharedPointer<QuaZip> zip;
@@ -570,26 +575,49 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         return fail(QStringLiteral("The package cannot be backed up"));
     }
     backedUp = true;
-    const QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
-    const int level = ruled ? rule.level : -1;
-    const int windowBits = ruled ? rule.windowbits : -15;
-    const int memLevel = ruled ? rule.memlevel : 8;
-    const int strategy = ruled ? rule.strategy : 0;
-    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, 0, Z_DEFLATED, level, false, windowBits, memLevel,
-                    strategy)) {
+    // A helper may have deflated the file already, with the same parameters,
+    // while the entries before it were written; taken only when the file
+    // still has the size and times it had when it was read.
+    CDeflateAhead::CResult ahead;
+    bool useAhead = false;
+    if (CDeflateAhead* store = CDeflateAhead::current()) {
+        CDeflateAhead::CParams params;
+        params.level = level;
+        params.windowBits = windowBits;
+        params.memLevel = memLevel;
+        params.strategy = strategy;
+        CDeflateAhead::CStamp stamp;
+        stamp.size = before.size;
+        stamp.mtimeNs = before.mtimeNs;
+        stamp.ctimeNs = before.ctimeNs;
+        useAhead = store->take(source.toString(), &ahead) && before.ok && ahead.ok && ahead.params == params
+            && ahead.stamp == stamp;
+    }
+    QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
+    // A stream deflated ahead goes in as it is (raw), with its checksum and size.
+    if (useAhead)
+        newInfo.uncompressedSize = static_cast<ulong>(before.size);
+    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, useAhead ? ahead.crc : 0, Z_DEFLATED, level, useAhead,
+                    windowBits, memLevel, strategy)) {
         LOG_CRITICAL << "Failed to open zip archive for writing" << packageFile << entry.getZipError();
         return fail(QStringLiteral("The package cannot be written"));
     }
     qint64 copied = 0;
     CEntriesCopier copier;
-    if (!copier.copyFromFile(&input, &entry, before.size, &copied)) {
+    if (useAhead) {
+        if (entry.write(ahead.deflated) != ahead.deflated.size()) {
+            LOG_CRITICAL << "Unable to write to zip file" << entry.errorString() << packageFile;
+            return fail(QStringLiteral("The file cannot be copied into the version cache"));
+        }
+        copied = before.size;
+    } else if (!copier.copyFromFile(&input, &entry, before.size, &copied)) {
         LOG_CRITICAL << "Failed to copy" << source << packageFile;
         return fail(QStringLiteral("The file cannot be copied into the version cache"));
     }
     // A file that another program changes meanwhile is not taken half-way.
     const SourceStamp after = entriesSourceStamp(input.handle());
     if (!after.ok || copied != before.size || after.size != before.size || after.mtimeNs != before.mtimeNs
-        || after.ctimeNs != before.ctimeNs || !input.atEnd()) {
+        || after.ctimeNs != before.ctimeNs || (!useAhead && !input.atEnd())) {
         LOG_WARNING << "File changed while it was copied" << source;
         return fail(QStringLiteral("The file changed while it was being copied"));
     }
@@ -607,7 +635,7 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         LOG_CRITICAL << "Failed to close zip file" << packageFile;
         return fail(QStringLiteral("The package cannot be written"));
     }
-    const QByteArray sum = copier.digest();
+    const QByteArray sum = useAhead ? ahead.md5 : copier.digest();
     if (md5)
         *md5 = sum;
     if (inBatch) {

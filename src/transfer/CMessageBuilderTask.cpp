@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 
 #include "CGlobal.h"
 #include "core/CGlobalIDGenerator.h"
@@ -299,9 +300,29 @@ bool CMessageBuilderTask::sendMessage()
     cache.adjust(qMin(qMax<qint64>(fileSize, 0), cache.size()), 0, qMax<qint64>(fileSize, 0));
 
     QMap<QByteArray, TransferOutEntry> transfers;
+    // A resource whose versions span messages is queued by the first one;
+    // this message leaves it out (buildTransfers) and needs no claim on it.
+    // The transfer-out task holds one while it uploads that blob: claiming
+    // it would park this message for the claim's retry delay.
+    QSet<QByteArray> queuedBlobs;
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind != eKindBlob)
+            continue;
+        bool readable = false;
+        if (isBlobQueued(space->getSpaceID(), upload.key, &readable)) {
+            queuedBlobs.insert(upload.key);
+        } else if (!readable) {
+            LOG_CRITICAL << "failed to read the upload queue" << space->getSpaceID() << upload.key;
+            discardMessageFile(path);
+            resetMessage();
+            return false;
+        }
+    }
     bool retryLater = false;
     std::vector<std::unique_ptr<CResourceReservation>> claims;
     for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind == eKindBlob && queuedBlobs.contains(upload.key))
+            continue;
         auto entryClaim = std::make_unique<CResourceReservation>(upload.key);
         if (!entryClaim->isConfirmed()) {
             retryLater = true;
@@ -315,7 +336,7 @@ bool CMessageBuilderTask::sendMessage()
         requestDelay(kClaimRetryMs);
         return true;
     }
-    if (!buildTransfers(space, cache, transfers)) {
+    if (!buildTransfers(space, cache, queuedBlobs, transfers)) {
         discardMessageFile(path);
         resetMessage();
         return false;
@@ -344,9 +365,24 @@ bool CMessageBuilderTask::sendMessage()
 }
 
 bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CWorkingCacheReservation& cache,
+                                         const QSet<QByteArray>& queuedBlobs,
                                          QMap<QByteArray, TransferOutEntry>& transfers)
 {
     const quint32 spaceID = space->getSpaceID();
+    // A blob queued by an earlier message is left out: encrypting its
+    // package again would replace the queued blob file (new IV) under the
+    // checksum the queued row holds, and the server would refuse that
+    // upload on every try. The others are prepared together.
+    std::vector<CArchiveManager::UploadPreparation> blobs;
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind != eKindBlob || queuedBlobs.contains(upload.key))
+            continue;
+        CArchiveManager::UploadPreparation blob;
+        blob.packageID = upload.key;
+        blobs.push_back(blob);
+    }
+    archiveManager()->prepareForUploads(spaceID, blobs);
+    size_t nextBlob = 0;
     for (const Upload& upload : qAsConst(m_Uploads)) {
         const qint64 estimate =
             static_cast<qint64>(static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind));
@@ -356,28 +392,19 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
         entry.m_Event = upload.event;
         switch (upload.kind) {
         case eKindBlob: {
-            // A resource whose versions span messages is queued by the first
-            // one. Encrypting its package again would replace the queued blob
-            // file (new IV) under the checksum the queued row holds, and the
-            // server would refuse that upload on every try.
-            bool readable = false;
-            const bool queued = isBlobQueued(spaceID, upload.key, &readable);
-            if (!readable) {
-                LOG_CRITICAL << "failed to read the upload queue" << spaceID << upload.key;
-                return false;
-            }
-            if (queued) {
+            if (queuedBlobs.contains(upload.key)) {
                 cache.adjust(qMin(estimate, cache.size()), 0, 0);
                 LOG_DEBUG << "blob already queued" << spaceID << upload.key;
                 continue;
             }
-            QByteArray md5;
-            bool needsUpload = true;
-            qint64 size = 0;
-            if (!archiveManager()->prepareForUpload(spaceID, upload.key, &md5, &needsUpload, &size)) {
-                LOG_CRITICAL << "failed to prepareForUpload" << spaceID << upload.key;
+            const CArchiveManager::UploadPreparation& prepared = blobs.at(nextBlob++);
+            if (!prepared.ok) {
+                LOG_CRITICAL << "failed to prepareForUpload" << spaceID << upload.key << prepared.why;
                 return false;
             }
+            const QByteArray& md5 = prepared.blobMd5;
+            const bool needsUpload = prepared.needsUpload;
+            const qint64 size = prepared.size;
             cache.adjust(qMin(estimate, cache.size()), needsUpload ? qMax<qint64>(size, 0) : 0, 0);
             if (!needsUpload || transfers.contains(upload.key)) {
                 LOG_DEBUG << "blob already on server" << spaceID << upload.key;

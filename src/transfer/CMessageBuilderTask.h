@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 
 #include "core/CSpaceTask.h"
 #include "events/CEvent.h"
@@ -75,10 +76,10 @@ private:
     void requestDelay(qint64 delayMs);
     bool transferOutRetryPending() const;
     void wakeTransferOut(const QSharedPointer<CSpace>& space);
-    // The transfers of the upload list; false when the message must not be
-    // queued.
+    // The transfers of the upload list, without the blobs an earlier message
+    // queued; false when the message must not be queued.
     bool buildTransfers(const QSharedPointer<CSpace>& space, CWorkingCacheReservation& cache,
-                        QMap<QByteArray, TransferOutEntry>& transfers);
+                        const QSet<QByteArray>& queuedBlobs, QMap<QByteArray, TransferOutEntry>& transfers);
     enum EPublication { ePublicationPack, ePublicationSkip, ePublicationRetry };
     EPublication addPublication(const CEvent& event);
     static double estimateFactor(int kind);

@@ -204,6 +204,50 @@ TEST_F(MessageBuilderTaskTest, ResourceAcrossTwoMessagesIsQueuedOnceAndUploads)
         EXPECT_TRUE(serverLog().contains(message));
 }
 
+// A blob an earlier message queued is left out of the next one without a
+// claim: the transfer-out task holds one while it uploads that blob, and the
+// next message must not wait out the claim's retry delay for it.
+TEST_F(MessageBuilderTaskTest, BlobQueuedByAnEarlierMessageNeedsNoClaim)
+{
+    const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(6000, 'v'));
+    queueEvent(versionEvent(version));
+    build();
+    buildAfterQuiet();
+    ASSERT_EQ(outTypes(), (QList<int>{DB_TRANSFEROUT_BLOB, DB_TRANSFEROUT_MESSAGE}));
+    CEvent again = versionEvent(version);
+    again.setEventType(CEventType::ET_NewFileVersion);
+    queueEvent(again);
+    CResourceReservation uploading(version.getResourceID());
+    ASSERT_TRUE(uploading.isConfirmed());
+    build();
+    EXPECT_NE(buildAfterQuiet(), CMessageBuilderTask::kClaimRetryMs);
+    EXPECT_EQ(messageIDs().size(), 2);
+    EXPECT_EQ(outTypes(), (QList<int>{DB_TRANSFEROUT_BLOB, DB_TRANSFEROUT_MESSAGE, DB_TRANSFEROUT_MESSAGE}));
+    EXPECT_EQ(eventOutCount(), 0);
+}
+
+// The blobs of one message are encrypted side by side; each goes up under
+// the checksum its row holds and reads back as its package.
+TEST_F(MessageBuilderTaskTest, BlobsOfAMessagePreparedTogetherUpload)
+{
+    QList<CDBVersion> versions;
+    for (int i = 0; i < 6; ++i) {
+        versions << storedVersion(QStringLiteral("p%1.bin").arg(i), QByteArray(20000 + 1000 * i, char('a' + i)));
+        queueEvent(versionEvent(versions.last()));
+    }
+    build();
+    buildAfterQuiet();
+    ASSERT_EQ(outTypes().count(DB_TRANSFEROUT_BLOB), 6);
+    QmLogCapture log;
+    runTask(transferOut());
+    EXPECT_FALSE(log.contains(QStringLiteral("wrong md5"))) << log.text().toStdString();
+    EXPECT_TRUE(outRows().isEmpty());
+    for (const CDBVersion& version : versions)
+        EXPECT_FALSE(
+            m_Server.readFile(serverPath(QStringLiteral("data/")) + QString::fromLatin1(version.getResourceID()))
+                .isEmpty());
+}
+
 // Once queued, the message and its blob are free: the transfer-out task the
 // builder wakes may run at once, and a claim still held would park the upload
 // for a whole back-off.

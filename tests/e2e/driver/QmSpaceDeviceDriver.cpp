@@ -25,6 +25,12 @@
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>", then the seconds each
 //                             stage took and the number of compression rules
+//   upload scheduled          the same way out as the program schedules it:
+//                             after the scan the task threads run the
+//                             archiver, builder and transfer-out side by side
+//                             on their own timers; answers "ok 1", then the
+//                             seconds from the start at which the scan ended
+//                             and each stage's queue was first empty
 //   state                     "ok" and the folder and the rows as JSON
 //                             (with the server values the Space holds)
 //   multi-log-runs            "ok <n>": runs of the multi-Space log task
@@ -57,6 +63,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QThread>
+#include <QTimer>
 
 #include <iostream>
 
@@ -102,6 +109,10 @@ const QString kDeviceA = QStringLiteral("A0000000000000000000000000000001");
 const QString kDeviceB = QStringLiteral("B0000000000000000000000000000002");
 const QString kDeviceC = QStringLiteral("C0000000000000000000000000000003");
 constexpr int kMaxRounds = 40;
+// How often a scheduled upload looks at the queues, and how long it waits
+// for a row to move before it gives up.
+constexpr int kScheduledPollMs = 250;
+constexpr qint64 kScheduledStallMs = 300000;
 
 // Runs a body on a thread of the program's own kind and waits for it,
 // serving the main thread's events meanwhile.
@@ -235,6 +246,8 @@ public:
             return QStringLiteral("error no Space");
         if (command == QLatin1String("sync"))
             return sync();
+        if (command == QLatin1String("upload") && words.value(1) == QLatin1String("scheduled"))
+            return uploadScheduled();
         if (command == QLatin1String("upload"))
             return upload();
         if (command == QLatin1String("state"))
@@ -451,6 +464,71 @@ private:
             }
         }
         return QStringLiteral("error not drained, %1 rows pending").arg(outgoing());
+    }
+
+    // The way out on the program's own task threads: the stages overlap as
+    // they do in the program (a message that closes while files are still
+    // being archived goes up meanwhile), and the builder waits out its quiet
+    // period on the real clock. Counts everything until the outgoing queues
+    // are empty; the threads stop afterwards, so that the other commands
+    // run the tasks alone again.
+    QString uploadScheduled()
+    {
+        auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
+        if (!builder || !transferOut())
+            return QStringLiteral("error tasks");
+        builder->setClock(CMessageBuilderTask::Clock());
+        pollStatistics();
+        QElapsedTimer timer;
+        timer.start();
+        scan();
+        const qint64 scanMs = timer.elapsed();
+        // The scan's commits have queued the archiver; the program's scanner
+        // task schedules it too.
+        if (m_Space->canArchive())
+            m_Space->task(CSpace::TS_Archiver)->scheduleAsap(0, false);
+        taskManager()->startThreads();
+        qint64 archivedMs = -1;
+        qint64 builtMs = -1;
+        QElapsedTimer idle;
+        idle.start();
+        qint64 lastCounts = -1;
+        QString answer;
+        for (;;) {
+            // Serves the main thread's events while the task threads work.
+            QEventLoop wait;
+            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            const qint64 fs = countRows(QStringLiteral("tbl_eventfs"), id());
+            const qint64 out = countRows(QStringLiteral("tbl_eventout"), id());
+            const qint64 transfers = countRows(QStringLiteral("tbl_transferout"), id());
+            if (fs == 0 && archivedMs < 0)
+                archivedMs = timer.elapsed();
+            if (fs == 0 && out == 0 && builtMs < 0)
+                builtMs = timer.elapsed();
+            if (fs == 0 && out == 0 && transfers == 0) {
+                answer = QStringLiteral("ok 1 scan=%1s archived=%2s built=%3s sent=%4s rules=%5")
+                             .arg(double(scanMs) / 1000, 0, 'f', 2)
+                             .arg(double(archivedMs) / 1000, 0, 'f', 2)
+                             .arg(double(builtMs) / 1000, 0, 'f', 2)
+                             .arg(double(timer.elapsed()) / 1000, 0, 'f', 2)
+                             .arg(archiveManager()->compressionFilter().size());
+                break;
+            }
+            // Stuck (a failure waiting out a long back-off): no row moved
+            // for a long time.
+            const qint64 counts = fs * 1000003 * 1000003 + out * 1000003 + transfers;
+            if (counts != lastCounts) {
+                lastCounts = counts;
+                idle.restart();
+            } else if (idle.elapsed() > kScheduledStallMs) {
+                answer = QStringLiteral("error not drained, %1 rows pending").arg(fs + out + transfers);
+                break;
+            }
+        }
+        taskManager()->shutdownTasks(true);
+        taskManager()->createQueues();
+        return answer;
     }
 
     // Reads the Space's log as the program does: the Space's own poller,
