@@ -1,6 +1,7 @@
 #include "transfer/CWebDAV2.h"
 
 #include "CGlobal.h"
+#include "transfer/CWebDavPendingMovesStage.h"
 
 namespace {
 
@@ -82,13 +83,18 @@ void CWebDAV2::buildUploadMessage()
     auto* move = new CWebDavMove(m_HttpImpl, m_Request.get(), &m_Job, 0, machine);
     auto* endOfLog = new CWebDavEndOfLogStage(m_HttpImpl, m_Request.get(), &m_Job, machine);
     auto* verify = new CWebDavCheckUploadStage(m_HttpImpl, m_Request.get(), &m_Job, machine);
+    auto* pending = new CWebDavPendingMovesStage(m_HttpImpl, m_Request.get(), &m_Job, machine);
+    m_PendingMoves = pending;
     auto* folder = new CWebDavCheckFolderStage(m_HttpImpl, m_Request.get(), &m_Job, 1, machine);
     auto* delTemp = new CWebDavDeleteStage(m_HttpImpl, m_Request.get(), &m_Job, 0, machine);
     // Every final failure first removes the temporary file.
     auto* cleanup = new CWebDavDeleteStage(m_HttpImpl, m_Request.get(), &m_Job, 0, machine);
     davRoute(put, sleep, folder, cleanup);
     davRoute(sleep, move, cleanup, m_FailureState);
-    davRoute(move, verify, endOfLog, cleanup);
+    // A moved message is read back only once no other upload's move can
+    // still replace it.
+    davRoute(move, pending, endOfLog, cleanup);
+    davRoute(pending, verify, verify, verify);
     davRoute(endOfLog, move, folder, cleanup);
     davRoute(verify, m_SuccessState, folder, cleanup);
     davRoute(folder, delTemp, cleanup, cleanup);

@@ -5,10 +5,13 @@
 #include "transfer/CHttpProtocol.h"
 #include "transfer/CWebDavSteps.h"
 
+class CWebDavPendingMovesStage;
+
 // The WebDAV operations as machines of WebDAV steps: a plain WebDAV server
 // made to act as an append-only log. Uploads go to a temporary name and are
 // moved onto their final name without overwriting; a message whose slot is
-// taken looks for the next free one; every upload is verified afterwards.
+// taken looks for the next free one; every upload is verified afterwards, a
+// message only once no other device's move can still replace it.
 // One operation at a time; each ends with requestFinished. A log download
 // sends the GETs of all its messages at once (each step has an engine of its
 // own) and still judges the answers one after the other.
@@ -35,6 +38,8 @@ public:
     void setPauseHook(std::function<int(int)> hook) { m_Job.m_PauseHook = std::move(hook); }
     // The target message path of the last message upload (where it landed).
     CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
+    // The wait of a message upload for other devices' moves.
+    const CWebDavPendingMovesStage* pendingMoves() const { return m_PendingMoves; }
 
 public slots:
     void uploadBlob(QIODevice* src, CTransferUrl dest);
@@ -65,4 +70,5 @@ private:
     CWebDavJob m_Job;
     QMap<int, QAbstractState*> m_Initial;
     QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
+    CWebDavPendingMovesStage* m_PendingMoves = nullptr;
 };

@@ -69,6 +69,13 @@ bool QmApacheDav::startOnFreePort(const QString& user, const QString& password)
         "PidFile \"" + base.toUtf8() + "/httpd.pid\"\n"
         "ErrorLog \"" + base.toUtf8() + "/error.log\"\n"
         "LogLevel warn\n";
+    // For looking into a run: every request with its start and end
+    // (microseconds), the client's port and the destination of a MOVE.
+    const QByteArray accessLog = qgetenv("QM_APACHE_ACCESS_LOG");
+    if (!accessLog.isEmpty())
+        config += "LogFormat \"%{begin:sec}t.%{begin:usec_frac}t %{end:sec}t.%{end:usec_frac}t %{remote}p %>s %r "
+                  "%{Destination}i\" qmtimed\n"
+                  "CustomLog \"" + accessLog + "\" qmtimed\n";
     for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic", "authz_user",
              "dav", "dav_fs"})
         config += "LoadModule " + QByteArray(module) + "_module " + modules + "/mod_" + module + ".so\n";

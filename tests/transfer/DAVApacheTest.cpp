@@ -1,7 +1,8 @@
 // The WebDAV protocol against a real Apache with mod_dav: Spaces created and
 // deleted, blobs moved through their temporary names and verified, messages
 // appended on free slots across full pages, and log reads that stop at ten
-// messages and at the first gap.
+// messages and at the first gap; a message replaced by a late move of another
+// device is appended again.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "TransferTestUtil.h"
 #include "transfer/CDavBlobUploads.h"
 #include "transfer/CDavLogMessage.h"
+#include "transfer/CWebDavPendingMovesStage.h"
 
 namespace {
 
@@ -287,4 +289,76 @@ TEST_F(DAVApacheTest, CollectionsAreCreatedOnlyWhenMissing)
         ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
         EXPECT_TRUE(QFileInfo(onDisk(QStringLiteral("snapshot"))).isDir()) << round;
     }
+}
+
+// Another device's MOVE that passed the server's check for a free name before
+// this message was renamed onto it lands afterwards and replaces it (the
+// server's rename replaces). The moved message is read back only once the
+// temporary files seen beside it are gone: it is then found replaced and
+// appended again on the next free slot. The racing upload may come from the
+// target's page or, when its own page was full, from the page before.
+TEST_F(DAVApacheTest, AMoveLandingOnTheMessageAfterItsMoveIsFoundAndTheMessageAppendedAgain)
+{
+    constexpr int kPageSize = 10;
+    struct Case
+    {
+        QString racingPage;
+        qint64 at;
+        QString target;
+        QString appendedAgain;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("log/0L"), 3, QStringLiteral("log/0L/3M"), QStringLiteral("/dav/S1/log/0L/4M")},
+        {QStringLiteral("log/1L"), 10, QStringLiteral("log/2L/0M"), QStringLiteral("/dav/S1/log/2L/1M")},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        if (i == 1) {
+            // Page 1 full, so that the message moves on to page 2.
+            for (int o = 0; o < kPageSize; ++o)
+                ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("log/1L/%1M").arg(o)), "x"));
+        }
+        ASSERT_TRUE(QDir().mkpath(onDisk(c.racingPage)));
+        const QString racingId = qmDavGlobalId(9, i);
+        const QByteArray racing = CDavLogMessage::serialize(racingId.toLatin1(), "racing");
+        const QString racingTemp = onDisk(c.racingPage + QLatin1Char('/') + racingId);
+        ASSERT_TRUE(qmWriteFile(racingTemp, racing));
+        const QFileInfo owner(onDisk(QStringLiteral("log")));
+        ASSERT_EQ(::chown(QFile::encodeName(onDisk(c.racingPage)).constData(), owner.ownerId(), owner.groupId()), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(racingTemp).constData(), owner.ownerId(), owner.groupId()), 0);
+
+        const QString id = qmDavGlobalId(1, i);
+        const CPath file = messageFile(id, "mine");
+        const int before = protocol.results.size();
+        protocol.putLog(file, space, pos(c.at, kPageSize), 1);
+        // The message is on its name, and its upload waits for the other one.
+        const CWebDavPendingMovesStage* pending = protocol.webDav()->pendingMoves();
+        ASSERT_TRUE(qmWaitFor([&] { return pending->active() && pending->listings() >= 1; })) << i;
+        EXPECT_EQ(qmReadFile(onDisk(c.target)), CDavLogMessage::serialize(id.toLatin1(), "mine")) << i;
+        // The other device's rename lands now, as the server does it.
+        ASSERT_EQ(::rename(QFile::encodeName(racingTemp).constData(), QFile::encodeName(onDisk(c.target)).constData()), 0);
+        ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && protocol.isRequestFinished(); })) << i;
+        ASSERT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
+        EXPECT_EQ(qmReadFile(onDisk(c.target)), racing) << i;
+        EXPECT_EQ(protocol.webDav()->targetPath().toString(), c.appendedAgain) << i;
+        EXPECT_EQ(qmReadFile(onDisk(c.appendedAgain.mid(QStringLiteral("/dav/S1/").size()))),
+            CDavLogMessage::serialize(id.toLatin1(), "mine"))
+            << i;
+    }
+}
+
+// A temporary file that never goes (a device that stopped half-way) holds an
+// upload only for a bounded wait; without one the upload lists once.
+TEST_F(DAVApacheTest, AnUploadThatNeverMovesHoldsOthersOnlyForABoundedWait)
+{
+    constexpr int kPageSize = 10;
+    ASSERT_TRUE(append(qmDavGlobalId(1, 0), "alone", 0, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.webDav()->pendingMoves()->listings(), 1);
+    const QString stale = onDisk(QStringLiteral("log/0L/") + qmDavGlobalId(9, 0));
+    ASSERT_TRUE(qmWriteFile(stale, "left behind"));
+    ASSERT_TRUE(append(qmDavGlobalId(1, 1), "beside", 1, kPageSize)) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.webDav()->pendingMoves()->listings(), CWebDavPendingMovesStage::kMaxListings);
+    EXPECT_EQ(qmReadFile(onDisk(QStringLiteral("log/0L/1M"))),
+        CDavLogMessage::serialize(qmDavGlobalId(1, 1).toLatin1(), "beside"));
+    EXPECT_TRUE(QFile::exists(stale));
 }

@@ -128,11 +128,10 @@ TEST(DAVConcurrentAppend, TwoDevicesAppendToOneLogAtOnce)
 
     // Apache checks a MOVE's destination before it renames onto it, so a move
     // that started before another device's rename can still replace that
-    // message. The replaced device finds it out by its verification and uploads
-    // the message again, unless its verifying read came before the replacing
-    // rename: such a loss cannot be seen from the client and stays rare.
+    // message. The replaced device reads its message back only once the
+    // uploads it saw beside it have moved, finds it replaced and appends it
+    // again: nothing is lost.
     constexpr int kTotal = 2 * kAppendsPerDevice;
-    constexpr int kTolerated = kTotal / 100;
 
     // Two readers read the same sequence, numbered without gaps, no message twice.
     QmDavProtocol readerA;
@@ -148,8 +147,7 @@ TEST(DAVConcurrentAppend, TwoDevicesAppendToOneLogAtOnce)
     for (const QByteArray& id : a)
         unique.insert(id);
     EXPECT_EQ(unique.size(), a.size());
-    EXPECT_LE(a.size(), kTotal);
-    EXPECT_GE(a.size(), kTotal - kTolerated);
+    EXPECT_EQ(a.size(), kTotal);
     int missing = 0;
     for (int device = 1; device <= 2; ++device) {
         for (int i = 0; i < kAppendsPerDevice; ++i)

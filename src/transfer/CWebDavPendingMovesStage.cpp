@@ -1,0 +1,137 @@
+#include "transfer/CWebDavPendingMovesStage.h"
+
+#include "CGlobal.h"
+#include "transfer/CDAVLayout.h"
+#include "transfer/CDAVListing.h"
+#include "transfer/CDavLogMessage.h"
+
+CWebDavListPendingMoves::CWebDavListPendingMoves(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request,
+    CWebDavJob* job, int pagesBack, QSet<QString>* found, QState* parent)
+    : CWebDavStep(std::move(httpImpl), request, job, 1, parent)
+    , m_PagesBack(pagesBack)
+    , m_Found(found)
+{
+}
+
+bool CWebDavListPendingMoves::pagePath(CTransferPath* page) const
+{
+    uint number = 0;
+    uint offset = 0;
+    const CTransferPath target = path();
+    if (!CDAVListing::getPageAndMessage(target, &number, &offset) || number < uint(m_PagesBack))
+        return false;
+    *page = CDAVLayout::collectionUp(target, 2)
+        + CTransferPath(QStringLiteral("%1L/").arg(quint64(number) - quint64(m_PagesBack)));
+    return true;
+}
+
+CTransferUrl CWebDavListPendingMoves::getUrl() const
+{
+    CTransferPath page;
+    return urlOf(pagePath(&page) ? page : CDAVLayout::collectionUp(path(), 1));
+}
+
+void CWebDavListPendingMoves::start()
+{
+    CTransferPath page;
+    if (!pagePath(&page)) {
+        emit succeeded();
+        return;
+    }
+    m_HttpImpl->propfind(ePropfindDisplayName, 1);
+}
+
+void CWebDavListPendingMoves::handleFinished(bool error)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    if (error || !isSuccess(status)) {
+        if (status == 404) {
+            // No page, no upload in it.
+            emit succeeded();
+            return;
+        }
+        failRetryable();
+        return;
+    }
+    QList<CTransferPath> names;
+    if (!CDAVListing::parseListDirContent(m_HttpImpl->readAll(), &names)) {
+        LOG_WARNING << m_HttpImpl.get() << "unable to read the log page for pending moves";
+        failWith(&CProtocolTransferStep::error);
+        return;
+    }
+    const QString own = m_Request->m_Paths.value(0).last();
+    const QString prefix = QString::number(m_PagesBack) + QLatin1Char('/');
+    for (const CTransferPath& entry : qAsConst(names)) {
+        const QString name = entry.last();
+        bool index = false;
+        CDAVListing::parseLogIndex(name, &index);
+        // Temporary message files are named by a GlobalID.
+        if (index || entry.endsWithSlash() || name.size() < CDavLogMessage::kMinGlobalIdLength || name == own)
+            continue;
+        m_Found->insert(prefix + name);
+    }
+    emit succeeded();
+}
+
+CWebDavPendingMovesStage::CWebDavPendingMovesStage(
+    std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job, QState* parent)
+    : CWebDavStage(parent)
+{
+    m_Timer.setSingleShot(true);
+    auto* before = new CWebDavListPendingMoves(httpImpl, request, job, 1, &m_Found, this);
+    auto* page = new CWebDavListPendingMoves(httpImpl, request, job, 0, &m_Found, this);
+    auto* waiting = new QState(this);
+    setInitialState(before);
+    before->addTransition(before, &CProtocolTransferStep::succeeded, page);
+    before->addTransition(before, &CProtocolTransferStep::error, m_Error);
+    before->addTransition(before, &CProtocolTransferStep::fatal, m_Fatal);
+    connect(page, &CProtocolTransferStep::succeeded, this, &CWebDavPendingMovesStage::onListed);
+    page->addTransition(this, &CWebDavPendingMovesStage::settled, m_Succeeded);
+    page->addTransition(this, &CWebDavPendingMovesStage::pending, waiting);
+    page->addTransition(page, &CProtocolTransferStep::error, m_Error);
+    page->addTransition(page, &CProtocolTransferStep::fatal, m_Fatal);
+    connect(waiting, &QState::entered, this, &CWebDavPendingMovesStage::onWaiting);
+    waiting->addTransition(&m_Timer, &QTimer::timeout, before);
+}
+
+void CWebDavPendingMovesStage::onEntry(QEvent* event)
+{
+    CWebDavStage::onEntry(event);
+    m_Found.clear();
+    m_Pending.clear();
+    m_Listings = 0;
+}
+
+void CWebDavPendingMovesStage::onExit(QEvent* event)
+{
+    m_Timer.stop();
+    CWebDavStage::onExit(event);
+}
+
+void CWebDavPendingMovesStage::onListed()
+{
+    // Only the uploads seen first can be racing: one that appears later
+    // moves after this message's rename and finds the name taken.
+    if (m_Listings == 0)
+        m_Pending = m_Found;
+    else
+        m_Pending.intersect(m_Found);
+    m_Found.clear();
+    ++m_Listings;
+    if (m_Pending.isEmpty()) {
+        emit settled();
+        return;
+    }
+    if (m_Listings >= kMaxListings) {
+        LOG_WARNING << "uploads still pending beside the moved message after" << m_Listings << "listings"
+                    << m_Pending.values();
+        emit settled();
+        return;
+    }
+    emit pending();
+}
+
+void CWebDavPendingMovesStage::onWaiting()
+{
+    m_Timer.start(kFirstPauseMs << (m_Listings - 1));
+}

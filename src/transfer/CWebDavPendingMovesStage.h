@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QSet>
+#include <QTimer>
+
+#include "transfer/CWebDavSteps.h"
+
+// Lists one page collection of the log near the target message (index 1) and
+// adds the temporary message files in it to a set: uploads of other devices
+// whose MOVE may still be on its way. pagesBack 0 lists the target's page, 1
+// the page before it (an upload whose own page was full moves from there onto
+// a later page); a page before page 0 lists nothing.
+class CWebDavListPendingMoves : public CWebDavStep
+{
+    Q_OBJECT
+public:
+    CWebDavListPendingMoves(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
+        int pagesBack, QSet<QString>* found, QState* parent);
+
+protected:
+    CTransferUrl getUrl() const override;
+    void start() override;
+    void handleFinished(bool error) override;
+
+private:
+    // The listed collection; false when there is none to list.
+    bool pagePath(CTransferPath* page) const;
+
+    int m_PagesBack;
+    QSet<QString>* m_Found;
+};
+
+// Runs between a message's MOVE and its verification. A WebDAV server checks
+// that a MOVE's destination is free before it renames, and the rename
+// replaces: a MOVE of another device that passed its check before this
+// message's rename can still replace this message after it was read back.
+// Until its rename, such a MOVE's temporary file stays in the page collection
+// it was uploaded to. So the stage lists the target's page and the page before
+// it and waits, with growing pauses, until none of the temporary files seen in
+// the first listing is left; the verification that follows then reads what
+// stays on the name. Temporary files that never go (a device that stopped
+// half-way) end the wait after kMaxListings rounds, with a warning.
+// Every outcome leads on to the verification: the message has been moved,
+// and failing the upload here would append it twice.
+class CWebDavPendingMovesStage : public CWebDavStage
+{
+    Q_OBJECT
+public:
+    static constexpr int kFirstPauseMs = 10;
+    static constexpr int kMaxListings = 9;
+
+    CWebDavPendingMovesStage(
+        std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job, QState* parent);
+
+    // The listings of the last run.
+    int listings() const { return m_Listings; }
+
+signals:
+    void settled();
+    void pending();
+
+protected:
+    void onEntry(QEvent* event) override;
+    void onExit(QEvent* event) override;
+
+private slots:
+    void onListed();
+    void onWaiting();
+
+private:
+    QSet<QString> m_Found;
+    QSet<QString> m_Pending;
+    int m_Listings = 0;
+    QTimer m_Timer;
+};
