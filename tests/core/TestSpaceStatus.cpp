@@ -257,7 +257,8 @@ TEST_F(SpaceStatusTest, NetworkErrorFollowsTheProtocolErrorTable)
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.networkError);
         space->setNetworkErrorText(QString(), false);
-        const ATransfer refused(ATransfer::ePutBlob, CHttpStatus(c.networkError, c.httpStatus, QStringLiteral("PUT"), QString()));
+        const ATransfer refused(
+            ATransfer::ePutBlob, CHttpStatus(c.networkError, c.httpStatus, QStringLiteral("PUT"), QString()));
         space->setNetworkError(refused, nullptr, 0);
         EXPECT_EQ(space->getErrorText(), QString::fromUtf8(c.text));
         EXPECT_EQ((space->getErrorFlags() & CSpace::EF_NetworkError) != 0, *c.text != 0);

@@ -68,16 +68,15 @@ Outcome runOperation(EOperation op, const CTransferUrl& space, QmTestDir& files)
     case EOperation::eUploadBlob: {
         const QString source = files.filePath(kBlob);
         EXPECT_TRUE(qmWriteFile(source, QByteArray(5000, 'b')));
-        outcome.ended =
-            protocol.run([&](CDAV2& p) { p.uploadBlob(CPath(source), space, kBlob, QByteArray(), 0, 0); });
+        outcome.ended = protocol.run([&](CDAV2& p) { p.uploadBlob(CPath(source), space, kBlob, QByteArray(), 0, 0); });
         break;
     }
     case EOperation::ePutLog: {
         const QString id = qmDavGlobalId(1, 0);
         const QString path = files.filePath(id);
         EXPECT_TRUE(qmWriteFile(path, "events"));
-        outcome.ended =
-            protocol.run([&](CDAV2& p) { p.putLog(CPath(path), space, p.createLogPos(QStringLiteral("0"), 10), 1); });
+        outcome.ended
+            = protocol.run([&](CDAV2& p) { p.putLog(CPath(path), space, p.createLogPos(QStringLiteral("0"), 10), 1); });
         break;
     }
     case EOperation::eGetLog:
@@ -188,8 +187,8 @@ TEST_F(DAVRefusedLoginTest, ServerThatRefusesEverythingEndsEachOperation)
 {
     QmScriptedHttpServer server;
     ASSERT_TRUE(server.start());
-    QmScriptedHttpServer::Script refuse = QmScriptedHttpServer::reply(401, "no",
-        {{QStringLiteral("WWW-Authenticate"), QStringLiteral("Basic realm=\"dav\"")}});
+    QmScriptedHttpServer::Script refuse = QmScriptedHttpServer::reply(
+        401, "no", {{QStringLiteral("WWW-Authenticate"), QStringLiteral("Basic realm=\"dav\"")}});
     server.script(QStringLiteral("*"), refuse);
     const CTransferUrl space = qmDavUrl(server.baseUrl() + QStringLiteral("/dav/S1/"), kRefusedUser, kRefusedPassword);
 
