@@ -154,6 +154,10 @@ struct ProtocolErrorText
     bool offline;
 };
 
+// The network layer's errors for HTTP 403 and for a refused login (401).
+constexpr int kContentAccessDenied = 201;
+constexpr int kAuthenticationRequired = 204;
+
 const ProtocolErrorText kProtocolErrorTexts[] = {
     {1, 4, nullptr, true},
     {6, 9, nullptr, true},
@@ -467,7 +471,13 @@ void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
     }
 
     if (text.isEmpty()) {
-        const int protocolError = result.protocolError;
+        int protocolError = result.protocolError;
+        // An HTTP server's refusal of the login or of the content has no
+        // protocol error of its own: the network layer's error names it.
+        const int networkError = result.getStatus().m_NetworkError;
+        if (protocolError == ATransfer::eProtocolNoError
+            && (networkError == kContentAccessDenied || networkError == kAuthenticationRequired))
+            protocolError = networkError;
         if (protocolError == 301) {
             text = result.httpStatus == 507
                 ? QCoreApplication::translate("CSpace", "The server has no room left for this Space")

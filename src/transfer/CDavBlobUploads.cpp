@@ -1,7 +1,23 @@
 #include "transfer/CDavBlobUploads.h"
 
+#include <QNetworkReply>
+
 #include "CGlobal.h"
 #include "transfer/CDAV2.h"
+
+namespace {
+
+// The server (or the proxy) refused the credentials: every other upload to
+// it would be refused the same way.
+bool isLoginRefused(const ATransfer& result)
+{
+    const CHttpStatus status = result.getStatus();
+    return status.m_NetworkError == int(QNetworkReply::AuthenticationRequiredError)
+        || status.m_NetworkError == int(QNetworkReply::ProxyAuthenticationRequiredError)
+        || status.m_HttpStatus == 401 || status.m_HttpStatus == 407;
+}
+
+} // namespace
 
 CDavBlobUploads::CDavBlobUploads()
 {
@@ -59,6 +75,16 @@ void CDavBlobUploads::onFinished(const ATransfer& result)
         item.result = result;
         item.ok = !result.isError();
         ++m_Done;
+    }
+    if (result.isError() && isLoginRefused(result)) {
+        // The uploads not yet sent are not sent: they fail as this one did and
+        // stay queued for a pass with credentials the server takes.
+        while (m_Next < m_Items->size()) {
+            CItem& item = (*m_Items)[m_Next++];
+            item.result = result;
+            item.ok = false;
+            ++m_Done;
+        }
     }
     if (m_Done >= m_Items->size()) {
         m_Loop.quit();

@@ -614,13 +614,11 @@ void CHTTPImpl::finish()
         return;
     m_Active = false;
     const int error = getNetworkError();
-    if (error == QNetworkReply::AuthenticationRequiredError && m_CredentialsOffered) {
-        // Refused without a second question: said once, and the manager must
-        // not send the refused credentials again from its cache.
-        if (!m_CredentialsRefused)
-            LOG_DEBUG << "wrong credentials supplied";
-        manager()->clearAccessCache();
-    }
+    // A refused login leaves the manager's caches as they are: flushing them
+    // ends the manager's network thread, and with it every other engine's
+    // request in flight on this thread, which then hangs until its time-out.
+    if (error == QNetworkReply::AuthenticationRequiredError && m_CredentialsOffered && !m_CredentialsRefused)
+        LOG_DEBUG << "wrong credentials supplied"; // refused without a second question
     if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
         if (CProxyCredentials* answerer = manager()->findChild<CProxyCredentials*>(QString(), Qt::FindDirectChildrenOnly))
             answerer->proxyRefused();

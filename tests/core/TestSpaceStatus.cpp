@@ -239,6 +239,32 @@ TEST_F(SpaceStatusTest, NetworkErrorFollowsTheProtocolErrorTable)
         EXPECT_EQ((flags & CSpace::EF_Offline) != 0, c.offline);
     }
 
+    // An HTTP server's refusal carries only the network layer's error: the
+    // refused login and the refused content are named all the same; other
+    // network errors are not read as protocol errors.
+    struct Refusal
+    {
+        int networkError;
+        int httpStatus;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {204, 401, "Access to Content Denied"},
+        {201, 403, "Access to Content Denied"},
+        {1, 0, ""},
+        {299, 409, ""},
+    };
+    for (const Refusal& c : refusals) {
+        SCOPED_TRACE(c.networkError);
+        space->setNetworkErrorText(QString(), false);
+        const ATransfer refused(
+            ATransfer::ePutBlob, CHttpStatus(c.networkError, c.httpStatus, QStringLiteral("PUT"), QString()));
+        space->setNetworkError(refused, nullptr, 0);
+        EXPECT_EQ(space->getErrorText(), QString::fromUtf8(c.text));
+        EXPECT_EQ((space->getErrorFlags() & CSpace::EF_NetworkError) != 0, *c.text != 0);
+        EXPECT_EQ(space->getErrorFlags() & CSpace::EF_Offline, 0u);
+    }
+
     // HTTP 507 has a text of its own, and the error code's text comes first.
     ATransfer full;
     full.protocolError = 301;

@@ -38,6 +38,12 @@ QString QmApacheDav::errorLog() const
     return QString::fromUtf8(qmReadFile(m_Dir.filePath(QStringLiteral("error.log"))));
 }
 
+QStringList QmApacheDav::accessLog() const
+{
+    const QString text = QString::fromUtf8(qmReadFile(m_Dir.filePath(QStringLiteral("access.log"))));
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 bool QmApacheDav::start(const QString& user, const QString& password)
 {
     // The port is free when picked, but a test running beside this one may
@@ -68,7 +74,9 @@ bool QmApacheDav::startOnFreePort(const QString& user, const QString& password)
         "ServerName 127.0.0.1\n"
         "PidFile \"" + base.toUtf8() + "/httpd.pid\"\n"
         "ErrorLog \"" + base.toUtf8() + "/error.log\"\n"
-        "LogLevel warn\n";
+        "LogLevel warn\n"
+        "LogFormat \"%m %U %>s\" qm\n"
+        "CustomLog \"" + base.toUtf8() + "/access.log\" qm\n";
     // For looking into a run: every request with its start and end
     // (microseconds), the client's port and the destination of a MOVE.
     const QByteArray accessLog = qgetenv("QM_APACHE_ACCESS_LOG");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "QmServerProcess.h"
 #include "QmTestUtil.h"
@@ -22,6 +23,8 @@ public:
     QString root() const { return m_Dir.filePath(QStringLiteral("www")); }
     QString output() { return m_Process.output(); }
     QString errorLog() const;
+    // One line per answered request: method, path and status ("PUT /dav/S1/x 401").
+    QStringList accessLog() const;
 
 private:
     bool startOnFreePort(const QString& user, const QString& password);

@@ -321,6 +321,43 @@ TEST_F(TransferOutTaskTest, UnreachableWebDavGroupKeepsEveryRowAndFile)
     EXPECT_GT(transferOut()->lastRequestedDelay(), 0);
 }
 
+// The server refuses the login: the first upload of the group is refused,
+// the others are not sent, every row stays queued with its file, the Space
+// says why and the task backs off.
+TEST_F(TransferOutTaskTest, RefusedLoginSendsNoMoreAndKeepsEveryRow)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    const QString data = moveToApache(apache, QStringLiteral("not the password"));
+    ASSERT_FALSE(data.isEmpty()) << apache.errorLog().toStdString();
+    const QList<CDBVersion> versions = queueThreeBlobs();
+    const QByteArray message = gid('M');
+    queueMessage(message, "behind the blobs");
+    const int before = apache.accessLog().size();
+    QmLogCapture log;
+    runTask(transferOut());
+    EXPECT_EQ(outRows().size(), versions.size() + 1);
+    for (const CDBVersion& version : versions) {
+        const QByteArray id = version.getResourceID();
+        EXPECT_TRUE(QFileInfo::exists(outPath(id).toString())) << id.constData();
+        EXPECT_FALSE(QFileInfo::exists(data + QString::fromLatin1(id))) << id.constData();
+        EXPECT_NE(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
+    }
+    EXPECT_TRUE(QFileInfo::exists(outPath(message).toString()));
+    const QStringList requests = apache.accessLog().mid(before);
+    for (const QString& line : requests)
+        EXPECT_TRUE(line.endsWith(QLatin1String(" 401"))) << line.toStdString();
+    // One upload's folder check (a PROPFIND and two MKCOLs), each asked
+    // without and with the credentials; the other blobs are not sent.
+    EXPECT_LE(requests.size(), 6) << requests.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(transferOut()->isRetryPending());
+    EXPECT_EQ(transferOut()->lastRequestedDelay(), CTransferOutTask::kMaxRetryMs);
+    EXPECT_EQ(m_Space->getErrorText(), QStringLiteral("Access to Content Denied"));
+    EXPECT_NE(m_Space->getErrorFlags() & CSpace::EF_NetworkError, 0u);
+    EXPECT_EQ(m_Space->getErrorFlags() & CSpace::EF_Offline, 0u);
+}
+
 // An empty blob file is deleted and rebuilt from the version cache in the
 // same pass; the new file goes up with its own MD5.
 TEST_F(TransferOutTaskTest, ZeroByteBlobIsRebuiltInTheSamePass)
