@@ -270,6 +270,10 @@ CDBQuery CDBAPI::getFileVersionRows(quint32 spaceID, const QString& path, bool s
                  CDBVersionFlag::getSqlValues(1)) +
         QStringLiteral(" ORDER BY Path %1, Name ASC").arg(QStringLiteral("ASC"));
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
+    // A whole Space's rows: inside a transaction they are read one at a
+    // time, so the statement, prepared for the connection's lifetime, never
+    // keeps a row cache the size of the Space.
+    query.setWalkOnce(true);
     query.bind(0, spaceID);
     query.bindString(1, pathBindValue(path, subtree));
     query.execute();

@@ -16,6 +16,7 @@
 #include "core/CTask.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
+#include "db/CDBTransactionGuard.h"
 
 #define QM_SCAN_EXIT(status)                                                                                           \
     do {                                                                                                               \
@@ -185,8 +186,16 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
     }
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
+    // Read straight from the statement inside a transaction: a row cache of
+    // every file of the Space would stay with the prepared statement after
+    // the scan, for as long as the thread lives.
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        QM_SCAN_EXIT(Error);
     CDBAPI api;
     CDBQuery rows = api.getFileVersionRows(m_Space->getSpaceID(), dbFolderText(path), recursive);
+    if (!rows.isActive())
+        QM_SCAN_EXIT(Error);
     const QSqlRecord columns = rows.record();
     const int cPath = columns.indexOf(QStringLiteral("Path"));
     const int cName = columns.indexOf(QStringLiteral("Name"));
@@ -197,9 +206,9 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
     const int cFingerprint = columns.indexOf(QStringLiteral("Fingerprint"));
     const int cCreated = columns.indexOf(QStringLiteral("FileCreateTime"));
     const int cModified = columns.indexOf(QStringLiteral("VersionCreateTime"));
+    // The walk holds the database lock: whether to stop is asked once it is
+    // let go (asking takes the Space's lock).
     while (rows.next()) {
-        if (!keepGoing())
-            QM_SCAN_EXIT(Abort);
         const QString rowPath = rows.QSqlQuery::value(cPath).toString();
         const QString name = rows.QSqlQuery::value(cName).toString();
         const CFileRecord record = CFileRecord::fromValues(
@@ -209,6 +218,11 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
             rows.QSqlQuery::value(cModified).toDouble());
         files.insert(rowPath + name, record);
     }
+    rows.finish();
+    if (!transaction.commit())
+        QM_SCAN_EXIT(Error);
+    if (!keepGoing())
+        QM_SCAN_EXIT(Abort);
     QM_SCAN_EXIT(Success);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DbFileTestSeed.h"
 #include "db/CDBFile.h"
+#include "db/CDBTransactionGuard.h"
 
 namespace {
 CDBQuery listOfDbFileListingTest(const QList<quint32>& spaces, const QString& path, bool subtree,
@@ -337,4 +338,16 @@ TEST(DbFileListing, PendingUploadsAndFolderRows)
                                 QStringLiteral("/Docs/Sub/c.txt@%1#%2").arg(vc).arg(c)}));
     CDBQuery exact = api.getFileVersionRows(1, QStringLiteral("/"), false);
     EXPECT_EQ(dbFileFullNames(exact), QStringList{QStringLiteral("/a.txt")});
+    // Outside a transaction the rows were read whole; inside one the same
+    // rows come straight from the statement, so that it keeps no row cache.
+    EXPECT_FALSE(rows.isForwardOnly());
+    EXPECT_EQ(rows.numRows(), 2);
+    CDBTransactionGuard transaction;
+    ASSERT_TRUE(transaction.begin());
+    CDBQuery walked = api.getFileVersionRows(1, QStringLiteral("/"), true);
+    ASSERT_TRUE(walked.isActive());
+    EXPECT_TRUE(walked.isForwardOnly());
+    EXPECT_EQ(dbFileFullNames(walked), (QStringList{QStringLiteral("/a.txt"), QStringLiteral("/Docs/Sub/c.txt")}));
+    walked.finish();
+    EXPECT_TRUE(transaction.commit());
 }
