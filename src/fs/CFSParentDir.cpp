@@ -12,31 +12,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "CFSDescriptor.h"
 #include "CLog.h"
 
 namespace {
 
-// Closes a descriptor at the end of its scope.
-class CFDGuard
-{
-public:
-    explicit CFDGuard(int fd)
-        : m_Fd(fd)
-    { }
-    ~CFDGuard() { reset(); }
-    CFDGuard(const CFDGuard&) = delete;
-    CFDGuard& operator=(const CFDGuard&) = delete;
-    int get() const { return m_Fd; }
-    void reset()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-        m_Fd = -1;
-    }
-
-private:
-    int m_Fd;
-};
 
 int openDirNoFollow(int dirFd, const QByteArray& name)
 {
@@ -317,7 +297,7 @@ bool CFSParentDir::copyInto(const CPath& source, const CFSParentDir& to, bool re
         *written = 0;
     if (to.m_Fd < 0)
         return failWith(QStringLiteral("target folder not open"), to.m_Errno ? to.m_Errno : EBADF);
-    CFDGuard in(::open(QFile::encodeName(source.toString()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    CFSDescriptor in(::open(QFile::encodeName(source.toString()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         return failWith(QStringLiteral("cannot open source"), errno);
     struct stat st;
@@ -326,7 +306,7 @@ bool CFSParentDir::copyInto(const CPath& source, const CFSParentDir& to, bool re
     if (!S_ISREG(st.st_mode))
         return failWith(QStringLiteral("source is no file"), EINVAL);
     const QByteArray temp = temporaryNameFor(to.m_Leaf);
-    CFDGuard out(::openat(to.m_Fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    CFSDescriptor out(::openat(to.m_Fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return failWith(QStringLiteral("cannot create temporary file"), errno);
     auto dropTemp = [&to, &temp]() { ::unlinkat(to.m_Fd, temp.constData(), 0); };

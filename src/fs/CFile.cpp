@@ -12,31 +12,12 @@
 #include <QRandomGenerator>
 
 #include "CDir.h"
+#include "CFSFileStamp.h"
 #include "CFSHelper.h"
 #include "CFileInfo.h"
 #include "CGlobal.h"
 
 namespace {
-
-struct CFileStamp
-{
-    qint64 size = -1;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    bool operator==(const CFileStamp& o) const
-    {
-        return size == o.size && mtimeNs == o.mtimeNs && ctimeNs == o.ctimeNs;
-    }
-};
-
-CFileStamp fileStampOf(const struct stat& st)
-{
-    CFileStamp s;
-    s.size = st.st_size;
-    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    return s;
-}
 
 // Whether some opener has the file open for writing. A read lease is granted
 // only when nobody has; without the right to take one the answer is "no".
@@ -255,7 +236,7 @@ CFile::CopyResult fileCopyWhole(
     ::fchmod(out.fd(), before.st_mode & 07777);
     if (requireUnchanged) {
         struct stat after;
-        if (::fstat(in, &after) != 0 || !(fileStampOf(before) == fileStampOf(after)) || fileHasWriter(in))
+        if (::fstat(in, &after) != 0 || CFSFileStamp::of(before) != CFSFileStamp::of(after) || fileHasWriter(in))
             return CFile::CopyDelayed;
     }
     const bool placed = out.isUnnamed() ? out.linkAndClose() : out.commit();

@@ -14,6 +14,8 @@
 #include "CHelperPools.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CHashMd5Context.h"
+#include "fs/CFSDescriptor.h"
+#include "fs/CFSFileStamp.h"
 
 namespace {
 
@@ -29,37 +31,9 @@ bool deflateAheadStamp(int fd, CDeflateAhead::CStamp* stamp)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    stamp->size = st.st_size;
-    stamp->mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp->ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    *stamp = CFSFileStamp::of(st);
     return true;
 }
-
-// Closes the descriptor on every way out.
-class CDeflateAheadFd
-{
-public:
-    explicit CDeflateAheadFd(int fd)
-        : m_Fd(fd)
-    { }
-    ~CDeflateAheadFd()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    CDeflateAheadFd(const CDeflateAheadFd&) = delete;
-    CDeflateAheadFd& operator=(const CDeflateAheadFd&) = delete;
-    int get() const { return m_Fd; }
-    void close()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-        m_Fd = -1;
-    }
-
-private:
-    int m_Fd;
-};
 
 } // namespace
 
@@ -114,7 +88,7 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
 {
     CResult result;
     result.params = params;
-    CDeflateAheadFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    CFSDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     CStamp before;
     if (fd.get() < 0 || !deflateAheadStamp(fd.get(), &before) || before.size > kMaxFileBytes)
         return result;
@@ -134,7 +108,7 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
     CStamp after;
     if (total != before.size || !deflateAheadStamp(fd.get(), &after) || !(after == before))
         return result;
-    fd.close();
+    fd.reset();
     const auto* bytes = reinterpret_cast<const Bytef*>(input.constData());
     CHashMd5Context md5;
     md5.update(bytes, static_cast<std::size_t>(total));

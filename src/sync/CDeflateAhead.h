@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QString>
 
+#include "fs/CFSFileStamp.h"
+
 // Deflates files that the archiver is about to add to the version cache on
 // helper threads, while it still writes the ones before them, with the very
 // parameters the addition would use. The addition then writes the finished
@@ -31,16 +33,7 @@ public:
         }
     };
     // What a file was when it was read: size and change times.
-    struct CStamp
-    {
-        qint64 size = -1;
-        qint64 mtimeNs = 0;
-        qint64 ctimeNs = 0;
-        bool operator==(const CStamp& other) const
-        {
-            return size == other.size && mtimeNs == other.mtimeNs && ctimeNs == other.ctimeNs;
-        }
-    };
+    using CStamp = CFSFileStamp;
     struct CResult
     {
         bool ok = false;

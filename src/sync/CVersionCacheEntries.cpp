@@ -23,6 +23,7 @@
 #include "cryptography/CHashMd5Context.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
+#include "fs/CFSFileStamp.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CDeflateAhead.h"
@@ -35,24 +36,20 @@ namespace {
 // The piece that one read, digest and write take at a time.
 constexpr qint64 kCopyPiece = qint64(1) << 20;
 
-struct SourceStamp
+struct SourceStamp : CFSFileStamp
 {
     bool ok = false;
-    qint64 size = 0;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
 };
 
 SourceStamp entriesSourceStamp(int fd)
 {
     SourceStamp stamp;
+    stamp.size = 0;
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return stamp;
+    static_cast<CFSFileStamp&>(stamp) = CFSFileStamp::of(st);
     stamp.ok = true;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.ctimeNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -586,12 +583,8 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         params.windowBits = windowBits;
         params.memLevel = memLevel;
         params.strategy = strategy;
-        CDeflateAhead::CStamp stamp;
-        stamp.size = before.size;
-        stamp.mtimeNs = before.mtimeNs;
-        stamp.ctimeNs = before.ctimeNs;
         useAhead = store->take(source.toString(), &ahead) && before.ok && ahead.ok && ahead.params == params
-            && ahead.stamp == stamp;
+            && ahead.stamp == before;
     }
     QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
     // A stream deflated ahead goes in as it is (raw), with its checksum and size.

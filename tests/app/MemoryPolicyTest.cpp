@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "QmTestUtil.h"
 #include "app/CMemoryPolicy.h"
@@ -39,13 +41,28 @@ void memoryPolicyTestWork(int cpuMs)
     worker.join();
 }
 
-// Runs the event loop for the given number of check intervals.
+// Runs the event loop for the given number of check intervals, asleep in it
+// between events: a polling wait would itself keep the process from turning
+// quiet on a loaded machine.
 void memoryPolicyTestRunIntervals(int intervals)
+{
+    QEventLoop loop;
+    QTimer::singleShot(intervals * kMemoryPolicyTestIntervalMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Waits, asleep in the event loop, until the policy has handed memory back
+// the given number of times.
+bool memoryPolicyTestWaitForReleases(const CMemoryPolicy& policy, int count)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < qint64(intervals) * kMemoryPolicyTestIntervalMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (policy.releaseCount() < count) {
+        if (timer.elapsed() > kQmWaitTimeoutMs)
+            return false;
+        memoryPolicyTestRunIntervals(1);
+    }
+    return policy.releaseCount() == count;
 }
 
 } // namespace
@@ -57,11 +74,11 @@ TEST(MemoryPolicyTest, ReleasesOnceQuietAfterWorkAndNotWithoutWork)
     EXPECT_EQ(policy.releaseCount(), 0); // nothing worth a release yet
 
     memoryPolicyTestWork(800);
-    ASSERT_TRUE(qmWaitFor([&] { return policy.releaseCount() == 1; }));
+    ASSERT_TRUE(memoryPolicyTestWaitForReleases(policy, 1));
     // Quiet from now on: nothing new to hand back.
     memoryPolicyTestRunIntervals(6);
     EXPECT_EQ(policy.releaseCount(), 1);
 
     memoryPolicyTestWork(800);
-    ASSERT_TRUE(qmWaitFor([&] { return policy.releaseCount() == 2; }));
+    ASSERT_TRUE(memoryPolicyTestWaitForReleases(policy, 2));
 }
