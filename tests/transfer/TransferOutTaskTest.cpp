@@ -72,6 +72,17 @@ public:
         m_Space->record().SpaceURL = CTransferUrl(url.toString());
         return apache.root() + QStringLiteral("/W1/data/");
     }
+    // Blobs not sent: each keeps its file and its package, none reached the
+    // server folder data.
+    void expectBlobsKept(const QList<CDBVersion>& versions, const QString& data)
+    {
+        for (const CDBVersion& version : versions) {
+            const QByteArray id = version.getResourceID();
+            EXPECT_TRUE(QFileInfo::exists(outPath(id).toString())) << id.constData();
+            EXPECT_FALSE(QFileInfo::exists(data + QString::fromLatin1(id))) << id.constData();
+            EXPECT_NE(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
+        }
+    }
     // Three stored versions, each its own package, queued one after the other.
     QList<CDBVersion> queueThreeBlobs()
     {
@@ -312,12 +323,7 @@ TEST_F(TransferOutTaskTest, UnreachableWebDavGroupKeepsEveryRowAndFile)
     QmLogCapture log;
     runTask(transferOut());
     EXPECT_EQ(outRows().size(), versions.size());
-    for (const CDBVersion& version : versions) {
-        const QByteArray id = version.getResourceID();
-        EXPECT_TRUE(QFileInfo::exists(outPath(id).toString())) << id.constData();
-        EXPECT_FALSE(QFileInfo::exists(data + QString::fromLatin1(id))) << id.constData();
-        EXPECT_NE(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
-    }
+    expectBlobsKept(versions, data);
     EXPECT_GT(transferOut()->lastRequestedDelay(), 0);
 }
 
@@ -338,12 +344,7 @@ TEST_F(TransferOutTaskTest, RefusedLoginSendsNoMoreAndKeepsEveryRow)
     QmLogCapture log;
     runTask(transferOut());
     EXPECT_EQ(outRows().size(), versions.size() + 1);
-    for (const CDBVersion& version : versions) {
-        const QByteArray id = version.getResourceID();
-        EXPECT_TRUE(QFileInfo::exists(outPath(id).toString())) << id.constData();
-        EXPECT_FALSE(QFileInfo::exists(data + QString::fromLatin1(id))) << id.constData();
-        EXPECT_NE(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
-    }
+    expectBlobsKept(versions, data);
     EXPECT_TRUE(QFileInfo::exists(outPath(message).toString()));
     const QStringList requests = apache.accessLog().mid(before);
     for (const QString& line : requests)
