@@ -12,6 +12,7 @@
 #include "core/CNetworkState.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBConnectionPool.h"
+#include "db/IUploadRegistry.h"
 #include "sync/CResourceReservation.h"
 #include "sync/CVersionCache.h"
 
@@ -248,9 +249,27 @@ TEST_F(MessageBuilderTaskTest, BlobsOfAMessagePreparedTogetherUpload)
                 .isEmpty());
 }
 
-// Once queued, the message and its blob are free: the transfer-out task the
-// builder wakes may run at once, and a claim still held would park the upload
-// for a whole back-off.
+namespace {
+
+// Stands in for the registry of pending uploads, which learns of a blob row
+// the moment it is committed and may start its upload at once on another
+// thread: it tries the claim an upload takes.
+class ClaimingUploadRegistry final : public IUploadRegistry
+{
+public:
+    void addUpload(quint32, quint32, const QByteArray& globalId, double) override
+    {
+        CResourceReservation claim(globalId);
+        free << claim.isConfirmed();
+    }
+    QList<bool> free;
+};
+
+} // namespace
+
+// Once queued, the message and its blob are free: the transfer-out task may
+// run at once, from the moment the rows are committed, and a claim still held
+// would park the upload for a whole back-off.
 TEST_F(MessageBuilderTaskTest, QueuedMessageAndBlobAreFreeForTheUpload)
 {
     const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(6000, 'v'));
@@ -264,9 +283,15 @@ TEST_F(MessageBuilderTaskTest, QueuedMessageAndBlobAreFreeForTheUpload)
             free << claim.isConfirmed();
         }
     });
+    static ClaimingUploadRegistry registry;
+    registry.free.clear();
+    IUploadRegistry* const previous = IUploadRegistry::hook();
+    IUploadRegistry::setHook(&registry);
     build();
     buildAfterQuiet();
+    IUploadRegistry::setHook(previous);
     EXPECT_EQ(free, (QList<bool>{true, true}));
+    EXPECT_EQ(registry.free, (QList<bool>{true}));
 }
 
 TEST_F(MessageBuilderTaskTest, PublishEventsQueueTheirTransfers)
