@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "CGlobal.h"
+#include "db/CDBTransactionGuard.h"
 
 namespace {
 
@@ -47,4 +48,17 @@ void CResourceReservation::release()
     QMutexLocker locker(&claims.mutex);
     claims.ids.remove(m_ResourceID);
     m_Confirmed = false;
+}
+
+bool CResourceReservation::releaseOnCommit(const std::vector<CResourceReservation*>& claims,
+                                           const std::function<bool()>& insertRows)
+{
+    CDBTransactionGuard transaction;
+    if (!transaction.begin() || !insertRows())
+        return false;
+    for (CResourceReservation* claim : claims) {
+        if (claim && claim->isConfirmed())
+            claim->release();
+    }
+    return transaction.commit();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <QByteArray>
 
 // An exclusive claim of one resource ID, by which the transfer tasks and the
@@ -15,6 +18,16 @@ public:
 
     bool isConfirmed() const { return m_Confirmed; }
     void release();
+
+    // Writes the queue rows of claimed files in one transaction (insertRows)
+    // and ends the claims just before it is committed. A task may start on
+    // those rows the moment they are committed, and one that finds a claim
+    // still held gives up for minutes. The transaction's database lock keeps
+    // the start-up sweep of orphaned files from meeting the files unclaimed
+    // while their rows are not yet there. When insertRows fails the claims
+    // stay held and nothing is committed.
+    static bool releaseOnCommit(const std::vector<CResourceReservation*>& claims,
+                                const std::function<bool()>& insertRows);
 
 private:
     QByteArray m_ResourceID;

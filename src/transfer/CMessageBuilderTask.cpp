@@ -15,7 +15,6 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
-#include "db/CDBTransactionGuard.h"
 #include "db/CDBFileStatementHelper.h"
 #include "db/CDBVersion.h"
 #include "db/DBTransferTypes.h"
@@ -344,26 +343,18 @@ bool CMessageBuilderTask::sendMessage()
     }
     if (m_CommitHook)
         m_CommitHook(false);
-    // The claims end before the rows are committed: a transfer-out pass that
-    // reads a row whose file is still claimed gives up and backs off for
-    // minutes. They end inside the transaction, whose database lock keeps the
-    // start-up sweep of orphaned files from finding these files unclaimed
-    // while their rows are not yet there.
-    CDBTransactionGuard queue;
-    if (!queue.begin() || !CDBAPI().dequeueEventsOut(space->getSpaceID(), m_LastPacked, messageID, transfers)) {
+    std::vector<CResourceReservation*> held {&claim};
+    for (const auto& entryClaim : claims)
+        held.push_back(entryClaim.get());
+    if (!CResourceReservation::releaseOnCommit(held, [&] {
+            return CDBAPI().dequeueEventsOut(space->getSpaceID(), m_LastPacked, messageID, transfers);
+        })) {
         LOG_CRITICAL << "failed to queue the message" << space->getSpaceID() << messageID;
         discardMessageFile(path);
         resetMessage();
         return false;
     }
-    claim.release();
     claims.clear();
-    if (!queue.commit()) {
-        LOG_CRITICAL << "failed to commit the queued message" << space->getSpaceID() << messageID;
-        discardMessageFile(path);
-        resetMessage();
-        return false;
-    }
     if (m_CommitHook)
         m_CommitHook(true);
     if (m_MessagesBuilt < kTracedMessages)

@@ -185,8 +185,10 @@ bool CSnapshotTask::sendSnapshot(const QByteArray& events, const CDBSnapshot& sn
         }
     }
     CDBAPI api;
-    if (!api.queueSnapshotTransfers(spaceID, messageID, withPackage ? snapshot.getResourceID() : QByteArray(),
-                                    blobMD5)) {
+    if (!CResourceReservation::releaseOnCommit({&claim}, [&] {
+            return api.queueSnapshotTransfers(spaceID, messageID,
+                                              withPackage ? snapshot.getResourceID() : QByteArray(), blobMD5);
+        })) {
         CFile::remove(path);
         scheduleIn(kRetryMs);
         return false;

@@ -10,6 +10,7 @@
 #include "VersionCacheTestUtil.h"
 #include "CSettings.h"
 #include "core/CTask.h"
+#include "db/CDBCommitTrigger.h"
 #include "sync/CResourceReservation.h"
 #include "sync/CWorkingCacheManager.h"
 #include "sync/CWorkingCacheReservation.h"
@@ -197,6 +198,71 @@ TEST_F(WorkingCache, ResourceClaimsAreExclusive)
     first.release();
     CResourceReservation fourth("RESOURCE");
     EXPECT_TRUE(fourth.isConfirmed());
+}
+
+namespace {
+
+// Tries the claims an upload would take, the moment the rows are committed.
+class ClaimAtCommit final : public CDBCommitTrigger
+{
+public:
+    ClaimAtCommit(QList<QByteArray> ids, QList<bool>* free)
+        : m_IDs(std::move(ids))
+        , m_Free(free)
+    {
+    }
+    void run() override
+    {
+        for (const QByteArray& id : qAsConst(m_IDs)) {
+            CResourceReservation claim(id);
+            *m_Free << claim.isConfirmed();
+        }
+    }
+    bool isValid() const override { return true; }
+    bool equals(const CDBCommitTrigger&) const override { return false; }
+
+private:
+    QList<QByteArray> m_IDs;
+    QList<bool>* m_Free;
+};
+
+} // namespace
+
+// Queue rows of claimed files are committed with the claims already ended,
+// so a task that starts on them at once finds the files free; rows that
+// could not be written leave the claims held and nothing committed.
+TEST_F(WorkingCache, ClaimsEndJustBeforeTheirRowsAreCommitted)
+{
+    const QByteArray message = vctest::entryName(1);
+    const QByteArray blob = vctest::entryName(2);
+    CResourceReservation messageClaim(message);
+    CResourceReservation blobClaim(blob);
+    QList<bool> heldWhileWriting;
+    QList<bool> freeAtCommit;
+    const bool queued = CResourceReservation::releaseOnCommit({&messageClaim, &blobClaim}, [&] {
+        heldWhileWriting << !CResourceReservation(message).isConfirmed() << !CResourceReservation(blob).isConfirmed();
+        bool duplicate = false;
+        return CDBAPI().insertTransferOut(12, 2, QByteArray(), message, QByteArray("e"), QByteArray("m1"),
+                                          &duplicate, 1.0)
+               && CDBCommitTrigger::addToCurrentTransaction(new ClaimAtCommit({message, blob}, &freeAtCommit));
+    });
+    EXPECT_TRUE(queued);
+    EXPECT_EQ(heldWhileWriting, (QList<bool>{true, true}));
+    EXPECT_EQ(freeAtCommit, (QList<bool>{true, true}));
+    EXPECT_FALSE(messageClaim.isConfirmed());
+    quint32 type = 0;
+    EXPECT_TRUE(CDBAPI().getTransferOutByGlobalID(12, message, &type));
+
+    const QByteArray other = vctest::entryName(3);
+    CResourceReservation otherClaim(other);
+    EXPECT_FALSE(CResourceReservation::releaseOnCommit({&otherClaim}, [&] {
+        bool duplicate = false;
+        EXPECT_TRUE(CDBAPI().insertTransferOut(12, 2, QByteArray(), other, QByteArray("e"), QByteArray("m2"),
+                                               &duplicate, 1.0));
+        return false; // a later row of the batch failed
+    }));
+    EXPECT_TRUE(otherClaim.isConfirmed());
+    EXPECT_FALSE(CDBAPI().getTransferOutByGlobalID(12, other, &type));
 }
 
 TEST_F(WorkingCache, StartUpSweepSortsTransferFiles)
