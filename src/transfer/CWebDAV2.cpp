@@ -68,6 +68,12 @@ void CWebDAV2::onReadNotSettled()
                 << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesRead;
 }
 
+void CWebDAV2::onReadAgainFailed()
+{
+    LOG_WARNING << "could not read the log messages again; the rest are kept as read first"
+                << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesReadAgain << m_Job.m_MessagesRead;
+}
+
 void CWebDAV2::abort()
 {
     // The second reading and the probe use the download's engines.
@@ -177,8 +183,8 @@ void CWebDAV2::buildCreateSpace()
 // files seen there are gone, and reads its messages again: each name keeps
 // what it holds now. They are read again even when nothing was pending, since
 // the rename may have landed between the first reading and the listing.
-// A download that finds the message after its ten read no end of the log;
-// it is not waited for.
+// A download whose probe finds the message after its ten has not reached the
+// end of the log and does not wait.
 // A listing or a second reading that fails keeps what was read first.
 void CWebDAV2::buildDownloadMessages()
 {
@@ -205,6 +211,8 @@ void CWebDAV2::buildDownloadMessages()
         QAbstractState* nextAgain =
             i + 1 < kMessagesPerDownload ? again.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
         davRoute(again.at(i), nextAgain, m_SuccessState, m_SuccessState);
+        connect(again.at(i), &CProtocolTransferStep::error, this, &CWebDAV2::onReadAgainFailed);
+        connect(again.at(i), &CProtocolTransferStep::fatal, this, &CWebDAV2::onReadAgainFailed);
     }
     davRoute(m_Probe, m_SuccessState, pending, pending);
     connect(pending, &QState::entered, this, &CWebDAV2::cancelPrefetches);

@@ -66,6 +66,7 @@ private slots:
     void onRequestEnded();
     void onReadSettled();
     void onReadNotSettled();
+    void onReadAgainFailed();
 
 private:
     bool start(EOperation operation, const CTransferUrl& url, const CTransferPath& path0, QIODevice* device);
