@@ -1,9 +1,9 @@
 // The WebDAV log protocol against a real Apache with mod_dav and Basic
 // authentication on loopback: one append (the message PUT under its
 // temporary name, MOVE without overwrite onto the next free slot, a ranged
-// GET that verifies it) and log reads of ten messages a request. Targets: an
-// append at most 50 ms; reads at least 200 messages/s (the "messages/s"
-// counter).
+// GET that verifies it) and log reads of ten messages a request, and a read
+// at the end of the log. Targets: an append at most 50 ms; reads at least 200
+// messages/s (the "messages/s" counter).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -165,5 +165,37 @@ void BM_DavReadMessages(benchmark::State& state)
     state.counters["messages/s"] = benchmark::Counter(double(world.protocol.handedOn), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DavReadMessages)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A poller's read at the end of the log: the last five messages, then the
+// missing one after them. Such a read also lists its page for moves still on
+// their way and reads its messages again.
+void BM_DavReadAtTheEnd(benchmark::State& state)
+{
+    BenchDavWorld& world = benchDavWorld();
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return;
+    }
+    while (world.next < kDavReadMessages) {
+        if (!world.append()) {
+            state.SkipWithError("append failed");
+            return;
+        }
+    }
+    world.protocol.handedOn = 0;
+    const auto position = world.protocol.createLogPos(QString::number(world.next - 5), kDavPageSize);
+    for (auto _ : state) {
+        const ATransfer result = benchDavRun(world.protocol, [&] {
+            world.protocol.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
+        });
+        if (result.isError()) {
+            state.SkipWithError("log read failed");
+            return;
+        }
+    }
+    if (world.protocol.handedOn != state.iterations() * 5)
+        state.SkipWithError("not every message was read");
+}
+BENCHMARK(BM_DavReadAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace

@@ -72,6 +72,8 @@ void CDAV2::getLog(const QSharedPointer<CSpace>& space, const CTransferUrl& spac
     m_GetLogBuffer = createTempFile();
     m_StartNumber = 0;
     m_Delivered = 0;
+    m_Items.clear();
+    m_NextItem = 0;
     if (!m_GetLogBuffer || !m_GetLogBuffer->open()) {
         LOG_CRITICAL << "unable to open temp file";
         delete m_GetLogBuffer;
@@ -263,7 +265,8 @@ void CDAV2::finishLog(const QList<ATransfer>& results)
         emit doRequestFinished(chosen);
         return;
     }
-    if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen() || !m_GetLogBuffer->flush() || !m_GetLogBuffer->seek(0)) {
+    if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen() || !m_GetLogBuffer->flush()
+        || !indexBuffer(m_WebDAV->messagesRead(), m_WebDAV->messagesReadAgain())) {
         KX_ASSERT(m_GetLogBuffer && m_GetLogBuffer->isOpen());
         failLocally(ATransfer::eProtocolWritingDestination, QStringLiteral("download buffer lost"));
         return;
@@ -299,6 +302,39 @@ int CDAV2::deserializeNextMessage(QString& logPos, QByteArray& messageID, QStrin
     return code;
 }
 
+bool CDAV2::indexBuffer(int read, int readAgain)
+{
+    m_Items.clear();
+    m_NextItem = 0;
+    QList<qint64> items;
+    const qint64 size = m_GetLogBuffer->size();
+    qint64 offset = 0;
+    while (offset < size) {
+        if (!m_GetLogBuffer->seek(offset))
+            return false;
+        QDataStream stream(m_GetLogBuffer);
+        quint32 length = 0;
+        stream >> length;
+        if (stream.status() != QDataStream::Ok)
+            return false;
+        items << offset;
+        // A null array is its length field alone.
+        offset += 4 + (length == 0xffffffffu ? 0 : qint64(length));
+    }
+    if (offset != size)
+        return false;
+    if (items.size() != read + readAgain) {
+        // Not what the download reports: the buffer is taken as it is.
+        LOG_WARNING << "log download buffer holds" << items.size() << "messages, not" << read << "+" << readAgain;
+        m_Items = items;
+        return true;
+    }
+    // The messages read again replace the first of those read first.
+    for (int i = 0; i < read; ++i)
+        m_Items << items.at(i < readAgain ? read + i : i);
+    return true;
+}
+
 int CDAV2::readNextMessage(qint64& number, qint64& next, QByteArray& id, QByteArray& payload)
 {
     if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen()) {
@@ -310,7 +346,10 @@ int CDAV2::readNextMessage(qint64& number, qint64& next, QByteArray& id, QByteAr
     bool junk = false;
     CDavLogMessage accepted;
     bool found = false;
-    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
+    while (m_NextItem < m_Items.size()) {
+        if (!m_GetLogBuffer->seek(m_Items.at(m_NextItem++)))
+            break;
+        stream.resetStatus();
         QByteArray item;
         stream >> item;
         next = number + 1;

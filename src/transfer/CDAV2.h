@@ -51,6 +51,9 @@ private:
     void failLocally(ATransfer::ProtocolError error, const QString& text);
     void finishLog(const QList<ATransfer>& results);
     int readNextMessage(qint64& number, qint64& next, QByteArray& id, QByteArray& payload);
+    // Where in the buffer each message of the download starts, in the order
+    // of their numbers: what a name held when it was last read.
+    bool indexBuffer(int read, int readAgain);
 
     CWebDAV2* m_WebDAV;
     QTemporaryFile* m_GetLogBuffer = nullptr;
@@ -59,4 +62,6 @@ private:
     QIODevice* m_File = nullptr;
     // Messages handed on from the current buffer.
     int m_Delivered = 0;
+    QList<qint64> m_Items;
+    int m_NextItem = 0;
 };

@@ -40,17 +40,48 @@ CWebDAV2::CWebDAV2(QObject* parent)
 
 void CWebDAV2::onRequestEnded()
 {
+    cancelPrefetches();
+}
+
+void CWebDAV2::cancelPrefetches()
+{
     // Reads sent ahead beyond where the download stopped are not needed.
     for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps))
         step->cancelPrefetch();
+    for (CWebDavDownloadOneMessage* step : qAsConst(m_ReadAgainSteps))
+        step->cancelPrefetch();
+    m_Probe->cancelPrefetch();
+}
+
+void CWebDAV2::onReadSettled()
+{
+    // The messages read first go out again together, as the first time.
+    for (CWebDavDownloadOneMessage* step : qAsConst(m_ReadAgainSteps)) {
+        if (step->engine() != m_HttpImpl.get() && step->index() < m_Job.m_MessagesRead)
+            step->prefetch(CHTTPImpl::getTimeout(0));
+    }
+}
+
+void CWebDAV2::onReadNotSettled()
+{
+    LOG_WARNING << "could not list the log page for moves still on their way; the messages read are kept"
+                << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesRead;
+}
+
+void CWebDAV2::onReadAgainFailed()
+{
+    LOG_WARNING << "could not read the log messages again; the rest are kept as read first"
+                << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesReadAgain << m_Job.m_MessagesRead;
 }
 
 void CWebDAV2::abort()
 {
+    // The second reading and the probe use the download's engines.
     for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps)) {
         if (step->engine() != m_HttpImpl.get())
             step->engine()->abort();
     }
+    m_Probe->engine()->abort();
     m_HttpImpl->abort();
 }
 
@@ -140,21 +171,55 @@ void CWebDAV2::buildCreateSpace()
     m_Initial.insert(eCreateSpace, space);
 }
 
+// A MOVE onto a message name that passed the server's check for a free name
+// before the first rename onto it replaces the message when its own rename
+// lands (see CWebDavPendingMovesStage). A reader that read the name in
+// between must not keep the replaced message: the replacing one would be lost
+// for it, and the replaced one, appended again by its device, read twice.
+// Such a MOVE's temporary file was there before the name was read and stays
+// in its page collection until its rename. So a download that reaches the end
+// of the log (a missing message, or a probe that finds none after ten) lists
+// the page of its messages and the page before, waits until the temporary
+// files seen there are gone, and reads its messages again: each name keeps
+// what it holds now. They are read again even when nothing was pending, since
+// the rename may have landed between the first reading and the listing.
+// A download whose probe finds the message after its ten has not reached the
+// end of the log and does not wait.
+// A listing or a second reading that fails keeps what was read first.
 void CWebDAV2::buildDownloadMessages()
 {
+    auto* machine = &m_StateMachine;
     QList<CWebDavDownloadOneMessage*>& steps = m_DownloadSteps;
+    QList<CWebDavDownloadOneMessage*>& again = m_ReadAgainSteps;
     for (int i = 0; i < kMessagesPerDownload; ++i) {
         // The first message goes on the protocol's engine; the others, sent
-        // ahead, each on one of their own.
+        // ahead, each on one of their own, which the second reading reuses.
         std::shared_ptr<CHTTPImpl> engine = i == 0 ? m_HttpImpl : std::make_shared<CHTTPImpl>();
-        steps << new CWebDavDownloadOneMessage(engine, m_Request.get(), &m_Job, 0, i, &m_StateMachine);
+        steps << new CWebDavDownloadOneMessage(engine, m_Request.get(), &m_Job, 0, i, machine);
+        again << new CWebDavDownloadOneMessage(
+            engine, m_Request.get(), &m_Job, 0, i, machine, CWebDavDownloadOneMessage::eAgain);
     }
+    m_Probe = new CWebDavProbeMessage(
+        std::make_shared<CHTTPImpl>(), m_Request.get(), &m_Job, 0, kMessagesPerDownload, machine);
+    auto* pending = new CWebDavPendingMovesStage(m_HttpImpl, m_Request.get(), &m_Job, machine);
+    m_ReadPendingMoves = pending;
     for (int i = 0; i < kMessagesPerDownload; ++i) {
-        QAbstractState* next = i + 1 < kMessagesPerDownload ? steps.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
+        QAbstractState* next = i + 1 < kMessagesPerDownload ? steps.at(i + 1) : static_cast<QAbstractState*>(m_Probe);
         // The first missing message ends the download; only a missing first
         // one fails it.
-        davRoute(steps.at(i), next, i == 0 ? m_FailureState : m_SuccessState, m_FailureState);
+        davRoute(steps.at(i), next, i == 0 ? static_cast<QAbstractState*>(m_FailureState) : pending, m_FailureState);
+        QAbstractState* nextAgain =
+            i + 1 < kMessagesPerDownload ? again.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
+        davRoute(again.at(i), nextAgain, m_SuccessState, m_SuccessState);
+        connect(again.at(i), &CProtocolTransferStep::error, this, &CWebDAV2::onReadAgainFailed);
+        connect(again.at(i), &CProtocolTransferStep::fatal, this, &CWebDAV2::onReadAgainFailed);
     }
+    davRoute(m_Probe, m_SuccessState, pending, pending);
+    connect(pending, &QState::entered, this, &CWebDAV2::cancelPrefetches);
+    connect(pending, &CWebDavStage::succeeded, this, &CWebDAV2::onReadSettled);
+    connect(pending, &CWebDavStage::error, this, &CWebDAV2::onReadNotSettled);
+    connect(pending, &CWebDavStage::fatal, this, &CWebDAV2::onReadNotSettled);
+    davRoute(pending, again.first(), m_SuccessState, m_SuccessState);
     m_Initial.insert(eDownloadMessages, steps.first());
 }
 
@@ -163,6 +228,8 @@ bool CWebDAV2::start(EOperation operation, const CTransferUrl& url, const CTrans
     m_Job.m_LogPageSize = 0;
     m_Job.m_RemoteLength = 0;
     m_Job.m_RemoteLengthKnown = false;
+    m_Job.m_MessagesRead = 0;
+    m_Job.m_MessagesReadAgain = 0;
     return setupRequest(url, path0, device, m_Initial.value(operation), 0);
 }
 
@@ -218,12 +285,16 @@ void CWebDAV2::downloadMessages(CTransferUrl src, QIODevice* dest, qint64 logPag
     if (!start(eDownloadMessages, src, src.getPath(), dest))
         return;
     m_Job.m_LogPageSize = logPageSize;
+    // The wait for pending moves lists around the first message's page: all
+    // the messages of one download are in it.
+    m_Request->m_Paths.insert(1, src.getPath());
     // The machine enters the first step on the event loop; the others' GETs
     // leave now. The first message needs no head start.
     for (CWebDavDownloadOneMessage* step : qAsConst(m_DownloadSteps)) {
         if (step->engine() != m_HttpImpl.get())
             step->prefetch(CHTTPImpl::getTimeout(0));
     }
+    m_Probe->prefetch(CHTTPImpl::getTimeout(0));
 }
 
 void CWebDAV2::move(CTransferUrl src, CTransferUrl dest)

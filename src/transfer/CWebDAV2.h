@@ -14,7 +14,9 @@ class CWebDavPendingMovesStage;
 // message only once no other device's move can still replace it.
 // One operation at a time; each ends with requestFinished. A log download
 // sends the GETs of all its messages at once (each step has an engine of its
-// own) and still judges the answers one after the other.
+// own) and still judges the answers one after the other. A download that
+// reaches the end of the log reads its messages again once no other device's
+// move can still replace them (see buildDownloadMessages).
 class CWebDAV2 : public CHttpProtocol
 {
     Q_OBJECT
@@ -40,6 +42,12 @@ public:
     CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
     // The wait of a message upload for other devices' moves.
     const CWebDavPendingMovesStage* pendingMoves() const { return m_PendingMoves; }
+    // The same wait of a log download that reached the end of the log.
+    const CWebDavPendingMovesStage* readPendingMoves() const { return m_ReadPendingMoves; }
+    // Of the last log download: the message files it appended to the buffer
+    // first, then those of them it read again, in the same order, after them.
+    int messagesRead() const { return m_Job.m_MessagesRead; }
+    int messagesReadAgain() const { return m_Job.m_MessagesReadAgain; }
 
 public slots:
     void uploadBlob(QIODevice* src, CTransferUrl dest);
@@ -56,6 +64,9 @@ public slots:
 
 private slots:
     void onRequestEnded();
+    void onReadSettled();
+    void onReadNotSettled();
+    void onReadAgainFailed();
 
 private:
     bool start(EOperation operation, const CTransferUrl& url, const CTransferPath& path0, QIODevice* device);
@@ -69,6 +80,13 @@ private:
 
     CWebDavJob m_Job;
     QMap<int, QAbstractState*> m_Initial;
+    // Reads that another request can have on its way: the download, the
+    // probe beyond it and the second reading.
+    void cancelPrefetches();
+
     QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
+    QList<CWebDavDownloadOneMessage*> m_ReadAgainSteps;
+    CWebDavProbeMessage* m_Probe = nullptr;
     CWebDavPendingMovesStage* m_PendingMoves = nullptr;
+    CWebDavPendingMovesStage* m_ReadPendingMoves = nullptr;
 };

@@ -233,10 +233,21 @@ void CWebDavCheckHeader::handleFinished(bool error)
 // ---- One message of a log download
 
 CWebDavDownloadOneMessage::CWebDavDownloadOneMessage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request,
-    CWebDavJob* job, int pathNumber, int index, QState* parent)
+    CWebDavJob* job, int pathNumber, int index, QState* parent, EReading reading)
     : CWebDavStep(std::move(httpImpl), request, job, pathNumber, parent)
     , m_Index(index)
+    , m_Reading(reading)
 {
+}
+
+bool CWebDavDownloadOneMessage::isBeyondFirstReading() const
+{
+    return m_Reading == eAgain && m_Index >= m_Job->m_MessagesRead;
+}
+
+void CWebDavDownloadOneMessage::sendGet()
+{
+    m_HttpImpl->get();
 }
 
 CTransferUrl CWebDavDownloadOneMessage::getUrl() const
@@ -262,8 +273,8 @@ void CWebDavDownloadOneMessage::prefetch(int timeoutMs)
     cancelPrefetch();
     const CTransferUrl url = getUrl();
     QIODevice* device = m_Request->m_Device;
-    if (url.isEmpty() || !device || !device->isOpen())
-        return; // the step finds nothing waiting and fails as it would
+    if (url.isEmpty() || !device || !device->isOpen() || isBeyondFirstReading())
+        return; // the step finds nothing waiting and does as it would
     m_HttpImpl->setCredentials(m_Request->m_Url.getUserName(), m_Request->m_Url.getPassword());
     m_HttpImpl->setTimeoutInterval(timeoutMs);
     m_HttpImpl->setRequestUrl(url);
@@ -271,7 +282,7 @@ void CWebDavDownloadOneMessage::prefetch(int timeoutMs)
         bool(connect(m_HttpImpl.get(), &CHTTPImpl::requestFinished, this, &CWebDavDownloadOneMessage::onPrefetched));
     KX_ASSERT(connected);
     m_Prefetch = eInFlight;
-    m_HttpImpl->get();
+    sendGet();
 }
 
 void CWebDavDownloadOneMessage::cancelPrefetch()
@@ -317,12 +328,16 @@ void CWebDavDownloadOneMessage::onEntry(QEvent* event)
 
 void CWebDavDownloadOneMessage::start()
 {
+    if (isBeyondFirstReading()) {
+        emit succeeded();
+        return;
+    }
     QIODevice* device = m_Request->m_Device;
     if (!device || !device->isOpen() || getUrl().isEmpty()) {
         failWith(&CProtocolTransferStep::fatal);
         return;
     }
-    m_HttpImpl->get();
+    sendGet();
 }
 
 void CWebDavDownloadOneMessage::handleFinished(bool error)
@@ -344,7 +359,24 @@ void CWebDavDownloadOneMessage::handleFinished(bool error)
         failWith(&CProtocolTransferStep::fatal);
         return;
     }
+    if (m_Reading == eFirst)
+        ++m_Job->m_MessagesRead;
+    else
+        ++m_Job->m_MessagesReadAgain;
     emit succeeded();
+}
+
+void CWebDavProbeMessage::sendGet()
+{
+    m_HttpImpl->get(CHTTPImpl::CDownloadRange {0, 1});
+}
+
+void CWebDavProbeMessage::handleFinished(bool error)
+{
+    if (!error && isSuccess(m_HttpImpl->getHttpStatusCode()))
+        emit succeeded();
+    else
+        emit this->error();
 }
 
 // ---- End-of-log search

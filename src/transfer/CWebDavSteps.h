@@ -18,6 +18,10 @@ struct CWebDavJob
     // Turns a pause that a sleep stage wants into the one it waits (tests
     // record the pauses and wait none); unset, the pause is waited as asked.
     std::function<int(int)> m_PauseHook;
+    // Message files a log download appended to its buffer, and those it read
+    // again after them once the moves pending beside them were done.
+    int m_MessagesRead = 0;
+    int m_MessagesReadAgain = 0;
 };
 
 // A request of the WebDAV protocol: it addresses the request URL with the
@@ -152,24 +156,30 @@ protected:
 // reaches it (prefetch), so that the GETs of one download are in flight
 // together; the answer waits and is judged when the step is entered, in the
 // order of the steps, exactly as an answer to its own request.
+// A step of the second reading (eAgain) reads a message of the first reading
+// again; beyond the messages the first reading found it passes at once.
 class CWebDavDownloadOneMessage : public CWebDavStep
 {
     Q_OBJECT
 public:
+    enum EReading { eFirst, eAgain };
+
     CWebDavDownloadOneMessage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job,
-        int pathNumber, int index, QState* parent);
+        int pathNumber, int index, QState* parent, EReading reading = eFirst);
 
     // Sends the GET now: from the running job's URL, credentials and time-out.
     void prefetch(int timeoutMs);
     // Drops an answer that was not used and aborts one still on its way.
     void cancelPrefetch();
     CHTTPImpl* engine() const { return m_HttpImpl.get(); }
+    int index() const { return m_Index; }
 
 protected:
     CTransferUrl getUrl() const override;
     void start() override;
     void handleFinished(bool error) override;
     void onEntry(QEvent* event) override;
+    virtual void sendGet();
 
 private slots:
     void onPrefetched(bool error);
@@ -177,9 +187,27 @@ private slots:
 private:
     enum EPrefetch { eNone, eInFlight, eArrived, eCancelling };
 
+    // A step of the second reading beyond the messages of the first.
+    bool isBeyondFirstReading() const;
+
     int m_Index;
+    EReading m_Reading;
     EPrefetch m_Prefetch = eNone;
     bool m_PrefetchError = false;
+};
+
+// Asks whether the message i places after the path's exists, reading only
+// its first byte; nothing goes into the download buffer. succeeded(): it
+// exists; error(): it does not (404) or the server did not say.
+class CWebDavProbeMessage : public CWebDavDownloadOneMessage
+{
+    Q_OBJECT
+public:
+    using CWebDavDownloadOneMessage::CWebDavDownloadOneMessage;
+
+protected:
+    void handleFinished(bool error) override;
+    void sendGet() override;
 };
 
 // Lists the page collection of the target message (index 1) and moves the

@@ -362,3 +362,128 @@ TEST_F(DAVApacheTest, AnUploadThatNeverMovesHoldsOthersOnlyForABoundedWait)
         CDavLogMessage::serialize(qmDavGlobalId(1, 1).toLatin1(), "beside"));
     EXPECT_TRUE(QFile::exists(stale));
 }
+
+// A reader that reads a message name between two devices' renames onto it
+// (the server's check for a free name passed for both) must end with the
+// message that stays there. Its read, at the end of the log, waits until the
+// temporary files beside its messages are gone and reads them again: the
+// replacing message is delivered at the name, the replaced one not at all.
+// The racing upload may come from the page of the read messages or from the
+// page before; its rename may land while the reader waits, or between the
+// reader's first reading and its listing; a read of ten that finds nothing
+// after them is at the end of the log too.
+TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheName)
+{
+    struct Case
+    {
+        int pageSize;
+        int messages; // appended at 0, 1, ... before the read
+        qint64 from;
+        QString racingPage;
+        QString target;
+        bool renameBeforeListing;
+    };
+    const QList<Case> cases = {
+        {10, 4, 0, QStringLiteral("log/0L"), QStringLiteral("log/0L/3M"), false},
+        {10, 21, 20, QStringLiteral("log/1L"), QStringLiteral("log/2L/0M"), false},
+        {10, 3, 1, QStringLiteral("log/0L"), QStringLiteral("log/0L/2M"), true},
+        {100, 10, 0, QStringLiteral("log/0L"), QStringLiteral("log/0L/9M"), false},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        // A log of its own for each case, owned by the server.
+        const QFileInfo owner(onDisk(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(onDisk(QStringLiteral("log"))).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log"))));
+        ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log"))).constData(), owner.ownerId(), owner.groupId()), 0);
+        for (int n = 0; n < c.messages; ++n)
+            ASSERT_TRUE(append(qmDavGlobalId(1, n), "first " + QByteArray::number(n), n, c.pageSize)) << i << ' ' << n;
+        const QString racingId = qmDavGlobalId(9, i);
+        const QString racingTemp = onDisk(c.racingPage + QLatin1Char('/') + racingId);
+        ASSERT_TRUE(qmWriteFile(racingTemp, CDavLogMessage::serialize(racingId.toLatin1(), "racing")));
+        const auto land = [&] {
+            return ::rename(QFile::encodeName(racingTemp).constData(), QFile::encodeName(onDisk(c.target)).constData())
+                == 0;
+        };
+        const CWebDavPendingMovesStage* pending = protocol.webDav()->readPendingMoves();
+        bool landed = false;
+        QMetaObject::Connection early;
+        if (c.renameBeforeListing)
+            early = QObject::connect(pending, &QState::entered, [&] { landed = land(); });
+
+        const int before = protocol.results.size();
+        protocol.records.clear();
+        protocol.getLog(QSharedPointer<CSpace>(), space, pos(c.from, c.pageSize), CPath(), 1);
+        if (!c.renameBeforeListing) {
+            // The reader has read the name and waits for the other upload
+            // (a reader that does not wait has ended its read).
+            ASSERT_TRUE(qmWaitFor([&] {
+                return (pending->active() && pending->listings() >= 1) || protocol.results.size() > before;
+            })) << i;
+            landed = land();
+        }
+        ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && protocol.isRequestFinished(); })) << i;
+        QObject::disconnect(early);
+        ASSERT_TRUE(landed) << i;
+        ASSERT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
+        EXPECT_EQ(pending->listings(), c.renameBeforeListing ? 1 : 2) << i;
+
+        const int read = c.messages - int(c.from);
+        ASSERT_EQ(protocol.records.size(), read) << i;
+        for (int k = 0; k < read; ++k) {
+            const qint64 number = c.from + k;
+            EXPECT_EQ(protocol.records.at(k).position, QString::number(number)) << i;
+            const bool replaced = k == read - 1;
+            EXPECT_EQ(protocol.records.at(k).id,
+                replaced ? racingId.toLatin1() : qmDavGlobalId(1, int(number)).toLatin1())
+                << i << ' ' << k;
+            EXPECT_EQ(protocol.records.at(k).payload, replaced ? QByteArray("racing") : "first " + QByteArray::number(number))
+                << i << ' ' << k;
+        }
+    }
+}
+
+// A read that finds a message after its ten is not at the end of the log: it
+// neither lists nor reads again. One that ends at a gap with nothing pending
+// lists once and reads its messages a second time; one that finds nothing
+// does neither.
+TEST_F(DAVApacheTest, OnlyAReadAtTheEndOfTheLogListsItsPage)
+{
+    constexpr int kPageSize = 100;
+    for (int n = 0; n < 13; ++n)
+        ASSERT_TRUE(append(qmDavGlobalId(1, n), "m" + QByteArray::number(n), n, kPageSize)) << n;
+    ASSERT_TRUE(read(0, kPageSize));
+    EXPECT_EQ(protocol.records.size(), 10);
+    EXPECT_EQ(protocol.webDav()->messagesRead(), 10);
+    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
+    EXPECT_FALSE(protocol.webDav()->readPendingMoves()->active());
+
+    ASSERT_TRUE(read(10, kPageSize));
+    EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
+    EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), 1);
+    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 3);
+
+    ASSERT_TRUE(read(13, kPageSize));
+    EXPECT_TRUE(protocol.records.isEmpty());
+    EXPECT_EQ(protocol.webDav()->messagesRead(), 0);
+    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
+}
+
+// A temporary file that never goes (a device that stopped half-way) holds a
+// reader only for a bounded wait; the read still delivers what the names hold.
+TEST_F(DAVApacheTest, AnUploadThatNeverMovesHoldsAReaderOnlyForABoundedWait)
+{
+    constexpr int kPageSize = 10;
+    ASSERT_TRUE(append(qmDavGlobalId(1, 0), "kept", 0, kPageSize)) << qmDavDescribe(protocol.last());
+    const QString stale = onDisk(QStringLiteral("log/0L/") + qmDavGlobalId(9, 0));
+    ASSERT_TRUE(qmWriteFile(stale, "left behind"));
+    QmLogCapture log;
+    ASSERT_TRUE(read(0, kPageSize));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), CWebDavPendingMovesStage::kMaxListings);
+    ASSERT_EQ(protocol.records.size(), 1);
+    EXPECT_EQ(protocol.records.at(0).position, QStringLiteral("0"));
+    EXPECT_EQ(protocol.records.at(0).payload, QByteArray("kept"));
+    EXPECT_TRUE(log.contains(QStringLiteral("uploads still pending")));
+    EXPECT_TRUE(QFile::exists(stale));
+}

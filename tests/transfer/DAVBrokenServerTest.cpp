@@ -291,6 +291,29 @@ TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
     EXPECT_EQ(protocol.records.first().next, QStringLiteral("251"));
 }
 
+// A read at the end of the log whose listing for pending moves fails keeps
+// what it read, with a warning: the read itself does not fail, and no
+// message is read again or handed on twice.
+TEST_F(DAVBrokenServerTest, AReadWhoseListingFailsKeepsWhatItRead)
+{
+    const QByteArray body = CDavLogMessage::serialize(qmDavGlobalId(3, 50).toLatin1(), "read once");
+    script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, body);
+    script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/51M"), 200, body);
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/1L/"), 500);
+    QmLogCapture log;
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) {
+        p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("250"), 100), CPath(), 1);
+    }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.last().protocolError, 0);
+    EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("250"), QStringLiteral("251")}));
+    EXPECT_EQ(protocol.records.value(0).payload, QByteArray("read once"));
+    EXPECT_TRUE(log.contains(QStringLiteral("could not list the log page")));
+    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
+    EXPECT_EQ(requests(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M")).size(), 1);
+    EXPECT_FALSE(requests(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/1L/")).isEmpty());
+}
+
 TEST_F(DAVBrokenServerTest, AnExistingCollectionIsNotMadeAgain)
 {
     script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/snapshot/"), 207,

@@ -1,6 +1,7 @@
 // Two devices append to one WebDAV log at the same time, each with its own
 // connection to a real Apache: every message lands exactly once, the numbers
-// have no gaps, and two readers read the same sequence.
+// have no gaps, and two readers read the same sequence; so does a third
+// device that read the log while it grew.
 #include <QDir>
 #include <QSet>
 #include <QTimer>
@@ -73,6 +74,73 @@ private:
     qint64 m_Next = 0;
 };
 
+// A third device that polls the log while the others append, as the log
+// poller does: from where its last read ended, again at once after a read
+// that found messages, after a short pause after one that found none.
+class DavPollingReader
+{
+public:
+    explicit DavPollingReader(const CTransferUrl& space)
+        : m_Space(space)
+    {
+        m_Pause.setSingleShot(true);
+        m_Pause.setInterval(100);
+        QObject::connect(&m_Pause, &QTimer::timeout, &m_Protocol, [this] { readNext(); });
+        QObject::connect(&m_Protocol, &ATransferProtocol::doRequestFinished, &m_Protocol,
+            [this](const ATransfer& result) { onFinished(result); }, Qt::QueuedConnection);
+    }
+
+    void start() { readNext(); }
+    // Reads on until a read finds nothing new after this call.
+    void finish() { m_Finishing = true; }
+    bool finished() const { return m_Finished || m_Failed; }
+    bool failed() const { return m_Failed; }
+    const QList<QByteArray>& ids() const { return m_Ids; }
+    int reads() const { return m_Reads; }
+
+private:
+    void readNext()
+    {
+        m_Protocol.records.clear();
+        m_FinishingAtStart = m_Finishing;
+        m_Protocol.getLog(QSharedPointer<CSpace>(), m_Space,
+            m_Protocol.createLogPos(QString::number(m_Ids.size()), kConcurrentPageSize), CPath(), 1);
+    }
+    void onFinished(const ATransfer& result)
+    {
+        ++m_Reads;
+        if (result.isError() && !result.isNotFound()) {
+            m_Failed = true;
+            return;
+        }
+        for (const auto& record : qAsConst(m_Protocol.records)) {
+            if (record.position != QString::number(m_Ids.size())) {
+                m_Failed = true;
+                return;
+            }
+            m_Ids << record.id;
+        }
+        if (m_Protocol.records.isEmpty() && m_FinishingAtStart) {
+            m_Finished = true;
+            return;
+        }
+        if (m_Protocol.records.isEmpty())
+            m_Pause.start();
+        else
+            readNext();
+    }
+
+    CTransferUrl m_Space;
+    QmDavProtocol m_Protocol;
+    QTimer m_Pause;
+    QList<QByteArray> m_Ids;
+    int m_Reads = 0;
+    bool m_Finishing = false;
+    bool m_FinishingAtStart = false;
+    bool m_Finished = false;
+    bool m_Failed = false;
+};
+
 // Reads the whole log from the start, ten messages a request.
 QList<QByteArray> davReadAll(QmDavProtocol& reader, const CTransferUrl& space, bool* ok)
 {
@@ -119,10 +187,14 @@ TEST(DAVConcurrentAppend, TwoDevicesAppendToOneLogAtOnce)
     ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("2"))));
     DavAppender first(1, space, files.filePath(QStringLiteral("1")));
     DavAppender second(2, space, files.filePath(QStringLiteral("2")));
+    DavPollingReader poller(space);
     first.start();
     second.start();
+    poller.start();
     ASSERT_TRUE(qmWaitFor([&] { return first.finished() && second.finished(); }, kAppendWaitMs))
         << first.done() << ' ' << second.done();
+    poller.finish();
+    ASSERT_TRUE(qmWaitFor([&] { return poller.finished(); }, kAppendWaitMs)) << poller.ids().size();
     ASSERT_EQ(first.done(), kAppendsPerDevice) << first.failures();
     ASSERT_EQ(second.done(), kAppendsPerDevice) << second.failures();
 
@@ -154,6 +226,12 @@ TEST(DAVConcurrentAppend, TwoDevicesAppendToOneLogAtOnce)
             missing += unique.contains(qmDavGlobalId(device, i).toLatin1()) ? 0 : 1;
     }
     EXPECT_EQ(missing, kTotal - a.size());
+
+    // The device that read while the others appended read the same sequence:
+    // no message replaced after it was read stayed in it.
+    EXPECT_FALSE(poller.failed());
+    EXPECT_GT(poller.reads(), kTotal / CWebDAV2::kMessagesPerDownload);
+    EXPECT_EQ(poller.ids(), a);
 
     // On the server: only message files, and the whole log read.
     const QDir log(apache.root() + QStringLiteral("/Shared/log"));

@@ -38,8 +38,9 @@ const Operation kOperations[] = {
     {EOperation::eUploadBlob, "upload blob", 3},
     // PUT, the folder check (3) and the clean-up DELETE.
     {EOperation::ePutLog, "upload message", 5},
-    // The first GET, and the nine sent ahead of it.
-    {EOperation::eGetLog, "read log", 10},
+    // The first GET, the nine sent ahead of it and the probe of the message
+    // after them.
+    {EOperation::eGetLog, "read log", 11},
     {EOperation::eDeleteBlob, "delete blob", 1},
     {EOperation::eDownloadBlob, "download blob", 1},
     // PROPFIND, repeated on error until its attempts are used up.
