@@ -15,6 +15,7 @@
 #include "QmTinyproxy.h"
 #include "TransferTestUtil.h"
 #include "transfer/CNetworkAccessManagers.h"
+#include "transfer/CNetworkSettings.h"
 #include "transfer/CProxyCredentials.h"
 
 namespace {
@@ -100,6 +101,18 @@ protected:
         // Nothing held back outlives the test.
         server.releaseHeld();
     }
+    // The application-wide proxy, as the network settings apply it: a
+    // re-application on the way (a setting reset) keeps it.
+    static QNetworkProxy applicationProxy(quint16 port)
+    {
+        const CIniFileSettings::ProxyConfig config
+            = qmProxyConfig(CIniFileSettings::EManualProxy, QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(CNetworkSettings::storeProxySettings(config));
+        // The save's own queued re-application runs before this one.
+        QCoreApplication::processEvents();
+        CNetworkSettings::instance()->reinit();
+        return config.proxy;
+    }
 
     QmSettingsGuard credentialsGuard;
     QmScriptedHttpServer server;
@@ -184,8 +197,7 @@ TEST_F(HttpEngineManagersTest, ARefusedProxyLoginLeavesTheManagersOtherRequestsA
     QmScriptedHttpServer::Script behind = QmScriptedHttpServer::reply(200, "through");
     behind.proxyAuth = "pu:old";
     server.script(QStringLiteral("*"), behind);
-    const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.port());
-    QNetworkProxy::setApplicationProxy(proxy);
+    const QNetworkProxy proxy = applicationProxy(server.port());
     ASSERT_TRUE(CProxyCredentials::instance()->setCredentials(proxy, QStringLiteral("pu"), QStringLiteral("old")));
 
     auto first = engineFor(QStringLiteral("http://far.example/slow"));
@@ -247,8 +259,7 @@ TEST_F(HttpEngineManagersTest, TinyproxyAsksForALoginWhileAnotherRequestIsInFlig
     server.script(QStringLiteral("/file"), QmScriptedHttpServer::reply(200, "through"));
     // Qt sends nothing for this machine's own addresses through the
     // application's proxy: those go straight to the server.
-    const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), tinyproxy.port());
-    QNetworkProxy::setApplicationProxy(proxy);
+    const QNetworkProxy proxy = applicationProxy(tinyproxy.port());
 
     auto direct = engineFor(QStringLiteral("http://127.0.0.1:%1/slow").arg(server.port()));
     direct->engine.get();
