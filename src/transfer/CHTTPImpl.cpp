@@ -59,13 +59,10 @@ CHTTPImpl::CHTTPImpl(QObject* parent)
     m_Timeout.setInterval(getTimeout(0));
     m_Timeout.setSingleShot(true);
     connect(&m_Timeout, &QTimer::timeout, this, &CHTTPImpl::onTimeout);
-    QNetworkAccessManager* used = manager();
+    // No credentials yet: the manager for requests without them.
+    QNetworkAccessManager* used = m_Lease.take(QByteArray());
     KX_ASSERT(used);
-    if (used) {
-        m_ConnectedManager = used;
-        connect(used, &QNetworkAccessManager::authenticationRequired, this, &CHTTPImpl::onAuthenticationRequired);
-        connect(used, &QObject::destroyed, this, &CHTTPImpl::onReplyDestroyed, Qt::DirectConnection);
-    }
+    connectManager(used);
 }
 
 CHTTPImpl::~CHTTPImpl()
@@ -157,7 +154,47 @@ void CHTTPImpl::setProxyConfiguration(int proxyMode, const QNetworkProxy& proxy,
 
 QNetworkAccessManager* CHTTPImpl::manager() const
 {
-    return m_OwnManager ? m_OwnManager : getNetworkAccessManager();
+    return m_OwnManager ? m_OwnManager : m_Lease.manager();
+}
+
+void CHTTPImpl::useManagerForCredentials()
+{
+    // Taken again for every request: a manager retired since the last one
+    // (refused proxy credentials) gives way to a fresh one.
+    connectManager(m_Lease.take(credentialsOwner()));
+}
+
+void CHTTPImpl::connectManager(QNetworkAccessManager* used)
+{
+    if (m_ConnectedManager == used)
+        return;
+    if (m_ConnectedManager)
+        m_ConnectedManager->disconnect(this);
+    m_ConnectedManager = used;
+    if (!used)
+        return;
+    connect(used, &QNetworkAccessManager::authenticationRequired, this, &CHTTPImpl::onAuthenticationRequired);
+    connect(used, &QObject::destroyed, this, &CHTTPImpl::onReplyDestroyed, Qt::DirectConnection);
+}
+
+QByteArray CHTTPImpl::credentialsOwner() const
+{
+    // The network library answers a server from the URL's user information
+    // too, and caches that answer like the engine's.
+    const QUrl& url = m_RequestURL.getUrl();
+    const QString parts[] = {m_Credentials.user(), m_Credentials.password(), url.userName(QUrl::FullyDecoded),
+        url.password(QUrl::FullyDecoded)};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool any = false;
+    for (const QString& part : parts) {
+        const QByteArray bytes = part.toUtf8();
+        any = any || !bytes.isEmpty();
+        // Each part with its length, so that no two sets of parts hash alike.
+        const QByteArray length = QByteArray::number(bytes.size()) + ':';
+        hash.addData(length);
+        hash.addData(bytes);
+    }
+    return any ? hash.result() : QByteArray();
 }
 
 QString CHTTPImpl::sanitizeErrorText(const QString& text)
@@ -210,16 +247,21 @@ QNetworkRequest CHTTPImpl::prepare(const QString& verb)
     if (url.port() != -1 && url.port() != defaultPort(url))
         hostHeader += ':' + QByteArray::number(url.port());
     request.setRawHeader("Host", hostHeader);
-    // The manager sends credentials it once used for a host with every later
+    // A manager sends credentials it once used for a host with every later
     // request there; an engine with other credentials (another Space's, or
-    // none) must not borrow them.
-    if (QNetworkAccessManager* used = manager()) {
-        const QByteArray owner = QCryptographicHash::hash(
-            (m_Credentials.user() + QChar(0) + m_Credentials.password()).toUtf8(), QCryptographicHash::Sha256);
-        const QVariant last = used->property("qmCredentialsOwner");
+    // none) must not borrow them. The thread's managers are one per set of
+    // credentials, and never flushed: that would end every other engine's
+    // request in flight on the manager.
+    if (!m_OwnManager) {
+        useManagerForCredentials();
+    } else {
+        // The engine's own manager serves it alone, and nothing of it is in
+        // flight between two of its requests.
+        const QByteArray owner = credentialsOwner();
+        const QVariant last = m_OwnManager->property("qmCredentialsOwner");
         if (last.isValid() && last.toByteArray() != owner)
-            used->clearAccessCache();
-        used->setProperty("qmCredentialsOwner", owner);
+            m_OwnManager->clearAccessCache();
+        m_OwnManager->setProperty("qmCredentialsOwner", owner);
     }
     const QString agent = settings()->getString(ESetting::HttpUserAgent);
     if (!agent.isEmpty())
@@ -620,7 +662,11 @@ void CHTTPImpl::finish()
     if (error == QNetworkReply::AuthenticationRequiredError && m_CredentialsOffered && !m_CredentialsRefused)
         LOG_DEBUG << "wrong credentials supplied"; // refused without a second question
     if (error == QNetworkReply::ProxyAuthenticationRequiredError) {
-        if (CProxyCredentials* answerer = manager()->findChild<CProxyCredentials*>(QString(), Qt::FindDirectChildrenOnly))
+        // The answerer of the manager that sent the refused request.
+        QNetworkAccessManager* used = m_Reply ? m_Reply->manager() : manager();
+        CProxyCredentials* answerer
+            = used ? used->findChild<CProxyCredentials*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+        if (answerer)
             answerer->proxyRefused();
     }
     m_Timeout.stop();

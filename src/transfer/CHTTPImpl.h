@@ -16,6 +16,7 @@
 #include "misc/CPhraseText.h"
 #include "misc/CTransferUrl.h"
 #include "transfer/CMultipartFormData.h"
+#include "transfer/CNetworkManagerLease.h"
 
 class CKX2Session;
 class QNetworkAccessManager;
@@ -26,8 +27,9 @@ enum CPropfindQuery { ePropfindAll = 0, ePropfindDisplayName = 1 };
 // The one HTTP client object: one request at a time. Set the request URL and
 // the server credentials, connect one receiver to requestFinished, call a
 // request slot, then read status, headers and body. Requests go through the
-// calling thread's network access manager, or through a manager of the
-// object's own when it was given a proxy configuration. The engine follows no
+// calling thread's network access manager for the engine's credentials (so
+// that no engine meets another's cached credentials), or through a manager of
+// the object's own when it was given a proxy configuration. The engine follows no
 // redirect by itself (followRedirect), answers server authentication once from
 // the credentials, refuses certificates that neither verify nor are pinned,
 // adds the hosting server's session headers and watches an inactivity
@@ -122,6 +124,12 @@ private slots:
 private:
     QNetworkRequest prepare(const QString& verb);
     QNetworkAccessManager* manager() const;
+    // The thread's manager for the present credentials, connected to this engine.
+    void useManagerForCredentials();
+    void connectManager(QNetworkAccessManager* used);
+    // Who the manager's caches may serve: a hash of the credentials and the
+    // URL's user information; empty for none.
+    QByteArray credentialsOwner() const;
     void send(QNetworkReply* reply);
     void finish();
     void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
@@ -133,7 +141,8 @@ private:
     CTransferUrl m_RequestURL;
     QTimer m_Timeout;
     int m_ProgressTimeout = 0;
-    QNetworkReply* m_Reply = nullptr;
+    // Guarded: a manager deleted at the kernel's stop takes its replies along.
+    QPointer<QNetworkReply> m_Reply;
     QIODevice* m_DownloadBuffer = nullptr;
     QByteArray m_BufferBytes;
     QBuffer m_Buffer;
@@ -146,6 +155,8 @@ private:
     QList<CKX2Session*> m_Sessions;
     qint64 m_BytesWritten = 0;
     QNetworkAccessManager* m_OwnManager = nullptr;
+    CNetworkManagerLease m_Lease;
+    // The manager whose server-authentication questions this engine answers.
     QPointer<QNetworkAccessManager> m_ConnectedManager;
     // Why the engine itself ended the request (refused certificate, body
     // too large); empty when it did not.

@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 
 #include "CGlobal.h"
+#include "CNetworkAccessManagers.h"
 #include "CSettings.h"
 #include "CSettingData.h"
 #include "CSwitchBoard.h"
@@ -136,8 +137,13 @@ void CProxyCredentials::onProxyAuthenticationRequired(const QNetworkProxy& proxy
 void CProxyCredentials::proxyRefused()
 {
     // The manager must not offer the refused credentials from its own cache.
-    if (auto* manager = qobject_cast<QNetworkAccessManager*>(parent()))
-        manager->clearAccessCache();
+    // A shared manager gives way to a fresh one for later requests: flushing
+    // it would end every other engine's request in flight on it. An engine's
+    // own manager serves that engine alone and is flushed.
+    if (auto* manager = qobject_cast<QNetworkAccessManager*>(parent())) {
+        if (!CNetworkAccessManagers::retire(manager))
+            manager->clearAccessCache();
+    }
     const auto offered = m_Offered;
     m_Offered.clear();
     for (const auto& entry : offered) {

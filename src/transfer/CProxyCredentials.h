@@ -38,8 +38,10 @@ public:
     static Map deserialize(const QByteArray& bytes);
 
     // The request that carried this answerer's credentials was refused by
-    // the proxy: the user is asked again. The network library does not
-    // always ask a second time within the same request.
+    // the proxy: the user is asked again (the network library does not
+    // always ask a second time within the same request), and the manager's
+    // cache does not offer the refused credentials again: later requests of
+    // a shared manager's owner go through a fresh manager.
     void proxyRefused();
     // Whether stored credentials were offered since the last refusal.
     bool hasOffered() const { return !m_Offered.isEmpty(); }

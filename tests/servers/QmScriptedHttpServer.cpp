@@ -124,6 +124,25 @@ int QmScriptedHttpServer::requestCount() const
     return m_Requests.size();
 }
 
+int QmScriptedHttpServer::heldCount() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Held.size();
+}
+
+void QmScriptedHttpServer::releaseHeld()
+{
+    QList<std::function<void()>> held;
+    {
+        QMutexLocker locker(&m_Mutex);
+        held.swap(m_Held);
+    }
+    m_Server.runOnThread([held] {
+        for (const std::function<void()>& answer : held)
+            answer();
+    });
+}
+
 QByteArray QmScriptedHttpServer::keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex)
 {
     const QByteArray challenge = QByteArray::fromHex(challengeHex);
@@ -259,6 +278,23 @@ void QmScriptedHttpServer::answer(QHttpRequest* request, QHttpResponse* response
     }
     if (s.fault == eStall)
         return;
+    if (s.fault == eHold) {
+        s.fault = eNoFault;
+        QPointer<QHttpRequest> heldRequest(request);
+        QPointer<QHttpResponse> heldResponse(response);
+        QMutexLocker locker(&m_Mutex);
+        m_Held.append([this, heldRequest, heldResponse, s, sessionHeader, nextCode] {
+            if (heldRequest && heldResponse && !heldResponse->isFinished())
+                write(heldRequest, heldResponse, s, sessionHeader, nextCode);
+        });
+        return;
+    }
+    write(request, response, s, sessionHeader, nextCode);
+}
+
+void QmScriptedHttpServer::write(QHttpRequest* request, QHttpResponse* response, const Script& s,
+    const QByteArray& sessionHeader, const QByteArray& nextCode)
+{
     for (const auto& header : qAsConst(s.headers))
         response->setHeader(header.first, header.second);
     if (!sessionHeader.isEmpty()) {

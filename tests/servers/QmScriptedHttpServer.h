@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -25,7 +26,8 @@ public:
         eDropMidBody, // half the body, then the connection closes
         eStall, // headers never come
         eStallMidBody, // half the body, then nothing
-        eTrickle // the body a few bytes at a time
+        eTrickle, // the body a few bytes at a time
+        eHold // the whole answer waits until releaseHeld()
     };
     struct Script
     {
@@ -88,12 +90,18 @@ public:
     QList<Request> requests() const;
     int requestCount() const;
 
+    // Answers that eHold keeps back: how many wait, and sending them all.
+    int heldCount() const;
+    void releaseHeld();
+
     // The expected key code of a challenge for a password (both hexadecimal).
     static QByteArray keyCode(const QByteArray& challengeHex, const QByteArray& passwordHex);
 
 private:
     void handle(QHttpRequest* request, QHttpResponse* response);
     void answer(QHttpRequest* request, QHttpResponse* response, int index);
+    void write(QHttpRequest* request, QHttpResponse* response, const Script& s, const QByteArray& sessionHeader,
+        const QByteArray& nextCode);
     static Script rangeAnswer(const Script& blob, const QString& rangeHeader);
     static Script unsatisfiable(const Script& blob);
 
@@ -101,6 +109,8 @@ private:
     mutable QMutex m_Mutex;
     QHash<QString, Script> m_Scripts;
     QList<Request> m_Requests;
+    // Run on the server's thread by releaseHeld.
+    QList<std::function<void()>> m_Held;
     QByteArray m_PasswordHex;
     QByteArray m_Challenge;
     bool m_Hosting = false;

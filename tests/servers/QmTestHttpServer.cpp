@@ -123,6 +123,12 @@ bool QmTestHttpServer::start()
     return listening;
 }
 
+void QmTestHttpServer::runOnThread(const std::function<void()>& function)
+{
+    if (m_Context)
+        QMetaObject::invokeMethod(m_Context, function, Qt::QueuedConnection);
+}
+
 void QmTestHttpServer::stop()
 {
     if (!m_Thread)

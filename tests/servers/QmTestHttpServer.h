@@ -45,6 +45,8 @@ public:
 
     bool start();
     void stop();
+    // Runs a function on the server's thread, queued (after start, before stop).
+    void runOnThread(const std::function<void()>& function);
 
     quint16 port() const { return m_Port; }
     QString localPath() const { return m_LocalPath; }

@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-bool QmTinyproxy::start(const QString& user, const QString& password)
+bool QmTinyproxy::start(const QString& user, const QString& password, quint16 upstreamPort)
 {
     m_Port = QmServerProcess::freePort();
     if (m_Port == 0)
@@ -19,6 +19,8 @@ bool QmTinyproxy::start(const QString& user, const QString& password)
                         "DisableViaHeader Yes\n";
     if (::geteuid() == 0)
         config += "User nobody\nGroup nogroup\n";
+    if (upstreamPort != 0)
+        config += "Upstream http 127.0.0.1:" + QByteArray::number(upstreamPort) + "\n";
     if (!user.isEmpty())
         config += "BasicAuth " + user.toUtf8() + " " + password.toUtf8() + "\n";
     const QString path = m_Dir.filePath(QStringLiteral("tinyproxy.conf"));

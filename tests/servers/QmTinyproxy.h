@@ -13,8 +13,10 @@ class QmTinyproxy
 public:
     static bool isInstalled() { return !QmServerProcess::find(QStringLiteral("tinyproxy")).isEmpty(); }
 
-    // With a user, the proxy wants "user:password" (Basic).
-    bool start(const QString& user = QString(), const QString& password = QString());
+    // With a user, the proxy wants "user:password" (Basic). With an upstream
+    // port, every request goes on to the proxy (or the scripted server taking
+    // the proxy's part) at 127.0.0.1 on that port, so that no name is looked up.
+    bool start(const QString& user = QString(), const QString& password = QString(), quint16 upstreamPort = 0);
     quint16 port() const { return m_Port; }
     QString output() { return m_Process.output(); }
 
