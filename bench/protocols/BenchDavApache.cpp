@@ -115,6 +115,23 @@ BenchDavWorld& benchDavWorld()
     return world;
 }
 
+// The log the reads need: kDavReadMessages messages, none handed on yet.
+bool readableLog(BenchDavWorld& world, benchmark::State& state)
+{
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return false;
+    }
+    while (world.next < kDavReadMessages) {
+        if (!world.append()) {
+            state.SkipWithError("append failed");
+            return false;
+        }
+    }
+    world.protocol.handedOn = 0;
+    return true;
+}
+
 void BM_DavAppend(benchmark::State& state)
 {
     BenchDavWorld& world = benchDavWorld();
@@ -137,17 +154,8 @@ BENCHMARK(BM_DavAppend)->Unit(benchmark::kMillisecond)->Iterations(100)->UseReal
 void BM_DavReadMessages(benchmark::State& state)
 {
     BenchDavWorld& world = benchDavWorld();
-    if (!world.ready) {
-        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+    if (!readableLog(world, state))
         return;
-    }
-    while (world.next < kDavReadMessages) {
-        if (!world.append()) {
-            state.SkipWithError("append failed");
-            return;
-        }
-    }
-    world.protocol.handedOn = 0;
     for (auto _ : state) {
         for (qint64 from = 0; from < kDavReadMessages; from += 10) {
             const auto position = world.protocol.createLogPos(QString::number(from), kDavPageSize);
@@ -172,17 +180,8 @@ BENCHMARK(BM_DavReadMessages)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 void BM_DavReadAtTheEnd(benchmark::State& state)
 {
     BenchDavWorld& world = benchDavWorld();
-    if (!world.ready) {
-        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+    if (!readableLog(world, state))
         return;
-    }
-    while (world.next < kDavReadMessages) {
-        if (!world.append()) {
-            state.SkipWithError("append failed");
-            return;
-        }
-    }
-    world.protocol.handedOn = 0;
     const auto position = world.protocol.createLogPos(QString::number(world.next - 5), kDavPageSize);
     for (auto _ : state) {
         const ATransfer result = benchDavRun(world.protocol, [&] {
