@@ -11,8 +11,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -860,53 +863,76 @@ TEST_F(JsonApi, QuitNeedsALoginExceptOverThePipe)
 }
 
 // The program itself, in a child: a quit over TCP ends it only with a login.
+// The child is a fresh run of this test program, not a fork: a forked copy of
+// a process with running threads can inherit a lock one of them held (the
+// sanitizer's allocator has no fork guard) and hang.
 TEST_F(JsonApi, QuitEndsAChildProgramOnlyWithALogin)
 {
-    CApiLogin::setInstance(nullptr);
-    loggedInAs();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString portFile = dir.filePath(QStringLiteral("port"));
-    QByteArray refused;
-    QByteArray accepted;
-    // The client side runs beside the child; the child's loop needs this thread.
-    std::thread client([&] {
-        QByteArray portText;
-        for (int i = 0; i < 6000 && portText.isEmpty(); ++i) {
-            QThread::msleep(10);
-            portText = qmReadFile(portFile);
-        }
-        const quint16 childPort = quint16(portText.toUInt());
-        const auto send = [&](const QByteArray& headers) {
-            const QByteArray text = "POST /api/quitApplication HTTP/1.1\r\nHost: 127.0.0.1:" + portText
-                + "\r\nConnection: close\r\nContent-Length: 0\r\n" + headers + "\r\n";
-            return qmBlockingExchange(childPort, text);
-        };
-        refused = send(QByteArray());
-        accepted = send(basic(kUser + QStringLiteral(":") + kPassword));
-    });
-    const QmChildResult result = qmRunForked([&]() -> QString {
-        settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
-        settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
-        CHttpApi api;
-        if (!api.startTcp())
-            return QStringLiteral("no server");
-        if (!qmWriteFile(portFile, QByteArray::number(api.port())))
-            return QStringLiteral("no port file");
-        bool timedOut = false;
-        QTimer::singleShot(kQmWaitTimeoutMs, [&timedOut] {
-            timedOut = true;
-            QCoreApplication::quit();
-        });
-        QCoreApplication::exec();
-        return timedOut ? QStringLiteral("still running") : QString();
-    });
-    client.join();
-    EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_QUIT_CHILD_PORT_FILE"), portFile);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=JsonApiQuitChild.*"), QStringLiteral("--gtest_brief=1")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray portText;
+    EXPECT_TRUE(qmWaitFor([&] {
+        portText = qmReadFile(portFile);
+        return !portText.isEmpty() || child.state() == QProcess::NotRunning;
+    }));
+    ASSERT_FALSE(portText.isEmpty()) << "the child wrote no port";
+    const quint16 childPort = quint16(portText.toUInt());
+    const auto send = [&](const QByteArray& headers) {
+        const QByteArray text = "POST /api/quitApplication HTTP/1.1\r\nHost: 127.0.0.1:" + portText
+            + "\r\nConnection: close\r\nContent-Length: 0\r\n" + headers + "\r\n";
+        return qmBlockingExchange(childPort, text);
+    };
+    const QByteArray refused = send(QByteArray());
+    const QByteArray accepted = send(basic(kUser + QStringLiteral(":") + kPassword));
+    // The child's own guard ends it after kQmWaitTimeoutMs if the quit never came.
+    const bool finished = child.waitForFinished(3 * kQmWaitTimeoutMs);
+    if (!finished)
+        child.kill();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("result"))), QByteArray("quit"));
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 500")) << refused.constData();
     EXPECT_TRUE(refused.contains("\"error\" : 50")) << refused.constData();
     EXPECT_TRUE(accepted.startsWith("HTTP/1.1 200")) << accepted.constData();
     EXPECT_TRUE(accepted.endsWith("{ \"result\" : true }")) << accepted.constData();
+}
+
+// The child's side of the case above: the real login, the API over TCP, and
+// the application's loop until something quits it.
+class JsonApiQuitChild : public JsonApi
+{
+};
+
+TEST_F(JsonApiQuitChild, Run)
+{
+    const QString portFile = qEnvironmentVariable("QM_QUIT_CHILD_PORT_FILE");
+    if (portFile.isEmpty())
+        GTEST_SKIP() << "child process only";
+    CApiLogin::setInstance(nullptr);
+    loggedInAs();
+    settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
+    settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
+    CHttpApi api;
+    ASSERT_TRUE(api.startTcp());
+    bool timedOut = false;
+    QTimer::singleShot(kQmWaitTimeoutMs, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::quit();
+    });
+    ASSERT_TRUE(qmWriteFile(portFile, QByteArray::number(api.port())));
+    QCoreApplication::exec();
+    EXPECT_FALSE(timedOut) << "no quit came";
+    qmWriteFile(QFileInfo(portFile).dir().filePath(QStringLiteral("result")), timedOut ? "still running" : "quit");
 }
 
 // ---- Settings commands

@@ -1,19 +1,26 @@
 #include "QmUnprivileged.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
+
+// Far above what any child needs, even on a loaded machine.
+constexpr qint64 kQmChildLimitMs = 600000;
 
 // Gives up root for good (groups dropped, then the group and user ids set to
 // nobody); an empty text on success, else what went wrong.
@@ -85,7 +92,23 @@ QmChildResult qmRunForked(const std::function<QString()>& body)
     ::close(ends[1]);
     QByteArray message;
     char buffer[4096];
+    // A child that never finishes (say, stuck on a lock another thread held at
+    // the fork) becomes a failure with a message instead of a hung test.
+    QElapsedTimer waited;
+    waited.start();
+    bool hung = false;
     for (;;) {
+        const qint64 left = kQmChildLimitMs - waited.elapsed();
+        if (left <= 0) {
+            hung = true;
+            break;
+        }
+        pollfd readable {ends[0], POLLIN, 0};
+        const int ready = ::poll(&readable, 1, int(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            continue;
         const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -94,8 +117,14 @@ QmChildResult qmRunForked(const std::function<QString()>& body)
         message.append(buffer, int(got));
     }
     ::close(ends[0]);
+    if (hung)
+        ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (hung) {
+        result.message = QStringLiteral("the child did not finish within %1 s").arg(kQmChildLimitMs / 1000);
+        return result;
     }
     result.message = QString::fromUtf8(message);
     if (WIFEXITED(status))

@@ -28,6 +28,9 @@ constexpr unsigned kQmUnprivilegedId = 65534;
 QmChildResult qmRunUnprivileged(const std::function<QString()>& body);
 
 // The same without giving up root: body runs in a forked child as it is.
+// Both wait at most ten minutes for the child; one still running then is
+// killed and the result says so. A child that needs an event loop or threads
+// belongs in a fresh process of the test program (QProcess), not here.
 QmChildResult qmRunForked(const std::function<QString()>& body);
 
 // Gives a path and everything below it to the unprivileged user (as root), so
