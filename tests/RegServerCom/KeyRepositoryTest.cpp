@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -19,6 +17,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "CXMLReader.h"
+#include "QmUnprivileged.h"
 #include "QmLogCapture.h"
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CParcel.h"
@@ -1106,15 +1105,7 @@ TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
     ::close(go[0]);
     ::close(go[1]);
     int status = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            FAIL() << "the second device's run did not end";
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(qmWaitForChild(child, &status)) << "the second device's run did not end";
     m_Server->setCommandObserver(nullptr);
     ASSERT_TRUE(killed.load());
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;

@@ -14,6 +14,7 @@
 #include "app/CDefaultHomeMover.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
+#include "QmUnprivileged.h"
 #include "QmTestUtil.h"
 #include "cryptography/CEncryptedXMLWriter.h"
 #include "cryptography/CStaticMasterCrypter.h"
@@ -214,7 +215,7 @@ void homeMoverRunAndDie(const QString& home, int dieAfter)
         _exit(3);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(qmWaitForChild(child, &status)) << "the move did not end";
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the move ended before the planned stop";
 }

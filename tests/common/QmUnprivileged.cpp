@@ -148,3 +148,23 @@ bool qmHandToUnprivileged(const QString& path)
         ok = hand(it.next()) && ok;
     return ok;
 }
+
+bool qmWaitForChild(pid_t child, int* status)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const pid_t ended = ::waitpid(child, status, WNOHANG);
+        if (ended == child)
+            return true;
+        if (ended < 0 && errno != EINTR)
+            return false;
+        if (waited.elapsed() > kQmChildLimitMs) {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        ::usleep(10000);
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 #include <QString>
 
 // What a child process reported: its exit code (0 when the body returned an
@@ -36,3 +38,8 @@ QmChildResult qmRunForked(const std::function<QString()>& body);
 // Gives a path and everything below it to the unprivileged user (as root), so
 // the child owns them.
 bool qmHandToUnprivileged(const QString& path);
+
+// Waits for a forked child to end and gives its wait status. A child still
+// running after ten minutes (stuck, say, on a lock another thread held at the
+// fork) is killed, and the answer is false: a failure instead of a hung test.
+bool qmWaitForChild(pid_t child, int* status);

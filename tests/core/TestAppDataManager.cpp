@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include "SpaceLifecycleTestUtil.h"
+#include "QmUnprivileged.h"
 #include "SpaceStateTestUtil.h"
 #include "core/CAppDataManager.h"
 #include "ISettingsStore.h"
@@ -464,8 +465,7 @@ TEST_F(AppDataManagerTest, AMoveKilledWhileCopyingLeavesTheLiveDataIntact)
         ::_exit(3); // the kill did not come
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    ASSERT_TRUE(qmWaitForChild(child, &status)) << "the move was neither killed nor ended";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     m_Tree.killAfterEntries = -1;
@@ -618,8 +618,7 @@ TEST_F(AppDataRenameTest, AMoveKilledWhileRenamingIsUndoneAtTheNextStart)
         ::_exit(3); // the kill did not come
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    ASSERT_TRUE(qmWaitForChild(child, &status)) << "the move was neither killed nor ended";
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     m_Renaming.killAfterRenames = -1;
