@@ -8,12 +8,14 @@
 // time. A failed run leaves both data folders, the output of both programs
 // and the server's store in the test's output folder.
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "QmApacheDav.h"
@@ -215,7 +217,11 @@ protected:
     {
         for (const Step& step : steps) {
             SCOPED_TRACE(step.name);
+            QElapsedTimer took;
+            took.start();
             step.run();
+            // Where a slow run spends its time, in the test's output.
+            std::fprintf(stderr, "step \"%s\" took %.1f s\n", step.name, double(took.elapsed()) / 1000.0);
             if (HasFatalFailure() || HasFailure())
                 return;
         }
