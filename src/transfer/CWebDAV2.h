@@ -5,6 +5,7 @@
 #include "transfer/CHttpProtocol.h"
 #include "transfer/CWebDavSteps.h"
 
+class CWebDavFollowTargetPage;
 class CWebDavPendingMovesStage;
 
 // The WebDAV operations as machines of WebDAV steps: a plain WebDAV server
@@ -14,9 +15,9 @@ class CWebDavPendingMovesStage;
 // message only once no other device's move can still replace it.
 // One operation at a time; each ends with requestFinished. A log download
 // sends the GETs of all its messages at once (each step has an engine of its
-// own) and still judges the answers one after the other. A download that
-// reaches the end of the log reads its messages again once no other device's
-// move can still replace them (see buildDownloadMessages).
+// own) and still judges the answers one after the other. A download reads
+// again, once no other device's move can still replace them, those of its
+// messages that may have changed (see buildDownloadMessages).
 class CWebDAV2 : public CHttpProtocol
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     void setPauseHook(std::function<int(int)> hook) { m_Job.m_PauseHook = std::move(hook); }
     // The target message path of the last message upload (where it landed).
     CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
+    // The move of a message upload's temporary file beside its target.
+    const CWebDavFollowTargetPage* followTarget() const { return m_FollowTarget; }
     // The wait of a message upload for other devices' moves.
     const CWebDavPendingMovesStage* pendingMoves() const { return m_PendingMoves; }
     // The same wait of a log download that reached the end of the log.
@@ -48,6 +51,9 @@ public:
     // first, then those of them it read again, in the same order, after them.
     int messagesRead() const { return m_Job.m_MessagesRead; }
     int messagesReadAgain() const { return m_Job.m_MessagesReadAgain; }
+    // Which of those read first were read again (indices from 0), in the
+    // order their second bodies follow in the buffer.
+    QList<int> readAgainIndices() const { return m_Job.m_ReadAgainIndices; }
 
 public slots:
     void uploadBlob(QIODevice* src, CTransferUrl dest);
@@ -87,6 +93,7 @@ private:
     QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
     QList<CWebDavDownloadOneMessage*> m_ReadAgainSteps;
     CWebDavProbeMessage* m_Probe = nullptr;
+    CWebDavFollowTargetPage* m_FollowTarget = nullptr;
     CWebDavPendingMovesStage* m_PendingMoves = nullptr;
     CWebDavPendingMovesStage* m_ReadPendingMoves = nullptr;
 };
