@@ -3,6 +3,7 @@
 // another length, listings with a document type, and the jobs that must end
 // before anything is sent.
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "DAVTestUtil.h"
@@ -323,4 +324,82 @@ TEST_F(DAVBrokenServerTest, AnExistingCollectionIsNotMadeAgain)
     ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
     EXPECT_EQ(requests(QStringLiteral("MKCOL")).size(), 0);
     EXPECT_EQ(requests(QStringLiteral("PROPFIND")).size(), 1);
+}
+
+namespace {
+
+// A depth-1 listing of a page whose message files carry these entity tags
+// and lengths (an empty tag or a negative length is left out).
+QByteArray taggedListing(const QString& page, const QList<std::tuple<QString, QString, qint64>>& files)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>" + page.toUtf8()
+        + "</D:href></D:response>";
+    for (const auto& file : files) {
+        xml += "<D:response><D:href>" + (page + std::get<0>(file)).toUtf8() + "</D:href><D:propstat><D:prop>";
+        if (!std::get<1>(file).isEmpty())
+            xml += "<D:getetag>" + std::get<1>(file).toUtf8() + "</D:getetag>";
+        if (std::get<2>(file) >= 0)
+            xml += "<D:getcontentlength>" + QByteArray::number(std::get<2>(file)) + "</D:getcontentlength>";
+        xml += "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    }
+    return xml + "</D:multistatus>";
+}
+
+} // namespace
+
+// A read keeps a message as read only when the listing taken after the wait
+// shows its name with the entity tag its GET gave (a weak tag matches the
+// same strong one) and, where given, the same length. A server that gives no
+// tags has every message read again; no message is handed on twice.
+TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
+{
+    const QByteArray first = CDavLogMessage::serialize(qmDavGlobalId(3, 50).toLatin1(), "fifty");
+    const QByteArray second = CDavLogMessage::serialize(qmDavGlobalId(3, 51).toLatin1(), "fifty-one");
+    const qint64 n1 = first.size();
+    const qint64 n2 = second.size();
+    struct Case
+    {
+        QString getTag50;
+        QString getTag51;
+        QList<std::tuple<QString, QString, qint64>> listed;
+        QList<int> readAgain;
+    };
+    const QList<Case> cases = {
+        {QString(), QString(), {{"50M", "", n1}, {"51M", "", n2}}, {0, 1}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"b\"", n2}}, {}},
+        {"W/\"a\"", "\"b\"", {{"50M", "\"a\"", -1}, {"51M", "W/\"b\"", n2}}, {}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"c\"", n2}}, {1}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1 + 1}, {"51M", "\"b\"", n2}}, {0}},
+        {"\"a\"", "\"b\"", {{"51M", "\"b\"", n2}}, {0}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"b\"", n2}, {"52M", "\"x\"", 9}}, {}},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        QList<QPair<QString, QString>> h50;
+        QList<QPair<QString, QString>> h51;
+        if (!c.getTag50.isEmpty())
+            h50 << qMakePair(QStringLiteral("ETag"), c.getTag50);
+        if (!c.getTag51.isEmpty())
+            h51 << qMakePair(QStringLiteral("ETag"), c.getTag51);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, first, h50);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/51M"), 200, second, h51);
+        script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/2L/"), 207,
+            taggedListing(QStringLiteral("/dav/S1/log/2L/"), c.listed));
+        const int before = server.requestCount();
+        ASSERT_TRUE(protocol.run([&](CDAV2& p) {
+            p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("250"), 100), CPath(), 1);
+        })) << i;
+        EXPECT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
+        EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("250"), QStringLiteral("251")})) << i;
+        EXPECT_EQ(protocol.records.value(0).payload, QByteArray("fifty")) << i;
+        EXPECT_EQ(protocol.records.value(1).payload, QByteArray("fifty-one")) << i;
+        EXPECT_EQ(protocol.webDav()->readAgainIndices(), c.readAgain) << i;
+        int gets50 = 0;
+        const QList<QmScriptedHttpServer::Request> all = server.requests();
+        for (int r = before; r < all.size(); ++r) {
+            if (all.at(r).method == QLatin1String("GET") && all.at(r).target == QLatin1String("/dav/S1/log/2L/50M"))
+                ++gets50;
+        }
+        EXPECT_EQ(gets50, c.readAgain.contains(0) ? 2 : 1) << i;
+    }
 }
