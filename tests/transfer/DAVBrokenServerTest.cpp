@@ -403,3 +403,49 @@ TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
         EXPECT_EQ(gets50, c.readAgain.contains(0) ? 2 : 1) << i;
     }
 }
+
+// An upload whose target moved on two pages takes its temporary file along
+// before the final move. When that move fails, the file may be in either
+// place: the upload removes the one left behind and puts the message again
+// beside its target, so no move onto the target ever starts from pages back.
+TEST_F(DAVBrokenServerTest, AnUploadWhoseTemporaryFileCannotFollowItsTargetPutsItAgainBesideIt)
+{
+    const QString id = qmDavGlobalId(4, 1);
+    const QByteArray body = CDavLogMessage::serialize(id.toLatin1(), "far behind");
+    const QString behind = QStringLiteral("/dav/S1/log/0L/") + id;
+    const QString beside = QStringLiteral("/dav/S1/log/2L/") + id;
+    script(QStringLiteral("PUT"), behind, 201);
+    // Taken, and then refused as the move into the target's page.
+    script(QStringLiteral("MOVE"), behind, 412);
+    script(QStringLiteral("DELETE"), behind, 204);
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M"),
+            QStringLiteral("/dav/S1/log/0L/1M"), behind}));
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/1L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/1L/"), QStringLiteral("/dav/S1/log/1L/0M"),
+            QStringLiteral("/dav/S1/log/1L/1M")}));
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/2L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/2L/"), QStringLiteral("/dav/S1/log/2L/0M")}));
+    script(QStringLiteral("PUT"), beside, 201);
+    script(QStringLiteral("MOVE"), beside, 201);
+    script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/1M"), 200, body);
+    const CPath file = messageFile(id, "far behind");
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.putLog(file, space(), p.createLogPos(QStringLiteral("0"), 2), 1); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.webDav()->targetPath().toString(), QStringLiteral("/dav/S1/log/2L/1M"));
+    EXPECT_FALSE(requests(QStringLiteral("DELETE"), behind).isEmpty());
+    EXPECT_EQ(requests(QStringLiteral("PUT"), beside).size(), 1);
+    int ontoTarget = 0;
+    for (const auto& move : requests(QStringLiteral("MOVE"))) {
+        if (move.headers.value(QStringLiteral("destination")).endsWith(QLatin1String("/log/2L/1M"))) {
+            ++ontoTarget;
+            EXPECT_EQ(move.target, beside);
+        }
+    }
+    EXPECT_EQ(ontoTarget, 1);
+    // The refused move into the target's page was tried once.
+    int follow = 0;
+    for (const auto& move : requests(QStringLiteral("MOVE"), behind))
+        follow += move.headers.value(QStringLiteral("destination")).endsWith(beside) ? 1 : 0;
+    EXPECT_EQ(follow, 1);
+}
