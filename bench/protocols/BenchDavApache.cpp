@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <unistd.h>
 
 #include "CGlobal.h"
 #include "QmApacheDav.h"
@@ -196,5 +199,60 @@ void BM_DavReadAtTheEnd(benchmark::State& state)
         state.SkipWithError("not every message was read");
 }
 BENCHMARK(BM_DavReadAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Reads 200 messages from the middle of a full page of 2000 (the default log
+// page size), ten a request: each read also lists that page, so this is the
+// dearest case of reading old messages.
+void BM_DavReadFullPage(benchmark::State& state)
+{
+    constexpr int kFullPage = 2000;
+    BenchDavWorld& world = benchDavWorld();
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return;
+    }
+    // A Space of its own, its one page written straight into the served
+    // folder and owned as the server's files are.
+    const QString served = world.apache.root();
+    const QString page = served + QStringLiteral("/F1/log/0L");
+    const QFileInfo owner(served + QStringLiteral("/S1/log"));
+    if (!QFileInfo::exists(page + QStringLiteral("/1999M"))) {
+        if (!QDir().mkpath(page) || !QDir().mkpath(served + QStringLiteral("/F1/data"))) {
+            state.SkipWithError("cannot write the page");
+            return;
+        }
+        for (int i = 0; i < kFullPage; ++i) {
+            const QString id = QStringLiteral("FULL%1").arg(i, 28, 10, QLatin1Char('0'));
+            if (!qmWriteFile(page + QStringLiteral("/%1M").arg(i), CDavLogMessage::serialize(id.toLatin1(), world.payload))) {
+                state.SkipWithError("cannot write the page");
+                return;
+            }
+        }
+        for (const QString& path : QStringList({served + QStringLiteral("/F1"), served + QStringLiteral("/F1/log"), page}))
+            (void)::chown(QFile::encodeName(path).constData(), owner.ownerId(), owner.groupId());
+    }
+    CTransferUrl space = world.space;
+    CTransferPath path = space.getPath();
+    path.lastSegment() = QStringLiteral("F1");
+    space = CDAVLayout::withPath(space, path);
+    qint64 handedOn = world.protocol.handedOn;
+    for (auto _ : state) {
+        for (qint64 from = 1000; from < 1000 + kDavReadMessages; from += 10) {
+            const auto position = world.protocol.createLogPos(QString::number(from), kFullPage);
+            const ATransfer result = benchDavRun(world.protocol, [&] {
+                world.protocol.getLog(QSharedPointer<CSpace>(), space, position, CPath(), 1);
+            });
+            if (result.isError()) {
+                state.SkipWithError("log read failed");
+                return;
+            }
+        }
+    }
+    handedOn = world.protocol.handedOn - handedOn;
+    if (handedOn != state.iterations() * kDavReadMessages)
+        state.SkipWithError("not every message was read");
+    state.counters["messages/s"] = benchmark::Counter(double(handedOn), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DavReadFullPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
