@@ -1,6 +1,9 @@
 #include "transfer/CWebDAV2.h"
 
+#include <QUrl>
+
 #include "CGlobal.h"
+#include "transfer/CDAVLayout.h"
 #include "transfer/CDAVListing.h"
 #include "transfer/CWebDavFollowTargetPage.h"
 #include "transfer/CWebDavPendingMovesStage.h"
@@ -68,6 +71,12 @@ void CWebDAV2::onReadSettled()
             && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
         m_Job.m_ReadAgainWanted[i] = !unchanged;
     }
+    m_SettledTags.clear();
+    m_SettledPage.clear();
+    if (m_ReadPendingMoves->settledCleanly()) {
+        m_SettledPage = readPageKey();
+        m_SettledTags = m_ReadPendingMoves->settledTags();
+    }
     // The messages to read again go out together, as the first time.
     for (CWebDavDownloadOneMessage* step : qAsConst(m_ReadAgainSteps)) {
         if (step->engine() != m_HttpImpl.get() && step->index() < m_Job.m_MessagesRead
@@ -76,8 +85,33 @@ void CWebDAV2::onReadSettled()
     }
 }
 
+QString CWebDAV2::readPageKey() const
+{
+    const CTransferPath page = CDAVLayout::collectionUp(m_Request->m_Paths.value(1), 1);
+    return CDAVLayout::withPath(m_Request->m_Url, page).getUrl().toString(QUrl::RemoveUserInfo);
+}
+
+void CWebDAV2::onFirstReadingDone()
+{
+    // Messages that a settled listing of this page already showed hold what
+    // stays there; read with the tags it gave, they need no wait.
+    bool vouched = m_Job.m_MessagesRead > 0 && !m_SettledPage.isEmpty() && readPageKey() == m_SettledPage;
+    for (int i = 0; vouched && i < m_Job.m_MessagesRead && i < m_Job.m_ReadNames.size(); ++i) {
+        const auto entry = m_SettledTags.constFind(m_Job.m_ReadNames.at(i));
+        vouched = entry != m_SettledTags.constEnd()
+            && CDAVListing::sameEntityTag(entry->entityTag, m_Job.m_ReadTags.at(i))
+            && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
+    }
+    if (vouched)
+        emit doReadVouched();
+    else
+        emit doReadToSettle();
+}
+
 void CWebDAV2::onReadNotSettled()
 {
+    m_SettledTags.clear();
+    m_SettledPage.clear();
     LOG_WARNING << "could not list the log page for moves still on their way; the messages read are kept"
                 << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesRead;
 }
@@ -208,6 +242,12 @@ void CWebDAV2::buildCreateSpace()
 // tag and length it was read with: each name keeps what it holds now. A
 // read of ten that finds the message after them is no exception: a third
 // device's message can land there between two moves onto one of the ten.
+// A move that can still replace a message had its temporary file there
+// before the message's first rename. So the messages that a listing of the
+// page taken before the wait's first round showed hold, once the wait has
+// settled cleanly, what its last listing shows: a later read of that page
+// whose messages are all among them, with the same tags, needs no listing
+// (reading a full page ten by ten lists it about once).
 // A listing or a second reading that fails keeps what was read first.
 void CWebDAV2::buildDownloadMessages()
 {
@@ -227,18 +267,23 @@ void CWebDAV2::buildDownloadMessages()
     auto* pending = new CWebDavPendingMovesStage(
         m_HttpImpl, m_Request.get(), &m_Job, machine, CWebDavPendingMovesStage::eWithTags);
     m_ReadPendingMoves = pending;
+    auto* decide = new QState(machine);
+    connect(decide, &QState::entered, this, &CWebDAV2::cancelPrefetches);
+    connect(decide, &QState::entered, this, &CWebDAV2::onFirstReadingDone);
+    decide->addTransition(this, &CWebDAV2::doReadVouched, m_SuccessState);
+    decide->addTransition(this, &CWebDAV2::doReadToSettle, pending);
     for (int i = 0; i < kMessagesPerDownload; ++i) {
         QAbstractState* next = i + 1 < kMessagesPerDownload ? steps.at(i + 1) : static_cast<QAbstractState*>(m_Probe);
         // The first missing message ends the download; only a missing first
         // one fails it.
-        davRoute(steps.at(i), next, i == 0 ? static_cast<QAbstractState*>(m_FailureState) : pending, m_FailureState);
+        davRoute(steps.at(i), next, i == 0 ? static_cast<QAbstractState*>(m_FailureState) : decide, m_FailureState);
         QAbstractState* nextAgain =
             i + 1 < kMessagesPerDownload ? again.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
         davRoute(again.at(i), nextAgain, m_SuccessState, m_SuccessState);
         connect(again.at(i), &CProtocolTransferStep::error, this, &CWebDAV2::onReadAgainFailed);
         connect(again.at(i), &CProtocolTransferStep::fatal, this, &CWebDAV2::onReadAgainFailed);
     }
-    davRoute(m_Probe, pending, pending, pending);
+    davRoute(m_Probe, decide, decide, decide);
     connect(pending, &QState::entered, this, &CWebDAV2::cancelPrefetches);
     connect(pending, &CWebDavStage::succeeded, this, &CWebDAV2::onReadSettled);
     connect(pending, &CWebDavStage::error, this, &CWebDAV2::onReadNotSettled);

@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include "transfer/CDAVListing.h"
 #include "transfer/CHttpProtocol.h"
 #include "transfer/CWebDavSteps.h"
 
@@ -68,8 +69,15 @@ public slots:
     // Aborts the running request, and the message reads sent ahead of it.
     void abort();
 
+signals:
+    // After a log download's first reading: whether what it read is known to
+    // stay, or it waits for pending moves first.
+    void doReadVouched();
+    void doReadToSettle();
+
 private slots:
     void onRequestEnded();
+    void onFirstReadingDone();
     void onReadSettled();
     void onReadNotSettled();
     void onReadAgainFailed();
@@ -93,6 +101,11 @@ private:
     QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
     QList<CWebDavDownloadOneMessage*> m_ReadAgainSteps;
     CWebDavProbeMessage* m_Probe = nullptr;
+    // The page collection (as a URL) of the last read that settled cleanly,
+    // and the tags of its message files that hold what stays.
+    QString readPageKey() const;
+    QString m_SettledPage;
+    QHash<QString, CDAVListing::CListedEntry> m_SettledTags;
     CWebDavFollowTargetPage* m_FollowTarget = nullptr;
     CWebDavPendingMovesStage* m_PendingMoves = nullptr;
     CWebDavPendingMovesStage* m_ReadPendingMoves = nullptr;

@@ -89,6 +89,13 @@ CWebDavPendingMovesStage::CWebDavPendingMovesStage(std::shared_ptr<CHTTPImpl> ht
         httpImpl, request, job, 0, &m_Found, this, listing == eWithTags ? &m_Tags : nullptr);
     auto* waiting = new QState(this);
     setInitialState(before);
+    if (listing == eWithTags) {
+        auto* early = new CWebDavListPendingMoves(httpImpl, request, job, 0, &m_EarlyFound, this, &m_EarlyTags);
+        setInitialState(early);
+        early->addTransition(early, &CProtocolTransferStep::succeeded, before);
+        early->addTransition(early, &CProtocolTransferStep::error, m_Error);
+        early->addTransition(early, &CProtocolTransferStep::fatal, m_Fatal);
+    }
     before->addTransition(before, &CProtocolTransferStep::succeeded, page);
     before->addTransition(before, &CProtocolTransferStep::error, m_Error);
     before->addTransition(before, &CProtocolTransferStep::fatal, m_Fatal);
@@ -107,6 +114,10 @@ void CWebDavPendingMovesStage::onEntry(QEvent* event)
     m_Found.clear();
     m_Pending.clear();
     m_Tags.clear();
+    m_EarlyFound.clear();
+    m_EarlyTags.clear();
+    m_FirstNames.clear();
+    m_Clean = false;
     m_Listings = 0;
 }
 
@@ -120,13 +131,17 @@ void CWebDavPendingMovesStage::onListed()
 {
     // Only the uploads seen first can be racing: one that appears later
     // moves after this message's rename and finds the name taken.
-    if (m_Listings == 0)
+    if (m_Listings == 0) {
         m_Pending = m_Found;
-    else
+        for (auto it = m_EarlyTags.constBegin(); it != m_EarlyTags.constEnd(); ++it)
+            m_FirstNames.insert(it.key());
+    } else {
         m_Pending.intersect(m_Found);
+    }
     m_Found.clear();
     ++m_Listings;
     if (m_Pending.isEmpty()) {
+        m_Clean = true;
         emit settled();
         return;
     }
@@ -142,4 +157,16 @@ void CWebDavPendingMovesStage::onListed()
 void CWebDavPendingMovesStage::onWaiting()
 {
     m_Timer.start(kFirstPauseMs << (m_Listings - 1));
+}
+
+QHash<QString, CDAVListing::CListedEntry> CWebDavPendingMovesStage::settledTags() const
+{
+    QHash<QString, CDAVListing::CListedEntry> settled;
+    if (!m_Clean)
+        return settled;
+    for (auto it = m_Tags.constBegin(); it != m_Tags.constEnd(); ++it) {
+        if (m_FirstNames.contains(it.key()))
+            settled.insert(it.key(), it.value());
+    }
+    return settled;
 }

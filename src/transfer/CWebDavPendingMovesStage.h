@@ -65,6 +65,14 @@ public:
     int listings() const { return m_Listings; }
     // The message files of the target's page in the last listing, by name.
     const QHash<QString, CDAVListing::CListedEntry>& listedTags() const { return m_Tags; }
+    // Whether the last run ended with every upload it saw gone (not given up,
+    // not failed).
+    bool settledCleanly() const { return m_Clean; }
+    // Of the last listing, the message files that a listing of the page
+    // before the first round already showed: any move that could still
+    // replace one of them had its temporary file there when the first round
+    // listed, and was waited for, so they hold what stays.
+    QHash<QString, CDAVListing::CListedEntry> settledTags() const;
 
 signals:
     void settled();
@@ -82,6 +90,12 @@ private:
     QSet<QString> m_Found;
     QSet<QString> m_Pending;
     QHash<QString, CDAVListing::CListedEntry> m_Tags;
+    // With tags: a listing of the target's page before the first round; the
+    // message files it shows were renamed before that round's listings.
+    QSet<QString> m_EarlyFound;
+    QHash<QString, CDAVListing::CListedEntry> m_EarlyTags;
+    QSet<QString> m_FirstNames;
+    bool m_Clean = false;
     int m_Listings = 0;
     QTimer m_Timer;
 };

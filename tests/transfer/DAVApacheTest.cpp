@@ -450,42 +450,55 @@ TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheNam
     }
 }
 
-// Every read that found messages lists its page once when nothing is
-// pending, and reads again only the messages that the listing does not show
-// as they were read (same entity tag and length): none when nothing changed,
-// the changed one alone otherwise. One that finds nothing does neither.
+// Every read that found messages lists its page when nothing is pending, and
+// reads again only the messages that the listing does not show as they were
+// read (same entity tag and length): none when nothing changed, the changed
+// one alone otherwise. Messages that a settled listing had already shown
+// before its first round hold what stays: a later read of them with the same
+// tags needs no listing; one whose tag changed lists again. A read that finds
+// nothing does neither.
 TEST_F(DAVApacheTest, AReadListsItsPageAndReadsAgainOnlyWhatChanged)
 {
     constexpr int kPageSize = 100;
     for (int n = 0; n < 13; ++n)
         ASSERT_TRUE(append(qmDavGlobalId(1, n), "m" + QByteArray::number(n), n, kPageSize)) << n;
+    int waits = 0;
+    QObject::connect(protocol.webDav()->readPendingMoves(), &QState::entered, [&] { ++waits; });
     ASSERT_TRUE(read(0, kPageSize));
     EXPECT_EQ(protocol.records.size(), 10);
     EXPECT_EQ(protocol.webDav()->messagesRead(), 10);
+    EXPECT_EQ(waits, 1);
     EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), 1);
     EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
 
     ASSERT_TRUE(read(10, kPageSize));
     EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
-    EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), 1);
+    EXPECT_EQ(waits, 1) << "names the settled listing vouches for";
     EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
 
     // A message replaced after it was read and before the listing is read
     // again, alone, though of the same length: its entity tag differs.
+    QmDavProtocol fresh;
     const QString replacing = qmDavGlobalId(2, 11);
     const QFileInfo owner(onDisk(QStringLiteral("data")));
     const QString staged = onDisk(QStringLiteral("log/0L/") + replacing);
     ASSERT_TRUE(qmWriteFile(staged, CDavLogMessage::serialize(replacing.toLatin1(), "x11")));
     ASSERT_EQ(::chown(QFile::encodeName(staged).constData(), owner.ownerId(), owner.groupId()), 0);
-    const QMetaObject::Connection early = QObject::connect(protocol.webDav()->readPendingMoves(), &QState::entered,
+    const QMetaObject::Connection early = QObject::connect(fresh.webDav()->readPendingMoves(), &QState::entered,
         [&] { ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(onDisk(QStringLiteral("log/0L/11M"))).constData()); });
-    ASSERT_TRUE(read(10, kPageSize));
+    ASSERT_TRUE(fresh.run([&](CDAV2& p) { p.getLog(QSharedPointer<CSpace>(), space, pos(10, kPageSize), CPath(), 1); }));
     QObject::disconnect(early);
+    ASSERT_EQ(fresh.records.size(), 3);
+    EXPECT_EQ(fresh.records.at(1).position, QStringLiteral("11"));
+    EXPECT_EQ(fresh.records.at(1).id, replacing.toLatin1());
+    EXPECT_EQ(fresh.records.at(1).payload, QByteArray("x11"));
+    EXPECT_EQ(fresh.webDav()->readAgainIndices(), QList<int>({1}));
+
+    // The first reader's vouched tag of 11M no longer matches: it lists.
+    ASSERT_TRUE(read(10, kPageSize));
+    EXPECT_EQ(waits, 2);
     ASSERT_EQ(protocol.records.size(), 3);
-    EXPECT_EQ(protocol.records.at(1).position, QStringLiteral("11"));
     EXPECT_EQ(protocol.records.at(1).id, replacing.toLatin1());
-    EXPECT_EQ(protocol.records.at(1).payload, QByteArray("x11"));
-    EXPECT_EQ(protocol.webDav()->readAgainIndices(), QList<int>({1}));
 
     ASSERT_TRUE(read(13, kPageSize));
     EXPECT_TRUE(protocol.records.isEmpty());

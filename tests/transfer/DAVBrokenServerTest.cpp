@@ -386,14 +386,16 @@ TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
         script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/2L/"), 207,
             taggedListing(QStringLiteral("/dav/S1/log/2L/"), c.listed));
         const int before = server.requestCount();
-        ASSERT_TRUE(protocol.run([&](CDAV2& p) {
+        // A reader of its own: none has a settled listing of the page yet.
+        QmDavProtocol reader;
+        ASSERT_TRUE(reader.run([&](CDAV2& p) {
             p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("250"), 100), CPath(), 1);
         })) << i;
-        EXPECT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
-        EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("250"), QStringLiteral("251")})) << i;
-        EXPECT_EQ(protocol.records.value(0).payload, QByteArray("fifty")) << i;
-        EXPECT_EQ(protocol.records.value(1).payload, QByteArray("fifty-one")) << i;
-        EXPECT_EQ(protocol.webDav()->readAgainIndices(), c.readAgain) << i;
+        EXPECT_FALSE(reader.last().isError()) << i << qmDavDescribe(reader.last());
+        EXPECT_EQ(reader.positions(), QStringList({QStringLiteral("250"), QStringLiteral("251")})) << i;
+        EXPECT_EQ(reader.records.value(0).payload, QByteArray("fifty")) << i;
+        EXPECT_EQ(reader.records.value(1).payload, QByteArray("fifty-one")) << i;
+        EXPECT_EQ(reader.webDav()->readAgainIndices(), c.readAgain) << i;
         int gets50 = 0;
         const QList<QmScriptedHttpServer::Request> all = server.requests();
         for (int r = before; r < all.size(); ++r) {
