@@ -179,23 +179,27 @@ BENCHMARK(BM_DavReadMessages)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 // A poller's read at the end of the log: the last five messages, then the
 // missing one after them. Such a read also lists its page for moves still on
-// their way and reads its messages again.
+// their way (a poller's end reads meet new messages, which no earlier listing
+// vouches for: each iteration reads with a protocol object of its own).
 void BM_DavReadAtTheEnd(benchmark::State& state)
 {
     BenchDavWorld& world = benchDavWorld();
     if (!readableLog(world, state))
         return;
     const auto position = world.protocol.createLogPos(QString::number(world.next - 5), kDavPageSize);
+    qint64 handedOn = 0;
     for (auto _ : state) {
-        const ATransfer result = benchDavRun(world.protocol, [&] {
-            world.protocol.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
+        BenchDavProtocol reader;
+        const ATransfer result = benchDavRun(reader, [&] {
+            reader.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
         });
         if (result.isError()) {
             state.SkipWithError("log read failed");
             return;
         }
+        handedOn += reader.handedOn;
     }
-    if (world.protocol.handedOn != state.iterations() * 5)
+    if (handedOn != state.iterations() * 5)
         state.SkipWithError("not every message was read");
 }
 BENCHMARK(BM_DavReadAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
