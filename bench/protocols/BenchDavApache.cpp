@@ -7,9 +7,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <unistd.h>
 
 #include "CGlobal.h"
 #include "QmApacheDav.h"
@@ -176,25 +179,84 @@ BENCHMARK(BM_DavReadMessages)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 // A poller's read at the end of the log: the last five messages, then the
 // missing one after them. Such a read also lists its page for moves still on
-// their way and reads its messages again.
+// their way (a poller's end reads meet new messages, which no earlier listing
+// vouches for: each iteration reads with a protocol object of its own).
 void BM_DavReadAtTheEnd(benchmark::State& state)
 {
     BenchDavWorld& world = benchDavWorld();
     if (!readableLog(world, state))
         return;
     const auto position = world.protocol.createLogPos(QString::number(world.next - 5), kDavPageSize);
+    qint64 handedOn = 0;
     for (auto _ : state) {
-        const ATransfer result = benchDavRun(world.protocol, [&] {
-            world.protocol.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
+        BenchDavProtocol reader;
+        const ATransfer result = benchDavRun(reader, [&] {
+            reader.getLog(QSharedPointer<CSpace>(), world.space, position, CPath(), 1);
         });
         if (result.isError()) {
             state.SkipWithError("log read failed");
             return;
         }
+        handedOn += reader.handedOn;
     }
-    if (world.protocol.handedOn != state.iterations() * 5)
+    if (handedOn != state.iterations() * 5)
         state.SkipWithError("not every message was read");
 }
 BENCHMARK(BM_DavReadAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// Reads 200 messages from the middle of a full page of 2000 (the default log
+// page size), ten a request: each read also lists that page, so this is the
+// dearest case of reading old messages.
+void BM_DavReadFullPage(benchmark::State& state)
+{
+    constexpr int kFullPage = 2000;
+    BenchDavWorld& world = benchDavWorld();
+    if (!world.ready) {
+        state.SkipWithError("Apache with mod_dav did not start (scripts/setup-deps.sh installs it)");
+        return;
+    }
+    // A Space of its own, its one page written straight into the served
+    // folder and owned as the server's files are.
+    const QString served = world.apache.root();
+    const QString page = served + QStringLiteral("/F1/log/0L");
+    const QFileInfo owner(served + QStringLiteral("/S1/log"));
+    if (!QFileInfo::exists(page + QStringLiteral("/1999M"))) {
+        if (!QDir().mkpath(page) || !QDir().mkpath(served + QStringLiteral("/F1/data"))) {
+            state.SkipWithError("cannot write the page");
+            return;
+        }
+        for (int i = 0; i < kFullPage; ++i) {
+            const QString id = QStringLiteral("FULL%1").arg(i, 28, 10, QLatin1Char('0'));
+            if (!qmWriteFile(page + QStringLiteral("/%1M").arg(i), CDavLogMessage::serialize(id.toLatin1(), world.payload))) {
+                state.SkipWithError("cannot write the page");
+                return;
+            }
+        }
+        for (const QString& path : QStringList({served + QStringLiteral("/F1"), served + QStringLiteral("/F1/log"), page}))
+            (void)::chown(QFile::encodeName(path).constData(), owner.ownerId(), owner.groupId());
+    }
+    CTransferUrl space = world.space;
+    CTransferPath path = space.getPath();
+    path.lastSegment() = QStringLiteral("F1");
+    space = CDAVLayout::withPath(space, path);
+    qint64 handedOn = world.protocol.handedOn;
+    for (auto _ : state) {
+        for (qint64 from = 1000; from < 1000 + kDavReadMessages; from += 10) {
+            const auto position = world.protocol.createLogPos(QString::number(from), kFullPage);
+            const ATransfer result = benchDavRun(world.protocol, [&] {
+                world.protocol.getLog(QSharedPointer<CSpace>(), space, position, CPath(), 1);
+            });
+            if (result.isError()) {
+                state.SkipWithError("log read failed");
+                return;
+            }
+        }
+    }
+    handedOn = world.protocol.handedOn - handedOn;
+    if (handedOn != state.iterations() * kDavReadMessages)
+        state.SkipWithError("not every message was read");
+    state.counters["messages/s"] = benchmark::Counter(double(handedOn), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DavReadFullPage)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

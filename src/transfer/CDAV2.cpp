@@ -266,7 +266,7 @@ void CDAV2::finishLog(const QList<ATransfer>& results)
         return;
     }
     if (!m_GetLogBuffer || !m_GetLogBuffer->isOpen() || !m_GetLogBuffer->flush()
-        || !indexBuffer(m_WebDAV->messagesRead(), m_WebDAV->messagesReadAgain())) {
+        || !indexBuffer(m_WebDAV->messagesRead(), m_WebDAV->readAgainIndices())) {
         KX_ASSERT(m_GetLogBuffer && m_GetLogBuffer->isOpen());
         failLocally(ATransfer::eProtocolWritingDestination, QStringLiteral("download buffer lost"));
         return;
@@ -302,7 +302,7 @@ int CDAV2::deserializeNextMessage(QString& logPos, QByteArray& messageID, QStrin
     return code;
 }
 
-bool CDAV2::indexBuffer(int read, int readAgain)
+bool CDAV2::indexBuffer(int read, const QList<int>& readAgain)
 {
     m_Items.clear();
     m_NextItem = 0;
@@ -323,15 +323,26 @@ bool CDAV2::indexBuffer(int read, int readAgain)
     }
     if (offset != size)
         return false;
-    if (items.size() != read + readAgain) {
-        // Not what the download reports: the buffer is taken as it is.
-        LOG_WARNING << "log download buffer holds" << items.size() << "messages, not" << read << "+" << readAgain;
-        m_Items = items;
+    bool consistent = items.size() == read + readAgain.size();
+    QVector<qint64> chosen;
+    for (int i = 0; consistent && i < read; ++i)
+        chosen << items.at(i);
+    for (int j = 0; consistent && j < readAgain.size(); ++j) {
+        const int index = readAgain.at(j);
+        consistent = index >= 0 && index < read;
+        if (consistent)
+            chosen[index] = items.at(read + j);
+    }
+    if (!consistent) {
+        // Not what the download reports: the first readings alone keep
+        // their numbers; a second reading must not shift them.
+        LOG_WARNING << "log download buffer holds" << items.size() << "messages, not" << read << "+"
+                    << readAgain.size();
+        m_Items = items.mid(0, read);
         return true;
     }
-    // The messages read again replace the first of those read first.
-    for (int i = 0; i < read; ++i)
-        m_Items << items.at(i < readAgain ? read + i : i);
+    // A message read again replaces its first reading, at the same number.
+    m_Items = chosen.toList();
     return true;
 }
 

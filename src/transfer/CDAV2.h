@@ -53,7 +53,7 @@ private:
     int readNextMessage(qint64& number, qint64& next, QByteArray& id, QByteArray& payload);
     // Where in the buffer each message of the download starts, in the order
     // of their numbers: what a name held when it was last read.
-    bool indexBuffer(int read, int readAgain);
+    bool indexBuffer(int read, const QList<int>& readAgain);
 
     CWebDAV2* m_WebDAV;
     QTemporaryFile* m_GetLogBuffer = nullptr;

@@ -57,6 +57,131 @@ bool CDAVListing::readTexts(const QByteArray& answer, const QStringList& element
     return true;
 }
 
+namespace {
+
+// A listing's href as a path; empty text when it names nothing.
+CTransferPath davHrefPath(const QString& href, QString* text)
+{
+    *text = QString::fromUtf8(QByteArray::fromPercentEncoding(href.trimmed().toUtf8()));
+    // A server may answer with whole URLs: only their paths count.
+    const QUrl url(*text);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+        *text = url.path(QUrl::FullyDecoded);
+    return CTransferPath(*text);
+}
+
+// A non-negative decimal of at most 18 digits; -1 otherwise.
+qint64 davLength(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 18)
+        return -1;
+    for (const QChar c : trimmed) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    }
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+} // namespace
+
+bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* entries)
+{
+    entries->clear();
+    if (answer.isEmpty()) {
+        KX_ASSERT(!answer.isEmpty());
+        return false;
+    }
+    if (answer.size() > kMaxAnswerBytes) {
+        LOG_CRITICAL << "error!" << "answer of" << answer.size() << "bytes refused";
+        return false;
+    }
+    struct CResponse
+    {
+        QString href;
+        QString entityTag;
+        QString length;
+    };
+    QList<CResponse> responses;
+    QXmlStreamReader reader(answer);
+    QStringList open;
+    QString* field = nullptr;
+    const QStringList response = {QStringLiteral("multistatus"), QStringLiteral("response")};
+    const QStringList href = response + QStringList {QStringLiteral("href")};
+    const QStringList prop = response + QStringList {QStringLiteral("propstat"), QStringLiteral("prop")};
+    const QStringList entityTag = prop + QStringList {QStringLiteral("getetag")};
+    const QStringList length = prop + QStringList {QStringLiteral("getcontentlength")};
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD: LOG_CRITICAL << "error!" << "document type declaration refused"; return false;
+        case QXmlStreamReader::StartElement:
+            open << reader.name().toString();
+            field = nullptr;
+            if (open == response) {
+                responses << CResponse();
+            } else if (!responses.isEmpty()) {
+                if (open == href)
+                    field = &responses.last().href;
+                else if (open == entityTag)
+                    field = &responses.last().entityTag;
+                else if (open == length)
+                    field = &responses.last().length;
+                if (field)
+                    field->clear();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            field = nullptr;
+            if (!open.isEmpty())
+                open.removeLast();
+            break;
+        case QXmlStreamReader::Characters:
+            if (field)
+                *field += reader.text();
+            break;
+        default: break;
+        }
+    }
+    if (reader.hasError()) {
+        LOG_CRITICAL << "error!" << reader.errorString();
+        return false;
+    }
+    bool haveBase = false;
+    CTransferPath base;
+    for (const CResponse& item : qAsConst(responses)) {
+        QString text;
+        const CTransferPath path = davHrefPath(item.href, &text);
+        if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
+            LOG_CRITICAL << "empty text" << answer.left(250);
+            continue;
+        }
+        if (!haveBase) {
+            base = path;
+            haveBase = true;
+            continue;
+        }
+        CListedEntry entry;
+        entry.path = path.removePrefix(base);
+        if (entry.path.isEmpty()) {
+            LOG_CRITICAL << "empty path" << answer.left(250);
+            continue;
+        }
+        entry.entityTag = item.entityTag.trimmed();
+        entry.length = davLength(item.length);
+        *entries << entry;
+    }
+    return haveBase;
+}
+
+bool CDAVListing::sameEntityTag(const QString& a, const QString& b)
+{
+    const QString first = a.startsWith(QLatin1String("W/")) ? a.mid(2) : a;
+    const QString second = b.startsWith(QLatin1String("W/")) ? b.mid(2) : b;
+    return !first.isEmpty() && first == second;
+}
+
 bool CDAVListing::parseListDirContent(const QByteArray& answer, QList<CTransferPath>* entries)
 {
     entries->clear();
@@ -74,12 +199,8 @@ bool CDAVListing::parseListDirContent(const QByteArray& answer, QList<CTransferP
     bool haveBase = false;
     CTransferPath base;
     for (const QString& href : qAsConst(hrefs)) {
-        QString text = QString::fromUtf8(QByteArray::fromPercentEncoding(href.trimmed().toUtf8()));
-        // A server may answer with whole URLs: only their paths count.
-        const QUrl url(text);
-        if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
-            text = url.path(QUrl::FullyDecoded);
-        const CTransferPath path(text);
+        QString text;
+        const CTransferPath path = davHrefPath(href, &text);
         if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
             LOG_CRITICAL << "empty text" << answer.left(250);
             continue;

@@ -28,6 +28,21 @@ public:
     // names no collection.
     static bool parseListDirContent(const QByteArray& answer, QList<CTransferPath>* entries);
 
+    // An entry of a depth-1 listing with what tells whether it changed: the
+    // entity tag (empty when the server gives none) and the length (-1 when
+    // unknown).
+    struct CListedEntry
+    {
+        CTransferPath path;
+        QString entityTag;
+        qint64 length = -1;
+    };
+    // As parseListDirContent, with each entry's entity tag and length.
+    static bool parseListing(const QByteArray& answer, QList<CListedEntry>* entries);
+    // Whether two entity tags name the same content (weak comparison: a
+    // "W/" prefix does not count); an empty tag matches nothing.
+    static bool sameEntityTag(const QString& a, const QString& b);
+
     // The length of a depth-0 answer's getcontentlength: only a non-negative
     // decimal counts; otherwise the length is unknown (false).
     static bool parseContentLength(const QByteArray& answer, qint64* length);

@@ -28,6 +28,8 @@ const char kPropfindDisplayName[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>
 const char kPropfindAll[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
                             "<D:displayname/><D:getcontentlength/><D:getcontenttype/><D:resourcetype/></D:prop>"
                             "</D:propfind>";
+const char kPropfindEntityTags[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
+                                   "<D:getetag/><D:getcontentlength/><D:resourcetype/></D:prop></D:propfind>";
 
 int defaultPort(const QUrl& url)
 {
@@ -402,7 +404,11 @@ void CHTTPImpl::propfind(CPropfindQuery content, int depth)
     KX_ASSERT(depth == 0 || depth == 1);
     QNetworkRequest request = prepare(QStringLiteral("PROPFIND"));
     request.setRawHeader("Depth", QByteArray::number(depth));
-    m_UploadBytes = content == ePropfindDisplayName ? QByteArray(kPropfindDisplayName) : QByteArray(kPropfindAll);
+    switch (content) {
+    case ePropfindDisplayName: m_UploadBytes = QByteArray(kPropfindDisplayName); break;
+    case ePropfindEntityTags: m_UploadBytes = QByteArray(kPropfindEntityTags); break;
+    default: m_UploadBytes = QByteArray(kPropfindAll); break;
+    }
     m_UploadBuffer.setBuffer(&m_UploadBytes);
     m_UploadBuffer.open(QIODevice::ReadOnly);
     m_Buffer.open(QIODevice::ReadWrite);

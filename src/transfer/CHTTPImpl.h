@@ -22,7 +22,8 @@ class CKX2Session;
 class QNetworkAccessManager;
 class QNetworkRequest;
 
-enum CPropfindQuery { ePropfindAll = 0, ePropfindDisplayName = 1 };
+// ePropfindEntityTags: what tells whether a file changed (entity tag and length).
+enum CPropfindQuery { ePropfindAll = 0, ePropfindDisplayName = 1, ePropfindEntityTags = 2 };
 
 // The one HTTP client object: one request at a time. Set the request URL and
 // the server credentials, connect one receiver to requestFinished, call a

@@ -1,6 +1,11 @@
 #include "transfer/CWebDAV2.h"
 
+#include <QUrl>
+
 #include "CGlobal.h"
+#include "transfer/CDAVLayout.h"
+#include "transfer/CDAVListing.h"
+#include "transfer/CWebDavFollowTargetPage.h"
 #include "transfer/CWebDavPendingMovesStage.h"
 
 namespace {
@@ -55,15 +60,58 @@ void CWebDAV2::cancelPrefetches()
 
 void CWebDAV2::onReadSettled()
 {
-    // The messages read first go out again together, as the first time.
+    // Only a message whose name the listing, taken once nothing is pending,
+    // shows with the entity tag it was read with stays as read. Without
+    // tags (any server may give none) every message is read again.
+    const QHash<QString, CDAVListing::CListedEntry>& listed = m_ReadPendingMoves->listedTags();
+    for (int i = 0; i < m_Job.m_MessagesRead && i < m_Job.m_ReadAgainWanted.size(); ++i) {
+        const auto entry = listed.constFind(m_Job.m_ReadNames.at(i));
+        const bool unchanged = entry != listed.constEnd()
+            && CDAVListing::sameEntityTag(entry->entityTag, m_Job.m_ReadTags.at(i))
+            && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
+        m_Job.m_ReadAgainWanted[i] = !unchanged;
+    }
+    m_SettledTags.clear();
+    m_SettledPage.clear();
+    if (m_ReadPendingMoves->settledCleanly()) {
+        m_SettledPage = readPageKey();
+        m_SettledTags = m_ReadPendingMoves->settledTags();
+    }
+    // The messages to read again go out together, as the first time.
     for (CWebDavDownloadOneMessage* step : qAsConst(m_ReadAgainSteps)) {
-        if (step->engine() != m_HttpImpl.get() && step->index() < m_Job.m_MessagesRead)
+        if (step->engine() != m_HttpImpl.get() && step->index() < m_Job.m_MessagesRead
+            && m_Job.m_ReadAgainWanted.value(step->index(), true))
             step->prefetch(CHTTPImpl::getTimeout(0));
     }
 }
 
+QString CWebDAV2::readPageKey() const
+{
+    const CTransferPath page = CDAVLayout::collectionUp(m_Request->m_Paths.value(1), 1);
+    return CDAVLayout::withPath(m_Request->m_Url, page).getUrl().toString(QUrl::RemoveUserInfo);
+}
+
+void CWebDAV2::onFirstReadingDone()
+{
+    // Messages that a settled listing of this page already showed hold what
+    // stays there; read with the tags it gave, they need no wait.
+    bool vouched = m_Job.m_MessagesRead > 0 && !m_SettledPage.isEmpty() && readPageKey() == m_SettledPage;
+    for (int i = 0; vouched && i < m_Job.m_MessagesRead && i < m_Job.m_ReadNames.size(); ++i) {
+        const auto entry = m_SettledTags.constFind(m_Job.m_ReadNames.at(i));
+        vouched = entry != m_SettledTags.constEnd()
+            && CDAVListing::sameEntityTag(entry->entityTag, m_Job.m_ReadTags.at(i))
+            && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
+    }
+    if (vouched)
+        emit doReadVouched();
+    else
+        emit doReadToSettle();
+}
+
 void CWebDAV2::onReadNotSettled()
 {
+    m_SettledTags.clear();
+    m_SettledPage.clear();
     LOG_WARNING << "could not list the log page for moves still on their way; the messages read are kept"
                 << m_Request->m_Paths.value(0).toString() << m_Job.m_MessagesRead;
 }
@@ -126,7 +174,17 @@ void CWebDAV2::buildUploadMessage()
     // still replace it.
     davRoute(move, pending, endOfLog, cleanup);
     davRoute(pending, verify, verify, verify);
-    davRoute(endOfLog, move, folder, cleanup);
+    // A target that moved on more than a page takes the temporary file with
+    // it, so that other devices checking that name see the upload.
+    auto* follow = new CWebDavFollowTargetPage(m_HttpImpl, m_Request.get(), &m_Job, machine);
+    m_FollowTarget = follow;
+    const int leftBehind = CWebDavFollowTargetPage::kLeftBehindIndex;
+    auto* delLeftBehind = new CWebDavDeleteStage(m_HttpImpl, m_Request.get(), &m_Job, leftBehind, machine);
+    auto* delLeftBehindFinal = new CWebDavDeleteStage(m_HttpImpl, m_Request.get(), &m_Job, leftBehind, machine);
+    davRoute(endOfLog, follow, folder, cleanup);
+    davRoute(follow, move, delLeftBehind, delLeftBehindFinal);
+    davRoute(delLeftBehind, folder, cleanup, cleanup);
+    davRoute(delLeftBehindFinal, cleanup, cleanup, cleanup);
     davRoute(verify, m_SuccessState, folder, cleanup);
     davRoute(folder, delTemp, cleanup, cleanup);
     folder->addTransition(folder, &CWebDavCheckFolderStage::created, put);
@@ -177,14 +235,19 @@ void CWebDAV2::buildCreateSpace()
 // between must not keep the replaced message: the replacing one would be lost
 // for it, and the replaced one, appended again by its device, read twice.
 // Such a MOVE's temporary file was there before the name was read and stays
-// in its page collection until its rename. So a download that reaches the end
-// of the log (a missing message, or a probe that finds none after ten) lists
-// the page of its messages and the page before, waits until the temporary
-// files seen there are gone, and reads its messages again: each name keeps
-// what it holds now. They are read again even when nothing was pending, since
-// the rename may have landed between the first reading and the listing.
-// A download whose probe finds the message after its ten has not reached the
-// end of the log and does not wait.
+// in its page collection (or the page before) until its rename. So every
+// download that read messages lists the page of its messages and the page
+// before, waits until the temporary files seen there are gone, and reads
+// again each message that the last listing does not show with the entity
+// tag and length it was read with: each name keeps what it holds now. A
+// read of ten that finds the message after them is no exception: a third
+// device's message can land there between two moves onto one of the ten.
+// A move that can still replace a message had its temporary file there
+// before the message's first rename. So the messages that a listing of the
+// page taken before the wait's first round showed hold, once the wait has
+// settled cleanly, what its last listing shows: a later read of that page
+// whose messages are all among them, with the same tags, needs no listing
+// (reading a full page ten by ten lists it about once).
 // A listing or a second reading that fails keeps what was read first.
 void CWebDAV2::buildDownloadMessages()
 {
@@ -201,20 +264,26 @@ void CWebDAV2::buildDownloadMessages()
     }
     m_Probe = new CWebDavProbeMessage(
         std::make_shared<CHTTPImpl>(), m_Request.get(), &m_Job, 0, kMessagesPerDownload, machine);
-    auto* pending = new CWebDavPendingMovesStage(m_HttpImpl, m_Request.get(), &m_Job, machine);
+    auto* pending = new CWebDavPendingMovesStage(
+        m_HttpImpl, m_Request.get(), &m_Job, machine, CWebDavPendingMovesStage::eWithTags);
     m_ReadPendingMoves = pending;
+    auto* decide = new QState(machine);
+    connect(decide, &QState::entered, this, &CWebDAV2::cancelPrefetches);
+    connect(decide, &QState::entered, this, &CWebDAV2::onFirstReadingDone);
+    decide->addTransition(this, &CWebDAV2::doReadVouched, m_SuccessState);
+    decide->addTransition(this, &CWebDAV2::doReadToSettle, pending);
     for (int i = 0; i < kMessagesPerDownload; ++i) {
         QAbstractState* next = i + 1 < kMessagesPerDownload ? steps.at(i + 1) : static_cast<QAbstractState*>(m_Probe);
         // The first missing message ends the download; only a missing first
         // one fails it.
-        davRoute(steps.at(i), next, i == 0 ? static_cast<QAbstractState*>(m_FailureState) : pending, m_FailureState);
+        davRoute(steps.at(i), next, i == 0 ? static_cast<QAbstractState*>(m_FailureState) : decide, m_FailureState);
         QAbstractState* nextAgain =
             i + 1 < kMessagesPerDownload ? again.at(i + 1) : static_cast<QAbstractState*>(m_SuccessState);
         davRoute(again.at(i), nextAgain, m_SuccessState, m_SuccessState);
         connect(again.at(i), &CProtocolTransferStep::error, this, &CWebDAV2::onReadAgainFailed);
         connect(again.at(i), &CProtocolTransferStep::fatal, this, &CWebDAV2::onReadAgainFailed);
     }
-    davRoute(m_Probe, m_SuccessState, pending, pending);
+    davRoute(m_Probe, decide, decide, decide);
     connect(pending, &QState::entered, this, &CWebDAV2::cancelPrefetches);
     connect(pending, &CWebDavStage::succeeded, this, &CWebDAV2::onReadSettled);
     connect(pending, &CWebDavStage::error, this, &CWebDAV2::onReadNotSettled);
@@ -230,6 +299,11 @@ bool CWebDAV2::start(EOperation operation, const CTransferUrl& url, const CTrans
     m_Job.m_RemoteLengthKnown = false;
     m_Job.m_MessagesRead = 0;
     m_Job.m_MessagesReadAgain = 0;
+    m_Job.m_ReadNames = QVector<QString>(kMessagesPerDownload);
+    m_Job.m_ReadTags = QVector<QString>(kMessagesPerDownload);
+    m_Job.m_ReadLengths = QVector<qint64>(kMessagesPerDownload, -1);
+    m_Job.m_ReadAgainWanted = QVector<bool>(kMessagesPerDownload, true);
+    m_Job.m_ReadAgainIndices.clear();
     return setupRequest(url, path0, device, m_Initial.value(operation), 0);
 }
 

@@ -2,9 +2,11 @@
 
 #include <QMap>
 
+#include "transfer/CDAVListing.h"
 #include "transfer/CHttpProtocol.h"
 #include "transfer/CWebDavSteps.h"
 
+class CWebDavFollowTargetPage;
 class CWebDavPendingMovesStage;
 
 // The WebDAV operations as machines of WebDAV steps: a plain WebDAV server
@@ -14,9 +16,9 @@ class CWebDavPendingMovesStage;
 // message only once no other device's move can still replace it.
 // One operation at a time; each ends with requestFinished. A log download
 // sends the GETs of all its messages at once (each step has an engine of its
-// own) and still judges the answers one after the other. A download that
-// reaches the end of the log reads its messages again once no other device's
-// move can still replace them (see buildDownloadMessages).
+// own) and still judges the answers one after the other. A download reads
+// again, once no other device's move can still replace them, those of its
+// messages that may have changed (see buildDownloadMessages).
 class CWebDAV2 : public CHttpProtocol
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     void setPauseHook(std::function<int(int)> hook) { m_Job.m_PauseHook = std::move(hook); }
     // The target message path of the last message upload (where it landed).
     CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
+    // The move of a message upload's temporary file beside its target.
+    const CWebDavFollowTargetPage* followTarget() const { return m_FollowTarget; }
     // The wait of a message upload for other devices' moves.
     const CWebDavPendingMovesStage* pendingMoves() const { return m_PendingMoves; }
     // The same wait of a log download that reached the end of the log.
@@ -48,6 +52,9 @@ public:
     // first, then those of them it read again, in the same order, after them.
     int messagesRead() const { return m_Job.m_MessagesRead; }
     int messagesReadAgain() const { return m_Job.m_MessagesReadAgain; }
+    // Which of those read first were read again (indices from 0), in the
+    // order their second bodies follow in the buffer.
+    QList<int> readAgainIndices() const { return m_Job.m_ReadAgainIndices; }
 
 public slots:
     void uploadBlob(QIODevice* src, CTransferUrl dest);
@@ -62,8 +69,15 @@ public slots:
     // Aborts the running request, and the message reads sent ahead of it.
     void abort();
 
+signals:
+    // After a log download's first reading: whether what it read is known to
+    // stay, or it waits for pending moves first.
+    void doReadVouched();
+    void doReadToSettle();
+
 private slots:
     void onRequestEnded();
+    void onFirstReadingDone();
     void onReadSettled();
     void onReadNotSettled();
     void onReadAgainFailed();
@@ -87,6 +101,12 @@ private:
     QList<CWebDavDownloadOneMessage*> m_DownloadSteps;
     QList<CWebDavDownloadOneMessage*> m_ReadAgainSteps;
     CWebDavProbeMessage* m_Probe = nullptr;
+    // The page collection (as a URL) of the last read that settled cleanly,
+    // and the tags of its message files that hold what stays.
+    QString readPageKey() const;
+    QString m_SettledPage;
+    QHash<QString, CDAVListing::CListedEntry> m_SettledTags;
+    CWebDavFollowTargetPage* m_FollowTarget = nullptr;
     CWebDavPendingMovesStage* m_PendingMoves = nullptr;
     CWebDavPendingMovesStage* m_ReadPendingMoves = nullptr;
 };

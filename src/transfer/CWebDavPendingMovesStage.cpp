@@ -6,10 +6,12 @@
 #include "transfer/CDavLogMessage.h"
 
 CWebDavListPendingMoves::CWebDavListPendingMoves(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request,
-    CWebDavJob* job, int pagesBack, QSet<QString>* found, QState* parent)
+    CWebDavJob* job, int pagesBack, QSet<QString>* found, QState* parent,
+    QHash<QString, CDAVListing::CListedEntry>* tags)
     : CWebDavStep(std::move(httpImpl), request, job, 1, parent)
     , m_PagesBack(pagesBack)
     , m_Found(found)
+    , m_Tags(tags)
 {
 }
 
@@ -34,11 +36,13 @@ CTransferUrl CWebDavListPendingMoves::getUrl() const
 void CWebDavListPendingMoves::start()
 {
     CTransferPath page;
+    if (m_Tags)
+        m_Tags->clear();
     if (!pagePath(&page)) {
         emit succeeded();
         return;
     }
-    m_HttpImpl->propfind(ePropfindDisplayName, 1);
+    m_HttpImpl->propfind(m_Tags ? ePropfindEntityTags : ePropfindDisplayName, 1);
 }
 
 void CWebDavListPendingMoves::handleFinished(bool error)
@@ -53,35 +57,45 @@ void CWebDavListPendingMoves::handleFinished(bool error)
         failRetryable();
         return;
     }
-    QList<CTransferPath> names;
-    if (!CDAVListing::parseListDirContent(m_HttpImpl->readAll(), &names)) {
+    QList<CDAVListing::CListedEntry> entries;
+    if (!CDAVListing::parseListing(m_HttpImpl->readAll(), &entries)) {
         LOG_WARNING << m_HttpImpl.get() << "unable to read the log page for pending moves";
         failWith(&CProtocolTransferStep::error);
         return;
     }
     const QString own = m_Request->m_Paths.value(0).last();
     const QString prefix = QString::number(m_PagesBack) + QLatin1Char('/');
-    for (const CTransferPath& entry : qAsConst(names)) {
-        const QString name = entry.last();
+    for (const CDAVListing::CListedEntry& entry : qAsConst(entries)) {
+        const QString name = entry.path.last();
         bool index = false;
         CDAVListing::parseLogIndex(name, &index);
+        if (index && m_Tags && !entry.path.endsWithSlash() && name.endsWith(QLatin1Char('M')))
+            m_Tags->insert(name, entry);
         // Temporary message files are named by a GlobalID.
-        if (index || entry.endsWithSlash() || name.size() < CDavLogMessage::kMinGlobalIdLength || name == own)
+        if (index || entry.path.endsWithSlash() || name.size() < CDavLogMessage::kMinGlobalIdLength || name == own)
             continue;
         m_Found->insert(prefix + name);
     }
     emit succeeded();
 }
 
-CWebDavPendingMovesStage::CWebDavPendingMovesStage(
-    std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, CWebDavJob* job, QState* parent)
+CWebDavPendingMovesStage::CWebDavPendingMovesStage(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request,
+    CWebDavJob* job, QState* parent, EListing listing)
     : CWebDavStage(parent)
 {
     m_Timer.setSingleShot(true);
     auto* before = new CWebDavListPendingMoves(httpImpl, request, job, 1, &m_Found, this);
-    auto* page = new CWebDavListPendingMoves(httpImpl, request, job, 0, &m_Found, this);
+    auto* page = new CWebDavListPendingMoves(
+        httpImpl, request, job, 0, &m_Found, this, listing == eWithTags ? &m_Tags : nullptr);
     auto* waiting = new QState(this);
     setInitialState(before);
+    if (listing == eWithTags) {
+        auto* early = new CWebDavListPendingMoves(httpImpl, request, job, 0, &m_EarlyFound, this, &m_EarlyTags);
+        setInitialState(early);
+        early->addTransition(early, &CProtocolTransferStep::succeeded, before);
+        early->addTransition(early, &CProtocolTransferStep::error, m_Error);
+        early->addTransition(early, &CProtocolTransferStep::fatal, m_Fatal);
+    }
     before->addTransition(before, &CProtocolTransferStep::succeeded, page);
     before->addTransition(before, &CProtocolTransferStep::error, m_Error);
     before->addTransition(before, &CProtocolTransferStep::fatal, m_Fatal);
@@ -99,6 +113,11 @@ void CWebDavPendingMovesStage::onEntry(QEvent* event)
     CWebDavStage::onEntry(event);
     m_Found.clear();
     m_Pending.clear();
+    m_Tags.clear();
+    m_EarlyFound.clear();
+    m_EarlyTags.clear();
+    m_FirstNames.clear();
+    m_Clean = false;
     m_Listings = 0;
 }
 
@@ -112,13 +131,17 @@ void CWebDavPendingMovesStage::onListed()
 {
     // Only the uploads seen first can be racing: one that appears later
     // moves after this message's rename and finds the name taken.
-    if (m_Listings == 0)
+    if (m_Listings == 0) {
         m_Pending = m_Found;
-    else
+        for (auto it = m_EarlyTags.constBegin(); it != m_EarlyTags.constEnd(); ++it)
+            m_FirstNames.insert(it.key());
+    } else {
         m_Pending.intersect(m_Found);
+    }
     m_Found.clear();
     ++m_Listings;
     if (m_Pending.isEmpty()) {
+        m_Clean = true;
         emit settled();
         return;
     }
@@ -134,4 +157,16 @@ void CWebDavPendingMovesStage::onListed()
 void CWebDavPendingMovesStage::onWaiting()
 {
     m_Timer.start(kFirstPauseMs << (m_Listings - 1));
+}
+
+QHash<QString, CDAVListing::CListedEntry> CWebDavPendingMovesStage::settledTags() const
+{
+    QHash<QString, CDAVListing::CListedEntry> settled;
+    if (!m_Clean)
+        return settled;
+    for (auto it = m_Tags.constBegin(); it != m_Tags.constEnd(); ++it) {
+        if (m_FirstNames.contains(it.key()))
+            settled.insert(it.key(), it.value());
+    }
+    return settled;
 }

@@ -242,7 +242,8 @@ CWebDavDownloadOneMessage::CWebDavDownloadOneMessage(std::shared_ptr<CHTTPImpl> 
 
 bool CWebDavDownloadOneMessage::isBeyondFirstReading() const
 {
-    return m_Reading == eAgain && m_Index >= m_Job->m_MessagesRead;
+    return m_Reading == eAgain
+        && (m_Index >= m_Job->m_MessagesRead || !m_Job->m_ReadAgainWanted.value(m_Index, true));
 }
 
 void CWebDavDownloadOneMessage::sendGet()
@@ -353,16 +354,24 @@ void CWebDavDownloadOneMessage::handleFinished(bool error)
         return;
     }
     QDataStream stream(device);
-    stream << m_HttpImpl->readAll();
+    const QByteArray body = m_HttpImpl->readAll();
+    stream << body;
     if (stream.status() != QDataStream::Ok) {
         LOG_CRITICAL << "write failed" << stream.status() << device->errorString();
         failWith(&CProtocolTransferStep::fatal);
         return;
     }
-    if (m_Reading == eFirst)
+    if (m_Reading == eFirst) {
         ++m_Job->m_MessagesRead;
-    else
+        if (m_Index < m_Job->m_ReadNames.size()) {
+            m_Job->m_ReadNames[m_Index] = getUrl().getPath().last();
+            m_Job->m_ReadTags[m_Index] = m_HttpImpl->getRawHeader("ETag").trimmed();
+            m_Job->m_ReadLengths[m_Index] = body.size();
+        }
+    } else {
         ++m_Job->m_MessagesReadAgain;
+        m_Job->m_ReadAgainIndices << m_Index;
+    }
     emit succeeded();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFinalState>
 #include <QTimer>
+#include <QVector>
 #include <functional>
 
 #include "transfer/CNetworkRequestStep.h"
@@ -22,6 +23,14 @@ struct CWebDavJob
     // again after them once the moves pending beside them were done.
     int m_MessagesRead = 0;
     int m_MessagesReadAgain = 0;
+    // By index in the download: the name, entity tag and length of each
+    // message as first read, and whether it is to be read again.
+    QVector<QString> m_ReadNames;
+    QVector<QString> m_ReadTags;
+    QVector<qint64> m_ReadLengths;
+    QVector<bool> m_ReadAgainWanted;
+    // The indices read again, in the order their bodies follow in the buffer.
+    QList<int> m_ReadAgainIndices;
 };
 
 // A request of the WebDAV protocol: it addresses the request URL with the
@@ -157,7 +166,8 @@ protected:
 // together; the answer waits and is judged when the step is entered, in the
 // order of the steps, exactly as an answer to its own request.
 // A step of the second reading (eAgain) reads a message of the first reading
-// again; beyond the messages the first reading found it passes at once.
+// again when that one is wanted again; otherwise, and beyond the messages the
+// first reading found, it passes at once.
 class CWebDavDownloadOneMessage : public CWebDavStep
 {
     Q_OBJECT
@@ -187,7 +197,7 @@ private slots:
 private:
     enum EPrefetch { eNone, eInFlight, eArrived, eCancelling };
 
-    // A step of the second reading beyond the messages of the first.
+    // A step of the second reading with nothing to read again.
     bool isBeyondFirstReading() const;
 
     int m_Index;

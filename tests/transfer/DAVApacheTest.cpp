@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "DAVTestUtil.h"
 #include "QmApacheDav.h"
+#include "QmDavHoldingProxy.h"
 #include "QmLogCapture.h"
 #include "TransferTestUtil.h"
 #include "transfer/CDavBlobUploads.h"
@@ -370,8 +372,9 @@ TEST_F(DAVApacheTest, AnUploadThatNeverMovesHoldsOthersOnlyForABoundedWait)
 // replacing message is delivered at the name, the replaced one not at all.
 // The racing upload may come from the page of the read messages or from the
 // page before; its rename may land while the reader waits, or between the
-// reader's first reading and its listing; a read of ten that finds nothing
-// after them is at the end of the log too.
+// reader's first reading and its listing. A read of ten waits the same way,
+// whether or not it finds the message after them: a third device's message
+// can land there between the two moves onto one of the ten.
 TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheName)
 {
     struct Case
@@ -388,6 +391,10 @@ TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheNam
         {10, 21, 20, QStringLiteral("log/1L"), QStringLiteral("log/2L/0M"), false},
         {10, 3, 1, QStringLiteral("log/0L"), QStringLiteral("log/0L/2M"), true},
         {100, 10, 0, QStringLiteral("log/0L"), QStringLiteral("log/0L/9M"), false},
+        // Reads of ten that find the message after them.
+        {100, 11, 0, QStringLiteral("log/0L"), QStringLiteral("log/0L/9M"), false},
+        {100, 12, 1, QStringLiteral("log/0L"), QStringLiteral("log/0L/10M"), true},
+        {10, 30, 10, QStringLiteral("log/0L"), QStringLiteral("log/1L/9M"), false},
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
@@ -428,7 +435,7 @@ TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheNam
         ASSERT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
         EXPECT_EQ(pending->listings(), c.renameBeforeListing ? 1 : 2) << i;
 
-        const int read = c.messages - int(c.from);
+        const int read = std::min(10, c.messages - int(c.from));
         ASSERT_EQ(protocol.records.size(), read) << i;
         for (int k = 0; k < read; ++k) {
             const qint64 number = c.from + k;
@@ -443,25 +450,55 @@ TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheNam
     }
 }
 
-// A read that finds a message after its ten is not at the end of the log: it
-// neither lists nor reads again. One that ends at a gap with nothing pending
-// lists once and reads its messages a second time; one that finds nothing
-// does neither.
-TEST_F(DAVApacheTest, OnlyAReadAtTheEndOfTheLogListsItsPage)
+// Every read that found messages lists its page when nothing is pending, and
+// reads again only the messages that the listing does not show as they were
+// read (same entity tag and length): none when nothing changed, the changed
+// one alone otherwise. Messages that a settled listing had already shown
+// before its first round hold what stays: a later read of them with the same
+// tags needs no listing; one whose tag changed lists again. A read that finds
+// nothing does neither.
+TEST_F(DAVApacheTest, AReadListsItsPageAndReadsAgainOnlyWhatChanged)
 {
     constexpr int kPageSize = 100;
     for (int n = 0; n < 13; ++n)
         ASSERT_TRUE(append(qmDavGlobalId(1, n), "m" + QByteArray::number(n), n, kPageSize)) << n;
+    int waits = 0;
+    QObject::connect(protocol.webDav()->readPendingMoves(), &QState::entered, [&] { ++waits; });
     ASSERT_TRUE(read(0, kPageSize));
     EXPECT_EQ(protocol.records.size(), 10);
     EXPECT_EQ(protocol.webDav()->messagesRead(), 10);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), 1);
     EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
-    EXPECT_FALSE(protocol.webDav()->readPendingMoves()->active());
 
     ASSERT_TRUE(read(10, kPageSize));
     EXPECT_EQ(protocol.positions(), QStringList({QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12")}));
-    EXPECT_EQ(protocol.webDav()->readPendingMoves()->listings(), 1);
-    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 3);
+    EXPECT_EQ(waits, 1) << "names the settled listing vouches for";
+    EXPECT_EQ(protocol.webDav()->messagesReadAgain(), 0);
+
+    // A message replaced after it was read and before the listing is read
+    // again, alone, though of the same length: its entity tag differs.
+    QmDavProtocol fresh;
+    const QString replacing = qmDavGlobalId(2, 11);
+    const QFileInfo owner(onDisk(QStringLiteral("data")));
+    const QString staged = onDisk(QStringLiteral("log/0L/") + replacing);
+    ASSERT_TRUE(qmWriteFile(staged, CDavLogMessage::serialize(replacing.toLatin1(), "x11")));
+    ASSERT_EQ(::chown(QFile::encodeName(staged).constData(), owner.ownerId(), owner.groupId()), 0);
+    const QMetaObject::Connection early = QObject::connect(fresh.webDav()->readPendingMoves(), &QState::entered,
+        [&] { ::rename(QFile::encodeName(staged).constData(), QFile::encodeName(onDisk(QStringLiteral("log/0L/11M"))).constData()); });
+    ASSERT_TRUE(fresh.run([&](CDAV2& p) { p.getLog(QSharedPointer<CSpace>(), space, pos(10, kPageSize), CPath(), 1); }));
+    QObject::disconnect(early);
+    ASSERT_EQ(fresh.records.size(), 3);
+    EXPECT_EQ(fresh.records.at(1).position, QStringLiteral("11"));
+    EXPECT_EQ(fresh.records.at(1).id, replacing.toLatin1());
+    EXPECT_EQ(fresh.records.at(1).payload, QByteArray("x11"));
+    EXPECT_EQ(fresh.webDav()->readAgainIndices(), QList<int>({1}));
+
+    // The first reader's vouched tag of 11M no longer matches: it lists.
+    ASSERT_TRUE(read(10, kPageSize));
+    EXPECT_EQ(waits, 2);
+    ASSERT_EQ(protocol.records.size(), 3);
+    EXPECT_EQ(protocol.records.at(1).id, replacing.toLatin1());
 
     ASSERT_TRUE(read(13, kPageSize));
     EXPECT_TRUE(protocol.records.isEmpty());
@@ -486,4 +523,112 @@ TEST_F(DAVApacheTest, AnUploadThatNeverMovesHoldsAReaderOnlyForABoundedWait)
     EXPECT_EQ(protocol.records.at(0).payload, QByteArray("kept"));
     EXPECT_TRUE(log.contains(QStringLiteral("uploads still pending")));
     EXPECT_TRUE(QFile::exists(stale));
+}
+
+// A device that believed the end of the log was pages back uploads its
+// message into that page and moves the target on to the real end. Another
+// device checking a message name waits only for the uploads in that name's
+// page and the page before, so the behind device's temporary file must be
+// beside its target when its MOVE goes out: a MOVE of it that passed the
+// server's check before another device's message landed on the name, and
+// renames after, is then seen by that device's writer (which appends its
+// message again) and by a reader at the end of the log (which hands on the
+// message that stays). The test holds the behind device's MOVE in a proxy
+// and plays its late rename as the server does it.
+TEST_F(DAVApacheTest, AMoveOfADeviceBehindTheEndOfTheLogIsSeenBeforeItReplacesAMessage)
+{
+    constexpr int kPageSize = 10;
+    enum ERole { eWriter, eReader };
+    struct Case
+    {
+        ERole role;
+        int messages; // appended at 0, 1, ... before
+        qint64 behindAt;
+        QString target;
+    };
+    const QList<Case> cases = {
+        {eWriter, 23, 0, QStringLiteral("log/2L/3M")},
+        {eReader, 23, 0, QStringLiteral("log/2L/3M")},
+        {eWriter, 35, 4, QStringLiteral("log/3L/5M")},
+        {eReader, 31, 9, QStringLiteral("log/3L/1M")},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        const QFileInfo owner(onDisk(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(onDisk(QStringLiteral("log"))).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log"))));
+        ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log"))).constData(), owner.ownerId(), owner.groupId()), 0);
+        for (int n = 0; n < c.messages; ++n)
+            ASSERT_TRUE(append(qmDavGlobalId(1, n), "first " + QByteArray::number(n), n, kPageSize)) << i << ' ' << n;
+
+        // The behind device's MOVE onto the target is held on its way.
+        QmDavHoldingProxy proxy(apache.port());
+        const QByteArray destination = "/dav/S1/" + c.target.toLatin1() + "\r\n";
+        proxy.holdFirst([&](const QByteArray& head) { return head.contains(destination); });
+        QmDavProtocol behind;
+        const CTransferUrl behindSpace = qmDavUrl(
+            QStringLiteral("http://127.0.0.1:%1/dav/S1/").arg(proxy.port()), kDavUser, kDavPassword);
+        const QString behindId = qmDavGlobalId(7, i);
+        const QByteArray behindBody = CDavLogMessage::serialize(behindId.toLatin1(), "behind");
+        const CPath behindFile = messageFile(behindId, "behind");
+        behind.putLog(behindFile, behindSpace, behind.createLogPos(QString::number(c.behindAt), kPageSize), 1);
+        ASSERT_TRUE(qmWaitFor([&] { return proxy.holding() || !behind.results.isEmpty(); })) << i;
+        ASSERT_TRUE(proxy.holding()) << i << qmDavDescribe(behind.last());
+        const QList<QByteArray> requestLine = proxy.heldHead().left(proxy.heldHead().indexOf("\r\n")).split(' ');
+        ASSERT_EQ(requestLine.size(), 3) << i;
+        const QString behindTemp = apache.root() + QString::fromLatin1(requestLine.at(1)).mid(QStringLiteral("/dav").size());
+        ASSERT_TRUE(QFile::exists(behindTemp)) << i << behindTemp.toStdString();
+        const auto land = [&] {
+            return ::rename(QFile::encodeName(behindTemp).constData(), QFile::encodeName(onDisk(c.target)).constData())
+                == 0;
+        };
+
+        const QString otherId = qmDavGlobalId(8, i);
+        const QByteArray otherBody = CDavLogMessage::serialize(otherId.toLatin1(), "other");
+        const int before = protocol.results.size();
+        protocol.records.clear();
+        const CWebDavPendingMovesStage* pending = nullptr;
+        if (c.role == eWriter) {
+            // Another device appends onto the target name, which is free.
+            pending = protocol.webDav()->pendingMoves();
+            protocol.putLog(messageFile(otherId, "other"), space, pos(c.messages, kPageSize), 1);
+        } else {
+            // Another device's message is on the target name; a reader at the
+            // end of the log reads it.
+            ASSERT_TRUE(qmWriteFile(onDisk(c.target), otherBody));
+            ASSERT_EQ(::chown(QFile::encodeName(onDisk(c.target)).constData(), owner.ownerId(), owner.groupId()), 0);
+            pending = protocol.webDav()->readPendingMoves();
+            protocol.getLog(QSharedPointer<CSpace>(), space, pos(c.messages / kPageSize * kPageSize, kPageSize), CPath(), 1);
+        }
+        // It checks the name (a device that does not wait has ended its job).
+        ASSERT_TRUE(qmWaitFor([&] {
+            return (pending->active() && pending->listings() >= 1) || protocol.results.size() > before;
+        })) << i;
+        // The behind device's rename lands now, as the server does it.
+        ASSERT_TRUE(land()) << i;
+        proxy.answerHeld("HTTP/1.1 201 Created");
+        ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && protocol.isRequestFinished(); })) << i;
+        ASSERT_TRUE(qmWaitFor([&] { return !behind.results.isEmpty() && behind.isRequestFinished(); })) << i;
+        ASSERT_FALSE(protocol.last().isError()) << i << qmDavDescribe(protocol.last());
+        ASSERT_FALSE(behind.last().isError()) << i << qmDavDescribe(behind.last());
+        EXPECT_EQ(qmReadFile(onDisk(c.target)), behindBody) << i;
+
+        if (c.role == eWriter) {
+            // The writer found its message replaced and appended it again.
+            int found = 0;
+            for (const QString& page : entries(QStringLiteral("log"))) {
+                for (const QString& name : entries(QStringLiteral("log/") + page)) {
+                    if (qmReadFile(onDisk(QStringLiteral("log/%1/%2").arg(page, name))) == otherBody)
+                        ++found;
+                }
+            }
+            EXPECT_EQ(found, 1) << i;
+        } else {
+            // The reader hands on the message that stays on the name.
+            ASSERT_EQ(protocol.records.size(), c.messages % kPageSize + 1) << i;
+            EXPECT_EQ(protocol.records.last().position, QString::number(c.messages)) << i;
+            EXPECT_EQ(protocol.records.last().id, behindId.toLatin1()) << i;
+            EXPECT_EQ(protocol.records.last().payload, QByteArray("behind")) << i;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // another length, listings with a document type, and the jobs that must end
 // before anything is sent.
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "DAVTestUtil.h"
@@ -323,4 +324,130 @@ TEST_F(DAVBrokenServerTest, AnExistingCollectionIsNotMadeAgain)
     ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
     EXPECT_EQ(requests(QStringLiteral("MKCOL")).size(), 0);
     EXPECT_EQ(requests(QStringLiteral("PROPFIND")).size(), 1);
+}
+
+namespace {
+
+// A depth-1 listing of a page whose message files carry these entity tags
+// and lengths (an empty tag or a negative length is left out).
+QByteArray taggedListing(const QString& page, const QList<std::tuple<QString, QString, qint64>>& files)
+{
+    QByteArray xml = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>" + page.toUtf8()
+        + "</D:href></D:response>";
+    for (const auto& file : files) {
+        xml += "<D:response><D:href>" + (page + std::get<0>(file)).toUtf8() + "</D:href><D:propstat><D:prop>";
+        if (!std::get<1>(file).isEmpty())
+            xml += "<D:getetag>" + std::get<1>(file).toUtf8() + "</D:getetag>";
+        if (std::get<2>(file) >= 0)
+            xml += "<D:getcontentlength>" + QByteArray::number(std::get<2>(file)) + "</D:getcontentlength>";
+        xml += "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>";
+    }
+    return xml + "</D:multistatus>";
+}
+
+} // namespace
+
+// A read keeps a message as read only when the listing taken after the wait
+// shows its name with the entity tag its GET gave (a weak tag matches the
+// same strong one) and, where given, the same length. A server that gives no
+// tags has every message read again; no message is handed on twice.
+TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
+{
+    const QByteArray first = CDavLogMessage::serialize(qmDavGlobalId(3, 50).toLatin1(), "fifty");
+    const QByteArray second = CDavLogMessage::serialize(qmDavGlobalId(3, 51).toLatin1(), "fifty-one");
+    const qint64 n1 = first.size();
+    const qint64 n2 = second.size();
+    struct Case
+    {
+        QString getTag50;
+        QString getTag51;
+        QList<std::tuple<QString, QString, qint64>> listed;
+        QList<int> readAgain;
+    };
+    const QList<Case> cases = {
+        {QString(), QString(), {{"50M", "", n1}, {"51M", "", n2}}, {0, 1}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"b\"", n2}}, {}},
+        {"W/\"a\"", "\"b\"", {{"50M", "\"a\"", -1}, {"51M", "W/\"b\"", n2}}, {}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"c\"", n2}}, {1}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1 + 1}, {"51M", "\"b\"", n2}}, {0}},
+        {"\"a\"", "\"b\"", {{"51M", "\"b\"", n2}}, {0}},
+        {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"b\"", n2}, {"52M", "\"x\"", 9}}, {}},
+    };
+    for (int i = 0; i < cases.size(); ++i) {
+        const Case& c = cases.at(i);
+        QList<QPair<QString, QString>> h50;
+        QList<QPair<QString, QString>> h51;
+        if (!c.getTag50.isEmpty())
+            h50 << qMakePair(QStringLiteral("ETag"), c.getTag50);
+        if (!c.getTag51.isEmpty())
+            h51 << qMakePair(QStringLiteral("ETag"), c.getTag51);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, first, h50);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/51M"), 200, second, h51);
+        script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/2L/"), 207,
+            taggedListing(QStringLiteral("/dav/S1/log/2L/"), c.listed));
+        const int before = server.requestCount();
+        // A reader of its own: none has a settled listing of the page yet.
+        QmDavProtocol reader;
+        ASSERT_TRUE(reader.run([&](CDAV2& p) {
+            p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("250"), 100), CPath(), 1);
+        })) << i;
+        EXPECT_FALSE(reader.last().isError()) << i << qmDavDescribe(reader.last());
+        EXPECT_EQ(reader.positions(), QStringList({QStringLiteral("250"), QStringLiteral("251")})) << i;
+        EXPECT_EQ(reader.records.value(0).payload, QByteArray("fifty")) << i;
+        EXPECT_EQ(reader.records.value(1).payload, QByteArray("fifty-one")) << i;
+        EXPECT_EQ(reader.webDav()->readAgainIndices(), c.readAgain) << i;
+        int gets50 = 0;
+        const QList<QmScriptedHttpServer::Request> all = server.requests();
+        for (int r = before; r < all.size(); ++r) {
+            if (all.at(r).method == QLatin1String("GET") && all.at(r).target == QLatin1String("/dav/S1/log/2L/50M"))
+                ++gets50;
+        }
+        EXPECT_EQ(gets50, c.readAgain.contains(0) ? 2 : 1) << i;
+    }
+}
+
+// An upload whose target moved on two pages takes its temporary file along
+// before the final move. When that move fails, the file may be in either
+// place: the upload removes the one left behind and puts the message again
+// beside its target, so no move onto the target ever starts from pages back.
+TEST_F(DAVBrokenServerTest, AnUploadWhoseTemporaryFileCannotFollowItsTargetPutsItAgainBesideIt)
+{
+    const QString id = qmDavGlobalId(4, 1);
+    const QByteArray body = CDavLogMessage::serialize(id.toLatin1(), "far behind");
+    const QString behind = QStringLiteral("/dav/S1/log/0L/") + id;
+    const QString beside = QStringLiteral("/dav/S1/log/2L/") + id;
+    script(QStringLiteral("PUT"), behind, 201);
+    // Taken, and then refused as the move into the target's page.
+    script(QStringLiteral("MOVE"), behind, 412);
+    script(QStringLiteral("DELETE"), behind, 204);
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M"),
+            QStringLiteral("/dav/S1/log/0L/1M"), behind}));
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/1L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/1L/"), QStringLiteral("/dav/S1/log/1L/0M"),
+            QStringLiteral("/dav/S1/log/1L/1M")}));
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/2L/"), 207,
+        brokenListing({QStringLiteral("/dav/S1/log/2L/"), QStringLiteral("/dav/S1/log/2L/0M")}));
+    script(QStringLiteral("PUT"), beside, 201);
+    script(QStringLiteral("MOVE"), beside, 201);
+    script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/1M"), 200, body);
+    const CPath file = messageFile(id, "far behind");
+    ASSERT_TRUE(protocol.run([&](CDAV2& p) { p.putLog(file, space(), p.createLogPos(QStringLiteral("0"), 2), 1); }));
+    EXPECT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+    EXPECT_EQ(protocol.webDav()->targetPath().toString(), QStringLiteral("/dav/S1/log/2L/1M"));
+    EXPECT_FALSE(requests(QStringLiteral("DELETE"), behind).isEmpty());
+    EXPECT_EQ(requests(QStringLiteral("PUT"), beside).size(), 1);
+    int ontoTarget = 0;
+    for (const auto& move : requests(QStringLiteral("MOVE"))) {
+        if (move.headers.value(QStringLiteral("destination")).endsWith(QLatin1String("/log/2L/1M"))) {
+            ++ontoTarget;
+            EXPECT_EQ(move.target, beside);
+        }
+    }
+    EXPECT_EQ(ontoTarget, 1);
+    // The refused move into the target's page was tried once.
+    int follow = 0;
+    for (const auto& move : requests(QStringLiteral("MOVE"), behind))
+        follow += move.headers.value(QStringLiteral("destination")).endsWith(beside) ? 1 : 0;
+    EXPECT_EQ(follow, 1);
 }

@@ -5,6 +5,7 @@
 #include "QmLogCapture.h"
 #include "TransferTestUtil.h"
 #include "transfer/CDAVListing.h"
+#include "transfer/CWebDavFollowTargetPage.h"
 
 namespace {
 
@@ -181,4 +182,75 @@ TEST(DAVListing, LogIndicesAndFreeSlots)
     QmLogCapture log;
     EXPECT_FALSE(CDAVListing::getPageAndMessage(CTransferPath(QStringLiteral("/dav/S1/log/3M/17L")), &page, &message));
     EXPECT_FALSE(CDAVListing::getPageAndMessage(CTransferPath(QStringLiteral("17M")), &page, &message));
+}
+
+// The listing with entity tags reads the same hrefs, each entry's tag and
+// length (only a non-negative decimal counts); untrusted answers fail it as
+// they fail the plain listing.
+TEST(DAVListing, TaggedListingsGiveEachEntrysTagAndLength)
+{
+    const QByteArray answer = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">"
+                              "<D:response><D:href>/dav/S1/log/0L/</D:href></D:response>"
+                              "<D:response><D:href>/dav/S1/log/0L/0M</D:href><D:propstat><D:prop>"
+                              "<D:getetag> \"3-5f\" </D:getetag><D:getcontentlength>3</D:getcontentlength>"
+                              "</D:prop></D:propstat></D:response>"
+                              "<D:response><D:href>/dav/S1/log/0L/1M</D:href><D:propstat><D:prop>"
+                              "<D:getcontentlength>-4</D:getcontentlength></D:prop></D:propstat>"
+                              "<D:propstat><D:prop><D:getetag/></D:prop><D:status>HTTP/1.1 404 Not Found</D:status>"
+                              "</D:propstat></D:response></D:multistatus>";
+    QList<CDAVListing::CListedEntry> entries;
+    ASSERT_TRUE(CDAVListing::parseListing(answer, &entries));
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries.at(0).path.toString(), QStringLiteral("0M"));
+    EXPECT_EQ(entries.at(0).entityTag, QStringLiteral("\"3-5f\""));
+    EXPECT_EQ(entries.at(0).length, 3);
+    EXPECT_EQ(entries.at(1).path.toString(), QStringLiteral("1M"));
+    EXPECT_TRUE(entries.at(1).entityTag.isEmpty());
+    EXPECT_EQ(entries.at(1).length, -1);
+
+    QmLogCapture log;
+    EXPECT_FALSE(CDAVListing::parseListing("<!DOCTYPE multistatus>\n" + answer.mid(answer.indexOf("<D:multistatus")),
+        &entries));
+    EXPECT_FALSE(CDAVListing::parseListing(answer.left(answer.size() - 10), &entries));
+    QByteArray big = answer;
+    big.insert(big.indexOf("<D:multistatus"), QByteArray(CDAVListing::kMaxAnswerBytes, ' '));
+    EXPECT_FALSE(CDAVListing::parseListing(big, &entries));
+
+    EXPECT_TRUE(CDAVListing::sameEntityTag(QStringLiteral("\"a\""), QStringLiteral("W/\"a\"")));
+    EXPECT_FALSE(CDAVListing::sameEntityTag(QStringLiteral("\"a\""), QStringLiteral("\"b\"")));
+    EXPECT_FALSE(CDAVListing::sameEntityTag(QString(), QString()));
+    EXPECT_FALSE(CDAVListing::sameEntityTag(QStringLiteral("W/"), QString()));
+}
+
+// An upload's temporary file follows its target only when the target lies
+// more than one page after it in the same log.
+TEST(DAVListing, ATemporaryFileFollowsATargetMoreThanAPageAhead)
+{
+    struct Case
+    {
+        QString temp;
+        QString target;
+        QString moved; // empty: stays
+    };
+    const QString id = QStringLiteral("D1N00000001zzzzzzzzzzzzzzzzzzzzz");
+    const QList<Case> cases = {
+        {"/dav/S1/log/0L/" + id, QStringLiteral("/dav/S1/log/0L/5M"), QString()},
+        {"/dav/S1/log/0L/" + id, QStringLiteral("/dav/S1/log/1L/0M"), QString()},
+        {"/dav/S1/log/0L/" + id, QStringLiteral("/dav/S1/log/2L/3M"), "/dav/S1/log/2L/" + id},
+        {"/dav/S1/log/7L/" + id, QStringLiteral("/dav/S1/log/70L/0M"), "/dav/S1/log/70L/" + id},
+        {"/dav/S1/snapshot/0L/" + id, QStringLiteral("/dav/S1/snapshot/4L/1M"), "/dav/S1/snapshot/4L/" + id},
+        // Not one log, or no page names: it stays.
+        {"/dav/S1/snapshot/0L/" + id, QStringLiteral("/dav/S1/log/4L/1M"), QString()},
+        {"/dav/S1/log/x/" + id, QStringLiteral("/dav/S1/log/4L/1M"), QString()},
+        {"/dav/S1/log/3L/" + id, QStringLiteral("/dav/S1/log/1L/1M"), QString()},
+        {"/dav/S1/log/0L/", QStringLiteral("/dav/S1/log/4L/1M"), QString()},
+    };
+    for (const Case& c : cases) {
+        CTransferPath moved;
+        const bool follows = CWebDavFollowTargetPage::followingPath(CTransferPath(c.temp), CTransferPath(c.target), &moved);
+        EXPECT_EQ(follows, !c.moved.isEmpty()) << c.temp.toStdString() << " " << c.target.toStdString();
+        if (follows) {
+            EXPECT_EQ(moved.toString(), c.moved) << c.temp.toStdString();
+        }
+    }
 }
