@@ -1,5 +1,6 @@
 #include "transfer/CDAVListing.h"
 
+#include <QPair>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -85,6 +86,35 @@ qint64 davLength(const QString& text)
     return ok && value >= 0 ? value : -1;
 }
 
+// The listed entries below the listing's first response (the collection
+// itself, their base), as paths relative to it, each with the index of its
+// href; false without a base.
+bool relativeToBase(const QStringList& hrefs, const QByteArray& answer, QList<QPair<int, CTransferPath>>* relative)
+{
+    bool haveBase = false;
+    CTransferPath base;
+    for (int i = 0; i < hrefs.size(); ++i) {
+        QString text;
+        const CTransferPath path = davHrefPath(hrefs.at(i), &text);
+        if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
+            LOG_CRITICAL << "empty text" << answer.left(250);
+            continue;
+        }
+        if (!haveBase) {
+            base = path;
+            haveBase = true;
+            continue;
+        }
+        const CTransferPath below = path.removePrefix(base);
+        if (below.isEmpty()) {
+            LOG_CRITICAL << "empty path" << answer.left(250);
+            continue;
+        }
+        *relative << qMakePair(i, below);
+    }
+    return haveBase;
+}
+
 } // namespace
 
 bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* entries)
@@ -148,26 +178,15 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
         LOG_CRITICAL << "error!" << reader.errorString();
         return false;
     }
-    bool haveBase = false;
-    CTransferPath base;
-    for (const CResponse& item : qAsConst(responses)) {
-        QString text;
-        const CTransferPath path = davHrefPath(item.href, &text);
-        if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
-            LOG_CRITICAL << "empty text" << answer.left(250);
-            continue;
-        }
-        if (!haveBase) {
-            base = path;
-            haveBase = true;
-            continue;
-        }
+    QStringList hrefs;
+    for (const CResponse& item : qAsConst(responses))
+        hrefs << item.href;
+    QList<QPair<int, CTransferPath>> relative;
+    const bool haveBase = relativeToBase(hrefs, answer, &relative);
+    for (const auto& below : qAsConst(relative)) {
+        const CResponse& item = responses.at(below.first);
         CListedEntry entry;
-        entry.path = path.removePrefix(base);
-        if (entry.path.isEmpty()) {
-            LOG_CRITICAL << "empty path" << answer.left(250);
-            continue;
-        }
+        entry.path = below.second;
         entry.entityTag = item.entityTag.trimmed();
         entry.length = davLength(item.length);
         *entries << entry;
@@ -196,27 +215,10 @@ bool CDAVListing::parseListDirContent(const QByteArray& answer, QList<CTransferP
         LOG_CRITICAL << "error!" << error;
         return false;
     }
-    bool haveBase = false;
-    CTransferPath base;
-    for (const QString& href : qAsConst(hrefs)) {
-        QString text;
-        const CTransferPath path = davHrefPath(href, &text);
-        if (text.isEmpty() || (path.isEmpty() && !haveBase && text != QLatin1String("/"))) {
-            LOG_CRITICAL << "empty text" << answer.left(250);
-            continue;
-        }
-        if (!haveBase) {
-            base = path;
-            haveBase = true;
-            continue;
-        }
-        const CTransferPath relative = path.removePrefix(base);
-        if (relative.isEmpty()) {
-            LOG_CRITICAL << "empty path" << answer.left(250);
-            continue;
-        }
-        *entries << relative;
-    }
+    QList<QPair<int, CTransferPath>> relative;
+    const bool haveBase = relativeToBase(hrefs, answer, &relative);
+    for (const auto& below : qAsConst(relative))
+        *entries << below.second;
     return haveBase;
 }
 

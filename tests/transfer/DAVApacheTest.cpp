@@ -68,6 +68,14 @@ protected:
     {
         return protocol.run([&](CDAV2& p) { p.getLog(QSharedPointer<CSpace>(), space, pos(from, pageSize), CPath(), 1); });
     }
+    // An empty log collection, owned by the server as one it made.
+    void freshLog()
+    {
+        const QFileInfo owner(onDisk(QStringLiteral("data")));
+        ASSERT_TRUE(QDir(onDisk(QStringLiteral("log"))).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log"))));
+        ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log"))).constData(), owner.ownerId(), owner.groupId()), 0);
+    }
     QStringList entries(const QString& relative) const
     {
         return QDir(onDisk(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -398,11 +406,8 @@ TEST_F(DAVApacheTest, AReaderAtTheEndOfTheLogDeliversTheMessageThatStaysOnTheNam
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
-        // A log of its own for each case, owned by the server.
-        const QFileInfo owner(onDisk(QStringLiteral("data")));
-        ASSERT_TRUE(QDir(onDisk(QStringLiteral("log"))).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log"))));
-        ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log"))).constData(), owner.ownerId(), owner.groupId()), 0);
+        // A log of its own for each case.
+        ASSERT_NO_FATAL_FAILURE(freshLog());
         for (int n = 0; n < c.messages; ++n)
             ASSERT_TRUE(append(qmDavGlobalId(1, n), "first " + QByteArray::number(n), n, c.pageSize)) << i << ' ' << n;
         const QString racingId = qmDavGlobalId(9, i);
@@ -554,10 +559,7 @@ TEST_F(DAVApacheTest, AMoveOfADeviceBehindTheEndOfTheLogIsSeenBeforeItReplacesAM
     };
     for (int i = 0; i < cases.size(); ++i) {
         const Case& c = cases.at(i);
-        const QFileInfo owner(onDisk(QStringLiteral("data")));
-        ASSERT_TRUE(QDir(onDisk(QStringLiteral("log"))).removeRecursively());
-        ASSERT_TRUE(QDir().mkpath(onDisk(QStringLiteral("log"))));
-        ASSERT_EQ(::chown(QFile::encodeName(onDisk(QStringLiteral("log"))).constData(), owner.ownerId(), owner.groupId()), 0);
+        ASSERT_NO_FATAL_FAILURE(freshLog());
         for (int n = 0; n < c.messages; ++n)
             ASSERT_TRUE(append(qmDavGlobalId(1, n), "first " + QByteArray::number(n), n, kPageSize)) << i << ' ' << n;
 
@@ -596,6 +598,7 @@ TEST_F(DAVApacheTest, AMoveOfADeviceBehindTheEndOfTheLogIsSeenBeforeItReplacesAM
             // Another device's message is on the target name; a reader at the
             // end of the log reads it.
             ASSERT_TRUE(qmWriteFile(onDisk(c.target), otherBody));
+            const QFileInfo owner(onDisk(QStringLiteral("data")));
             ASSERT_EQ(::chown(QFile::encodeName(onDisk(c.target)).constData(), owner.ownerId(), owner.groupId()), 0);
             pending = protocol.webDav()->readPendingMoves();
             protocol.getLog(QSharedPointer<CSpace>(), space, pos(c.messages / kPageSize * kPageSize, kPageSize), CPath(), 1);
