@@ -5,6 +5,15 @@ if(QM_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
 endif()
 
+# A sanitizer build is the test build. At -O1 the sanitizers still report
+# exactly, and a unit compiles in about 60 % of -O2's time; line tables are all
+# their stack traces need, at half the size of full debug information.
+if(QM_SANITIZE OR QM_TSAN)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
 # Use the faster linker where present (not with the sanitizers or libFuzzer).
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
                 OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_GOLD_RC)

@@ -5,6 +5,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
+#include "CTestPacing.h"
 #include "core/CHistory.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
@@ -38,6 +39,11 @@ bool CLogPollerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromIns
 }
 
 qint64 CLogPollerTask::pollInterval(const CSpace& space)
+{
+    return CTestPacing::cap(storedPollInterval(space));
+}
+
+qint64 CLogPollerTask::storedPollInterval(const CSpace& space)
 {
     // Compared unsigned: a negative stored value counts as a huge one.
     const quint64 stored = quint64(space.record().PollInterval.load());

@@ -25,8 +25,10 @@ public:
     bool checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun) override;
     void performTask() override;
 
-    // The Space's poll interval: 0 reads as 60 s, less than 20 s as 20 s.
+    // The Space's poll interval: the stored one, at most a test run's cap.
     static qint64 pollInterval(const CSpace& space);
+    // The stored interval: 0 reads as 60 s, less than 20 s as 20 s.
+    static qint64 storedPollInterval(const CSpace& space);
     // The wait after a failed request that took failedMs.
     static qint64 failureDelay(bool retrySoon, qint64 intervalMs, qint64 failedMs);
 

@@ -3,9 +3,9 @@
 // creates a Space and fills its folder, the other joins, and what one does
 // reaches the other. Everything runs as its own process on 127.0.0.1: the
 // registration test server, the hosting test server and the two clients,
-// each with its own home, runtime folder and data folder. The log poll is
-// at least 20 s apart, so every wait is long and none is an assertion on
-// time. A failed run leaves both data folders, the output of both programs
+// each with its own home, runtime folder and data folder. The programs poll
+// a few seconds apart (a test-run cap on their intervals); every wait still
+// allows for minutes and none is an assertion on time. A failed run leaves both data folders, the output of both programs
 // and the server's store in the test's output folder.
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +32,8 @@ const QString kSpaceName = QStringLiteral("Shared \u00e9t\u00e9");
 // A log poll is at least 20 s apart, an upload of 50 MB under the
 // sanitizers takes a while: each wait allows for several of them.
 constexpr int kSyncWaitMs = 15 * 60 * 1000;
+// The programs' poll intervals and idle waits at most this long.
+constexpr int kPollCapMs = 2000;
 
 // 50 MB that no compression makes small, different per seed.
 bool headlessWriteBigFile(const QString& path, int seed)
@@ -89,6 +91,10 @@ protected:
             commandProtocol ? QStringLiteral(QM_V3_SERVER) : QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
         m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
         m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
+        // Each step waits for the other program's next log poll: polls a few
+        // seconds apart let a step wait for the work rather than the clock.
+        m_A->setPollCap(kPollCapMs);
+        m_B->setPollCap(kPollCapMs);
     }
     void TearDown() override
     {
