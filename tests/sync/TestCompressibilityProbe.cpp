@@ -13,7 +13,7 @@
 
 namespace {
 
-QByteArray randomContent(quint32 seed, qint64 size)
+QByteArray probeRandomContent(quint32 seed, qint64 size)
 {
     QByteArray data(static_cast<int>(size), Qt::Uninitialized);
     QRandomGenerator rng(seed);
@@ -23,7 +23,7 @@ QByteArray randomContent(quint32 seed, qint64 size)
 }
 
 // The compressed and uncompressed size of an entry of a package file.
-bool entrySizes(const QString& package, const QByteArray& entry, qint64* compressed, qint64* uncompressed)
+bool probeEntrySizes(const QString& package, const QByteArray& entry, qint64* compressed, qint64* uncompressed)
 {
     QuaZip zip(package);
     if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QString::fromLatin1(entry)))
@@ -74,7 +74,7 @@ protected:
 
 TEST(CompressibilityProbeJudgement, RandomBytesAreNotWorthDeflatingText)
 {
-    const QByteArray random = randomContent(7, CCompressibilityProbe::kProbeBytes);
+    const QByteArray random = probeRandomContent(7, CCompressibilityProbe::kProbeBytes);
     const QByteArray text = QByteArray("the same line of a text file, again and again\n").repeated(2000);
     EXPECT_FALSE(CCompressibilityProbe::worthDeflating(random.constData(), random.size(), -1, -15, 8, 0));
     EXPECT_TRUE(CCompressibilityProbe::worthDeflating(text.constData(), text.size(), -1, -15, 8, 0));
@@ -107,7 +107,7 @@ TEST_F(CompressibilityProbe, RandomFilesAreStoredAndReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++n;
-        const QByteArray content = c.random ? randomContent(quint32(n), size) : vctest::content(n, size);
+        const QByteArray content = c.random ? probeRandomContent(quint32(n), size) : vctest::content(n, size);
         ASSERT_TRUE(qmWriteFile(sourcePath(n), content));
         QScopedPointer<CDeflateAhead::CScope> scope;
         if (c.ahead) {
@@ -123,7 +123,7 @@ TEST_F(CompressibilityProbe, RandomFilesAreStoredAndReadBack)
         EXPECT_EQ(readBack(package, n), content);
         qint64 compressed = -1;
         qint64 uncompressed = -1;
-        ASSERT_TRUE(entrySizes(m_Cache->packagePath(package, false).toString(), vctest::entryName(n), &compressed,
+        ASSERT_TRUE(probeEntrySizes(m_Cache->packagePath(package, false).toString(), vctest::entryName(n), &compressed,
                                &uncompressed));
         EXPECT_EQ(uncompressed, size);
         if (c.random) {
@@ -142,7 +142,7 @@ TEST_F(CompressibilityProbe, RandomFilesAreStoredAndReadBack)
 // rule's level when a rule chose the parameters (no probe).
 TEST_F(CompressibilityProbe, HelperReportsTheLevelItUsed)
 {
-    ASSERT_TRUE(qmWriteFile(sourcePath(1), randomContent(11, 300000)));
+    ASSERT_TRUE(qmWriteFile(sourcePath(1), probeRandomContent(11, 300000)));
     CDeflateAhead::CParams unruled;
     EXPECT_EQ(CDeflateAhead::deflateFile(sourcePath(1), unruled).level, 0);
     CDeflateAhead::CParams ruled;
@@ -152,6 +152,6 @@ TEST_F(CompressibilityProbe, HelperReportsTheLevelItUsed)
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.level, 6);
     // A small file is deflated whole without a probe.
-    ASSERT_TRUE(qmWriteFile(sourcePath(2), randomContent(12, 4096)));
+    ASSERT_TRUE(qmWriteFile(sourcePath(2), probeRandomContent(12, 4096)));
     EXPECT_EQ(CDeflateAhead::deflateFile(sourcePath(2), unruled).level, -1);
 }
