@@ -26,6 +26,7 @@
 #include "fs/CFSFileStamp.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
@@ -455,7 +456,7 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     ::posix_fadvise(input.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const SourceStamp before = entriesSourceStamp(input.handle());
     const qint64 estimate = sizeEstimate(manager, source, before.size);
-    const int level = ruled ? rule.level : -1;
+    int level = ruled ? rule.level : -1;
     const int windowBits = ruled ? rule.windowbits : -15;
     const int memLevel = ruled ? rule.memlevel : 8;
     const int strategy = ruled ? rule.strategy : 0;
@@ -583,9 +584,17 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         params.windowBits = windowBits;
         params.memLevel = memLevel;
         params.strategy = strategy;
+        params.probe = !ruled;
         useAhead = store->take(source.toString(), &ahead) && before.ok && ahead.ok && ahead.params == params
             && ahead.stamp == before;
     }
+    // Without a rule, a file whose start barely deflates is stored; the helper
+    // has judged the same bytes already when its stream is taken.
+    if (useAhead)
+        level = ahead.level;
+    else if (!ruled && before.ok && CCompressibilityProbe::probes(before.size)
+             && !CCompressibilityProbe::worthDeflatingFile(input.handle(), level, windowBits, memLevel, strategy))
+        level = 0;
     QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
     // A stream deflated ahead goes in as it is (raw), with its checksum and size.
     if (useAhead)

@@ -31,7 +31,9 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a stored blob the offline copies wait this long when more rows follow.
+// After a stored blob the offline copies wait this long when more rows follow;
+// a run that got through all its rows starts them at once, so that the folder
+// fills as soon as its content is here.
 constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
@@ -173,6 +175,8 @@ void CDownloaderTask::performTask()
                            rows.getInt64(QStringLiteral("Size"))});
     }
     const int rowCount = queued.size();
+    bool storedAny = false;
+    int handled = 0;
     for (const Row& row : qAsConst(queued)) {
         if (!goOn)
             break;
@@ -188,6 +192,7 @@ void CDownloaderTask::performTask()
             LOG_WARNING << "Dropped a download with an unusable resource name" << spaceID << id;
             if (!finishDownload(id, resourceID, kStatusUnusable, outcomeOf(eUnusable)))
                 anyFailed = true;
+            ++handled;
             continue;
         }
         CResourceReservation reservation(resourceID);
@@ -220,6 +225,7 @@ void CDownloaderTask::performTask()
             if (ok) {
                 stored = archiveManager()->copyInAndDecrypt(spaceID, resourceID, true,
                                                             rowCount >= 2 ? kOfflineDelayMs : 0, &unusable);
+                storedAny = storedAny || stored;
             } else {
                 CTransferManager::instance()->downloadStopped(resourceID);
                 const int network = result.getStatus().m_NetworkError;
@@ -245,9 +251,13 @@ void CDownloaderTask::performTask()
         goOn = attempted ? outcome : true;
         if (cacheReserved)
             workingCacheManager()->releaseReservation(this);
+        ++handled;
         if (attempted && m_Clock.nowMs() - runStarted > kExpiryMs)
             break;
     }
+
+    if (storedAny && handled == rowCount && rowCount >= 2)
+        space->scheduleOfflineAvailableSpaceTask(0);
 
     if (rowCount == 0)
         scheduleIn(kIdleMs);

@@ -277,6 +277,40 @@ TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
     EXPECT_TRUE(queued().isEmpty());
 }
 
+// The offline copies put downloaded content into the folder: while rows
+// follow they wait a minute, so that they do not run between blobs; once a run
+// has got through all its rows they start at once.
+TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
+{
+    ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
+    CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
+    ASSERT_NE(offline, nullptr);
+    const QByteArray first = remoteBlob("first");
+    const QByteArray second = remoteBlob("second");
+    queue(first);
+    queue(second);
+    // A run that yields after the first row leaves the offline copies waiting.
+    m_Clock.setStep(6000);
+    QmLogCapture quiet;
+    offline->detach();
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_EQ(queued(), QList<QByteArray> {second});
+    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
+    // A run that stores its rows up to the last starts them at once.
+    offline->detach();
+    m_Clock.setStep(0);
+    const QByteArray third = remoteBlob("third");
+    queue(third);
+    runOnce(downloader());
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, second));
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, third));
+    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+    offline->detach();
+}
+
 // A resource name that could not be a file of the Space's folders is given up
 // without a request and without touching any file.
 TEST_F(DownloaderTaskTest, UnusableResourceNamesAreDropped)
