@@ -76,6 +76,7 @@ private:
     bool hasNewChanges() const;
     bool fullScanRequested() const;
     bool writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed);
+    bool losesMostFiles(const CCompareResult& fileResult);
     CEvent makeEvent(int type) const;
 
     Status m_Status;

@@ -40,7 +40,7 @@ bool blobsIsWalkableZip(QIODevice* device)
 
 } // namespace
 
-bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard)
+bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed)
 {
     const QSharedPointer<CSpace> space = m_Space.toStrongRef();
     if (!space || !CCacheNames::isValidID(packageID)) {
@@ -49,15 +49,23 @@ bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard)
     }
     bool upgrade = false;
     const CPath blob = space->getTransferInPath(QString::fromLatin1(packageID));
-    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade);
+    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed);
     if (upgrade)
         space->setUpgradeRequired();
     return ok;
 }
 
 bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
-                                bool* discard, bool* upgradeRequired)
+                                bool* discard, bool* upgradeRequired, bool* writeFailed)
 {
+    // A package that cannot be written (a full disk) says nothing about the
+    // blob: it is kept for another try, never taken for a corrupt one.
+    const auto failedToWrite = [&](const QString& what) {
+        LOG_CRITICAL << "Failed to write the package" << packageID << what;
+        if (writeFailed)
+            *writeFailed = true;
+        return false;
+    };
     LOG_INFO << "adding package to fs:" << packageID;
     CFile blob(blobPath);
     if (!blob.open(QIODevice::ReadOnly)) {
@@ -71,10 +79,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     // The package appears under its name only complete and readable.
     CTempTargetFile output(target);
-    if (!output.open()) {
-        LOG_CRITICAL << "Unable to open for writing" << target << output.errorString();
-        return false;
-    }
+    if (!output.open())
+        return failedToWrite(output.errorString());
     const QString fileName = blobPath.fileName();
     uchar word[4];
     if (blob.read(reinterpret_cast<char*>(word), 4) != 4) {
@@ -110,14 +116,14 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     CAESCrypter crypter;
     if (!crypter.decrypt(key, &blob, &output.device())) {
+        if (output.device().error() != QFileDevice::NoError)
+            return failedToWrite(output.device().errorString());
         LOG_CRITICAL << "Failed to decrypt," << crypter.errorString() << blobPath << target;
         *discard = true;
         return false;
     }
-    if (!output.device().flush()) {
-        LOG_CRITICAL << "Failed to flush" << target << output.device().errorString();
-        return false;
-    }
+    if (!output.device().flush())
+        return failedToWrite(output.device().errorString());
     if (!blobsIsWalkableZip(&output.device())) {
         LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
         *discard = true;
@@ -126,10 +132,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     const qint64 size = output.device().size();
     blob.close();
     versionCacheReachedStep(eBlobWritten);
-    if (!output.commit()) {
-        LOG_CRITICAL << "Failed to flush" << target << output.errorString();
-        return false;
-    }
+    if (!output.commit())
+        return failedToWrite(output.errorString());
     LOG_INFO << "package sucessfully added to fs:" << packageID;
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }

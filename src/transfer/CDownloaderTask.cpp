@@ -8,6 +8,7 @@
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "core/CDiskFreeSpaceCheck.h"
 #include "core/CHistory.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
@@ -202,6 +203,7 @@ void CDownloaderTask::performTask()
         bool cancelled = false;
         bool failed = false;
         bool cacheReserved = false;
+        bool writeFailed = false;
         bool stored = archiveManager()->exists(spaceID, resourceID);
         if (!stored) {
             if (!workingCacheManager()->confirmReservation(this, cacheReservation(size),
@@ -219,7 +221,15 @@ void CDownloaderTask::performTask()
             space->printDebugResult(result);
             if (ok) {
                 stored = archiveManager()->copyInAndDecrypt(spaceID, resourceID, true,
-                                                            rowCount >= 2 ? kOfflineDelayMs : 0, &unusable);
+                                                            rowCount >= 2 ? kOfflineDelayMs : 0, &unusable,
+                                                            &writeFailed);
+                // A full disk: the blob stays for another try once there is
+                // room, which the free-space watch reports.
+                if (!stored && writeFailed && !unusable) {
+                    failed = true;
+                    if (diskFreeSpaceCheckExists())
+                        diskFreeSpaceCheck()->task()->scheduleAsap(0, false);
+                }
             } else {
                 CTransferManager::instance()->downloadStopped(resourceID);
                 const int network = result.getStatus().m_NetworkError;

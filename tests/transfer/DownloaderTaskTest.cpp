@@ -3,13 +3,16 @@
 // it removes, moves to the end or keeps, and the next schedule of a run.
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include "PollTaskTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmTmpfsMount.h"
 #include "core/CHistory.h"
 #include "db/CDBQuery.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CCacheNames.h"
 #include "transfer/CDownloaderTask.h"
 
 class DownloaderTaskTest : public PollTaskTest
@@ -304,4 +307,34 @@ TEST_F(DownloaderTaskTest, ClosedGateMeansNoRun)
     CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
     EXPECT_EQ(blobRequests(), 0);
     EXPECT_EQ(queued().size(), 1);
+}
+
+// The version cache's disk fills up while a blob is decrypted into it: the
+// blob is sound, so the row stays (no second try gives it up as corrupt) and
+// the run backs off; once there is room it arrives.
+TEST_F(DownloaderTaskTest, FullDiskIsRetriedOnceThereIsRoom)
+{
+    QByteArray content(512 * 1024, Qt::Uninitialized); // random: deflates to no less
+    QRandomGenerator(64).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+    const QByteArray id = remoteBlob(content);
+    CPath spaceCache = archiveManager()->getArchivePath();
+    spaceCache.append(QString::fromLatin1(CCacheNames::pathID(m_Space->record().GlobalID)));
+    ASSERT_TRUE(QDir().mkpath(spaceCache.toString()));
+    QmTmpfsMount full(spaceCache.toString(), 64 * 1024);
+    if (!full.mounted())
+        GTEST_SKIP() << "mounting a file system needs root";
+    queue(id, content.size());
+    QmLogCapture quiet;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        expectScheduledIn(downloader(), 30000);
+        EXPECT_EQ(queued(), QList<QByteArray> {id});
+        EXPECT_EQ(downloader()->failureCount(id), 0);
+        EXPECT_NE(errorStatus(id), 2);
+    }
+    ASSERT_TRUE(full.unmount());
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
+    EXPECT_EQ(errorStatus(id), 0);
 }
