@@ -11,6 +11,8 @@
 #include "QmTmpfsMount.h"
 #include "SyncTestUtil.h"
 #include "cryptography/CHash.h"
+#include "fs/CFSFilter.h"
+#include "fs/CFile.h"
 #include "sync/CScanner.h"
 
 
@@ -384,4 +386,40 @@ TEST_F(ScannerLostRootTest, DeletingAFewFilesIsSentAsUsual)
     ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
     EXPECT_EQ(queuedDeletes(), 2);
     EXPECT_FALSE(stopped());
+}
+
+// A temporary copy of the program's own that a crash left in the folder goes
+// with the next scan of it; one still being written (its time fresh) stays,
+// and neither is ever synced.
+TEST_F(ScannerTest, TemporaryCopiesLeftByACrashAreRemoved)
+{
+    makeDir(QStringLiteral("/docs"));
+    writeFile(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"), "half a copy", kScanTime);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    writeFile(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"), "a copy being written", now);
+    writeFile(QStringLiteral("/docs/c.txt.~qmcopy-toolong1"), "the user's own file", kScanTime);
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"))));
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"))));
+    EXPECT_EQ(queuedSummary(),
+              QStringList({QStringLiteral("10003 /docs"), QStringLiteral("10003 /docs/c.txt.~qmcopy-toolong1")}));
+    // The same for a scan of the reported folder.
+    writeFile(QStringLiteral("/docs/d.txt.~qmcopy-000000"), "half a copy", kScanTime);
+    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/docs"))}));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/d.txt.~qmcopy-000000"))));
+}
+
+// Every name a copy is written under is one the scanner ignores, however
+// long the target's name.
+TEST_F(ScannerTest, TemporaryCopyNamesAreAlwaysIgnored)
+{
+    const QByteArray longName = QByteArray(250, 'x') + "\xc3\xa9.txt";
+    for (const QByteArray& leaf : {QByteArray("a.txt"), QByteArray(".hidden"), longName}) {
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray name = CFile::temporaryCopyName(leaf);
+            ASSERT_LE(name.size(), 255);
+            ASSERT_TRUE(CFile::isTemporaryCopyName(name)) << name.constData();
+            ASSERT_TRUE(fsFilter()->match(QStringLiteral("/docs/") + QFile::decodeName(name))) << name.constData();
+        }
+    }
 }
