@@ -419,7 +419,7 @@ TEST_F(ScannerTest, TemporaryCopyNamesAreAlwaysIgnored)
             const QByteArray name = CFile::temporaryCopyName(leaf);
             ASSERT_LE(name.size(), 255);
             ASSERT_TRUE(CFile::isTemporaryCopyName(name)) << name.constData();
-            ASSERT_TRUE(fsFilter()->match(QStringLiteral("/docs/") + QFile::decodeName(name))) << name.constData();
+            ASSERT_TRUE(fsFilter()->match(QString(QStringLiteral("/docs/") + QFile::decodeName(name)))) << name.constData();
         }
     }
 }

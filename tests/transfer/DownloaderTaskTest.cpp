@@ -372,7 +372,7 @@ TEST_F(DownloaderTaskTest, BadBlobIsFetchedAgainUntilTheRightOneArrives)
         const QByteArray right = m_Server.readFile(blobPath(id));
         QByteArray served;
         if (c.swapped) {
-            const QByteArray other = remoteBlob("another version with the same size, 0002");
+            const QByteArray other = remoteBlob("the content this version really has, 0002");
             served = m_Server.readFile(blobPath(other));
             ASSERT_EQ(served.size(), right.size());
         } else {
