@@ -216,6 +216,10 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
             }
             r.Phase = phase;
             r.PhaseOptions = newOptions;
+            // A new phase may make the folder anew (joining, recovering,
+            // restoring): the next root check takes the folder as it is.
+            if (changesPhase)
+                m_RootIdentity.forget();
             if (phaseChanged)
                 *phaseChanged = changesPhase;
             locker.release();
