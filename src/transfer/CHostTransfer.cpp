@@ -195,6 +195,7 @@ bool CHostTransfer::putLog(const QString& unused, const CPath& messageFile, cons
 bool CHostTransfer::downloadBlob(const QString& resourceID, const QString& blobName, const CTransferUrl& url,
     const CPath& folder, int options, quint32 spaceID)
 {
+    m_AbortRequested = false;
     if (!createProtocol(url, spaceID, false))
         return false;
     m_ResourceID = resourceID.toLatin1();
