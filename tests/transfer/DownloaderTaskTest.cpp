@@ -321,34 +321,47 @@ TEST_F(DownloaderTaskTest, ClosedGateMeansNoRun)
     EXPECT_EQ(queued().size(), 1);
 }
 
-// The version cache's disk fills up while a blob is decrypted into it: the
-// blob is sound, so the row stays (no second try gives it up as corrupt) and
-// the run backs off; once there is room it arrives.
+// A disk fills up while a blob is fetched into the incoming-transfer folder or
+// decrypted into the version cache: the blob is sound, so the row stays (no
+// second try gives it up as corrupt, a write that stops the request is no
+// cancellation) and the run backs off; once there is room it arrives.
 TEST_F(DownloaderTaskTest, FullDiskIsRetriedOnceThereIsRoom)
 {
-    QByteArray content(512 * 1024, Qt::Uninitialized); // random: deflates to no less
-    QRandomGenerator(64).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
-    const QByteArray id = remoteBlob(content);
-    CPath spaceCache = archiveManager()->getArchivePath();
-    spaceCache.append(QString::fromLatin1(CCacheNames::pathID(m_Space->record().GlobalID)));
-    ASSERT_TRUE(QDir().mkpath(spaceCache.toString()));
-    QmTmpfsMount full(spaceCache.toString(), 64 * 1024);
-    if (!full.mounted())
-        GTEST_SKIP() << "mounting a file system needs root";
-    queue(id, content.size());
-    QmLogCapture quiet;
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        expectScheduledIn(downloader(), 30000);
-        EXPECT_EQ(queued(), QList<QByteArray> {id});
-        EXPECT_EQ(downloader()->failureCount(id), 0);
-        EXPECT_NE(errorStatus(id), 2);
+    struct Case
+    {
+        const char* name;
+        bool versionCache; // else the incoming-transfer folder
+    };
+    const Case cases[] = {{"version cache full", true}, {"incoming-transfer folder full", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray content(512 * 1024, Qt::Uninitialized); // random: deflates to no less
+        QRandomGenerator(64).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+        const QByteArray id = remoteBlob(content);
+        CPath full = m_Space->getTransferInPath(QString());
+        if (c.versionCache) {
+            full = archiveManager()->getArchivePath();
+            full.append(QString::fromLatin1(CCacheNames::pathID(m_Space->record().GlobalID)));
+        }
+        ASSERT_TRUE(QDir().mkpath(full.toString()));
+        QmTmpfsMount disk(full.toString(), 64 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a file system needs root";
+        queue(id, content.size());
+        QmLogCapture quiet;
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            expectScheduledIn(downloader(), 30000);
+            EXPECT_EQ(queued(), QList<QByteArray> {id});
+            EXPECT_EQ(downloader()->failureCount(id), 0);
+            EXPECT_NE(errorStatus(id), 2);
+        }
+        ASSERT_TRUE(disk.unmount());
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
+        EXPECT_EQ(errorStatus(id), 0);
     }
-    ASSERT_TRUE(full.unmount());
-    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
-    EXPECT_TRUE(queued().isEmpty());
-    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
-    EXPECT_EQ(errorStatus(id), 0);
 }
 
 // What the server sends for a version is checked before it is stored: a
