@@ -247,11 +247,16 @@ public:
             sameFile(QStringLiteral("/docs/"), QStringLiteral("f%1.txt").arg(i), QByteArray("content ") + char('a' + i));
     }
 
+    // Deletions of files (the folder's own deletion not counted).
     int queuedDeletes() const
     {
         int count = 0;
-        for (const CEvent& e : queuedEvents())
-            count += e.getEventType() == CEvent::ET_FS_FileDeleted ? 1 : 0;
+        for (const CEvent& e : queuedEvents()) {
+            count += e.getEventType() == CEvent::ET_FS_FileDeleted
+                    && e.getString(CEventAttributeBase::AK_FS_FileName).endsWith(QLatin1String(".txt"))
+                ? 1
+                : 0;
+        }
         return count;
     }
 
