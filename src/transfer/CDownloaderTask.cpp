@@ -236,6 +236,7 @@ void CDownloaderTask::performTask()
                 // A full disk: the blob stays for another try once there is
                 // room, which the free-space watch reports.
                 if (!stored && writeFailed && !unusable) {
+                    CTransferManager::instance()->downloadStopped(resourceID);
                     failed = true;
                     if (diskFreeSpaceCheckExists())
                         diskFreeSpaceCheck()->task()->scheduleAsap(0, false);
