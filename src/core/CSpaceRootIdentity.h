@@ -3,7 +3,7 @@
 #include <QMutex>
 #include <QString>
 
-// Which folder a Space root is: its device and inode, taken the first time
+// Which folder a Space root is: its device, inode and birth time, taken the first time
 // the root is seen. A disk unmounted under the root, or a root deleted and
 // made again, is another folder at the same path: the files the database
 // knows are not gone, they are elsewhere, and no scan may take their absence
@@ -25,4 +25,5 @@ private:
     bool m_Known = false;
     quint64 m_Device = 0;
     quint64 m_Inode = 0;
+    qint64 m_Born = 0;
 };

@@ -144,7 +144,7 @@ bool CSpace::forgetMissingLocalEntries(const CPath& root)
     CDBTransactionGuard transaction;
     if (!transaction.begin())
         return false;
-    CDBQuery rows = CDBQuery::makeUncachedQuery(QStringLiteral(
+    CDBQuery rows = CDBQuery::makeCachedQuery(QStringLiteral(
         "SELECT ID, Path, Name FROM tbl_file WHERE SpaceID = ? AND CurrentVersionIDInFS != 0 AND Name != '/'"));
     rows.bind(0, getSpaceID());
     if (!rows.execute())

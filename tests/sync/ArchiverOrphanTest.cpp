@@ -153,6 +153,12 @@ TEST_F(ArchiverOrphanTest, ASnapshotsPackageIsNoOrphan)
     ASSERT_TRUE(CDBAPI().insertSnapshot(spaceID(), 1, QStringLiteral("1.0"), snapshotGID, QStringLiteral("0"),
                                         packageID, 1000.0, QByteArray("D0000000000000000000000000000001"),
                                         orphanContent().size(), md5, 0, QByteArray(), &snapshotID));
+    // Its upload is prepared (the package ends) and then waits long.
+    QByteArray blobMd5;
+    bool needsUpload = false;
+    qint64 blobSize = 0;
+    ASSERT_TRUE(archiveManager()->prepareForUpload(spaceID(), packageID, &blobMd5, &needsUpload, &blobSize, &why))
+        << why.toStdString();
     ASSERT_TRUE(sql(QStringLiteral("UPDATE tbl_package SET StatusUpdateTime = 1000")));
     CDBQuery status = CDBAPI().getPackage(packageID);
     ASSERT_TRUE(status.next());

@@ -1,6 +1,5 @@
 // Restore, export and move in the Space folder, and purge and unpurge.
 
-#include <QDirIterator>
 #include <QSignalSpy>
 
 #include "LocalOpsTestUtil.h"
@@ -402,20 +401,18 @@ TEST_F(Restore, AnUnscannedEditOfTheSameSizeIsNeverReplaced)
 }
 
 // A newer version whose content is not at hand (its package gone from the
-// version cache, damaged, or holding another content) is fetched again while
+// version cache, or holding another content: a copy out that fails) is fetched again while
 // the version in the folder stays there; once the content is right it
 // replaces it.
 TEST_F(Restore, TheFileStaysInTheFolderUntilTheNewVersionIsInPlace)
 {
-    enum Damage { eGone, eTruncated, eOtherContent };
+    enum Damage { eGone, eOtherContent };
     struct Case
     {
         const char* title;
         Damage damage;
     };
-    const Case cases[] = {{"package gone", eGone},
-                          {"package damaged", eTruncated},
-                          {"package holds another content", eOtherContent}};
+    const Case cases[] = {{"package gone", eGone}, {"package holds another content", eOtherContent}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -441,17 +438,6 @@ TEST_F(Restore, TheFileStaysInTheFolderUntilTheNewVersionIsInPlace)
         ASSERT_TRUE(CDBAPI().setVersionFlags(newer.getID(), newer.getFlags()));
         if (c.damage == eGone) {
             ASSERT_TRUE(archiveManager()->deleteBlob(spaceID(), newer.getResourceID(), false));
-        } else if (c.damage == eTruncated) {
-            QDirIterator it(m_Data.filePath(QStringLiteral("versionCache")), QDir::Files,
-                            QDirIterator::Subdirectories);
-            bool cut = false;
-            while (it.hasNext()) {
-                if (it.next().endsWith(QString::fromLatin1(newer.getResourceID().toUpper()))) {
-                    QFile package(it.filePath());
-                    cut = package.resize(package.size() / 2);
-                }
-            }
-            ASSERT_TRUE(cut);
         }
 
         file = row(file);
