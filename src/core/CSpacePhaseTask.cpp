@@ -78,7 +78,9 @@ bool CSpacePhaseTask::runPhase(const QSharedPointer<CSpace>& space)
     case CSpace::P_ACTIVE:
         return expireTrash(space);
     case CSpace::P_RECOVER_DELINFS:
-        return handlePhase(true, false, true, true, false, false, false, space);
+        // A Space brought back from leaving, joining or recovering may hold
+        // edits made after the user left it and kept the files: the folder
+        // is kept under a backup name, as a kicked member's, never deleted.
     case CSpace::P_RECOVER_BACKUPFS:
         return handlePhase(true, true, false, true, false, false, false, space);
     case CSpace::P_USER_LEFT_ARCHIVE:

@@ -79,6 +79,7 @@ const FlagStatus kLeadingFlagStatus[] = {
     {CSpace::EF_UpgradeRequired, QM_PLAIN("Upgrade Required"), 4, 10},
     {CSpace::EF_DataVolumeFull, QM_PLAIN("Quillmere Data Volume Full"), 4, 11},
     {CSpace::EF_PathNotFound, QM_SPACEFOLDER("Space Path Not Found"), 4, 12},
+    {CSpace::EF_RootReplaced, QM_SPACEFOLDER("Space folder replaced or emptied: keep the server's files or delete them?"), 4, 12},
     {CSpace::EF_NoFreeDiskSpace, QT_TRANSLATE_NOOP("CSpace", "No Free Disk Space"), "OTHER", 4, 13},
 };
 
@@ -215,6 +216,10 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
             }
             r.Phase = phase;
             r.PhaseOptions = newOptions;
+            // A new phase may make the folder anew (joining, recovering,
+            // restoring): the next root check takes the folder as it is.
+            if (changesPhase)
+                m_RootIdentity.forget();
             if (phaseChanged)
                 *phaseChanged = changesPhase;
             locker.release();
@@ -373,7 +378,7 @@ void CSpace::clearErrorFlag(quint32 flag)
 
 void CSpace::afterErrorFlagChange(quint32 flag)
 {
-    if (flag & (EF_PathNotFound | EF_NoFreeDiskSpace | EF_DataVolumeFull))
+    if (flag & (EF_PathNotFound | EF_RootReplaced | EF_NoFreeDiskSpace | EF_DataVolumeFull))
         updateArchiverTaskStates(false);
     if (flag & EF_DataVolumeFull) {
         if (CSpaceTask* downloader = task(TS_Downloader)) {

@@ -377,10 +377,10 @@ bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)
 }
 
 bool CArchiveManager::copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline,
-                                       qint64 delayMs, bool* discard)
+                                       qint64 delayMs, bool* discard, bool* writeFailed)
 {
     const auto cache = versionCache(spaceID);
-    if (!cache || !cache->copyInAndDecrypt(packageID, discard))
+    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed))
         return false;
     if (scheduleOffline) {
         if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))

@@ -133,11 +133,13 @@ public:
     bool endBatch(bool* packageEnded = nullptr);
 
     // ---- Blobs
-    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard);
+    // discard: the blob is corrupt. writeFailed: the package could not be
+    // written (a full disk): the blob is sound and is tried again later.
+    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr);
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
-                     bool* upgradeRequired);
+                     bool* upgradeRequired, bool* writeFailed = nullptr);
     bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
                      bool* exists, qint64* size);
 

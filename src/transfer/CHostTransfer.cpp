@@ -106,6 +106,7 @@ bool CHostTransfer::runJob(const std::function<void()>& start)
     if (kxCheckGuiThread())
         KX_ASSERT(!kxCheckGuiThread());
     m_JobDone = false;
+    m_AbortRequested = false;
     start();
     const int code = m_JobDone ? kFinishedCode : m_EventLoop.exec();
     if (code != kFinishedCode)
@@ -146,6 +147,7 @@ void CHostTransfer::onProgress(qlonglong done, qlonglong total)
 
 void CHostTransfer::abort()
 {
+    m_AbortRequested = true;
     QMutexLocker locker(&m_ProtocolMutex);
     if (m_TransferProtocol)
         QMetaObject::invokeMethod(m_TransferProtocol, "abort", Qt::QueuedConnection);
@@ -193,6 +195,7 @@ bool CHostTransfer::putLog(const QString& unused, const CPath& messageFile, cons
 bool CHostTransfer::downloadBlob(const QString& resourceID, const QString& blobName, const CTransferUrl& url,
     const CPath& folder, int options, quint32 spaceID)
 {
+    m_AbortRequested = false;
     if (!createProtocol(url, spaceID, false))
         return false;
     m_ResourceID = resourceID.toLatin1();

@@ -118,6 +118,21 @@ TEST_F(SpacePhaseTaskTest, RecoveringIntoTheSameFolderBacksItUpUnderTheNextFreeN
     EXPECT_TRUE(QFileInfo::exists(backup.toString() + QStringLiteral("/file.txt")));
 }
 
+// A restore of a Space that was leaving (the user kept the files and went on
+// editing them), joining or recovering keeps the folder as a backup as well.
+TEST_F(SpacePhaseTaskTest, RecoveringAfterLeaveKeepFilesKeepsTheEditsAsABackup)
+{
+    const QString root = spaceFolder(QStringLiteral("Kept"));
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_RECOVER_DELINFS, root);
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/edited after leaving.txt"), "mine"));
+    EXPECT_TRUE(m_Task.runPhase(space));
+    const CPath backup(spaceFolder(QStringLiteral("Kept_backup")));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_INIT_RECOVER));
+    EXPECT_EQ(space->getPreviousSpaceRoot(), backup);
+    EXPECT_EQ(qmReadFile(backup.toString() + QStringLiteral("/edited after leaving.txt")), QByteArray("mine"));
+    EXPECT_EQ(qmReadFile(backup.toString() + QStringLiteral("/file.txt")), QByteArray("content"));
+}
+
 TEST_F(SpacePhaseTaskTest, ServerDeletionIsAskedOnceAndMembersAreToldAgainUntilTheyHeard)
 {
     QSharedPointer<CSpace> space = spaceIn(CSpace::P_DELETE_SERVER_DELINFS, spaceFolder(QStringLiteral("Gone")));
