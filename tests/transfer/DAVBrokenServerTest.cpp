@@ -11,6 +11,7 @@
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
 #include "transfer/CDavLogMessage.h"
+#include "transfer/CWebDavSteps.h"
 
 namespace {
 
@@ -253,6 +254,27 @@ TEST_F(DAVBrokenServerTest, TheEndOfLogSearchFailsWithoutAPageSize)
     EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
 }
 
+// A server that lists every log page as full: the search for the end of the
+// log gives up after a bounded number of pages, and the upload fails.
+TEST_F(DAVBrokenServerTest, TheEndOfLogSearchEndsWhenEveryPageListsFull)
+{
+    const QString id = qmDavGlobalId(1, 6);
+    const QByteArray full = brokenListing({QStringLiteral("/dav/S1/log/0L/0M"), QStringLiteral("/dav/S1/log/0L/1M")});
+    scriptMessageUpload(id, 412, full);
+    server.script(QStringLiteral("*"), QmScriptedHttpServer::reply(207, full));
+    const CTransferUrl target = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/0M")));
+    const CTransferUrl temp = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/") + id));
+    QmLogCapture log;
+    const int before = protocol.results.size();
+    protocol.webDav()->uploadMessage(CDavLogMessage::serialize(id.toLatin1(), "x"), target, temp, 2);
+    ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
+    EXPECT_TRUE(protocol.last().isError());
+    const int listings = requests(QStringLiteral("PROPFIND")).size();
+    EXPECT_GE(listings, CWebDavUpdateLogPos::kMaxFullPages);
+    EXPECT_LE(listings, CWebDavUpdateLogPos::kMaxFullPages + 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("end of the log not found")));
+}
+
 TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
 {
     const auto body = [](int n) { return CDavLogMessage::serialize(qmDavGlobalId(2, n).toLatin1(), "m" + QByteArray::number(n)); };
@@ -267,6 +289,9 @@ TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
         {body(51), body(52), {QStringLiteral("250"), QStringLiteral("251"), QStringLiteral("252")}, 0},
         {"junk", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
         {body(51), "junk", {QStringLiteral("250"), QStringLiteral("251")}, 1},
+        // A message without a global ID is junk too: the read goes on after it.
+        {"1.0,XX,;m51", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
+        {body(51), "1.0,XX,;m52", {QStringLiteral("250"), QStringLiteral("251")}, 1},
     };
     for (const Case& c : cases) {
         script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, body(50));
