@@ -116,7 +116,10 @@ public:
         EF_DecryptionError = 0x40,
         EF_NoFreeDiskSpace = 0x80,
         EF_DataVolumeFull = 0x100,
-        EF_FolderWatchError = 0x200
+        EF_FolderWatchError = 0x200,
+        // An incoming change failed again and again and was set aside; the
+        // changes of other files go on (getBlockedChange names it).
+        EF_ChangeBlocked = 0x400
     };
 
     // Status codes of getSpaceStatus.
@@ -263,6 +266,11 @@ public:
     static QString getStatusIconName(int icon);
     void setErrorFlag(quint32 flag);
     void clearErrorFlag(quint32 flag);
+    // The incoming change set aside after failing again and again: what it
+    // touches, for the user; the flag EF_ChangeBlocked goes with it.
+    void setBlockedChange(const QString& what);
+    void clearBlockedChange();
+    QString getBlockedChange() const;
     void setUpgradeRequired();
     void setErrorCode(quint32 code, int index);
     void setNetworkErrorText(const QString& text, bool offline);
