@@ -327,7 +327,7 @@ TEST_F(SynchronizerTaskTest, AChangeThatKeepsFailingIsSetAsideAndShown)
     EXPECT_TRUE(QFileInfo(spaceRoot() + QStringLiteral("/later")).isDir());
     EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_ChangeBlocked);
     EXPECT_EQ(m_Space->getBlockedChange(), QStringLiteral("VPOISON"));
-    EXPECT_TRUE(m_Space->getSpaceStatusText().contains(QStringLiteral("VPOISON"))) << m_Space->getSpaceStatusText();
+    EXPECT_TRUE(m_Space->getSpaceStatusText().contains(QStringLiteral("VPOISON"))) << m_Space->getSpaceStatusText().toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("incoming change set aside")));
     // Once the parked change has left, the next run clears the error.
     ASSERT_TRUE(CDBAPI().deleteEventsDelayedOfEvent(failing));

@@ -109,7 +109,7 @@ TEST(DAVListing, DeeplyNestedAnswersAreRefusedAtTheDepthBound)
         QStringList texts;
         QString error;
         EXPECT_FALSE(CDAVListing::readTexts(answer, {QStringLiteral("multistatus")}, &texts, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than"))) << error;
+        EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than"))) << error.toStdString();
     }
     // Just within the bound the answer is read.
     const QStringList hrefs = {QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M")};

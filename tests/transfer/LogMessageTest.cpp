@@ -261,10 +261,10 @@ TEST(LogMessage, FramedFalseStartsAreRefusedOnceAndLoggedOnce)
         EXPECT_EQ(r[0].offset, recordAt);
         EXPECT_EQ(r[0].id, paddedID("REAL"));
         EXPECT_EQ(r[1].result, CLogMessage::eJunkAtEnd);
-        EXPECT_EQ(log.count(QStringLiteral("corrupted log")), 1) << log.text().left(2000);
+        EXPECT_EQ(log.count(QStringLiteral("corrupted log")), 1) << log.text().left(2000).toStdString();
         EXPECT_TRUE(log.contains({QStringLiteral("corrupted log of length"), QString::number(recordAt),
             QStringLiteral("with %1 false records").arg(kStarts)}))
-            << log.text().left(2000);
+            << log.text().left(2000).toStdString();
         EXPECT_EQ(log.count(QStringLiteral("junk at end of file of size")), 1);
     }
 }

@@ -134,8 +134,8 @@ TEST_F(LogPollerTaskTest, FailureBacksOff)
         int icon = CSpace::I_OK;
         int code = CSpace::SC_OK;
         const QString status = m_Space->getSpaceStatus(&icon, &code);
-        EXPECT_EQ(icon, c.connection ? int(CSpace::I_OFFLINE) : int(CSpace::I_ERROR)) << status;
-        EXPECT_NE(code, int(CSpace::SC_OK)) << status;
+        EXPECT_EQ(icon, c.connection ? int(CSpace::I_OFFLINE) : int(CSpace::I_ERROR)) << status.toStdString();
+        EXPECT_NE(code, int(CSpace::SC_OK)) << status.toStdString();
         EXPECT_TRUE(m_Space->getErrorFlags() & (c.connection ? CSpace::EF_Offline : CSpace::EF_NetworkError));
         m_Space->record().SpaceURL = url;
         m_Server.clearFaults();
