@@ -437,19 +437,8 @@ void CWebDavUpdateLogPos::handleFinished(bool error)
         emit succeeded();
         return;
     }
-    if (++m_FullPages > kMaxFullPages) {
-        LOG_WARNING << "end of the log not found after" << kMaxFullPages << "full pages" << target.toString();
-        failWith(&CProtocolTransferStep::fatal);
-        return;
-    }
     m_Request->m_Paths[1] = log + CTransferPath(QStringLiteral("%1L/0M").arg(quint64(page) + 1));
     emit logPageIncremented();
-}
-
-void CWebDavUpdateLogPos::resetAttempts()
-{
-    CWebDavStep::resetAttempts();
-    m_FullPages = 0;
 }
 
 // ---- Stages

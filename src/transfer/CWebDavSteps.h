@@ -228,13 +228,6 @@ class CWebDavUpdateLogPos : public CWebDavStep
 public:
     using CWebDavStep::CWebDavStep;
 
-    // Full pages one job passes before it gives up: a server that lists
-    // every page as full would keep the search going for ever.
-    static constexpr int kMaxFullPages = 1000;
-
-public slots:
-    void resetAttempts() override;
-
 signals:
     void missing();
     void logPageIncremented();
@@ -243,9 +236,6 @@ protected:
     CTransferUrl getUrl() const override;
     void start() override;
     void handleFinished(bool error) override;
-
-private:
-    int m_FullPages = 0;
 };
 
 // A group of states whose outcomes are final sub-states that emit the

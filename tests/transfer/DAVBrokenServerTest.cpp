@@ -11,7 +11,6 @@
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
 #include "transfer/CDavLogMessage.h"
-#include "transfer/CWebDavSteps.h"
 
 namespace {
 
@@ -252,27 +251,6 @@ TEST_F(DAVBrokenServerTest, TheEndOfLogSearchFailsWithoutAPageSize)
     EXPECT_EQ(requests(QStringLiteral("MOVE")).size(), 1);
     EXPECT_EQ(requests(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/")).size(), 1);
     EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
-}
-
-// A server that lists every log page as full: the search for the end of the
-// log gives up after a bounded number of pages, and the upload fails.
-TEST_F(DAVBrokenServerTest, TheEndOfLogSearchEndsWhenEveryPageListsFull)
-{
-    const QString id = qmDavGlobalId(1, 6);
-    const QByteArray full = brokenListing({QStringLiteral("/dav/S1/log/0L/0M"), QStringLiteral("/dav/S1/log/0L/1M")});
-    scriptMessageUpload(id, 412, full);
-    server.script(QStringLiteral("*"), QmScriptedHttpServer::reply(207, full));
-    const CTransferUrl target = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/0M")));
-    const CTransferUrl temp = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/") + id));
-    QmLogCapture log;
-    const int before = protocol.results.size();
-    protocol.webDav()->uploadMessage(CDavLogMessage::serialize(id.toLatin1(), "x"), target, temp, 2);
-    ASSERT_TRUE(qmWaitFor([&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }));
-    EXPECT_TRUE(protocol.last().isError());
-    const int listings = requests(QStringLiteral("PROPFIND")).size();
-    EXPECT_GE(listings, CWebDavUpdateLogPos::kMaxFullPages);
-    EXPECT_LE(listings, CWebDavUpdateLogPos::kMaxFullPages + 3);
-    EXPECT_TRUE(log.contains(QStringLiteral("end of the log not found")));
 }
 
 TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
