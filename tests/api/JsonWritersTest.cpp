@@ -94,8 +94,9 @@ protected:
         EXPECT_TRUE(CDBAPI().insertVersion(spaceID, fileID, 0, 0, creator, 0, 1700000000000.0, 0.0, 0.0, 0.0, size,
                                            versionNo, 0, QByteArray(), gid, "R" + gid, &id));
         EXPECT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, id));
-        if (inFolder)
+        if (inFolder) {
             EXPECT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(fileID, id));
+        }
         return id;
     }
 };
