@@ -167,7 +167,12 @@ void CRegServerPollerTask::performTask()
     bool gotNewInvitation = false;
     bool refreshRegistration = false;
     CNetworkState* network = CNetworkState::instance();
-    for (;;) {
+    for (int fetched = 0;; ++fetched) {
+        if (fetched >= kMaxMessagesPerPoll) {
+            LOG_WARNING << "poll ended after" << fetched << "messages; the rest comes with the next poll";
+            break;
+        }
+        network->setLastRegServerContact(QDateTime::currentDateTime());
         setLastPollTime(QDateTime::currentDateTimeUtc());
         int result = 0;
         const QString reply =

@@ -26,6 +26,9 @@ public:
     static constexpr int kMinimumPollSeconds = 20;
     // The server may raise the poll interval's floor, but never beyond an hour.
     static constexpr qint64 kMaxServerFloorSeconds = 3600;
+    // Messages one poll fetches one after another; a server that always has
+    // one more is read on at the next poll.
+    static constexpr int kMaxMessagesPerPoll = 100;
     static constexpr int kMaxLogLevel = 4;
 
     explicit CRegServerPollerTask(CRegServer* regServer);

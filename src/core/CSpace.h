@@ -120,7 +120,10 @@ public:
         EF_FolderWatchError = 0x200,
         // The root is another folder now, or lost (nearly) all its files at
         // once: the Space stops until the user chooses what happens.
-        EF_RootReplaced = 0x400
+        EF_RootReplaced = 0x400,
+        // An incoming change failed again and again and was set aside; the
+        // changes of other files go on (getBlockedChange names it).
+        EF_ChangeBlocked = 0x800
     };
 
     // Status codes of getSpaceStatus.
@@ -267,6 +270,11 @@ public:
     static QString getStatusIconName(int icon);
     void setErrorFlag(quint32 flag);
     void clearErrorFlag(quint32 flag);
+    // The incoming change set aside after failing again and again: what it
+    // touches, for the user; the flag EF_ChangeBlocked goes with it.
+    void setBlockedChange(const QString& what);
+    void clearBlockedChange();
+    QString getBlockedChange() const;
     void setUpgradeRequired();
     void setErrorCode(quint32 code, int index);
     void setNetworkErrorText(const QString& text, bool offline);

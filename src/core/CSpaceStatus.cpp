@@ -307,6 +307,9 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
             code = SC_OtherError;
             if (flags & EF_DecryptionError) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"), "SPACEFOLDER");
+            } else if (flags & EF_ChangeBlocked) {
+                text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "A change cannot be applied: %1"), nullptr)
+                           .arg(getBlockedChange());
             } else if (flags & EF_NetworkError) {
                 text = getErrorText();
             } else if (flags & EF_Offline) {
@@ -374,6 +377,32 @@ void CSpace::clearErrorFlag(quint32 flag)
         r.ErrorFlags &= ~flag;
     }
     afterErrorFlagChange(flag);
+}
+
+void CSpace::setBlockedChange(const QString& what)
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        m_Record->BlockedChange = what;
+    }
+    setErrorFlag(EF_ChangeBlocked);
+    emit doSpaceModified(getSpaceID());
+}
+
+void CSpace::clearBlockedChange()
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        m_Record->BlockedChange.clear();
+    }
+    clearErrorFlag(EF_ChangeBlocked);
+    emit doSpaceModified(getSpaceID());
+}
+
+QString CSpace::getBlockedChange() const
+{
+    CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);
+    return m_Record->BlockedChange;
 }
 
 void CSpace::afterErrorFlagChange(quint32 flag)

@@ -260,6 +260,7 @@ COneSpaceReply<CNothingAdditionally> CHostServerProtocolV3Private::sendFile(cons
             m_Impl.get(), &CHTTPImpl::uploadProgress, m_Owner, &CHostServerProtocolV3::onUploadProgress);
     qint64 blockSize = configuredBlockSize();
     int retries = 3;
+    int verifyRepeats = kVerifyRepeats;
     COneSpaceReply<CNothingAdditionally> reply;
     for (;;) {
         pos = file->pos();
@@ -289,6 +290,12 @@ COneSpaceReply<CNothingAdditionally> CHostServerProtocolV3Private::sendFile(cons
         }
         if (reply.result.errorCode == ATransfer::eHostServerErrorPutVerifyTimeout) {
             LOG_INFO << reply.result;
+            // A server whose verification never ends must not hold the
+            // upload, and the task's thread, for ever.
+            if (--verifyRepeats < 0) {
+                LOG_WARNING << "upload given up: verification still running after" << kVerifyRepeats << "repeats";
+                break;
+            }
             retries = 3;
             continue;
         }

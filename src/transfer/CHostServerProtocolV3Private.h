@@ -36,6 +36,9 @@ public:
         qint64 length = -1;
     };
     static constexpr qint64 kMinimumBlock = 262144;
+    // Times an upload sends its block again while the server says its
+    // verification still runs, before it fails.
+    static constexpr int kVerifyRepeats = 10;
 
     explicit CHostServerProtocolV3Private(CHostServerProtocolV3* owner = nullptr);
     ~CHostServerProtocolV3Private();

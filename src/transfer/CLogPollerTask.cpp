@@ -59,7 +59,7 @@ qint64 CLogPollerTask::failureDelay(bool retrySoon, qint64 intervalMs, qint64 fa
     const qint64 base = retrySoon ? kRetrySoonMs : intervalMs;
     const qint64 twice = failedMs > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max()
                                                                           : 2 * qMax<qint64>(failedMs, 0);
-    return qMax(base, twice);
+    return qMin(qMax(base, twice), kMaxFailureDelayMs);
 }
 
 void CLogPollerTask::reachedEndOfLog(CSpace& space)

@@ -18,6 +18,9 @@ public:
     static constexpr int kMaxPasses = 10;
     // The first delay after a failure of the connection.
     static constexpr qint64 kRetrySoonMs = 10000;
+    // A failed poll is tried again after at most this long, however long the
+    // failed request took or the poll interval is.
+    static constexpr qint64 kMaxFailureDelayMs = 15 * 60 * 1000;
 
     explicit CLogPollerTask(quint32 spaceID);
     ~CLogPollerTask() override;

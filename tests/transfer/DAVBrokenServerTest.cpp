@@ -267,6 +267,9 @@ TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
         {body(51), body(52), {QStringLiteral("250"), QStringLiteral("251"), QStringLiteral("252")}, 0},
         {"junk", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
         {body(51), "junk", {QStringLiteral("250"), QStringLiteral("251")}, 1},
+        // A message without a global ID is junk too: the read goes on after it.
+        {"1.0,XX,;m51", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
+        {body(51), "1.0,XX,;m52", {QStringLiteral("250"), QStringLiteral("251")}, 1},
     };
     for (const Case& c : cases) {
         script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, body(50));

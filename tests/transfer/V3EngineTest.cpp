@@ -233,6 +233,27 @@ TEST_F(V3EngineTest, TooLargeBlocksAreHalvedDownToTheMinimum)
     EXPECT_EQ(sentLengths(), (QList<qint64> {kMiB, kMiB / 2, 262144, 262144}));
 }
 
+// A server that keeps saying its verification still runs: the upload fails
+// after a bounded number of blocks instead of sending them for ever.
+TEST_F(V3EngineTest, AnUploadEndsWhenTheVerificationNeverDoes)
+{
+    const QByteArray content = v3RandomBytes(300000);
+    ASSERT_TRUE(qmWriteFile(local("v"), content));
+    QmV3Server::Fault fault;
+    fault.command = QStringLiteral("putblob");
+    fault.kind = QmV3Server::eServerError;
+    fault.code = -6;
+    fault.count = -1;
+    m_V3.addFault(fault);
+    QmLogCapture log;
+    CHostServerProtocolV3 protocol;
+    const auto reply = upload(protocol, local("v"), "v");
+    EXPECT_TRUE(reply.result.isError());
+    EXPECT_EQ(reply.result.errorCode, int(ATransfer::eHostServerErrorPutVerifyTimeout));
+    EXPECT_LE(m_V3.requests(QStringLiteral("putblob")).size(), CHostServerProtocolV3Private::kVerifyRepeats + 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("verification still running")));
+}
+
 TEST_F(V3EngineTest, DownloadInBlocksAndThroughALocation)
 {
     settings()->setSetting(ESetting::BlockSizeV3, 256);
