@@ -10,6 +10,8 @@
 #include "CGlobal.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
+#include "api/CLoginThrottle.h"
+#include "api/CSocketBase.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
 
@@ -346,5 +348,16 @@ bool CHttpResponse::checkBasicAuthorization() const
     const QPair<QByteArray, QByteArray> parts = splitByteArray(decoded.indexOf(':'), decoded);
     const QString userName = QString::fromUtf8(parts.first);
     const QString password = QString::fromUtf8(parts.second.mid(1));
-    return CApiLogin::instance()->checkCredentials(userName, password);
+    // While the client's delay after a failed login runs, its credentials
+    // are not looked at: a guess then tells nothing.
+    const QString client = CSocketBase::clientOfPeer(m_Request->remoteAddress());
+    CLoginThrottle* throttle = CLoginThrottle::instance();
+    if (throttle->isPenalised(client))
+        return false;
+    const bool valid = CApiLogin::instance()->checkCredentials(userName, password);
+    if (valid)
+        throttle->recordSuccess(client);
+    else
+        throttle->recordFailure(client);
+    return valid;
 }

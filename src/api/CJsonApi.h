@@ -189,6 +189,10 @@ protected:
     // ---- Login, application and settings commands
     QVariant getLoginInformation();
     QVariant login();
+    // The login, checked once the client's delay after failed logins ran out.
+    Cont<void, QVariant> throttledLogin();
+    // The client address the request came from, for the login throttle.
+    QString clientAddress() const;
     QVariant performExternalAuthentication();
     QVariant logout();
     QVariant quitApplication();

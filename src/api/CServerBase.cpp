@@ -3,6 +3,7 @@
 #include <QLocalSocket>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include "CGlobal.h"
@@ -22,6 +23,7 @@ CServerBase::CServerBase(CSocketBase::_SocketType_ type, QObject* parent)
     case CSocketBase::eSslSocket:
         m_Tcp = new CTcpSslServer(type, this);
         KX_ASSERT(connect(m_Tcp, &QTcpServer::newConnection, this, &CServerBase::newConnection));
+        KX_ASSERT(connect(m_Tcp, &QTcpServer::acceptError, this, &CServerBase::onAcceptError));
         break;
     case CSocketBase::eUdpSocket: m_Udp = new QUdpSocket(this); break;
     default: break;
@@ -31,6 +33,31 @@ CServerBase::CServerBase(CSocketBase::_SocketType_ type, QObject* parent)
 CServerBase::~CServerBase()
 {
     close();
+}
+
+namespace {
+// After a refused accept, the listener waits this long before it tries again.
+constexpr int kResumeAcceptMs = 200;
+} // namespace
+
+void CServerBase::onAcceptError(QAbstractSocket::SocketError error)
+{
+    // The listener paused itself: it must not stay paused, or the API is
+    // locked out for good.
+    if (!m_AcceptFailureLogged) {
+        LOG_WARNING << "cannot accept a connection:" << (m_Tcp ? m_Tcp->errorString() : QString()) << error
+                    << "- refusing connections until descriptors are free";
+        m_AcceptFailureLogged = true;
+    }
+    if (error == QAbstractSocket::SocketResourceError)
+        emit descriptorsExhausted();
+    QTimer::singleShot(kResumeAcceptMs, this, &CServerBase::resumeAccepting);
+}
+
+void CServerBase::resumeAccepting()
+{
+    if (m_Tcp && m_Tcp->isListening())
+        m_Tcp->resumeAccepting();
 }
 
 bool CServerBase::isValid() const
@@ -135,6 +162,8 @@ CSocketBase* CServerBase::nextPendingConnection()
     }
     if (m_Tcp) {
         QTcpSocket* socket = m_Tcp->nextPendingConnection();
+        if (socket)
+            m_AcceptFailureLogged = false;
         return socket ? new CSocketBase(socket, m_Type, this) : nullptr;
     }
     return nullptr;

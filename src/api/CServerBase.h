@@ -46,10 +46,18 @@ public:
 
 signals:
     void newConnection();
+    // A connection could not be taken for lack of descriptors; accepting
+    // resumes by itself shortly after.
+    void descriptorsExhausted();
 
 private:
+    void onAcceptError(QAbstractSocket::SocketError error);
+    void resumeAccepting();
+
     CSocketBase::_SocketType_ m_Type;
     CPipeServer* m_Pipe = nullptr;
     CTcpSslServer* m_Tcp = nullptr;
     QUdpSocket* m_Udp = nullptr;
+    // Logged once until a connection is taken again.
+    bool m_AcceptFailureLogged = false;
 };

@@ -31,6 +31,7 @@
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
 #include "api/CJsonApi.h"
+#include "api/CLoginThrottle.h"
 #include "api/CPipeServer.h"
 #include "api/CTlsIdentity.h"
 #include "api/CWebSessions.h"
@@ -238,11 +239,13 @@ protected:
             return m_Clock.now;
         });
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        CLoginThrottle::instance()->clear();
     }
 
     void TearDown() override
     {
         m_Api.reset();
+        CLoginThrottle::instance()->clear();
         CStartUp::setApplicationState(CStartUp::eRunning);
         CApiLogin::setInstance(nullptr);
         CWebSessions::instance()->setClock({});
@@ -358,9 +361,9 @@ TEST_F(JsonApi, FrameworkAnswersByPathMethodAndAccess)
         {"GET", "/api/Echo", "", 400, 3, false},
         {"GET", "/api/echoPost", "", 405, 2, false},
         {"PUT", "/api/echoPost", "", 405, 2, false},
-        {"GET", "/api/private", "", 500, 50, false},
+        {"GET", "/api/private", "", 401, 50, false},
         {"GET", "/api/private", auth, 200, 0, true},
-        {"GET", "/api/private", basic(kUser + QStringLiteral(":wrong")), 500, 50, false},
+        {"GET", "/api/private", basic(kUser + QStringLiteral(":wrong")), 401, 50, false},
         {"OPTIONS", "/api/echo", "", 200, 0, true},
         {"GET", "/api/nothing", "", 500, 1, false},
         {"GET", "/api/failNow", "", 404, 40, false},
@@ -600,7 +603,7 @@ TEST_F(JsonApi, SessionsExpireWhenIdleOrTooOld)
     {
         QmLogCapture log(QmLogCapture::eAdmitAll);
         const ApiReply reply = about(busy);
-        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.status, 401);
         EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 50);
         EXPECT_TRUE(log.contains(QStringLiteral("session management: absolute timeout reached")));
         EXPECT_FALSE(log.text().contains(QString::fromLatin1(busy)));
@@ -613,12 +616,12 @@ TEST_F(JsonApi, SessionsExpireWhenIdleOrTooOld)
     ASSERT_EQ(about(idle).status, 200);
     m_Clock.advance(901);
     const ApiReply expired = about(idle);
-    EXPECT_EQ(expired.status, 500);
+    EXPECT_EQ(expired.status, 401);
     EXPECT_EQ(expired.header("Set-Cookie"),
               "SessionID=; expires=Thu, 01-Jan-1970 00:00:00 GMT; HttpOnly; path=/; SameSite=Strict");
     {
         QmLogCapture log(QmLogCapture::eAdmitAll);
-        EXPECT_EQ(about(idle).status, 500);
+        EXPECT_EQ(about(idle).status, 401);
     }
 }
 
@@ -636,17 +639,17 @@ TEST_F(JsonApi, CookiesLogoutAndBasicCredentials)
         {"Cookie: SessionID=" + id + "\r\n", 200},
         {"Cookie: SessionID=unknownXXXX; SessionID=" + id + "\r\n", 200},
         {"Cookie: other=1, SessionID=\"" + id + "\"\r\n", 200},
-        {"Cookie: sessionid=" + id + "\r\n", 500},
-        {"Cookie: SessionID=unknownXXXX\r\n", 500},
-        {"", 500},
+        {"Cookie: sessionid=" + id + "\r\n", 401},
+        {"Cookie: SessionID=unknownXXXX\r\n", 401},
+        {"", 401},
         {basic(kUser + QStringLiteral(":") + kPassword), 200},
         {basic(QStringLiteral("ALICE EXAMPLE:") + kPassword), 200},
         {"Authorization: basic " + (kUser + QStringLiteral(":") + kPassword).toUtf8().toBase64() + "\r\n", 200},
-        {basic(kUser + QStringLiteral(":S3CRET")), 500},
-        {basic(kUser + QStringLiteral(":")), 500},
-        {basic(kUser), 500},
-        {basic(QStringLiteral(":") + kPassword), 500},
-        {"Authorization: Bearer " + kPassword.toUtf8() + "\r\n", 500},
+        {basic(kUser + QStringLiteral(":S3CRET")), 401},
+        {basic(kUser + QStringLiteral(":")), 401},
+        {basic(kUser), 401},
+        {basic(QStringLiteral(":") + kPassword), 401},
+        {"Authorization: Bearer " + kPassword.toUtf8() + "\r\n", 401},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ask("GET", "/api/about", row.headers).status, row.status) << row.headers.constData();
@@ -656,7 +659,7 @@ TEST_F(JsonApi, CookiesLogoutAndBasicCredentials)
     EXPECT_EQ(jsonOf(out).value(QStringLiteral("result")), QVariant(true));
     EXPECT_TRUE(out.header("Set-Cookie").startsWith("SessionID=; expires="));
     QmLogCapture log(QmLogCapture::eAdmitAll);
-    EXPECT_EQ(ask("GET", "/api/about", "Cookie: SessionID=" + id + "\r\n").status, 500);
+    EXPECT_EQ(ask("GET", "/api/about", "Cookie: SessionID=" + id + "\r\n").status, 401);
     EXPECT_TRUE(log.contains(QStringLiteral("session management: invalid")));
     // Logout with credentials but without a session has nothing to end.
     EXPECT_EQ(jsonOf(ask("POST", "/api/logout", basic(kUser + QStringLiteral(":") + kPassword)))
@@ -839,7 +842,7 @@ TEST_F(JsonApi, QuitNeedsALoginExceptOverThePipe)
     ASSERT_TRUE(startTcp());
     loggedInAs();
     ApiReply reply = ask("POST", "/api/quitApplication");
-    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.status, 401);
     EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 50);
     EXPECT_EQ(ask("GET", "/api/quitApplication", basic(kUser + QStringLiteral(":") + kPassword)).status, 405);
     // The web API has no quit.
@@ -1014,7 +1017,7 @@ TEST_F(JsonApi, SetSettingChangesOnlyWhatTheTableAllows)
     }
     QObject::disconnect(connection);
     EXPECT_EQ(ask("GET", "/api/setSetting?key=http-timeout&value=1", auth).status, 405);
-    EXPECT_EQ(ask("POST", "/api/setSetting", QByteArray(), "key=http-timeout&value=1").status, 500);
+    EXPECT_EQ(ask("POST", "/api/setSetting", QByteArray(), "key=http-timeout&value=1").status, 401);
     for (const int id : {ESetting::HttpTimeout, ESetting::AutostartDelay, ESetting::ScanEnabled, ESetting::PollInterval})
         settings()->resetSetting(id);
 }
