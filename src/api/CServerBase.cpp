@@ -36,18 +36,22 @@ CServerBase::~CServerBase()
 }
 
 namespace {
-// After a refused accept, the listener waits this long before it tries again.
-constexpr int kResumeAcceptMs = 200;
+// After a refused accept the listener tries again this soon: the server has
+// given up a connection by then when it could.
+constexpr int kResumeAcceptMs = 50;
+// A run of refused accepts is logged at most this often.
+constexpr qint64 kAcceptFailureLogMs = 60 * 1000;
 } // namespace
 
 void CServerBase::onAcceptError(QAbstractSocket::SocketError error)
 {
     // The listener paused itself: it must not stay paused, or the API is
     // locked out for good.
-    if (!m_AcceptFailureLogged) {
-        LOG_WARNING << "cannot accept a connection:" << (m_Tcp ? m_Tcp->errorString() : QString()) << error
-                    << "- refusing connections until descriptors are free";
-        m_AcceptFailureLogged = true;
+    ++m_AcceptFailures;
+    if (!m_AcceptFailureLog.isValid() || m_AcceptFailureLog.hasExpired(kAcceptFailureLogMs)) {
+        LOG_WARNING << "cannot accept connections:" << (m_Tcp ? m_Tcp->errorString() : QString()) << error
+                    << "-" << m_AcceptFailures << "refused so far; going on";
+        m_AcceptFailureLog.start();
     }
     if (error == QAbstractSocket::SocketResourceError)
         emit descriptorsExhausted();
@@ -162,8 +166,6 @@ CSocketBase* CServerBase::nextPendingConnection()
     }
     if (m_Tcp) {
         QTcpSocket* socket = m_Tcp->nextPendingConnection();
-        if (socket)
-            m_AcceptFailureLogged = false;
         return socket ? new CSocketBase(socket, m_Type, this) : nullptr;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QSslCertificate>
@@ -58,6 +59,7 @@ private:
     CPipeServer* m_Pipe = nullptr;
     CTcpSslServer* m_Tcp = nullptr;
     QUdpSocket* m_Udp = nullptr;
-    // Logged once until a connection is taken again.
-    bool m_AcceptFailureLogged = false;
+    // Refused accepts: counted, and logged once a minute at most.
+    qint64 m_AcceptFailures = 0;
+    QElapsedTimer m_AcceptFailureLog;
 };

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -904,7 +905,7 @@ TEST_F(JsonApi, QuitEndsAChildProgramOnlyWithALogin)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("result"))), QByteArray("quit"));
-    EXPECT_TRUE(refused.startsWith("HTTP/1.1 500")) << refused.constData();
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 401")) << refused.constData();
     EXPECT_TRUE(refused.contains("\"error\" : 50")) << refused.constData();
     EXPECT_TRUE(accepted.startsWith("HTTP/1.1 200")) << accepted.constData();
     EXPECT_TRUE(accepted.endsWith("{ \"result\" : true }")) << accepted.constData();
@@ -936,6 +937,92 @@ TEST_F(JsonApiQuitChild, Run)
     QCoreApplication::exec();
     EXPECT_FALSE(timedOut) << "no quit came";
     qmWriteFile(QFileInfo(portFile).dir().filePath(QStringLiteral("result")), timedOut ? "still running" : "quit");
+}
+
+// A password never travels in a URL, and nothing that changes state is
+// done for a GET (a page of another site can make a browser send one).
+TEST_F(JsonApi, PasswordsAndActionsTravelOnlyByPost)
+{
+    ASSERT_TRUE(startTcp());
+    loggedInAs();
+    const QByteArray auth = basic(kUser + QStringLiteral(":") + kPassword);
+    const struct
+    {
+        QByteArray target;
+        QByteArray headers;
+    } rows[] = {
+        {"/api/login?username=alice+example&password=" + kPassword.toUtf8(), ""},
+        {"/login?username=alice+example&password=" + kPassword.toUtf8(), ""},
+        {"/api/contextMenuAction?id=1&path=%2Ftmp", auth},
+    };
+    for (const auto& row : rows) {
+        const ApiReply reply = ask("GET", row.target, row.headers);
+        EXPECT_EQ(reply.status, 405) << row.target.constData();
+        EXPECT_TRUE(reply.header("Set-Cookie").isEmpty()) << row.target.constData();
+    }
+}
+
+// Each failed login of a client makes the next check of its passwords wait
+// longer; a Basic password is not even looked at while the wait runs. The
+// owner still gets in with the right password, and that clears the record.
+TEST_F(JsonApi, FailedLoginsSlowTheClientDownWithoutLockingOutTheOwner)
+{
+    ASSERT_TRUE(startTcp());
+    loggedInAs();
+    CLoginThrottle* throttle = CLoginThrottle::instance();
+    const QString client = QStringLiteral("127.0.0.1");
+    for (int failures = 0; failures < 4; ++failures) {
+        const qint64 delay = throttle->delayFor(client);
+        QElapsedTimer clock;
+        clock.start();
+        const ApiReply reply = ask("POST", "/api/login", QByteArray(), "username=alice+example&password=guess");
+        EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 51);
+        // Timers may fire a little early, never much.
+        EXPECT_GE(clock.elapsed(), delay * 9 / 10) << failures;
+        EXPECT_EQ(throttle->failures(client), failures + 1);
+    }
+    EXPECT_GT(throttle->delayFor(client), CLoginThrottle::kBaseDelayMs);
+    EXPECT_LE(throttle->delayFor(client), CLoginThrottle::kMaxDelayMs);
+
+    // The right Basic password in the wait counts for nothing.
+    ASSERT_TRUE(throttle->isPenalised(client));
+    EXPECT_EQ(ask("GET", "/api/about", basic(kUser + QStringLiteral(":") + kPassword)).status, 401);
+
+    const ApiReply owner
+        = ask("POST", "/api/login", QByteArray(), "username=alice+example&password=" + kPassword.toUtf8());
+    EXPECT_EQ(owner.status, 200) << owner.body.constData();
+    EXPECT_EQ(sessionOf(owner).size(), 11);
+    EXPECT_EQ(throttle->failures(client), 0);
+    EXPECT_EQ(ask("GET", "/api/about", basic(kUser + QStringLiteral(":") + kPassword)).status, 200);
+}
+
+TEST(LoginThrottle, DelaysRiseToTheirCapAndAreForgottenAfterQuiet)
+{
+    CLoginThrottle throttle;
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC);
+    throttle.setClock([&now] { return now; });
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), 0);
+    EXPECT_FALSE(throttle.isPenalised(QStringLiteral("a")));
+    qint64 last = 0;
+    for (int i = 0; i < 12; ++i) {
+        throttle.recordFailure(QStringLiteral("a"));
+        const qint64 delay = throttle.delayFor(QStringLiteral("a"));
+        EXPECT_GE(delay, last);
+        EXPECT_LE(delay, CLoginThrottle::kMaxDelayMs);
+        last = delay;
+    }
+    EXPECT_EQ(last, CLoginThrottle::kMaxDelayMs);
+    EXPECT_TRUE(throttle.isPenalised(QStringLiteral("a")));
+    // Another client is not slowed down by the first one's guesses.
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("b")), 0);
+    now = now.addMSecs(CLoginThrottle::kMaxDelayMs);
+    EXPECT_FALSE(throttle.isPenalised(QStringLiteral("a")));
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), CLoginThrottle::kMaxDelayMs);
+    now = now.addSecs(CLoginThrottle::kForgetSecs);
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), 0);
+    throttle.recordFailure(QStringLiteral("a"));
+    throttle.recordSuccess(QStringLiteral("a"));
+    EXPECT_EQ(throttle.failures(QStringLiteral("a")), 0);
 }
 
 // ---- Settings commands
