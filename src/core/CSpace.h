@@ -213,7 +213,9 @@ public:
     CPath getBackupSpaceRoot() const;
     CTransferUrl getSpaceURL() const;
     QString getSpaceURLString() const;
-    QString getSpaceURLLogString() const;
+    // The whole URL with the access key: for the invitation document only,
+    // never for the log (getSpaceURL().asString(CTransferUrl::eErrorText)).
+    QString getSpaceURLWithCredentials() const;
     quint64 getURLUserID() const;
     QByteArray getGlobalID() const;
     QByteArray getDepotGlobalID() const;
