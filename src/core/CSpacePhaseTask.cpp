@@ -1,5 +1,8 @@
 #include "core/CSpacePhaseTask.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QFileInfo>
 
 #include "CGlobal.h"
@@ -153,8 +156,15 @@ bool CSpacePhaseTask::removeSpaceCaches(const QSharedPointer<CSpace>& space, boo
     bool ok = true;
     if (IVersionCacheHook* caches = IVersionCacheHook::hook())
         ok = caches->removeSpaceCaches(space, versionCache);
-    if (ISnapshotFiles* snapshots = ISnapshotFiles::hook())
-        ok = snapshots->cleanupSnapshotDir(space->getGlobalID(), true) && ok;
+    // The ID names the snapshot folder: only a plain one (32 letters and
+    // digits) is used as a folder name.
+    const QByteArray globalID = space->getGlobalID();
+    const bool plainID = globalID.size() == 32
+        && std::all_of(globalID.cbegin(), globalID.cend(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!plainID)
+        LOG_WARNING << "Space" << space->getSpaceID() << "has no usable global ID: its snapshot folder is left";
+    else if (ISnapshotFiles* snapshots = ISnapshotFiles::hook())
+        ok = snapshots->cleanupSnapshotDir(globalID, true) && ok;
     return ok;
 }
 
