@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
+#include <QString>
 #include <QSslCertificate>
 #include <QSslKey>
 

@@ -99,13 +99,13 @@ protected:
 
 TEST_F(HttpServerLimits, NewClientsTakeThePlaceOfTheOldestUnauthenticatedConnection)
 {
-    m_Server.setConnectionLimits(3, 2);
+    m_Server.setConnectionLimits(3, 1);
     ApiRawClient owner;
     connect(owner, "127.0.0.1");
     ASSERT_EQ(ask(owner, "X-Auth: 1\r\n"), 200);
 
-    // Per client: the second idle stranger of 127.0.0.2 ends the first, not
-    // the owner's connection.
+    // Per client (one each here): the second idle stranger of 127.0.0.2
+    // ends the first, not the owner's connection.
     ApiRawClient first, second;
     connect(first, "127.0.0.2");
     connect(second, "127.0.0.2");
