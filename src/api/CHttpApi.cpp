@@ -9,7 +9,9 @@
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "api/CHttpApiThread.h"
+#include "api/CApiLogin.h"
 #include "api/CHttpResponse.h"
+#include "api/CLoginThrottle.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CServerBase.h"
 #include "api/CServerSideEvents.h"
@@ -202,6 +204,17 @@ bool CHttpApi::hasLiveSession(const QHttpRequest* request)
     return false;
 }
 
+bool CHttpApi::hasValidCredentials(const QHttpRequest* request)
+{
+    QString userName;
+    QString password;
+    // Only looked at, never counted: the responder's own check counts a
+    // failure, and a client in its delay after one gets nothing from here.
+    return CHttpResponse::basicCredentials(request, &userName, &password)
+        && !CLoginThrottle::instance()->isPenalised(CSocketBase::clientOfPeer(request->remoteAddress()))
+        && CApiLogin::instance()->checkCredentials(userName, password);
+}
+
 bool CHttpApi::isOwnOrigin(const QString& origin) const
 {
     if (m_Pipe || !m_Server)
@@ -253,7 +266,7 @@ void CHttpApi::onNewRequest(QHttpRequest* request, QHttpResponse* response)
         return;
     }
     // Authenticated clients may send slow bodies and keep their connections.
-    if (m_Pipe || hasLiveSession(request))
+    if (m_Pipe || hasLiveSession(request) || hasValidCredentials(request))
         request->markAuthenticated();
     QString path = request->path();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))

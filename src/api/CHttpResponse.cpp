@@ -337,17 +337,26 @@ void CHttpResponse::invalidateSession(const QByteArray& id)
     }
 }
 
-bool CHttpResponse::checkBasicAuthorization() const
+bool CHttpResponse::basicCredentials(const QHttpRequest* request, QString* userName, QString* password)
 {
-    if (!m_Request)
+    if (!request)
         return false;
-    const QString header = m_Request->header(QStringLiteral("authorization"));
+    const QString header = request->header(QStringLiteral("authorization"));
     if (header.isEmpty() || !header.startsWith(QLatin1String("Basic "), Qt::CaseInsensitive))
         return false;
     const QByteArray decoded = QByteArray::fromBase64(header.mid(6).toUtf8());
     const QPair<QByteArray, QByteArray> parts = splitByteArray(decoded.indexOf(':'), decoded);
-    const QString userName = QString::fromUtf8(parts.first);
-    const QString password = QString::fromUtf8(parts.second.mid(1));
+    *userName = QString::fromUtf8(parts.first);
+    *password = QString::fromUtf8(parts.second.mid(1));
+    return true;
+}
+
+bool CHttpResponse::checkBasicAuthorization() const
+{
+    QString userName;
+    QString password;
+    if (!basicCredentials(m_Request, &userName, &password))
+        return false;
     // While the client's delay after a failed login runs, its credentials
     // are not looked at: a guess then tells nothing.
     const QString client = CSocketBase::clientOfPeer(m_Request->remoteAddress());

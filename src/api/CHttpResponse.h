@@ -67,6 +67,9 @@ public:
     // credentials are not looked at and count as wrong.
     bool checkBasicAuthorization() const;
     QString userAgent() const;
+    // The user name and password of an "Authorization: Basic" header; false
+    // without one.
+    static bool basicCredentials(const QHttpRequest* request, QString* userName, QString* password);
     // The name/value pairs of a "Cookie" header, unnamed ones left out.
     static QList<QPair<QByteArray, QByteArray>> parseCookies(const QByteArray& header);
 
