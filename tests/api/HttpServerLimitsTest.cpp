@@ -3,6 +3,9 @@
 // client keeps, and a server whose process runs out of descriptors.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -23,7 +26,7 @@
 #include "api/QHttpResponse.h"
 #include "api/QHttpServer.h"
 
-namespace {
+namespace httpserverlimitstest {
 
 // Requests with "X-Auth: 1" count as authenticated; "/quit" ends the loop.
 void limitsHandler(QHttpRequest* request, QHttpResponse* response)
@@ -95,7 +98,9 @@ protected:
     int m_Accepted = 0;
 };
 
-} // namespace
+} // namespace httpserverlimitstest
+
+using namespace httpserverlimitstest;
 
 TEST_F(HttpServerLimits, NewClientsTakeThePlaceOfTheOldestUnauthenticatedConnection)
 {
