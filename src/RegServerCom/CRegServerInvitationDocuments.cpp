@@ -106,7 +106,7 @@ bool CRegServer::prepareInvitationMessages(quint32 spaceID, const QDateTime& inv
     QString key;
     QString rightsText;
     if (!encryptWithInvitationPassword(password, space->getSpaceKeyText(), key)
-        || !encryptWithInvitationPassword(password, space->getSpaceURLWithCredentials(), url)
+        || !encryptWithInvitationPassword(password, space->getSpaceURLLogString(), url)
         || !encryptWithInvitationPassword(password, QString::number(rights), rightsText))
         return false;
 

@@ -213,9 +213,7 @@ public:
     CPath getBackupSpaceRoot() const;
     CTransferUrl getSpaceURL() const;
     QString getSpaceURLString() const;
-    // The whole URL with the access key: for the invitation document only,
-    // never for the log (getSpaceURL().asString(CTransferUrl::eErrorText)).
-    QString getSpaceURLWithCredentials() const;
+    QString getSpaceURLLogString() const;
     quint64 getURLUserID() const;
     QByteArray getGlobalID() const;
     QByteArray getDepotGlobalID() const;

@@ -212,7 +212,7 @@ QString CSpace::getSpaceURLString() const
     return m_Record->SpaceURL.asString(CTransferUrl::eDisplay);
 }
 
-QString CSpace::getSpaceURLWithCredentials() const
+QString CSpace::getSpaceURLLogString() const
 {
     CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);
     return m_Record->SpaceURL.asString(CTransferUrl::eFull);

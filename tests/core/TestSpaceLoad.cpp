@@ -70,7 +70,7 @@ TEST_F(SpaceLoadTest, LoadsTheColumnsOfItsRowWithDecryptedUrlAndKey)
     const CTransferUrl url(QByteArray("https://42@host.example:8443/spaces/abc"));
     EXPECT_EQ(space->getSpaceURLString(), url.asString(CTransferUrl::eDisplay));
     EXPECT_FALSE(space->getSpaceURLString().contains(QStringLiteral("42@")));
-    EXPECT_EQ(space->getSpaceURLWithCredentials(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
+    EXPECT_EQ(space->getSpaceURLLogString(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
     EXPECT_EQ(space->getURLUserID(), 42u);
     // Only the hosting protocols carry the restore ID in the URL.
     EXPECT_EQ(space->getSpaceURL().asString(), QStringLiteral("https://42@host.example:8443/spaces/abc"));
@@ -143,7 +143,7 @@ TEST_F(SpaceLoadTest, ReadableUrlAndKeyClearTheKeyFlagWithOneSignal)
     QSharedPointer<CSpace> space = makeSpace(seed);
     const quint32 id = space->getSpaceID();
     ASSERT_NE(space->getErrorFlags() & CSpace::EF_SpaceKeyUnreadable, 0u);
-    EXPECT_TRUE(space->getSpaceURLWithCredentials().isEmpty());
+    EXPECT_TRUE(space->getSpaceURLLogString().isEmpty());
 
     ASSERT_TRUE(setColumn(id, QStringLiteral("URL"), encryptFor(userName(), "https://host.example/fixed")));
     QSignalSpy modified(CSwitchBoard::instance(), &CSwitchBoard::doSpaceModified);
@@ -152,7 +152,7 @@ TEST_F(SpaceLoadTest, ReadableUrlAndKeyClearTheKeyFlagWithOneSignal)
     CDBQuery row = spaceRow(id);
     space->loadURLAndKey(row);
     EXPECT_EQ(space->getErrorFlags() & CSpace::EF_SpaceKeyUnreadable, 0u);
-    EXPECT_EQ(space->getSpaceURLWithCredentials(), QStringLiteral("https://host.example/fixed"));
+    EXPECT_EQ(space->getSpaceURLLogString(), QStringLiteral("https://host.example/fixed"));
     EXPECT_EQ(hubCount(modified, id), 1);
 
     // Nothing changes on a second read.

@@ -183,7 +183,7 @@ TEST_F(SpaceSettingsTest, UrlIsStoredEncryptedAndReadBack)
     CRegRepository::instance()->clearChanges();
     const CTransferUrl url(QByteArray("https://7@other.example/spaces/xyz"));
     EXPECT_TRUE(space->setSpaceURLInDB(url, true, 1));
-    EXPECT_EQ(space->getSpaceURLWithCredentials(), url.asString());
+    EXPECT_EQ(space->getSpaceURLLogString(), url.asString());
     const QByteArray stored = column(id, QStringLiteral("URL")).toByteArray();
     EXPECT_FALSE(stored.contains("other.example"));
     QByteArray plain;
@@ -201,7 +201,7 @@ TEST_F(SpaceSettingsTest, UrlIsStoredEncryptedAndReadBack)
     QSharedPointer<CSpace> reloaded = QSharedPointer<CSpace>::create(id);
     CDBQuery row = spaceRow(id);
     ASSERT_TRUE(reloaded->loadFromDB(row));
-    EXPECT_EQ(reloaded->getSpaceURLWithCredentials(), url.asString());
+    EXPECT_EQ(reloaded->getSpaceURLLogString(), url.asString());
     EXPECT_EQ(reloaded->getErrorFlags() & CSpace::EF_SpaceKeyUnreadable, 0u);
 }
 
@@ -209,14 +209,14 @@ TEST_F(SpaceSettingsTest, FailedUrlWriteKeepsTheOldUrlInMemory)
 {
     QSharedPointer<CSpace> space = makeSpace();
     const quint32 id = space->getSpaceID();
-    const QString before = space->getSpaceURLWithCredentials();
+    const QString before = space->getSpaceURLLogString();
     ASSERT_FALSE(before.isEmpty());
     ASSERT_TRUE(failUpdatesOf(QStringLiteral("URL")));
     QSignalSpy modified(CSwitchBoard::instance(), &CSwitchBoard::doSpaceModified);
     hubCount(modified, id);
     modified.clear();
     EXPECT_FALSE(space->setSpaceURLInDB(CTransferUrl(QByteArray("https://elsewhere.example/s")), false, 0));
-    EXPECT_EQ(space->getSpaceURLWithCredentials(), before);
+    EXPECT_EQ(space->getSpaceURLLogString(), before);
     EXPECT_EQ(hubCount(modified, id), 0);
     EXPECT_TRUE(dropTrigger(QStringLiteral("URL")));
 }
