@@ -21,6 +21,7 @@ const char kShellExtensionProduct[] = "quillmere";
 constexpr int kFallbackNames = 8;
 QMutex s_FallbackMutex;
 QString s_Fallback; // guarded by s_FallbackMutex
+QString s_FallbackBase; // tests only; guarded by s_FallbackMutex
 
 // A folder of this user that nobody else may enter: not a link, owned by us.
 bool shellExtensionOwnFolder(const QString& path)
@@ -72,7 +73,9 @@ QString CShellExtensionFiles::runtimeFolder()
     // Anyone can make a folder in /tmp first: one that is not ours is
     // passed over for the next name, and the last resort is a fresh folder
     // of a random name.
-    const QString base = QStringLiteral("/tmp/%1-%2").arg(QLatin1String(kShellExtensionProduct)).arg(::geteuid());
+    const QString base = !s_FallbackBase.isEmpty()
+        ? s_FallbackBase
+        : QStringLiteral("/tmp/%1-%2").arg(QLatin1String(kShellExtensionProduct)).arg(::geteuid());
     for (int attempt = 0; attempt < kFallbackNames; ++attempt) {
         const QString candidate = attempt == 0 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
         const QByteArray native = QFile::encodeName(candidate);
@@ -88,8 +91,15 @@ QString CShellExtensionFiles::runtimeFolder()
         s_Fallback = QFile::decodeName(pattern);
         return s_Fallback;
     }
-    LOG_WARNING << "cannot make a runtime folder below /tmp";
+    LOG_WARNING << "cannot make a runtime folder beside" << base;
     return QString();
+}
+
+void CShellExtensionFiles::setFallbackBaseForTests(const QString& base)
+{
+    QMutexLocker locker(&s_FallbackMutex);
+    s_FallbackBase = base;
+    s_Fallback.clear();
 }
 
 QString CShellExtensionFiles::pipePath()

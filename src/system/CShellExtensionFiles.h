@@ -32,6 +32,10 @@ public:
     // logged and returned.
     static bool writePidFile(unsigned pid);
 
+    // Tests only: the fallback folder's name in place of /tmp/quillmere-<uid>
+    // (empty: that one again); forgets the folder chosen before.
+    static void setFallbackBaseForTests(const QString& base);
+
 private:
     // $XDG_RUNTIME_DIR when it names a folder, else /tmp/quillmere-<uid>
     // (made 0700 and refused unless it is a real folder of this user); when
