@@ -970,6 +970,10 @@ TEST_F(JsonApi, FailedLoginsSlowTheClientDownWithoutLockingOutTheOwner)
     ASSERT_TRUE(startTcp());
     loggedInAs();
     CLoginThrottle* throttle = CLoginThrottle::instance();
+    // The throttle's clock stands still: the penalty after a failure runs
+    // however slowly the machine answers (the delays themselves are real).
+    const QDateTime frozen = QDateTime::currentDateTimeUtc();
+    throttle->setClock([frozen] { return frozen; });
     const QString client = QStringLiteral("127.0.0.1");
     for (int failures = 0; failures < 4; ++failures) {
         const qint64 delay = throttle->delayFor(client);
@@ -994,6 +998,7 @@ TEST_F(JsonApi, FailedLoginsSlowTheClientDownWithoutLockingOutTheOwner)
     EXPECT_EQ(sessionOf(owner).size(), 11);
     EXPECT_EQ(throttle->failures(client), 0);
     EXPECT_EQ(ask("GET", "/api/about", basic(kUser + QStringLiteral(":") + kPassword)).status, 200);
+    throttle->setClock({});
 }
 
 TEST(LoginThrottle, DelaysRiseToTheirCapAndAreForgottenAfterQuiet)

@@ -270,6 +270,9 @@ TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheD
                 left << file;
         }
         EXPECT_EQ(left, c.versionCacheKept ? QStringList {planted[0]} : QStringList()) << c.what;
+        for (int i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(QFileInfo::exists(planted[i]), c.versionCacheKept && i == 0) << planted[i].toStdString();
+        }
         // Whatever became of the folder, the file cache in it is gone.
         for (const QString& folder : {root, root + QStringLiteral("_backup")}) {
             EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + CSpaceFileCache::kCacheRootName))
