@@ -247,6 +247,7 @@ protected:
     {
         m_Api.reset();
         CLoginThrottle::instance()->clear();
+        CLoginThrottle::instance()->setClock({});
         CStartUp::setApplicationState(CStartUp::eRunning);
         CApiLogin::setInstance(nullptr);
         CWebSessions::instance()->setClock({});
