@@ -274,7 +274,7 @@ TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheD
             EXPECT_EQ(QFileInfo::exists(planted[i]), c.versionCacheKept && i == 0) << planted[i].toStdString();
         }
         // Whatever became of the folder, the file cache in it is gone.
-        for (const QString& folder : {root, root + QStringLiteral("_backup")}) {
+        for (const QString& folder : QStringList {root, root + QStringLiteral("_backup")}) {
             EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + CSpaceFileCache::kCacheRootName))
                 << folder.toStdString();
         }
