@@ -11,6 +11,7 @@
 #include "CSwitchBoard.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CMessageSender.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegistration.h"
@@ -274,7 +275,8 @@ bool CRegServerPollerTask::processRegServerResult(const QString& reply, bool& re
     }
     const QByteArray bytes(plain.chars(), int(plain.length()));
     const int end = bytes.indexOf('\0');
-    return processRegServerMessage(messageID, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)), gotNewInvitation);
+    return processRegServerMessage(messageID, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)),
+                                   CMessageSender::fromReply(reader), gotNewInvitation);
 }
 
 bool CRegServerPollerTask::handleResultCode(int code)

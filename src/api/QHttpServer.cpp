@@ -1,13 +1,35 @@
 #include "QHttpServer.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include <QNetworkProxy>
 
 #include "CGlobal.h"
 #include "api/CServerBase.h"
 #include "api/QHttpResponse.h"
 
+namespace {
+// Of the descriptor limit, a quarter for the API's connections; the rest is
+// for the database, the logs, the transfers and the threads.
+constexpr int kConnectionShareDivisor = 4;
+constexpr int kMinConnections = 8;
+constexpr int kMaxConnections = 512;
+} // namespace
+
+int QHttpServer::defaultConnectionLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kMaxConnections;
+    return int(std::clamp<rlim_t>(limit.rlim_cur / kConnectionShareDivisor, kMinConnections, kMaxConnections));
+}
+
 QHttpServer::QHttpServer(QObject* parent)
     : QObject(parent)
+    , m_MaxConnections(defaultConnectionLimit())
+    , m_MaxPerClient(std::max(kMinConnections / 2, m_MaxConnections / 2))
 {
     // Fills the status table before this server's thread answers anything.
     QHttpResponse::reasonPhrase(200);
@@ -31,6 +53,7 @@ bool QHttpServer::listen(CSocketBase::_SocketType_ type, const QString& address)
     if (!m_Certificate.isNull())
         m_Listener->setTlsIdentity(m_Certificate, m_Key);
     KX_ASSERT(connect(m_Listener, &CServerBase::newConnection, this, &QHttpServer::newConnection));
+    KX_ASSERT(connect(m_Listener, &CServerBase::descriptorsExhausted, this, &QHttpServer::onDescriptorsExhausted));
     return m_Listener->listen(address);
 }
 
@@ -57,13 +80,72 @@ void QHttpServer::setTlsIdentity(const QSslCertificate& certificate, const QSslK
     m_Key = key;
 }
 
+void QHttpServer::setConnectionLimits(int total, int perClient)
+{
+    m_MaxConnections = std::max(1, total);
+    m_MaxPerClient = std::clamp(perClient, 1, m_MaxConnections);
+}
+
+void QHttpServer::dropClosed()
+{
+    m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
+                                       [](const auto& entry) { return !entry.first || entry.first->isClosing(); }),
+                        m_Connections.end());
+}
+
+QHttpConnection* QHttpServer::evictable(const QString* client) const
+{
+    for (const auto& entry : m_Connections) {
+        if (entry.first && !entry.first->isClosing() && !entry.first->isTrusted() && (!client || entry.second == *client))
+            return entry.first;
+    }
+    return nullptr;
+}
+
+bool QHttpServer::admit(const QString& client)
+{
+    dropClosed();
+    const auto ofClient = std::count_if(m_Connections.cbegin(), m_Connections.cend(),
+                                        [&client](const auto& entry) { return entry.second == client; });
+    if (ofClient >= m_MaxPerClient) {
+        QHttpConnection* oldest = evictable(&client);
+        if (!oldest)
+            return false;
+        oldest->evict();
+        dropClosed();
+    }
+    if (m_Connections.size() >= m_MaxConnections) {
+        QHttpConnection* oldest = evictable(nullptr);
+        if (!oldest)
+            return false;
+        oldest->evict();
+        dropClosed();
+    }
+    return true;
+}
+
+void QHttpServer::onDescriptorsExhausted()
+{
+    dropClosed();
+    if (QHttpConnection* oldest = evictable(nullptr))
+        oldest->evict();
+}
+
 void QHttpServer::newConnection()
 {
     while (m_Listener && m_Listener->hasPendingConnections()) {
         CSocketBase* socket = m_Listener->nextPendingConnection();
         if (!socket)
             break;
-        auto* connection = new QHttpConnection(socket, this, m_HeaderTimeoutMs, m_IdleTimeoutMs);
+        const QString client = CSocketBase::clientOfPeer(socket->peerAddress());
+        if (!admit(client)) {
+            LOG_DEBUG << "refused a connection: every held connection is authenticated";
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto* connection = new QHttpConnection(socket, this, m_HeaderTimeoutMs, m_IdleTimeoutMs, m_BodyTimeoutMs);
         KX_ASSERT(connect(connection, &QHttpConnection::newRequest, this, &QHttpServer::newRequest));
+        m_Connections.append(qMakePair(QPointer<QHttpConnection>(connection), client));
     }
 }

@@ -167,7 +167,7 @@ ATransfer ATransfer::parseHostServerReply(
             continue;
         if (htmlAllowed)
             return plain;
-        LOG_DEBUG << body;
+        LOG_DEBUG << "unexpected HTML page" << CStringHelper::logExcerpt(body);
         return ATransfer(eNoJob, eProtocolUnexpectedHTMLPage, status);
     }
     if (body.left(5).toLower() != "<?xml")

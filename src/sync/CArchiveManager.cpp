@@ -16,6 +16,8 @@
 #include "sync/CFilePreviewManager.h"
 #include "sync/CFindActualCacheSize.h"
 #include "sync/COfflineArchiveManager.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
 #include "sync/CRemoveArchiveJunkTask.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -36,7 +38,25 @@ public:
     void openVersionCache(const QSharedPointer<CSpace>& space) override { archiveManager()->openVersionCache(space); }
     void closeOpenPackage(quint32 spaceID) override { archiveManager()->closeOpenPackage(spaceID); }
     void recalculateCacheUsage(bool urgent) override;
+    bool removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache) override;
 };
+
+bool CArchiveVersionCacheHook::removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache)
+{
+    if (!space)
+        return true;
+    bool ok = archiveManager()->removeSpaceOfflineCache(space);
+    // The file cache lies inside the Space folder: once that is gone, so is it.
+    const CPath root = space->getSpaceRoot();
+    if (!root.isEmpty() && QFileInfo::exists(root.toString())) {
+        if (const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(space->getSpaceID()))
+            ok = cache->removeCache() && ok;
+    }
+    spaceFileCacheManager()->removePendingSpaceID(space->getSpaceID());
+    if (versionCache)
+        ok = archiveManager()->removeSpaceVersionCache(space) && ok;
+    return ok;
+}
 
 } // namespace
 

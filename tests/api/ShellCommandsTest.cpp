@@ -179,8 +179,11 @@ protected:
     }
     QVariantMap action(const QString& path, int id, int status = 200)
     {
-        return m_Pipe->json("/api/contextMenuAction?id=" + QByteArray::number(id) + "&path=" + query(path), status)
-            .toMap();
+        // An action changes things: it is a POST with the form in its body.
+        const ApiReply reply = m_Pipe->ask("POST", "/api/contextMenuAction",
+                                           "id=" + QByteArray::number(id) + "&path=" + query(path));
+        EXPECT_EQ(reply.status, status) << reply.body.constData();
+        return jsonParse(QString::fromUtf8(reply.body)).toMap();
     }
 
     class NoInvitations : public CApiInvitations
@@ -414,7 +417,10 @@ TEST_F(ShellCommands, CreatingAndConvertingRefuseFoldersAClientMayNotName)
     EXPECT_TRUE(spaceManager()->getSpaceIDs().isEmpty());
 
     // Without "id" the action is 0: the user interface asks for the name.
-    EXPECT_TRUE(m_Pipe->json("/api/contextMenuAction?path=" + query(plain)).toMap().value("result").toBool());
+    EXPECT_TRUE(jsonParse(QString::fromUtf8(m_Pipe->ask("POST", "/api/contextMenuAction", "path=" + query(plain)).body))
+                    .toMap()
+                    .value("result")
+                    .toBool());
     const auto calls = log.take(1);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], qMakePair(QStringLiteral("createSpace"), QVariantList {plain}));
