@@ -10,8 +10,9 @@ class CSpace;
 // What the Spaces ask of the version caches, which live above them: starting
 // the working cache once the Spaces are loaded, opening a Space's cache when
 // the Space is loaded, closing its open package journal at stop and
-// wipe-out, and recounting the cache's use when a Space's offline flag
-// changes. Without a hook there is no cache to start, open, close or recount.
+// wipe-out, recounting the cache's use when a Space's offline flag changes,
+// and the room the working cache may still fill on the data volume. Without
+// a hook there is no cache to start, open, close or recount, and no room.
 class IVersionCacheHook : public CHook<IVersionCacheHook>
 {
 public:
@@ -21,4 +22,7 @@ public:
     virtual void openVersionCache(const QSharedPointer<CSpace>& space) = 0;
     virtual void closeOpenPackage(quint32 spaceID) = 0;
     virtual void recalculateCacheUsage(bool urgent) = 0;
+    // Bytes the working cache may still fill (its configuration read again);
+    // never negative.
+    virtual qint64 workingCacheRoom() = 0;
 };

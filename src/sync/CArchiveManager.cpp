@@ -36,6 +36,15 @@ public:
     void openVersionCache(const QSharedPointer<CSpace>& space) override { archiveManager()->openVersionCache(space); }
     void closeOpenPackage(quint32 spaceID) override { archiveManager()->closeOpenPackage(spaceID); }
     void recalculateCacheUsage(bool urgent) override;
+    qint64 workingCacheRoom() override
+    {
+        // Before the Spaces started the working cache it fills nothing.
+        if (!workingCacheManagerExists())
+            return 0;
+        CWorkingCacheManager* manager = workingCacheManager();
+        manager->readConfiguration(false);
+        return qMax<qint64>(0, manager->getSizeInfo().available);
+    }
 };
 
 } // namespace

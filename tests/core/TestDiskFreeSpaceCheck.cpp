@@ -10,10 +10,12 @@
 
 #include "QmUnprivileged.h"
 
+#include "SpaceLifecycleTestUtil.h"
 #include "SpaceStateTestUtil.h"
 #include "app/CStartUp.h"
 #include "core/CDiskFreeSpaceCheck.h"
 #include "core/CTaskManager.h"
+#include "core/IVersionCacheHook.h"
 
 namespace {
 
@@ -107,10 +109,19 @@ TEST_F(DiskFreeSpaceCheckTest, SpaceVolumesWarnAndFillByTheirSize)
     }
 }
 
+// The data volume's free room is what the working cache may not still fill.
 TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
 {
     const QString data = settings()->getDataPath().toString();
     ASSERT_FALSE(data.isEmpty());
+    // A working cache of 1 GiB, half of it for versions: the room it may
+    // still fill is about 512 MiB less what it holds.
+    LifecycleSettingGuard total(80, QStringLiteral("1073741824"));
+    LifecycleSettingGuard versions(81, QStringLiteral("50"));
+    ASSERT_NE(IVersionCacheHook::hook(), nullptr);
+    IVersionCacheHook::hook()->startWorkingCache();
+    const qint64 room = IVersionCacheHook::hook()->workingCacheRoom();
+    ASSERT_GT(room, 100 * MiB);
     QSharedPointer<CSpace> space = spaceOn(QStringLiteral("/vol/b/Team"));
     m_Volumes.add(QStringLiteral("/vol/b"), 2, 500 * GiB, 100 * GiB);
     struct Case
@@ -129,7 +140,7 @@ TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.free);
-        m_Volumes.add(data, 3, c.total, c.free);
+        m_Volumes.add(data, 3, c.total, c.free + room);
         bool warnings = false;
         EXPECT_TRUE(m_Check.check(&warnings));
         EXPECT_EQ(warnings, c.warning);
