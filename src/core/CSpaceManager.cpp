@@ -354,6 +354,11 @@ void CSpaceManager::updateAllTaskStates()
         space->updateTaskStates(false);
 }
 
+void CSpaceManager::shutdownSpaces()
+{
+    closeOpenPackages();
+}
+
 void CSpaceManager::closeOpenPackages()
 {
     IVersionCacheHook* caches = IVersionCacheHook::hook();

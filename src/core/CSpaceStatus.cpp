@@ -10,9 +10,9 @@
 #include <QMetaEnum>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "core/CHistory.h"
 #include "core/CSpaceLocker.h"
-#include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceTask.h"
 #include "core/CTaskQueueInfo.h"
@@ -252,7 +252,7 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
 
 bool CSpace::activateSpace()
 {
-    if (CSpaceManager::isFileSystemFeatureOn() && getMode() == M_Normal)
+    if (!settings()->isScanQueueFlagSetAndFalse() && getMode() == M_Normal)
         clearRootReadOnly(getSpaceRoot());
     decorateSpaceFolder();
     if (getLocalUserRights().testFlag(CRightMap::eMemberView)) {

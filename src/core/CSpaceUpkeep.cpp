@@ -271,7 +271,7 @@ bool CSpace::wipeOut()
         reloadFromDB();
     }
     // Files kept in the Space's file cache belong to the data just reset.
-    if (CSpaceManager::isFileSystemFeatureOn()) {
+    if (upkeepFeatureOn()) {
         if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
             engine->invalidateFileCache(id);
     }
