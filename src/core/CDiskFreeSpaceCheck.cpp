@@ -14,6 +14,7 @@
 #include "core/CAppDataManager.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
+#include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
 
 bool IVolumeSpaceProvider::lookUp(const CPath& path, CVolumeSpace* space)
