@@ -66,6 +66,20 @@ protected:
     static constexpr qint64 MiB = CDiskFreeSpaceCheck::kMiB;
     static constexpr qint64 GiB = CDiskFreeSpaceCheck::kGiB;
 
+    // The room the working cache may still fill on the data volume: of a
+    // working cache of 1 GiB, half of it for versions, about 512 MiB less
+    // what it holds.
+    static qint64 cacheRoom()
+    {
+        IVersionCacheHook* caches = IVersionCacheHook::hook();
+        if (!caches)
+            return -1;
+        caches->startWorkingCache();
+        return caches->workingCacheRoom();
+    }
+
+    LifecycleSettingGuard m_CacheTotal {80, QStringLiteral("1073741824")};
+    LifecycleSettingGuard m_CacheShare {81, QStringLiteral("50")};
     VolumeSpaceStandIn m_Volumes;
     CDiskFreeSpaceCheck m_Check;
 };
@@ -114,13 +128,7 @@ TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
 {
     const QString data = settings()->getDataPath().toString();
     ASSERT_FALSE(data.isEmpty());
-    // A working cache of 1 GiB, half of it for versions: the room it may
-    // still fill is about 512 MiB less what it holds.
-    LifecycleSettingGuard total(80, QStringLiteral("1073741824"));
-    LifecycleSettingGuard versions(81, QStringLiteral("50"));
-    ASSERT_NE(IVersionCacheHook::hook(), nullptr);
-    IVersionCacheHook::hook()->startWorkingCache();
-    const qint64 room = IVersionCacheHook::hook()->workingCacheRoom();
+    const qint64 room = cacheRoom();
     ASSERT_GT(room, 100 * MiB);
     QSharedPointer<CSpace> space = spaceOn(QStringLiteral("/vol/b/Team"));
     m_Volumes.add(QStringLiteral("/vol/b"), 2, 500 * GiB, 100 * GiB);
@@ -163,7 +171,8 @@ TEST_F(DiskFreeSpaceCheckTest, NothingToWatchIsNoWarning)
 TEST_F(DiskFreeSpaceCheckTest, TheStartUpChecksAtOnceAndAgainInFiveMinutes)
 {
     taskManager()->createQueues();
-    m_Volumes.add(settings()->getDataPath().toString(), 3, 4 * GiB, 150 * MiB);
+    // Low, not full: 150 MiB beyond what the working cache may still fill.
+    m_Volumes.add(settings()->getDataPath().toString(), 3, 4 * GiB, 150 * MiB + cacheRoom());
     CTask* task = diskFreeSpaceCheck()->task();
     task->detach();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
