@@ -2,6 +2,7 @@
 // be read or fail, a login portal, and real proxying through tinyproxy,
 // plain and with Basic authentication.
 #include <QSignalSpy>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "CSettingData.h"
