@@ -49,9 +49,11 @@ TEST(FilterFileTest, AMissingFileIsMadeOutsideTheSystemFolder)
             }
         }
         // Nothing is ever written into the system folder.
-        if (!*c.existing || !QString::fromLatin1(c.existing).startsWith(QLatin1String("system/")))
+        if (!*c.existing || !QString::fromLatin1(c.existing).startsWith(QLatin1String("system/"))) {
             EXPECT_FALSE(QFileInfo::exists(system)) << qPrintable(system);
-        if (*c.existing)
+        }
+        if (*c.existing) {
             EXPECT_EQ(qmReadFile(dir.filePath(QString::fromLatin1(c.existing))), QByteArray("^keep$\n"));
+        }
     }
 }

@@ -6,6 +6,8 @@
 #include "SpaceCreationTestUtil.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceUser.h"
+#include "core/CUserContact.h"
 
 namespace {
 
