@@ -155,10 +155,11 @@ TEST_F(SpaceCreationTest, AutomaticInvitationsSkipEmptyNamesTheOwnUserAndDuplica
         QString displayName;
         QString text;
         QString inviter;
+        int lookups; // bob is in the address book after the first
     } cases[] = {
-        {"Crew", QString(), QStringLiteral("User: alice has invited you to Space: Crew"), QStringLiteral("alice")},
+        {"Crew", QString(), QStringLiteral("User: alice has invited you to Space: Crew"), QStringLiteral("alice"), 1},
         {"Band", QStringLiteral("Alice A."), QStringLiteral("User: Alice A. has invited you to Space: Band"),
-            QStringLiteral("Alice A. (alice)")},
+            QStringLiteral("Alice A. (alice)"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.space);
@@ -170,8 +171,8 @@ TEST_F(SpaceCreationTest, AutomaticInvitationsSkipEmptyNamesTheOwnUserAndDuplica
         ASSERT_TRUE(creator.createSynchronous(
             QString::fromLatin1(c.space), false, false, false, false, 0, 0, CPath(), &id));
         EXPECT_TRUE(creator.lastError().isEmpty()) << qPrintable(creator.lastError());
-        // One look-up, for bob: no empty name is looked up or reported.
-        EXPECT_EQ(m_Directory.lookups.size(), 1);
+        // One look-up at most, for bob: no empty name is looked up or reported.
+        EXPECT_EQ(m_Directory.lookups.size(), c.lookups);
         QList<CInvitationRequest> toBob;
         for (const CInvitationRequest& job : qAsConst(m_Invitations.jobs)) {
             if (job.inviteeUserName == QLatin1String("bob"))

@@ -366,6 +366,8 @@ TEST_F(SpaceUpkeepTest, ReloadAndWipeOutResetTheEngineState)
 
     CEvent parked(CEvent::ET_CreateDirectory);
     parked.setUserGlobalID(QByteArray("U0000000000000000000000000000002"));
+    parked.setUserName(QStringLiteral("bob"));
+    parked.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
     parked.setString(CEvent::Key::AK_FilePath, QStringLiteral("/"));
     parked.setString(CEvent::Key::AK_FileName, QStringLiteral("d"));
     ASSERT_TRUE(CDBAPI().insertEventIn(id, parked.serialize(), 1));
