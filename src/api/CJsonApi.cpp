@@ -1,5 +1,6 @@
 #include "CJsonApi.h"
 
+#include <QFile>
 #include <QMetaEnum>
 #include <QTimer>
 #include <QUrl>
@@ -62,6 +63,12 @@ bool jsonSettingValueFits(int id, const QString& value)
     return false;
 }
 } // namespace
+
+static void jsonApiInitResources()
+{
+    // The API is a static library: its resources register only when asked.
+    Q_INIT_RESOURCE(api);
+}
 
 QString apiErrorText(int error)
 {
@@ -170,10 +177,13 @@ Cont<void, bool> CJsonApi::dispatch(const CommandTable& table)
     }
     if (!name.isEmpty())
         return replyJson(makeError(Error_Unknown_Error, QStringLiteral("unknown function")));
-    const QByteArray page = indexPage();
+    bool html = false;
+    const QByteArray page = indexPage(&html);
     setETag(page);
-    if (response())
-        response()->setHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8"));
+    if (response()) {
+        response()->setHeader(QStringLiteral("Content-Type"),
+            html ? QStringLiteral("text/html; charset=utf-8") : QStringLiteral("text/plain; charset=utf-8"));
+    }
     return replyData(page);
 }
 
@@ -385,11 +395,19 @@ QString CJsonApi::stringParamOr(const QString& name, const QString& fallback) co
     return stringParam(name).value_or(fallback);
 }
 
-QByteArray CJsonApi::indexPage()
+QByteArray CJsonApi::indexPage(bool* html)
 {
-    return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Quillmere Agent</title>"
-                             "</head><body><h1>Quillmere Agent</h1><p>The local JSON API of Quillmere.</p>"
-                             "</body></html>\n");
+    static const bool s_ResourcesReady = (jsonApiInitResources(), true);
+    Q_UNUSED(s_ResourcesReady)
+    *html = true;
+    QFile local(QStringLiteral("index.html"));
+    if (local.open(QIODevice::ReadOnly))
+        return local.readAll();
+    QFile builtIn(QStringLiteral(":/blobs/blobs/httpapi.html"));
+    if (builtIn.open(QIODevice::ReadOnly))
+        return builtIn.readAll();
+    *html = false;
+    return QStringLiteral("Not found: %1").arg(builtIn.errorString()).toUtf8();
 }
 
 // ---- JSON writers

@@ -152,8 +152,10 @@ public:
     // The same checks; ends early with the error object, or hands the Space on.
     Cont<QVariant, SpaceRef> getSpaceNoLockByIDCont(quint32 id);
 
-    // The page answered for an empty command name.
-    static QByteArray indexPage();
+    // The page answered without a command name: "index.html" of the working
+    // folder, else the built-in test client; html false when neither opens
+    // (the body is then the reason, as plain text).
+    static QByteArray indexPage(bool* html);
     // The text of a member's status.
     static QString memberStatusText(quint32 status);
 

@@ -377,8 +377,10 @@ void CStartUp::stopKernel()
     CTask::cancelAll();
     if (taskManagerExists())
         taskManager()->shutdownTasks(true);
-    if (spaceManagerExists())
+    if (spaceManagerExists()) {
         spaceManager()->stopFileSystemWatcher(true);
+        spaceManager()->shutdownSpaces();
+    }
     // The tasks are done: their helper threads go now, before OpenSSL's exit
     // clean-up, which frees only the per-thread state of ended threads.
     CHelperPools::stopAll();

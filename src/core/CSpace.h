@@ -202,7 +202,11 @@ public:
     // the file-system features off, when the queues are all there is).
     void resetFileSystemEvents();
     void loadURLAndKey(CDBQuery& row);
+    // The work state kept in memory only: the record's part, then the
+    // engine's (parked events and GUI event groups).
     void resetTransientState();
+    void resetRecordTransientState();
+    void resetEngineState();
     void refreshVolumeInfo();
     bool isDeletionNoticeDue();
     CPath getTransferOutPath(const QString& name) const;

@@ -1,9 +1,16 @@
 #include "core/CSpace.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QMetaEnum>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "core/CHistory.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceRecord.h"
@@ -15,6 +22,19 @@
 namespace {
 
 const char* const kStatusContext = "CSpace";
+
+// A Space folder left read-only (without its owner's write bit) is writable
+// again once the Space is active. A link in the root's place is left alone.
+void clearRootReadOnly(const CPath& root)
+{
+    const QByteArray path = QFile::encodeName(root.toString());
+    struct stat info;
+    if (path.isEmpty() || ::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || (info.st_mode & S_IWUSR))
+        return;
+    if (::chmod(path.constData(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        LOG_WARNING << "Cannot make the Space folder writable:" << root.toString() << strerror(errno);
+}
 
 struct PhaseStatus
 {
@@ -237,6 +257,8 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
 
 bool CSpace::activateSpace()
 {
+    if (!settings()->isScanQueueFlagSetAndFalse() && getMode() == M_Normal)
+        clearRootReadOnly(getSpaceRoot());
     decorateSpaceFolder();
     if (getLocalUserRights().testFlag(CRightMap::eMemberView)) {
         if (!userManager()->makeSpaceAddressesVisible(getSpaceID()))

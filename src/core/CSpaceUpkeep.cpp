@@ -12,6 +12,7 @@
 #include "core/CSpaceTask.h"
 #include "core/IAccountStateHook.h"
 #include "core/IFolderDecorationHook.h"
+#include "core/ISpaceEngineHook.h"
 #include "core/ITransferControl.h"
 #include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
@@ -325,16 +326,20 @@ bool CSpace::setFlags(int flags)
 
 bool CSpace::reloadFromDB()
 {
-    CSpaceLocker locker(this, 3, __LINE__);
-    CDBQuery row = CDBAPI().getSpace(getSpaceID());
-    if (!row.isActive() || !row.next())
-        return false;
-    // The transient work state goes first: the row read next brings the
-    // trash expiry back, which a later reset would drop again.
-    resetTransientState();
-    m_Record->resetForReload();
-    loadFromDB(row);
-    m_Record->Activated = true;
+    {
+        CSpaceLocker locker(this, 3, __LINE__);
+        CDBQuery row = CDBAPI().getSpace(getSpaceID());
+        if (!row.isActive() || !row.next())
+            return false;
+        // The transient work state goes first: the row read next brings the
+        // trash expiry back, which a later reset would drop again.
+        resetRecordTransientState();
+        m_Record->resetForReload();
+        loadFromDB(row);
+        m_Record->Activated = true;
+    }
+    // The engine's managers read the Space: outside its lock.
+    resetEngineState();
     return true;
 }
 
@@ -345,6 +350,9 @@ bool CSpace::wipeOut()
     if (before == P_WIPED_OUT)
         return true;
     if (before != P_WIPEING_OUT) {
+        // The open package's journal is closed before its rows go.
+        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+            caches->closeOpenPackage(id);
         history()->closeSpaceTransfers(id);
         CDBAPI api;
         if (!api.resetSpace(id))
@@ -353,6 +361,11 @@ bool CSpace::wipeOut()
             transfers->removeTransfersOfSpace(id, true);
         history()->removeSpace(id);
         reloadFromDB();
+    }
+    // Files kept in the Space's file cache belong to the data just reset.
+    if (upkeepFeatureOn()) {
+        if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
+            engine->invalidateFileCache(id);
     }
     const IAccountStateHook* account = IAccountStateHook::hook();
     if (account && account->isDeviceWipedOut() && getPhase() == P_WIPEING_OUT) {

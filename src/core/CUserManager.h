@@ -141,6 +141,7 @@ private:
     enum EMembershipResult {
         eApplied, // done, or nothing was to do
         eRefused, // the sender may not do this: nothing changed
+        eUnknownSender, // the sending device is not one of the Space's: nothing changed
         eFailed // could not be written
     };
     EMembershipResult kickUserChecked(const QString& senderDeviceGlobalID, quint32 spaceID,

@@ -123,7 +123,9 @@ bool CUserManager::handleKickUser(quint32 spaceID, const CEvent& event)
         kick.getUserName(), kick.getRegServerName(), kick.getRegistrationEmail(), kick.getEventTime(), false);
     if (result == eRefused)
         LOG_WARNING << "Ignored a kick its sender may not make:" << spaceID << kick.getUserName();
-    return result != eFailed;
+    // A kick from a device the Space does not know is not applied: it stays
+    // queued like any other event that could not be applied yet.
+    return result == eApplied || result == eRefused;
 }
 
 bool CUserManager::handleInviteUser(quint32 spaceID, const CEvent& event)

@@ -321,11 +321,6 @@ CPhraseText ATransfer::statusToMessage(quint32 status, bool* isWarning)
 
 QString ATransfer::statusToText(quint32 status, bool* isWarning)
 {
-    if (status == 0) {
-        if (isWarning)
-            *isWarning = false;
-        return QString();
-    }
     return statusToMessage(status, isWarning).toString();
 }
 

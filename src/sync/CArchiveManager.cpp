@@ -39,6 +39,15 @@ public:
     void closeOpenPackage(quint32 spaceID) override { archiveManager()->closeOpenPackage(spaceID); }
     void recalculateCacheUsage(bool urgent) override;
     bool removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache) override;
+    qint64 workingCacheRoom() override
+    {
+        // Before the Spaces started the working cache it fills nothing.
+        if (!workingCacheManagerExists())
+            return 0;
+        CWorkingCacheManager* manager = workingCacheManager();
+        manager->readConfiguration(false);
+        return qMax<qint64>(0, manager->getSizeInfo().available);
+    }
 };
 
 bool CArchiveVersionCacheHook::removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache)

@@ -558,6 +558,21 @@ QSharedPointer<CDelayedEventManager> CDelayedEventManager::ofSpace(const QShared
     return made;
 }
 
+void CDelayedEventManager::reinitializeOfSpace(quint32 spaceID)
+{
+    QSharedPointer<CDelayedEventManager> manager;
+    {
+        QMutexLocker locker(&g_DelayedManagersMutex);
+        const auto entry = delayedManagers().constFind(spaceID);
+        if (entry != delayedManagers().constEnd() && entry->space.toStrongRef())
+            manager = entry->manager;
+    }
+    // Outside the registry's mutex: initialize takes the database lock.
+    if (manager && !manager->initialize())
+        LOG_CRITICAL << "CDelayedEventManager::reinitializeOfSpace" << "parked events of the Space could not return"
+                     << spaceID;
+}
+
 bool CDelayedEventManager::hasToBeDelayed(const CEvent& event)
 {
     if (!admitsType(event))

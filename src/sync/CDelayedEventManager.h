@@ -34,6 +34,9 @@ public:
     // Space's start, so its parked events first return to tbl_eventin. A new
     // Space object of the same ID gets a new manager.
     static QSharedPointer<CDelayedEventManager> ofSpace(const QSharedPointer<CSpace>& space);
+    // Initializes the manager of the Space again, when its Space object has
+    // one (a manager made later initializes itself).
+    static void reinitializeOfSpace(quint32 spaceID);
 
     // Each takes the event with AK_EventID set by the calling task.
     bool hasToBeDelayed(const CEvent& event);

@@ -144,18 +144,20 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
             const QString key = folder.second + entry.name;
-            if (filter.match(key)) {
+            // An ignored entry is left out; the entries below an ignored
+            // folder are matched one by one like all others.
+            const bool ignored = filter.match(key);
+            if (entry.facts.isDir && recursive)
+                pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
+            if (ignored) {
                 removeStaleCopy(folder.first, entry);
                 continue;
             }
             const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
-            if (entry.facts.isDir) {
+            if (entry.facts.isDir)
                 dirs.insert(key, record);
-                if (recursive)
-                    pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
-            } else {
+            else
                 files.insert(key, record);
-            }
         }
     }
     QM_SCAN_EXIT(keepGoing() ? Success : Abort);

@@ -800,7 +800,11 @@ bool CHTTPImpl::hasValidSession() const
 
 bool CHTTPImpl::followRedirect(bool checkPath)
 {
-    const QVariant target = getRedirectionTarget();
+    return followRedirectTo(getRedirectionTarget(), checkPath);
+}
+
+bool CHTTPImpl::followRedirectTo(const QVariant& target, bool checkPath)
+{
     if (!target.canConvert<QUrl>() || target.toUrl().isEmpty())
         return false;
     QUrl url = target.toUrl();

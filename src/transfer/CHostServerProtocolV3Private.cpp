@@ -105,7 +105,11 @@ bool CHostServerProtocolV3Private::runRequest(CTransferUrl url, const std::funct
     if (m_Impl->getRequestUrl() != url)
         m_Impl->setRequestUrl(url);
     m_Ok = runSynchronously(start);
-    int redirects = 3;
+    return followRedirects(start, 3);
+}
+
+bool CHostServerProtocolV3Private::followRedirects(const std::function<void()>& start, int redirects)
+{
     for (;;) {
         --redirects;
         const int status = getStatus().m_HttpStatus;
@@ -147,9 +151,19 @@ bool CHostServerProtocolV3Private::runBlockRequest(CTransferUrl url, const QByte
     m_AnswerMethod = QString::fromLatin1(method);
     m_DirectAnswer = true;
     if (m_Answer.httpStatus >= 300 && m_Answer.httpStatus <= 399) {
-        // The engine follows redirections with its checks: the request goes again through it.
-        LOG_INFO << "block request redirected; sent again through the engine" << m_Answer.httpStatus;
-        return runRequest(url, engineStart);
+        // The engine follows the redirection with its checks and goes on from
+        // its target: the block is not sent again to where it was refused.
+        LOG_INFO << "block request redirected; followed through the engine" << m_Answer.httpStatus;
+        m_DirectAnswer = false;
+        if (m_Impl->getRequestUrl() != direct)
+            m_Impl->setRequestUrl(direct);
+        if (!m_Impl->followRedirectTo(QUrl::fromEncoded(m_Answer.location))) {
+            m_Ok = false;
+            m_DirectAnswer = true;
+            return false;
+        }
+        m_Ok = runSynchronously(engineStart);
+        return followRedirects(engineStart, 2);
     }
     m_Ok = !m_Answer.failed();
     return m_Ok;

@@ -46,6 +46,9 @@ public:
     CHostServerProtocolV3Private& operator=(const CHostServerProtocolV3Private&) = delete;
 
     bool runRequest(CTransferUrl url, const std::function<void()>& start);
+    // The redirections of runRequest's step 5 from the answer just received,
+    // with `redirects` left.
+    bool followRedirects(const std::function<void()>& start, int redirects);
     // One block request: direct when it may, else (and after a redirection) as
     // runRequest with the engine's start.
     bool runBlockRequest(CTransferUrl url, const QByteArray& method, const QByteArray& body,

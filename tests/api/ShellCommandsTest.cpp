@@ -444,10 +444,14 @@ TEST_F(ShellCommands, CreatingAndConvertingRefuseFoldersAClientMayNotName)
 
 TEST_F(ShellCommands, ResourcesComeOnlyFromTheProgram)
 {
-    const ApiReply missing = m_Pipe->ask("GET", "/api/qrc?path=no/such.png");
-    EXPECT_EQ(missing.status, 200);
-    EXPECT_EQ(missing.header("Content-Type"), QByteArray("text/plain; charset=utf-8"));
-    EXPECT_EQ(missing.body, QByteArray(":/no/such.png Not found"));
+    // The public table and the web table both answer the resource command.
+    for (const QByteArray& root : {QByteArray("/api/"), QByteArray("/web/")}) {
+        SCOPED_TRACE(root.constData());
+        const ApiReply missing = m_Pipe->ask("GET", root + "qrc?path=no/such.png");
+        EXPECT_EQ(missing.status, 200);
+        EXPECT_EQ(missing.header("Content-Type"), QByteArray("text/plain; charset=utf-8"));
+        EXPECT_EQ(missing.body, QByteArray(":/no/such.png Not found"));
+    }
 
     const QString name = QStringLiteral("blobs/blobs/QuillmereSystems.pub.pem");
     QFile own(QStringLiteral(":/") + name);
@@ -470,4 +474,32 @@ TEST_F(ShellCommands, ResourcesComeOnlyFromTheProgram)
         EXPECT_EQ(refused.status, 400);
         EXPECT_FALSE(refused.body.contains("secret")) << refused.body.constData();
     }
+}
+
+// Without a command name the API answers its index page: an "index.html" of
+// the working folder when there is one, else the built-in test client, which
+// reaches the commands, the file paths and the event stream.
+TEST_F(ShellCommands, TheIndexPageIsTheLocalFileOrTheBuiltInTestClient)
+{
+    const ApiReply builtIn = m_Pipe->ask("GET", "/api/");
+    EXPECT_EQ(builtIn.status, 200);
+    EXPECT_EQ(builtIn.header("Content-Type"), QByteArray("text/html; charset=utf-8"));
+    EXPECT_TRUE(builtIn.body.contains("<title>Quillmere Agent</title>")) << builtIn.body.constData();
+    for (const char* part : {"'/api/' + command", "getSpaces", "getFullFolderContent", "getFullAddressbook",
+             "getServerIds", "createSpace", "deleteSpace", "joinSpace", "inviteMember", "removeLocallyFile",
+             "restoreLocallyFile", "addServer", "'about'", "quitApplication", "'login'", "'/webdav/'",
+             "new EventSource('/sse')"}) {
+        EXPECT_TRUE(builtIn.body.contains(part)) << part;
+    }
+    // No script is loaded from elsewhere.
+    EXPECT_FALSE(builtIn.body.contains("<script src")) << builtIn.body.constData();
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("index.html")), "<html><body>own page</body></html>"));
+    ASSERT_TRUE(QDir::setCurrent(m_Dir.path()));
+    const ApiReply local = m_Pipe->ask("GET", "/api/");
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(local.status, 200);
+    EXPECT_EQ(local.header("Content-Type"), QByteArray("text/html; charset=utf-8"));
+    EXPECT_EQ(local.body, QByteArray("<html><body>own page</body></html>"));
 }

@@ -2,8 +2,12 @@
 
 #include <atomic>
 
+#include <QDir>
+#include <QFile>
+
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
+#include "QmTestUtil.h"
 #include "core/CHistory.h"
 #include "core/CHistoryEvent.h"
 #include "core/History.h"
@@ -441,6 +445,39 @@ TEST_F(SpaceStatusTest, ActivationClearsTheBackupRoot)
     EXPECT_EQ(space->getPhase(), quint32(CSpace::P_ACTIVE));
     EXPECT_TRUE(space->getBackupSpaceRoot().isEmpty());
     EXPECT_TRUE(column(id, QStringLiteral("BackupSpaceRoot")).toString().isEmpty());
+}
+
+// Entering the active phase gives the owner back the write bit of the Space
+// folder of a Space whose files are there (not of an archived one).
+TEST_F(SpaceStatusTest, ActivationMakesTheSpaceFolderWritable)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        unsigned modeAfter;
+    };
+    const Case cases[] = {
+        {"normal", CSpace::M_Normal, 0755},
+        {"archived", CSpace::M_Archived, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmTestDir dir;
+        const QString root = dir.filePath(QStringLiteral("Reports"));
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QFile::setPermissions(root, QFileDevice::Permissions(0x5555)));
+        ASSERT_EQ(qmFileMode(root), 0555u);
+        SpaceStateSeed seed;
+        seed.phase = CSpace::P_RECOVERING;
+        seed.mode = c.mode;
+        seed.spaceRoot = root;
+        QSharedPointer<CSpace> space = loadSpace(insertSpaceRow(seed));
+        EXPECT_TRUE(space->setPhaseAndOptions(CSpace::P_ACTIVE, CSpace::PF_None, false, nullptr));
+        EXPECT_EQ(space->getPhase(), quint32(CSpace::P_ACTIVE));
+        EXPECT_EQ(qmFileMode(root), c.modeAfter);
+        QFile::setPermissions(root, QFileDevice::Permissions(0x7700));
+    }
 }
 
 TEST_F(SpaceStatusTest, ErrorFlagSettersSignalOnlyChanges)

@@ -145,6 +145,34 @@ TEST_P(ScannerCaseTest, FullScanWritesExpectedRows)
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerCaseTest, ::testing::Range(0, int(sizeof(kScanCases) / sizeof(kScanCases[0]))),
                          [](const ::testing::TestParamInfo<int>& info) { return kScanCases[info.param].name; });
 
+// A filter that names a folder leaves that folder out; what lies below it is
+// matched entry by entry: the built-in filters, which name whole subtrees,
+// keep theirs out, a pattern for the folder alone does not.
+TEST_F(ScannerTest, EntriesBelowAnIgnoredFolderAreMatchedOneByOne)
+{
+    makeDir(QStringLiteral("/Named/deeper"));
+    writeFile(QStringLiteral("/Named/inside.txt"), "in");
+    writeFile(QStringLiteral("/Named/deeper/more.txt"), "more");
+    writeFile(QStringLiteral("/Named/skip.secret"), "s");
+    writeFile(QStringLiteral("/.tmp$/current/cached"), "c");
+    writeFile(QStringLiteral("/top.txt"), "t");
+    CFSFilter filter;
+    ASSERT_TRUE(filter.addFilter(QStringLiteral("^/Named$")));
+    ASSERT_TRUE(filter.addFilter(QStringLiteral("^.*\\.secret$")));
+    CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
+    CScanner::Table dirs;
+    CScanner::Table files;
+    const CPath root(abs(QString()));
+    ASSERT_TRUE(scanner.scan(root, root, dirs, files, filter, nullptr, true));
+    QStringList dirKeys = dirs.keys();
+    QStringList fileKeys = files.keys();
+    dirKeys.sort();
+    fileKeys.sort();
+    EXPECT_EQ(dirKeys, QStringList({QStringLiteral("/Named/deeper")}));
+    EXPECT_EQ(fileKeys, QStringList({QStringLiteral("/Named/deeper/more.txt"), QStringLiteral("/Named/inside.txt"),
+                            QStringLiteral("/top.txt")}));
+}
+
 TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
 {
     makeDir(QStringLiteral("/B/sub"));

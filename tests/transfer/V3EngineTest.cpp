@@ -399,6 +399,44 @@ TEST_F(V3EngineTest, TwoRedirectionsAreFollowedAThirdFails)
     }
 }
 
+// A redirected block goes on at the redirection's target, direct or through
+// the engine: its body is not sent to the refusing URL a second time.
+TEST_F(V3EngineTest, ARedirectedBlockFollowsItsRedirection)
+{
+    settings()->setSetting(ESetting::BlockSizeV3, 1024);
+    const QByteArray content = v3RandomBytes(kMiB + 7);
+    ASSERT_TRUE(qmWriteFile(local("m"), content));
+    QmLogCapture log;
+    for (const bool ownProxySettings : {false, true}) {
+        SCOPED_TRACE(ownProxySettings ? "engine" : "direct");
+        storeBlob("m", QByteArray());
+        for (const char* command : {"putblob", "getblob"})
+            m_V3.addFault({QString::fromLatin1(command), QmV3Server::eRedirectAway, 0, 1});
+        const int before = m_V3.requests().size();
+        CHostServerProtocolV3 protocol;
+        if (ownProxySettings)
+            protocol.engine()->setProxyConfiguration(2, QNetworkProxy(QNetworkProxy::NoProxy));
+        const auto reply = upload(protocol, local("m"), "m");
+        EXPECT_FALSE(reply.result.isError()) << qmV3Text(reply.result);
+        EXPECT_TRUE(stored("m") == content);
+        EXPECT_FALSE(download(protocol, "m", local("m2")).isError());
+        EXPECT_TRUE(qmReadFile(local("m2")) == content);
+        for (const char* command : {"putblob", "getblob"}) {
+            SCOPED_TRACE(command);
+            QList<QByteArray> queries;
+            const QList<QmV3Server::Request> all = m_V3.requests();
+            for (int i = before; i < all.size(); ++i) {
+                if (all.at(i).command == QLatin1String(command))
+                    queries << all.at(i).query;
+            }
+            // The first block was refused once and then sent to the target only.
+            ASSERT_GE(queries.size(), 2);
+            EXPECT_EQ(queries.at(0), QByteArray());
+            EXPECT_EQ(queries.at(1), QByteArray("moved=1"));
+        }
+    }
+}
+
 TEST_F(V3EngineTest, PasswordNeverTravels)
 {
     storeBlob("p", "x");
