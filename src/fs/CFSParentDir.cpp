@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include "CFSDescriptor.h"
+#include "CGlobal.h"
 #include "CLog.h"
 
 namespace {
