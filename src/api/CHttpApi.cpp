@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "api/CHttpApiThread.h"
 #include "api/CApiLogin.h"
@@ -341,6 +342,8 @@ void CHttpApi::quit()
         return;
     if (tcp->thread() == QThread::currentThread())
         tcp->closeServer();
-    else
+    else {
+        QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
         QMetaObject::invokeMethod(tcp, [tcp] { tcp->closeServer(); }, Qt::BlockingQueuedConnection);
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "CGlobal.h"
 #include "CHelperPools.h"
+#include "CLockOrder.h"
 #include "CLog.h"
 #include "CSettings.h"
 #include "KXPhrase.h"
@@ -309,8 +310,10 @@ void CStartUp::enableBackgroundTasks()
     enableSpaceTasks();
     if (QThread::currentThread() == thread())
         loginStatusChanged();
-    else
+    else {
+        QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
         QMetaObject::invokeMethod(this, "loginStatusChanged", Qt::BlockingQueuedConnection);
+    }
 }
 
 void CStartUp::loginStatusChanged()

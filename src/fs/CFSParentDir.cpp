@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include "CFSDescriptor.h"
+#include "CGlobal.h"
 #include "CLog.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "cryptography/CHash.h"
 #include "transfer/CHostServerProtocolV3.h"
@@ -87,8 +88,10 @@ bool CHostServerProtocolV3Private::runSynchronously(const std::function<void()>&
         loop.exit(0);
     });
     start();
-    if (!done)
+    if (!done) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
         loop.exec();
+    }
     return !failed;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CBasicThread.h"
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "CThreadRoles.h"
 #include "core/CSpace.h"
@@ -108,6 +109,7 @@ bool CHostTransfer::runJob(const std::function<void()>& start)
     m_JobDone = false;
     m_AbortRequested = false;
     start();
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = m_JobDone ? kFinishedCode : m_EventLoop.exec();
     if (code != kFinishedCode)
         return false;
@@ -247,6 +249,7 @@ bool CHostTransfer::createSpace(
         KX_ASSERT(!kxCheckGuiThread());
     m_JobDone = false;
     m_TransferProtocol->createSpace(deviceID, serverUrl, creationData);
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = m_JobDone ? kFinishedCode : m_EventLoop.exec();
     if (code != kFinishedCode || m_Result.isError())
         return false;

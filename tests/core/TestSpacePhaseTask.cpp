@@ -12,6 +12,7 @@
 #include "SpaceCreationTestUtil.h"
 #include "core/CSpacePhaseTask.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceUser.h"
 #include "core/ISpaceNotices.h"
 
 namespace {
