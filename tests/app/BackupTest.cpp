@@ -200,7 +200,8 @@ TEST_F(BackupTest, SpaceKeyParcelsAreWrittenAndReadBack)
         p.setContent(content);
         return p;
     };
-    const auto record = [](const char* globalId, const char* name) {
+    // A QByteArray, not the string builder that would point into temporaries.
+    const auto record = [](const char* globalId, const char* name) -> QByteArray {
         return QByteArray("<Space><GlobalSpaceID>") + globalId + "</GlobalSpaceID><SpaceName>" + name
             + "</SpaceName><SpaceURL>https://host.example/space/1</SpaceURL><SpaceKey>k</SpaceKey></Space>";
     };

@@ -226,8 +226,6 @@ TEST_F(SpacePhaseTaskTest, ARunComesBackSoonerWhileWorkRemains)
     EXPECT_EQ(CSpacePhaseTask::nextInterval(false), 300000);
 }
 
-} // namespace
-
 // What the device keeps of a Space beside its folder goes with the Space:
 // its version cache (unless the user keeps it), its offline copies (the
 // plain text of its versions), its snapshot folder, its transfer folders
@@ -296,3 +294,5 @@ TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheD
         }
     }
 }
+
+} // namespace
