@@ -67,6 +67,10 @@ TEST_F(SpaceUpkeepTest, RootCheckFollowsPhaseAndFolder)
     QSharedPointer<CSpace> space = makeRootedSpace();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " exists " << c.rootExists);
+        // Each case starts from a Space that has not seen its folder yet: a
+        // folder made again after the last case would count as replaced.
+        space->record().Phase = CSpace::P_ARCHIVED;
+        space->checkSpaceRoot(true, false);
         if (c.rootExists) {
             ASSERT_TRUE(QDir().mkpath(m_Root));
         } else {
