@@ -148,6 +148,11 @@ public:
     static bool copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size,
                          qint64* copied = nullptr, qint64 limit = -1);
     static quint32 blobVersion(quint32 versionWord) { return (versionWord - kBlobBase) / kBlobStep; }
+    // Makes the last entry of the name the current one of an unzipping
+    // package. A version added again (a retry after a failed commit, content
+    // fetched anew) leaves its earlier entry in the package: the latest is
+    // the one its row names.
+    static bool selectLatestEntry(QuaZip* zip, const QByteArray& entryName);
 
 private:
     friend class CVersionCacheTest;

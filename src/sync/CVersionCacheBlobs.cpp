@@ -99,7 +99,7 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
         return false;
     bool ok = true;
     for (const BlobExpectedEntry& e : expected) {
-        if (!zip.setCurrentFile(QString::fromLatin1(e.name))) {
+        if (!CVersionCache::selectLatestEntry(&zip, e.name)) {
             *why = QStringLiteral("version %1 is not in the package").arg(QString::fromLatin1(e.name));
             ok = false;
             break;

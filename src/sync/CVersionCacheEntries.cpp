@@ -669,6 +669,24 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     return true;
 }
 
+bool CVersionCache::selectLatestEntry(QuaZip* zip, const QByteArray& entryName)
+{
+    const QString name = QString::fromLatin1(entryName);
+    int latest = -1;
+    int index = 0;
+    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile(), ++index) {
+        if (zip->getCurrentFileName() == name)
+            latest = index;
+    }
+    if (latest < 0 || zip->getZipError() != UNZ_OK || !zip->goToFirstFile())
+        return false;
+    for (int i = 0; i < latest; ++i) {
+        if (!zip->goToNextFile())
+            return false;
+    }
+    return true;
+}
+
 bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
                             QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize,
                             const QByteArray& expectedMd5, QString* why)
@@ -716,7 +734,7 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         entriesSetWhy(why, text);
         return false;
     };
-    if (!zip.setCurrentFile(QString::fromLatin1(entryName)) || !entry.open(QIODevice::ReadOnly)) {
+    if (!selectLatestEntry(&zip, entryName) || !entry.open(QIODevice::ReadOnly)) {
         LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.errorString();
         return fail(QStringLiteral("The version is not in its package"));
     }

@@ -153,7 +153,9 @@ TEST_F(ArchiverOrphanTest, ASnapshotsPackageIsNoOrphan)
     ASSERT_TRUE(CDBAPI().insertSnapshot(spaceID(), 1, QStringLiteral("1.0"), snapshotGID, QStringLiteral("0"),
                                         packageID, 1000.0, QByteArray("D0000000000000000000000000000001"),
                                         orphanContent().size(), md5, 0, QByteArray(), &snapshotID));
-    // Its upload is prepared (the package ends) and then waits long.
+    // Its upload is prepared (the package ends and is encrypted with the
+    // Space's key) and then waits long.
+    m_Space->record().SpaceKeyText = QString::fromLatin1(QByteArray(32, 'k').toBase64());
     QByteArray blobMd5;
     bool needsUpload = false;
     qint64 blobSize = 0;
