@@ -94,6 +94,16 @@ void QHttpConnection::abort()
         m_Socket->abort();
 }
 
+void QHttpConnection::releaseSocket()
+{
+    if (!m_Socket)
+        return;
+    // Nothing of the socket reaches this connection any more: the exchange
+    // ends as evict() ends it, not as a disconnected peer's.
+    m_Socket->disconnect(this);
+    m_Socket->abort();
+}
+
 void QHttpConnection::evict()
 {
     if (m_Closing)
@@ -101,12 +111,13 @@ void QHttpConnection::evict()
     m_Closing = true;
     armTimers();
     m_Unparsed.clear();
+    // The descriptor goes first: the process may have none left for what
+    // follows.
+    releaseSocket();
     if (m_Response && !m_Response->isFinished())
         m_Response->abandon();
     if (m_Request && !m_Request->successful())
         endRequest();
-    if (m_Socket)
-        m_Socket->abort();
     deleteLater();
 }
 

@@ -49,6 +49,10 @@ public:
     // Gives the connection up for another client's (too many connections):
     // closed at once, without an answer.
     void evict();
+    // Closes the socket's descriptor at once and hears no more of it; evict()
+    // then ends the exchange. For freeing several descriptors before anything
+    // else runs.
+    void releaseSocket();
     // A request on it was authenticated: the server keeps it over others.
     bool isTrusted() const { return m_Trusted; }
     bool isClosing() const { return m_Closing; }

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <QNetworkProxy>
 
@@ -16,6 +17,8 @@ namespace {
 constexpr int kConnectionShareDivisor = 4;
 constexpr int kMinConnections = 8;
 constexpr int kMaxConnections = 512;
+// Descriptors left free once the process ran out of them.
+constexpr int kDescriptorReserve = 16;
 } // namespace
 
 int QHttpServer::defaultConnectionLimit()
@@ -124,11 +127,46 @@ bool QHttpServer::admit(const QString& client)
     return true;
 }
 
+int QHttpServer::descriptorLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    return int(std::min<rlim_t>(limit.rlim_cur, rlim_t(std::numeric_limits<int>::max())));
+}
+
 void QHttpServer::onDescriptorsExhausted()
 {
+    shedConnections();
+}
+
+void QHttpServer::shedConnections()
+{
     dropClosed();
-    if (QHttpConnection* oldest = evictable(nullptr))
-        oldest->evict();
+    // The process has (almost) no descriptor left. Sitting at the limit would
+    // starve the rest of the program (the database, the logs, the next
+    // accept), so from now on the server holds fewer connections than it
+    // held now, and the oldest unauthenticated ones go down to that number.
+    const int held = m_Connections.size();
+    m_MaxConnections = std::min(m_MaxConnections, std::max(kMinConnections, held - kDescriptorReserve));
+    m_MaxPerClient = std::min(m_MaxPerClient, m_MaxConnections);
+    QList<QHttpConnection*> victims;
+    const int excess = std::max(1, held - m_MaxConnections);
+    for (const auto& entry : qAsConst(m_Connections)) {
+        if (victims.size() >= excess)
+            break;
+        if (entry.first && !entry.first->isClosing() && !entry.first->isTrusted())
+            victims.append(entry.first);
+    }
+    if (!victims.isEmpty())
+        LOG_WARNING << "out of descriptors: giving up" << victims.size() << "unauthenticated connections of" << held
+                    << "and holding at most" << m_MaxConnections;
+    // Every descriptor is freed before the exchanges are ended.
+    for (QHttpConnection* victim : qAsConst(victims))
+        victim->releaseSocket();
+    for (QHttpConnection* victim : qAsConst(victims))
+        victim->evict();
+    dropClosed();
 }
 
 void QHttpServer::newConnection()
@@ -137,6 +175,12 @@ void QHttpServer::newConnection()
         CSocketBase* socket = m_Listener->nextPendingConnection();
         if (!socket)
             break;
+        // Descriptors are handed out lowest first: one this close to the limit
+        // means that hardly any is left (the listener may never be refused
+        // one, when no new client comes).
+        const qintptr descriptor = socket->socketDescriptor();
+        if (descriptor >= 0 && descriptor >= qintptr(descriptorLimit()) - kDescriptorReserve)
+            shedConnections();
         const QString client = CSocketBase::clientOfPeer(socket->peerAddress());
         if (!admit(client)) {
             LOG_DEBUG << "refused a connection: every held connection is authenticated";

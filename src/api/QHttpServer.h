@@ -24,8 +24,10 @@ class QHttpResponse;
 // clients cannot use up the descriptors the rest of the program needs). A
 // connection beyond a limit takes the place of the oldest one that never
 // carried an authenticated request; when there is none it is refused. When
-// the system has no descriptor left for a new connection, the oldest such
-// connection is given up as well.
+// the process has no descriptor left for a new connection, or a new one is
+// among the last few below the limit, the server lowers its limit below what
+// it holds, leaving descriptors for the rest of the process, and gives up the
+// oldest such connections down to it.
 class QHttpServer : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,11 @@ private:
     // when one is given), or none.
     QHttpConnection* evictable(const QString* client) const;
     void dropClosed();
+    // Out of descriptors or nearly: lowers the limit below what is held and
+    // gives up the oldest unauthenticated connections down to it.
+    void shedConnections();
+    // The soft descriptor limit of the process.
+    static int descriptorLimit();
 
     QPointer<CServerBase> m_Listener;
     int m_HeaderTimeoutMs = QHttpConnection::kHeaderTimeoutMs;

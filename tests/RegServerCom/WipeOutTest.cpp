@@ -289,8 +289,9 @@ TEST_F(WipeOutTest, TheCurrentLoginIsWipedThroughItsSpacesTasksAndAnnouncedOnce)
         d.m_DeviceID = 0;
         d.m_DeviceWipedOut = true;
     });
-    const auto first = makeSpace(QStringLiteral("First"), "SPACE0000000000000000000000000101");
-    const auto second = makeSpace(QStringLiteral("Second"), "SPACE0000000000000000000000000102");
+    // Plain 32-character IDs: the caches name a Space's folders by its ID.
+    const auto first = makeSpace(QStringLiteral("First"), "SPACE000000000000000000000000101");
+    const auto second = makeSpace(QStringLiteral("Second"), "SPACE000000000000000000000000102");
     const QString firstRoot = m_Dir.path() + QStringLiteral("/First");
     const QString previous = m_Dir.path() + QStringLiteral("/First-previous");
     const QString backup = m_Dir.path() + QStringLiteral("/First-backup");

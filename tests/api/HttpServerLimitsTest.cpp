@@ -143,6 +143,44 @@ TEST_F(HttpServerLimits, WhenEveryConnectionIsAuthenticatedANewOneIsRefused)
     EXPECT_EQ(ask(owner), 200);
 }
 
+// Out of descriptors, the server holds fewer connections than it held, so
+// that some stay free for the rest of the process: the oldest
+// unauthenticated ones go at once, the authenticated one stays.
+TEST_F(HttpServerLimits, RunningOutOfDescriptorsLowersTheLimitBelowWhatIsHeld)
+{
+    m_Server.setConnectionLimits(100, 100);
+    ApiRawClient owner;
+    connect(owner, "127.0.0.1");
+    ASSERT_EQ(ask(owner, "X-Auth: 1\r\n"), 200);
+    std::vector<std::unique_ptr<ApiRawClient>> strangers;
+    for (int i = 0; i < 11; ++i) {
+        strangers.push_back(std::make_unique<ApiRawClient>());
+        connect(*strangers.back(), "127.0.0.2");
+        ASSERT_TRUE(strangers.back()->send("POST /slow HTTP/1.1\r\nContent-Length: 10\r\n\r\na"));
+    }
+    ASSERT_EQ(heldConnections(m_Server), 12);
+
+    emit m_Server.listener()->descriptorsExhausted();
+    EXPECT_LT(m_Server.maxConnections(), 12);
+    EXPECT_LE(m_Server.maxConnectionsPerClient(), m_Server.maxConnections());
+    EXPECT_EQ(heldConnections(m_Server), m_Server.maxConnections());
+    const int gone = 12 - m_Server.maxConnections();
+    for (int i = 0; i < 11; ++i) {
+        if (i < gone) {
+            strangers[size_t(i)]->waitForClose();
+            EXPECT_TRUE(strangers[size_t(i)]->peerClosed()) << i;
+        }
+    }
+    EXPECT_EQ(ask(owner), 200);
+    // A new client takes the place of the oldest stranger left.
+    ApiRawClient late;
+    connect(late, "127.0.0.3");
+    strangers[size_t(gone)]->waitForClose();
+    EXPECT_TRUE(strangers[size_t(gone)]->peerClosed());
+    EXPECT_EQ(ask(late), 200);
+    EXPECT_EQ(heldConnections(m_Server), m_Server.maxConnections());
+}
+
 TEST(HttpServerLimitsDefaults, AreAShareOfTheDescriptorLimit)
 {
     rlimit limit {};

@@ -69,7 +69,10 @@ public:
             return QString();
         QUrl url(creator.getUrl().asString(CTransferUrl::eFull));
         url.setPassword(password);
-        m_Space->record().SpaceURL = CTransferUrl(url.toString());
+        CSpaceRecord& record = m_Space->record();
+        record.SpaceURL = CTransferUrl(url.toString());
+        // A WebDAV log is laid out in pages: a Space there carries their size.
+        record.LogPageSize = 2000;
         return apache.root() + QStringLiteral("/W1/data/");
     }
     // Blobs not sent: each keeps its file and its package, none reached the
