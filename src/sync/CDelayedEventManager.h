@@ -41,6 +41,10 @@ public:
     // Each takes the event with AK_EventID set by the calling task.
     bool hasToBeDelayed(const CEvent& event);
     bool add(const CEvent& event);
+    // Parks a change that keeps failing, as add does; one whose file or place
+    // is unknown, so that no later change can wait behind it, is parked in a
+    // group of its own instead of being refused.
+    bool setAside(const CEvent& event);
     bool update(const CEvent& event);
     bool remove(const CEvent& event);
     bool initialize();
@@ -52,6 +56,7 @@ signals:
 
 private:
     friend class CDelayedEventManagerPrivate;
+    bool park(const CEvent& event, bool setAside);
     QRecursiveMutex m_Mutex;
     std::unique_ptr<CDelayedEventManagerPrivate> d;
 };

@@ -196,11 +196,16 @@ void CSynchronizerTask::performTask()
                 default:
                     // A change that keeps failing is set aside, not dropped:
                     // parked, the later changes of its file wait behind it
-                    // while those of other files go on.
-                    // An abort (the task or the Space stopping) is no failure of the change.
+                    // while those of other files go on (one of no known file
+                    // is parked alone). The Space shows it once it is out of
+                    // the queue. An abort (the task or the Space stopping) is
+                    // no failure of the change.
                     if (synchronizer.status() != CFSDBOperations::Abort && rowFailedTooOften(rowID)) {
-                        blockChange(*space, event);
-                        park(event);
+                        progress = delayed && delayed->setAside(event);
+                        if (progress) {
+                            blockChange(*space, event);
+                            space->scheduleDelayedSynchronizerTask();
+                        }
                     } else {
                         progress = false;
                     }

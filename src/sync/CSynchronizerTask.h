@@ -51,7 +51,7 @@ protected:
 private:
     // Counts a failed run of the row; true when it has failed too often.
     bool rowFailedTooOften(quint32 rowID);
-    // The Space shows the change set aside; the row is parked by the caller.
+    // The Space shows the change that the caller has set aside.
     void blockChange(CSpace& space, const CEvent& event);
     // Clears the Space's blocked change once its row has left the queues.
     void releaseBlockedChange(CSpace& space);

@@ -3,6 +3,7 @@
 #include "core/CSpaceTask.h"
 #include "transfer/CTaskClock.h"
 
+class ATransfer;
 class CSpace;
 
 // The per-Space task that reads new records of the Space's event log: each
@@ -34,6 +35,10 @@ public:
     static qint64 storedPollInterval(const CSpace& space);
     // The wait after a failed request that took failedMs.
     static qint64 failureDelay(bool retrySoon, qint64 intervalMs, qint64 failedMs);
+
+    // Whether a failed request got no answer from the server at all (not a
+    // cancellation, not a local failure): the Space is then shown offline.
+    static bool serverUnreachable(const ATransfer& result);
 
     // At the end of the log: the history, the drained flag, the file caches.
     void reachedEndOfLog(CSpace& space);

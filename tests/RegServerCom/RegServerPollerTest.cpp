@@ -182,7 +182,7 @@ TEST_F(RegServerPollerTest, MessagesThatCannotBeReadAreDroppedOneAfterAnotherInO
 // bounded number of them and ends, and the next poll is scheduled.
 TEST_F(RegServerPollerTest, APollThatAlwaysFindsAnotherMessageEnds)
 {
-    answerPolls("<messageid>7</messageid><message>not a sealed message</message>");
+    answerPolls("<status>0</status><messageid>7</messageid><message>not a sealed message</message>");
     QmLogCapture log(QmLogCapture::eAdmitAll);
     const QDateTime before = QDateTime::currentDateTime();
     poller()->performTask();

@@ -307,7 +307,12 @@ TEST_F(SynchronizerTaskTest, AChangeThatKeepsFailingIsSetAsideAndShown)
     poison.removeValue(Key::AK_FileName);
     poison.setByteArray(Key::AK_VersionGlobalID, "VPOISON");
     const quint32 failing = queueIn(poison);
-    const quint32 later = queueIn(peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("later")));
+    // A complete folder creation: it names its creator and time.
+    CEvent folder = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("later"));
+    folder.setUserName(QStringLiteral("alice"));
+    folder.setByteArray(Key::AK_FileCreatorID, QByteArray("A0000000000000000000000000000001"));
+    folder.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+    const quint32 later = queueIn(folder);
     CSynchronizerTask* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
     ASSERT_NE(task, nullptr);
     delayedSynchronizer()->detach();
@@ -324,7 +329,10 @@ TEST_F(SynchronizerTaskTest, AChangeThatKeepsFailingIsSetAsideAndShown)
     EXPECT_TRUE(inIDs().isEmpty());
     EXPECT_TRUE(CDBAPI().getEventsDelayed(failing).next()) << "set aside, not dropped";
     EXPECT_FALSE(CDBAPI().getEventsDelayed(later).next());
-    EXPECT_TRUE(QFileInfo(spaceRoot() + QStringLiteral("/later")).isDir());
+    // Applied: the folder's row is there (the folder itself is made later,
+    // by the offline-availability task, not by the synchronizer).
+    bool ok = false;
+    EXPECT_EQ(CDBFile::getFilesByPathName(spaceID(), QStringLiteral("/"), QStringLiteral("later"), 6, &ok).size(), 1);
     EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_ChangeBlocked);
     EXPECT_EQ(m_Space->getBlockedChange(), QStringLiteral("VPOISON"));
     EXPECT_TRUE(m_Space->getSpaceStatusText().contains(QStringLiteral("VPOISON"))) << m_Space->getSpaceStatusText().toStdString();
