@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -121,6 +122,33 @@ Outcome runOperation(EOperation op, const CTransferUrl& space, QmTestDir& files)
     return outcome;
 }
 
+// Apache writes a request's log line after its answer has gone out, so the
+// last line of one operation may land after the next has begun. A request of
+// our own with a path of its own marks the end of an operation in the log:
+// the index of its line, or -1.
+int markAccessLog(const QmApacheDav& apache, int mark)
+{
+    const QByteArray path = "/qm-mark-" + QByteArray::number(mark);
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), apache.port());
+    if (!socket.waitForConnected(30000))
+        return -1;
+    socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+        socket.readAll();
+    const QString prefix = QStringLiteral("GET ") + QString::fromLatin1(path) + QLatin1Char(' ');
+    int index = -1;
+    qmWaitFor([&] {
+        const QStringList lines = apache.accessLog();
+        for (int i = lines.size() - 1; i >= 0 && index < 0; --i) {
+            if (lines[i].startsWith(prefix))
+                index = i;
+        }
+        return index >= 0;
+    });
+    return index;
+}
+
 void report(const char* server, const Operation& operation, const Outcome& outcome, int requests)
 {
     std::cout << "[refused login] " << server << " " << operation.name << ": " << requests << " requests, "
@@ -168,11 +196,16 @@ TEST_F(DAVRefusedLoginTest, ApacheRefusesAWrongPasswordAtOnce)
     const QString root = apache.root() + QStringLiteral("/S1");
 
     QmLogCapture quiet;
+    int mark = 0;
+    int from = markAccessLog(apache, mark) + 1;
+    ASSERT_GT(from, 0);
     for (const Operation& operation : kOperations) {
-        const int before = apache.accessLog().size();
         const Outcome outcome = runOperation(operation.op, space, files);
-        ASSERT_TRUE(qmWaitFor([&] { return apache.accessLog().size() > before; }));
-        const QStringList lines = apache.accessLog().mid(before);
+        const int end = markAccessLog(apache, ++mark);
+        ASSERT_GE(end, from) << operation.name;
+        const QStringList lines = apache.accessLog().mid(from, end - from);
+        from = end + 1;
+        ASSERT_FALSE(lines.isEmpty()) << operation.name;
         report("apache", operation, outcome, lines.size());
         expectRefused(operation, outcome);
         for (const QString& line : lines)
