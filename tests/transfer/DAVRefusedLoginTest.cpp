@@ -122,26 +122,41 @@ Outcome runOperation(EOperation op, const CTransferUrl& space, QmTestDir& files)
     return outcome;
 }
 
-// Apache writes a request's log line after its answer has gone out, so the
-// last line of one operation may land after the next has begun. A request of
-// our own with a path of its own marks the end of an operation in the log:
-// the index of its line, or -1.
-int markAccessLog(const QmApacheDav& apache, int mark)
+// The requests of one operation are those between two requests of the test
+// with paths of their own: Apache writes a request's log line after it has
+// answered, and a request the operation had already sent when the refusal
+// ended it may still arrive, so neither the log nor the server's count is
+// complete when the operation returns.
+QByteArray markerPath(int mark)
 {
-    const QByteArray path = "/qm-mark-" + QByteArray::number(mark);
+    return "/qm-mark-" + QByteArray::number(mark);
+}
+
+bool sendMarker(quint16 port, int mark)
+{
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), apache.port());
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
     if (!socket.waitForConnected(30000))
-        return -1;
-    socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+        return false;
+    socket.write("GET " + markerPath(mark) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
         socket.readAll();
-    const QString prefix = QStringLiteral("GET ") + QString::fromLatin1(path) + QLatin1Char(' ');
+    return true;
+}
+
+// The index of the marker among the lines "<method> <path> ..." that the
+// server recorded, once it is there; -1 when it never comes.
+template <typename Lines>
+int markRequests(quint16 port, int mark, Lines lines)
+{
+    if (!sendMarker(port, mark))
+        return -1;
+    const QString prefix = QStringLiteral("GET ") + QString::fromLatin1(markerPath(mark));
     int index = -1;
     qmWaitFor([&] {
-        const QStringList lines = apache.accessLog();
-        for (int i = lines.size() - 1; i >= 0 && index < 0; --i) {
-            if (lines[i].startsWith(prefix))
+        const QStringList recorded = lines();
+        for (int i = recorded.size() - 1; i >= 0 && index < 0; --i) {
+            if (recorded[i] == prefix || recorded[i].startsWith(prefix + QLatin1Char(' ')))
                 index = i;
         }
         return index >= 0;
@@ -196,12 +211,13 @@ TEST_F(DAVRefusedLoginTest, ApacheRefusesAWrongPasswordAtOnce)
     const QString root = apache.root() + QStringLiteral("/S1");
 
     QmLogCapture quiet;
+    const auto log = [&] { return apache.accessLog(); };
     int mark = 0;
-    int from = markAccessLog(apache, mark) + 1;
+    int from = markRequests(apache.port(), mark, log) + 1;
     ASSERT_GT(from, 0);
     for (const Operation& operation : kOperations) {
         const Outcome outcome = runOperation(operation.op, space, files);
-        const int end = markAccessLog(apache, ++mark);
+        const int end = markRequests(apache.port(), ++mark, log);
         ASSERT_GE(end, from) << operation.name;
         const QStringList lines = apache.accessLog().mid(from, end - from);
         from = end + 1;
@@ -227,10 +243,21 @@ TEST_F(DAVRefusedLoginTest, ServerThatRefusesEverythingEndsEachOperation)
     const CTransferUrl space = qmDavUrl(server.baseUrl() + QStringLiteral("/dav/S1/"), kRefusedUser, kRefusedPassword);
 
     QmLogCapture quiet;
+    const auto recorded = [&] {
+        QStringList lines;
+        for (const QmScriptedHttpServer::Request& request : server.requests())
+            lines << request.method + QLatin1Char(' ') + request.target;
+        return lines;
+    };
+    int mark = 0;
+    int from = markRequests(server.port(), mark, recorded) + 1;
+    ASSERT_GT(from, 0);
     for (const Operation& operation : kOperations) {
-        const int before = server.requestCount();
         const Outcome outcome = runOperation(operation.op, space, files);
-        const int requests = server.requestCount() - before;
+        const int end = markRequests(server.port(), ++mark, recorded);
+        ASSERT_GE(end, from) << operation.name;
+        const int requests = end - from;
+        from = end + 1;
         report("scripted", operation, outcome, requests);
         expectRefused(operation, outcome);
         EXPECT_GE(requests, 1);
