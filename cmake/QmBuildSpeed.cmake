@@ -14,10 +14,17 @@ if(QM_SANITIZE OR QM_TSAN)
   endforeach()
 endif()
 
-# Use the faster linker where present (not with the sanitizers or libFuzzer).
+# The fastest linker present: lld links a sanitized test binary with half the
+# CPU time of the default linker; gold, where lld is missing, only outside the
+# sanitizer builds. libFuzzer builds keep their compiler's default.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=lld -Wl,--version
+                OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_LLD_RC)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
                 OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_GOLD_RC)
-if(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_TSAN AND NOT QM_FUZZ)
+if(QM_FUZZ)
+elseif(QM_LLD_RC EQUAL 0)
+  add_link_options(-fuse-ld=lld)
+elseif(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_TSAN)
   add_link_options(-fuse-ld=gold)
 endif()
 
