@@ -9,13 +9,7 @@
 #include "FuzzSupport.h"
 #include "RegServerCom/CInvitation.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    (void)argc;
-    (void)argv;
-    qmfuzz::quietLog();
-    return 0;
-}
+QM_FUZZ_QUIET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -17,13 +17,7 @@ const QByteArray kFuzzV3Key = "fuzz-space-password";
 const QByteArray kFuzzV3Auth = "fuzz-auth";
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    (void)argc;
-    (void)argv;
-    qmfuzz::quietLog();
-    return 0;
-}
+QM_FUZZ_QUIET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
