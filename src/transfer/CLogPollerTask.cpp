@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QNetworkReply>
+
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
@@ -59,7 +61,14 @@ qint64 CLogPollerTask::failureDelay(bool retrySoon, qint64 intervalMs, qint64 fa
     const qint64 base = retrySoon ? kRetrySoonMs : intervalMs;
     const qint64 twice = failedMs > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max()
                                                                           : 2 * qMax<qint64>(failedMs, 0);
-    return qMax(base, twice);
+    return qMin(qMax(base, twice), kMaxFailureDelayMs);
+}
+
+bool CLogPollerTask::serverUnreachable(const ATransfer& result)
+{
+    const CHttpStatus& status = result.getStatus();
+    return result.isError() && result.protocolError == ATransfer::eProtocolNoError && status.m_HttpStatus == 0
+        && status.m_NetworkError != 0 && status.m_NetworkError != int(QNetworkReply::OperationCanceledError);
 }
 
 void CLogPollerTask::reachedEndOfLog(CSpace& space)
@@ -109,6 +118,8 @@ void CLogPollerTask::performTask()
             // A new restore ID counts as progress: the next run asks with it.
             if (restored)
                 success = true;
+            else if (serverUnreachable(result))
+                space->setNetworkErrorText(space->getErrorText(), true);
         }
         moreWaiting = false;
         if (!transfer.messageReceived())

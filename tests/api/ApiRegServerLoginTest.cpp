@@ -12,6 +12,7 @@
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
+#include "api/CLoginThrottle.h"
 #include "api/QHttpConnection.h"
 
 namespace apireglogintest {
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         RegTransportTest::SetUp();
+        CLoginThrottle::instance()->clear();
         CApiLogin::setInstance(nullptr);
         // The process's registration client before its first login, naming
         // the test server.
@@ -46,6 +48,7 @@ protected:
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
         settings()->resetSetting(ESetting::HttpApiType);
         settings()->resetSetting(ESetting::HttpApiPort);
+        CLoginThrottle::instance()->clear();
         RegTransportTest::TearDown();
     }
 

@@ -15,13 +15,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include "QmApacheDav.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmTestUtil.h"
+#include "RegServerCom/CRegServer.h"
 
 namespace {
 
@@ -416,6 +420,40 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                     unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
                         unexpected.end());
                     EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();
+                }
+            }},
+        {"8 no password, login secret or URL with credentials in any log the run left",
+            [&] {
+                QStringList secrets;
+                for (const QString& password : {QStringLiteral("e2e secret"), QStringLiteral("dav secret")}) {
+                    secrets << password << QString::fromLatin1(QUrl::toPercentEncoding(password))
+                            << QString(password).replace(QLatin1Char(' '), QLatin1Char('+'))
+                            << CRegServer::md5Password(password);
+                }
+                for (const QString& name : {user, userB})
+                    secrets << QStringLiteral("shadow-") + name << QStringLiteral("auth-") + name;
+                // A URL with a password in it: scheme://user:password@host.
+                const QRegularExpression credentials(QStringLiteral("[a-z0-9]+://[^/\\s:@]+:[^/\\s@]+@"));
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+                    QList<QPair<QString, QString>> texts {{QStringLiteral("output"), client->output()}};
+                    QDirIterator walk(client->root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                    while (walk.hasNext()) {
+                        const QString file = walk.next();
+                        if (file.endsWith(QLatin1String(".log")) || file.endsWith(QLatin1String(".dmp"))
+                            || file.contains(QLatin1String("/logs/")))
+                            texts << qMakePair(file, QString::fromUtf8(qmReadFile(file)));
+                    }
+                    for (const auto& text : texts) {
+                        for (const QString& secret : secrets) {
+                            EXPECT_FALSE(text.second.contains(secret, Qt::CaseInsensitive))
+                                << client->name().toStdString() << ": " << secret.toStdString() << " in "
+                                << text.first.toStdString();
+                        }
+                        const QRegularExpressionMatch match = credentials.match(text.second);
+                        EXPECT_FALSE(match.hasMatch())
+                            << client->name().toStdString() << ": " << match.captured().toStdString() << " in "
+                            << text.first.toStdString();
+                    }
                 }
             }},
     };
