@@ -26,6 +26,11 @@ CInvitationMessage::CInvitationMessage(quint32 spaceID, quint32 messageID)
 
 CInvitationMessage::~CInvitationMessage() = default;
 
+bool CInvitationMessage::lookUp(CRegServer& server)
+{
+    return server.lookUpInvitationRecipient(this);
+}
+
 bool CInvitationMessage::prepare(CRegServer& server)
 {
     LOG_TRACE << "Preparing invitation" << m_SpaceID << invOwnInvitation << invUserEMail << invUserName;

@@ -16,6 +16,7 @@ public:
     CInvitationMessage(quint32 spaceID, quint32 messageID);
     ~CInvitationMessage() override;
 
+    bool lookUp(CRegServer& server) override;
     bool prepare(CRegServer& server) override;
     bool send(CRegServer& server) override;
     void toXml(CXmlStreamWriter& writer) const override;
@@ -37,6 +38,7 @@ public:
     QDateTime invInviteTime;
     quint32 invHistoryID = 0;
     int invFoundUsers = 0;
+    bool invRecipientLookedUp = false; // an e-mail invitation's account was searched for
     quint32 invCreatedUserID = 0;
     bool invHideLocalSpaceName = false;
 

@@ -280,6 +280,9 @@ public:
 
     // ---- Sending and answering invitations
     // Completes and records an invitation when its job is queued.
+    // Searches the account of an invitation by e-mail on the registration
+    // server, once; false when the search failed.
+    bool lookUpInvitationRecipient(CInvitationMessage* invMsg);
     bool prepareInvitation(CInvitationMessage* invMsg);
     // Delivers an invitation; result gets the server's code, mailSent whether
     // the invitation e-mail went out.

@@ -59,6 +59,10 @@ bool CRegServer::addInvitationJob(const QSharedPointer<CRegServerMessage>& invJo
         return false;
     }
     LOG_TRACE << "Adding RegServerMessage to DB" << invJob->describe();
+    if (!invJob->lookUp(*this)) {
+        LOG_CRITICAL << "Failed to look up the recipient of RegServerMessage" << invJob->describe();
+        return false;
+    }
     CDBTransactionGuard transaction;
     if (!transaction.begin()) {
         LOG_CRITICAL << "Failed to begin transaction!";
@@ -159,15 +163,8 @@ bool CRegServer::prepareInvitation(CInvitationMessage* invMsg)
         invMsg->invFoundUsers = 1;
         if (invMsg->invRegServerName.isEmpty())
             invMsg->invRegServerName = userManager()->getAddressByRegName(invMsg->invUserName).getRegServerName();
-    } else {
-        KX_ASSERT(invMsg->invRegServerName.isEmpty());
-        invMsg->invFoundUsers =
-            getUsernameByRegServerEmail(invMsg->invUserEMail, invMsg->invUserName, invMsg->invRegServerName);
-        if (invMsg->invFoundUsers != 0 && invMsg->invFoundUsers != 1) {
-            LOG_CRITICAL << "internal invitation errror" << invMsg->invUserName << invMsg->invUserEMail
-                         << invMsg->invFoundUsers;
-            return false;
-        }
+    } else if (!lookUpInvitationRecipient(invMsg)) {
+        return false;
     }
     if (invMsg->invRegServerName.isEmpty())
         invMsg->invRegServerName = getRegServerName();
@@ -190,6 +187,22 @@ bool CRegServer::prepareInvitation(CInvitationMessage* invMsg)
     return userManager()->inviteUser(invMsg->spaceID(), invMsg->invUserName, invMsg->invRegServerName,
                                      invMsg->invUserEMail, invMsg->invInviteTime, false, quint32(invMsg->invUserRights),
                                      invMsg->invHistoryID, &invMsg->invCreatedUserID);
+}
+
+bool CRegServer::lookUpInvitationRecipient(CInvitationMessage* invMsg)
+{
+    if (invMsg->invRecipientLookedUp || !invMsg->invUserName.isEmpty())
+        return true;
+    KX_ASSERT(invMsg->invRegServerName.isEmpty());
+    invMsg->invFoundUsers =
+        getUsernameByRegServerEmail(invMsg->invUserEMail, invMsg->invUserName, invMsg->invRegServerName);
+    if (invMsg->invFoundUsers != 0 && invMsg->invFoundUsers != 1) {
+        LOG_CRITICAL << "internal invitation errror" << invMsg->invUserName << invMsg->invUserEMail
+                     << invMsg->invFoundUsers;
+        return false;
+    }
+    invMsg->invRecipientLookedUp = true;
+    return true;
 }
 
 int CRegServer::getUsernameByRegServerEmail(const QString& email, QString& userName, QString& regServerName)

@@ -19,6 +19,9 @@ public:
     CRegServerMessage(const CRegServerMessage&) = delete;
     CRegServerMessage& operator=(const CRegServerMessage&) = delete;
 
+    // What preparing needs of the network, asked before the message is stored:
+    // no lock may be held while waiting for a server's answer.
+    virtual bool lookUp(CRegServer& server) { return true; }
     virtual bool prepare(CRegServer& server) = 0;
     virtual bool send(CRegServer& server) = 0;
     virtual void toXml(CXmlStreamWriter& writer) const;

@@ -4,6 +4,7 @@
 #include <QScopedPointer>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CLocking.h"
 #include "CSettings.h"
 #include "CSingleton.h"
@@ -80,6 +81,7 @@ void CUserManager::checkCacheKey() const
     rebuildIndex();
     m_CacheRegistration = registration;
     m_CacheDatabase = database;
+    m_BookLoaded = false;
 }
 
 void CUserManager::indexAddress(const CUserAddress& address) const
@@ -125,6 +127,7 @@ void CUserManager::loadAddressBook()
         emit doAddressUpdated(address.getID());
     }
     rebuildIndex();
+    m_BookLoaded = true;
     if (!foundSelf)
         addSelf();
 }
@@ -307,14 +310,27 @@ bool CUserManager::refreshAddressProfile(quint32 addressID)
     KX_ASSERT(addressID);
     if (addressID == 0)
         return false;
+    CUserAddress address;
+    {
+        QMutexLocker locker(&m_Mutex);
+        checkCacheKey();
+        auto it = m_Addresses.constFind(addressID);
+        if (it == m_Addresses.cend())
+            return false;
+        address = *it;
+    }
+    // The profile comes from the registration server: no lock is held while
+    // waiting for its answer. What it changes (the profile, the check flag)
+    // is stored in its row on the way, and then in the book.
+    bool changed = false;
+    const bool answered = address.loadUserProfile(&changed);
     CAddressBookWriteLock database;
     QMutexLocker locker(&m_Mutex);
     checkCacheKey();
     auto it = m_Addresses.find(addressID);
     if (it == m_Addresses.end())
-        return false;
-    bool changed = false;
-    const bool answered = it->loadUserProfile(&changed);
+        return answered;
+    *it = address;
     if (changed) {
         rebuildIndex(); // the e-mail may have changed
         emit doAddressUpdated(addressID);
@@ -436,9 +452,13 @@ CUserAddress CUserManager::getAddress(quint32 addressID) const
         auto it = m_Addresses.constFind(addressID);
         if (it != m_Addresses.cend())
             return *it;
+        // Under a Space's lock no statement may run: the database lock comes
+        // first. The program loads the book before any Space opens.
+        if (m_BookLoaded || CLockOrder::holdsSpaceLock())
+            return CUserAddress();
     }
-    // A row of the current registration stored before the book was loaded
-    // is read through from the database.
+    // Before the book of this login was loaded, a row stored meanwhile is
+    // read through from the database.
     CUserAddress address;
     CDBQuery row = CDBAPI().selectRowsOfSpace(QStringLiteral("tbl_addressbook"), QStringLiteral("ID"), addressID,
                                               QString(), 0, 0);

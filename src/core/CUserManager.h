@@ -173,6 +173,10 @@ private:
     mutable QHash<QString, quint32> m_ByEmail; // case-folded, entries without name
     mutable quint32 m_CacheRegistration = 0;
     mutable QString m_CacheDatabase;
+    // The whole book of the current key is in the map: a look-up that misses
+    // has no row to read, and never touches the database (it may run under a
+    // Space lock, which comes after the database lock).
+    mutable bool m_BookLoaded = false;
 };
 
 CUserManager* userManager();

@@ -29,6 +29,8 @@ struct ThreadLocks
 };
 
 thread_local ThreadLocks t_Locks;
+// The Space levels in every build (the fields above only with the checks on).
+thread_local int t_SpaceLevelsHeld = 0;
 
 std::atomic<CLockOrder::ViolationHandler> s_Handler{nullptr};
 
@@ -96,6 +98,7 @@ void CLockOrder::releasedDatabaseLock()
 
 void CLockOrder::tookSpaceLock(quint32 spaceID, const char* file, int line)
 {
+    ++t_SpaceLevelsHeld;
     if (!isEnabled())
         return;
     if (t_Locks.spaceLevels++ == 0) {
@@ -107,6 +110,8 @@ void CLockOrder::tookSpaceLock(quint32 spaceID, const char* file, int line)
 
 void CLockOrder::releasedSpaceLock()
 {
+    if (t_SpaceLevelsHeld > 0)
+        --t_SpaceLevelsHeld;
     if (!isEnabled() || t_Locks.spaceLevels == 0)
         return;
     if (--t_Locks.spaceLevels == 0) {
@@ -140,6 +145,11 @@ int CLockOrder::databaseLevels()
 int CLockOrder::spaceLevels()
 {
     return t_Locks.spaceLevels;
+}
+
+bool CLockOrder::holdsSpaceLock()
+{
+    return t_SpaceLevelsHeld > 0;
 }
 
 CLockOrder::ViolationHandler CLockOrder::setViolationHandler(ViolationHandler handler)

@@ -39,9 +39,13 @@ public:
     // database lock nor a Space's lock.
     static void checkNoLocksHeld(const char* what, const char* file, int line);
 
-    // The levels the calling thread holds.
+    // The levels the calling thread holds (counted only with the checks on).
     static int databaseLevels();
     static int spaceLevels();
+
+    // Whether the calling thread holds a level of any Space's lock; counted
+    // in every build, for code that must not run a statement then.
+    static bool holdsSpaceLock();
 
     // Replaces the handler of violations (null: the default); returns the
     // previous one. For the tests of the checks themselves.

@@ -566,6 +566,19 @@ void CGenerateEvent::move(quint32 fileID, quint32 targetParentID, const QString&
         kxPrintAssert("isValidMoveTarget(targetParent)", __FILE__, __LINE__);
         return;
     }
+    // The entries below a folder are read before the Space is locked: a
+    // statement under a Space's lock would wait for the database lock, which
+    // comes first.
+    QList<CDBFile> entries;
+    bool entriesRead = true;
+    if (isFolder) {
+        const QString flags
+            = sourceTrashed ? CDBFileFlag::getSqlValueList(CDBFileFlag::Visible | CDBFileFlag::Trashed, 0)
+                            : CDBFileFlag::getSqlValueList(CDBFileFlag::Visible, CDBFileFlag::Trashed);
+        CDBQuery query = CDBAPI().getFileList({source.getSpaceID()}, folderKeyOf(source), flags, true, true, false,
+                                              true, 0, QString(), 0, true, 0, 0);
+        entries = CDBFile::listFromQuery(query, &entriesRead);
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QSharedPointer<CSpace> space = spaceManager()->getSpace(source.getSpaceID(), 1, __FILE__, __LINE__);
     if (!space)
@@ -598,19 +611,13 @@ void CGenerateEvent::move(quint32 fileID, quint32 targetParentID, const QString&
     // Everything below the folder moves with it, each entry by its own event.
     // One that cannot be handled ends the whole group: a half-moved folder
     // must never be committed.
-    const QString flags
-        = sourceTrashed ? CDBFileFlag::getSqlValueList(CDBFileFlag::Visible | CDBFileFlag::Trashed, 0)
-                        : CDBFileFlag::getSqlValueList(CDBFileFlag::Visible, CDBFileFlag::Trashed);
-    const QString oldKey = folderKeyOf(source);
-    const QString newKey = folderKeyOf(target);
-    CDBQuery query = CDBAPI().getFileList({source.getSpaceID()}, oldKey, flags, true, true, false, true, 0, QString(),
-                                          0, true, 0, 0);
-    const QList<CDBFile> entries = CDBFile::listFromQuery(query, &ok);
-    if (!ok) {
-        kxPrintAssert("ok", __FILE__, __LINE__);
+    if (!entriesRead) {
+        kxPrintAssert("entriesRead", __FILE__, __LINE__);
         discardGroup();
         return;
     }
+    const QString oldKey = folderKeyOf(source);
+    const QString newKey = folderKeyOf(target);
     for (const CDBFile& entry : entries) {
         QString path = entry.getPath();
         int index = path.indexOf(oldKey);

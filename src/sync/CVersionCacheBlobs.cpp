@@ -2,6 +2,8 @@
 // package encrypted with the Space key. Blobs of versions 2 to 4095 carry a
 // check word after the version word and are left for a newer client.
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -24,21 +26,31 @@
 
 namespace {
 
+// The package the device holds, opened for reading from its start; null when
+// it is no zip. The device stays open when the package closes.
+std::unique_ptr<QuaZip> blobsOpenPackage(QIODevice* device)
+{
+    if (!device->seek(0))
+        return nullptr;
+    auto zip = std::make_unique<QuaZip>(device);
+    zip->setAutoClose(false);
+    zip->setZip64Enabled(true);
+    if (!zip->open(QuaZip::mdUnzip))
+        return nullptr;
+    return zip;
+}
+
 // Whether the device holds a zip whose entries can all be walked.
 bool blobsIsWalkableZip(QIODevice* device)
 {
-    if (!device->seek(0))
+    const std::unique_ptr<QuaZip> zip = blobsOpenPackage(device);
+    if (!zip)
         return false;
-    QuaZip zip(device);
-    zip.setAutoClose(false);
-    zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdUnzip))
-        return false;
-    bool more = zip.goToFirstFile();
+    bool more = zip->goToFirstFile();
     while (more)
-        more = zip.goToNextFile();
-    const bool ok = zip.getZipError() == UNZ_OK;
-    zip.close();
+        more = zip->goToNextFile();
+    const bool ok = zip->getZipError() == UNZ_OK;
+    zip->close();
     return ok;
 }
 
@@ -90,21 +102,17 @@ bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray*
 // unpacks as well as the right one.
 bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why)
 {
-    if (!device->seek(0))
-        return false;
-    QuaZip zip(device);
-    zip.setAutoClose(false);
-    zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdUnzip))
+    const std::unique_ptr<QuaZip> zip = blobsOpenPackage(device);
+    if (!zip)
         return false;
     bool ok = true;
     for (const BlobExpectedEntry& e : expected) {
-        if (!CVersionCache::selectLatestEntry(&zip, e.name)) {
+        if (!CVersionCache::selectLatestEntry(zip.get(), e.name)) {
             *why = QStringLiteral("version %1 is not in the package").arg(QString::fromLatin1(e.name));
             ok = false;
             break;
         }
-        QuaZipFile entry(&zip);
+        QuaZipFile entry(zip.get());
         if (!entry.open(QIODevice::ReadOnly)) {
             *why = QStringLiteral("version %1 cannot be read").arg(QString::fromLatin1(e.name));
             ok = false;
@@ -123,7 +131,7 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
             break;
         }
     }
-    zip.close();
+    zip->close();
     return ok;
 }
 

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "ApiTestUtil.h"
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 #include "api/CServerBase.h"
 #include "api/QHttpConnection.h"
@@ -227,21 +228,17 @@ TEST(HttpServerLimitsUnderAttack, SlowClientsLeaveTheOwnerServed)
         SCOPED_TRACE(capped ? "capped" : "out of descriptors");
         QmTestDir dir;
         const QString portFile = dir.filePath(QStringLiteral("port"));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QM_LIMITS_CHILD_PORT_FILE"), portFile);
-        environment.insert(QStringLiteral("QM_LIMITS_CHILD_NOFILE"), QStringLiteral("256"));
+        QmTestChild child(QStringLiteral("HttpServerLimitsChild.*"));
+        child.setEnv(QStringLiteral("QM_LIMITS_CHILD_PORT_FILE"), portFile)
+            .setEnv(QStringLiteral("QM_LIMITS_CHILD_NOFILE"), QStringLiteral("256"))
+            .setChannelMode(QProcess::ForwardedChannels);
         if (!capped)
-            environment.insert(QStringLiteral("QM_LIMITS_CHILD_UNCAPPED"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=HttpServerLimitsChild.*"), QStringLiteral("--gtest_brief=1")});
-        ASSERT_TRUE(child.waitForStarted());
+            child.setEnv(QStringLiteral("QM_LIMITS_CHILD_UNCAPPED"), QStringLiteral("1"));
+        ASSERT_TRUE(child.start());
         QByteArray portText;
         ASSERT_TRUE(qmWaitFor([&] {
             portText = qmReadFile(portFile);
-            return !portText.isEmpty() || child.state() == QProcess::NotRunning;
+            return !portText.isEmpty() || child.process().state() == QProcess::NotRunning;
         }));
         ASSERT_FALSE(portText.isEmpty()) << "the child wrote no port";
         const quint16 port = quint16(portText.toUInt());
@@ -264,17 +261,13 @@ TEST(HttpServerLimitsUnderAttack, SlowClientsLeaveTheOwnerServed)
         const QList<ApiReply> replies = owner.waitForReplies(1);
         ASSERT_EQ(replies.size(), 1);
         EXPECT_EQ(replies[0].status, 200);
-        EXPECT_EQ(child.state(), QProcess::Running);
+        EXPECT_EQ(child.process().state(), QProcess::Running);
 
         attackers.clear();
         ApiRawClient quit;
         quit.adopt(ApiRawClient::connectTcp(port));
         ASSERT_TRUE(quit.send("GET /quit HTTP/1.1\r\n\r\n"));
-        const bool finished = child.waitForFinished(3 * kQmWaitTimeoutMs);
-        if (!finished)
-            child.kill();
-        ASSERT_TRUE(finished);
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0);
+        child.finish(3 * kQmWaitTimeoutMs);
+        ASSERT_TRUE(child.passed());
     }
 }

@@ -25,6 +25,7 @@
 #include "CJson.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 #include "QmUnprivileged.h"
 #include "RegServerCom/CRegServer.h"
@@ -868,26 +869,18 @@ TEST_F(JsonApi, QuitNeedsALoginExceptOverThePipe)
 }
 
 // The program itself, in a child: a quit over TCP ends it only with a login.
-// The child is a fresh run of this test program, not a fork: a forked copy of
-// a process with running threads can inherit a lock one of them held (the
-// sanitizer's allocator has no fork guard) and hang.
 TEST_F(JsonApi, QuitEndsAChildProgramOnlyWithALogin)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString portFile = dir.filePath(QStringLiteral("port"));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QM_QUIT_CHILD_PORT_FILE"), portFile);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=JsonApiQuitChild.*"), QStringLiteral("--gtest_brief=1")});
-    ASSERT_TRUE(child.waitForStarted());
+    QmTestChild child(QStringLiteral("JsonApiQuitChild.*"));
+    child.setEnv(QStringLiteral("QM_QUIT_CHILD_PORT_FILE"), portFile).setChannelMode(QProcess::ForwardedChannels);
+    ASSERT_TRUE(child.start());
     QByteArray portText;
     EXPECT_TRUE(qmWaitFor([&] {
         portText = qmReadFile(portFile);
-        return !portText.isEmpty() || child.state() == QProcess::NotRunning;
+        return !portText.isEmpty() || child.process().state() == QProcess::NotRunning;
     }));
     ASSERT_FALSE(portText.isEmpty()) << "the child wrote no port";
     const quint16 childPort = quint16(portText.toUInt());
@@ -899,12 +892,8 @@ TEST_F(JsonApi, QuitEndsAChildProgramOnlyWithALogin)
     const QByteArray refused = send(QByteArray());
     const QByteArray accepted = send(basic(kUser + QStringLiteral(":") + kPassword));
     // The child's own guard ends it after kQmWaitTimeoutMs if the quit never came.
-    const bool finished = child.waitForFinished(3 * kQmWaitTimeoutMs);
-    if (!finished)
-        child.kill();
-    ASSERT_TRUE(finished);
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0);
+    child.finish(3 * kQmWaitTimeoutMs);
+    ASSERT_TRUE(child.passed());
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("result"))), QByteArray("quit"));
     EXPECT_TRUE(refused.startsWith("HTTP/1.1 401")) << refused.constData();
     EXPECT_TRUE(refused.contains("\"error\" : 50")) << refused.constData();

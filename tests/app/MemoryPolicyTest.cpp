@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 #include "app/CMemoryPolicy.h"
 
@@ -67,7 +68,15 @@ bool memoryPolicyTestWaitForReleases(const CMemoryPolicy& policy, int count)
 
 } // namespace
 
+// The policy counts the CPU of the whole process: a thread an earlier test
+// left busy would rightly keep it from ever turning quiet, so the policy runs
+// in a process of its own.
 TEST(MemoryPolicyTest, ReleasesOnceQuietAfterWorkAndNotWithoutWork)
+{
+    EXPECT_TRUE(qmRunTestChild(QStringLiteral("MemoryPolicyTest.DISABLED_InAFreshProcess")));
+}
+
+TEST(MemoryPolicyTest, DISABLED_InAFreshProcess)
 {
     CMemoryPolicy policy(kMemoryPolicyTestIntervalMs);
     memoryPolicyTestRunIntervals(6);

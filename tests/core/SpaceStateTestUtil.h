@@ -20,6 +20,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
+#include "core/CUserManager.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -127,13 +128,15 @@ protected:
         return loadSpace(id);
     }
 
-    // A member of the Space in tbl_user with its address-book entry.
+    // A member of the Space in tbl_user with its address-book entry, which
+    // goes into the book as the program's own additions do.
     static quint32 insertMember(quint32 spaceID, const QString& regName, quint32 rights, int status = 0)
     {
         CDBAPI api;
         quint32 addressID = 0;
-        EXPECT_TRUE(api.insertAddress(kRegistrationID, regName, QStringLiteral("reg.example"),
-            regName + QStringLiteral("@example.com"), 0, QString(), &addressID));
+        EXPECT_TRUE(userManager()->addOrUpdateAddress(regName, QStringLiteral("reg.example"),
+                                                      regName + QStringLiteral("@example.com"),
+                                                      CUserManager::eMakeVisible, &addressID));
         quint32 userID = 0;
         EXPECT_TRUE(api.insertUser(spaceID, addressID, status, QDateTime::currentDateTimeUtc(), rights, &userID));
         return userID;

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMutex>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QThread>
@@ -16,6 +14,7 @@
 #include "CBasicThread.h"
 #include "QmTestDatabase.h"
 #include "QmJoiningThread.h"
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 #include "TaskTestUtil.h"
 #include "core/CTaskCoordinator.h"
@@ -349,14 +348,12 @@ TEST(TaskShutdownChild, Run)
 
 TEST(TaskShutdownTest, ThreadThatNeverEndsEndsTheProcess)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QM_TASK_SHUTDOWN_CHILD"), QStringLiteral("stuck"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TaskShutdownChild.Run")});
-    ASSERT_TRUE(child.waitForFinished(2 * kQmWaitTimeoutMs));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardError() + child.readAllStandardOutput());
-    EXPECT_FALSE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0) << qPrintable(output);
+    QmTestChild child(QStringLiteral("TaskShutdownChild.Run"));
+    child.setEnv(QStringLiteral("QM_TASK_SHUTDOWN_CHILD"), QStringLiteral("stuck"));
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(child.finish());
+    const QString output = QString::fromLocal8Bit(child.output());
+    EXPECT_FALSE(child.passed()) << qPrintable(output);
     EXPECT_TRUE(output.contains(QLatin1String("failed to shutdown threads, 1 threads still running")))
         << qPrintable(output);
 }

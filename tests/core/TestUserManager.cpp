@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "CLockOrder.h"
 #include "CSwitchBoard.h"
 #include "QmLogCapture.h"
 #include "SpaceMemberTestUtil.h"
 #include "UserDirectoryStandIn.h"
+#include "core/CSpaceLocker.h"
 #include "core/CUserAddress.h"
 #include "core/CUserDevice.h"
 #include "core/CUserManager.h"
@@ -289,6 +291,49 @@ TEST_F(UserManagerTest, MembersOfASpaceByNameDeviceAndAddress)
     EXPECT_EQ(storedFlags(bobAddress) & 1, 0u);
     EXPECT_EQ(storedFlags(eveAddress) & 1, 1u);
     EXPECT_FALSE(userManager()->makeSpaceAddressesVisible(kSpaceID + 9));
+}
+
+namespace {
+QStringList s_UserManagerOrderReports;
+void userManagerRecordReport(const QString& message)
+{
+    s_UserManagerOrderReports << message;
+}
+} // namespace
+
+// A member's name is asked for while the Space is locked (a file's creator in
+// a listing): the look-up runs no statement then, whether the book was loaded
+// or a row came in after the load. A thread that held the database lock and
+// wanted the Space would otherwise wait on it forever.
+TEST_F(UserManagerTest, NamesUnderASpaceLockRunNoStatement)
+{
+    if (!CLockOrder::isEnabled())
+        GTEST_SKIP() << "the lock-order checks are off in this build";
+    makeLocalMemberInBook(0x7FF);
+    const quint32 bobAddress = add(QStringLiteral("bob"), QStringLiteral("bob@example.org"), 3);
+    const quint32 bob = addMember(bobAddress);
+    const quint32 bobDevice = addDevice(bob, QStringLiteral("B0000000000000000000000000000001"));
+    // A row only the table holds: stored after the book was loaded.
+    const quint32 carolAddress = addAddress(QStringLiteral("carol"), QStringLiteral("carol@example.org"));
+    const quint32 carol = addMember(carolAddress);
+    const quint32 carolDevice = addDevice(carol, QStringLiteral("C0000000000000000000000000000001"));
+    ASSERT_TRUE(m_Space->loadMembers());
+
+    s_UserManagerOrderReports.clear();
+    const CLockOrder::ViolationHandler previous = CLockOrder::setViolationHandler(&userManagerRecordReport);
+    EXPECT_EQ(userManager()->getUserNameForDevice(kSpaceID, bobDevice), QStringLiteral("bob"));
+    EXPECT_EQ(userManager()->getUserNameForDevice(kSpaceID, carolDevice), QStringLiteral("carol"));
+    {
+        QSharedPointer<CSpace> space = spaceManager()->getSpace(kSpaceID, 1, __FILE__, __LINE__);
+        ASSERT_TRUE(space);
+        CSpaceUnlocker unlocker(space);
+        EXPECT_TRUE(CLockOrder::holdsSpaceLock());
+        EXPECT_EQ(userManager()->getAddress(bobAddress).getRegEmail(), QStringLiteral("bob@example.org"));
+        EXPECT_EQ(userManager()->getAddress(carolAddress).getID(), 0u);
+    }
+    EXPECT_FALSE(CLockOrder::holdsSpaceLock());
+    CLockOrder::setViolationHandler(previous);
+    EXPECT_TRUE(s_UserManagerOrderReports.isEmpty()) << qPrintable(s_UserManagerOrderReports.join(QLatin1Char('\n')));
 }
 
 TEST_F(UserManagerTest, OthersAreUsersByNumberWithoutTheMemberViewRight)

@@ -2,6 +2,7 @@
 // routing, removal, and the file under concurrent threads and processes.
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,12 +11,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../common/QmTestChild.h"
 #include "../common/QmTestUtil.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/XRGMCache.h"
@@ -290,19 +290,15 @@ TEST(KeyStoreChild, Writer)
 
 namespace {
 
-QProcess* keyStoreStartChild(const QString& file, int count, const QString& prefix)
+std::unique_ptr<QmTestChild> keyStoreStartChild(const QString& file, int count, const QString& prefix)
 {
-    auto* process = new QProcess;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(s_KeyStoreChildEnv), file);
-    environment.insert(QStringLiteral("QM_KEYSTORE_CHILD_COUNT"), QString::number(count));
-    environment.insert(QStringLiteral("QM_KEYSTORE_CHILD_PREFIX"), prefix);
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=KeyStoreChild.Writer") });
-    process->waitForStarted(kQmWaitTimeoutMs);
-    return process;
+    auto child = std::make_unique<QmTestChild>(QStringLiteral("KeyStoreChild.Writer"));
+    child->setEnv(QString::fromLatin1(s_KeyStoreChildEnv), file)
+        .setEnv(QStringLiteral("QM_KEYSTORE_CHILD_COUNT"), QString::number(count))
+        .setEnv(QStringLiteral("QM_KEYSTORE_CHILD_PREFIX"), prefix)
+        .setChannelMode(QProcess::ForwardedErrorChannel);
+    child->start();
+    return child;
 }
 
 } // namespace
@@ -311,14 +307,12 @@ TEST(KeyStore, ConcurrentProcessesKeepNumbering)
 {
     KeyStoreFixture f;
     constexpr int perProcess = 6;
-    QProcess* a = keyStoreStartChild(f.file, perProcess, QStringLiteral("a"));
-    QProcess* b = keyStoreStartChild(f.file, perProcess, QStringLiteral("b"));
-    EXPECT_TRUE(a->waitForFinished(4 * kQmWaitTimeoutMs));
-    EXPECT_TRUE(b->waitForFinished(4 * kQmWaitTimeoutMs));
-    EXPECT_EQ(a->exitCode(), 0);
-    EXPECT_EQ(b->exitCode(), 0);
-    delete a;
-    delete b;
+    const auto a = keyStoreStartChild(f.file, perProcess, QStringLiteral("a"));
+    const auto b = keyStoreStartChild(f.file, perProcess, QStringLiteral("b"));
+    a->finish(4 * kQmWaitTimeoutMs);
+    b->finish(4 * kQmWaitTimeoutMs);
+    EXPECT_TRUE(a->passed());
+    EXPECT_TRUE(b->passed());
     XRGMStore store(&f.cache);
     ASSERT_TRUE(store.initialize());
     EXPECT_EQ(f.cache.highestNumber(), 2 * perProcess);
@@ -339,12 +333,11 @@ TEST(KeyStore, KilledWriterLosesNoKeys)
         ASSERT_TRUE(store.generateKey(CSAsymKey::KindDH, 256, "kept-2"));
     }
     for (int round = 0; round < 3; ++round) {
-        QProcess* child = keyStoreStartChild(f.file, 0, QStringLiteral("c%1-").arg(round));
+        const auto child = keyStoreStartChild(f.file, 0, QStringLiteral("c%1-").arg(round));
         // Let it write a few times, then kill it wherever it is.
         EXPECT_TRUE(qmWaitFor([&]() { return keyStoreRecordCount(f.file) >= 4 + round * 3; }));
-        ::kill(pid_t(child->processId()), SIGKILL);
-        child->waitForFinished(kQmWaitTimeoutMs);
-        delete child;
+        ::kill(pid_t(child->process().processId()), SIGKILL);
+        child->finish(kQmWaitTimeoutMs);
 
         XRGMCache reread;
         reread.setFilePath(CPath(f.file));

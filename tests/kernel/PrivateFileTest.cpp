@@ -7,12 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSaveFile>
 
 #include "CPrivateFile.h"
 #include "QmLogCapture.h"
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 #include "QmUmaskGuard.h"
 
@@ -126,12 +125,11 @@ TEST(PrivateFile, EntriesOfAnotherOwnerStayUsable)
     ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("file")), "data"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
     ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("out")), QFileDevice::Permissions(0x7777)));
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QM_PRIVATE_FILE_CHILD"), dir.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrivateFileChild.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    // The child's verdict is its marker: a process that gave up root may not
+    // get through the leak check at its exit.
+    QmTestChild child(QStringLiteral("PrivateFileChild.*"));
+    child.setEnv(QStringLiteral("QM_PRIVATE_FILE_CHILD"), dir.path());
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(child.finish()) << child.output().constData();
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("out/passed"))), QByteArray("passed"));
 }

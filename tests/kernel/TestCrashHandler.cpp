@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -15,6 +14,7 @@
 #include "CCallStack.h"
 #include "CCrashHandler.h"
 #include "CModuleMap.h"
+#include "QmTestChild.h"
 #include "QmTestUtil.h"
 
 // A pure virtual call the optimiser cannot see through: the class has
@@ -77,26 +77,19 @@ struct CrashChildResult
 CrashChildResult crashRunChild(const QString& mode)
 {
     QmTestDir dir;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QM_CRASH_CHILD"), mode);
-    env.insert(QStringLiteral("QM_CRASH_DIR"), dir.path());
+    QmTestChild child(QStringLiteral("CrashHandlerChild.Run"));
+    child.setEnv(QStringLiteral("QM_CRASH_CHILD"), mode).setEnv(QStringLiteral("QM_CRASH_DIR"), dir.path());
     // Under AddressSanitizer the child's fatal signals go to the handler under test.
-    QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     if (!asan.isEmpty())
         asan += QLatin1Char(':');
     asan += QStringLiteral("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0");
-    env.insert(QStringLiteral("ASAN_OPTIONS"), asan);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CrashHandlerChild.Run")});
+    child.setEnv(QStringLiteral("ASAN_OPTIONS"), asan);
     CrashChildResult result;
-    if (!child.waitForFinished(2 * kQmWaitTimeoutMs)) {
-        child.kill();
-        child.waitForFinished();
+    if (!child.start() || !child.finish())
         return result;
-    }
-    result.status = child.exitStatus();
-    result.exitCode = child.exitCode();
+    result.status = child.process().exitStatus();
+    result.exitCode = child.process().exitCode();
     result.report = QString::fromLocal8Bit(qmReadFile(dir.filePath(QStringLiteral("logs/Quillmere.dmp"))));
     result.quitMarker = QFile::exists(dir.filePath(QStringLiteral("quit")));
     return result;

@@ -7,11 +7,10 @@
 #include <atomic>
 #include <thread>
 
-#include <QCoreApplication>
-#include <QProcess>
 
 #include "CLocking.h"
 #include "QmDeadlockWatch.h"
+#include "QmTestChild.h"
 #include "SnapshotSpaceFixture.h"
 
 namespace {
@@ -56,25 +55,10 @@ TEST_F(SnapshotSpaceTest, DISABLED_StoreWhileAnotherThreadHoldsTheDatabaseLockAn
 
 TEST(SnapshotLockOrder, StoreDoesNotDeadlockWithAThreadThatHoldsTheDatabaseLock)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=SnapshotSpaceTest.DISABLED_StoreWhileAnotherThreadHoldsTheDatabaseLockAndWantsTheSpace"),
-                 QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_repeat=1"),
-                 QStringLiteral("--gtest_shuffle=0")});
-    ASSERT_TRUE(child.waitForStarted(60000)) << child.errorString().toStdString();
     // Generous: the child ends in well under a second unless it deadlocked.
-    if (!child.waitForFinished(300000)) {
-        child.kill();
-        child.waitForFinished(60000);
-        FAIL() << "the snapshot store and a thread holding the database lock deadlocked; the child was killed "
-                  "after five minutes:\n"
-               << child.readAll().constData();
-    }
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_TRUE(qmRunTestChild(
+        QStringLiteral("SnapshotSpaceTest.DISABLED_StoreWhileAnotherThreadHoldsTheDatabaseLockAndWantsTheSpace")))
+        << "a child that did not end means the snapshot store and a thread holding the database lock deadlocked";
 }
 
 } // namespace

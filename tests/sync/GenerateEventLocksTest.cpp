@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QSignalSpy>
 
 #include "CSwitchBoard.h"
 #include "GenerateEventTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmTestChild.h"
 #include "core/ITrashPurger.h"
 
 TEST_F(GenerateEventTest, TwoGeneratorsOnOneFileConflictUntilTheFirstGroupEnds)
@@ -161,16 +161,7 @@ TEST_F(GenerateEventTest, DISABLED_FirstEventOfTheProcess)
 
 TEST(GenerateEventRun, FirstEventOfARunHasIDZero)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=GenerateEventTest.DISABLED_FirstEventOfTheProcess"),
-                 QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_repeat=1"),
-                 QStringLiteral("--gtest_shuffle=0")});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_TRUE(qmRunTestChild(QStringLiteral("GenerateEventTest.DISABLED_FirstEventOfTheProcess")));
 }
 
 // ---- What keeps locks from staying behind ---------------------------------------

@@ -9,11 +9,11 @@
 
 #include <cstdio>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
+#include "QmTestChild.h"
 #include "VersionCacheTestUtil.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDataBase.h"
@@ -115,20 +115,17 @@ protected:
     ChildResult runChild(const QMap<QString, QString>& env, int killAfter)
     {
         ChildResult result;
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QM_VC_CHILD_DIR"), m_Dir.path());
-        environment.insert(QStringLiteral("QM_VC_CHILD_DB"), m_Database.path());
+        QmTestChild run(QStringLiteral("VersionCacheCrashChild.Work"));
+        run.setEnv(QStringLiteral("QM_VC_CHILD_DIR"), m_Dir.path())
+            .setEnv(QStringLiteral("QM_VC_CHILD_DB"), m_Database.path())
+            .setChannelMode(QProcess::SeparateChannels);
         for (auto it = env.cbegin(); it != env.cend(); ++it)
-            environment.insert(it.key(), it.value());
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=VersionCacheCrashChild.Work")});
-        if (!child.waitForStarted(kQmWaitTimeoutMs)) {
+            run.setEnv(it.key(), it.value());
+        if (!run.start()) {
             ADD_FAILURE() << "child did not start";
             return result;
         }
+        QProcess& child = run.process();
         QDeadlineTimer deadline(5 * kQmWaitTimeoutMs);
         bool stop = false;
         while (!stop && !deadline.hasExpired()) {
