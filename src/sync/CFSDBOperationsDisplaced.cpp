@@ -49,6 +49,10 @@ bool CFSDBOperations::keepDisplacedFileAsCopy(CDBFile& file)
         return purgeFile(file);
     if (!purgeStart(file, false, false, "CFSDBOperations::keepDisplacedFileAsCopy"))
         return m_Status == Skip;
+    // Below a displaced folder the whole folder goes, as a purge does.
+    bool failed = false;
+    if (isPathVirtual(file, &failed) || failed)
+        return failed ? false : purgeFile(file);
     const CPath root = m_Space->getSpaceRoot();
     const CPath place = localPathOf(file);
     CFSParentDir from(root, place);
@@ -65,7 +69,8 @@ bool CFSDBOperations::keepDisplacedFileAsCopy(CDBFile& file)
         return false;
     if (!storeDisplacedCopy(file, copy))
         return false;
-    // Both names are alone now: the real entry loses its conflict mark.
+    // The set left behind (the real entry alone loses its mark) and the
+    // copy's own name are resolved again.
     CDBFile left = file;
     left.detach();
     if (!checkAndHandleNameConflict(left) || !checkAndHandleNameConflict(copy))
