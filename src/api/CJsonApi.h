@@ -261,6 +261,10 @@ protected:
     QVariant joinSpace();
     QVariant joinSpaceWeb();
     QVariant setSpaceSetting();
+    // The user's answer for a Space stopped because its folder was replaced
+    // or emptied: "choice" is "keepServerFiles" (fetch them again) or
+    // "deleteFiles" (the folder as it is: the missing files are deleted).
+    QVariant resolveSpaceRoot();
     QVariant createSpaceWeb();
     QVariant deleteSpaceWith(quint32 id, bool deleteInFs, bool deleteOnServer);
     QVariant joinSpaceWith(quint32 id, const CPath& path, bool fileSystem);

@@ -136,6 +136,37 @@ QVariant CJsonApi::setSpaceSetting()
     });
 }
 
+QVariant CJsonApi::resolveSpaceRoot()
+{
+    const quint32 id = uintParam(QStringLiteral("id")).value_or(0);
+    if (id & kInvitationIdBit)
+        return makeError(Error_Unknown_Space, QStringLiteral("unsupported Space id"));
+    const std::optional<QString> choice = stringParam(QStringLiteral("choice"));
+    return getSpaceNoLockByID(id, [this, &choice](const SpaceRef& space) -> QVariant {
+        if (!choice || choice->isEmpty())
+            return makeError(Error_Missing_Parameter, QStringLiteral("missing choice: keepServerFiles or deleteFiles"));
+        const bool keep = *choice == QLatin1String("keepServerFiles");
+        if (!keep && *choice != QLatin1String("deleteFiles")) {
+            return makeError(Error_Invalid_Parameter,
+                             QStringLiteral("invalid choice '%1': keepServerFiles or deleteFiles").arg(*choice));
+        }
+        // Only a stopped Space has a question to answer; a consent given
+        // now must not delete anything later.
+        if (!(space->getErrorFlags() & CSpace::EF_RootReplaced)) {
+            return makeError(Error_Invalid_Parameter,
+                             QStringLiteral("the folder of Space %1 was not replaced or emptied").arg(space->getSpaceID()));
+        }
+        if (!space->resolveReplacedRoot(keep)) {
+            return makeError(Error_Unknown_Error,
+                             QStringLiteral("the folder of Space %1 cannot be taken as it is now (is it missing?)")
+                                 .arg(space->getSpaceID()));
+        }
+        QVariantMap map = makeResult(true);
+        map.insert(QStringLiteral("space"), spaceToJson(space->getSpaceID()));
+        return map;
+    });
+}
+
 QVariant CJsonApi::createSpaceWeb()
 {
     if (!CSpaceActionValidator::canCreateSpace())

@@ -12,6 +12,7 @@ CPublicJsonApi::CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, c
     addCommand<T>(table, this, QStringLiteral("deleteSpace"), ePostOnly | eLoggedIn, &T::deleteSpace);
     addCommand<T>(table, this, QStringLiteral("joinSpace"), ePostOnly | eLoggedIn, &T::joinSpace);
     addCommand<T>(table, this, QStringLiteral("setSpaceSetting"), ePostOnly | eLoggedIn, &T::setSpaceSetting);
+    addCommand<T>(table, this, QStringLiteral("resolveSpaceRoot"), ePostOnly | eLoggedIn, &T::resolveSpaceRoot);
     addCommand<T>(table, this, QStringLiteral("addServer"), ePostOnly | eLoggedIn, &T::addServer);
     addCommand<T>(table, this, QStringLiteral("removeLocallyFile"), ePostOnly | eLoggedIn, &T::removeLocallyFile);
     addCommand<T>(table, this, QStringLiteral("restoreLocallyFile"), ePostOnly | eLoggedIn, &T::restoreLocallyFile);

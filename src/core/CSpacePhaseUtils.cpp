@@ -168,19 +168,24 @@ bool CSpacePhaseUtils::renameFolderToBackup(const CPath& folder, CPath* backup)
     return true;
 }
 
+QString CSpacePhaseUtils::copyName(const QString& fileName, int n)
+{
+    const QFileInfo info(fileName);
+    QString name = QStringLiteral("%1_copy_%2").arg(info.baseName()).arg(n);
+    const QString suffix = info.completeSuffix();
+    if (!suffix.isEmpty())
+        name += QStringLiteral(".%1").arg(suffix);
+    return name;
+}
+
 bool CSpacePhaseUtils::renameFileToBackup(const CPath& file, CPath* backup)
 {
     if (phaseUtilsEntry(file) == EEntry::eMissing)
         return true;
-    const QFileInfo info(file.toString());
-    const QString base = info.baseName();
-    const QString suffix = info.completeSuffix();
+    const QString fileName = file.lastComponent();
     CPath target;
     for (int n = 2;; ++n) {
-        QString name = QStringLiteral("%1_copy_%2").arg(base).arg(n);
-        if (!suffix.isEmpty())
-            name += QStringLiteral(".%1").arg(suffix);
-        target = CPath(file).setName(name);
+        target = CPath(file).setName(copyName(fileName, n));
         if (phaseUtilsEntry(target) == EEntry::eMissing)
             break;
     }

@@ -30,6 +30,10 @@ public:
     static bool deleteSpaceInFS(CSpace& space);
     static bool renameFolderToBackup(const CPath& folder, CPath* backup);
     static bool renameFileToBackup(const CPath& file, CPath* backup);
+    // The name of the n-th copy of a file kept beside it: "a.tar.gz" gives
+    // "a_copy_2.tar.gz" for n = 2. One rule for every copy the program keeps
+    // so that the user's file stays in place (backups, name conflicts).
+    static QString copyName(const QString& fileName, int n);
     // "Docs" with tag "backup": Docs_backup, then Docs_backup_2, _3, ...
     static CPath makeBackupPath(const CPath& path, const QString& tag);
     static void resetFolderDecoration(const CPath& folder);

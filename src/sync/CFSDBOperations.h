@@ -189,6 +189,11 @@ public:
 
     // ---- Purge and unpurge --------------------------------------------------------
     bool purgeFile(CDBFile& file);
+    // Purges a file, except one displaced by a name conflict (NameConflict
+    // and Virtual) whose own file is in the folder: that file stays beside
+    // the real entry as a copy under a free name, and its entry is renamed
+    // with it and sent as a move.
+    bool keepDisplacedFileAsCopy(CDBFile& file);
     bool purgeDirectory(CDBFile& dir);
     bool unPurgeFileVersion(CDBFile& file, CDBVersion& version);
     bool unPurgeDirectory(CDBFile& dir);
@@ -258,6 +263,10 @@ protected:
     // The common checks of the purges; false with the status set.
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
     bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);
+    // Steps of keepDisplacedFileAsCopy: the rename on disk to a free copy
+    // name (copy takes the name), and the row and move event of the copy.
+    bool moveDisplacedFileAside(const class CFSParentDir& from, CDBFile& copy);
+    bool storeDisplacedCopy(const CDBFile& file, CDBFile& copy);
     // The place of a row in the Space folder: root + Path + Name.
     CPath localPathOf(const CDBFile& file) const;
 

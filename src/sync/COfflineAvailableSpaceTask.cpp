@@ -234,7 +234,8 @@ bool COfflineAvailableSpaceTask::purgeLocalFiles()
     for (CDBFile file : files) {
         if (!mayGoOn())
             return false;
-        if (file.getCurrentVersionIDInFS() != 0 && !ops.purgeFile(file) && !handleStatus(ops.status()))
+        // A file displaced by a name conflict stays in the folder as a copy.
+        if (file.getCurrentVersionIDInFS() != 0 && !ops.keepDisplacedFileAsCopy(file) && !handleStatus(ops.status()))
             return false;
         ++handled;
     }

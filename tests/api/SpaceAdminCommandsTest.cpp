@@ -9,6 +9,9 @@
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
 #include "api/CApiInvitations.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBFile.h"
 
 namespace spaceadmincommandstest {
 
@@ -37,6 +40,33 @@ protected:
         seed.spaceRoot = m_Dir.filePath(name);
         const QSharedPointer<CSpace> made = makeSpace(seed);
         addLocalMember(*made, rights);
+        return made;
+    }
+
+    // A Space whose folder held a synced file and was then deleted and made
+    // again empty: stopped with the root error, as the kernel leaves it.
+    QSharedPointer<CSpace> replacedRootSpace(const QString& name, quint32* fileID)
+    {
+        const QSharedPointer<CSpace> made = space(name, 0x7FF);
+        const QString root = made->getSpaceRoot().toString();
+        EXPECT_TRUE(QDir().mkpath(root));
+        EXPECT_TRUE(qmWriteFile(root + QStringLiteral("/a.txt"), "a"));
+        quint32 id = 0;
+        quint32 versionID = 0;
+        CDBAPI api;
+        EXPECT_TRUE(api.insertFile(made->getSpaceID(), 1, 0, 0, 1, QStringLiteral("/"), QStringLiteral("a.txt"),
+                                   "F-" + name.toUtf8(), 1600000000000.0, 0.0, 0, CDBFileFlag::Visible, 0, 0x6644,
+                                   &id));
+        EXPECT_TRUE(api.insertVersion(made->getSpaceID(), id, 0, 0, 1, 0, 1600000000000.0, 0.0, 0.0, 0.0, 1, 1, 0,
+                                      QByteArray(), "V-" + name.toUtf8(), "R-" + name.toUtf8(), &versionID));
+        EXPECT_TRUE(api.setFileCurrentVersionID(id, versionID));
+        EXPECT_TRUE(api.setFileCurrentVersionIDInFS(id, versionID));
+        EXPECT_TRUE(made->checkSpaceRoot(false, false)); // the folder as the program knows it
+        EXPECT_TRUE(QDir(root).removeRecursively());
+        EXPECT_TRUE(QDir().mkpath(root));
+        EXPECT_FALSE(made->checkSpaceRoot(false, false));
+        EXPECT_TRUE(made->getErrorFlags() & CSpace::EF_RootReplaced);
+        *fileID = id;
         return made;
     }
 
@@ -171,4 +201,86 @@ TEST_F(SpaceAdmin, WebCreationMakesTheSpaceInTheSpacesFolder)
         settings()->setSetting(setting, QStringLiteral("false"));
     EXPECT_EQ(m_Pipe->post("/web/createSpace", {{"spaceName", "Other"}}, 400).toMap().value("error_message").toString(),
               QStringLiteral("create Space disabled"));
+}
+
+// The user's answer to a Space stopped because its folder was replaced or
+// emptied: keeping the server's files marks what is missing as not in the
+// folder and fetches it again; deleting takes the folder as it is and lets
+// the next scan send the deletes. Refused: an unknown Space, a Space without
+// the error, a missing or unknown choice.
+TEST_F(SpaceAdmin, AReplacedSpaceFolderIsResolvedAsTheUserChooses)
+{
+    const QSharedPointer<CSpace> healthy = space(QStringLiteral("Healthy"), 0x7FF);
+    quint32 keptFile = 0;
+    const QSharedPointer<CSpace> kept = replacedRootSpace(QStringLiteral("Kept"), &keptFile);
+    quint32 droppedFile = 0;
+    const QSharedPointer<CSpace> dropped = replacedRootSpace(QStringLiteral("Dropped"), &droppedFile);
+    ASSERT_FALSE(HasFailure());
+
+    const struct
+    {
+        QVariantMap params;
+        int status;
+        int error;
+        QString message;
+    } refusals[] = {
+        {{{"id", 99999}, {"choice", "keepServerFiles"}}, 404, 40, QStringLiteral("unknwon Space id=99999")},
+        {{{"id", 0x80000002u}, {"choice", "keepServerFiles"}}, 404, 40, QStringLiteral("unsupported Space id")},
+        {{{"id", healthy->getSpaceID()}, {"choice", "deleteFiles"}}, 400, 21,
+         QStringLiteral("the folder of Space %1 was not replaced or emptied").arg(healthy->getSpaceID())},
+        {{{"id", kept->getSpaceID()}}, 400, 20, QStringLiteral("missing choice: keepServerFiles or deleteFiles")},
+        {{{"id", kept->getSpaceID()}, {"choice", "KeepServerFiles"}}, 400, 21,
+         QStringLiteral("invalid choice 'KeepServerFiles': keepServerFiles or deleteFiles")},
+        {{{"id", kept->getSpaceID()}, {"choice", true}}, 400, 21,
+         QStringLiteral("invalid choice 'true': keepServerFiles or deleteFiles")},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.message.toStdString());
+        const QVariantMap reply = m_Pipe->post("/api/resolveSpaceRoot", r.params, r.status).toMap();
+        EXPECT_EQ(reply.value("error").toInt(), r.error);
+        EXPECT_EQ(reply.value("error_message").toString(), r.message);
+    }
+    EXPECT_EQ(m_Pipe->json(QStringLiteral("/api/resolveSpaceRoot?id=%1&choice=deleteFiles").arg(kept->getSpaceID()).toUtf8(), 405)
+                  .toMap()
+                  .value("error")
+                  .toInt(),
+              2);
+    // Nothing of the refusals touched the stopped Spaces.
+    for (const QSharedPointer<CSpace>& s : {kept, dropped}) {
+        EXPECT_TRUE(s->getErrorFlags() & CSpace::EF_RootReplaced);
+        EXPECT_FALSE(s->takeMassDeletionConsent());
+    }
+    EXPECT_EQ(healthy->getErrorFlags() & CSpace::EF_RootReplaced, 0u);
+
+    const QVariantMap keep
+        = m_Pipe->post("/api/resolveSpaceRoot", {{"id", kept->getSpaceID()}, {"choice", "keepServerFiles"}}).toMap();
+    EXPECT_TRUE(keep.value("result").toBool());
+    EXPECT_EQ(keep.value("space").toMap().value("id").toUInt(), kept->getSpaceID());
+    EXPECT_EQ(kept->getErrorFlags() & CSpace::EF_RootReplaced, 0u);
+    EXPECT_EQ(kept->getPhase(), quint32(CSpace::P_UNPURGING_SPACE_IN_FS));
+    EXPECT_FALSE(kept->takeMassDeletionConsent());
+    const CDBFile waiting = CDBFile::getFileByID(keptFile);
+    EXPECT_EQ(waiting.getCurrentVersionIDInFS(), 0u); // to be fetched again, never deleted
+    EXPECT_NE(waiting.getFlags() & CDBFileFlag::Visible, 0);
+    EXPECT_TRUE(kept->checkSpaceRoot(false, false));
+
+    EXPECT_TRUE(m_Pipe->post("/api/resolveSpaceRoot", {{"id", dropped->getSpaceID()}, {"choice", "deleteFiles"}})
+                    .toMap()
+                    .value("result")
+                    .toBool());
+    EXPECT_EQ(dropped->getErrorFlags() & CSpace::EF_RootReplaced, 0u);
+    EXPECT_EQ(dropped->getPhase(), quint32(CSpace::P_ACTIVE));
+    EXPECT_NE(CDBFile::getFileByID(droppedFile).getCurrentVersionIDInFS(), 0u); // the scan sends its delete
+    EXPECT_TRUE(dropped->takeMassDeletionConsent());
+    EXPECT_TRUE(dropped->checkSpaceRoot(false, false));
+
+    // Answered once: a second answer finds no question.
+    EXPECT_EQ(m_Pipe->post("/api/resolveSpaceRoot", {{"id", kept->getSpaceID()}, {"choice", "deleteFiles"}}, 400)
+                  .toMap()
+                  .value("error")
+                  .toInt(),
+              21);
+    EXPECT_FALSE(kept->takeMassDeletionConsent());
+    // Not in the web API.
+    EXPECT_EQ(m_Pipe->post("/web/resolveSpaceRoot", {{"id", kept->getSpaceID()}}, 400).toMap().value("error").toInt(), 3);
 }

@@ -38,6 +38,7 @@ public:
     QmDriverProcess& operator=(const QmDriverProcess&) = delete;
 
     bool started() const { return m_Started; }
+    qint64 pid() const { return m_Process.processId(); }
 
     QString ask(const QString& command)
     {

@@ -7,6 +7,13 @@
 // rows by global ID. A failed run leaves both data folders and the server's
 // store under the test binary's folder (e2e-failures/).
 
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include <QDirIterator>
+
 #include "QmSpaceHosting.h"
 #include "transfer/CLogMessage.h"
 
@@ -151,3 +158,68 @@ TEST_F(SpaceDeviceCrashTest, KilledAfterTheUploadSendsAgainAndThePeerAppliesOnce
               md5Hex("written before the crash"));
     EXPECT_EQ(m_B->state().value(QStringLiteral("pending")).toInt(), 0);
 }
+
+// B is killed (SIGKILL) at some moment of its sync while it fetches A's
+// files; restarted, it catches up: every file arrives with A's content and
+// both sides are in step. The delay only picks the moment of the kill (the
+// checks wait for nothing but the answers); each delay is one trial, and
+// repeating the suite gives more. Temporary copies the kill left are
+// counted, not checked: a scan removes them only once they are old.
+class SpaceDeviceKilledMidSyncTest : public SpaceDeviceCrashTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SpaceDeviceKilledMidSyncTest, NothingIsLost)
+{
+    constexpr int kFiles = 12;
+    QByteArray big(3 << 20, 'x');
+    for (int i = 0; i < kFiles; ++i) {
+        big[0] = char('a' + i);
+        write(spaceFile("A", QStringLiteral("big/file%1.bin").arg(i)), big);
+    }
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+
+    const qint64 pid = m_B->pid();
+    std::thread killer([pid, delay = GetParam()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    const QString answer = m_B->ask(QStringLiteral("sync"));
+    killer.join();
+    int arrived = 0;
+    for (int i = 0; i < kFiles; ++i)
+        arrived += QFileInfo::exists(spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))) ? 1 : 0;
+    std::cerr << "killed after " << GetParam() << " ms (" << answer.toStdString() << "), files in B's folder: "
+              << arrived << " of " << kFiles << std::endl;
+
+    startDevice(m_B, "B");
+    ASSERT_NO_FATAL_FAILURE(syncAll());
+    // In step apart from the temporary copies the kill left (counted below).
+    const auto withoutCopies = [](QJsonObject state) {
+        QJsonObject folder = state.value(QStringLiteral("folder")).toObject();
+        for (const QString& key : folder.keys()) {
+            if (key.contains(QLatin1String(".~qmcopy-")))
+                folder.remove(key);
+        }
+        state[QStringLiteral("folder")] = folder;
+        return state;
+    };
+    const QJsonObject a = withoutCopies(shared(m_A->state()));
+    const QJsonObject b = withoutCopies(shared(m_B->state()));
+    EXPECT_FALSE(a.value(QStringLiteral("folder")).toObject().isEmpty());
+    EXPECT_TRUE(a == b) << differences(a, b);
+    for (int i = 0; i < kFiles; ++i) {
+        big[0] = char('a' + i);
+        EXPECT_EQ(qmReadFile(spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))), big) << i;
+    }
+    QStringList leftovers;
+    QDirIterator it(data("B") + QStringLiteral("/Space"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains(QLatin1String(".~qmcopy-")))
+            leftovers << path;
+    }
+    std::cerr << "temporary copies left in B's folder: " << leftovers.size() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SpaceDeviceKilledMidSyncTest, ::testing::Values(300, 700, 1000, 1400, 1800));

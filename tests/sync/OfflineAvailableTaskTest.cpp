@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -198,4 +199,67 @@ TEST_F(OfflineAvailableTaskTest, ARescanStatusQueuesAnErrorScan)
     EXPECT_GE(next.getExecTime(), before + COfflineAvailableSpaceTask::kSoonMs);
     EXPECT_LT(next.getExecTime(), before + COfflineAvailableSpaceTask::kIdleMs);
     Q_UNUSED(file);
+}
+
+// A case-only name conflict: another device's "Report.txt" (the entry being
+// handled, real) displaces this device's "report.txt". The displaced file,
+// as synced or with an edit not yet archived, stays in the folder as a copy
+// beside the real entry (never only in the file cache), and its row moves
+// with it: the other devices get a rename, the next scan finds nothing new
+// to upload but the edit.
+TEST_F(OfflineAvailableTaskTest, AFileDisplacedByACaseOnlyConflictStaysAsACopy)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray onDisk; // the displaced file's content when the task runs
+        int versionsAfterScan;
+    } cases[] = {{"synced", "older", 1}, {"edited", "older, edited here", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = QStringLiteral("/%1/").arg(QLatin1String(c.name));
+        const CDBFile older = storedFile(folder, QStringLiteral("report.txt"), "older", true);
+        const CDBFile newer = storedFile(folder, QStringLiteral("Report.txt"), "newer", false);
+        for (const CDBFile& f : {older, newer})
+            ASSERT_TRUE(setFlags(f.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+        if (c.onDisk != QByteArray("older"))
+            writeFile(folder + QStringLiteral("report.txt"), c.onDisk, 1650000000000LL);
+        CDBFile handled = CDBFile::getFileByID(newer.getID());
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        ASSERT_TRUE(ops.checkAndHandleNameConflict(handled));
+        ASSERT_EQ(CDBFile::getFileByID(older.getID()).getFlags() & CDBFileFlag::Virtual, CDBFileFlag::Virtual);
+        const int outBefore = outCount();
+
+        QmLogCapture log;
+        run();
+        EXPECT_EQ(qmReadFile(abs(folder + QStringLiteral("Report.txt"))), QByteArray("newer"));
+        EXPECT_EQ(qmReadFile(abs(folder + QStringLiteral("report_copy_2.txt"))), c.onDisk);
+        EXPECT_FALSE(QFile::exists(abs(folder + QStringLiteral("report.txt"))));
+        QDirIterator cached(abs(QStringLiteral("/.tmp$")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        EXPECT_FALSE(cached.hasNext()) << cached.next().toStdString();
+
+        const CDBFile copy = CDBFile::getFileByID(older.getID());
+        EXPECT_EQ(copy.getName(), QStringLiteral("report_copy_2.txt"));
+        EXPECT_EQ(copy.getFlags() & (CDBFileFlag::NameConflict | CDBFileFlag::Virtual), 0);
+        EXPECT_EQ(copy.getCurrentVersionIDInFS(), older.getCurrentVersionIDInFS());
+        const CDBFile real = CDBFile::getFileByID(newer.getID());
+        EXPECT_EQ(real.getFlags() & (CDBFileFlag::NameConflict | CDBFileFlag::Virtual), 0);
+        EXPECT_NE(real.getCurrentVersionIDInFS(), 0u);
+        const QList<CEvent> sent = outEvents().mid(outBefore);
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent.first().getEventType(), quint32(CEvent::ET_MoveFile));
+        EXPECT_EQ(sent.first().getByteArray(CEventAttributeBase::AK_FileGlobalID), older.getGlobalID());
+        EXPECT_EQ(sent.first().getString(CEventAttributeBase::AK_FileNewName), QStringLiteral("report_copy_2.txt"));
+
+        // The copy is the displaced entry itself: no second upload of it,
+        // an edit becomes its next version.
+        scanAndArchive();
+        QStringList names;
+        for (const CDBFile& f : CDBFile::getFiles(spaceID(), CPath(folder).toDirKey(), 8, false, 0, nullptr))
+            names << f.getName();
+        names.sort();
+        EXPECT_EQ(names, QStringList({QStringLiteral("Report.txt"), QStringLiteral("report_copy_2.txt")}));
+        EXPECT_EQ(versionsOf(older.getID()).size(), c.versionsAfterScan);
+        EXPECT_EQ(qmReadFile(abs(folder + QStringLiteral("report_copy_2.txt"))), c.onDisk);
+    }
 }
