@@ -127,9 +127,14 @@ CPath CArchiver::linkOnTheWay(const CPath& place, bool withPlace) const
 bool CArchiver::endAtLink(const CPath& link)
 {
     const QString place = QLatin1Char('/') + componentsBelow(m_Space->getSpaceRoot(), link).join(QLatin1Char('/'));
-    LOG_WARNING << "a symbolic link stands where the Space has an entry; left alone, not synchronized:" << place
-                << m_Event.toString();
-    m_Space->setReplacedByLink(place);
+    // Every scan meets the link again with each entry below it: told once.
+    if ((m_Space->getErrorFlags() & CSpace::EF_ReplacedByLink) && m_Space->getReplacedByLink() == place) {
+        LOG_DEBUG << "below the symbolic link at" << place << m_Event.toString();
+    } else {
+        LOG_WARNING << "a symbolic link stands where the Space has an entry; left alone, not synchronized:" << place
+                    << m_Event.toString();
+        m_Space->setReplacedByLink(place);
+    }
     QM_FSDB_EXIT(Skip);
 }
 
