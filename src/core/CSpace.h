@@ -123,7 +123,11 @@ public:
         EF_RootReplaced = 0x400,
         // An incoming change failed again and again and was set aside; the
         // changes of other files go on (getBlockedChange names it).
-        EF_ChangeBlocked = 0x800
+        EF_ChangeBlocked = 0x800,
+        // The user put a symbolic link where the Space has a folder or file:
+        // the link is left alone and nothing at or below it is synchronized
+        // (getReplacedByLink names the place).
+        EF_ReplacedByLink = 0x1000
     };
 
     // Status codes of getSpaceStatus.
@@ -279,6 +283,11 @@ public:
     void setBlockedChange(const QString& what);
     void clearBlockedChange();
     QString getBlockedChange() const;
+    // The place (relative to the Space folder) where a link stands in for a
+    // folder or file of the Space; the flag EF_ReplacedByLink goes with it.
+    void setReplacedByLink(const QString& place);
+    void clearReplacedByLink();
+    QString getReplacedByLink() const;
     void setUpgradeRequired();
     void setErrorCode(quint32 code, int index);
     void setNetworkErrorText(const QString& text, bool offline);

@@ -96,6 +96,7 @@ public:
     std::atomic<quint32> ErrorFlags{0};
     QString ErrorText; // under the lock
     QString BlockedChange; // under the lock
+    QString ReplacedByLink; // under the lock
     ATransfer LastResults[2];
 
     // Hosting server.

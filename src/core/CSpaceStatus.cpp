@@ -332,6 +332,10 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
             } else if (flags & EF_ChangeBlocked) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "A change cannot be applied: %1"), nullptr)
                            .arg(getBlockedChange());
+            } else if (flags & EF_ReplacedByLink) {
+                text = spaceStatusText(
+                    QT_TRANSLATE_NOOP("CSpace", "Replaced by a symbolic link and not synchronized: %1"), nullptr)
+                           .arg(getReplacedByLink());
             } else if (flags & EF_NetworkError) {
                 text = getErrorText();
             } else if (flags & EF_Offline) {
@@ -425,6 +429,36 @@ QString CSpace::getBlockedChange() const
 {
     CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);
     return m_Record->BlockedChange;
+}
+
+void CSpace::setReplacedByLink(const QString& place)
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        if ((m_Record->ErrorFlags.load() & EF_ReplacedByLink) && m_Record->ReplacedByLink == place)
+            return;
+        m_Record->ReplacedByLink = place;
+    }
+    setErrorFlag(EF_ReplacedByLink);
+    emit doSpaceModified(getSpaceID());
+}
+
+void CSpace::clearReplacedByLink()
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        if (!(m_Record->ErrorFlags.load() & EF_ReplacedByLink))
+            return;
+        m_Record->ReplacedByLink.clear();
+    }
+    clearErrorFlag(EF_ReplacedByLink);
+    emit doSpaceModified(getSpaceID());
+}
+
+QString CSpace::getReplacedByLink() const
+{
+    CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);
+    return m_Record->ReplacedByLink;
 }
 
 void CSpace::afterErrorFlagChange(quint32 flag)

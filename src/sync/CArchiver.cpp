@@ -92,6 +92,65 @@ CArchiver::Kind CArchiver::kindAt(const CPath& place)
     return S_ISREG(st.st_mode) ? eFile : eLink;
 }
 
+namespace {
+
+// The components of place below root; empty when place does not lie below it.
+QStringList componentsBelow(const CPath& root, const CPath& place)
+{
+    const QStringList rootParts = root.components(true);
+    const QStringList parts = place.components(true);
+    if (root.isEmpty() || parts.size() <= rootParts.size() || parts.mid(0, rootParts.size()) != rootParts
+        || place.rootToString() != root.rootToString())
+        return QStringList();
+    return parts.mid(rootParts.size());
+}
+
+} // namespace
+
+CPath CArchiver::linkOnTheWay(const CPath& place, bool withPlace) const
+{
+    const CPath root = m_Space->getSpaceRoot();
+    const QStringList below = componentsBelow(root, place);
+    const int last = withPlace ? below.size() : below.size() - 1;
+    CPath step = root;
+    for (int i = 0; i < last; ++i) {
+        step.append(CPath(below.at(i)));
+        struct stat st;
+        if (::lstat(QFile::encodeName(step.toString()).constData(), &st) != 0)
+            return CPath();
+        if (S_ISLNK(st.st_mode))
+            return step;
+    }
+    return CPath();
+}
+
+bool CArchiver::endAtLink(const CPath& link)
+{
+    const QString place = QLatin1Char('/') + componentsBelow(m_Space->getSpaceRoot(), link).join(QLatin1Char('/'));
+    // Every scan meets the link again with each entry below it: told once.
+    if ((m_Space->getErrorFlags() & CSpace::EF_ReplacedByLink) && m_Space->getReplacedByLink() == place) {
+        LOG_DEBUG << "below the symbolic link at" << place << m_Event.toString();
+    } else {
+        LOG_WARNING << "a symbolic link stands where the Space has an entry; left alone, not synchronized:" << place
+                    << m_Event.toString();
+        m_Space->setReplacedByLink(place);
+    }
+    QM_FSDB_EXIT(Skip);
+}
+
+void CArchiver::recheckReplacedByLink()
+{
+    if (!m_Space || !(m_Space->getErrorFlags() & CSpace::EF_ReplacedByLink))
+        return;
+    const QString place = m_Space->getReplacedByLink();
+    CPath link = m_Space->getSpaceRoot();
+    link.append(CPath(place));
+    if (place.isEmpty() || linkOnTheWay(link, true).isEmpty()) {
+        LOG_INFO << "no symbolic link stands at" << place << "any more";
+        m_Space->clearReplacedByLink();
+    }
+}
+
 CPath CArchiver::placeOf(const QString& path, const QString& name) const
 {
     CPath place = m_Space->getSpaceRoot();

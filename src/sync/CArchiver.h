@@ -41,6 +41,10 @@ public:
 
     QByteArray getEventGroupGlobalID();
 
+    // Clears the Space's error of a place replaced by a link once no link
+    // stands there any more (asked when the queue is empty).
+    void recheckReplacedByLink();
+
 protected:
     // Called when the new content is in the version cache and before the
     // rows are written (a seam for tests that stop the process there).
@@ -51,6 +55,14 @@ private:
     // a link at its end.
     enum Kind { eMissing = 0, eFile, eFolder, eLink };
     static Kind kindAt(const CPath& place);
+    // The first link on the way from the Space folder down to place (the
+    // place itself only with withPlace); empty when there is none. kindAt
+    // follows the links above the place, this finds them.
+    CPath linkOnTheWay(const CPath& place, bool withPlace) const;
+    // Ends the event at a link that the user put where the Space has a folder
+    // or file: the link is left alone and the Space shows the place. No
+    // rescan is asked for, since every scan finds the same again.
+    bool endAtLink(const CPath& link);
     CPath placeOf(const QString& path, const QString& name) const;
     CFileRecord diskRecord(const CPath& place) const;
     // The record of an entry as the database knows it (a file with the

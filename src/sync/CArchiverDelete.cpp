@@ -50,7 +50,6 @@ bool CArchiver::processDelete()
     const QString name = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
     const CPath place = placeOf(path, name);
-    const Kind kind = kindAt(place);
     bool ok = false;
     const QList<CDBFile> sourcePaths = CDBFile::getFilesByPathName(
         m_Space->getSpaceID(), path, name, isDirectory ? kDeleteVisibleFolders : kDeleteLiveFiles, &ok);
@@ -58,10 +57,20 @@ bool CArchiver::processDelete()
         kxPrintAssert("(ok && sourcePaths.size() <= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
+    // Below a link the user put in place of a folder, the entry is not
+    // deleted and what the link leads to is no part of the Space.
+    const CPath linkAbove = linkOnTheWay(place, false);
+    if (!linkAbove.isEmpty())
+        return endAtLink(linkAbove);
+    const Kind kind = kindAt(place);
 
     if (kind != eMissing) {
         // Something is at the place again: nothing is deleted.
         if (kind == eLink) {
+            // A link where the Space has an entry stands in for it: shown,
+            // never sent as a deletion.
+            if (!sourcePaths.isEmpty())
+                return endAtLink(place);
             LOG_WARNING << "skipping symbolic link" << place.toString();
             QM_FSDB_EXIT(Skip);
         }

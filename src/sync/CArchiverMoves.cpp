@@ -60,6 +60,15 @@ bool CArchiver::processMove()
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
     const CPath oldPlace = placeOf(oldPath, oldName);
     const CPath newPlace = placeOf(newPath, newName);
+    // A link put where the entry was (the entry moved on or out of the
+    // Space), or above either place: what the paths name lies behind a link,
+    // and a rescan finds the same move again.
+    const CPath link = linkOnTheWay(oldPlace, true);
+    if (!link.isEmpty())
+        return endAtLink(link);
+    const CPath linkAbove = linkOnTheWay(newPlace, false);
+    if (!linkAbove.isEmpty())
+        return endAtLink(linkAbove);
     const Kind oldKind = kindAt(oldPlace);
     const Kind newKind = kindAt(newPlace);
 

@@ -256,6 +256,7 @@ void CArchiverTask::performTask()
     if (checkRunnable(false, true, true) || (expired() && !isWaitingForCache())) {
         if (rows.isEmpty()) {
             space->clearRescanErrors(this);
+            archiver.recheckReplacedByLink();
             if (delayed)
                 archiver.signalFileAllUndelayed(spaceID);
             scheduleIn(kIdleMs);

@@ -1,5 +1,6 @@
 #include "transfer/CDAVListing.h"
 
+#include <QLocale>
 #include <QPair>
 #include <QRegularExpression>
 #include <QUrl>
@@ -148,6 +149,7 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
         QString href;
         QString entityTag;
         QString length;
+        QString lastModified;
     };
     QList<CResponse> responses;
     QXmlStreamReader reader(answer);
@@ -158,6 +160,7 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
     const QStringList prop = response + QStringList {QStringLiteral("propstat"), QStringLiteral("prop")};
     const QStringList entityTag = prop + QStringList {QStringLiteral("getetag")};
     const QStringList length = prop + QStringList {QStringLiteral("getcontentlength")};
+    const QStringList lastModified = prop + QStringList {QStringLiteral("getlastmodified")};
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD: LOG_CRITICAL << "error!" << "document type declaration refused"; return false;
@@ -177,6 +180,8 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
                     field = &responses.last().entityTag;
                 else if (open == length)
                     field = &responses.last().length;
+                else if (open == lastModified)
+                    field = &responses.last().lastModified;
                 if (field)
                     field->clear();
             }
@@ -208,9 +213,23 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
         entry.path = below.second;
         entry.entityTag = item.entityTag.trimmed();
         entry.length = davLength(item.length);
+        entry.lastModified = parseHttpDate(item.lastModified);
         *entries << entry;
     }
     return haveBase;
+}
+
+QDateTime CDAVListing::parseHttpDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    // The form is 29 characters long; anything much longer is no date.
+    if (trimmed.isEmpty() || trimmed.size() > 40)
+        return QDateTime();
+    QDateTime date = QLocale::c().toDateTime(trimmed, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'"));
+    if (!date.isValid())
+        return QDateTime();
+    date.setTimeSpec(Qt::UTC);
+    return date;
 }
 
 bool CDAVListing::sameEntityTag(const QString& a, const QString& b)

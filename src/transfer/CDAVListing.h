@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,16 +33,22 @@ public:
     static bool parseListDirContent(const QByteArray& answer, QList<CTransferPath>* entries);
 
     // An entry of a depth-1 listing with what tells whether it changed: the
-    // entity tag (empty when the server gives none) and the length (-1 when
-    // unknown).
+    // entity tag (empty when the server gives none), the length (-1 when
+    // unknown) and the last modification (invalid when not given or not
+    // readable).
     struct CListedEntry
     {
         CTransferPath path;
         QString entityTag;
         qint64 length = -1;
+        QDateTime lastModified;
     };
-    // As parseListDirContent, with each entry's entity tag and length.
+    // As parseListDirContent, with each entry's entity tag, length and last
+    // modification.
     static bool parseListing(const QByteArray& answer, QList<CListedEntry>* entries);
+    // An HTTP date as a server writes it in Last-Modified and getlastmodified
+    // ("Sun, 06 Nov 1994 08:49:37 GMT"), in UTC; invalid for anything else.
+    static QDateTime parseHttpDate(const QString& text);
     // Whether two entity tags name the same content (weak comparison: a
     // "W/" prefix does not count); an empty tag matches nothing.
     static bool sameEntityTag(const QString& a, const QString& b);

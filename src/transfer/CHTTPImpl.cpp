@@ -29,7 +29,8 @@ const char kPropfindAll[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propf
                             "<D:displayname/><D:getcontentlength/><D:getcontenttype/><D:resourcetype/></D:prop>"
                             "</D:propfind>";
 const char kPropfindEntityTags[] = "<?xml version=\"1.0\" encoding=\"utf-8\" ?><D:propfind xmlns:D=\"DAV:\"><D:prop>"
-                                   "<D:getetag/><D:getcontentlength/><D:resourcetype/></D:prop></D:propfind>";
+                                   "<D:getetag/><D:getcontentlength/><D:getlastmodified/><D:resourcetype/></D:prop>"
+                                   "</D:propfind>";
 
 int defaultPort(const QUrl& url)
 {

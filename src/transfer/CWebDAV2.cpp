@@ -30,13 +30,19 @@ void davRoute(T* state, QAbstractState* onSuccess, QAbstractState* onError, QAbs
 // Whether a listing shows a message's name holding what was read there: the
 // same entity tag and, where listed, the same length. A server that gives no
 // entity tags at all (neither on the read nor in the listing) has the listed
-// length stand in for the tag, so that its messages are read once: a message
-// still being written or replaced in the moment of the read differs in length
-// from what the settled listing shows and is read again.
-bool listedAsRead(const CDAVListing::CListedEntry& entry, const QString& readTag, qint64 readLength)
+// length and last modification stand in for the tag, so that its messages
+// are read once: a message still being written or replaced in the moment of
+// the read differs in length or time from what the settled listing shows and
+// is read again. A replacement of the same length within the second of the
+// read stays unseen on such a server.
+bool listedAsRead(const CDAVListing::CListedEntry& entry, const QString& readTag, qint64 readLength,
+    const QDateTime& readModified)
 {
-    if (readTag.isEmpty() && entry.entityTag.isEmpty())
-        return entry.length >= 0 && entry.length == readLength;
+    if (readTag.isEmpty() && entry.entityTag.isEmpty()) {
+        if (entry.length < 0 || entry.length != readLength)
+            return false;
+        return !entry.lastModified.isValid() || !readModified.isValid() || entry.lastModified == readModified;
+    }
     return CDAVListing::sameEntityTag(entry.entityTag, readTag) && (entry.length < 0 || entry.length == readLength);
 }
 
@@ -79,7 +85,7 @@ void CWebDAV2::onReadSettled()
     for (int i = 0; i < m_Job.m_MessagesRead && i < m_Job.m_ReadAgainWanted.size(); ++i) {
         const auto entry = listed.constFind(m_Job.m_ReadNames.at(i));
         const bool unchanged = entry != listed.constEnd()
-            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i));
+            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i), m_Job.m_ReadModified.at(i));
         m_Job.m_ReadAgainWanted[i] = !unchanged;
     }
     m_SettledTags.clear();
@@ -110,7 +116,7 @@ void CWebDAV2::onFirstReadingDone()
     for (int i = 0; vouched && i < m_Job.m_MessagesRead && i < m_Job.m_ReadNames.size(); ++i) {
         const auto entry = m_SettledTags.constFind(m_Job.m_ReadNames.at(i));
         vouched = entry != m_SettledTags.constEnd()
-            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i));
+            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i), m_Job.m_ReadModified.at(i));
     }
     if (vouched)
         emit doReadVouched();
@@ -312,6 +318,7 @@ bool CWebDAV2::start(EOperation operation, const CTransferUrl& url, const CTrans
     m_Job.m_ReadNames = QVector<QString>(kMessagesPerDownload);
     m_Job.m_ReadTags = QVector<QString>(kMessagesPerDownload);
     m_Job.m_ReadLengths = QVector<qint64>(kMessagesPerDownload, -1);
+    m_Job.m_ReadModified = QVector<QDateTime>(kMessagesPerDownload);
     m_Job.m_ReadAgainWanted = QVector<bool>(kMessagesPerDownload, true);
     m_Job.m_ReadAgainIndices.clear();
     return setupRequest(url, path0, device, m_Initial.value(operation), 0);

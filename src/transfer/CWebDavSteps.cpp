@@ -367,6 +367,8 @@ void CWebDavDownloadOneMessage::handleFinished(bool error)
             m_Job->m_ReadNames[m_Index] = getUrl().getPath().last();
             m_Job->m_ReadTags[m_Index] = m_HttpImpl->getRawHeader("ETag").trimmed();
             m_Job->m_ReadLengths[m_Index] = body.size();
+            m_Job->m_ReadModified[m_Index]
+                = CDAVListing::parseHttpDate(m_HttpImpl->getRawHeader("Last-Modified"));
         }
     } else {
         ++m_Job->m_MessagesReadAgain;
@@ -437,8 +439,19 @@ void CWebDavUpdateLogPos::handleFinished(bool error)
         emit succeeded();
         return;
     }
+    if (++m_FullPages > kMaxFullPages) {
+        LOG_WARNING << "end of the log not found after" << kMaxFullPages << "full pages" << target.toString();
+        failWith(&CProtocolTransferStep::fatal);
+        return;
+    }
     m_Request->m_Paths[1] = log + CTransferPath(QStringLiteral("%1L/0M").arg(quint64(page) + 1));
     emit logPageIncremented();
+}
+
+void CWebDavUpdateLogPos::resetAttempts()
+{
+    CWebDavStep::resetAttempts();
+    m_FullPages = 0;
 }
 
 // ---- Stages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFinalState>
 #include <QTimer>
 #include <QVector>
@@ -23,11 +24,13 @@ struct CWebDavJob
     // again after them once the moves pending beside them were done.
     int m_MessagesRead = 0;
     int m_MessagesReadAgain = 0;
-    // By index in the download: the name, entity tag and length of each
-    // message as first read, and whether it is to be read again.
+    // By index in the download: the name, entity tag, length and
+    // Last-Modified time of each message as first read, and whether it is to
+    // be read again.
     QVector<QString> m_ReadNames;
     QVector<QString> m_ReadTags;
     QVector<qint64> m_ReadLengths;
+    QVector<QDateTime> m_ReadModified;
     QVector<bool> m_ReadAgainWanted;
     // The indices read again, in the order their bodies follow in the buffer.
     QList<int> m_ReadAgainIndices;
@@ -228,6 +231,13 @@ class CWebDavUpdateLogPos : public CWebDavStep
 public:
     using CWebDavStep::CWebDavStep;
 
+    // Full pages one job passes before it gives up: a server that lists
+    // every page as full would keep the search going for ever.
+    static constexpr int kMaxFullPages = 1000;
+
+public slots:
+    void resetAttempts() override;
+
 signals:
     void missing();
     void logPageIncremented();
@@ -236,6 +246,9 @@ protected:
     CTransferUrl getUrl() const override;
     void start() override;
     void handleFinished(bool error) override;
+
+private:
+    int m_FullPages = 0;
 };
 
 // A group of states whose outcomes are final sub-states that emit the

@@ -10,7 +10,9 @@
 #include "QmLogCapture.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
+#include "transfer/CDAVListing.h"
 #include "transfer/CDavLogMessage.h"
+#include "transfer/CWebDavSteps.h"
 
 namespace {
 
@@ -253,6 +255,35 @@ TEST_F(DAVBrokenServerTest, TheEndOfLogSearchFailsWithoutAPageSize)
     EXPECT_EQ(requests(QStringLiteral("DELETE")).size(), 1);
 }
 
+// A server that lists every log page as full: the search for the end of the
+// log gives up after a bounded number of pages, and the upload fails (the
+// temporary file is removed) instead of listing pages for ever.
+TEST_F(DAVBrokenServerTest, TheEndOfLogSearchEndsWhenEveryPageListsFull)
+{
+    const QString id = qmDavGlobalId(1, 6);
+    // Whatever page is listed, it holds 0M and 1M: full at two messages a page.
+    const QByteArray full = brokenListing(
+        {QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M"), QStringLiteral("/dav/S1/log/0L/1M")});
+    scriptMessageUpload(id, 412, full);
+    server.script(QStringLiteral("*"), QmScriptedHttpServer::reply(207, full));
+    // The temporary file is gone once deleted.
+    script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/0L/") + id, 404);
+    const CTransferUrl target = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/0M")));
+    const CTransferUrl temp = CDAVLayout::withPath(space(), CTransferPath(QStringLiteral("/dav/S1/log/0L/") + id));
+    QmLogCapture log;
+    const int before = protocol.results.size();
+    protocol.webDav()->uploadMessage(CDavLogMessage::serialize(id.toLatin1(), "x"), target, temp, 2);
+    // A thousand listings take seconds under the sanitizers on a busy machine.
+    ASSERT_TRUE(qmWaitFor(
+        [&] { return protocol.results.size() > before && !protocol.webDav()->isRunning(); }, 5 * kQmWaitTimeoutMs));
+    EXPECT_TRUE(protocol.last().isError());
+    const int listings = requests(QStringLiteral("PROPFIND")).size();
+    EXPECT_GE(listings, CWebDavUpdateLogPos::kMaxFullPages);
+    EXPECT_LE(listings, CWebDavUpdateLogPos::kMaxFullPages + 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("end of the log not found")));
+    EXPECT_EQ(requests(QStringLiteral("DELETE"), QStringLiteral("/dav/S1/log/0L/") + id).size(), 1);
+}
+
 TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
 {
     const auto body = [](int n) { return CDavLogMessage::serialize(qmDavGlobalId(2, n).toLatin1(), "m" + QByteArray::number(n)); };
@@ -412,6 +443,74 @@ TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
         }
         EXPECT_EQ(gets50, c.readAgain.contains(0) ? 2 : 1) << i;
     }
+}
+
+// A server without entity tags: the listed length and last modification
+// vouch for a message read once. A message replaced by one of the same
+// length shows in its time and is read again; where either side gives no
+// time, the length alone vouches as before.
+TEST_F(DAVBrokenServerTest, WithoutEntityTagsASameLengthReplacementShowsInItsTime)
+{
+    const QByteArray body = CDavLogMessage::serialize(qmDavGlobalId(3, 60).toLatin1(), "sixty");
+    const QString read = QStringLiteral("Mon, 14 Dec 2026 10:00:00 GMT");
+    const QString later = QStringLiteral("Mon, 14 Dec 2026 10:00:01 GMT");
+    struct Case
+    {
+        const char* name;
+        QString getModified;
+        QString listedModified;
+        bool readAgain;
+    };
+    const Case cases[] = {
+        {"same time", read, read, false},
+        {"replaced a second later", read, later, true},
+        {"listing gives no time", read, QString(), false},
+        {"read gave no time", QString(), later, false},
+        {"listed time unreadable", read, QStringLiteral("yesterday"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QPair<QString, QString>> headers;
+        if (!c.getModified.isEmpty())
+            headers << qMakePair(QStringLiteral("Last-Modified"), c.getModified);
+        script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/3L/60M"), 200, body, headers);
+        QByteArray listing = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
+                             "<D:href>/dav/S1/log/3L/</D:href></D:response><D:response>"
+                             "<D:href>/dav/S1/log/3L/60M</D:href><D:propstat><D:prop><D:getcontentlength>"
+            + QByteArray::number(body.size()) + "</D:getcontentlength>";
+        if (!c.listedModified.isEmpty())
+            listing += "<D:getlastmodified>" + c.listedModified.toUtf8() + "</D:getlastmodified>";
+        listing += "</D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response></D:multistatus>";
+        script(QStringLiteral("PROPFIND"), QStringLiteral("/dav/S1/log/3L/"), 207, listing);
+        const int before = server.requestCount();
+        QmDavProtocol reader;
+        ASSERT_TRUE(reader.run([&](CDAV2& p) {
+            p.getLog(QSharedPointer<CSpace>(), space(), p.createLogPos(QStringLiteral("360"), 100), CPath(), 1);
+        }));
+        EXPECT_FALSE(reader.last().isError()) << qmDavDescribe(reader.last());
+        EXPECT_EQ(reader.positions(), QStringList({QStringLiteral("360")}));
+        EXPECT_EQ(reader.records.value(0).payload, QByteArray("sixty"));
+        EXPECT_EQ(reader.webDav()->readAgainIndices(), c.readAgain ? QList<int>({0}) : QList<int>());
+        int gets = 0;
+        const QList<QmScriptedHttpServer::Request> all = server.requests();
+        for (int r = before; r < all.size(); ++r) {
+            if (all.at(r).method == QLatin1String("GET") && all.at(r).target == QLatin1String("/dav/S1/log/3L/60M"))
+                ++gets;
+        }
+        EXPECT_EQ(gets, c.readAgain ? 2 : 1);
+    }
+}
+
+TEST(DAVListingDates, HttpDatesReadAsUtcAndNothingElse)
+{
+    EXPECT_EQ(CDAVListing::parseHttpDate(QStringLiteral(" Sun, 06 Nov 1994 08:49:37 GMT ")),
+        QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC));
+    for (const char* text : {"", "Sun, 06 Nov 1994 08:49:37", "Sunday, 06-Nov-94 08:49:37 GMT",
+             "Sun, 06 Nov 1994 25:49:37 GMT", "1994-11-06T08:49:37Z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(CDAVListing::parseHttpDate(QString::fromLatin1(text)).isValid());
+    }
+    EXPECT_FALSE(CDAVListing::parseHttpDate(QString(5000, QLatin1Char('x'))).isValid());
 }
 
 // An upload whose target moved on two pages takes its temporary file along
