@@ -53,6 +53,14 @@ bool CApiLogin::hasLoggedInAccount() const
         || status == CRegServer::eDeviceWipedOut;
 }
 
+int CApiLogin::chooseRegServer(const QString& address, KXPhrase* phrase)
+{
+    CRegServer* server = regServer();
+    if (server->getRegistrationID() != 0)
+        return 0;
+    return server->chooseRegServer(address, phrase) ? 0 : -1018;
+}
+
 int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)
 {
     QString webAddress;

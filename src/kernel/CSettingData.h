@@ -125,9 +125,15 @@ enum : int {
     OfferNewsletter,
     AcceptNewsletter,
     EnableWebHelp,
-    Count // 107
+    // The registration server a device without a login logs in with.
+    RegistrationServer,
+    Count // 108
 };
 } // namespace ESetting
+
+// Which sources may set a setting: bit n set for the source n of
+// CSettings::ESource.
+int settingAllowedSources(int id);
 
 // The table, built by static initialisation before any setting is read.
 extern const CSettingData g_SettingData[ESetting::Count];

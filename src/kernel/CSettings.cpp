@@ -37,8 +37,10 @@ bool settingsIsProgramWord(const QString& argument)
         argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0;
 }
 
+} // namespace
+
 // Which sources may set a setting; every other setting may be set by all.
-int settingsAllowedSources(int id)
+int settingAllowedSources(int id)
 {
     const int all = 0x3f;
     const auto bit = [](CSettings::ESource source) { return 1 << int(source); };
@@ -51,6 +53,9 @@ int settingsAllowedSources(int id)
     case ESetting::NewDataPath:
         return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile)
             | bit(CSettings::eSourceSettingsFile) | bit(CSettings::eSourceRegistrationServer);
+    case ESetting::RegistrationServer:
+        // The user's own choice; no server moves a device to another one this way.
+        return all & ~bit(CSettings::eSourceRegistrationServer) & ~bit(CSettings::eSourcePreLogin);
     case ESetting::LibraryPath:
     case ESetting::PerformDbRecovery: return bit(CSettings::eSourceProgramArgs) | bit(CSettings::eSourceSettingsFile);
     case ESetting::PollInterval:
@@ -77,6 +82,8 @@ int settingsAllowedSources(int id)
     default: return all;
     }
 }
+
+namespace {
 
 // A value read from an INI file as text. The files are read as
 // CIniSettingsFormat, so a plain value is already its text exactly as
@@ -376,7 +383,7 @@ QString CSettings::sourceText(ESource source)
 
 bool CSettings::isSourceAllowed(int id, ESource source)
 {
-    return (settingsAllowedSources(id) & (1 << int(source))) != 0;
+    return (settingAllowedSources(id) & (1 << int(source))) != 0;
 }
 
 bool CSettings::flagsApply(int flags) const

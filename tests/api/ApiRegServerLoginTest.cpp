@@ -5,8 +5,12 @@
 
 #include <memory>
 
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include "../RegServerCom/RegTestSupport.h"
 #include "ApiTestUtil.h"
+#include "QmTestHttpServer.h"
 #include "CJson.h"
 #include "CSettings.h"
 #include "api/CApiLogin.h"
@@ -28,8 +32,8 @@ protected:
         // The process's registration client before its first login, naming
         // the test server.
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
-        ASSERT_TRUE(regServer()->setPreLoginState(QStringLiteral("acme"), m_Server->listGroup(),
-                                                  QStringLiteral("RegOne"), QStringLiteral("test")));
+        ASSERT_TRUE(regServer()->setPreLoginState(QStringLiteral("acme"), preLoginList(),
+                                                  preLoginName(), QStringLiteral("test")));
         regServer()->savePreLoginState();
         m_Server->addAccount(QStringLiteral("bob"), QStringLiteral("bob@example.org"));
         m_Server->setAccountPassword(QStringLiteral("bob"), CRegServer::md5Password(kBobSecret));
@@ -46,6 +50,7 @@ protected:
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
         settings()->resetSetting(ESetting::HttpApiType);
         settings()->resetSetting(ESetting::HttpApiPort);
+        settings()->resetSetting(ESetting::RegistrationServer);
         RegTransportTest::TearDown();
     }
 
@@ -72,7 +77,31 @@ protected:
         return cookie.startsWith("SessionID=") ? cookie.left(cookie.indexOf(';')) : QByteArray();
     }
 
+    // The pre-login state names the test server.
+    virtual QByteArray preLoginList() const { return m_Server->listGroup(); }
+    virtual QString preLoginName() const { return QStringLiteral("RegOne"); }
+
     std::unique_ptr<CHttpApiThread> m_Api;
+};
+
+// A fresh device whose pre-login state names a registration server nobody
+// runs: the user names the real one by its address.
+class ApiRegServerChoice : public ApiRegServerLogin
+{
+protected:
+    QByteArray preLoginList() const override
+    {
+        return "[Nowhere]\nreg-server-url=http://127.0.0.1:1/reg/\n";
+    }
+    QString preLoginName() const override { return QStringLiteral("Nowhere"); }
+
+    // A login with an address; the answer.
+    QVariantMap loginAt(const QString& address)
+    {
+        const ApiReply reply = post("/api/login",
+            {{"username", "bob"}, {"password", kBobSecret}, {"regServerUrl", address}});
+        return jsonOf(reply);
+    }
 };
 
 } // namespace apireglogintest
@@ -144,4 +173,72 @@ TEST_F(ApiRegServerLogin, ExternalAuthenticationThroughTheServer)
     EXPECT_NE(regServer()->getRegistrationID(), 0u);
     const QStringList commands = m_Server->commands();
     EXPECT_LT(commands.indexOf(QStringLiteral("authenticate")), commands.lastIndexOf(QStringLiteral("connect")));
+}
+
+TEST_F(ApiRegServerChoice, TheAddressGivenWithTheLoginNamesTheServer)
+{
+    const QVariantMap answer = loginAt(m_Server->serviceUrl());
+    EXPECT_TRUE(answer.value("result").toBool()) << jsonSerialize(answer).constData();
+    EXPECT_EQ(regServer()->getLoginStatus(), CRegServer::eLoggedIn);
+    EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("RegOne"));
+    EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("getRegServerList")));
+    EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("connect")));
+}
+
+TEST_F(ApiRegServerChoice, TheSettingNamesTheServerWhenTheLoginGivesNone)
+{
+    ASSERT_TRUE(settings()->setSetting(ESetting::RegistrationServer, m_Server->serviceUrl()));
+    const ApiReply reply = post("/api/login", {{"username", "bob"}, {"password", kBobSecret}});
+    EXPECT_TRUE(jsonOf(reply).value("result").toBool()) << reply.body.constData();
+    EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("RegOne"));
+}
+
+TEST_F(ApiRegServerChoice, AnAddressThatLeadsNowhereIsASentence)
+{
+    // A web server that is no registration server, and a port nobody listens on.
+    QmTestHttpServer other;
+    other.route(QStringLiteral("/"), [](QHttpRequest*, QHttpResponse* response) {
+        QmTestHttpServer::reply(response, 404, "<html><body>Not here</body></html>", QStringLiteral("text/html"));
+    });
+    ASSERT_TRUE(other.start());
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString closedUrl = QStringLiteral("http://127.0.0.1:%1/reg/").arg(closed.serverPort());
+    closed.close();
+
+    const struct
+    {
+        QString address;
+        const char* phrase;
+    } rows[] = {
+        {closedUrl, "No registration server answers at"},
+        {other.baseUrl() + QStringLiteral("/reg/"), "it is no registration server"},
+        {QStringLiteral("reg.example.org"), "is no address of a registration server"},
+        {QStringLiteral("ftp://127.0.0.1/reg/"), "is no address of a registration server"},
+        {QStringLiteral("http://user:secret@127.0.0.1/reg/"), "is no address of a registration server"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.address.toStdString());
+        const QVariantMap answer = loginAt(row.address);
+        EXPECT_FALSE(answer.value("result").toBool());
+        EXPECT_EQ(answer.value("error").toInt(), 21);
+        EXPECT_TRUE(answer.value("error_phrase").toString().contains(QLatin1String(row.phrase)))
+            << jsonSerialize(answer).constData();
+        EXPECT_EQ(answer.value("error_message"), answer.value("error_phrase"));
+        EXPECT_EQ(regServer()->getRegistrationID(), 0u);
+        // The device still names the server it had.
+        EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("Nowhere"));
+    }
+    EXPECT_FALSE(m_Server->commands().contains(QStringLiteral("connect")));
+}
+
+TEST_F(ApiRegServerLogin, AWrongPasswordOfALoggedInDeviceIsASentence)
+{
+    ApiReply reply = post("/api/login", {{"username", "bob"}, {"password", kBobSecret}});
+    ASSERT_TRUE(jsonOf(reply).value("result").toBool()) << reply.body.constData();
+    reply = post("/api/login", {{"username", "bob"}, {"password", "wrong"}});
+    const QVariantMap answer = jsonOf(reply);
+    EXPECT_EQ(answer.value("error").toInt(), 51);
+    EXPECT_EQ(answer.value("error_phrase").toString(), QStringLiteral("The user name or the password is wrong."));
+    EXPECT_EQ(answer.value("error_message"), answer.value("error_phrase"));
 }

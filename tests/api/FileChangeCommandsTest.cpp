@@ -102,8 +102,8 @@ TEST_F(FileChanges, RefusalsComeBeforeAnyEventIsStored)
         int error;
         QString message;
     };
-    const QString missing = QStringLiteral("CJsonApi::ApiError (Error_Missing_Parameter)");
-    const QString rights = QStringLiteral("CJsonApi::ApiError (Error_Insufficient_Rights)");
+    const QString missing = QStringLiteral("A value the command needs is missing.");
+    const QString rights = QStringLiteral("You do not have the rights to do this.");
     const Row rows[] = {
         {"createFolder", {{"filePath", "/x"}}, 400, 43, QString()},
         {"createFolder", {{"spaceId", 99999}, {"filePath", "/x"}}, 404, 40, QString()},
