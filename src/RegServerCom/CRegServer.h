@@ -127,10 +127,6 @@ public:
     // Whether the named registration server is listed (the list is fetched
     // once when needed).
     bool checkRegServerKnown(const QString& regServerName, KXPhrase* phrase);
-    // Makes the registration server at the address the one a device without
-    // a registration logs in with (its pre-login state); false with the
-    // phrase that says what is wrong with the address.
-    bool chooseRegServer(const QString& address, KXPhrase* phrase);
     // Logs in on the login record's server and distributor.
     int loginUser(const QString& userName, const QString& password, const QString& temporaryPassword,
                   QString* webAddress, KXPhrase* phrase, QStringList* candidates);

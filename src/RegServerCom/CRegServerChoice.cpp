@@ -85,6 +85,20 @@ CRegServerChoice::EResult CRegServerChoice::choose(const QString& given, KXPhras
     return eChosen;
 }
 
+bool CRegServerChoice::applyTo(CRegistrationData& login, const QString& address, KXPhrase* phrase)
+{
+    CRegServerChoice choice;
+    if (choice.choose(address, phrase) != eChosen)
+        return false;
+    if (!login.setPreLoginState(QString(), choice.list(), choice.name(), address)) {
+        regServerChoicePhrase(phrase, ePhraseNoRegServer, address);
+        return false;
+    }
+    login.savePreLoginState();
+    LOG_INFO << "Registration server" << choice.name() << "at" << address;
+    return true;
+}
+
 bool CRegServerChoice::answersAtAll(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class CRegistrationData;
 struct KXPhrase;
 
 // Finds the registration server behind an address a user typed or gave on
@@ -19,6 +20,10 @@ public:
     enum EPhrase { ePhraseUnreachable = 202, ePhraseNoRegServer = 203, ePhraseNotAnAddress = 204 };
 
     EResult choose(const QString& address, KXPhrase* phrase);
+    // Chooses the server at the address and makes it the one the login
+    // data's next login goes to (their pre-login state); false with the
+    // phrase that says what is wrong with the address.
+    static bool applyTo(CRegistrationData& login, const QString& address, KXPhrase* phrase);
 
     const QString& name() const { return m_Name; }
     const QByteArray& list() const { return m_List; }

@@ -11,7 +11,6 @@
 #include "CXMLReader.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
-#include "RegServerCom/CRegServerChoice.h"
 #include "RegServerCom/CRegistration.h"
 
 namespace {
@@ -28,20 +27,6 @@ bool CRegServer::checkRegServerKnown(const QString& regServerName, KXPhrase* phr
         return true;
     setPhrase(phrase, commError ? 58 : 59, regServerName);
     return false;
-}
-
-bool CRegServer::chooseRegServer(const QString& address, KXPhrase* phrase)
-{
-    CRegServerChoice choice;
-    if (choice.choose(address, phrase) != CRegServerChoice::eChosen)
-        return false;
-    if (!setPreLoginState(QString(), choice.list(), choice.name(), address)) {
-        setPhrase(phrase, CRegServerChoice::ePhraseNoRegServer, address);
-        return false;
-    }
-    savePreLoginState();
-    LOG_INFO << "Registration server" << choice.name() << "at" << address;
-    return true;
 }
 
 int CRegServer::loginUser(const QString& userName, const QString& password, const QString& temporaryPassword,

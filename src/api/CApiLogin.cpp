@@ -7,7 +7,9 @@
 #include <QMetaObject>
 
 #include "CGlobal.h"
+#include "CSettingSources.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerChoice.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
 #include "RegServerCom/CRegistration.h"
@@ -58,7 +60,12 @@ int CApiLogin::chooseRegServer(const QString& address, KXPhrase* phrase)
     CRegServer* server = regServer();
     if (server->getRegistrationID() != 0)
         return 0;
-    return server->chooseRegServer(address, phrase) ? 0 : -1018;
+    return CRegServerChoice::applyTo(*server, address, phrase) ? 0 : -1018;
+}
+
+QString CApiLogin::regServerAddress() const
+{
+    return registrationServerArgument(QCoreApplication::arguments());
 }
 
 int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)

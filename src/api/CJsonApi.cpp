@@ -479,9 +479,8 @@ QVariant CJsonApi::login()
             return refusedLogin(userName, makeError(Error_Wrong_Login, QString()));
     } else {
         KXPhrase phrase;
-        // The address given with the login, else the one of the settings.
-        const QString address = stringParamOr(QStringLiteral("regServerUrl"),
-            settings()->getString(ESetting::RegistrationServer)).trimmed();
+        // The address given with the login, else the one of the command line.
+        const QString address = stringParamOr(QStringLiteral("regServerUrl"), login->regServerAddress()).trimmed();
         if (!address.isEmpty()) {
             const int chosen = login->chooseRegServer(address, &phrase);
             if (chosen != 0)

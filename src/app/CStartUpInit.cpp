@@ -16,6 +16,7 @@
 #include "CLog.h"
 #include "CSettings.h"
 #include "CSettingData.h"
+#include "CSettingSources.h"
 #include "CVersionNumber.h"
 #include "IniFile/CDistributorFile.h"
 #include "RegServerCom/CRegServer.h"
@@ -29,8 +30,11 @@ QString CStartUp::usageText()
     QTextStream out(&text);
     out << "Usage: " << QCoreApplication::applicationName() << " [OPTION ...]\n\n"
         << "Runs headless: the local API on its socket and, with http-api-port, on TCP.\n"
-        << "Every setting below may also stand in the INI file (--ini-file).\n\nOptions:\n"
-        << QStringLiteral("    --%1%2\n").arg(QStringLiteral("help"), -40).arg(QStringLiteral("Show this text and exit"));
+        << "Settings (--name=value) may also stand in the INI file (--ini-file).\n\nOptions:\n"
+        << QStringLiteral("    --%1%2\n").arg(QStringLiteral("help"), -40).arg(QStringLiteral("Show this text and exit"))
+        << QStringLiteral("    %1%2\n")
+               .arg(QLatin1String(kRegistrationServerOption) + QStringLiteral("=<address>"), -42)
+               .arg(QStringLiteral("Address of the registration server to log in with (http:// or https://)"));
     QStringList names = settings()->getSettingNames();
     names.sort();
     for (const QString& name : qAsConst(names)) {

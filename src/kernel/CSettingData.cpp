@@ -153,6 +153,4 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {104, "offer-newsletter", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {105, "accept-newsletter", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {106, "enable-web-help", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
-    {107, "registration-server", kSettingDataString, QString(), nullptr,
-        "Address of the registration server to log in with (http:// or https://)"},
 };

@@ -125,15 +125,9 @@ enum : int {
     OfferNewsletter,
     AcceptNewsletter,
     EnableWebHelp,
-    // The registration server a device without a login logs in with.
-    RegistrationServer,
-    Count // 108
+    Count // 107
 };
 } // namespace ESetting
-
-// Which sources may set a setting: bit n set for the source n of
-// CSettings::ESource.
-int settingAllowedSources(int id);
 
 // The table, built by static initialisation before any setting is read.
 extern const CSettingData g_SettingData[ESetting::Count];

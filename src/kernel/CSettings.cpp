@@ -1,4 +1,5 @@
 #include "CSettings.h"
+#include "CSettingSources.h"
 
 #include <limits>
 
@@ -34,7 +35,8 @@ const QString& settingsGroupName()
 bool settingsIsProgramWord(const QString& argument)
 {
     return argument.compare(QLatin1String("shutdown"), Qt::CaseInsensitive) == 0 ||
-        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0;
+        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0 ||
+        argument.startsWith(QLatin1String(kRegistrationServerOption) + QLatin1Char('='));
 }
 
 } // namespace
@@ -53,9 +55,6 @@ int settingAllowedSources(int id)
     case ESetting::NewDataPath:
         return bit(CSettings::eSourceDistributorFile) | bit(CSettings::eSourceIniFile)
             | bit(CSettings::eSourceSettingsFile) | bit(CSettings::eSourceRegistrationServer);
-    case ESetting::RegistrationServer:
-        // The user's own choice; no server moves a device to another one this way.
-        return all & ~bit(CSettings::eSourceRegistrationServer) & ~bit(CSettings::eSourcePreLogin);
     case ESetting::LibraryPath:
     case ESetting::PerformDbRecovery: return bit(CSettings::eSourceProgramArgs) | bit(CSettings::eSourceSettingsFile);
     case ESetting::PollInterval:
@@ -456,14 +455,14 @@ QStringList CSettings::arguments() const
 void CSettings::setFromArgs()
 {
     for (const QString& argument : qAsConst(m_arguments)) {
-        if (argument.startsWith(QLatin1String("--"))) {
+        if (settingsIsProgramWord(argument)) {
+            continue;
+        } else if (argument.startsWith(QLatin1String("--"))) {
             const int equals = argument.indexOf(QLatin1Char('='));
             const QString namePart = equals < 0 ? argument : argument.left(equals);
             const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
             const QString name = namePart.mid(2);
             initSetting(name, equals >= 0, value, false, true, eSourceProgramArgs);
-        } else if (settingsIsProgramWord(argument)) {
-            continue;
         } else {
             LOG_WARNING << "Unknown command line argument:" << argument;
         }

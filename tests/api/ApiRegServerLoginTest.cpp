@@ -12,6 +12,7 @@
 #include "ApiTestUtil.h"
 #include "QmTestHttpServer.h"
 #include "CJson.h"
+#include "CSettingSources.h"
 #include "CSettings.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
@@ -50,7 +51,6 @@ protected:
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
         settings()->resetSetting(ESetting::HttpApiType);
         settings()->resetSetting(ESetting::HttpApiPort);
-        settings()->resetSetting(ESetting::RegistrationServer);
         RegTransportTest::TearDown();
     }
 
@@ -185,12 +185,35 @@ TEST_F(ApiRegServerChoice, TheAddressGivenWithTheLoginNamesTheServer)
     EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("connect")));
 }
 
-TEST_F(ApiRegServerChoice, TheSettingNamesTheServerWhenTheLoginGivesNone)
+// The login as the program has it, with an address on its command line.
+class CommandLineLogin : public CApiLogin
 {
-    ASSERT_TRUE(settings()->setSetting(ESetting::RegistrationServer, m_Server->serviceUrl()));
+public:
+    explicit CommandLineLogin(const QString& address)
+        : m_Address(address)
+    { }
+    QString regServerAddress() const override { return m_Address; }
+
+private:
+    QString m_Address;
+};
+
+TEST_F(ApiRegServerChoice, TheCommandLineNamesTheServerWhenTheLoginGivesNone)
+{
+    CommandLineLogin login(m_Server->serviceUrl());
+    CApiLogin::setInstance(&login);
     const ApiReply reply = post("/api/login", {{"username", "bob"}, {"password", kBobSecret}});
+    CApiLogin::setInstance(nullptr);
     EXPECT_TRUE(jsonOf(reply).value("result").toBool()) << reply.body.constData();
     EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("RegOne"));
+}
+
+TEST(RegistrationServerArgument, TheLastOptionWins)
+{
+    EXPECT_EQ(registrationServerArgument({QStringLiteral("Quillmere"), QStringLiteral("--log-level=debug")}), QString());
+    EXPECT_EQ(registrationServerArgument({QStringLiteral("--registration-server=http://a/reg/"),
+                  QStringLiteral("--registration-server= http://b/reg/ ")}),
+        QStringLiteral("http://b/reg/"));
 }
 
 TEST_F(ApiRegServerChoice, AnAddressThatLeadsNowhereIsASentence)

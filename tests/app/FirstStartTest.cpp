@@ -181,7 +181,7 @@ TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
         << qPrintable(result.output);
     // Every setting the command line takes is listed, also those without a
     // help text; none that it refuses.
-    for (const char* option : {"--registration-server=<value>", "--http-api-port=<value>", "--poll-interval",
+    for (const char* option : {"--registration-server=<address>", "--http-api-port=<value>", "--poll-interval",
              "--help ", "--ini-file=<path>"}) {
         EXPECT_EQ(result.output.contains(QLatin1String(option)), QByteArray(option) != "--poll-interval") << option;
     }

@@ -137,8 +137,6 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {104, "offer-newsletter", CSetting::Bool, "false", nullptr, nullptr},
     {105, "accept-newsletter", CSetting::Bool, "false", nullptr, nullptr},
     {106, "enable-web-help", CSetting::Bool, "false", nullptr, nullptr},
-    {107, "registration-server", CSetting::String, nullptr, nullptr,
-        "Address of the registration server to log in with (http:// or https://)"},
 };
 
 struct SettingsLimit
@@ -185,7 +183,7 @@ protected:
 TEST_F(SettingsTest, TableRowsMatchTheDocumentedTable)
 {
     ASSERT_EQ(int(sizeof(kSettingsExpected) / sizeof(kSettingsExpected[0])), int(ESetting::Count));
-    ASSERT_EQ(108, int(ESetting::Count));
+    ASSERT_EQ(107, int(ESetting::Count));
     for (const SettingsExpectedRow& row : kSettingsExpected) {
         SCOPED_TRACE(row.name);
         const CSettingData& data = g_SettingData[row.id];
