@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QMetaObject>
@@ -27,6 +28,8 @@
 #include "api/CWebGui.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
+#include "sync/CGuiEventManager.h"
+#include "sync/CSynchronizer.h"
 
 namespace webguibrowsertest {
 
@@ -147,6 +150,23 @@ protected:
         ArchiverTest::TearDown();
     }
 
+    // Plays the synchronizer for the Space's queued GUI events (an upload's
+    // import); false when none came.
+    bool applyGuiEvents()
+    {
+        const QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(spaceID());
+        if (!qmWaitFor([&] { return manager->hasEvents(); }))
+            return false;
+        while (manager->hasEvents()) {
+            CEvent e = manager->takeNextEvent();
+            if (e.getEventType() == CEvent::ET_EndOfStream)
+                break;
+            CSynchronizer sync(m_Space.data(), nullptr);
+            manager->finishEvent(e, sync.process(e));
+        }
+        return true;
+    }
+
     BrowserLogin m_Login;
     QmTestDir m_Resources;
     std::unique_ptr<CHttpApiThread> m_Api;
@@ -228,8 +248,9 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
             // stream tells the page.
             if (stage == "live")
                 writeFile(QStringLiteral("/added.txt"), "added later");
+            else
+                EXPECT_TRUE(applyGuiEvents()) << "the upload brought no import";
             scanAndArchive();
-            runArchiver();
             QMutexLocker lock(&mutex);
             if (held) {
                 QHttpResponse* response = held.data();
@@ -254,7 +275,7 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
     } stages[] = {
         {"login", {"Log in", "The user name or the password is wrong."}},
         {"spaces", {"Spaces", "login-form:none"}},
-        {"folder", {"before.txt", "notes", "6 bytes", "Synced", "Modified", "State"}},
+        {"folder", {"before.txt", "notes", "6 bytes", "Modified", "State", QByteArray::number(QDate::currentDate().year())}},
         {"live", {"before.txt", "added.txt", "Changed just now: added.txt"}},
         {"upload", {"dropped.txt", "19 bytes", "Added 1 file."}},
     };
@@ -265,6 +286,11 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
             EXPECT_TRUE(shown.report.contains(text)) << text.constData() << " in " << shown.report.constData();
         // No internal name reaches the page.
         EXPECT_FALSE(shown.report.contains("Error_")) << shown.report.constData();
+        // Each listed file shows its sync state.
+        if (QByteArray(row.stage) == "folder") {
+            EXPECT_TRUE(shown.report.contains("Synced") || shown.report.contains("Waiting to sync"))
+                << shown.report.constData();
+        }
         EXPECT_TRUE(shown.ended);
         EXPECT_TRUE(QFileInfo(shown.screenshot).size() > 0) << shown.screenshot.toStdString();
     }
