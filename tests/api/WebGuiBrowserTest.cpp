@@ -28,6 +28,7 @@
 #include "api/CWebGui.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
+#include "db/CDBQuery.h"
 #include "sync/CGuiEventManager.h"
 #include "sync/CSynchronizer.h"
 
@@ -150,6 +151,17 @@ protected:
         ArchiverTest::TearDown();
     }
 
+    // The rights of this device's member in the Space.
+    void setLocalRights(quint32 rights)
+    {
+        CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_user SET UserRights = ? WHERE ID = ?"));
+        query.bind(0, rights);
+        query.bind(1, m_Space->getLocalUser());
+        ASSERT_TRUE(query.execute());
+        ASSERT_TRUE(m_Space->loadMembers());
+        ASSERT_EQ(quint32(m_Space->getLocalUserRights()), rights);
+    }
+
     // Plays the synchronizer for the Space's queued GUI events (an upload's
     // import); false when none came.
     bool applyGuiEvents()
@@ -191,6 +203,8 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
     if (chromium.isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/setup-deps.sh installs it)";
 
+    // A member who may change files: the page's upload is taken.
+    ASSERT_NO_FATAL_FAILURE(setLocalRights(0x541));
     writeFile(QStringLiteral("/before.txt"), "before");
     writeFile(QStringLiteral("/notes/plans.md"), "# Plans");
     scanAndArchive();
