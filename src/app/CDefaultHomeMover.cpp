@@ -201,7 +201,7 @@ void CDefaultHomeMover::run()
     // An installation without a DISTRIBUTOR file names no server: the home
     // stays as it is.
     if (reg_server_name.isEmpty()) {
-        LOG_DEBUG << "No registration server named by the DISTRIBUTOR file: the default home stays";
+        LOG_INFO << "No registration server named by the DISTRIBUTOR file: the default home stays";
         return;
     }
 

@@ -44,16 +44,18 @@ QString CStartUp::usageText()
         const CSetting::Type type = g_SettingData[id].type;
         const QString parameter =
             name + QLatin1Char('=') + (type == CSetting::Path ? QStringLiteral("<path>") : QStringLiteral("<value>"));
-        out << QStringLiteral("    --%1%2").arg(parameter, -40).arg(CSettings::getHelpText(id));
+        QString line = QStringLiteral("    --%1%2").arg(parameter, -40).arg(CSettings::getHelpText(id));
         QStringList choices = CSettings::getChoices(id);
         for (QString& choice : choices)
             choice = choice.trimmed();
         const QString separator = CSettings::getHelpText(id).isEmpty() ? QString() : QStringLiteral(". ");
         if (!choices.isEmpty())
-            out << separator << "Possible values: " << choices.join(QStringLiteral(", "));
+            line += separator + QStringLiteral("Possible values: ") + choices.join(QStringLiteral(", "));
         else if (type == CSetting::Bool)
-            out << separator << "Possible values: true, false";
-        out << "\n";
+            line += separator + QStringLiteral("Possible values: true, false");
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out << line << "\n";
     }
     out << "\n";
     out.flush();
