@@ -157,8 +157,9 @@ api() {
   for parameter in "$@"; do
     arguments+=(--data-urlencode "$parameter")
   done
+  # A failed request leaves no answer: the caller says what failed.
   curl -sS --max-time 600 --unix-socket "$(socket_of "$user")" "${method[@]}" "${arguments[@]}" \
-    "http://localhost/api/$command"
+    "http://localhost/api/$command" || true
 }
 
 # A member of the JSON answer on standard input (a Python expression on j).
@@ -256,7 +257,7 @@ up() {
   wait_for "bob's device keys on the registration server" has_keys bob
   answer=$(curl -sS --max-time 600 --unix-socket "$(socket_of alice)" -H 'Content-Type: application/json' \
     --data-binary "[{\"spaceId\": $space_a, \"name\": \"bob\", \"text\": \"from alice\"}]" \
-    http://localhost/api/inviteMember)
+    http://localhost/api/inviteMember || true)
   [ "$(json 'j[0].get("result")' <<<"$answer")" = True ] || fail "alice's invitation failed: $answer"
   wait_for "alice's invitation to reach bob" is_offered bob "$space"
   answer=$(api -p bob joinSpace "id=$(offered_id bob "$space")" "spacePath=$(spaces_of bob)/$space")
@@ -273,7 +274,7 @@ EOF
   say "  alice's folder: $(spaces_of alice)/$space"
   say "  bob's folder:   $(spaces_of bob)/$space"
   say "  web front end:  http://127.0.0.1:$web_port/  (log in as alice, password \"$password\")"
-  say "  logs:           $try_dir/alice/output.txt, $try_dir/bob/output.txt"
+  say "  logs:           $try_dir/<alice|bob>/.local/share/Quillmere3/logs/ (output.txt: what the program printed)"
   say ""
   say "Try next: drop a file into alice's folder and watch it arrive in bob's (a change"
   say "takes up to half a minute: each program reads the Space's log every 20 s)."
@@ -315,7 +316,7 @@ down() {
 stop_listed() {
   local pattern=$1 how=$2 name pid pids=()
   while read -r name pid; do
-    # shellcheck disable=SC2254
+    # shellcheck disable=SC2053
     [[ $name == $pattern ]] || continue
     alive "$pid" || continue
     pids+=("$pid")
