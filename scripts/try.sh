@@ -136,7 +136,7 @@ start_program() {
     export QT_QPA_PLATFORM=offscreen
     # The sanitizers of the test build: a finding ends the program.
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    umask 077
+    umask 022
     exec setsid "$program" --ini-file="$home/quillmere.ini" "$@" >"$home/output.txt" 2>&1
   ) &
   remember "$user" $!
