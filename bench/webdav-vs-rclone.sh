@@ -5,16 +5,27 @@
 # empty), and the same files with `rclone copy` through an rclone crypt remote
 # on the same server, in the same run. Prints both figures and rclone's
 # options. Targets: 1,000 files of 1 MB at least 1.0x rclone's MB/s; 10,000
-# files of 4 KB at least 5x rclone's files/s.
+# files of 4 KB at least 5x rclone's files/s; downloads of 1,000 files of 1 MB
+# at least 1.5x rclone's MB/s.
 #
-#   bash bench/webdav-vs-rclone.sh [large|media|small|both|all]   (default all)
+#   bash bench/webdav-vs-rclone.sh [large|media|small|download|both|all]   (default all)
 #
-# large: the 1 MB files with no compression rules (every entry deflated);
+# large: the 1 MB files with no compression rules (the program probes each
+#   file and stores what deflate would barely shrink, as these random files);
 # media: the same 1 MB files named as already-compressed media (*.jpg, *.mp4;
 #   random content, which is what such files are to deflate), with a rules
 #   file that stores them (level=0) given to the device through the setting
 #   compression-filter-file, as a user with such files would;
-# small: the 4 KB files; both: large and small; all: all three.
+# small: the 4 KB files; both: large and small; all: all four;
+# download: a second device (B) of the Space fetches what device A uploaded
+#   (1 MB files: log read, synchronizer, downloads, files put into B's folder,
+#   until B is quiet), against `rclone copy` from the crypt remote into a local
+#   folder; the uploads before it (ours and rclone's) are not counted.
+#
+# Each mode ends with a summary line: the ratio (rclone's time / ours) by the
+# clock and by CPU time (user + sys of our device process, of rclone), and the
+# load average. Apache's own CPU time is in neither. Figures from a loaded
+# machine are not comparable with others; measure again on a quiet one.
 #
 # Our upload runs as the program schedules it (`upload scheduled`: after the
 # scan, the archiver, message builder and transfer-out run on the task
@@ -24,7 +35,8 @@
 # into the Space folder) is not counted; everything until the outgoing queues
 # are empty is.
 #
-# QM_BENCH_LARGE_FILES and QM_BENCH_SMALL_FILES change the file counts;
+# QM_BENCH_LARGE_FILES, QM_BENCH_SMALL_FILES and QM_BENCH_DOWNLOAD_FILES change
+# the file counts;
 # QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
 # "perf record -g -o /tmp/device.perf" to see where its time goes.
 #
@@ -37,6 +49,7 @@ build=${QM_BENCH_BUILD:-$root/build-bench}
 which=${1:-all}
 large_files=${QM_BENCH_LARGE_FILES:-1000}
 small_files=${QM_BENCH_SMALL_FILES:-10000}
+download_files=${QM_BENCH_DOWNLOAD_FILES:-$large_files}
 case ${QM_BENCH_UPLOAD:-scheduled} in
   scheduled) upload_mode=scheduled ;;
   sequential) upload_mode= ;;
@@ -90,6 +103,22 @@ export RCLONE_CONFIG_QMCRYPT_PASSWORD
 rclone_options=(--transfers 4 --checkers 8 --config /dev/null)
 
 now() { date +%s.%N; }
+clock_ticks=$(getconf CLK_TCK)
+# CPU seconds (user + sys) a running process has used so far.
+cpu_of() { awk -v hz="$clock_ticks" '{ printf "%.3f\n", ($14 + $15) / hz }' "/proc/$1/stat"; }
+# Runs rclone with the arguments; prints its clock and CPU seconds.
+timed_rclone() {
+  python3 - "$@" <<'EOF'
+import resource, subprocess, sys, time
+start = time.monotonic()
+status = subprocess.call(["rclone"] + sys.argv[1:])
+wall = time.monotonic() - start
+usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+if status != 0:
+    sys.exit(status)
+print(f"{wall:.3f} {usage.ru_utime + usage.ru_stime:.3f}")
+EOF
+}
 
 # A set of files: count, size in bytes, folder, name endings taken in turn;
 # 100 files a sub-folder.
@@ -117,43 +146,112 @@ compare() {
   # Ours: a device with its own data folder and database on the Space.
   local key
   key=$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')
-  coproc DEVICE { ${QM_BENCH_DEVICE_PREFIX:-} "$build/bench/qm_bench_device" --data "$data" --url "$space_url" --key "$key" --device A "$@" 2>"$work/$name-device.err"; }
-  local line
-  read -r line <&"${DEVICE[0]}"
-  [ "$line" = ready ] || { echo "the device did not start: $line" >&2; cat "$work/$name-device.err" >&2; exit 1; }
+  start_device "$name" A "$data" "$key" "$@"
   cp -r "$files/." "$data/Space/"
   sync
-  local start end answer
+  local start end answer cpu_start cpu_end
+  cpu_start=$(cpu_of "$DEVICE_PID")
   start=$(now)
   echo "upload $upload_mode" >&"${DEVICE[1]}"
   read -r answer <&"${DEVICE[0]}"
   end=$(now)
+  cpu_end=$(cpu_of "$DEVICE_PID")
   echo quit >&"${DEVICE[1]}"
   wait "$DEVICE_PID" 2>/dev/null || true
   case $answer in ok*) ;; *) echo "our upload failed: $answer" >&2; exit 1 ;; esac
-  local ours
+  local ours ours_cpu
   ours=$(python3 -c "print(f'{$end - $start:.3f}')")
+  ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
 
   # rclone: the same files into a folder of its own on the same server.
   export RCLONE_CONFIG_QMCRYPT_REMOTE="qmdav:rclone-$name"
-  start=$(now)
-  rclone copy "$files" qmcrypt: "${rclone_options[@]}"
-  end=$(now)
-  local theirs
-  theirs=$(python3 -c "print(f'{$end - $start:.3f}')")
+  local theirs theirs_cpu
+  read -r theirs theirs_cpu < <(timed_rclone copy "$files" qmcrypt: "${rclone_options[@]}")
 
-  python3 - "$name" "$count" "$bytes" "$ours" "$theirs" "$answer" <<'EOF'
+  report "$name" "$count" "$bytes" "$ours" "$theirs" "$ours_cpu" "$theirs_cpu" "$answer"
+  rm -rf "$files" "$data"
+}
+
+# The figures of one mode and its summary line: name, file count, bytes, our
+# and rclone's clock seconds, our and rclone's CPU seconds, our device's answer.
+report() {
+  python3 - "$@" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
 import sys
-name, count, total, ours, theirs, answer = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5]), sys.argv[6]
+name, count, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+ours, theirs, ours_cpu, theirs_cpu = (float(v) for v in sys.argv[4:8])
+answer, load = sys.argv[8], sys.argv[9]
 mb = total / 1e6
 print(f"{name}: {count} files, {mb:.0f} MB")
 words = answer.split()
 how = "on the task threads" if "sent=" in answer else f"{words[1]} rounds"
-print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  ({how}; {' '.join(words[2:])})")
-print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s")
+print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {ours_cpu:7.2f} s  ({how}; {' '.join(words[2:])})")
+print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s  cpu {theirs_cpu:7.2f} s")
 print(f"  ratio  {theirs / ours:.2f}x rclone")
+cpu_ratio = theirs_cpu / ours_cpu if ours_cpu > 0 else float("inf")
+print(f"summary {name}: {theirs / ours:.2f}x rclone by the clock, {cpu_ratio:.2f}x by CPU time"
+      f" (ours {ours_cpu:.2f} s, rclone {theirs_cpu:.2f} s); load {load}")
 EOF
-  rm -rf "$files" "$data"
+}
+
+# Starts a device of the Space as coprocess DEVICE: run name, device letter,
+# data folder, Space key, then the device's settings.
+start_device() {
+  local name=$1 letter=$2 data=$3 key=$4
+  shift 4
+  # exec: the coprocess's ID is the device's own, whose CPU time is counted.
+  coproc DEVICE { exec ${QM_BENCH_DEVICE_PREFIX:-} "$build/bench/qm_bench_device" --data "$data" --url "$space_url" --key "$key" --device "$letter" "$@" 2>"$work/$name-device-$letter.err"; }
+  local line
+  read -r line <&"${DEVICE[0]}"
+  [ "$line" = ready ] || { echo "device $letter did not start: $line" >&2; cat "$work/$name-device-$letter.err" >&2; exit 1; }
+}
+
+# Device B fetching what device A uploaded, against rclone copying the same
+# files from its crypt remote into a local folder.
+compare_download() {
+  local name=download count=$1 size=1000000
+  local files="$work/$name-files" data_a="$work/$name-device-a" data_b="$work/$name-device-b"
+  make_files "$count" "$size" "$files" bin
+  local bytes=$((count * size)) key answer
+  key=$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')
+
+  # Not counted: device A uploads them (one stage after another), rclone too.
+  start_device "$name" A "$data_a" "$key"
+  cp -r "$files/." "$data_a/Space/"
+  sync
+  echo upload >&"${DEVICE[1]}"
+  read -r answer <&"${DEVICE[0]}"
+  echo quit >&"${DEVICE[1]}"
+  wait "$DEVICE_PID" 2>/dev/null || true
+  case $answer in ok*) ;; *) echo "device A's upload failed: $answer" >&2; exit 1 ;; esac
+  export RCLONE_CONFIG_QMCRYPT_REMOTE="qmdav:rclone-$name"
+  rclone copy "$files" qmcrypt: "${rclone_options[@]}"
+
+  # Counted: device B until it is quiet, every file in its folder.
+  start_device "$name" B "$data_b" "$key"
+  local start end cpu_start cpu_end
+  cpu_start=$(cpu_of "$DEVICE_PID")
+  start=$(now)
+  echo sync >&"${DEVICE[1]}"
+  read -r answer <&"${DEVICE[0]}"
+  end=$(now)
+  cpu_end=$(cpu_of "$DEVICE_PID")
+  echo quit >&"${DEVICE[1]}"
+  wait "$DEVICE_PID" 2>/dev/null || true
+  case $answer in ok*) ;; *) echo "device B's download failed: $answer" >&2; exit 1 ;; esac
+  local got
+  got=$(find "$data_b/Space" -type f -name 'f*.bin' | wc -l)
+  [ "$got" -eq "$count" ] || { echo "device B has $got of $count files" >&2; exit 1; }
+  local ours ours_cpu
+  ours=$(python3 -c "print(f'{$end - $start:.3f}')")
+  ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
+
+  local theirs theirs_cpu
+  read -r theirs theirs_cpu < <(timed_rclone copy qmcrypt: "$work/$name-rclone" "${rclone_options[@]}")
+  got=$(find "$work/$name-rclone" -type f | wc -l)
+  [ "$got" -eq "$count" ] || { echo "rclone fetched $got of $count files" >&2; exit 1; }
+
+  report "$name" "$count" "$bytes" "$ours" "$theirs" "$ours_cpu" "$theirs_cpu" "$answer"
+  rm -rf "$files" "$data_a" "$data_b" "$work/$name-rclone"
 }
 
 echo "rclone $(rclone version | head -1 | cut -d' ' -f2): crypt remote over webdav (vendor other), options: ${rclone_options[*]}"
@@ -166,13 +264,15 @@ media() {
   compare media "$large_files" 1000000 jpg,mp4 "--compression-filter-file=$work/compression-rules.txt"
 }
 small() { compare small "$small_files" 4096 bin; }
+download() { compare_download "$download_files"; }
 case $which in
   large) large ;;
   media) media ;;
   small) small ;;
+  download) download ;;
   both) large; small ;;
-  all) large; media; small ;;
-  *) echo "usage: $0 [large|media|small|both|all]" >&2; exit 2 ;;
+  all) large; media; small; download ;;
+  *) echo "usage: $0 [large|media|small|download|both|all]" >&2; exit 2 ;;
 esac
 echo "load: $(uptime)"
-echo "targets: large and media >= 1.0x rclone's MB/s; small >= 5x rclone's files/s"
+echo "targets: large and media >= 1.0x rclone's MB/s; small >= 5x rclone's files/s; download >= 1.5x rclone's MB/s"

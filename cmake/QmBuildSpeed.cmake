@@ -5,10 +5,26 @@ if(QM_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
 endif()
 
-# Use the faster linker where present (not with the sanitizers or libFuzzer).
+# A sanitizer build is the test build. At -O1 the sanitizers still report
+# exactly, and a unit compiles in about 60 % of -O2's time; line tables are all
+# their stack traces need, at half the size of full debug information.
+if(QM_SANITIZE OR QM_TSAN)
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
+
+# The fastest linker present: lld links a sanitized test binary with half the
+# CPU time of the default linker; gold, where lld is missing, only outside the
+# sanitizer builds. libFuzzer builds keep their compiler's default.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=lld -Wl,--version
+                OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_LLD_RC)
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -fuse-ld=gold -Wl,--version
                 OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE QM_GOLD_RC)
-if(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_TSAN AND NOT QM_FUZZ)
+if(QM_FUZZ)
+elseif(QM_LLD_RC EQUAL 0)
+  add_link_options(-fuse-ld=lld)
+elseif(QM_GOLD_RC EQUAL 0 AND NOT QM_SANITIZE AND NOT QM_TSAN)
   add_link_options(-fuse-ld=gold)
 endif()
 

@@ -15,13 +15,7 @@
 #include "events/CEvent.h"
 #include "transfer/CMessageCrypter.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    (void)argc;
-    (void)argv;
-    qmfuzz::quietLog();
-    return 0;
-}
+QM_FUZZ_QUIET_INITIALIZE()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -21,6 +21,14 @@ inline void quietLog()
     QmLogLevel::g_Level = QmLogLevel::eNone;
 }
 
+// The initialisation of a target that needs nothing but a quiet log.
+#define QM_FUZZ_QUIET_INITIALIZE()                                                                                     \
+    extern "C" int LLVMFuzzerInitialize(int*, char***)                                                                 \
+    {                                                                                                                  \
+        ::qmfuzz::quietLog();                                                                                          \
+        return 0;                                                                                                      \
+    }
+
 inline QByteArray bytesOf(const uint8_t* data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char*>(data), int(size));

@@ -16,9 +16,11 @@
 #include "FuzzKeyBlock.h"
 #include "FuzzSupport.h"
 #include "IniFile/CIniFile.h"
+#include "RegServerCom/CRegServer.h"
 #include "cryptography/CSAESWrapper.h"
 #include "cryptography/CStaticMasterCrypter.h"
 #include "events/CEvent.h"
+#include "transfer/CLogMessage.h"
 #include "transfer/CMessageCrypter.h"
 
 namespace {
@@ -275,6 +277,58 @@ void makeMessages()
         messageWord(v2) + messageWord(v2 ^ CMessageCrypter::kCheckMask) + body);
 }
 
+void makeLogPages()
+{
+    const QByteArray first = CLogMessage::serialize("0123456789ABCDEFGHJKMNPQRSTUVXYZ", "first message");
+    const QByteArray second = CLogMessage::serialize("1123456789ABCDEFGHJKMNPQRSTUVXYZ", QByteArray(300, 'm'));
+    put(QStringLiteral("log_page"), QStringLiteral("two-records"), first + second);
+    put(QStringLiteral("log_page"), QStringLiteral("junk-between"), first + "junk" + second);
+    put(QStringLiteral("log_page"), QStringLiteral("cut-short"), first + second.left(second.size() / 2));
+}
+
+void makeDavListings()
+{
+    put(QStringLiteral("dav_listing"), QStringLiteral("log-page"),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><D:multistatus xmlns:D=\"DAV:\">"
+        "<D:response><D:href>/dav/S1/log/2L/</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>"
+        "</D:resourcetype></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+        "<D:response><D:href>/dav/S1/log/2L/0M</D:href><D:propstat><D:prop><D:getetag>\"a1\"</D:getetag>"
+        "<D:getcontentlength>120</D:getcontentlength></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat>"
+        "</D:response><D:response><D:href>/dav/S1/log/2L/1M</D:href><D:propstat><D:prop>"
+        "<D:getetag>W/\"b2\"</D:getetag></D:prop><D:status>HTTP/1.1 200 OK</D:status></D:propstat></D:response>"
+        "</D:multistatus>");
+    put(QStringLiteral("dav_listing"), QStringLiteral("length"),
+        "<?xml version=\"1.0\"?><multistatus xmlns=\"DAV:\"><response><href>/dav/S1/blob</href><propstat><prop>"
+        "<getcontentlength>4096</getcontentlength></prop><status>HTTP/1.1 200 OK</status></propstat></response>"
+        "</multistatus>");
+}
+
+void makeV3Replies()
+{
+    // Mode 3 to 5: the target signs the body (FuzzV3Reply.cpp).
+    put(QStringLiteral("v3_reply"), QStringLiteral("length"),
+        withMode(3, "{\"auth\":\"fuzz-auth\",\"spid\":41,\"stat\":0,\"err\":0,\"ts\":1500000000,\"flen\":4}"));
+    put(QStringLiteral("v3_reply"), QStringLiteral("log-list"),
+        withMode(4, "{\"auth\":\"fuzz-auth\",\"stat\":0,\"err\":0,\"ts\":1500000000,\"slist\":[{\"spid\":41,"
+                    "\"stat\":0,\"err\":0,\"rlen\":10,\"npos\":\"3_10\"}],\"dlen\":10}0123456789"));
+    put(QStringLiteral("v3_reply"), QStringLiteral("location"),
+        withMode(5, "{\"auth\":\"fuzz-auth\",\"spid\":41,\"stat\":0,\"err\":0,\"ts\":1500000000,"
+                    "\"loc\":\"http://127.0.0.1/plain/x\"}"));
+    put(QStringLiteral("v3_reply"), QStringLiteral("unsigned-error"),
+        withMode(0, "{\"auth\":\"fuzz-auth\",\"spid\":41,\"stat\":0,\"err\":-25010}"));
+}
+
+void makeInvitations()
+{
+    QString armoured;
+    CRegServer::armourDocument(QStringLiteral("<Command>100</Command><UserName>carol</UserName>"
+                                              "<RegServerName>RegOne</RegServerName><SpaceName>Plans</SpaceName>"
+                                              "<GlobalSpaceID>G1</GlobalSpaceID><SpaceURL>https://host.example/s/1"
+                                              "</SpaceURL><SpaceKey>k</SpaceKey><SpaceRights>1877</SpaceRights>"),
+        armoured);
+    put(QStringLiteral("invitation"), QStringLiteral("plain"), armoured.toUtf8());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,5 +346,9 @@ int main(int argc, char** argv)
     makeKeys();
     makePaths();
     makeMessages();
+    makeLogPages();
+    makeDavListings();
+    makeV3Replies();
+    makeInvitations();
     return 0;
 }

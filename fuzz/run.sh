@@ -24,7 +24,8 @@ done
 shift $((OPTIND - 1))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(event_reader snapshot_reader json xml ini_plain ini_encrypted ini_signed aes_blob key_block key_message path message_reader)
+  targets=(event_reader snapshot_reader json xml ini_plain ini_encrypted ini_signed aes_blob key_block key_message path
+    message_reader log_page dav_listing v3_reply invitation)
 fi
 
 run_one() {

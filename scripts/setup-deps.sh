@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (idempotent).
 set -eu
-pkgs=(build-essential cmake ninja-build ccache
+pkgs=(build-essential cmake ninja-build ccache lld
       qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev libqt5sql5-sqlite
       qtquickcontrols2-5-dev qml-module-qtquick2 qml-module-qtquick-controls2
       qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qttest

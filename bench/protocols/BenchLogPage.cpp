@@ -1,7 +1,10 @@
 // Log-page records: checksum and serialisation of message-sized records, a
 // scan of an 8 MiB page of records, and a scan of 8 MiB of junk full of false
 // start markers. Targets: at least 300 MB/s to serialise; a page scanned in
-// under 50 ms; the junk in under 200 ms.
+// under 50 ms; the junk in under 200 ms. A 256,000-byte page (one block of a
+// log read) of start markers, bare or each framing a false record that
+// reaches the page's end, is scanned in under 10 ms; a valid page of that
+// size as fast as before.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -100,5 +103,59 @@ void BM_ScanJunkWithFalseStarts(benchmark::State& state)
     benchScan(state, s_Junk);
 }
 BENCHMARK(BM_ScanJunkWithFalseStarts)->Unit(benchmark::kMillisecond);
+
+constexpr int kBlockBytes = 256000;
+
+// Start markers only.
+void BM_ScanBlockOfStartMarkers(benchmark::State& state)
+{
+    static const QByteArray s_Page = [] {
+        QByteArray page;
+        while (page.size() + 4 <= kBlockBytes)
+            page.append(CLogMessage::startMarker());
+        return page;
+    }();
+    benchScan(state, s_Page);
+}
+BENCHMARK(BM_ScanBlockOfStartMarkers)->Unit(benchmark::kMillisecond);
+
+// Every 10 bytes a start marker whose declared length reaches the end marker
+// at the page's end, with a wrong checksum: each is a complete false record.
+void BM_ScanBlockOfFramedFalseStarts(benchmark::State& state)
+{
+    static const QByteArray s_Page = [] {
+        QByteArray page(kBlockBytes, 'j');
+        const qint64 endMarkerAt = kBlockBytes - 4;
+        for (int at = 0; at + CLogMessage::kHeaderSize <= endMarkerAt; at += 10) {
+            page.replace(at, 4, CLogMessage::startMarker());
+            const quint32 length = quint32(endMarkerAt - at - CLogMessage::kHeaderSize);
+            std::memcpy(page.data() + at + 6, &length, 4);
+        }
+        page.replace(int(endMarkerAt), 4, CLogMessage::endMarker());
+        return page;
+    }();
+    benchScan(state, s_Page);
+}
+BENCHMARK(BM_ScanBlockOfFramedFalseStarts)->Unit(benchmark::kMillisecond);
+
+// A valid page of one block's size.
+void BM_ScanValidBlock(benchmark::State& state)
+{
+    static const QByteArray s_Page = [] {
+        QByteArray page;
+        quint32 seed = 0;
+        while (true) {
+            const QByteArray record = CLogMessage::serialize(QByteArray::number(seed).rightJustified(32, 'P'),
+                benchPayload(1000 + int(seed % 7000), seed));
+            if (page.size() + record.size() > kBlockBytes)
+                break;
+            page.append(record);
+            ++seed;
+        }
+        return page;
+    }();
+    benchScan(state, s_Page);
+}
+BENCHMARK(BM_ScanValidBlock)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The version cache beside the system's tools on the same data: additions of
 // a large file at compression level 1, at the default level and stored (cp of
-// the same file beside it, md5sum for the digest), small-file additions with
+// the same file beside it, md5sum for the digest), of a random file without
+// rules (the compressibility probe stores it) and deflated by a rule, small-file additions with
 // their syncs on tmpfs and on disk, blob encryption and decryption (openssl
 // beside them) and a clean-up run over 100,000 package records. Everything
 // lives in temporary folders removed at exit.
@@ -101,6 +102,25 @@ void benchCompressionLevel(int level)
     archiveManager()->reloadPaths();
 }
 
+// Random bytes, as encrypted or already-compressed files are to deflate.
+constexpr qint64 kBenchRandomBytes = qint64(16) << 20;
+QString benchRandomFile()
+{
+    static QString s_File;
+    if (s_File.isEmpty()) {
+        s_File = benchRoot().filePath(QStringLiteral("random.bin"));
+        QFile file(s_File);
+        file.open(QIODevice::WriteOnly);
+        QRandomGenerator rng(11);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 written = 0; written < kBenchRandomBytes; written += block.size()) {
+            rng.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+            file.write(block);
+        }
+    }
+    return s_File;
+}
+
 bool benchRun(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -108,11 +128,12 @@ bool benchRun(const QString& program, const QStringList& arguments)
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-void benchCopyIn(benchmark::State& state, int level)
+void benchCopyIn(benchmark::State& state, int level, bool random = false)
 {
     benchDatabase();
     benchCompressionLevel(level);
-    const QString source = benchLargeFile();
+    const QString source = random ? benchRandomFile() : benchLargeFile();
+    const qint64 bytes = random ? kBenchRandomBytes : kBenchLargeBytes;
     CVersionCache cache(1, kBenchSpace, CPath(benchRoot().filePath(QStringLiteral("cache-large"))));
     int n = 0;
     for (auto _ : state) {
@@ -126,7 +147,7 @@ void benchCopyIn(benchmark::State& state, int level)
         cache.remove(package, true);
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * kBenchLargeBytes);
+    state.SetBytesProcessed(state.iterations() * bytes);
     settings()->resetSetting(kCompressionSetting);
     archiveManager()->reloadPaths();
 }
@@ -148,6 +169,21 @@ void BM_CopyInStored(benchmark::State& state)
     benchCopyIn(state, 0);
 }
 BENCHMARK(BM_CopyInStored)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Random content without rules: the probe finds deflate not worth it.
+void BM_CopyInRandomNoRules(benchmark::State& state)
+{
+    benchCopyIn(state, -1, true);
+}
+BENCHMARK(BM_CopyInRandomNoRules)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same content deflated at the default level by a rule, as every file
+// without a rule was before the probe.
+void BM_CopyInRandomDeflated(benchmark::State& state)
+{
+    benchCopyIn(state, 6, true);
+}
+BENCHMARK(BM_CopyInRandomDeflated)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The references: cp of the same file, with and without its sync, and md5sum
 // of it (a stored addition digests what it copies).

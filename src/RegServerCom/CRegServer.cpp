@@ -36,7 +36,7 @@ CRegServer::CRegServer()
         "CRegServerPollerTask", "CRebalanceTask",        "CSendMessageTask",        "CRegRepoTask",
         "CSetUserInfoTask",     "CInvitationSenderTask", "CInviteUserLookupTask", "CWipeOutTask"};
     for (int i = 0; i < eTaskCount; ++i)
-        m_Tasks[i] = std::make_unique<CRegServerTaskStandIn>(QString::fromLatin1(kTaskNames[i]));
+        m_Tasks[i] = std::make_unique<CRegServerTaskHandle>(QString::fromLatin1(kTaskNames[i]));
     m_InvitationSender = std::make_unique<CInvitationSenderTask>(this);
     m_Tasks[eInvitationSenderTask]->setTask(m_InvitationSender.get());
     m_Repository = std::make_unique<CRegRepository>(this);

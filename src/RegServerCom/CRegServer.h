@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "RegServerCom/CRegServerTaskStandIn.h"
+#include "RegServerCom/CRegServerTaskHandle.h"
 #include "RegServerCom/CRegistrationData.h"
 
 class CInvitation;
@@ -208,7 +208,7 @@ public:
     // The registration tasks.
     enum ETask { ePollerTask, eRebalanceTask, eSendMessageTask, eRegRepoTask, eSetUserInfoTask,
                  eInvitationSenderTask, eInviteUserLookupTask, eWipeOutTask, eTaskCount };
-    CRegServerTaskStandIn& task(ETask which) { return *m_Tasks[which]; }
+    CRegServerTaskHandle& task(ETask which) { return *m_Tasks[which]; }
 
     quint32 registrationID() const { return getRegistrationID(); }
     int loginStatus() const { return getLoginStatus(); }
@@ -377,7 +377,7 @@ private:
     // Whether a server value for the login record is within its limit.
     static bool acceptServerValue(const char* element, const QString& value);
 
-    std::unique_ptr<CRegServerTaskStandIn> m_Tasks[eTaskCount];
+    std::unique_ptr<CRegServerTaskHandle> m_Tasks[eTaskCount];
     std::atomic<int> m_UnheardStatusChanges{0};
     std::atomic<bool> m_LoginCompleted{false};
     // When a failed request last woke the rebalance task (ms since the epoch, 0: never).

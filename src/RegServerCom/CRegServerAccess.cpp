@@ -4,6 +4,7 @@
 #include <QNetworkReply>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CThreadRoles.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CRegServer.h"
@@ -454,6 +455,7 @@ bool CRegServerAccess::sendAndReceive(const QString& page, int timeoutMs, const 
         kxPrintAssert("!kxCheckModelDataFetcherThread()", __FILE__, __LINE__);
     if (kxCheckGuiThread())
         kxPrintAssert("!kxCheckGuiThread()", __FILE__, __LINE__);
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = m_Loop.exec();
     if (code == kLoopTooLarge) {
         LOG_CRITICAL << "Reg Server reply refused, larger than" << kMaxReplySize << "bytes, url:"

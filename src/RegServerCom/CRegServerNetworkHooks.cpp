@@ -3,6 +3,7 @@
 #include "CGlobal.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
+#include "core/CNetworkState.h"
 #include "misc/CTransferUrl.h"
 
 CRegServerNetworkHooks::CRegServerNetworkHooks(CRegServer* regServer) : m_RegServer(regServer) {}
@@ -27,6 +28,18 @@ void CRegServerNetworkHooks::onRegServerReachable()
     m_RegServer->onNetworkOnline();
 }
 
+void CRegServerNetworkHooks::onRegServerUnreachable(const QString& regServerName)
+{
+    LOG_WARNING << "Reg Server unreachable:" << regServerName;
+    m_RegServer->onRegServerRequestFailed(regServerName);
+}
+
+void CRegServerNetworkHooks::checkRegServer(const QString& userName)
+{
+    if (CNetworkState* state = CNetworkState::existingInstance())
+        state->checkRegServer(userName, true);
+}
+
 CTransferUrl CRegServerNetworkHooks::getUpdateProgramUrl() const
 {
     return m_RegServer->getUpdateProgramUrl();
@@ -47,4 +60,5 @@ void CRegServerNetworkHooks::registerHook()
     static CRegServerNetworkHooks hooks(regServer());
     IRegServerPing::setHook(&hooks);
     IRegistrationUrls::setHook(&hooks);
+    IRegServerReachability::setHook(&hooks);
 }

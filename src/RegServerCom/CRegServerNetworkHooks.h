@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RegServerCom/IRegServerReachability.h"
 #include "core/IRegServerPing.h"
 #include "misc/IRegistrationUrls.h"
 
@@ -7,8 +8,9 @@ class CRegServer;
 
 // The registration client's part in the network state and the addresses of
 // its current registration server: pinging it, resuming the client's work
-// once it answers, and the update, log-upload and ping addresses.
-class CRegServerNetworkHooks : public IRegServerPing, public IRegistrationUrls
+// once it answers, the rebalance and the reachability check when it cannot
+// be reached, and the update, log-upload and ping addresses.
+class CRegServerNetworkHooks : public IRegServerPing, public IRegistrationUrls, public IRegServerReachability
 {
 public:
     explicit CRegServerNetworkHooks(CRegServer* regServer);
@@ -16,6 +18,9 @@ public:
 
     int pingRegServer(const QString& userName) override;
     void onRegServerReachable() override;
+
+    void onRegServerUnreachable(const QString& regServerName) override;
+    void checkRegServer(const QString& userName) override;
 
     CTransferUrl getUpdateProgramUrl() const override;
     CTransferUrl getLogUploadUrl() const override;

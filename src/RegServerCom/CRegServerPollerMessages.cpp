@@ -17,6 +17,7 @@
 #include "CUtil.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CMessageSender.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CTransactionGuard.h"
@@ -26,6 +27,7 @@
 #include "core/CSpaceInvitation.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
+#include "core/CSpaceUser.h"
 #include "core/CTask.h"
 #include "core/CUserContact.h"
 #include "core/CUserManager.h"
@@ -87,7 +89,28 @@ QString CRegServerPollerTask::wrapMessageText(const QString& text)
         + body + QStringLiteral("</document>");
 }
 
-bool CRegServerPollerTask::processRegServerMessage(int messageID, const QString& text, bool& gotNewInvitation)
+bool CRegServerPollerTask::isOrderKind(int command)
+{
+    switch (command) {
+    case INV_TYPE_SPACE_DELETED:
+    case kInvTypeEmailChanged:
+    case INV_TYPE_DEPOT_CHANGED:
+    case kInvTypeServerFile:
+    case kInvTypeDepotRemoved:
+    case kInvTypeWipeOut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CRegServerPollerTask::isOwnSender(const CMessageSender& sender) const
+{
+    return sender.isServer() || sender.isDeviceOf(m_RegServer->getUserName());
+}
+
+bool CRegServerPollerTask::processRegServerMessage(int messageID, const QString& text, const CMessageSender& sender,
+                                                   bool& gotNewInvitation)
 {
     QString wrapped = wrapMessageText(text);
     if (wrapped.isEmpty()) {
@@ -106,6 +129,13 @@ bool CRegServerPollerTask::processRegServerMessage(int messageID, const QString&
     }
     const QString commandText = document.getString(QStringLiteral("Command")).trimmed();
     const int command = commandText.isEmpty() ? 0 : commandText.toInt();
+    // Orders that destroy or redirect are taken from the server and the
+    // user's own devices only; a Space deletion also from a member allowed
+    // to delete the Space, which its handler checks with the Space locked.
+    if (isOrderKind(command) && command != INV_TYPE_SPACE_DELETED && !isOwnSender(sender)) {
+        LOG_WARNING << "message" << messageID << "of kind" << command << "refused: sent by" << sender.describe();
+        return acknowledgeMessage(messageID);
+    }
 
     switch (command) {
     case INV_TYPE_INVITE:
@@ -126,7 +156,7 @@ bool CRegServerPollerTask::processRegServerMessage(int messageID, const QString&
             return false;
         return acknowledgeMessage(messageID);
     case INV_TYPE_SPACE_DELETED:
-        if (!handleDeleteMessage(document))
+        if (!handleDeleteMessage(document, sender))
             return false;
         return acknowledgeMessage(messageID);
     case kInvTypeEmailChanged:
@@ -272,7 +302,19 @@ bool CRegServerPollerTask::handleKickedMessage(const QString& wrappedText)
     return true;
 }
 
-bool CRegServerPollerTask::handleDeleteMessage(CXMLReader& document)
+bool CRegServerPollerTask::mayDeleteSpace(const CSpace& space, const CMessageSender& sender) const
+{
+    if (isOwnSender(sender))
+        return true;
+    // Names with "::" are composite keys, never a member's name.
+    if (sender.kind() != CMessageSender::eDevice || sender.userName().contains(QLatin1String("::")))
+        return false;
+    const CSpaceUser* member = space.getUserByRegName(sender.userName());
+    return member && member->getUserStatus() == CSpaceUser::U_ACTIVE
+        && (quint32(member->getUserRights()) & CRightMap::eSpaceDeleteFinally) != 0;
+}
+
+bool CRegServerPollerTask::handleDeleteMessage(CXMLReader& document, const CMessageSender& sender)
 {
     const QString deviceGlobalID = document.getString(QStringLiteral("GlobalDeviceID"));
     const QString userName = document.getString(QStringLiteral("UserName"));
@@ -290,6 +332,10 @@ bool CRegServerPollerTask::handleDeleteMessage(CXMLReader& document)
     CSpaceUnlocker unlocker(space);
     if (space->getLocalDeviceGlobalID() == deviceGlobalID)
         return true;
+    if (!mayDeleteSpace(*space, sender)) {
+        LOG_WARNING << "Delete message refused: sent by" << sender.describe() << "who may not delete Space" << spaceID;
+        return true;
+    }
     const quint32 phase = space->getPhase();
     const bool deletable = phase <= 19 || (phase >= 23 && phase <= 29);
     if (deletable) {

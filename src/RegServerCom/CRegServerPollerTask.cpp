@@ -11,6 +11,7 @@
 #include "CSwitchBoard.h"
 #include "CXMLReader.h"
 #include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CMessageSender.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegistration.h"
@@ -167,7 +168,12 @@ void CRegServerPollerTask::performTask()
     bool gotNewInvitation = false;
     bool refreshRegistration = false;
     CNetworkState* network = CNetworkState::instance();
-    for (;;) {
+    for (int fetched = 0;; ++fetched) {
+        if (fetched >= kMaxMessagesPerPoll) {
+            LOG_WARNING << "poll ended after" << fetched << "messages; the rest comes with the next poll";
+            break;
+        }
+        network->setLastRegServerContact(QDateTime::currentDateTime());
         setLastPollTime(QDateTime::currentDateTimeUtc());
         int result = 0;
         const QString reply =
@@ -269,7 +275,8 @@ bool CRegServerPollerTask::processRegServerResult(const QString& reply, bool& re
     }
     const QByteArray bytes(plain.chars(), int(plain.length()));
     const int end = bytes.indexOf('\0');
-    return processRegServerMessage(messageID, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)), gotNewInvitation);
+    return processRegServerMessage(messageID, QString::fromUtf8(end < 0 ? bytes : bytes.left(end)),
+                                   CMessageSender::fromReply(reader), gotNewInvitation);
 }
 
 bool CRegServerPollerTask::handleResultCode(int code)

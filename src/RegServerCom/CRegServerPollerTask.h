@@ -9,6 +9,8 @@
 #include "RegServerCom/CInvitationSenderTask.h"
 
 class CInvitation;
+class CMessageSender;
+class CSpace;
 class CXMLReader;
 
 // Keeps the client in touch with the user's registration server: polls it
@@ -26,6 +28,9 @@ public:
     static constexpr int kMinimumPollSeconds = 20;
     // The server may raise the poll interval's floor, but never beyond an hour.
     static constexpr qint64 kMaxServerFloorSeconds = 3600;
+    // Messages one poll fetches one after another; a server that always has
+    // one more is read on at the next poll.
+    static constexpr int kMaxMessagesPerPoll = 100;
     static constexpr int kMaxLogLevel = 4;
 
     explicit CRegServerPollerTask(CRegServer* regServer);
@@ -50,8 +55,10 @@ public:
     // Adopts an announced registration-server address: http(s) URLs only.
     void checkRegServerUrl(const QString& url);
 
-    // Handles one decrypted message; false leaves it on the server.
-    bool processRegServerMessage(int messageID, const QString& text, bool& gotNewInvitation);
+    // Handles one decrypted message left by the sender the server named;
+    // false leaves it on the server.
+    bool processRegServerMessage(int messageID, const QString& text, const CMessageSender& sender,
+                                 bool& gotNewInvitation);
     // Removes the message from the server and raises the last message id.
     bool acknowledgeMessage(int messageID);
     // The server ordered this device wiped out.
@@ -60,7 +67,7 @@ public:
     // ---- The handlers of the message kinds; those returning false leave the
     // message on the server for the next poll.
     bool handleKickedMessage(const QString& wrappedText);
-    bool handleDeleteMessage(CXMLReader& document);
+    bool handleDeleteMessage(CXMLReader& document, const CMessageSender& sender);
     bool handleEmailChanged(CXMLReader& document);
     void handleServerURLChanged(CXMLReader& document);
     void handleServerFile(CXMLReader& document);
@@ -87,6 +94,12 @@ signals:
     void doDeviceWipeOut();
 
 private:
+    // The kinds that wipe out, delete or redirect: obeyed only from the
+    // server, the user's own devices (and for a deleted Space its members
+    // with the right to delete it).
+    static bool isOrderKind(int command);
+    bool isOwnSender(const CMessageSender& sender) const;
+    bool mayDeleteSpace(const CSpace& space, const CMessageSender& sender) const;
     // Joins the Space of a received or stored invitation; the error text on failure.
     static bool joinInvitation(const CRegServer& regServer, const CInvitation& invitation, QString* error);
     // The invitation path of kinds 100, 101 and converted 102.

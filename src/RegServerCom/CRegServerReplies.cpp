@@ -2,9 +2,11 @@
 #include <QPair>
 
 #include "CGlobal.h"
+#include "CStringHelper.h"
 #include "CXMLReader.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegXml.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CTransactionGuard.h"
 #include "cryptography/CHash.h"
@@ -135,14 +137,14 @@ int CRegServer::handleRegistrationReply(const QString& reply, const QString& reg
         return -1001;
     CXMLReader reader;
     if (!reader.loadInXMLByString(reply)) {
-        LOG_CRITICAL << "Invalid Reg Server response" << reply;
+        LOG_CRITICAL << "Invalid Reg Server response" << CStringHelper::logExcerpt(xmlMaskSecrets(reply).toUtf8());
         setPhrase(phrase, 73);
         return -1006;
     }
     bool isNumber = false;
     const int status = reader.getString(QStringLiteral("status")).trimmed().toInt(&isNumber);
     if (!isNumber) {
-        LOG_CRITICAL << "Error in Reg Server response" << reply;
+        LOG_CRITICAL << "Error in Reg Server response" << CStringHelper::logExcerpt(xmlMaskSecrets(reply).toUtf8());
         setPhrase(phrase, 74);
         return -1006;
     }
@@ -151,7 +153,7 @@ int CRegServer::handleRegistrationReply(const QString& reply, const QString& reg
             *webAddress = reader.getString(QStringLiteral("url"));
         if (regServerNameOut)
             *regServerNameOut = reader.getString(QStringLiteral("servername"));
-        LOG_CRITICAL << "Error on Reg Server" << status << reply;
+        LOG_CRITICAL << "Error on Reg Server" << status << CStringHelper::logExcerpt(xmlMaskSecrets(reply).toUtf8());
         return resultToPhrase(status, userName, phrase, false);
     }
 

@@ -83,7 +83,8 @@ QString makeKeyName(quint64 number, const QString& text)
 QString xmlMaskSecrets(const QString& text)
 {
     static const QRegularExpression secret(
-        QStringLiteral("<(md5password|password|newpassword|newmd5password|tmppassword|shadowkey|code|pubdatasecret)>"
+        QStringLiteral("<(md5password|password|newpassword|newmd5password|tmppassword|shadowkey|code|pubdatasecret"
+                       "|authenticationcode|authtoken|authcookie|usersecret)>"
                        "(.*?)</\\1>"),
         QRegularExpression::DotMatchesEverythingOption);
     QString masked = text;

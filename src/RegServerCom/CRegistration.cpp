@@ -1,6 +1,7 @@
 #include "CRegistration.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include "CGlobal.h"
 #include "CSettingData.h"
@@ -646,7 +647,15 @@ int CRegistration::send(const QString& userName, const QString& message, const c
         LOG_INFO << "CRegistration::send ERROR" << result;
         return result;
     }
+    // The server names each next device: one that names a device twice, or
+    // more devices than a user has, would keep the walk going for ever.
+    QSet<qint64> sent;
     while (deviceId != 0) {
+        if (sent.contains(deviceId) || sent.size() >= kMaxDevicesPerMessage) {
+            LOG_WARNING << "device walk ended: device" << deviceId << "after" << sent.size() << "devices";
+            return CRegServerAccess::eBadReply;
+        }
+        sent.insert(deviceId);
         LOG_INFO << "Sending message to " << userName << " Device: " << deviceId;
         qint64 next = 0;
         result = sendToDevice(deviceId, message, command, spaceHash, messageType, &next);

@@ -91,6 +91,8 @@ public:
     int setParcels(const QByteArray& fragment, CXMLReader* reader);
 
     // ---- Messages, notifications, ping, capability
+    // Devices one message goes to at most; the server names them one by one.
+    static constexpr int kMaxDevicesPerMessage = 1000;
     int send(const QString& userName, const QString& message, const char* command, const QString& spaceHash,
              const QString& messageType);
     int sendMessage(const QString& userName, const QString& message, const QString& spaceHash,

@@ -159,9 +159,13 @@ bool CRegistrationData::selectRegistration(const QString& name, KXPhrase* error,
             return false;
         if (found)
             *found = true;
+        return true;
     }
-    if (m_RegistrationID == 0)
-        resetToPreLogin();
+    // Another user whose login is not completed keeps the current row: the
+    // new user starts from the pre-login state and gets a row of its own,
+    // or it would take over the first user's Spaces, address book,
+    // invitations and jobs.
+    resetToPreLogin();
     return true;
 }
 

@@ -131,7 +131,9 @@ CLoginProfile CUserDirectory::loginProfile() const
     profile.fullName = data->m_ProfileName;
     profile.phone = data->m_ProfilePhone;
     profile.mobile = data->m_ProfileMobile;
+    profile.notes = data->m_ProfileNotes;
     profile.picture = data->m_ProfilePic;
+    profile.displayName = login->getDisplayName(false);
     profile.publicSecret = data->m_PubDataSecret;
     profile.deviceName = getDefaultDeviceName();
     return profile;

@@ -5,6 +5,7 @@
 #include "RegServerCom/CWipeOutFSHelper.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
+#include "core/CSpacePhaseTask.h"
 #include "core/IVersionCacheHook.h"
 
 CWipeOutSpaceTask::CWipeOutSpaceTask(quint32 spaceID)
@@ -42,10 +43,13 @@ void CWipeOutSpaceTask::performTask()
         return;
     if (IVersionCacheHook* caches = IVersionCacheHook::hook())
         caches->closeOpenPackage(space->getSpaceID());
+    // The caches first: the file cache lies inside the Space folder.
+    const bool cachesGone = CSpacePhaseTask::removeSpaceCaches(space, true);
     CWipeOutFSHelper helper(this, space->getSpaceID(), space->getGlobalID(), space->getSpaceRoot(),
                             space->getPreviousSpaceRoot(), space->getBackupSpaceRoot());
+    const bool filesGone = helper.wipeOut();
     bool changed = false;
-    if (helper.wipeOut() && space->setPhaseAndOptions(CSpace::P_WIPED_OUT, CSpace::PF_None, true, &changed))
+    if (cachesGone && filesGone && space->setPhaseAndOptions(CSpace::P_WIPED_OUT, CSpace::PF_None, true, &changed))
         return;
     if (checkRunnable(false, false, false))
         scheduleIn(kRetryMs);

@@ -22,11 +22,11 @@ CGuiEventWaiter::~CGuiEventWaiter()
     if (m_Consumer) {
         const Consumer consumer = std::move(m_Consumer);
         m_Consumer = nullptr;
-        consumer(QByteArray());
+        consumer(QByteArray(), false);
     }
 }
 
-void CGuiEventWaiter::onGuiEventGroupProcessingFinished(const QByteArray& eventGroupGlobalID, bool)
+void CGuiEventWaiter::onGuiEventGroupProcessingFinished(const QByteArray& eventGroupGlobalID, bool result)
 {
     if (eventGroupGlobalID != m_EventGroupID || !m_Consumer)
         return;
@@ -34,5 +34,5 @@ void CGuiEventWaiter::onGuiEventGroupProcessingFinished(const QByteArray& eventG
     m_Consumer = nullptr;
     disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
     deleteLater();
-    consumer(eventGroupGlobalID);
+    consumer(eventGroupGlobalID, result);
 }

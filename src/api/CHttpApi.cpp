@@ -7,14 +7,19 @@
 #include <QUrl>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "api/CHttpApiThread.h"
+#include "api/CApiLogin.h"
+#include "api/CHttpResponse.h"
+#include "api/CLoginThrottle.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CServerBase.h"
 #include "api/CServerSideEvents.h"
 #include "api/CWebApi.h"
 #include "api/CWebDavResponse.h"
 #include "api/CWebGui.h"
+#include "api/CWebSessions.h"
 #include "api/QHttpConnection.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
@@ -180,8 +185,35 @@ CHttpApi::ERoute CHttpApi::route(const QString& path, QString* apiRoot)
 
 bool CHttpApi::isOwnHost(const QString& host) const
 {
+    // A listener on every address is configured as 0.0.0.0 or [::]: that is
+    // no name a page of ours is loaded from.
+    const bool anyAddress = host == QLatin1String("0.0.0.0") || host == QLatin1String("[::]");
     return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("[::1]")
-        || (!m_ConfiguredHost.isEmpty() && host == m_ConfiguredHost);
+        || (!anyAddress && !m_ConfiguredHost.isEmpty() && host == m_ConfiguredHost);
+}
+
+bool CHttpApi::hasLiveSession(const QHttpRequest* request)
+{
+    const auto cookies = CHttpResponse::parseCookies(request->header(QStringLiteral("cookie")).toUtf8());
+    for (const auto& cookie : cookies) {
+        if (cookie.first != CHttpResponse::kSessionCookie)
+            continue;
+        const CWebSession session = CWebSessions::instance()->find(cookie.second);
+        if (!session.isNull() && !session.m_Invalid)
+            return true;
+    }
+    return false;
+}
+
+bool CHttpApi::hasValidCredentials(const QHttpRequest* request)
+{
+    QString userName;
+    QString password;
+    // Only looked at, never counted: the responder's own check counts a
+    // failure, and a client in its delay after one gets nothing from here.
+    return CHttpResponse::basicCredentials(request, &userName, &password)
+        && !CLoginThrottle::instance()->isPenalised(CSocketBase::clientOfPeer(request->remoteAddress()))
+        && CApiLogin::instance()->checkCredentials(userName, password);
 }
 
 bool CHttpApi::isOwnOrigin(const QString& origin) const
@@ -234,6 +266,9 @@ void CHttpApi::onNewRequest(QHttpRequest* request, QHttpResponse* response)
         response->end(body);
         return;
     }
+    // Authenticated clients may send slow bodies and keep their connections.
+    if (m_Pipe || hasLiveSession(request) || hasValidCredentials(request))
+        request->markAuthenticated();
     QString path = request->path();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -307,6 +342,8 @@ void CHttpApi::quit()
         return;
     if (tcp->thread() == QThread::currentThread())
         tcp->closeServer();
-    else
+    else {
+        QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
         QMetaObject::invokeMethod(tcp, [tcp] { tcp->closeServer(); }, Qt::BlockingQueuedConnection);
+    }
 }

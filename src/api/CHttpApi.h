@@ -81,6 +81,10 @@ private:
     // Whether a TCP request may be answered (see the class comment).
     bool acceptsSource(const QHttpRequest* request) const;
     bool isOwnHost(const QString& host) const;
+    // The request names a session that was opened and not ended.
+    static bool hasLiveSession(const QHttpRequest* request);
+    // The request carries the account's right Basic credentials.
+    static bool hasValidCredentials(const QHttpRequest* request);
 
     QPointer<QHttpServer> m_Server;
     bool m_Pipe = false;

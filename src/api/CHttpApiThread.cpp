@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "CBasicThread.h"
+#include "CLockOrder.h"
 #include "api/CHttpApi.h"
 
 CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
@@ -17,6 +18,7 @@ CHttpApiThread::CHttpApiThread(const QString& threadName, CHttpApi* api)
 CHttpApiThread::~CHttpApiThread()
 {
     CHttpApi* api = m_Api;
+    QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
     QMetaObject::invokeMethod(m_Api, [api] {
         delete api;
         CBasicThread::runThreadEndHook();
@@ -36,5 +38,6 @@ bool CHttpApiThread::start(const std::function<bool(CHttpApi&)>& start)
 void CHttpApiThread::run(const std::function<void(CHttpApi&)>& function)
 {
     CHttpApi* api = m_Api;
+    QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
     QMetaObject::invokeMethod(m_Api, [api, &function] { function(*api); }, Qt::BlockingQueuedConnection);
 }

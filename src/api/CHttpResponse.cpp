@@ -10,6 +10,8 @@
 #include "CGlobal.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
+#include "api/CLoginThrottle.h"
+#include "api/CSocketBase.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
 
@@ -335,16 +337,36 @@ void CHttpResponse::invalidateSession(const QByteArray& id)
     }
 }
 
-bool CHttpResponse::checkBasicAuthorization() const
+bool CHttpResponse::basicCredentials(const QHttpRequest* request, QString* userName, QString* password)
 {
-    if (!m_Request)
+    if (!request)
         return false;
-    const QString header = m_Request->header(QStringLiteral("authorization"));
+    const QString header = request->header(QStringLiteral("authorization"));
     if (header.isEmpty() || !header.startsWith(QLatin1String("Basic "), Qt::CaseInsensitive))
         return false;
     const QByteArray decoded = QByteArray::fromBase64(header.mid(6).toUtf8());
     const QPair<QByteArray, QByteArray> parts = splitByteArray(decoded.indexOf(':'), decoded);
-    const QString userName = QString::fromUtf8(parts.first);
-    const QString password = QString::fromUtf8(parts.second.mid(1));
-    return CApiLogin::instance()->checkCredentials(userName, password);
+    *userName = QString::fromUtf8(parts.first);
+    *password = QString::fromUtf8(parts.second.mid(1));
+    return true;
+}
+
+bool CHttpResponse::checkBasicAuthorization() const
+{
+    QString userName;
+    QString password;
+    if (!basicCredentials(m_Request, &userName, &password))
+        return false;
+    // While the client's delay after a failed login runs, its credentials
+    // are not looked at: a guess then tells nothing.
+    const QString client = CSocketBase::clientOfPeer(m_Request->remoteAddress());
+    CLoginThrottle* throttle = CLoginThrottle::instance();
+    if (throttle->isPenalised(client))
+        return false;
+    const bool valid = CApiLogin::instance()->checkCredentials(userName, password);
+    if (valid)
+        throttle->recordSuccess(client);
+    else
+        throttle->recordFailure(client);
+    return valid;
 }

@@ -62,9 +62,14 @@ public:
     bool validateSession();
     // Ends the session and sets a deleting cookie; an unknown id changes nothing.
     void invalidateSession(const QByteArray& id);
-    // "Authorization: Basic" with the logged-in account's user name and password.
+    // "Authorization: Basic" with the logged-in account's user name and
+    // password; while the client's delay after a failed login runs, the
+    // credentials are not looked at and count as wrong.
     bool checkBasicAuthorization() const;
     QString userAgent() const;
+    // The user name and password of an "Authorization: Basic" header; false
+    // without one.
+    static bool basicCredentials(const QHttpRequest* request, QString* userName, QString* password);
     // The name/value pairs of a "Cookie" header, unnamed ones left out.
     static QList<QPair<QByteArray, QByteArray>> parseCookies(const QByteArray& header);
 

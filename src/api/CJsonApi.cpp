@@ -1,6 +1,7 @@
 #include "CJsonApi.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMetaEnum>
 #include <QTimer>
 #include <QUrl>
@@ -12,6 +13,8 @@
 #include "CVersionNumber.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
+#include "api/CLoginThrottle.h"
+#include "api/CSocketBase.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
 
@@ -88,6 +91,12 @@ QString apiErrorPhrase(int error)
     }
 }
 
+static void jsonApiInitResources()
+{
+    // The API is a static library: its resources register only when asked.
+    Q_INIT_RESOURCE(api);
+}
+
 QString apiErrorText(int error)
 {
     const QMetaEnum meta = QMetaEnum::fromType<CJsonApi::ApiError>();
@@ -129,7 +138,8 @@ void CJsonApi::execute(const CommandTable& table)
                 if (success && !value.isNull()) {
                     self->m_JsonBody = value;
                 } else {
-                    LOG_INFO << "got invalid json" << body.left(100) << self->request()->url().toString();
+                    // The body may hold a password: only its size is logged.
+                    LOG_INFO << "got invalid json of" << body.size() << "bytes for" << self->request()->path();
                 }
             } else {
                 self->m_Query.setQuery(QString::fromUtf8(body));
@@ -194,10 +204,13 @@ Cont<void, bool> CJsonApi::dispatch(const CommandTable& table)
     }
     if (!name.isEmpty())
         return replyJson(makeError(Error_Unknown_Error, QStringLiteral("unknown function")));
-    const QByteArray page = indexPage();
+    bool html = false;
+    const QByteArray page = indexPage(&html);
     setETag(page);
-    if (response())
-        response()->setHeader(QStringLiteral("Content-Type"), QStringLiteral("text/html; charset=utf-8"));
+    if (response()) {
+        response()->setHeader(QStringLiteral("Content-Type"),
+            html ? QStringLiteral("text/html; charset=utf-8") : QStringLiteral("text/plain; charset=utf-8"));
+    }
     return replyData(page);
 }
 
@@ -280,9 +293,10 @@ QVariantMap CJsonApi::makeError(int error, const QString& message)
     m_StatusCode = status;
     QVariantMap map;
     map.insert(QStringLiteral("error"), error);
-    const QString phrase = apiErrorPhrase(error);
-    map.insert(QStringLiteral("error_message"), message.isEmpty() ? phrase : message);
-    map.insert(QStringLiteral("error_phrase"), phrase);
+    // "error_message" keeps the standard text callers compare against;
+    // "error_phrase" is the sentence a front end shows.
+    map.insert(QStringLiteral("error_message"), message.isEmpty() ? apiErrorText(error) : message);
+    map.insert(QStringLiteral("error_phrase"), apiErrorPhrase(error));
     map.insert(QStringLiteral("result"), false);
     map.insert(QStringLiteral("status_code"), status);
     return map;
@@ -307,6 +321,7 @@ int CJsonApi::statusForError(int error)
 {
     switch (error) {
     case Error_HTTP_Method_Not_Allowed: return 405;
+    case Error_Missing_Session: return 401;
     case Error_Unknown_Error:
     case Error_Missing_Parameter:
     case Error_Invalid_Parameter:
@@ -418,11 +433,19 @@ QString CJsonApi::stringParamOr(const QString& name, const QString& fallback) co
     return stringParam(name).value_or(fallback);
 }
 
-QByteArray CJsonApi::indexPage()
+QByteArray CJsonApi::indexPage(bool* html)
 {
-    return QByteArrayLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Quillmere Agent</title>"
-                             "</head><body><h1>Quillmere Agent</h1><p>The local JSON API of Quillmere.</p>"
-                             "</body></html>\n");
+    static const bool s_ResourcesReady = (jsonApiInitResources(), true);
+    Q_UNUSED(s_ResourcesReady)
+    *html = true;
+    QFile local(QStringLiteral("index.html"));
+    if (local.open(QIODevice::ReadOnly))
+        return local.readAll();
+    QFile builtIn(QStringLiteral(":/blobs/blobs/httpapi.html"));
+    if (builtIn.open(QIODevice::ReadOnly))
+        return builtIn.readAll();
+    *html = false;
+    return QStringLiteral("Not found: %1").arg(builtIn.errorString()).toUtf8();
 }
 
 // ---- JSON writers
@@ -473,10 +496,13 @@ QVariant CJsonApi::login()
     if (userName.isEmpty() || password.isEmpty())
         return makeError(Error_Invalid_Parameter, QString());
     CApiLogin* login = CApiLogin::instance();
+    CLoginThrottle* throttle = CLoginThrottle::instance();
     if (login->hasLoggedInAccount()) {
         // A logged-in device checks the password itself.
-        if (!login->checkCredentials(userName, password))
+        if (!login->checkCredentials(userName, password)) {
+            throttle->recordFailure(clientAddress());
             return refusedLogin(userName, makeError(Error_Wrong_Login, QString()));
+        }
     } else {
         KXPhrase phrase;
         // The address given with the login, else the one of the command line.
@@ -487,13 +513,16 @@ QVariant CJsonApi::login()
                 return refusedLogin(userName, makeUserError(Error_Invalid_Parameter, jsonPhraseText(phrase, chosen)));
         }
         const int result = login->loginUser(userName, password, &phrase);
-        if (result != 0 && result != -7)
+        if (result != 0 && result != -7) {
+            throttle->recordFailure(clientAddress());
             return refusedLogin(userName, makeUserError(Error_Invalid_Parameter, jsonPhraseText(phrase, result)));
+        }
         KXPhrase activation;
         const int activated = login->checkIfRegistrationActivated(&activation);
         if (activated != 0)
             return refusedLogin(userName, makeUserError(Error_Wrong_Login, jsonPhraseText(activation, activated)));
     }
+    throttle->recordSuccess(clientAddress());
     createSession();
     QVariantMap map = makeResult(true);
     map.insert(QStringLiteral("apiUrl"), m_ApiRoot);
@@ -501,6 +530,29 @@ QVariant CJsonApi::login()
     map.insert(QStringLiteral("DepotUsed"), jsonQuota(login->depotUsed()));
     map.insert(QStringLiteral("DepotLimit"), jsonQuota(login->depotLimit()));
     return map;
+}
+
+QString CJsonApi::clientAddress() const
+{
+    return request() ? CSocketBase::clientOfPeer(request()->remoteAddress()) : QString();
+}
+
+Cont<void, QVariant> CJsonApi::throttledLogin()
+{
+    const qint64 delay = CLoginThrottle::instance()->delayFor(clientAddress());
+    if (delay <= 0)
+        return JsonHandler::pure(login());
+    // The answer to a guess comes late, and so does the check of the next
+    // one: a client that keeps guessing gets few answers a second.
+    const QPointer<CJsonApi> self(this);
+    return JsonHandler([self, delay](const JsonHandler::Consumer& consumer) {
+        if (!self)
+            return;
+        QTimer::singleShot(int(delay), self.data(), [self, consumer] {
+            if (self)
+                consumer(self->login());
+        });
+    });
 }
 
 QVariant CJsonApi::performExternalAuthentication()
@@ -632,7 +684,8 @@ void CJsonApi::addSharedCommands(CommandTable& table)
     addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
     addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
     addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
-    addCommand<T>(table, this, QStringLiteral("login"), 0, &T::login);
+    // The password never goes into a URL (and so into histories and logs).
+    addCommand<T>(table, this, QStringLiteral("login"), ePostOnly, &T::throttledLogin);
     addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
     addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
                   &T::performExternalAuthentication);

@@ -158,8 +158,10 @@ public:
     // The same checks; ends early with the error object, or hands the Space on.
     Cont<QVariant, SpaceRef> getSpaceNoLockByIDCont(quint32 id);
 
-    // The page answered for an empty command name.
-    static QByteArray indexPage();
+    // The page answered without a command name: "index.html" of the working
+    // folder, else the built-in test client; html false when neither opens
+    // (the body is then the reason, as plain text).
+    static QByteArray indexPage(bool* html);
     // The text of a member's status.
     static QString memberStatusText(quint32 status);
 
@@ -195,6 +197,10 @@ protected:
     // ---- Login, application and settings commands
     QVariant getLoginInformation();
     QVariant login();
+    // The login, checked once the client's delay after failed logins ran out.
+    Cont<void, QVariant> throttledLogin();
+    // The client address the request came from, for the login throttle.
+    QString clientAddress() const;
     QVariant performExternalAuthentication();
     QVariant logout();
     QVariant quitApplication();
@@ -214,9 +220,11 @@ protected:
     // The entry with the ID; an unknown one is answered (20) and the chain stops.
     Cont<void, CDBFile> fileByIDCont(std::optional<uint> fileID);
     // Commits the generator's group and yields its ID once the synchronizer
-    // has processed it; a group that stored nothing is answered (1). The
-    // waiter listens before the commit.
+    // has applied it; a group that stored nothing, or that failed, is
+    // answered with an error (1). The waiter listens before the commit.
     Cont<void, QByteArray> storeAndWait(const std::shared_ptr<CGenerateEvent>& generator);
+    // Answers a change whose group the synchronizer could not apply.
+    void failGroup();
     // Yields the ID once the group was processed (never when the responder
     // goes away first).
     Cont<void, QByteArray> waitForGuiEventGroup(const QByteArray& eventGroupID);

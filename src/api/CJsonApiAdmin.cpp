@@ -59,6 +59,13 @@ QVariant CJsonApi::joinSpaceWith(quint32 id, const CPath& path, bool fileSystem)
         }
         return map;
     }
+    // An active Space is not joined again: that would move and rename it.
+    const SpaceRef space = id != 0 ? spaceManager()->getSpace(id) : SpaceRef();
+    if (space) {
+        const quint32 phase = space->getPhase();
+        if (phase == CSpace::P_ACTIVE || phase == CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS)
+            return makeError(Error_Invalid_Parameter, tr("The Space is already active on this device: it cannot be joined again."));
+    }
     return makeResult(CCreateNewSpace::restoreSpace(id, fileSystem, parentText, name, QString(), &errorText));
 }
 

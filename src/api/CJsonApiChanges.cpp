@@ -51,10 +51,14 @@ Cont<void, QByteArray> CJsonApi::storeAndWait(const std::shared_ptr<CGenerateEve
         // synchronizer may finish it on its own thread at once.
         auto* waiter = new CGuiEventWaiter(
             group,
-            [self, consumer](const QByteArray& id) {
+            [self, consumer](const QByteArray& id, bool applied) {
                 // An empty ID: the responder is going away; touch nothing.
-                if (!id.isEmpty() && self)
+                if (id.isEmpty() || !self)
+                    return;
+                if (applied)
                     consumer(id);
+                else
+                    self->failGroup();
             },
             self);
         if (generator->commit().isEmpty()) {
@@ -65,6 +69,11 @@ Cont<void, QByteArray> CJsonApi::storeAndWait(const std::shared_ptr<CGenerateEve
     });
 }
 
+void CJsonApi::failGroup()
+{
+    fail(Error_Internal_Error, tr("The change could not be applied to the Space. Please try again."));
+}
+
 Cont<void, QByteArray> CJsonApi::waitForGuiEventGroup(const QByteArray& eventGroupID)
 {
     const QPointer<CJsonApi> self(this);
@@ -73,9 +82,13 @@ Cont<void, QByteArray> CJsonApi::waitForGuiEventGroup(const QByteArray& eventGro
             return;
         new CGuiEventWaiter(
             eventGroupID,
-            [self, consumer](const QByteArray& id) {
-                if (!id.isEmpty() && self)
+            [self, consumer](const QByteArray& id, bool applied) {
+                if (id.isEmpty() || !self)
+                    return;
+                if (applied)
                     consumer(id);
+                else
+                    self->failGroup();
             },
             self);
     });

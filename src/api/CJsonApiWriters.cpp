@@ -203,7 +203,12 @@ QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
     bool synced = true;
     if (!isDir) {
         const CDBVersion version = CApiItemCache::getCurrentVersionOfFile(file, true);
-        synced = version.isValid(true) && version.getVersionNo() != 0;
+        const bool confirmed = version.isValid(true) && version.getVersionNo() != 0;
+        // A file is in step once its current version is in the folder (a
+        // trashed one has left the folder): a confirmed version that waits
+        // for its download or for room on the disk is not.
+        const bool inFolder = version.isValid(true) && file.getCurrentVersionIDInFS() == version.getID();
+        synced = confirmed && ((flags & CDBFileFlag::Trashed) || inFolder);
     }
     map.insert(QStringLiteral("synced"), synced);
     return map;

@@ -19,9 +19,26 @@ std::atomic<bool> s_PipeServerOpenToAll{false};
 constexpr int kPipeServerTempSuffixBytes = 10;
 } // namespace
 
+namespace {
+constexpr int kPipeWatchMs = 1000;
+} // namespace
+
 CPipeServer::CPipeServer(QObject* parent)
     : QLocalServer(parent)
 {
+    m_Watch.setInterval(kPipeWatchMs);
+    connect(&m_Watch, &QTimer::timeout, this, &CPipeServer::keepListening);
+}
+
+void CPipeServer::keepListening()
+{
+    if (m_SocketPath.isEmpty() || isListening())
+        return;
+    LOG_WARNING << "the local socket stopped listening (" << errorString() << "): listening again";
+    const QString path = m_SocketPath;
+    m_SocketPath.clear();
+    if (!listenOn(path))
+        m_SocketPath = path; // tried again at the next watch
 }
 
 CPipeServer::~CPipeServer()
@@ -31,6 +48,7 @@ CPipeServer::~CPipeServer()
 
 void CPipeServer::closePipe()
 {
+    m_Watch.stop();
     close();
     if (m_SocketPath.isEmpty())
         return;
@@ -74,6 +92,7 @@ bool CPipeServer::listenOn(const QString& name)
         return false;
     }
     m_SocketPath = fullServerName();
+    m_Watch.start();
     return true;
 }
 

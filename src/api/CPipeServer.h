@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QLocalServer>
+#include <QTimer>
 
 // The local-socket listener of the API: the socket file is for the user alone
 // (0700), a stale socket is removed before listening and at close, and a peer
-// whose uid is not ours is closed before a byte is read or written.
+// whose uid is not ours is closed before a byte is read or written. A failed
+// accept (no descriptor left) makes the platform's server stop listening:
+// the listener notices within a second and listens again.
 class CPipeServer : public QLocalServer
 {
     Q_OBJECT
@@ -26,5 +29,8 @@ protected:
     void incomingConnection(quintptr socketDescriptor) override;
 
 private:
+    void keepListening();
+
     QString m_SocketPath;
+    QTimer m_Watch;
 };

@@ -20,7 +20,7 @@ CPublicJsonApi::CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, c
     addCommand<T>(table, this, QStringLiteral("getOverlayHoverText"), eLoggedIn, &T::getOverlayHoverText);
     addCommand<T>(table, this, QStringLiteral("getServerInfo"), eLoggedIn, &T::getServerInfo);
     addCommand<T>(table, this, QStringLiteral("contextMenuItems"), eLoggedIn, &T::contextMenuItems);
-    addCommand<T>(table, this, QStringLiteral("contextMenuAction"), eLoggedIn, &T::contextMenuAction);
+    addCommand<T>(table, this, QStringLiteral("contextMenuAction"), ePostOnly | eLoggedIn, &T::contextMenuAction);
     addCommand<T>(table, this, QStringLiteral("qrc"), 0, &T::qrc);
     // Over TCP the handler itself asks for a login; the pipe needs none.
     addCommand<T>(table, this, QStringLiteral("quitApplication"), ePostOnly, &T::quitApplication);

@@ -3,6 +3,7 @@
 #include <QLocalSocket>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUdpSocket>
 
 #include "CGlobal.h"
@@ -22,6 +23,7 @@ CServerBase::CServerBase(CSocketBase::_SocketType_ type, QObject* parent)
     case CSocketBase::eSslSocket:
         m_Tcp = new CTcpSslServer(type, this);
         KX_ASSERT(connect(m_Tcp, &QTcpServer::newConnection, this, &CServerBase::newConnection));
+        KX_ASSERT(connect(m_Tcp, &QTcpServer::acceptError, this, &CServerBase::onAcceptError));
         break;
     case CSocketBase::eUdpSocket: m_Udp = new QUdpSocket(this); break;
     default: break;
@@ -31,6 +33,35 @@ CServerBase::CServerBase(CSocketBase::_SocketType_ type, QObject* parent)
 CServerBase::~CServerBase()
 {
     close();
+}
+
+namespace {
+// After a refused accept the listener tries again this soon: the server has
+// given up a connection by then when it could.
+constexpr int kResumeAcceptMs = 50;
+// A run of refused accepts is logged at most this often.
+constexpr qint64 kAcceptFailureLogMs = 60 * 1000;
+} // namespace
+
+void CServerBase::onAcceptError(QAbstractSocket::SocketError error)
+{
+    // The listener paused itself: it must not stay paused, or the API is
+    // locked out for good.
+    ++m_AcceptFailures;
+    if (!m_AcceptFailureLog.isValid() || m_AcceptFailureLog.hasExpired(kAcceptFailureLogMs)) {
+        LOG_WARNING << "cannot accept connections:" << (m_Tcp ? m_Tcp->errorString() : QString()) << error
+                    << "-" << m_AcceptFailures << "refused so far; going on";
+        m_AcceptFailureLog.start();
+    }
+    if (error == QAbstractSocket::SocketResourceError)
+        emit descriptorsExhausted();
+    QTimer::singleShot(kResumeAcceptMs, this, &CServerBase::resumeAccepting);
+}
+
+void CServerBase::resumeAccepting()
+{
+    if (m_Tcp && m_Tcp->isListening())
+        m_Tcp->resumeAccepting();
 }
 
 bool CServerBase::isValid() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QSslCertificate>
@@ -46,10 +47,19 @@ public:
 
 signals:
     void newConnection();
+    // A connection could not be taken for lack of descriptors; accepting
+    // resumes by itself shortly after.
+    void descriptorsExhausted();
 
 private:
+    void onAcceptError(QAbstractSocket::SocketError error);
+    void resumeAccepting();
+
     CSocketBase::_SocketType_ m_Type;
     CPipeServer* m_Pipe = nullptr;
     CTcpSslServer* m_Tcp = nullptr;
     QUdpSocket* m_Udp = nullptr;
+    // Refused accepts: counted, and logged once a minute at most.
+    qint64 m_AcceptFailures = 0;
+    QElapsedTimer m_AcceptFailureLog;
 };

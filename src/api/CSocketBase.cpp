@@ -233,6 +233,13 @@ QString CSocketBase::formatPeer(const QString& address, quint16 port)
     return QString::number(port);
 }
 
+QString CSocketBase::clientOfPeer(const QString& peer)
+{
+    const int colon = peer.lastIndexOf(QLatin1Char(':'));
+    const int bracket = peer.lastIndexOf(QLatin1Char(']'));
+    return colon > bracket ? peer.left(colon) : QString();
+}
+
 QString CSocketBase::peerAddress()
 {
     if (!isValid())

@@ -78,6 +78,9 @@ public:
 
     // The peer text for an address and port (see peerAddress).
     static QString formatPeer(const QString& address, quint16 port);
+    // The client of a peer text: its address without the port (empty for a
+    // local socket, whose clients are told apart by their checked uid).
+    static QString clientOfPeer(const QString& peer);
 
 signals:
     void stateChanged(CSocketBase::TSocketState state);

@@ -22,6 +22,7 @@ CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& 
     addCommand<T>(table, this, QStringLiteral("deleteSpace"), ePostOnly | eLoggedIn, &T::deleteSpaceWeb);
     addCommand<T>(table, this, QStringLiteral("joinSpace"), ePostOnly | eLoggedIn, &T::joinSpaceWeb);
     addCommand<T>(table, this, QStringLiteral("createSpace"), ePostOnly | eLoggedIn, &T::createSpaceWeb);
+    addCommand<T>(table, this, QStringLiteral("qrc"), 0, &T::qrc);
     execute(table);
 }
 

@@ -18,6 +18,7 @@
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBVersion.h"
+#include "fs/CFSParentDir.h"
 #include "sync/CGuiEventManager.h"
 #include "sync/COfflineArchiveManager.h"
 
@@ -31,6 +32,25 @@ bool webDavShownInline(const QString& suffix)
             return true;
     }
     return false;
+}
+
+// Whether a file written at relative below the Space root lands in a real
+// folder and not on a link: the synchronizer never writes through a link or
+// over one, so such a file would be listed as synced while the disk holds the
+// link.
+bool webDavPutTargetIsPlain(const CPath& root, const CPath& relative)
+{
+    if (root.isEmpty())
+        return false;
+    CPath target = root;
+    target.append(relative);
+    const CFSParentDir parent(root, target);
+    if (parent.state() == CFSParentDir::eMissing)
+        return true; // the missing folders are made as real ones
+    if (!parent.isOpen())
+        return false;
+    const int kind = parent.entryKind();
+    return kind == 0 || kind == 1;
 }
 
 // RFC 5987 value characters that need no percent-encoding.
@@ -332,6 +352,11 @@ void CWebDavResponse::startPut()
     }
     if (CGenerateEvent::isDeviceWipedOut()) {
         failWith(403, "Forbidden");
+        return;
+    }
+    if (!webDavPutTargetIsPlain(space->getSpaceRoot(), m_Key.getPath())) {
+        LOG_WARNING << "upload refused: the path leads through a link or onto one" << m_Key.getPath().toString();
+        failWith(409, "The path leads through a link or onto one");
         return;
     }
     const CPath folder = uploadFolder();

@@ -20,7 +20,8 @@ QString connectionUrlPart(const QByteArray& raw, const http_parser_url& url, int
 }
 } // namespace
 
-QHttpConnection::QHttpConnection(CSocketBase* socket, QObject* parent, int headerTimeoutMs, int idleTimeoutMs)
+QHttpConnection::QHttpConnection(CSocketBase* socket, QObject* parent, int headerTimeoutMs, int idleTimeoutMs,
+                                 int bodyTimeoutMs)
     : QObject(parent)
     , m_Socket(socket)
 {
@@ -39,7 +40,10 @@ QHttpConnection::QHttpConnection(CSocketBase* socket, QObject* parent, int heade
     m_HeaderTimer.setInterval(headerTimeoutMs);
     m_IdleTimer.setSingleShot(true);
     m_IdleTimer.setInterval(idleTimeoutMs);
+    m_BodyTimer.setSingleShot(true);
+    m_BodyTimer.setInterval(bodyTimeoutMs);
     connect(&m_HeaderTimer, &QTimer::timeout, this, &QHttpConnection::onHeaderTimeout);
+    connect(&m_BodyTimer, &QTimer::timeout, this, &QHttpConnection::onBodyTimeout);
     connect(&m_IdleTimer, &QTimer::timeout, this, &QHttpConnection::onIdleTimeout);
 
     bool ok = connect(socket, &CSocketBase::readyRead, this, &QHttpConnection::parseRequest);
@@ -90,6 +94,33 @@ void QHttpConnection::abort()
         m_Socket->abort();
 }
 
+void QHttpConnection::releaseSocket()
+{
+    if (!m_Socket)
+        return;
+    // Nothing of the socket reaches this connection any more: the exchange
+    // ends as evict() ends it, not as a disconnected peer's.
+    m_Socket->disconnect(this);
+    m_Socket->abort();
+}
+
+void QHttpConnection::evict()
+{
+    if (m_Closing)
+        return;
+    m_Closing = true;
+    armTimers();
+    m_Unparsed.clear();
+    // The descriptor goes first: the process may have none left for what
+    // follows.
+    releaseSocket();
+    if (m_Response && !m_Response->isFinished())
+        m_Response->abandon();
+    if (m_Request && !m_Request->successful())
+        endRequest();
+    deleteLater();
+}
+
 void QHttpConnection::flush()
 {
     if (m_Socket)
@@ -114,6 +145,8 @@ bool QHttpConnection::responseOutstanding() const
 
 void QHttpConnection::armTimers()
 {
+    if (m_Closing || !m_InMessage || !m_HeadersDone)
+        m_BodyTimer.stop();
     if (m_Closing) {
         m_HeaderTimer.stop();
         m_IdleTimer.stop();
@@ -254,6 +287,12 @@ void QHttpConnection::onHeaderTimeout()
     fail(408);
 }
 
+void QHttpConnection::onBodyTimeout()
+{
+    LOG_DEBUG << "the body of an unauthenticated request did not arrive in time";
+    fail(408);
+}
+
 void QHttpConnection::onIdleTimeout()
 {
     if (m_Closing || m_InMessage || responseOutstanding())
@@ -275,8 +314,12 @@ bool QHttpConnection::countHeaderBytes(size_t length)
 
 void QHttpConnection::storePendingHeader()
 {
-    if (!m_PendingField.isEmpty())
-        m_Headers.insert(QString::fromLatin1(m_PendingField).toLower(), QString::fromLatin1(m_PendingValue));
+    if (!m_PendingField.isEmpty()) {
+        const QString name = QString::fromLatin1(m_PendingField).toLower();
+        if ((name == QLatin1String("host") || name == QLatin1String("origin")) && m_Headers.contains(name))
+            m_DuplicateHeader = true;
+        m_Headers.insert(name, QString::fromLatin1(m_PendingValue));
+    }
     m_PendingField.clear();
     m_PendingValue.clear();
 }
@@ -292,6 +335,7 @@ int QHttpConnection::MessageBegin(http_parser* parser)
     c->m_PendingField.clear();
     c->m_PendingValue.clear();
     c->m_LastCallback = eNoHeader;
+    c->m_DuplicateHeader = false;
     c->m_HeaderBytes = 0;
     c->m_HeaderLines = 0;
     c->m_BodyBytes = 0;
@@ -383,6 +427,12 @@ int QHttpConnection::HeadersComplete(http_parser* parser)
         return -1;
     }
     c->storePendingHeader();
+    if (c->m_DuplicateHeader) {
+        LOG_DEBUG << "refused a request with two Host or two Origin lines";
+        c->m_HeadersDone = false;
+        c->fail(400);
+        return -1;
+    }
     request->setHeaders(c->m_Headers);
     if (c->m_Socket)
         request->setRemoteAddress(c->m_Socket->peerAddress());
@@ -400,6 +450,10 @@ int QHttpConnection::HeadersComplete(http_parser* parser)
     emit c->newRequest(request, response);
     if (c->m_Closing)
         return -1;
+    if (c->m_Request && c->m_Request->isAuthenticated())
+        c->m_Trusted = true;
+    else if (!c->m_Trusted)
+        c->m_BodyTimer.start(); // stopped when the message is complete
     const qint64 cap = c->m_Request ? c->m_Request->maxBodySize() : -1;
     if (cap >= 0 && parser->content_length != std::numeric_limits<uint64_t>::max()
         && parser->content_length > quint64(cap)) {

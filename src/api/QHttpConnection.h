@@ -19,9 +19,11 @@ class QHttpResponse;
 //
 // Limits of what a client may send: an URL of at most 8 KiB (else 414), at
 // most 100 header lines and 64 KiB of headers (else 431), the headers within
-// the header time-out (else 408), a body within the receiver's limit (else
-// 413); malformed input gets 400. Each of these closes the connection, as does
-// a kept-alive connection idle for the idle time-out.
+// the header time-out (else 408), the body of a request whose client is not
+// authenticated within the body time-out (else 408), a body within the
+// receiver's limit (else 413), one "Host" and one "Origin" line at most (else
+// 400); malformed input gets 400. Each of these closes the connection, as
+// does a kept-alive connection idle for the idle time-out.
 class QHttpConnection : public QObject
 {
     Q_OBJECT
@@ -32,9 +34,10 @@ public:
     static constexpr int kMaxHeaderLines = 100;
     static constexpr int kHeaderTimeoutMs = 30 * 1000;
     static constexpr int kIdleTimeoutMs = 120 * 1000;
+    static constexpr int kBodyTimeoutMs = 30 * 1000;
 
     QHttpConnection(CSocketBase* socket, QObject* parent = nullptr, int headerTimeoutMs = kHeaderTimeoutMs,
-        int idleTimeoutMs = kIdleTimeoutMs);
+        int idleTimeoutMs = kIdleTimeoutMs, int bodyTimeoutMs = kBodyTimeoutMs);
     ~QHttpConnection() override;
 
     void write(const QByteArray& data);
@@ -43,6 +46,16 @@ public:
     qint64 bytesToWrite() const;
     // Drops the connection at once (a peer that does not read).
     void abort();
+    // Gives the connection up for another client's (too many connections):
+    // closed at once, without an answer.
+    void evict();
+    // Closes the socket's descriptor at once and hears no more of it; evict()
+    // then ends the exchange. For freeing several descriptors before anything
+    // else runs.
+    void releaseSocket();
+    // A request on it was authenticated: the server keeps it over others.
+    bool isTrusted() const { return m_Trusted; }
+    bool isClosing() const { return m_Closing; }
     CSocketBase* socket() const;
 
     // The complete answer the connection sends on its own for an error status.
@@ -64,6 +77,7 @@ private slots:
     void resumeParsing();
     void onHeaderTimeout();
     void onIdleTimeout();
+    void onBodyTimeout();
 
 private:
     static int MessageBegin(http_parser* parser);
@@ -106,6 +120,7 @@ private:
     QByteArray m_Unparsed;
     QTimer m_HeaderTimer;
     QTimer m_IdleTimer;
+    QTimer m_BodyTimer;
     bool m_InMessage = false;
     bool m_HeadersDone = false;
     bool m_RequestEnded = false;
@@ -114,4 +129,7 @@ private:
     // The client asked to switch protocols: what follows is not parsed.
     bool m_Upgraded = false;
     bool m_Served = false;
+    bool m_Trusted = false;
+    // A second "Host" or "Origin" line: which one counts is ambiguous.
+    bool m_DuplicateHeader = false;
 };

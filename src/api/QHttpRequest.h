@@ -11,7 +11,8 @@ class QHttpConnection;
 typedef QHash<QString, QString> HeaderHash;
 
 // One request received by the local HTTP server: method, URL, headers (names
-// lower-cased; a later line of the same name replaces an earlier one) and,
+// lower-cased; a later line of the same name replaces an earlier one, and a
+// second "Host" or "Origin" line is refused by the connection) and,
 // when a receiver asks for it, the body. Made by its connection; owned by its
 // response until a responder takes it, and released with that owner.
 class QHttpRequest : public QObject
@@ -82,6 +83,11 @@ public:
     // end the exchange with 413 and the connection is closed.
     void setMaxBodySize(qint64 bytes) { m_MaxBodySize = bytes; }
     qint64 maxBodySize() const { return m_MaxBodySize; }
+    // The router found the request's client authenticated (the pipe's
+    // checked peer, a live session or valid credentials): its body may take
+    // as long as it takes, and its connection is not given up for others.
+    void markAuthenticated() { m_Authenticated = true; }
+    bool isAuthenticated() const { return m_Authenticated; }
 
 signals:
     // One chunk of the body.
@@ -111,4 +117,5 @@ private:
     QByteArray m_Body;
     qint64 m_MaxBodySize = -1;
     bool m_Success = false;
+    bool m_Authenticated = false;
 };

@@ -7,9 +7,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegServer.h"
 #include "core/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
@@ -69,6 +72,59 @@ public:
     }
 };
 
+// Whether a parcel's content is one well-formed "Space" element, so that
+// copying it cannot leave the backup's document unbalanced.
+bool backupParcelIsSpace(const QByteArray& content)
+{
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    int roots = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::ProcessingInstruction: return false;
+        default: break;
+        }
+        if (reader.isStartElement()) {
+            if (depth == 0 && (++roots > 1 || reader.name() != QLatin1String("Space")))
+                return false;
+            ++depth;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    return !reader.hasError() && roots == 1 && depth == 0;
+}
+
+// The Space records that Space-key parcels hold, for the Spaces not written
+// yet; a parcel of another kind or with unusable content is left out.
+void writeSpaceKeyParcels(CEncryptedXMLWriter& writer, const QList<CParcel>& parcels, QSet<QByteArray>* written)
+{
+    for (const CParcel& parcel : parcels) {
+        if (parcel.getType() != QLatin1String(CParcel::kSpaceKey))
+            continue;
+        const QByteArray globalId = parcel.getGlobalID().toUtf8();
+        if (globalId.isEmpty() || written->contains(globalId))
+            continue;
+        if (!backupParcelIsSpace(parcel.getContent())) {
+            LOG_WARNING << "A Space-key parcel without a usable Space record is left out of the backup" << globalId;
+            continue;
+        }
+        QXmlStreamReader reader(parcel.getContent());
+        if (writer.copyTokens(reader))
+            written->insert(globalId);
+    }
+}
+
+// A Space made from the backup needs no invitation to it any more.
+void removePendingInvitation(const QByteArray& globalSpaceID)
+{
+    QSharedPointer<CInvitation> invitation;
+    if (regServer()->findInvitationByGlobalSpaceID(globalSpaceID, invitation) && invitation)
+        regServer()->removeInvitation(invitation->m_ID, true);
+}
+
 } // namespace
 
 void CBackup::registerHook()
@@ -83,7 +139,7 @@ CPath CBackup::lastBackupPath()
     return s_LastBackupPath;
 }
 
-bool CBackup::backupSpacesAndServers(bool reuseLastFile)
+bool CBackup::backupSpacesAndServers(bool reuseLastFile, const QList<CParcel>& spaceKeyParcels)
 {
     const QString userName = regServer()->getUserName();
     CUserDataCrypter crypter(userName);
@@ -124,6 +180,7 @@ bool CBackup::backupSpacesAndServers(bool reuseLastFile)
         space->writeSpaceInfo(writer);
         writer.writeEndElement();
     }
+    writeSpaceKeyParcels(writer, spaceKeyParcels, &written);
     writer.writeEndElement();
 
     writer.writeStartElement(QStringLiteral("UserList"));
@@ -297,6 +354,7 @@ bool CBackup::importSpaces(const QList<CSpaceInfo>& spaces, int* imported, QStri
             continue;
         }
         ++count;
+        removePendingInvitation(info.GlobalSpaceID);
     }
     if (imported)
         *imported = count;
@@ -314,8 +372,9 @@ bool CBackup::importUsers(const QList<QDomElement>& users, int* imported, QStrin
         bool numeric = false;
         const uint flags = element.firstChildElement(QStringLiteral("AddressFlags")).text().toUInt(&numeric);
         KX_ASSERT(numeric);
-        quint32 existing = 0;
-        if (userManager()->lookUpUser(name, &existing) && existing != 0)
+        // The backup's own record is what is added: no registration-server
+        // search per user, which would hold the import up.
+        if (userManager()->findAddressID(name, email) != 0)
             continue;
         if (!userManager()->addOrUpdateAddress(name, server, email, flags != 0 ? 3 : 2)) {
             if (errors)

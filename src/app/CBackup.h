@@ -7,6 +7,7 @@
 
 #include "CPath.h"
 
+class CParcel;
 class CSpaceInfo;
 class QDomElement;
 
@@ -27,7 +28,9 @@ public:
 
     // Writes a backup file named after the display name and the local time;
     // with reuseLastFile the last file written in this run is rewritten.
-    bool backupSpacesAndServers(bool reuseLastFile);
+    // Space-key parcels of the key repository add the Space records they hold
+    // for Spaces that are not here.
+    bool backupSpacesAndServers(bool reuseLastFile, const QList<CParcel>& spaceKeyParcels = {});
     // The last backup file written in this run (empty before the first).
     static CPath lastBackupPath();
 

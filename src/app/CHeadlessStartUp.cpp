@@ -11,6 +11,7 @@
 
 #include "CCrashHandler.h"
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/ILoginStatusListener.h"
@@ -46,8 +47,10 @@ public:
             return;
         if (QThread::currentThread() == m_StartUp->thread())
             m_StartUp->loginStatusChanged();
-        else
+        else {
+            QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
             QMetaObject::invokeMethod(m_StartUp, "loginStatusChanged", Qt::BlockingQueuedConnection);
+        }
     }
 
 private:

@@ -30,6 +30,7 @@
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
 #include "sync/CGuiEventManager.h"
+#include "sync/CSpaceEngineHook.h"
 #include "sync/CTrashPurger.h"
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
@@ -77,6 +78,7 @@ void CLayerHooks::registerAll()
     CWorkingCacheManager::registerHook();
     CSpaceTaskFactory::registerHook();
     CFolderWatchHook::registerHook();
+    CSpaceEngineHook::registerHook();
     CGuiEventManager::registerHook();
     CTrashPurger::registerHook();
     CSendMessage::registerHook();

@@ -11,6 +11,7 @@
 
 #include "CGlobal.h"
 #include "CHelperPools.h"
+#include "CLockOrder.h"
 #include "CLog.h"
 #include "CSettings.h"
 #include "KXPhrase.h"
@@ -309,8 +310,10 @@ void CStartUp::enableBackgroundTasks()
     enableSpaceTasks();
     if (QThread::currentThread() == thread())
         loginStatusChanged();
-    else
+    else {
+        QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
         QMetaObject::invokeMethod(this, "loginStatusChanged", Qt::BlockingQueuedConnection);
+    }
 }
 
 void CStartUp::loginStatusChanged()
@@ -377,8 +380,10 @@ void CStartUp::stopKernel()
     CTask::cancelAll();
     if (taskManagerExists())
         taskManager()->shutdownTasks(true);
-    if (spaceManagerExists())
+    if (spaceManagerExists()) {
         spaceManager()->stopFileSystemWatcher(true);
+        spaceManager()->shutdownSpaces();
+    }
     // The tasks are done: their helper threads go now, before OpenSSL's exit
     // clean-up, which frees only the per-thread state of ended threads.
     CHelperPools::stopAll();

@@ -63,6 +63,10 @@ public:
     // DISTRIBUTOR file), log, key store, filter file. False when the usage
     // text was printed (helpPrinted is then set) or the kernel may not boot.
     bool initKX(bool* helpPrinted = nullptr);
+    // The file-system filter file to load: the configured one when it exists;
+    // else an empty one made in its place, or, for a place in the system
+    // folder (which the program only reads), in the user's data folder.
+    static CPath filterFileToLoad(const CPath& configured, const CPath& systemFolder, const CPath& userFolder);
     // The usage text of "--help".
     static QString usageText();
     virtual bool bootApplication(bool autostart);

@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "CPrivateFile.h"
 #include "CSettings.h"
 #include "CSettingData.h"
 #include "CSettingSources.h"
@@ -94,19 +96,38 @@ bool CStartUp::initKX(bool* helpPrinted)
     log()->applySettings();
     LOG_INFO << "Version:" << CVersionNumber().toString(true);
 
-    const CPath filterFile = settings()->getPath(ESetting::FsFilterFile);
-    const QString filterPath = filterFile.toString();
-    if (!filterPath.isEmpty() && !QFileInfo::exists(filterPath)) {
-        const QString parent = QFileInfo(filterPath).absolutePath();
-        // One folder level only: a missing folder further up means the
-        // setting points somewhere unintended.
-        if (!QFileInfo(parent).isDir())
-            CDir().mkdir(CPath(parent));
-        QFile file(filterPath);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-    }
-    if (!filterPath.isEmpty())
+    const CPath filterFile = filterFileToLoad(settings()->getPath(ESetting::FsFilterFile),
+        CSettings::getUserSharedPath(), settings()->getDataPath());
+    if (!filterFile.toString().isEmpty())
         fsFilter()->loadFilterFile(filterFile);
     return true;
+}
+
+CPath CStartUp::filterFileToLoad(const CPath& configured, const CPath& systemFolder, const CPath& userFolder)
+{
+    QString filterPath = configured.toString();
+    if (filterPath.isEmpty() || QFileInfo::exists(filterPath))
+        return configured;
+    // The system folder is only read: the empty filter file made for a user
+    // who has none goes to the user's data folder.
+    if (!systemFolder.toString().isEmpty() && configured.startsWith(systemFolder)) {
+        const QString folder = userFolder.toString();
+        if (folder.isEmpty())
+            return CPath();
+        filterPath = QDir(folder).filePath(CSettings::fsFilterFileName());
+        if (QFileInfo::exists(filterPath))
+            return CPath(filterPath);
+        if (!CPrivateFile::makeFolder(folder) || !CPrivateFile::prepareFile(filterPath))
+            return CPath();
+        return CPath(filterPath);
+    }
+    const QString parent = QFileInfo(filterPath).absolutePath();
+    // One folder level only: a missing folder further up means the
+    // setting points somewhere unintended.
+    if (!QFileInfo(parent).isDir())
+        CDir().mkdir(CPath(parent));
+    QFile file(filterPath);
+    if (file.open(QIODevice::WriteOnly))
+        file.close();
+    return CPath(filterPath);
 }

@@ -61,10 +61,26 @@ bool createInvitationQueued(const CInvitationRequest& message)
     return queue->addInvitationJob(message);
 }
 
+CLoginProfile createLoginProfile()
+{
+    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
+    return directory ? directory->loginProfile() : CLoginProfile();
+}
+
+// The login's display name (its user name when it has none).
+QString createDisplayName()
+{
+    const QString display = createLoginProfile().displayName;
+    return display.isEmpty() ? LoginData::userName() : display;
+}
+
+// The inviter as an invitation names it: the display name, with the user
+// name beside it when the two differ.
 QString createInviterName()
 {
-    // The login's user name stands for its display name.
-    return LoginData::userName();
+    const QString display = createDisplayName();
+    const QString user = LoginData::userName();
+    return display == user ? display : QStringLiteral("%1 (%2)").arg(display, user);
 }
 
 } // namespace
@@ -106,9 +122,7 @@ bool CCreateNewSpace::createSynchronous(const QString& spaceName, bool inviteOwn
     if (!spaceManager()->getSpaceIDsWithRootName(spaceName).isEmpty())
         return fail(tr("Space already exists.", "SPACEFOLDER"));
 
-    CLoginProfile loginProfile;
-    if (IUserDirectoryHook* directory = IUserDirectoryHook::hook())
-        loginProfile = directory->loginProfile();
+    const CLoginProfile loginProfile = createLoginProfile();
     CSpaceInfo info;
     CTransferUrl spaceURL;
     {
@@ -162,6 +176,7 @@ bool CCreateNewSpace::createSynchronous(const QString& spaceName, bool inviteOwn
     profile.email = loginProfile.email;
     profile.phone = loginProfile.phone;
     profile.mobile = loginProfile.mobile;
+    profile.notes = loginProfile.notes;
     if (createNewSpace(info, profile, true, importExistingFolder, inviteOwnDevices, true, &newID)
         && newID != 0) {
         if (spaceID)
@@ -499,6 +514,7 @@ bool CCreateNewSpace::inviteAutoInviteUsers(quint32 spaceID)
     QString originalName;
     spaceManager()->getOriginalName(spaceID, originalName);
     const QString inviter = createInviterName();
+    const QString displayName = createDisplayName();
     const quint32 rights = quint32(settings()->getInt(ESetting::DefaultInvitationRights));
     QStringList failed;
     for (const QString& name : qAsConst(names)) {
@@ -514,7 +530,7 @@ bool CCreateNewSpace::inviteAutoInviteUsers(quint32 spaceID)
         message.inviteeRegServer = address.getRegServerName();
         message.inviteeEmail = address.getRegEmail();
         message.inviterName = inviter;
-        message.text = tr("User: %1 has invited you to Space: %2", "SPACEFOLDER").arg(inviter, originalName);
+        message.text = tr("User: %1 has invited you to Space: %2", "SPACEFOLDER").arg(displayName, originalName);
         message.rights = rights;
         createInvitationQueued(message);
     }

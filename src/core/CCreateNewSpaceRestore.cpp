@@ -113,6 +113,7 @@ bool CCreateNewSpace::joinSpaceFromInvitation(quint32 invitationID, bool offline
         profile.email = login.email;
         profile.phone = login.phone;
         profile.mobile = login.mobile;
+        profile.notes = login.notes;
     }
     CCreateNewSpace creator;
     if (!creator.acceptInvitation(info, profile, false, false)) {

@@ -14,6 +14,7 @@
 #include "core/CAppDataManager.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
+#include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
 
 bool IVolumeSpaceProvider::lookUp(const CPath& path, CVolumeSpace* space)
@@ -196,14 +197,15 @@ void CDiskFreeSpaceCheck::setSpaceVolumeFull(quint64 serial, bool full)
 
 void CDiskFreeSpaceCheck::checkDataVolume(const CVolumeSpace& volume)
 {
-    // The working cache may still fill room on this volume; until its manager
-    // is here that room is 0.
-    const qint64 cacheRoom = 0;
-    const qint64 freeBytes = volume.freeBytes - cacheRoom;
     if (volume.totalBytes == -1 || volume.freeBytes == -1) {
         setDataVolumeFull(false);
         return;
     }
+    // The working cache may still fill room on this volume: that room is
+    // not free.
+    IVersionCacheHook* caches = IVersionCacheHook::hook();
+    const qint64 cacheRoom = caches ? caches->workingCacheRoom() : 0;
+    const qint64 freeBytes = volume.freeBytes - cacheRoom;
     if (freeBytes < dataFullBelow(volume.totalBytes)) {
         m_WarningVolumes.insert(volume.serial, volume);
         setDataVolumeFull(true);

@@ -73,3 +73,5 @@ private:
 };
 
 CDiskFreeSpaceCheck* diskFreeSpaceCheck();
+// Whether the watch was made (the start-up makes it when the tasks start).
+bool diskFreeSpaceCheckExists();

@@ -235,3 +235,15 @@ void CNetworkState::onCheckOnline()
     checkRegServer(LoginData::userName(), false);
     m_Checking = false;
 }
+
+QDateTime CNetworkState::lastRegServerContact() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_LastRegServerContact;
+}
+
+void CNetworkState::setLastRegServerContact(const QDateTime& when)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_LastRegServerContact = when;
+}

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QDateTime>
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
@@ -46,6 +47,10 @@ public:
     bool checkRegServer(const QString& userName, bool force);
     // Stores a check result.
     void setRegserverState(ENetworkState state);
+    // When the client last turned to the registration server (local time;
+    // invalid before the first time).
+    QDateTime lastRegServerContact() const;
+    void setLastRegServerContact(const QDateTime& when);
     // Nothing in the program takes the client offline today; this is the one
     // way to change the sync state.
     void setSyncState(ESyncState state);
@@ -75,7 +80,7 @@ private:
     void deliverPending(int regserver, int sync);
 
     std::atomic<quint32> m_SyncState{eSyncOnline};
-    QRecursiveMutex m_Mutex;
+    mutable QRecursiveMutex m_Mutex;
     std::atomic<quint32> m_RegserverState{eRegServerReachable};
     // The system's QNetworkConfigurationManager, a child of this object (its
     // type is only named where deprecation warnings are silenced).
@@ -83,6 +88,7 @@ private:
     bool m_Checking = false; // a slot's check runs
     bool m_Pinging = false; // a ping runs further up this thread's stack
     qint64 m_LastCheck = 0;
+    QDateTime m_LastRegServerContact; // under the mutex
 
     // Under the mutex: how deep it is held, and the states last announced.
     int m_LockDepth = 0;

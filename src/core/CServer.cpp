@@ -157,7 +157,7 @@ void CServer::informMembersOfServerChange()
     if (!spaceManagerExists())
         return;
     CSpaceManager* manager = spaceManager();
-    QSet<quint32> addressIDs;
+    QSet<quint32> memberAddressIDs;
     QStringList spaceGlobalIDs;
     CSpaceIterator it = manager->getSpaceIterator();
     QSharedPointer<CSpace> space;
@@ -166,15 +166,19 @@ void CServer::informMembersOfServerChange()
             spaceGlobalIDs.append(QString::fromLatin1(space->getGlobalID()));
             const QMap<quint32, CSpaceUser*> users = space->getUsers();
             for (CSpaceUser* user : users) {
-                if (!user || user->getAddressID() == 0 || addressIDs.contains(user->getAddressID()))
-                    continue;
-                if (!userManager()->getAddress(user->getAddressID()).getUserRegName().isEmpty())
-                    addressIDs.insert(user->getAddressID());
+                if (user && user->getAddressID() != 0)
+                    memberAddressIDs.insert(user->getAddressID());
             }
         }
         space->unlock();
     }
-    QList<quint32> ordered = addressIDs.values();
+    // The address book may read the database, whose lock comes before a
+    // Space's: the addresses are looked up once no Space is locked.
+    QList<quint32> ordered;
+    for (quint32 addressID : qAsConst(memberAddressIDs)) {
+        if (!userManager()->getAddress(addressID).getUserRegName().isEmpty())
+            ordered << addressID;
+    }
     std::sort(ordered.begin(), ordered.end());
     for (quint32 addressID : qAsConst(ordered)) {
         CChangeServerMessage message;

@@ -18,6 +18,7 @@
 #include "core/CHostQuotaInfo.h"
 #include "core/CRightMap.h"
 #include "core/CScanJob.h"
+#include "core/CSpaceRootIdentity.h"
 
 class CDBQuery;
 class CRescanErrorInfo;
@@ -116,7 +117,13 @@ public:
         EF_DecryptionError = 0x40,
         EF_NoFreeDiskSpace = 0x80,
         EF_DataVolumeFull = 0x100,
-        EF_FolderWatchError = 0x200
+        EF_FolderWatchError = 0x200,
+        // The root is another folder now, or lost (nearly) all its files at
+        // once: the Space stops until the user chooses what happens.
+        EF_RootReplaced = 0x400,
+        // An incoming change failed again and again and was set aside; the
+        // changes of other files go on (getBlockedChange names it).
+        EF_ChangeBlocked = 0x800
     };
 
     // Status codes of getSpaceStatus.
@@ -195,7 +202,11 @@ public:
     // the file-system features off, when the queues are all there is).
     void resetFileSystemEvents();
     void loadURLAndKey(CDBQuery& row);
+    // The work state kept in memory only: the record's part, then the
+    // engine's (parked events and GUI event groups).
     void resetTransientState();
+    void resetRecordTransientState();
+    void resetEngineState();
     void refreshVolumeInfo();
     bool isDeletionNoticeDue();
     CPath getTransferOutPath(const QString& name) const;
@@ -263,6 +274,11 @@ public:
     static QString getStatusIconName(int icon);
     void setErrorFlag(quint32 flag);
     void clearErrorFlag(quint32 flag);
+    // The incoming change set aside after failing again and again: what it
+    // touches, for the user; the flag EF_ChangeBlocked goes with it.
+    void setBlockedChange(const QString& what);
+    void clearBlockedChange();
+    QString getBlockedChange() const;
     void setUpgradeRequired();
     void setErrorCode(quint32 code, int index);
     void setNetworkErrorText(const QString& text, bool offline);
@@ -415,6 +431,15 @@ public:
 
     // ---- Upkeep: root folder, mode, flags, server version count ----------
     bool checkSpaceRoot(bool relocate, bool decorate);
+    // A scan found (nearly) every file of the folder gone at once: stops the
+    // Space with the root error instead of sending deletes.
+    void stopForLostFiles(qint64 missing, qint64 known);
+    // The user's answer to the root error: keep the server's files and fetch
+    // what is missing again, or take the folder as it is (really delete).
+    bool resolveReplacedRoot(bool keepServerFiles);
+    // Whether the user said the folder as it is counts, once, for the next
+    // scan that finds most files gone (taken when asked).
+    bool takeMassDeletionConsent();
     void decorateSpaceFolder();
     bool setMode(int mode);
     bool setServerVersionCount(int count, bool send);
@@ -434,6 +459,7 @@ signals:
 
 private:
     void connectToHub();
+    bool forgetMissingLocalEntries(const CPath& root);
 
     std::unique_ptr<CSpaceRecord> m_Record;
     std::unique_ptr<CTaskCoordinator> m_TaskCoordinator;
@@ -444,6 +470,9 @@ private:
     int m_LockLine = 0;
     mutable CLocking m_Lock{QReadWriteLock::Recursive};
     std::atomic<int> m_DatabaseLevelCount{0};
+
+    CSpaceRootIdentity m_RootIdentity;
+    std::atomic<bool> m_MassDeletionConsent{false};
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CSpace::PhaseOptions)

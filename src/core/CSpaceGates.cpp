@@ -85,7 +85,7 @@ bool CSpace::canRunAnyTask() const
 
 bool CSpace::canWorkOnFolder() const
 {
-    constexpr quint32 blocking = EF_PathNotFound | EF_NoFreeDiskSpace | EF_DataVolumeFull;
+    constexpr quint32 blocking = EF_PathNotFound | EF_RootReplaced | EF_NoFreeDiskSpace | EF_DataVolumeFull;
     return gateFileSystemFeatureOn() && canRunAnyTask() && CSpace::isActivePhase(m_Record->Phase.load())
         && m_Record->Mode.load() == M_Normal && !m_Record->ReadOnly.load()
         && (m_Record->ErrorFlags.load() & blocking) == 0;

@@ -11,6 +11,7 @@
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceTask.h"
 #include "core/ILoginDataHook.h"
+#include "core/ISpaceEngineHook.h"
 #include "core/IVolumeLookup.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
@@ -183,6 +184,12 @@ void CSpace::loadURLAndKey(CDBQuery& row)
 
 void CSpace::resetTransientState()
 {
+    resetRecordTransientState();
+    resetEngineState();
+}
+
+void CSpace::resetRecordTransientState()
+{
     CSpaceLocker locker(this, 2, __LINE__);
     CSpaceRecord& r = *m_Record;
     if (spaceLoadFileSystemOn()) {
@@ -192,6 +199,14 @@ void CSpace::resetTransientState()
     r.TrashExpiry.cancel();
     r.TrashExpiry.setDays(0);
     r.TrashExpiryDays = 0;
+}
+
+void CSpace::resetEngineState()
+{
+    // Parked events go back to the incoming queue and open GUI event groups
+    // end: what they waited for is read again from the reset state.
+    if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
+        engine->resetEngineState(getSpaceID());
 }
 
 void CSpace::refreshVolumeInfo()

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 
 // Lock levels of a Space. The write side nests for its owner through CLocking;
 // the database level count says how many levels were taken since the
@@ -18,6 +19,7 @@ void CSpace::lock(int lockType, const char* file, int line)
         m_Lock.lockForRead();
         if (m_DatabaseLevelCount.load() != 0 && m_Lock.isLockedByCurrentThread())
             ++m_DatabaseLevelCount;
+        CLockOrder::tookSpaceLock(getSpaceID(), file, line);
         return;
     case 2:
         m_Lock.lock();
@@ -38,6 +40,7 @@ void CSpace::lock(int lockType, const char* file, int line)
         KX_ASSERT(lockType >= 0 && lockType <= 3);
         return;
     }
+    CLockOrder::tookSpaceLock(getSpaceID(), file, line);
     if (m_Lock.lockCount() == 1) {
         m_LockFile = file;
         m_LockLine = line;
@@ -56,6 +59,7 @@ void CSpace::unlock()
         m_LockLine = 0;
     }
     m_Lock.unlock();
+    CLockOrder::releasedSpaceLock();
     if (releaseDatabase)
         CLocking::unlockDatabase();
 }

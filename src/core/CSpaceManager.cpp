@@ -7,6 +7,7 @@
 #include "CSettings.h"
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
+#include "core/CCreateNewSpace.h"
 #include "core/CHistory.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
@@ -320,8 +321,11 @@ void CSpaceManager::checkSpaceRoots(QList<quint32>& failedIDs)
         if (!space->checkSpaceRoot(true, true))
             failedIDs.append(space->getSpaceID());
     }
-    // The folder that holds the Spaces is created here once Space creation
-    // exists.
+    // The folder that holds the Spaces is there from the start, whether or
+    // not a Space lives in it yet.
+    CCreateNewSpace creator;
+    if (!creator.createSpaceParentFolder(CPath()))
+        LOG_WARNING << "The folder for Spaces could not be created";
 }
 
 void CSpaceManager::activateSpaces()
@@ -348,6 +352,11 @@ void CSpaceManager::updateAllTaskStates()
 {
     for (const QSharedPointer<CSpace>& space : activeSpaces())
         space->updateTaskStates(false);
+}
+
+void CSpaceManager::shutdownSpaces()
+{
+    closeOpenPackages();
 }
 
 void CSpaceManager::closeOpenPackages()

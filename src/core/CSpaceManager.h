@@ -107,6 +107,9 @@ public:
     void checkSpaceRoots(QList<quint32>& failedIDs);
     void loadSpaces();
     void closeOpenPackages();
+    // The stop's step for every Space: its version cache closes the journal
+    // of its open package.
+    void shutdownSpaces();
 
     // ---- File-system watcher -----------------------------------------------
     // The watcher is reached through IFolderWatchHook; without one these

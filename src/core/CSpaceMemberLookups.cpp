@@ -6,6 +6,7 @@
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceUser.h"
+#include "core/CUserAddress.h"
 #include "core/CUserManager.h"
 
 // Look-ups in the member map and the device table, and the default device of
@@ -114,6 +115,12 @@ quint32 CSpace::getDeviceIDByDeviceGlobalID(const QString& deviceGlobalID, const
     }
     if (deviceID != 0 || userName.isEmpty())
         return deviceID;
+    // Both come from another device's event: bounded like the values of a join.
+    if (deviceGlobalID.isEmpty() || deviceGlobalID.size() > CUserAddress::kMaxNameLength
+        || userName.size() > CUserAddress::kMaxNameLength) {
+        LOG_WARNING << "Device not created: unusable device ID or user name in Space" << getSpaceID();
+        return 0;
+    }
 
     // The read lock is gone before the database lock is waited for.
     CSpaceLocker locker(this, 3, __LINE__);

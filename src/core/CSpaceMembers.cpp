@@ -16,7 +16,8 @@
 
 bool CSpace::loadMembers()
 {
-    CSpaceLocker locker(this, 2, __LINE__);
+    // Reads the database: its lock comes first.
+    CSpaceLocker locker(this, 3, __LINE__);
     // A reload starts from an empty map and device table.
     qDeleteAll(m_Record->Members);
     m_Record->Members.clear();

@@ -1,5 +1,8 @@
 #include "core/CSpacePhaseTask.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QFileInfo>
 
 #include "CGlobal.h"
@@ -15,8 +18,10 @@
 #include "core/CSpaceRecord.h"
 #include "core/CUserManager.h"
 #include "core/IHostSpaceTransfer.h"
+#include "core/ISnapshotFiles.h"
 #include "core/ISpaceNotices.h"
 #include "core/ITransferControl.h"
+#include "core/IVersionCacheHook.h"
 
 namespace {
 
@@ -78,7 +83,9 @@ bool CSpacePhaseTask::runPhase(const QSharedPointer<CSpace>& space)
     case CSpace::P_ACTIVE:
         return expireTrash(space);
     case CSpace::P_RECOVER_DELINFS:
-        return handlePhase(true, false, true, true, false, false, false, space);
+        // A Space brought back from leaving, joining or recovering may hold
+        // edits made after the user left it and kept the files: the folder
+        // is kept under a backup name, as a kicked member's, never deleted.
     case CSpace::P_RECOVER_BACKUPFS:
         return handlePhase(true, true, false, true, false, false, false, space);
     case CSpace::P_USER_LEFT_ARCHIVE:
@@ -127,8 +134,7 @@ bool CSpacePhaseTask::handlePhase(bool archiveSpace, bool backupFs, bool delInFs
     if (fileSystem)
         CSpacePhaseUtils::removeSpaceLinkFolder(root);
     ok = CSpacePhaseUtils::deleteTransferFolders(*space) && ok;
-    // Snapshot folders, the version cache and offline copies belong to the
-    // snapshot and archive layers; until they come there is nothing here.
+    ok = removeSpaceCaches(space, delCache) && ok;
     if (fileSystem) {
         if (backupFs)
             ok = CSpacePhaseUtils::backupSpaceInFS(*space) && ok;
@@ -142,6 +148,26 @@ bool CSpacePhaseTask::handlePhase(bool archiveSpace, bool backupFs, bool delInFs
     if (!ok)
         return false;
     return spaceManager()->removeLocalSpaceData(id, archiveSpace, reenterSpace, delCache, spaceGone);
+}
+
+bool CSpacePhaseTask::removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache)
+{
+    // What the device keeps of the Space beside its folder goes with it: the
+    // offline copies, the file cache (before the folder goes or moves), the
+    // snapshot folder and, unless the user keeps it, the version cache.
+    bool ok = true;
+    if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+        ok = caches->removeSpaceCaches(space, versionCache);
+    // The ID names the snapshot folder: only a plain one (32 letters and
+    // digits) is used as a folder name.
+    const QByteArray globalID = space->getGlobalID();
+    const bool plainID = globalID.size() == 32
+        && std::all_of(globalID.cbegin(), globalID.cend(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    if (!plainID)
+        LOG_WARNING << "Space" << space->getSpaceID() << "has no usable global ID: its snapshot folder is left";
+    else if (ISnapshotFiles* snapshots = ISnapshotFiles::hook())
+        ok = snapshots->cleanupSnapshotDir(globalID, true) && ok;
+    return ok;
 }
 
 bool CSpacePhaseTask::initializeSpace(int kind, const QSharedPointer<CSpace>& space)

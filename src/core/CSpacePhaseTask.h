@@ -35,6 +35,9 @@ public:
 
     bool handlePhase(bool archiveSpace, bool backupFs, bool delInFs, bool reenterSpace, bool delCache,
                      bool delOnServer, bool spaceGone, const QSharedPointer<CSpace>& space);
+    // The Space's offline copies, file cache, snapshot folder and (when
+    // asked) version cache; false when something resisted.
+    static bool removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache);
     bool initializeSpace(int kind, const QSharedPointer<CSpace>& space);
     bool unpurgeSpace(const QSharedPointer<CSpace>& space);
     bool expireTrash(const QSharedPointer<CSpace>& space);

@@ -95,6 +95,7 @@ public:
     std::atomic<quint32> ErrorCodes[3] = {{0}, {0}, {0}};
     std::atomic<quint32> ErrorFlags{0};
     QString ErrorText; // under the lock
+    QString BlockedChange; // under the lock
     ATransfer LastResults[2];
 
     // Hosting server.

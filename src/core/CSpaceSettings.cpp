@@ -108,6 +108,8 @@ bool CSpace::setSpaceRoot(const CPath& root)
     r.PreviousRootVolumeType = r.RootVolumeType.load();
     r.SpaceRoot = root;
     r.RootVolumeType = volumeType;
+    // A root moved by the program is a new folder, not a replaced one.
+    m_RootIdentity.forget();
     checkSpaceRoot(false, false);
     return true;
 }

@@ -1,9 +1,16 @@
 #include "core/CSpace.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QMetaEnum>
 
 #include "CGlobal.h"
+#include "CSettings.h"
 #include "core/CHistory.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceRecord.h"
@@ -15,6 +22,19 @@
 namespace {
 
 const char* const kStatusContext = "CSpace";
+
+// A Space folder left read-only (without its owner's write bit) is writable
+// again once the Space is active. A link in the root's place is left alone.
+void clearRootReadOnly(const CPath& root)
+{
+    const QByteArray path = QFile::encodeName(root.toString());
+    struct stat info;
+    if (path.isEmpty() || ::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || (info.st_mode & S_IWUSR))
+        return;
+    if (::chmod(path.constData(), (info.st_mode & 07777) | S_IWUSR) != 0)
+        LOG_WARNING << "Cannot make the Space folder writable:" << root.toString() << strerror(errno);
+}
 
 struct PhaseStatus
 {
@@ -79,6 +99,7 @@ const FlagStatus kLeadingFlagStatus[] = {
     {CSpace::EF_UpgradeRequired, QM_PLAIN("Upgrade Required"), 4, 10},
     {CSpace::EF_DataVolumeFull, QM_PLAIN("Quillmere Data Volume Full"), 4, 11},
     {CSpace::EF_PathNotFound, QM_SPACEFOLDER("Space Path Not Found"), 4, 12},
+    {CSpace::EF_RootReplaced, QM_SPACEFOLDER("Space folder replaced or emptied: keep the server's files or delete them?"), 4, 12},
     {CSpace::EF_NoFreeDiskSpace, QT_TRANSLATE_NOOP("CSpace", "No Free Disk Space"), "OTHER", 4, 13},
 };
 
@@ -215,6 +236,10 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
             }
             r.Phase = phase;
             r.PhaseOptions = newOptions;
+            // A new phase may make the folder anew (joining, recovering,
+            // restoring): the next root check takes the folder as it is.
+            if (changesPhase)
+                m_RootIdentity.forget();
             if (phaseChanged)
                 *phaseChanged = changesPhase;
             locker.release();
@@ -232,6 +257,8 @@ bool CSpace::setPhaseAndOptions(quint32 phase, PhaseOptions options, bool clearO
 
 bool CSpace::activateSpace()
 {
+    if (!settings()->isScanQueueFlagSetAndFalse() && getMode() == M_Normal)
+        clearRootReadOnly(getSpaceRoot());
     decorateSpaceFolder();
     if (getLocalUserRights().testFlag(CRightMap::eMemberView)) {
         if (!userManager()->makeSpaceAddressesVisible(getSpaceID()))
@@ -302,6 +329,9 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
             code = SC_OtherError;
             if (flags & EF_DecryptionError) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"), "SPACEFOLDER");
+            } else if (flags & EF_ChangeBlocked) {
+                text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "A change cannot be applied: %1"), nullptr)
+                           .arg(getBlockedChange());
             } else if (flags & EF_NetworkError) {
                 text = getErrorText();
             } else if (flags & EF_Offline) {
@@ -371,9 +401,35 @@ void CSpace::clearErrorFlag(quint32 flag)
     afterErrorFlagChange(flag);
 }
 
+void CSpace::setBlockedChange(const QString& what)
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        m_Record->BlockedChange = what;
+    }
+    setErrorFlag(EF_ChangeBlocked);
+    emit doSpaceModified(getSpaceID());
+}
+
+void CSpace::clearBlockedChange()
+{
+    {
+        CSpaceLocker locker(this, 2, __LINE__);
+        m_Record->BlockedChange.clear();
+    }
+    clearErrorFlag(EF_ChangeBlocked);
+    emit doSpaceModified(getSpaceID());
+}
+
+QString CSpace::getBlockedChange() const
+{
+    CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);
+    return m_Record->BlockedChange;
+}
+
 void CSpace::afterErrorFlagChange(quint32 flag)
 {
-    if (flag & (EF_PathNotFound | EF_NoFreeDiskSpace | EF_DataVolumeFull))
+    if (flag & (EF_PathNotFound | EF_RootReplaced | EF_NoFreeDiskSpace | EF_DataVolumeFull))
         updateArchiverTaskStates(false);
     if (flag & EF_DataVolumeFull) {
         if (CSpaceTask* downloader = task(TS_Downloader)) {

@@ -1,5 +1,7 @@
 #include "core/CSpace.h"
 
+#include <QFileInfo>
+
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "core/CHistory.h"
@@ -10,10 +12,12 @@
 #include "core/CSpaceTask.h"
 #include "core/IAccountStateHook.h"
 #include "core/IFolderDecorationHook.h"
+#include "core/ISpaceEngineHook.h"
 #include "core/ITransferControl.h"
 #include "core/IVersionCacheHook.h"
 #include "core/IVolumeLookup.h"
 #include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
 #include "db/CDBTransactionGuard.h"
 #include "events/CEvent.h"
 #include "events/CEventWrapper.h"
@@ -56,23 +60,112 @@ bool CSpace::checkSpaceRoot(bool relocate, bool decorate)
     // for on other drives: it raises "Space Path Not Found" and stays put.
     Q_UNUSED(relocate);
     if (!upkeepIsRootPhase(getPhase())) {
-        clearErrorFlag(EF_PathNotFound);
+        m_RootIdentity.forget();
+        clearErrorFlag(EF_PathNotFound | EF_RootReplaced);
         refreshVolumeInfo();
         if (decorate && getMode() == M_Normal)
             decorateSpaceFolder();
         return true;
     }
-    if (VolumeLookup::folderExists(getSpaceRoot())) {
-        if (getErrorFlags() & EF_PathNotFound) {
-            clearErrorFlag(EF_PathNotFound);
-            refreshVolumeInfo();
-        }
-        if (decorate)
-            decorateSpaceFolder();
-        return true;
+    const CPath root = getSpaceRoot();
+    if (!VolumeLookup::folderExists(root)) {
+        setErrorFlag(EF_PathNotFound);
+        return false;
     }
-    setErrorFlag(EF_PathNotFound);
-    return false;
+    // Stays stopped until the user answered, whatever the folder does meanwhile.
+    if (getErrorFlags() & EF_RootReplaced)
+        return false;
+    const CSpaceRootIdentity::Result identity = m_RootIdentity.check(root.toString());
+    if (identity == CSpaceRootIdentity::eMissing) {
+        setErrorFlag(EF_PathNotFound);
+        return false;
+    }
+    if (identity == CSpaceRootIdentity::eOtherFolder) {
+        LOG_CRITICAL << "space root is another folder now (unmounted, or deleted and made again):"
+                     << root.toString();
+        setErrorFlag(EF_RootReplaced);
+        return false;
+    }
+    if (getErrorFlags() & EF_PathNotFound) {
+        clearErrorFlag(EF_PathNotFound);
+        refreshVolumeInfo();
+    }
+    if (decorate)
+        decorateSpaceFolder();
+    return true;
+}
+
+void CSpace::stopForLostFiles(qint64 missing, qint64 known)
+{
+    LOG_CRITICAL << "space folder lost" << missing << "of its" << known
+                 << "files at once; stopped until the user chooses:" << getSpaceRoot().toString();
+    setErrorFlag(EF_RootReplaced);
+}
+
+bool CSpace::takeMassDeletionConsent()
+{
+    return m_MassDeletionConsent.exchange(false);
+}
+
+bool CSpace::resolveReplacedRoot(bool keepServerFiles)
+{
+    if (!(getErrorFlags() & EF_RootReplaced))
+        return true;
+    const CPath root = getSpaceRoot();
+    // Nothing to choose while there is no folder: the root error stays.
+    if (!m_RootIdentity.adopt(root.toString()))
+        return false;
+    if (keepServerFiles) {
+        if (!forgetMissingLocalEntries(root))
+            return false;
+        // The unpurge puts back what it can; the scanner waits meanwhile.
+        bool changed = false;
+        if (getPhase() == P_ACTIVE
+            && !setPhaseAndOptions(P_UNPURGING_SPACE_IN_FS, PhaseOptions(), false, &changed))
+            return false;
+    } else {
+        m_MassDeletionConsent = true;
+    }
+    LOG_INFO << "space root error resolved:" << (keepServerFiles ? "keep the server's files" : "folder as it is")
+             << root.toString();
+    clearErrorFlag(EF_RootReplaced);
+    updateTaskStates(false);
+    if (keepServerFiles)
+        scheduleOfflineAvailableSpaceTaskAsap();
+    else
+        addScanJob(CScanJob(CScanJob::ST_Manual), 0);
+    return true;
+}
+
+// Entries the database has in the folder that the folder does not hold are
+// marked as not in the folder: no scan takes them for deletions, and the
+// unpurge brings them back. One transaction.
+bool CSpace::forgetMissingLocalEntries(const CPath& root)
+{
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        return false;
+    CDBQuery rows = CDBQuery::makeCachedQuery(QStringLiteral(
+        "SELECT ID, Path, Name FROM tbl_file WHERE SpaceID = ? AND CurrentVersionIDInFS != 0 AND Name != '/'"));
+    rows.bind(0, getSpaceID());
+    if (!rows.execute())
+        return false;
+    QList<quint32> missing;
+    const QString base = root.toString();
+    while (rows.next()) {
+        const QString place = base + rows.value(1).toString() + rows.value(2).toString();
+        if (!QFileInfo(place).exists() && !QFileInfo(place).isSymLink())
+            missing << rows.value(0).toUInt();
+    }
+    CDBAPI api;
+    for (quint32 id : qAsConst(missing)) {
+        if (!api.clearFileInFS(id))
+            return false;
+    }
+    if (!transaction.commit())
+        return false;
+    LOG_INFO << missing.size() << "entries missing in the space folder wait to be fetched again";
+    return true;
 }
 
 void CSpace::decorateSpaceFolder()
@@ -82,7 +175,7 @@ void CSpace::decorateSpaceFolder()
     const quint32 phase = getPhase();
     if (!isActivePhase(phase) || getMode() != M_Normal)
         return;
-    if (getErrorFlags() & (EF_PathNotFound | EF_NoFreeDiskSpace | EF_UpgradeRequired))
+    if (getErrorFlags() & (EF_PathNotFound | EF_RootReplaced | EF_NoFreeDiskSpace | EF_UpgradeRequired))
         return;
     if (!settings()->getBool(static_cast<int>(ESetting::EnableFolderDecoration)))
         return;
@@ -233,16 +326,20 @@ bool CSpace::setFlags(int flags)
 
 bool CSpace::reloadFromDB()
 {
-    CSpaceLocker locker(this, 3, __LINE__);
-    CDBQuery row = CDBAPI().getSpace(getSpaceID());
-    if (!row.isActive() || !row.next())
-        return false;
-    // The transient work state goes first: the row read next brings the
-    // trash expiry back, which a later reset would drop again.
-    resetTransientState();
-    m_Record->resetForReload();
-    loadFromDB(row);
-    m_Record->Activated = true;
+    {
+        CSpaceLocker locker(this, 3, __LINE__);
+        CDBQuery row = CDBAPI().getSpace(getSpaceID());
+        if (!row.isActive() || !row.next())
+            return false;
+        // The transient work state goes first: the row read next brings the
+        // trash expiry back, which a later reset would drop again.
+        resetRecordTransientState();
+        m_Record->resetForReload();
+        loadFromDB(row);
+        m_Record->Activated = true;
+    }
+    // The engine's managers read the Space: outside its lock.
+    resetEngineState();
     return true;
 }
 
@@ -253,6 +350,9 @@ bool CSpace::wipeOut()
     if (before == P_WIPED_OUT)
         return true;
     if (before != P_WIPEING_OUT) {
+        // The open package's journal is closed before its rows go.
+        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
+            caches->closeOpenPackage(id);
         history()->closeSpaceTransfers(id);
         CDBAPI api;
         if (!api.resetSpace(id))
@@ -261,6 +361,11 @@ bool CSpace::wipeOut()
             transfers->removeTransfersOfSpace(id, true);
         history()->removeSpace(id);
         reloadFromDB();
+    }
+    // Files kept in the Space's file cache belong to the data just reset.
+    if (upkeepFeatureOn()) {
+        if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
+            engine->invalidateFileCache(id);
     }
     const IAccountStateHook* account = IAccountStateHook::hook();
     if (account && account->isDeviceWipedOut() && getPhase() == P_WIPEING_OUT) {

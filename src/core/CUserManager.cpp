@@ -608,12 +608,22 @@ bool CUserManager::getUserIDByRegName(quint32 spaceID, const QString& userRegNam
 
 bool CUserManager::getActiveUserNames(quint32 spaceID, QList<QPair<QString, QString>>& names) const
 {
-    CMemberSpaceReader space(spaceID);
-    if (!space)
-        return false;
-    for (const CSpaceUser* user : space->getUsers()) {
-        if (user->getUserStatus() == CSpaceUser::U_ACTIVE)
-            names << qMakePair(user->getUserRegName(), user->getRegServerName());
+    // The address book may read the database, whose lock comes before the
+    // Space's: the members are listed under the Space lock, their servers
+    // looked up after it.
+    QList<QPair<QString, quint32>> active;
+    {
+        CMemberSpaceReader space(spaceID);
+        if (!space)
+            return false;
+        for (const CSpaceUser* user : space->getUsers()) {
+            if (user->getUserStatus() == CSpaceUser::U_ACTIVE)
+                active << qMakePair(user->getUserRegName(), user->getAddressID());
+        }
+    }
+    for (const auto& member : active) {
+        const QString server = getAddress(member.second).getRegServerName();
+        names << qMakePair(member.first, server.isEmpty() ? LoginData::regServerName() : server);
     }
     return true;
 }

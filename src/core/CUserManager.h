@@ -141,6 +141,7 @@ private:
     enum EMembershipResult {
         eApplied, // done, or nothing was to do
         eRefused, // the sender may not do this: nothing changed
+        eUnknownSender, // the sending device is not one of the Space's: nothing changed
         eFailed // could not be written
     };
     EMembershipResult kickUserChecked(const QString& senderDeviceGlobalID, quint32 spaceID,
@@ -151,6 +152,8 @@ private:
     static CSpaceUser* eventSender(const CSpace& space, const CEvent& event, bool* byDevice);
     // Whether the sender of a set-user-data event may give target that word.
     static bool mayGrantRights(const CSpace& space, const CEvent& event, const CSpaceUser* target, quint32 rights);
+    // Whether the sender of an invite event holds the right to invite.
+    static bool mayInvite(const CSpace& space, const CEvent& event);
     static void wakePhaseTask(CSpace& space);
 
     void changeAddressFlag(quint32 addressID, quint32 flag, bool set);

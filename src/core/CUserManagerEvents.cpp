@@ -104,6 +104,18 @@ bool CUserManager::mayGrantRights(const CSpace& space, const CEvent& event, cons
     return (own & CRightMap::eMemberInvite) && target && isInvited(target->getUserStatus());
 }
 
+bool CUserManager::mayInvite(const CSpace& space, const CEvent& event)
+{
+    bool byDevice = false;
+    const CSpaceUser* sender = eventSender(space, event, &byDevice);
+    if (!sender || !(quint32(sender->getUserRights()) & CRightMap::eMemberInvite))
+        return false;
+    // As for a kick, an active member; the creator's first invitations
+    // (its own devices) may come before its join is read.
+    return sender->getUserStatus() == CSpaceUser::U_ACTIVE
+        || (!byDevice && sender->getID() == space.getSpaceCreator());
+}
+
 bool CUserManager::handleKickUser(quint32 spaceID, const CEvent& event)
 {
     const CKickUserEvent& kick = event.kickUser;
@@ -111,7 +123,9 @@ bool CUserManager::handleKickUser(quint32 spaceID, const CEvent& event)
         kick.getUserName(), kick.getRegServerName(), kick.getRegistrationEmail(), kick.getEventTime(), false);
     if (result == eRefused)
         LOG_WARNING << "Ignored a kick its sender may not make:" << spaceID << kick.getUserName();
-    return result != eFailed;
+    // A kick from a device the Space does not know is not applied: it stays
+    // queued like any other event that could not be applied yet.
+    return result == eApplied || result == eRefused;
 }
 
 bool CUserManager::handleInviteUser(quint32 spaceID, const CEvent& event)
@@ -120,6 +134,18 @@ bool CUserManager::handleInviteUser(quint32 spaceID, const CEvent& event)
     if (invite.getUserName().isEmpty() && invite.getRegistrationEmail().isEmpty()) {
         LOG_WARNING << "Ignored an invitation naming nobody:" << spaceID;
         return true;
+    }
+    {
+        QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 1, __FILE__, __LINE__);
+        if (!space) {
+            LOG_CRITICAL << "Invite, but space does not exist?:" << spaceID;
+            return false;
+        }
+        CSpaceUnlocker unlocker(space);
+        if (!mayInvite(*space, event)) {
+            LOG_WARNING << "Ignored an invitation its sender may not make:" << spaceID << invite.getUserName().left(256);
+            return true;
+        }
     }
     return inviteUser(spaceID, invite.getUserName(), invite.getRegServerName(), invite.getRegistrationEmail(),
         invite.getEventTime(), false, 0, 0, nullptr);

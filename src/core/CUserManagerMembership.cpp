@@ -292,7 +292,7 @@ CUserManager::EMembershipResult CUserManager::kickUserChecked(const QString& sen
     if (!space->findDeviceMember(senderDeviceGlobalID, &sender)) {
         LOG_WARNING << "Kick user, source device not found:" << spaceID << userRegName << regEmail
                     << senderDeviceGlobalID;
-        return eRefused;
+        return eUnknownSender;
     }
     const CSpaceUser* senderUser = space->getUser(sender.userID);
     if (!senderUser) {

@@ -35,7 +35,9 @@ struct CLoginProfile
     QString fullName;
     QString phone;
     QString mobile;
+    QString notes;
     QString picture;
+    QString displayName; // as the login shows its user; empty: the user name
     QString publicSecret; // the login's own public-secret text; empty when it has none
     QString deviceName; // the default name of this device; empty: the host name
 };

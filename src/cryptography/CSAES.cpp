@@ -429,6 +429,8 @@ int saesEncodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
 int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int keyLength, unsigned char* t,
     const unsigned char* in, std::size_t length, unsigned char* out)
 {
+    if (length < 16)
+        return CSAES::TooShort;
     SaesCipher cbc;
     if (version == 2 && !cbc.init(true, false, key, keyLength, t))
         return CSAES::InvalidKey;
@@ -453,16 +455,18 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
         if (version == 2)
             crc = crc32(crc, out + at, uInt(n));
     }
-    // At most 31 plain bytes: the last ones and the check bytes.
+    // At most 31 plain bytes: the last ones and the check bytes (at least
+    // those 4 with 16 bytes or more); checked rather than assumed, so that no
+    // length reaches outside the stage.
     unsigned char stage[32];
-    std::size_t staged = whole - direct;
-    Q_ASSERT(staged + (m == 0 ? 0 : 16 + m) <= sizeof(stage));
+    const std::size_t staged = whole - direct;
+    const std::size_t stagedEnd = staged + (m == 0 ? 0 : 16 + m);
+    if (stagedEnd < 4 || stagedEnd > sizeof(stage))
+        return CSAES::Corruption;
     transform(in + direct, stage, staged);
-    if (m != 0) {
+    if (m != 0)
         saesDecodeTail(version, ecb, cbc, t, in + whole, in + whole + 16, m, stage + staged);
-        staged += 16 + m;
-    }
-    const std::size_t plainRest = staged - 4;
+    const std::size_t plainRest = stagedEnd - 4;
     std::memcpy(out + direct, stage, plainRest);
     if (version == 2)
         crc = crc32(crc, stage, uInt(plainRest));

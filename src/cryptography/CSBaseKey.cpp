@@ -49,7 +49,12 @@ bool CSBaseKey::getField(const CSVarbin& text, const char* name, bool required, 
     if (found) {
         const size_t rest = length - size_t(found - begin);
         const void* end = memmem(found, rest, "\r\n", 2);
-        const size_t valueLength = end ? size_t(static_cast<const char*>(end) - found) : rest;
+        size_t valueLength = end ? size_t(static_cast<const char*>(end) - found) : rest;
+        // Fields are read and written as C strings: a zero byte ends the value
+        // here too, so that what was read is what gets written back.
+        const void* zero = memchr(found, '\0', valueLength);
+        if (zero)
+            valueLength = size_t(static_cast<const char*>(zero) - found);
         if (!value.set(found, valueLength)) {
             m_Error.setOutOfMemory("ASYM");
             return false;

@@ -123,6 +123,10 @@ public:
     bool updateSpaceColumn(quint32 spaceId, const QString& column, const QString& value);
     bool setSpaceRestoreID(quint32 spaceId, quint64 restoreId);
     bool setSpaceLogPosition(quint32 spaceId, const QString& position, int type);
+    // The log position just after the last message of the Space's log that
+    // was read correctly (a device-local value; empty when none is known).
+    bool setSpaceLastReadLogPosition(quint32 spaceId, const QString& position);
+    QString getSpaceLastReadLogPosition(quint32 spaceId);
     bool insertServer(quint32* id, quint32 registrationId, const QString& serverName, const QByteArray& serverGlobalId,
                       const QString& serverOwnerName, const QByteArray& serverUrl, const QDateTime& creationTime,
                       quint32 repositoryId, const QString& contractNumber, const QString& publicKeyId,

@@ -224,6 +224,30 @@ bool CDBAPI::setSpaceLogPosition(quint32 spaceId, const QString& position, int t
                              position);
 }
 
+namespace {
+
+// A row of tbl_spacemeta that only this device reads: members' meta data
+// cannot name it (reserved prefix), and neither snapshots nor the host
+// values read its type.
+const QString kLastReadLogPositionName = QStringLiteral("com.quillmere.space-last-read-log-position");
+constexpr int kDeviceMetaType = 2;
+
+} // namespace
+
+bool CDBAPI::setSpaceLastReadLogPosition(quint32 spaceId, const QString& position)
+{
+    return setSpaceMeta(spaceId, kLastReadLogPositionName, position, kDeviceMetaType);
+}
+
+QString CDBAPI::getSpaceLastReadLogPosition(quint32 spaceId)
+{
+    QString value;
+    int type = -1;
+    if (!getSpaceMetaValue(spaceId, kLastReadLogPositionName, &value, &type) || type != kDeviceMetaType)
+        return QString();
+    return value;
+}
+
 // ---- Server rows
 
 bool CDBAPI::insertServer(quint32* id, quint32 registrationId, const QString& serverName,

@@ -1,4 +1,5 @@
 #include "CFSParentDir.h"
+#include "CFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include "CFSDescriptor.h"
+#include "CGlobal.h"
 #include "CLog.h"
 
 namespace {
@@ -46,21 +48,6 @@ int openBeneath(int dirFd, const QByteArray& relative)
     errno = ENOSYS;
     return -1;
 #endif
-}
-
-// The name a copy is written under before its rename; the ignore filter
-// knows it, so a crash leftover is never taken for a user's file.
-QByteArray temporaryNameFor(const QByteArray& leaf)
-{
-    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    QByteArray suffix(".~qmcopy-");
-    for (int i = 0; i < 6; ++i)
-        suffix += kAlphabet[QRandomGenerator::global()->bounded(62)];
-    // Within the name length of the system, cut on a UTF-8 boundary.
-    int keep = qMin(leaf.size(), 255 - suffix.size());
-    while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf.at(keep)) & 0xC0) == 0x80)
-        --keep;
-    return leaf.left(keep) + suffix;
 }
 
 bool isMismatch(int err)
@@ -305,7 +292,7 @@ bool CFSParentDir::copyInto(const CPath& source, const CFSParentDir& to, bool re
         return failWith(QStringLiteral("cannot read source"), errno);
     if (!S_ISREG(st.st_mode))
         return failWith(QStringLiteral("source is no file"), EINVAL);
-    const QByteArray temp = temporaryNameFor(to.m_Leaf);
+    const QByteArray temp = CFile::temporaryCopyName(to.m_Leaf);
     CFSDescriptor out(::openat(to.m_Fd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return failWith(QStringLiteral("cannot create temporary file"), errno);

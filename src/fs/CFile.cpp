@@ -108,8 +108,11 @@ public:
             return false;
         // A fresh name that nobody else has: created exclusively, never through a link.
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = m_Target + ".~qmcopy-"
-                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            // m_Target is a path relative to the folder's descriptor, or a
+            // full path: only its last part gets the temporary form.
+            const int slash = m_Target.lastIndexOf('/');
+            const QByteArray name
+                = m_Target.left(slash + 1) + CFile::temporaryCopyName(m_Target.mid(slash + 1));
             m_Fd = ::openat(m_FolderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (m_Fd >= 0) {
                 m_Temporary = name;
@@ -483,4 +486,31 @@ bool CFile::copyAt(int sourceFolder, int targetFolder, const QByteArray& name)
         return false;
     ::fchmod(out.fd(), st.st_mode & 07777);
     return out.isUnnamed() ? out.linkAndClose() : out.commit();
+}
+
+QByteArray CFile::temporaryCopyName(const QByteArray& leaf)
+{
+    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray suffix(".~qmcopy-");
+    for (int i = 0; i < 6; ++i)
+        suffix += kAlphabet[QRandomGenerator::global()->bounded(62)];
+    // Within the name length of the system, cut on a UTF-8 boundary.
+    int keep = qMin(leaf.size(), 255 - suffix.size());
+    while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf.at(keep)) & 0xC0) == 0x80)
+        --keep;
+    return leaf.left(keep) + suffix;
+}
+
+bool CFile::isTemporaryCopyName(const QByteArray& name)
+{
+    static const QByteArray kMark(".~qmcopy-");
+    const int at = name.size() - kMark.size() - 6;
+    if (at <= 0 || name.mid(at, kMark.size()) != kMark)
+        return false;
+    for (int i = name.size() - 6; i < name.size(); ++i) {
+        const char c = name.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
 }

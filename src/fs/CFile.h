@@ -58,4 +58,13 @@ public:
     // complete, with the source's permission bits, and never replaces an
     // existing entry. False with errno set.
     static bool copyAt(int sourceFolder, int targetFolder, const QByteArray& name);
+
+    // The name a copy is written under beside its target before the rename
+    // (where the volume has no unnamed files): the leaf, ".~qmcopy-" and six
+    // letters or digits, within the system's name length. The ignore filter
+    // knows exactly this form, so a crash leftover is never synced, and the
+    // program removes such leftovers as its own.
+    static QByteArray temporaryCopyName(const QByteArray& leaf);
+    // Whether a name has that form.
+    static bool isTemporaryCopyName(const QByteArray& name);
 };

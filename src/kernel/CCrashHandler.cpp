@@ -22,7 +22,9 @@
 #include <QThread>
 
 namespace {
-constexpr int kCrashFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+// SIGTRAP too: GLib ends the process that way on a fatal error (as when it
+// runs out of descriptors).
+constexpr int kCrashFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 constexpr int kCrashMaxFrames = 63;
 constexpr size_t kCrashPathMax = 4096;
 
@@ -44,6 +46,7 @@ const char* crashSignalName(int signalNumber)
     case SIGILL: return "SIGILL";
     case SIGFPE: return "SIGFPE";
     case SIGABRT: return "SIGABRT";
+    case SIGTRAP: return "SIGTRAP";
     case SIGTERM: return "SIGTERM";
     case SIGINT: return "SIGINT";
     default: return "signal";

@@ -3,6 +3,17 @@
 #include <QThread>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
+
+namespace {
+
+// The lock-order checks count the levels of the database lock only.
+bool isDatabaseLock(const CLocking* lock)
+{
+    return CLockOrder::isEnabled() && lock == &CLocking::databaseLock();
+}
+
+} // namespace
 
 CLocking::CLocking(QReadWriteLock::RecursionMode mode)
     : m_Lock(mode)
@@ -11,18 +22,25 @@ CLocking::CLocking(QReadWriteLock::RecursionMode mode)
 
 void CLocking::lock()
 {
+    const bool database = isDatabaseLock(this);
+    if (database)
+        CLockOrder::willTakeDatabaseLock();
     QThread* const current = QThread::currentThread();
     if (m_Owner.load(std::memory_order_relaxed) == current) {
         ++m_LockCount;
-        return;
+    } else {
+        m_Lock.lockForWrite();
+        m_Owner.store(current, std::memory_order_relaxed);
+        m_LockCount = 1;
     }
-    m_Lock.lockForWrite();
-    m_Owner.store(current, std::memory_order_relaxed);
-    m_LockCount = 1;
+    if (database)
+        CLockOrder::tookDatabaseLock();
 }
 
 void CLocking::unlock()
 {
+    if (isDatabaseLock(this))
+        CLockOrder::releasedDatabaseLock();
     if (m_Owner.load(std::memory_order_relaxed) == QThread::currentThread()) {
         KX_ASSERT(m_LockCount > 0);
         --m_LockCount;
@@ -38,11 +56,15 @@ void CLocking::unlock()
 
 void CLocking::lockForRead()
 {
-    if (m_Owner.load(std::memory_order_relaxed) == QThread::currentThread()) {
+    const bool database = isDatabaseLock(this);
+    if (database)
+        CLockOrder::willTakeDatabaseLock();
+    if (m_Owner.load(std::memory_order_relaxed) == QThread::currentThread())
         ++m_LockCount;
-        return;
-    }
-    m_Lock.lockForRead();
+    else
+        m_Lock.lockForRead();
+    if (database)
+        CLockOrder::tookDatabaseLock();
 }
 
 bool CLocking::isLockedByCurrentThread() const

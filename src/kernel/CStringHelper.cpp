@@ -225,3 +225,16 @@ QString getFileTypeCategory(const QString& fileName)
     const QString extension = CPath(fileName).suffix().toLower();
     return stringHelperCategoryTable().value(extension, QStringLiteral("default"));
 }
+
+QString CStringHelper::logExcerpt(const QByteArray& body, int maxBytes)
+{
+    QByteArray head = body.left(qMax(0, maxBytes));
+    for (char& c : head) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != ' ')
+            c = '.';
+    }
+    QString text = QStringLiteral("(%1 bytes) ").arg(body.size()) + QString::fromUtf8(head);
+    if (body.size() > head.size())
+        text += QStringLiteral("...");
+    return text;
+}

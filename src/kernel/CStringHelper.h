@@ -29,6 +29,10 @@ public:
     static QString wildcardToRegExp(const QString& pattern);
     static QString versionNumberText(int id, int number, const QMap<int, int>& numbers);
     static QString getInitials(const QString& name);
+    // What the log may show of a body from outside: its size and its first
+    // bytes (control characters as '.'), never the whole of it.
+    static constexpr int kLogExcerptBytes = 200;
+    static QString logExcerpt(const QByteArray& body, int maxBytes = kLogExcerptBytes);
 };
 
 // The icon category of a file by its extension ("pdf", "archive", ... or "default").

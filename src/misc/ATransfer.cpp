@@ -167,7 +167,7 @@ ATransfer ATransfer::parseHostServerReply(
             continue;
         if (htmlAllowed)
             return plain;
-        LOG_DEBUG << body;
+        LOG_DEBUG << "unexpected HTML page" << CStringHelper::logExcerpt(body);
         return ATransfer(eNoJob, eProtocolUnexpectedHTMLPage, status);
     }
     if (body.left(5).toLower() != "<?xml")
@@ -321,11 +321,6 @@ CPhraseText ATransfer::statusToMessage(quint32 status, bool* isWarning)
 
 QString ATransfer::statusToText(quint32 status, bool* isWarning)
 {
-    if (status == 0) {
-        if (isWarning)
-            *isWarning = false;
-        return QString();
-    }
     return statusToMessage(status, isWarning).toString();
 }
 

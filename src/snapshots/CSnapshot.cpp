@@ -112,7 +112,10 @@ bool CSnapshot::store()
     if (canContinue()) {
         LOG_INFO << "start storing snapshot";
         bool ok = true;
-        m_Space->lock(2, __FILE__, __LINE__);
+        // The members are read under the Space's lock; the reads take the
+        // database lock, which comes first (type 3), or a thread that holds it
+        // and waits for this Space would never get it.
+        m_Space->lock(3, __FILE__, __LINE__);
         for (SnapshotDataType type : {CSnapshotDataType::SDT_AddressData, CSnapshotDataType::SDT_UserData}) {
             if (!storeType(type, 0, stream)) {
                 LOG_CRITICAL << "failed to store" << snapshotDataTypeToString(type, true);

@@ -16,6 +16,8 @@
 #include "sync/CFilePreviewManager.h"
 #include "sync/CFindActualCacheSize.h"
 #include "sync/COfflineArchiveManager.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
 #include "sync/CRemoveArchiveJunkTask.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -36,7 +38,34 @@ public:
     void openVersionCache(const QSharedPointer<CSpace>& space) override { archiveManager()->openVersionCache(space); }
     void closeOpenPackage(quint32 spaceID) override { archiveManager()->closeOpenPackage(spaceID); }
     void recalculateCacheUsage(bool urgent) override;
+    bool removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache) override;
+    qint64 workingCacheRoom() override
+    {
+        // Before the Spaces started the working cache it fills nothing.
+        if (!workingCacheManagerExists())
+            return 0;
+        CWorkingCacheManager* manager = workingCacheManager();
+        manager->readConfiguration(false);
+        return qMax<qint64>(0, manager->getSizeInfo().available);
+    }
 };
+
+bool CArchiveVersionCacheHook::removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache)
+{
+    if (!space)
+        return true;
+    bool ok = archiveManager()->removeSpaceOfflineCache(space);
+    // The file cache lies inside the Space folder: once that is gone, so is it.
+    const CPath root = space->getSpaceRoot();
+    if (!root.isEmpty() && QFileInfo::exists(root.toString())) {
+        if (const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(space->getSpaceID()))
+            ok = cache->removeCache() && ok;
+    }
+    spaceFileCacheManager()->removePendingSpaceID(space->getSpaceID());
+    if (versionCache)
+        ok = archiveManager()->removeSpaceVersionCache(space) && ok;
+    return ok;
+}
 
 } // namespace
 
@@ -377,10 +406,10 @@ bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)
 }
 
 bool CArchiveManager::copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline,
-                                       qint64 delayMs, bool* discard)
+                                       qint64 delayMs, bool* discard, bool* writeFailed)
 {
     const auto cache = versionCache(spaceID);
-    if (!cache || !cache->copyInAndDecrypt(packageID, discard))
+    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed))
         return false;
     if (scheduleOffline) {
         if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))

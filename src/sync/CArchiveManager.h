@@ -109,7 +109,7 @@ public:
                  const QByteArray& expectedMd5 = {}, QString* why = nullptr);
     bool exists(quint32 spaceID, const QByteArray& packageID);
     bool copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline, qint64 delayMs,
-                          bool* discard);
+                          bool* discard, bool* writeFailed = nullptr);
 
     // ---- Package operations
     bool deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow);

@@ -299,17 +299,19 @@ bool CArchiveManager::removeSpaceVersionCache(const QSharedPointer<CSpace>& spac
     }
     const quint32 id = space->getSpaceID();
     const QByteArray globalID = CCacheNames::pathID(space->getGlobalID());
-    if (globalID.isEmpty()) {
-        LOG_CRITICAL << "Refused Space ID for the version cache" << space->getGlobalID();
-        return false;
-    }
-    CPath folder = getArchivePath();
-    folder.append(QString::fromLatin1(globalID));
     closeOpenPackage(id);
-    if (!getRidOfDirectory(folder, removalAttempts(id), true)) {
-        QMutexLocker locker(&m_CacheMutex);
-        ++m_RemovalAttempts[id];
-        return false;
+    // A cache folder is only ever made under a plain ID: with any other there
+    // is no folder to remove, and the Space's rows go all the same.
+    if (globalID.isEmpty()) {
+        LOG_WARNING << "Space" << id << "has no usable global ID: no version cache folder to remove";
+    } else {
+        CPath folder = getArchivePath();
+        folder.append(QString::fromLatin1(globalID));
+        if (!getRidOfDirectory(folder, removalAttempts(id), true)) {
+            QMutexLocker locker(&m_CacheMutex);
+            ++m_RemovalAttempts[id];
+            return false;
+        }
     }
     if (!CDBAPI().deletePackagesOfSpace(id))
         return false;
@@ -325,8 +327,9 @@ bool CArchiveManager::removeSpaceOfflineCache(const QSharedPointer<CSpace>& spac
     }
     const quint32 id = space->getSpaceID();
     const QByteArray globalID = CCacheNames::pathID(space->getGlobalID());
+    // Offline copies are only ever stored under a plain ID.
     if (globalID.isEmpty())
-        return false;
+        return true;
     CPath folder = COfflineArchiveManager::instance()->getOfflineArchivePath();
     folder.append(QString::fromLatin1(globalID));
     const bool ok = getRidOfDirectory(folder, removalAttempts(id), true);

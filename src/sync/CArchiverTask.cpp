@@ -83,6 +83,7 @@ private:
             params.windowBits = rule.windowbits;
             params.memLevel = rule.memlevel;
             params.strategy = rule.strategy;
+            params.probe = false;
         }
         if (params.level == 0)
             return;

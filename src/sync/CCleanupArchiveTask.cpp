@@ -143,6 +143,12 @@ int CCleanupArchiveTask::collectOrphanedPackages()
         if (!versions.isActive() || versions.next())
             continue;
         versions.clear();
+        // A snapshot's package is named by its snapshot row and waits for
+        // its upload however long that takes.
+        CDBQuery snapshots = CDBAPI().getSnapshotByResourceID(candidate.second);
+        if (!snapshots.isActive() || snapshots.next())
+            continue;
+        snapshots.clear();
         LOG_WARNING << "package named by no version, removed:" << candidate.second;
         if (m_Manager->deleteBlob(candidate.first, candidate.second, true))
             ++collected;

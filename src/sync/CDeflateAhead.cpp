@@ -16,6 +16,7 @@
 #include "cryptography/CHashMd5Context.h"
 #include "fs/CFSDescriptor.h"
 #include "fs/CFSFileStamp.h"
+#include "sync/CCompressibilityProbe.h"
 
 namespace {
 
@@ -115,8 +116,13 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
     result.md5 = CHash::md5Final(md5);
     result.crc = static_cast<quint32>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(total)));
 
+    result.level = params.level;
+    if (params.probe && CCompressibilityProbe::probes(total)
+        && !CCompressibilityProbe::worthDeflating(input.constData(), total, params.level, params.windowBits,
+                                                  params.memLevel, params.strategy))
+        result.level = 0;
     z_stream stream {};
-    if (deflateInit2(&stream, params.level, Z_DEFLATED, params.windowBits, params.memLevel, params.strategy) != Z_OK)
+    if (deflateInit2(&stream, result.level, Z_DEFLATED, params.windowBits, params.memLevel, params.strategy) != Z_OK)
         return result;
     result.deflated = QByteArray(static_cast<int>(deflateBound(&stream, static_cast<uLong>(total))), Qt::Uninitialized);
     stream.next_in = const_cast<Bytef*>(bytes);

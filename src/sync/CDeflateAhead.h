@@ -26,10 +26,13 @@ public:
         int windowBits = -15;
         int memLevel = 8;
         int strategy = 0;
+        // No compression rule chose them: a file that the compressibility
+        // probe finds not worth deflating is stored (level 0).
+        bool probe = true;
         bool operator==(const CParams& other) const
         {
             return level == other.level && windowBits == other.windowBits && memLevel == other.memLevel
-                && strategy == other.strategy;
+                && strategy == other.strategy && probe == other.probe;
         }
     };
     // What a file was when it was read: size and change times.
@@ -38,6 +41,8 @@ public:
     {
         bool ok = false;
         CParams params;
+        // The level the stream was made with: params.level, or 0 when the probe chose to store.
+        int level = -1;
         CStamp stamp;
         QByteArray deflated;
         quint32 crc = 0;

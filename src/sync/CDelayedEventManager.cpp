@@ -157,6 +157,8 @@ public:
     QMap<int, QByteArray> m_GroupGlobalIDs;
     QMap<int, PathKey> m_GroupPathKeys;
     QHash<QByteArray, QByteArray> m_VersionFileGlobalIDs;
+    // Groups of one set-aside change each, that hold nothing else back.
+    QSet<int> m_OwnGroups;
 
     void reset()
     {
@@ -167,6 +169,7 @@ public:
         m_GroupGlobalIDs.clear();
         m_GroupPathKeys.clear();
         m_VersionFileGlobalIDs.clear();
+        m_OwnGroups.clear();
     }
 
     bool emitPlace(bool delayed, const PathKey& key, bool isDir)
@@ -458,6 +461,8 @@ public:
                 ok = derefGlobalIDGroup(m_GroupGlobalIDs.value(groupID));
             } else if (m_GroupPathKeys.contains(groupID)) {
                 ok = derefPathGroup(m_GroupPathKeys.value(groupID));
+            } else if (m_OwnGroups.remove(groupID)) {
+                ok = true;
             } else {
                 kxPrintAssert("false", __FILE__, __LINE__);
             }
@@ -558,6 +563,21 @@ QSharedPointer<CDelayedEventManager> CDelayedEventManager::ofSpace(const QShared
     return made;
 }
 
+void CDelayedEventManager::reinitializeOfSpace(quint32 spaceID)
+{
+    QSharedPointer<CDelayedEventManager> manager;
+    {
+        QMutexLocker locker(&g_DelayedManagersMutex);
+        const auto entry = delayedManagers().constFind(spaceID);
+        if (entry != delayedManagers().constEnd() && entry->space.toStrongRef())
+            manager = entry->manager;
+    }
+    // Outside the registry's mutex: initialize takes the database lock.
+    if (manager && !manager->initialize())
+        LOG_CRITICAL << "CDelayedEventManager::reinitializeOfSpace" << "parked events of the Space could not return"
+                     << spaceID;
+}
+
 bool CDelayedEventManager::hasToBeDelayed(const CEvent& event)
 {
     if (!admitsType(event))
@@ -606,6 +626,16 @@ bool CDelayedEventManager::hasToBeDelayed(const CEvent& event)
 }
 
 bool CDelayedEventManager::add(const CEvent& event)
+{
+    return park(event, false);
+}
+
+bool CDelayedEventManager::setAside(const CEvent& event)
+{
+    return park(event, true);
+}
+
+bool CDelayedEventManager::park(const CEvent& event, bool setAside)
 {
     if (!admitsType(event))
         return false;
@@ -670,6 +700,9 @@ bool CDelayedEventManager::add(const CEvent& event)
         QByteArray fileGID;
         if (!d->fileOfVersion(versionGID, file, fileGID))
             return false;
+        // A version of no known file: nothing else can wait behind it.
+        if (fileGID.isEmpty() && setAside)
+            break;
         PathKey current = fileGID.isEmpty() ? PathKey() : d->currentKey(file, fileGID);
         takeGlobal(fileGID, current);
         if (!versionGID.isEmpty() && !fileGID.isEmpty())
@@ -697,6 +730,34 @@ bool CDelayedEventManager::add(const CEvent& event)
     }
     default: unexpectedType(type); return false;
     }
+    int ownGroupID = 0;
+    if (setAside) {
+        // The groups that could be made hold the change's file and places;
+        // with none it still leaves the queue, in a group of its own.
+        delayGroupIDs.remove(0);
+        for (auto it = globalGroups.begin(); it != globalGroups.end();) {
+            if (it->groupID == 0)
+                it = globalGroups.erase(it);
+            else
+                ++it;
+        }
+        for (auto it = pathGroups.begin(); it != pathGroups.end();) {
+            if (it->groupID == 0)
+                it = pathGroups.erase(it);
+            else
+                ++it;
+        }
+        for (auto it = versionFiles.begin(); it != versionFiles.end();) {
+            if (!globalGroups.contains(it.value()))
+                it = versionFiles.erase(it);
+            else
+                ++it;
+        }
+        if (delayGroupIDs.isEmpty()) {
+            ownGroupID = d->m_NextGroupID++;
+            delayGroupIDs.insert(ownGroupID);
+        }
+    }
     // A group that could not be made (ID 0) cannot hold the event back:
     // parking it there would keep it out of every replayed group.
     if (delayGroupIDs.contains(0)) {
@@ -723,6 +784,8 @@ bool CDelayedEventManager::add(const CEvent& event)
     if (!guard.commit())
         return false;
 
+    if (ownGroupID != 0)
+        d->m_OwnGroups.insert(ownGroupID);
     bool ok = true;
     for (auto it = globalGroups.cbegin(); it != globalGroups.cend(); ++it)
         ok = d->addGlobalIDGroup(it.key(), it.value(), info) && ok;
@@ -775,7 +838,8 @@ bool CDelayedEventManager::update(const CEvent& event)
         CDBFile file;
         QByteArray fileGID;
         ok = d->fileOfVersion(event.getByteArray(Key::AK_VersionGlobalID), file, fileGID);
-        if (ok)
+        // A change set aside without a file has no group to move.
+        if (ok && !fileGID.isEmpty())
             moves.insert(fileGID, d->currentKey(file, fileGID));
         break;
     }

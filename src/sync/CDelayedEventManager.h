@@ -34,10 +34,17 @@ public:
     // Space's start, so its parked events first return to tbl_eventin. A new
     // Space object of the same ID gets a new manager.
     static QSharedPointer<CDelayedEventManager> ofSpace(const QSharedPointer<CSpace>& space);
+    // Initializes the manager of the Space again, when its Space object has
+    // one (a manager made later initializes itself).
+    static void reinitializeOfSpace(quint32 spaceID);
 
     // Each takes the event with AK_EventID set by the calling task.
     bool hasToBeDelayed(const CEvent& event);
     bool add(const CEvent& event);
+    // Parks a change that keeps failing, as add does; one whose file or place
+    // is unknown, so that no later change can wait behind it, is parked in a
+    // group of its own instead of being refused.
+    bool setAside(const CEvent& event);
     bool update(const CEvent& event);
     bool remove(const CEvent& event);
     bool initialize();
@@ -49,6 +56,7 @@ signals:
 
 private:
     friend class CDelayedEventManagerPrivate;
+    bool park(const CEvent& event, bool setAside);
     QRecursiveMutex m_Mutex;
     std::unique_ptr<CDelayedEventManagerPrivate> d;
 };

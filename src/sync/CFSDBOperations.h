@@ -248,6 +248,13 @@ protected:
     bool applyEntryState(const CDBFile& file, const CPath& place);
     bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder);
     bool finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written);
+    // Copies the version's content out of the offline copy or the version
+    // cache to staged, checked against the version; corrupt tells whether a
+    // local copy failed or differed (the version must be fetched again).
+    bool stageVersionContent(const CDBFile& file, CDBVersion& version, const CPath& staged, bool* corrupt);
+    // Whether the version's content can be put in place now; else schedules
+    // its download (again) and exits with WaitForDownload or Delay.
+    bool versionContentAtHand(const CDBFile& file, CDBVersion& version);
     // The common checks of the purges; false with the status set.
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
     bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);

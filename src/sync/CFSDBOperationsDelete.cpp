@@ -28,12 +28,20 @@ namespace {
 
 
 
-// Only the program's own patterns: what the user filters out of the sync is
-// still the user's and is never deleted here.
-const CFSFilter& deleteBuiltInFilter()
+// Only the program's own temporary files go with a folder: everything else
+// the filter hides ("~" folders, lock and owner files, the user's own
+// patterns) was never synced and is nobody's to delete but the user's.
+bool deleteIsOwnTemporaryFile(const CFileInfo& entry)
 {
-    static const CFSFilter s_Filter;
-    return s_Filter;
+    return !entry.isDir() && CFile::isTemporaryCopyName(QFile::encodeName(entry.fileName()));
+}
+
+// Whether a folder holds nothing at all (hidden entries included).
+bool deleteFolderIsEmpty(const CPath& place)
+{
+    return CDir(place)
+        .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)
+        .isEmpty();
 }
 
 // Probes exclusive access: another program holding the file makes it fail.
@@ -144,8 +152,16 @@ bool CFSDBOperations::deletePath(const CPath& folder, int levels, bool trashed)
             if (parent.state() == CFSParentDir::eLinked) {
                 QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
             } else if (kind == 2) {
-                if (!deleteFilteredDirContentInFS(dir) || !deleteDirInFS(dir))
+                if (!deleteFilteredDirContentInFS(dir))
                     return false;
+                if (deleteFolderIsEmpty(place)) {
+                    if (!deleteDirInFS(dir))
+                        return false;
+                } else {
+                    // The user's unsynced files keep the folder; the row goes.
+                    LOG_WARNING << "CFSDBOperations::deletePath" << "folder kept for files that are not synced"
+                                << place.toString();
+                }
             } else if (kind != 0 && kind != 2 && kind != -1 && dir.getCurrentVersionIDInFS() == quint32(-1)) {
                 QM_FSDB_EXIT(reportMismatch(place, CRescanErrorInfo::NotADirectory));
             }
@@ -238,14 +254,7 @@ bool CFSDBOperations::deleteFilteredDirContentInFS(const CDBFile& dir)
     if (entries.isEmpty())
         QM_FSDB_EXIT(Skip);
     for (auto it = entries.begin(); it != entries.end();) {
-        CPath spacePath(dir.getPath());
-        spacePath.append(CPath(dir.getName()));
-        spacePath.append(it->fileName());
-        bool removed = false;
-        if (deleteBuiltInFilter().match(spacePath)) {
-            const CPath entry(it->absoluteFilePath());
-            removed = it->isDir() ? deleteFSDir(entry, true) : deleteFSFile(entry);
-        }
+        const bool removed = deleteIsOwnTemporaryFile(*it) && deleteFSFile(CPath(it->absoluteFilePath()));
         it = removed ? entries.erase(it) : it + 1;
     }
     if (!entries.isEmpty())

@@ -208,8 +208,12 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         }
         if (equal && versionInFS.getID() == version.getID())
             return markInFS(file, version.getID(), true);
-        // Another known version is in the folder: it goes first. The row
-        // must say so for the removal to accept it.
+        // Another known version is in the folder: it goes only once the new
+        // content is at hand, so a failed copy or a missing download never
+        // leaves the folder without the file.
+        if (versionInFS.getFileID() == file.getID() && !versionContentAtHand(file, version))
+            return false;
+        // The row must say which version is in the folder for its removal.
         if (file.getCurrentVersionIDInFS() != versionInFS.getID()
             && versionInFS.getFileID() == file.getID()) {
             file.detach();

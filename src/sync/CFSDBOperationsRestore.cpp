@@ -173,16 +173,6 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
     if (!parent.isOpen())
         QM_FSDB_EXIT(Delay);
 
-    // A "~" left by an interrupted restore of an earlier version is ours.
-    {
-        CPath stale(file.getPath());
-        stale.prepend(root);
-        stale.append(QStringLiteral("~"));
-        CFSParentDir tilde(root, stale);
-        if (tilde.isOpen() && tilde.entryKind() == 1)
-            tilde.removeFile();
-    }
-
     const int existing = parent.entryKind();
     if (existing != 0) {
         // Whatever stands at the target stays; the same content only needs
@@ -208,43 +198,20 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
         }
     }
 
-    const bool archived = updateArchivedFlag(version);
-    bool corrupt = false;
     // 2. The offline copy and 3. the version cache, staged outside the folder
     // and checked before they go in.
-    for (int source = 0; source < 2; ++source) {
-        if (source == 0 && !(version.getFlags() & CDBVersionFlag::OfflineArchived))
-            continue;
-        if (source == 1 && !archived)
-            continue;
+    bool corrupt = false;
+    {
         CRestoreStagedFile staged;
-        bool copied = false;
-        if (source == 0) {
-            copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), staged.path());
-        } else {
-            QByteArray md5;
-            qint64 size = -1;
+        if (stageVersionContent(file, version, staged.path(), &corrupt)) {
             QString why;
-            copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(),
-                                               staged.path(), &md5, &size, true, -1, {}, &why);
+            if (!CFSParentDir::copyInto(staged.path(), parent, false, nullptr, &why)) {
+                LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString()
+                            << why;
+                QM_FSDB_EXIT(Delay);
+            }
+            return finishRestore(file, version, target, true);
         }
-        if (!copied) {
-            LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "source failed" << source << target.toString();
-            continue;
-        }
-        if (!restoreMatchesVersion(staged.path(), version)) {
-            // Never written into the folder and never taken for the row.
-            LOG_CRITICAL << "CFSDBOperations::restoreFileVersionInFS" << "content differs from its version, dropped"
-                         << version.getGlobalID() << source;
-            corrupt = true;
-            continue;
-        }
-        QString why;
-        if (!CFSParentDir::copyInto(staged.path(), parent, false, nullptr, &why)) {
-            LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString() << why;
-            QM_FSDB_EXIT(Delay);
-        }
-        return finishRestore(file, version, target, true);
     }
 
     // 4. The backup folder while the Space is brought back from it.
@@ -264,6 +231,71 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
     }
     // Nothing local delivered: try again later, never give the entry up.
     QM_FSDB_EXIT(Delay);
+}
+
+bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& version, const CPath& staged,
+                                          bool* corrupt)
+{
+    const bool archived = updateArchivedFlag(version);
+    for (int source = 0; source < 2; ++source) {
+        if (source == 0 && !(version.getFlags() & CDBVersionFlag::OfflineArchived))
+            continue;
+        if (source == 1 && !archived)
+            continue;
+        QFile::remove(staged.toString());
+        bool copied = false;
+        QString why;
+        if (source == 0) {
+            copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), staged);
+        } else {
+            QByteArray md5;
+            qint64 size = -1;
+            // Bounded by the version's size: a package that expands beyond
+            // it is corrupt, not a reason to fill the disk.
+            copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(),
+                                               staged, &md5, &size, true, version.getSize(), version.getFingerprint(),
+                                               &why);
+        }
+        if (!copied) {
+            LOG_WARNING << "CFSDBOperations::stageVersionContent" << "source failed" << source
+                        << version.getGlobalID() << why;
+            // A version cache that cannot give the version back holds a
+            // corrupt copy: the version is fetched again.
+            if (source == 1)
+                *corrupt = true;
+            continue;
+        }
+        if (!restoreMatchesVersion(staged, version)) {
+            // Never written into the folder and never taken for the row.
+            LOG_CRITICAL << "CFSDBOperations::stageVersionContent" << "content differs from its version, dropped"
+                         << version.getGlobalID() << source;
+            *corrupt = true;
+            continue;
+        }
+        return true;
+    }
+    QFile::remove(staged.toString());
+    return false;
+}
+
+bool CFSDBOperations::versionContentAtHand(const CDBFile& file, CDBVersion& version)
+{
+    const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(version.getSpaceID());
+    if (cache && cache->containsFile(version.getGlobalID()))
+        return true;
+    CRestoreStagedFile staged;
+    bool corrupt = false;
+    if (stageVersionContent(file, version, staged.path(), &corrupt))
+        return true;
+    // Fetched (again) while the content in the folder stays where it is.
+    CDBVersion wanted = version;
+    if (corrupt)
+        wanted.setFlag(CDBVersionFlag::Archived, false);
+    if (!(wanted.getFlags() & CDBVersionFlag::Archived) && scheduleDownloadBlob(wanted))
+        exitProcessing(WaitForDownload);
+    else
+        exitProcessing(Delay);
+    return false;
 }
 
 bool CFSDBOperations::finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written)
@@ -317,9 +349,8 @@ bool CFSDBOperations::exportFileVersionInFS(const CDBFile& file, CDBVersion& ver
     }
     // Written beside the target and renamed over an old file only when
     // complete and checked.
-    const CPath temp(info.absolutePath() + QStringLiteral("/.") + info.fileName().left(200)
-                     + QStringLiteral(".~qmcopy-%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10,
-                                                          QLatin1Char('0')));
+    const CPath temp(info.absolutePath() + QLatin1Char('/')
+                     + QFile::decodeName(CFile::temporaryCopyName(QFile::encodeName(QLatin1Char('.') + info.fileName()))));
     bool copied = false;
     if (offline)
         copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), temp)
@@ -329,7 +360,7 @@ bool CFSDBOperations::exportFileVersionInFS(const CDBFile& file, CDBVersion& ver
         QByteArray md5;
         qint64 size = -1;
         copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(), temp,
-                                           &md5, &size, true, -1, {})
+                                           &md5, &size, true, version.getSize(), version.getFingerprint())
             && restoreMatchesVersion(temp, version);
     }
     if (!copied) {

@@ -1,7 +1,12 @@
 #include "sync/CScanner.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
 #include <QMetaEnum>
 #include <QMultiHash>
 #include <QSqlRecord>
@@ -10,6 +15,7 @@
 #include "fs/CDirListing.h"
 #include "fs/CFSFilter.h"
 #include "fs/CFSVolumeInfo.h"
+#include "fs/CFile.h"
 #include "fs/CFileInfo.h"
 #include "CGlobal.h"
 #include "core/CSpace.h"
@@ -98,6 +104,23 @@ bool CScanner::getFSEntries(const CPath& scanPath, Table& files, Table& dirs, bo
     QM_SCAN_EXIT(Success);
 }
 
+// A temporary copy of the program's own that nothing has written to for a
+// while was left by a crash (a copy in progress keeps its time fresh): it
+// goes, so that the folder holds only the user's files.
+void CScanner::removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry)
+{
+    if (entry.facts.isDir || !CFile::isTemporaryCopyName(QFile::encodeName(entry.name)))
+        return;
+    if (QDateTime::currentMSecsSinceEpoch() - entry.facts.modifiedMs < kStaleCopyAgeMs)
+        return;
+    const QByteArray path = QFile::encodeName(CPath(folder).append(entry.name).toString());
+    if (::unlink(path.constData()) == 0)
+        LOG_INFO << "CScanner::scan" << "removed a temporary copy left by a crash:" << QFile::decodeName(path);
+    else
+        LOG_WARNING << "CScanner::scan" << "cannot remove a stale temporary copy" << QFile::decodeName(path)
+                    << qt_error_string(errno);
+}
+
 bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, Table& files, const CFSFilter& filter,
                     const CFSVolumeInfo* volume, bool recursive)
 {
@@ -121,16 +144,20 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
             const QString key = folder.second + entry.name;
-            if (filter.match(key))
+            // An ignored entry is left out; the entries below an ignored
+            // folder are matched one by one like all others.
+            const bool ignored = filter.match(key);
+            if (entry.facts.isDir && recursive)
+                pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
+            if (ignored) {
+                removeStaleCopy(folder.first, entry);
                 continue;
-            const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
-            if (entry.facts.isDir) {
-                dirs.insert(key, record);
-                if (recursive)
-                    pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
-            } else {
-                files.insert(key, record);
             }
+            const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
+            if (entry.facts.isDir)
+                dirs.insert(key, record);
+            else
+                files.insert(key, record);
         }
     }
     QM_SCAN_EXIT(keepGoing() ? Success : Abort);

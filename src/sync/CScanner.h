@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "CPath.h"
+#include "fs/CDirListing.h"
 #include "events/CEvent.h"
 #include "sync/CCompareResult.h"
 #include "sync/CFileRecord.h"
@@ -24,6 +25,9 @@ class CScanner
 
 public:
     enum Status { Success = 0, Abort = 1, Error = 2, Rescan = 3 };
+    // A temporary copy of the program's own untouched for this long is a
+    // crash's leftover.
+    static constexpr qint64 kStaleCopyAgeMs = 300000;
     Q_ENUM(Status)
 
     using Table = QHash<QString, CFileRecord>; // entry key -> record
@@ -73,9 +77,11 @@ private:
     template <typename Key, typename KeyOf> bool diffSingles(CCompareResult& result, KeyOf keyOf);
     bool listDB(const CPath& path, Table& dirs, Table& files, bool recursive);
     bool listFS(const CPath& relative, Table& dirs, Table& files, bool recursive);
+    void removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry);
     bool hasNewChanges() const;
     bool fullScanRequested() const;
     bool writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed);
+    bool losesMostFiles(const CCompareResult& fileResult);
     CEvent makeEvent(int type) const;
 
     Status m_Status;

@@ -6,6 +6,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceTask.h"
 #include "core/CTask.h"
+#include "db/CDBAPI.h"
 #include "sync/CFSDBOperations.h"
 
 #define QM_SCAN_EXIT(status)                                                                                           \
@@ -17,6 +18,9 @@
 #define QM_SCAN_STRINGIFY2(x) #x
 
 namespace {
+
+// Fewer missing files than this are never taken for a lost folder.
+constexpr qint64 kMassLossMinimum = 5;
 
 bool isFullScanType(int type)
 {
@@ -215,6 +219,8 @@ bool CScanner::writeResults(CCompareResult& dirResult, CCompareResult& fileResul
         LOG_CRITICAL << "CScanner::process" << "space root does not exist:" << m_Space->getSpaceRoot();
         QM_SCAN_EXIT(Abort);
     }
+    if (losesMostFiles(fileResult))
+        QM_SCAN_EXIT(Abort);
     if (!processResult(dirResult, true)) {
         LOG_CRITICAL << "CScanner::process" << "error processing dir compare result";
         return false;
@@ -224,6 +230,26 @@ bool CScanner::writeResults(CCompareResult& dirResult, CCompareResult& fileResul
         return false;
     }
     QM_SCAN_EXIT(keepGoing() ? Success : Abort);
+}
+
+// A folder that lost (nearly) every file at once lost its disk or was
+// emptied behind the program's back far likelier than by the user's hand:
+// nothing is sent until the user said which it was (and said it once).
+bool CScanner::losesMostFiles(const CCompareResult& fileResult)
+{
+    const bool consent = m_Space->takeMassDeletionConsent();
+    const qint64 missing = fileResult.singlesRight.size();
+    if (consent || missing < kMassLossMinimum)
+        return false;
+    quint64 known = 0;
+    if (!CDBAPI().getLocalFileCountAndSize(m_Space->getSpaceID(), &known, nullptr)) {
+        exitProcessing(Error);
+        return true;
+    }
+    if (missing * 10 < qint64(known) * 9)
+        return false;
+    m_Space->stopForLostFiles(missing, qint64(known));
+    return true;
 }
 
 bool CScanner::processResult(CCompareResult& result, bool isDir)

@@ -126,7 +126,11 @@ void CScannerTask::performTask()
                 space->task(CSpace::TS_Archiver)->scheduleAsap(1, false);
         }
         break;
-    case CScanner::Abort: m_Buffer.clear(); break;
+    case CScanner::Abort:
+        // The reported folders stay buffered for the next scan, which comes
+        // when the Space may scan again.
+        space->addScanJob(job, kRescanRetryMs);
+        break;
     case CScanner::Error: space->addScanJob(job, kErrorRetryMs); break;
     case CScanner::Rescan: space->addScanJob(job, kRescanRetryMs); break;
     default: kxPrintAssert("false", __FILE__, __LINE__); break;

@@ -113,9 +113,3 @@ bool CSynchronizer::dispatch()
     QM_FSDB_EXIT(Error);
 }
 
-bool CSynchronizer::notHandledYet(const char* handler)
-{
-    LOG_ERROR << "CSynchronizer" << handler << "this build cannot apply the event yet" << m_Event.toString();
-    CContext context(handler);
-    QM_FSDB_EXIT(Error);
-}

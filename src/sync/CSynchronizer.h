@@ -103,9 +103,6 @@ private:
     bool processImportFileVersion();
     bool processExportFileVersion();
 
-    // A type whose handler this build does not have yet: the event stays
-    // queued (Error) and the log says which.
-    bool notHandledYet(const char* handler);
     bool dispatch();
 
     // The folder record a create (or a move's target) event describes;

@@ -133,6 +133,7 @@ void CSynchronizerTask::performTask()
     CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
     if (!coordinator.isLocked())
         return;
+    releaseBlockedChange(*space);
 
     const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(space);
     const QSharedPointer<CGuiEventManager> guiEvents = CGuiEventManager::ofSpace(space->getSpaceID());
@@ -192,7 +193,23 @@ void CSynchronizerTask::performTask()
                 case CFSDBOperations::Skip:
                 case CFSDBOperations::WaitForDownload: progress = removeEventIn(event); break;
                 case CFSDBOperations::Delay: park(event); break;
-                default: progress = false; break;
+                default:
+                    // A change that keeps failing is set aside, not dropped:
+                    // parked, the later changes of its file wait behind it
+                    // while those of other files go on (one of no known file
+                    // is parked alone). The Space shows it once it is out of
+                    // the queue. An abort (the task or the Space stopping) is
+                    // no failure of the change.
+                    if (synchronizer.status() != CFSDBOperations::Abort && rowFailedTooOften(rowID)) {
+                        progress = delayed && delayed->setAside(event);
+                        if (progress) {
+                            blockChange(*space, event);
+                            space->scheduleDelayedSynchronizerTask();
+                        }
+                    } else {
+                        progress = false;
+                    }
+                    break;
                 }
             }
         } else {
@@ -219,7 +236,47 @@ void CSynchronizerTask::performTask()
         } else if (progress) {
             scheduleAsap(0, false);
         } else {
-            scheduleIn(kRetryMs);
+            scheduleIn(retryDelay());
         }
     }
+}
+
+bool CSynchronizerTask::rowFailedTooOften(quint32 rowID)
+{
+    if (rowID != m_FailingRowID) {
+        m_FailingRowID = rowID;
+        m_FailedRuns = 0;
+    }
+    return ++m_FailedRuns >= kMaxRowTries;
+}
+
+void CSynchronizerTask::blockChange(CSpace& space, const CEvent& event)
+{
+    const QString path = event.getString(CEventAttributeBase::AK_FilePath);
+    const QString name = event.getString(CEventAttributeBase::AK_FileName);
+    QString what = name.isEmpty() ? QString() : path + name;
+    if (what.isEmpty())
+        what = QString::fromLatin1(event.getByteArray(CEventAttributeBase::AK_VersionGlobalID));
+    if (what.isEmpty())
+        what = CEventType::eventTypeToString(event.getEventType());
+    LOG_WARNING << "incoming change set aside after" << m_FailedRuns << "failed runs:" << what << "row"
+                << m_FailingRowID << "of Space" << space.getSpaceID();
+    space.setBlockedChange(what);
+    m_BlockedRowID = m_FailingRowID;
+    m_FailingRowID = 0;
+    m_FailedRuns = 0;
+}
+
+void CSynchronizerTask::releaseBlockedChange(CSpace& space)
+{
+    if (m_BlockedRowID == 0 || CDBAPI().getEventsDelayed(m_BlockedRowID).next())
+        return;
+    m_BlockedRowID = 0;
+    space.clearBlockedChange();
+}
+
+qint64 CSynchronizerTask::retryDelay() const
+{
+    const int doublings = qBound(0, m_FailedRuns - 1, 16);
+    return qMin(kMaxRetryMs, kRetryMs << doublings);
 }

@@ -34,6 +34,11 @@ public:
     static constexpr qint64 kTimeLimitMs = 10000;
     static constexpr qint64 kIdleMs = 300000;
     static constexpr qint64 kRetryMs = 20000;
+    // Runs in a row an incoming change may fail before it is set aside (the
+    // Space shows it) so that the changes of other files go on; the wait
+    // before each next try doubles up to the longest.
+    static constexpr int kMaxRowTries = 3;
+    static constexpr qint64 kMaxRetryMs = 5 * 60 * 1000;
 
 protected:
     CSynchronizerTask(quint32 spaceID, int typeCode, const QString& className, const QString& description);
@@ -42,4 +47,17 @@ protected:
     virtual void rowDone(const CEvent& event) { Q_UNUSED(event); }
     // Whether the task may go on; asserts without a Space.
     bool haveSpace(const QSharedPointer<CSpace>& space) const;
+
+private:
+    // Counts a failed run of the row; true when it has failed too often.
+    bool rowFailedTooOften(quint32 rowID);
+    // The Space shows the change that the caller has set aside.
+    void blockChange(CSpace& space, const CEvent& event);
+    // Clears the Space's blocked change once its row has left the queues.
+    void releaseBlockedChange(CSpace& space);
+    qint64 retryDelay() const;
+
+    quint32 m_FailingRowID = 0;
+    int m_FailedRuns = 0;
+    quint32 m_BlockedRowID = 0;
 };

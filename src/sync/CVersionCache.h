@@ -133,11 +133,13 @@ public:
     bool endBatch(bool* packageEnded = nullptr);
 
     // ---- Blobs
-    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard);
+    // discard: the blob is corrupt. writeFailed: the package could not be
+    // written (a full disk): the blob is sound and is tried again later.
+    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr);
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
-                     bool* upgradeRequired);
+                     bool* upgradeRequired, bool* writeFailed = nullptr);
     bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
                      bool* exists, qint64* size);
 
@@ -146,6 +148,11 @@ public:
     static bool copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size,
                          qint64* copied = nullptr, qint64 limit = -1);
     static quint32 blobVersion(quint32 versionWord) { return (versionWord - kBlobBase) / kBlobStep; }
+    // Makes the last entry of the name the current one of an unzipping
+    // package. A version added again (a retry after a failed commit, content
+    // fetched anew) leaves its earlier entry in the package: the latest is
+    // the one its row names.
+    static bool selectLatestEntry(QuaZip* zip, const QByteArray& entryName);
 
 private:
     friend class CVersionCacheTest;

@@ -6,11 +6,15 @@
 #include <QtEndian>
 
 #include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+#include <QCryptographicHash>
 
 #include "CGlobal.h"
 #include "core/CSpace.h"
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CAESMd5Crypter.h"
+#include "db/CDBQuery.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
@@ -38,9 +42,94 @@ bool blobsIsWalkableZip(QIODevice* device)
     return ok;
 }
 
+// A version the database expects in a package: its entry name, size and MD5.
+struct BlobExpectedEntry
+{
+    QByteArray name;
+    qint64 size;
+    QByteArray md5;
+};
+
+// The versions of the Space whose content the package must hold.
+bool blobsExpectedEntries(quint32 spaceID, const QByteArray& packageID, QList<BlobExpectedEntry>* entries)
+{
+    CDBQuery rows = CDBQuery::makeCachedQuery(
+        QStringLiteral("SELECT GlobalID, Size, Fingerprint FROM tbl_version WHERE SpaceID = ? AND ResourceID = ?"));
+    rows.bind(0, spaceID);
+    rows.bindByteArray(1, packageID);
+    if (!rows.execute())
+        return false;
+    while (rows.next())
+        entries->append({rows.value(0).toByteArray(), rows.value(1).toLongLong(), rows.value(2).toByteArray()});
+    return true;
+}
+
+// The size and MD5 of an entry's content, read no further than one byte past
+// the size it must have.
+bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray* md5)
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray buffer(65536, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total <= limit) {
+        const qint64 n = entry->read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += n;
+        hash.addData(buffer.constData(), int(n));
+    }
+    *size = total;
+    *md5 = hash.result();
+    return entry->getZipError() == UNZ_OK;
+}
+
+// Whether the package holds every expected version with its size and content:
+// a package of another version (a swapped or replayed blob) decrypts and
+// unpacks as well as the right one.
+bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why)
+{
+    if (!device->seek(0))
+        return false;
+    QuaZip zip(device);
+    zip.setAutoClose(false);
+    zip.setZip64Enabled(true);
+    if (!zip.open(QuaZip::mdUnzip))
+        return false;
+    bool ok = true;
+    for (const BlobExpectedEntry& e : expected) {
+        if (!CVersionCache::selectLatestEntry(&zip, e.name)) {
+            *why = QStringLiteral("version %1 is not in the package").arg(QString::fromLatin1(e.name));
+            ok = false;
+            break;
+        }
+        QuaZipFile entry(&zip);
+        if (!entry.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("version %1 cannot be read").arg(QString::fromLatin1(e.name));
+            ok = false;
+            break;
+        }
+        qint64 size = 0;
+        QByteArray md5;
+        const bool read = blobsEntryDigest(&entry, e.size, &size, &md5);
+        entry.close();
+        if (!read || size != e.size || (!e.md5.isEmpty() && md5 != e.md5)) {
+            *why = QStringLiteral("version %1 has another content (%2 bytes, %3 expected)")
+                       .arg(QString::fromLatin1(e.name))
+                       .arg(size)
+                       .arg(e.size);
+            ok = false;
+            break;
+        }
+    }
+    zip.close();
+    return ok;
+}
+
 } // namespace
 
-bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard)
+bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed)
 {
     const QSharedPointer<CSpace> space = m_Space.toStrongRef();
     if (!space || !CCacheNames::isValidID(packageID)) {
@@ -49,15 +138,23 @@ bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard)
     }
     bool upgrade = false;
     const CPath blob = space->getTransferInPath(QString::fromLatin1(packageID));
-    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade);
+    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed);
     if (upgrade)
         space->setUpgradeRequired();
     return ok;
 }
 
 bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
-                                bool* discard, bool* upgradeRequired)
+                                bool* discard, bool* upgradeRequired, bool* writeFailed)
 {
+    // A package that cannot be written (a full disk) says nothing about the
+    // blob: it is kept for another try, never taken for a corrupt one.
+    const auto failedToWrite = [&](const QString& what) {
+        LOG_CRITICAL << "Failed to write the package" << packageID << what;
+        if (writeFailed)
+            *writeFailed = true;
+        return false;
+    };
     LOG_INFO << "adding package to fs:" << packageID;
     CFile blob(blobPath);
     if (!blob.open(QIODevice::ReadOnly)) {
@@ -71,10 +168,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     // The package appears under its name only complete and readable.
     CTempTargetFile output(target);
-    if (!output.open()) {
-        LOG_CRITICAL << "Unable to open for writing" << target << output.errorString();
-        return false;
-    }
+    if (!output.open())
+        return failedToWrite(output.errorString());
     const QString fileName = blobPath.fileName();
     uchar word[4];
     if (blob.read(reinterpret_cast<char*>(word), 4) != 4) {
@@ -110,26 +205,34 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     CAESCrypter crypter;
     if (!crypter.decrypt(key, &blob, &output.device())) {
+        if (output.device().error() != QFileDevice::NoError)
+            return failedToWrite(output.device().errorString());
         LOG_CRITICAL << "Failed to decrypt," << crypter.errorString() << blobPath << target;
         *discard = true;
         return false;
     }
-    if (!output.device().flush()) {
-        LOG_CRITICAL << "Failed to flush" << target << output.device().errorString();
-        return false;
-    }
+    if (!output.device().flush())
+        return failedToWrite(output.device().errorString());
     if (!blobsIsWalkableZip(&output.device())) {
         LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
+        *discard = true;
+        return false;
+    }
+    // What arrived must be what was asked for before it counts as stored.
+    QList<BlobExpectedEntry> expected;
+    if (!blobsExpectedEntries(m_SpaceID, packageID, &expected))
+        return false;
+    QString why;
+    if (!blobsHoldsExpectedEntries(&output.device(), expected, &why)) {
+        LOG_CRITICAL << "Discarding a package that does not hold its versions" << packageID << why;
         *discard = true;
         return false;
     }
     const qint64 size = output.device().size();
     blob.close();
     versionCacheReachedStep(eBlobWritten);
-    if (!output.commit()) {
-        LOG_CRITICAL << "Failed to flush" << target << output.errorString();
-        return false;
-    }
+    if (!output.commit())
+        return failedToWrite(output.errorString());
     LOG_INFO << "package sucessfully added to fs:" << packageID;
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }

@@ -26,6 +26,7 @@
 #include "fs/CFSFileStamp.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
@@ -455,7 +456,7 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     ::posix_fadvise(input.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const SourceStamp before = entriesSourceStamp(input.handle());
     const qint64 estimate = sizeEstimate(manager, source, before.size);
-    const int level = ruled ? rule.level : -1;
+    int level = ruled ? rule.level : -1;
     const int windowBits = ruled ? rule.windowbits : -15;
     const int memLevel = ruled ? rule.memlevel : 8;
     const int strategy = ruled ? rule.strategy : 0;
@@ -583,9 +584,17 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         params.windowBits = windowBits;
         params.memLevel = memLevel;
         params.strategy = strategy;
+        params.probe = !ruled;
         useAhead = store->take(source.toString(), &ahead) && before.ok && ahead.ok && ahead.params == params
             && ahead.stamp == before;
     }
+    // Without a rule, a file whose start barely deflates is stored; the helper
+    // has judged the same bytes already when its stream is taken.
+    if (useAhead)
+        level = ahead.level;
+    else if (!ruled && before.ok && CCompressibilityProbe::probes(before.size)
+             && !CCompressibilityProbe::worthDeflatingFile(input.handle(), level, windowBits, memLevel, strategy))
+        level = 0;
     QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
     // A stream deflated ahead goes in as it is (raw), with its checksum and size.
     if (useAhead)
@@ -660,6 +669,24 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
     return true;
 }
 
+bool CVersionCache::selectLatestEntry(QuaZip* zip, const QByteArray& entryName)
+{
+    const QString name = QString::fromLatin1(entryName);
+    int latest = -1;
+    int index = 0;
+    for (bool more = zip->goToFirstFile(); more; more = zip->goToNextFile(), ++index) {
+        if (zip->getCurrentFileName() == name)
+            latest = index;
+    }
+    if (latest < 0 || zip->getZipError() != UNZ_OK || !zip->goToFirstFile())
+        return false;
+    for (int i = 0; i < latest; ++i) {
+        if (!zip->goToNextFile())
+            return false;
+    }
+    return true;
+}
+
 bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
                             QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize,
                             const QByteArray& expectedMd5, QString* why)
@@ -707,7 +734,7 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         entriesSetWhy(why, text);
         return false;
     };
-    if (!zip.setCurrentFile(QString::fromLatin1(entryName)) || !entry.open(QIODevice::ReadOnly)) {
+    if (!selectLatestEntry(&zip, entryName) || !entry.open(QIODevice::ReadOnly)) {
         LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.errorString();
         return fail(QStringLiteral("The version is not in its package"));
     }

@@ -101,3 +101,4 @@ private:
 };
 
 CWorkingCacheManager* workingCacheManager();
+bool workingCacheManagerExists();

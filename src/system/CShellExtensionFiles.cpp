@@ -1,6 +1,7 @@
 #include "CShellExtensionFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
 
 #include "CGlobal.h"
@@ -15,6 +17,11 @@
 
 namespace {
 const char kShellExtensionProduct[] = "quillmere";
+// Names tried below /tmp before one of a random name is made.
+constexpr int kFallbackNames = 8;
+QMutex s_FallbackMutex;
+QString s_Fallback; // guarded by s_FallbackMutex
+QString s_FallbackBase; // tests only; guarded by s_FallbackMutex
 
 // A folder of this user that nobody else may enter: not a link, owned by us.
 bool shellExtensionOwnFolder(const QString& path)
@@ -57,13 +64,42 @@ QString CShellExtensionFiles::runtimeFolder()
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
         return QDir::cleanPath(runtime);
-    const QString fallback = QStringLiteral("/tmp/%1-%2").arg(QLatin1String(kShellExtensionProduct)).arg(::geteuid());
-    const QByteArray native = QFile::encodeName(fallback);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
-        LOG_WARNING << "cannot make the runtime folder" << fallback;
-        return QString();
+    QMutexLocker locker(&s_FallbackMutex);
+    // The folder chosen earlier, while it is still ours: every caller of
+    // this process must find the same socket.
+    if (!s_Fallback.isEmpty() && shellExtensionOwnFolder(s_Fallback))
+        return s_Fallback;
+    s_Fallback.clear();
+    // Anyone can make a folder in /tmp first: one that is not ours is
+    // passed over for the next name, and the last resort is a fresh folder
+    // of a random name.
+    const QString base = !s_FallbackBase.isEmpty()
+        ? s_FallbackBase
+        : QStringLiteral("/tmp/%1-%2").arg(QLatin1String(kShellExtensionProduct)).arg(::geteuid());
+    for (int attempt = 0; attempt < kFallbackNames; ++attempt) {
+        const QString candidate = attempt == 0 ? base : QStringLiteral("%1-%2").arg(base).arg(attempt);
+        const QByteArray native = QFile::encodeName(candidate);
+        if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            continue;
+        if (shellExtensionOwnFolder(candidate)) {
+            s_Fallback = candidate;
+            return s_Fallback;
+        }
     }
-    return shellExtensionOwnFolder(fallback) ? fallback : QString();
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("-XXXXXX"));
+    if (::mkdtemp(pattern.data()) && shellExtensionOwnFolder(QFile::decodeName(pattern))) {
+        s_Fallback = QFile::decodeName(pattern);
+        return s_Fallback;
+    }
+    LOG_WARNING << "cannot make a runtime folder beside" << base;
+    return QString();
+}
+
+void CShellExtensionFiles::setFallbackBaseForTests(const QString& base)
+{
+    QMutexLocker locker(&s_FallbackMutex);
+    s_FallbackBase = base;
+    s_Fallback.clear();
 }
 
 QString CShellExtensionFiles::pipePath()

@@ -366,15 +366,20 @@ int CDAV2::readNextMessage(qint64& number, qint64& next, QByteArray& id, QByteAr
         next = number + 1;
         CDavLogMessage candidate;
         if (stream.status() == QDataStream::Ok && candidate.fill(item, number)) {
-            accepted = candidate;
-            found = true;
-            break;
-        }
-        LOG_WARNING << "corrupt log at" << number;
+            // A message without a global ID is junk like any other: the
+            // messages after it are still read.
+            if (!candidate.m_GlobalID.isEmpty()) {
+                accepted = candidate;
+                found = true;
+                break;
+            }
+            LOG_WARNING << "corrupt log at" << number << "(no global ID)";
+        } else
+            LOG_WARNING << "corrupt log at" << number;
         ++number;
         junk = true;
     }
-    if (found && !accepted.m_GlobalID.isEmpty()) {
+    if (found) {
         id = accepted.m_GlobalID;
         payload = accepted.m_Payload;
         ++m_Delivered;

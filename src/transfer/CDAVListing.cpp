@@ -8,6 +8,15 @@
 
 #include "CGlobal.h"
 
+namespace {
+
+QString davDepthError()
+{
+    return QStringLiteral("elements nested deeper than %1 levels refused").arg(CDAVListing::kMaxDepth);
+}
+
+} // namespace
+
 bool CDAVListing::readTexts(const QByteArray& answer, const QStringList& elementPath, QStringList* texts,
     QString* error)
 {
@@ -28,6 +37,12 @@ bool CDAVListing::readTexts(const QByteArray& answer, const QStringList& element
                 *error = QStringLiteral("document type declaration refused");
             return false;
         case QXmlStreamReader::StartElement:
+            if (open.size() >= kMaxDepth) {
+                if (error)
+                    *error = davDepthError();
+                texts->clear();
+                return false;
+            }
             open << reader.name().toString();
             if (open == elementPath) {
                 inside = true;
@@ -147,6 +162,10 @@ bool CDAVListing::parseListing(const QByteArray& answer, QList<CListedEntry>* en
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD: LOG_CRITICAL << "error!" << "document type declaration refused"; return false;
         case QXmlStreamReader::StartElement:
+            if (open.size() >= kMaxDepth) {
+                LOG_CRITICAL << "error!" << davDepthError();
+                return false;
+            }
             open << reader.name().toString();
             field = nullptr;
             if (open == response) {

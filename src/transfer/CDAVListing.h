@@ -16,6 +16,9 @@ class CDAVListing
 public:
     // The largest answer that is read at all.
     static constexpr int kMaxAnswerBytes = 8 * 1024 * 1024;
+    // Elements nested deeper than this fail the answer: the reader's memory
+    // grows with the depth, and a listing needs a handful of levels.
+    static constexpr int kMaxDepth = 32;
 
     // The texts of the elements at that path of local names from the root
     // (any namespace), in document order. False on an oversize, malformed or

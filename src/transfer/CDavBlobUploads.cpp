@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "transfer/CDAV2.h"
 
 namespace {
@@ -44,8 +45,10 @@ void CDavBlobUploads::run(const CTransferUrl& spaceUrl, std::vector<CItem>& item
     // The first upload goes alone: it creates the data collection when it is
     // missing, which several at once would race for.
     startNext(m_Protocols.front().get());
-    if (m_Done < items.size())
+    if (m_Done < items.size()) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
         m_Loop.exec();
+    }
     m_Items = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "transfer/CCertificatePins.h"
 #include "transfer/CHTTPImpl.h"
@@ -213,8 +214,10 @@ bool CDirectHttpClient::runOnce(
 
     QEventLoop loop;
     m_Loop = &loop;
-    if (m_State != eDone)
+    if (m_State != eDone) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     m_Loop = nullptr;
     m_Timeout.stop();
     m_Body.clear();

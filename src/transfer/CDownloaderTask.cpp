@@ -8,6 +8,7 @@
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "core/CDiskFreeSpaceCheck.h"
 #include "core/CHistory.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
@@ -31,7 +32,9 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a stored blob the offline copies wait this long when more rows follow.
+// After a stored blob the offline copies wait this long when more rows follow;
+// a run that got through all its rows starts them at once, so that the folder
+// fills as soon as its content is here.
 constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
@@ -114,6 +117,8 @@ bool CDownloaderTask::finishDownload(quint32 id, const QByteArray& resourceID, i
     }
     CGuiEventManager::ofSpace(spaceID)->blobDownloadFinished(resourceID, errorStatus == kStatusOK);
     m_Failures.remove(resourceID);
+    if (m_Corrupt.remove(resourceID) && m_Corrupt.isEmpty() && space)
+        space->clearErrorFlag(CSpace::EF_DecryptionError);
     return true;
 }
 
@@ -121,18 +126,26 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
                                            bool unusable, bool notFound, bool cancelled)
 {
     const int count = ++m_Failures[resourceID];
-    const bool giveUp = (unusable && count >= 2) || (notFound && count >= 2);
+    const bool giveUp = notFound && count >= 2;
     const QSharedPointer<CSpace> space = taskSpace();
     const bool enabled = space && space->isTransferEnabled();
     if ((cancelled && enabled) || giveUp) {
-        if (unusable)
-            return finishDownload(id, resourceID, kStatusUnusable, outcomeOf(eUnusable));
         if (cancelled)
             return finishDownload(id, resourceID, kStatusOK, outcomeOf(eCancelled));
         return finishDownload(id, resourceID, kStatusNotFound, outcomeOf(eNotFound));
     }
-    if (unusable && !removeTransferInFile(resourceID))
-        return false;
+    if (unusable) {
+        // A blob that does not decrypt to the versions asked for is never
+        // stored and never given up: it is fetched again with back-off (the
+        // server may heal, or a man in the middle go), and until then the
+        // Space shows the error instead of "synced".
+        LOG_WARNING << "Corrupt download, fetched again later" << spaceNumber() << resourceID << count;
+        m_Corrupt.insert(resourceID);
+        if (space)
+            space->setErrorFlag(CSpace::EF_DecryptionError);
+        if (!removeTransferInFile(resourceID))
+            return false;
+    }
     // Behind the other rows, unless every row has failed already.
     if (rowCount > m_Failures.size())
         return CTransferManager::instance()->requeueDownload(int(id), quint32(spaceNumber()), resourceID, size);
@@ -173,6 +186,8 @@ void CDownloaderTask::performTask()
                            rows.getInt64(QStringLiteral("Size"))});
     }
     const int rowCount = queued.size();
+    bool storedAny = false;
+    int handled = 0;
     for (const Row& row : qAsConst(queued)) {
         if (!goOn)
             break;
@@ -188,6 +203,7 @@ void CDownloaderTask::performTask()
             LOG_WARNING << "Dropped a download with an unusable resource name" << spaceID << id;
             if (!finishDownload(id, resourceID, kStatusUnusable, outcomeOf(eUnusable)))
                 anyFailed = true;
+            ++handled;
             continue;
         }
         CResourceReservation reservation(resourceID);
@@ -202,6 +218,7 @@ void CDownloaderTask::performTask()
         bool cancelled = false;
         bool failed = false;
         bool cacheReserved = false;
+        bool writeFailed = false;
         bool stored = archiveManager()->exists(spaceID, resourceID);
         if (!stored) {
             if (!workingCacheManager()->confirmReservation(this, cacheReservation(size),
@@ -219,13 +236,27 @@ void CDownloaderTask::performTask()
             space->printDebugResult(result);
             if (ok) {
                 stored = archiveManager()->copyInAndDecrypt(spaceID, resourceID, true,
-                                                            rowCount >= 2 ? kOfflineDelayMs : 0, &unusable);
+                                                            rowCount >= 2 ? kOfflineDelayMs : 0, &unusable,
+                                                            &writeFailed);
+                storedAny = storedAny || stored;
+                // A full disk: the blob stays for another try once there is
+                // room, which the free-space watch reports.
+                if (!stored && writeFailed && !unusable) {
+                    CTransferManager::instance()->downloadStopped(resourceID);
+                    failed = true;
+                    if (diskFreeSpaceCheckExists())
+                        diskFreeSpaceCheck()->task()->scheduleAsap(0, false);
+                }
             } else {
                 CTransferManager::instance()->downloadStopped(resourceID);
                 const int network = result.getStatus().m_NetworkError;
                 if (network == kContentNotFound || result.errorCode == kStoreNotFound) {
                     notFound = true;
-                } else if (network == kOperationCancelled && space->isTransferEnabled()) {
+                } else if (network == kOperationCancelled && transfer.abortRequested()
+                           && space->isTransferEnabled()) {
+                    // Only a stop somebody asked for is a cancellation: the
+                    // engine ends an oversized or over-long answer the same
+                    // way, and that blob is fetched again.
                     cancelled = true;
                 } else {
                     failed = true;
@@ -245,9 +276,13 @@ void CDownloaderTask::performTask()
         goOn = attempted ? outcome : true;
         if (cacheReserved)
             workingCacheManager()->releaseReservation(this);
+        ++handled;
         if (attempted && m_Clock.nowMs() - runStarted > kExpiryMs)
             break;
     }
+
+    if (storedAny && handled == rowCount && rowCount >= 2)
+        space->scheduleOfflineAvailableSpaceTask(0);
 
     if (rowCount == 0)
         scheduleIn(kIdleMs);

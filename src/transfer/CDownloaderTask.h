@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 
 #include "core/CSpaceTask.h"
 #include "transfer/CTaskClock.h"
@@ -36,7 +37,8 @@ public:
     void performTask() override;
 
     // The outcome of a row whose blob was not stored: counted, given up after
-    // the second not-found or unusable result, else moved behind the others.
+    // the second not-found result, else moved behind the others; an unusable
+    // (corrupt) blob is never given up and shows as the Space's error.
     bool handleFailedDownload(int rowCount, quint32 id, const QByteArray& resourceID, qint64 size, bool unusable,
                               bool notFound, bool cancelled);
     // Removes a finished row and tells the transfer manager and the Space's
@@ -58,5 +60,8 @@ private:
 
     // Failures per resource; lives with the task, an entry goes with its row.
     QMap<QByteArray, int> m_Failures;
+    // Resources whose last download was corrupt: the Space shows the error
+    // until each arrived.
+    QSet<QByteArray> m_Corrupt;
     CTaskClock m_Clock;
 };

@@ -610,8 +610,12 @@ void CHTTPImpl::onReadyRead()
     const qint64 written = m_DownloadBuffer->write(data);
     if (written > 0)
         m_BytesWritten += written;
-    if (written < data.size())
+    if (written < data.size()) {
+        // A full disk: the rest of the answer has nowhere to go, and a cut
+        // blob must not pass for a complete one.
         LOG_CRITICAL << "error writing to device" << this << data.size();
+        failOwnBuffer(tr("The answer could not be written: %1").arg(m_DownloadBuffer->errorString()));
+    }
 }
 
 void CHTTPImpl::onError(QNetworkReply::NetworkError code)
@@ -796,7 +800,11 @@ bool CHTTPImpl::hasValidSession() const
 
 bool CHTTPImpl::followRedirect(bool checkPath)
 {
-    const QVariant target = getRedirectionTarget();
+    return followRedirectTo(getRedirectionTarget(), checkPath);
+}
+
+bool CHTTPImpl::followRedirectTo(const QVariant& target, bool checkPath)
+{
     if (!target.canConvert<QUrl>() || target.toUrl().isEmpty())
         return false;
     QUrl url = target.toUrl();

@@ -80,6 +80,9 @@ public:
     CTransferUrl getRequestUrl() const { return m_RequestURL; }
     bool hasValidSession() const;
     bool followRedirect(bool checkPath = true);
+    // As followRedirect, to a target that an answer gave outside this engine
+    // (relative to the engine's request URL).
+    bool followRedirectTo(const QVariant& target, bool checkPath = true);
     QString method() const { return m_Method; }
 
 signals:

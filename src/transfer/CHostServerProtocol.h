@@ -31,6 +31,9 @@ public:
 
     // The log read moved on to the next page.
     bool isPageChanged() const { return m_Request->m_PageChanged; }
+    // The page's end as the server reported it when the log read started
+    // beyond it; -1 otherwise.
+    qint64 pageEndBeforePosition() const { return m_Request->m_PageEndBeforePosition; }
     // The body of the answer to the last plain post (hostServerPost).
     QByteArray postReply() const;
 

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "cryptography/CHash.h"
 #include "transfer/CHostServerProtocolV3.h"
@@ -87,8 +88,10 @@ bool CHostServerProtocolV3Private::runSynchronously(const std::function<void()>&
         loop.exit(0);
     });
     start();
-    if (!done)
+    if (!done) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
         loop.exec();
+    }
     return !failed;
 }
 
@@ -105,7 +108,11 @@ bool CHostServerProtocolV3Private::runRequest(CTransferUrl url, const std::funct
     if (m_Impl->getRequestUrl() != url)
         m_Impl->setRequestUrl(url);
     m_Ok = runSynchronously(start);
-    int redirects = 3;
+    return followRedirects(start, 3);
+}
+
+bool CHostServerProtocolV3Private::followRedirects(const std::function<void()>& start, int redirects)
+{
     for (;;) {
         --redirects;
         const int status = getStatus().m_HttpStatus;
@@ -147,9 +154,19 @@ bool CHostServerProtocolV3Private::runBlockRequest(CTransferUrl url, const QByte
     m_AnswerMethod = QString::fromLatin1(method);
     m_DirectAnswer = true;
     if (m_Answer.httpStatus >= 300 && m_Answer.httpStatus <= 399) {
-        // The engine follows redirections with its checks: the request goes again through it.
-        LOG_INFO << "block request redirected; sent again through the engine" << m_Answer.httpStatus;
-        return runRequest(url, engineStart);
+        // The engine follows the redirection with its checks and goes on from
+        // its target: the block is not sent again to where it was refused.
+        LOG_INFO << "block request redirected; followed through the engine" << m_Answer.httpStatus;
+        m_DirectAnswer = false;
+        if (m_Impl->getRequestUrl() != direct)
+            m_Impl->setRequestUrl(direct);
+        if (!m_Impl->followRedirectTo(QUrl::fromEncoded(m_Answer.location))) {
+            m_Ok = false;
+            m_DirectAnswer = true;
+            return false;
+        }
+        m_Ok = runSynchronously(engineStart);
+        return followRedirects(engineStart, 2);
     }
     m_Ok = !m_Answer.failed();
     return m_Ok;
@@ -260,6 +277,7 @@ COneSpaceReply<CNothingAdditionally> CHostServerProtocolV3Private::sendFile(cons
             m_Impl.get(), &CHTTPImpl::uploadProgress, m_Owner, &CHostServerProtocolV3::onUploadProgress);
     qint64 blockSize = configuredBlockSize();
     int retries = 3;
+    int verifyRepeats = kVerifyRepeats;
     COneSpaceReply<CNothingAdditionally> reply;
     for (;;) {
         pos = file->pos();
@@ -289,6 +307,12 @@ COneSpaceReply<CNothingAdditionally> CHostServerProtocolV3Private::sendFile(cons
         }
         if (reply.result.errorCode == ATransfer::eHostServerErrorPutVerifyTimeout) {
             LOG_INFO << reply.result;
+            // A server whose verification never ends must not hold the
+            // upload, and the task's thread, for ever.
+            if (--verifyRepeats < 0) {
+                LOG_WARNING << "upload given up: verification still running after" << kVerifyRepeats << "repeats";
+                break;
+            }
             retries = 3;
             continue;
         }

@@ -36,6 +36,9 @@ public:
         qint64 length = -1;
     };
     static constexpr qint64 kMinimumBlock = 262144;
+    // Times an upload sends its block again while the server says its
+    // verification still runs, before it fails.
+    static constexpr int kVerifyRepeats = 10;
 
     explicit CHostServerProtocolV3Private(CHostServerProtocolV3* owner = nullptr);
     ~CHostServerProtocolV3Private();
@@ -43,6 +46,9 @@ public:
     CHostServerProtocolV3Private& operator=(const CHostServerProtocolV3Private&) = delete;
 
     bool runRequest(CTransferUrl url, const std::function<void()>& start);
+    // The redirections of runRequest's step 5 from the answer just received,
+    // with `redirects` left.
+    bool followRedirects(const std::function<void()>& start, int redirects);
     // One block request: direct when it may, else (and after a redirection) as
     // runRequest with the engine's start.
     bool runBlockRequest(CTransferUrl url, const QByteArray& method, const QByteArray& body,

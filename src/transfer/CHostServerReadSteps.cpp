@@ -89,7 +89,35 @@ void CHostServerGetLog::start()
         m_Request->m_DoneOffset = buffer->size();
     }
     const qint64 blockSize = settings()->getInt(ESetting::BlockSize);
+    m_AskedLength = blockSize;
     m_HttpImpl->hostServerGet(CHTTPImpl::CDownloadRange {from, blockSize});
+}
+
+void CHostServerGetLog::refuseBlock(QIODevice* buffer)
+{
+    if (emptyDevice(buffer))
+        useAttempt(&CProtocolTransferStep::error);
+    else {
+        --m_Attempts;
+        emit fatal();
+    }
+}
+
+void CHostServerGetLog::failLastResult()
+{
+    // The answer came with a success status: the job reports it failed.
+    if (!m_Request->m_Results.isEmpty())
+        m_Request->m_Results.last().protocolError = ATransfer::eProtocolReadingSource;
+}
+
+bool CHostServerGetLog::startsBeyondPageEnd(qint64* pageEnd) const
+{
+    bool known = false;
+    const qint64 total = m_HttpImpl->getTotalLength(&known);
+    if (!known || !m_FirstBlock || !m_ReplyBody.isEmpty() || m_Request->m_Range.m_SeekPos <= total)
+        return false;
+    *pageEnd = total;
+    return true;
 }
 
 void CHostServerGetLog::handleFinished(bool error)
@@ -101,6 +129,33 @@ void CHostServerGetLog::handleFinished(bool error)
         return;
     }
     const int status = m_HttpImpl->getHttpStatusCode();
+    if (isSuccess(status) && m_ReplyBody.size() > m_AskedLength) {
+        // Bytes beyond what was asked for are no part of the page: read as
+        // records they would carry the position past the page's end.
+        LOG_WARNING << urlForLog() << "answer longer than asked" << m_ReplyBody.size() << m_AskedLength;
+        failLastResult();
+        refuseBlock(buffer);
+        return;
+    }
+    qint64 pageEnd = -1;
+    if (isSuccess(status) && startsBeyondPageEnd(&pageEnd)) {
+        LOG_WARNING << urlForLog() << "position" << m_Request->m_Range.m_SeekPos << "beyond the page's end" << pageEnd;
+        m_Request->m_PageEndBeforePosition = pageEnd;
+        if (m_PathNumber == 0) {
+            // "last.log" may just have become the numbered page: that is
+            // asked once more, and only when it is still missing does the
+            // position count as beyond the page.
+            emit succeeded();
+            return;
+        }
+        // Asking again cannot help: the protocol brings the position back.
+        failLastResult();
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    if (isSuccess(status) && m_PathNumber == 1)
+        m_Request->m_PageEndBeforePosition = -1; // the numbered page holds the position
     if (isSuccess(status)) {
         if (m_FirstBlock) {
             m_FirstBlock = false;
@@ -139,14 +194,7 @@ void CHostServerGetLog::handleFinished(bool error)
         else
             emit nextBlock();
         break;
-    case eBlockWrongData:
-        if (emptyDevice(buffer))
-            useAttempt(&CProtocolTransferStep::error);
-        else {
-            --m_Attempts;
-            emit fatal();
-        }
-        break;
+    case eBlockWrongData: refuseBlock(buffer); break;
     case eBlockFailed:
         emit fatal();
         break;
@@ -272,8 +320,9 @@ CHostServerCheckMoveStage::CHostServerCheckMoveStage(
 
 void CHostServerCheckMoveStage::onCheck()
 {
-    // Only a reader past a full page's size closes "last.log".
-    if (m_Request->m_Range.m_SeekPos > CKX2Protocol::CKX2LogPos::kPageBytes)
+    // Only a reader past a full page's size closes "last.log", and not one
+    // whose position lies beyond what "last.log" holds.
+    if (m_Request->m_Range.m_SeekPos > CKX2Protocol::CKX2LogPos::kPageBytes && m_Request->m_PageEndBeforePosition < 0)
         emit move();
     else
         emit succeeded();

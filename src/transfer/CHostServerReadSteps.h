@@ -33,7 +33,16 @@ protected:
     void handleRedirect(bool error) override;
 
 private:
+    // Refuses the block: the buffer is emptied and an attempt used.
+    void refuseBlock(QIODevice* buffer);
+    // Marks the answer just received as a failed read.
+    void failLastResult();
+    // Whether the read starts beyond the end of the page as the server
+    // reports it (a position no record of the page can have given).
+    bool startsBeyondPageEnd(qint64* pageEnd) const;
+
     bool m_FirstBlock = true;
+    qint64 m_AskedLength = 0;
 };
 
 // POST of "RENAME\r\n<numbered page>" to "last.log": closes a grown page.

@@ -276,8 +276,11 @@ void CHostServerPutBlob::start()
     const qint64 existing = m_Request->m_ReportedSize;
     if (dev->pos() == 0 && existing > 0 && existing < size)
         dev->seek(existing);
-    const qint64 configured = settings()->getInt(ESetting::BlockSize);
-    const qint64 blockSize = configured >= kMinBlock ? configured : kMinBlock;
+    if (m_BlockSize <= 0) {
+        const qint64 configured = settings()->getInt(ESetting::BlockSize);
+        m_BlockSize = configured >= kMinBlock ? configured : kMinBlock;
+    }
+    const qint64 blockSize = m_BlockSize;
     // Sent again after the server asked for patience: the last block once more.
     if (size > 0 && dev->pos() >= size)
         dev->seek((size - 1) / blockSize * blockSize);
@@ -296,9 +299,34 @@ void CHostServerPutBlob::start()
         if (hash.isEmpty())
             LOG_WARNING << "no MD5 check for this blob" << urlForLog();
     }
+    m_BlockStart = p;
     m_Request->m_DoneOffset = p;
     m_Request->m_TotalOffset = size - p - block.size();
     m_HttpImpl->hostServerPut(block, hash, p);
+}
+
+void CHostServerPutBlob::resetAttempts()
+{
+    CHostServerTransferStep::resetAttempts();
+    m_BlockSize = 0;
+    m_BlockStart = 0;
+    m_RepeatsLeft = kBlockRepeats;
+}
+
+void CHostServerPutBlob::repeatBlock(const char* why)
+{
+    // A server or proxy that keeps answering so would otherwise be sent the
+    // same block for ever.
+    if (m_RepeatsLeft-- < 1) {
+        LOG_WARNING << "upload given up:" << why << "after" << kBlockRepeats << "repeats" << urlForLog();
+        --m_Attempts;
+        emit fatal();
+        return;
+    }
+    QIODevice* dev = m_Request->m_Device;
+    if (dev && dev->isOpen())
+        dev->seek(m_BlockStart);
+    emit retry();
 }
 
 void CHostServerPutBlob::handleFinished(bool error)
@@ -318,11 +346,17 @@ void CHostServerPutBlob::handleFinished(bool error)
     }
     if (ok) {
         m_Request->m_ReportedSize = dev->pos();
+        m_RepeatsLeft = kBlockRepeats;
         emit retry();
         return;
     }
+    if (status == 413 && m_BlockSize > kSmallestBlock) {
+        // Too large for the server or a proxy on the way: smaller blocks.
+        m_BlockSize = qMax(kSmallestBlock, m_BlockSize / 2);
+        LOG_WARNING << "block refused as too large; blocks of" << m_BlockSize << "bytes" << urlForLog();
+    }
     if (status == 100 || status == 413) {
-        emit retry();
+        repeatBlock(status == 413 ? "block too large" : "status 100");
         return;
     }
     if (isTimeout() && dev->atEnd()) {
@@ -347,7 +381,7 @@ void CHostServerPutBlob::handleHostServerError(const ATransfer& result)
     const int code = result.getHostServerErrorCode();
     if (code == ATransfer::eHostServerErrorPutVerifyTimeout) {
         LOG_INFO << "verification still running" << result;
-        emit retry();
+        repeatBlock("verification still running");
         return;
     }
     if (code == ATransfer::eHostServerErrorChecksumFailedOnMD5 ||

@@ -146,11 +146,22 @@ class CHostServerPutBlob : public CHostServerTransferStep
     Q_OBJECT
 public:
     static constexpr qint64 kMinBlock = 256000;
+    // A proxy that refuses a block as too large (413) halves the block down
+    // to this size; refused at this size, the upload fails.
+    static constexpr qint64 kSmallestBlock = 16384;
+    // Times one block is sent again on the server's word (413, a status 100
+    // or "verification still running") before the upload fails.
+    static constexpr int kBlockRepeats = 10;
 
     CHostServerPutBlob(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, QState* parent)
         : CHostServerTransferStep(std::move(httpImpl), request, 0, true, true, parent)
     {
     }
+
+    qint64 blockSize() const { return m_BlockSize; }
+
+public slots:
+    void resetAttempts() override;
 
 signals:
     void retry();
@@ -159,6 +170,14 @@ protected:
     void start() override;
     void handleFinished(bool error) override;
     void handleHostServerError(const ATransfer& result) override;
+
+private:
+    // Sends the block just sent once more, while repeats are left.
+    void repeatBlock(const char* why);
+
+    qint64 m_BlockSize = 0;
+    qint64 m_BlockStart = 0;
+    int m_RepeatsLeft = kBlockRepeats;
 };
 
 // After a redirected size query: the blob is complete in the other store when

@@ -2,6 +2,7 @@
 
 #include "CBasicThread.h"
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CSettings.h"
 #include "CThreadRoles.h"
 #include "core/CSpace.h"
@@ -106,7 +107,9 @@ bool CHostTransfer::runJob(const std::function<void()>& start)
     if (kxCheckGuiThread())
         KX_ASSERT(!kxCheckGuiThread());
     m_JobDone = false;
+    m_AbortRequested = false;
     start();
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = m_JobDone ? kFinishedCode : m_EventLoop.exec();
     if (code != kFinishedCode)
         return false;
@@ -146,6 +149,7 @@ void CHostTransfer::onProgress(qlonglong done, qlonglong total)
 
 void CHostTransfer::abort()
 {
+    m_AbortRequested = true;
     QMutexLocker locker(&m_ProtocolMutex);
     if (m_TransferProtocol)
         QMetaObject::invokeMethod(m_TransferProtocol, "abort", Qt::QueuedConnection);
@@ -193,6 +197,7 @@ bool CHostTransfer::putLog(const QString& unused, const CPath& messageFile, cons
 bool CHostTransfer::downloadBlob(const QString& resourceID, const QString& blobName, const CTransferUrl& url,
     const CPath& folder, int options, quint32 spaceID)
 {
+    m_AbortRequested = false;
     if (!createProtocol(url, spaceID, false))
         return false;
     m_ResourceID = resourceID.toLatin1();
@@ -244,6 +249,7 @@ bool CHostTransfer::createSpace(
         KX_ASSERT(!kxCheckGuiThread());
     m_JobDone = false;
     m_TransferProtocol->createSpace(deviceID, serverUrl, creationData);
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = m_JobDone ? kFinishedCode : m_EventLoop.exec();
     if (code != kFinishedCode || m_Result.isError())
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QDateTime>
 #include <QEventLoop>
 #include <QMutex>
@@ -68,6 +70,9 @@ public:
     bool messageReceived() const;
     // Callable from any thread.
     void abort();
+    // Whether a caller asked the current job to stop (a cancellation), as
+    // opposed to the engine or the server ending it.
+    bool abortRequested() const { return m_AbortRequested.load(); }
 
 public slots:
     void onProgress(qlonglong done, qlonglong total);
@@ -90,4 +95,5 @@ private:
     bool m_JobDone = false;
     // Guards the protocol pointer against abort() from other threads.
     mutable QMutex m_ProtocolMutex;
+    std::atomic<bool> m_AbortRequested{false};
 };

@@ -10,6 +10,8 @@
 #include "CVersionNumber.h"
 #include "CXMLReader.h"
 #include "core/CSpace.h"
+#include "db/CDBAPI.h"
+#include "db/DBTransferTypes.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CSAESWrapper.h"
 #include "fs/CFile.h"
@@ -521,6 +523,14 @@ void CKX2Protocol::finishLogRead(QList<ATransfer> results)
             && chosen.getStatus().m_HttpStatus != 200)
             chosen = result;
     }
+    const qint64 pageEnd = m_Http->pageEndBeforePosition();
+    if (pageEnd >= 0) {
+        bringPositionBack(pageEnd);
+        if (!chosen.isError())
+            chosen.protocolError = ATransfer::eProtocolReadingSource;
+        emit doRequestFinished(chosen);
+        return;
+    }
     if (chosen.isError()) {
         emit doRequestFinished(chosen);
         return;
@@ -543,6 +553,27 @@ void CKX2Protocol::finishLogRead(QList<ATransfer> results)
         code = CLogMessage::eRecordFound;
     chosen.protocolError = code;
     emit doRequestFinished(chosen);
+}
+
+void CKX2Protocol::bringPositionBack(qint64 pageEnd)
+{
+    if (!m_Space)
+        return;
+    // No read from a position past the page's end ever brings a record: the
+    // log goes on from just after the last message read correctly, or from
+    // the page's end where that lies beyond it too.
+    CKX2LogPos target(m_BufferPos.m_Page, pageEnd);
+    if (m_InType == DB_TRANSFERIN_MESSAGE) {
+        const QString text = CDBAPI().getSpaceLastReadLogPosition(m_Space->getSpaceID());
+        const CKX2LogPos lastRead = text.isEmpty() ? CKX2LogPos() : CKX2LogPos(text);
+        const bool onThisPage = lastRead.m_Page == m_BufferPos.m_Page && lastRead.m_Offset <= pageEnd;
+        if (lastRead.isValid() && (onThisPage || lastRead.m_Page < m_BufferPos.m_Page))
+            target = CKX2LogPos(lastRead.m_Page, lastRead.m_Offset);
+    }
+    LOG_WARNING << "log position" << m_BufferPos.toString() << "beyond the page's end" << pageEnd << "goes back to"
+                << target.toString();
+    if (!m_Space->setLogPositionOfKind(m_InType, target.toString(), true))
+        LOG_CRITICAL << "log position not brought back" << m_Space->getSpaceID();
 }
 
 int CKX2Protocol::insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data)

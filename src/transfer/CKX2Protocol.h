@@ -102,6 +102,9 @@ private:
     // A new, empty 0600 log buffer; false when none could be made.
     bool resetLogBuffer();
     void finishLogRead(QList<ATransfer> results);
+    // Moves the Space's stored position, which lies beyond the page's
+    // reported end, back to where the log can go on.
+    void bringPositionBack(qint64 pageEnd);
     void readCreationReply(ATransfer& result);
     // The Space URL of a creation reply's XML; false when there is none usable.
     bool takeSpaceUrl(const QString& xml);

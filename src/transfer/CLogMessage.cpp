@@ -25,6 +25,119 @@ bool logMessageRead(QDataStream& stream, char* target, int length)
 // Bytes searched for a start marker at a time.
 constexpr qint64 kScanWindow = 64 * 1024;
 
+// Reads a log buffer for the scanner: start markers are searched through a
+// window of the device; single fields elsewhere are read directly, so that a
+// far end marker never costs a window.
+class CLogScanWindow
+{
+public:
+    CLogScanWindow(QIODevice* device, qint64 size)
+        : m_Device(device)
+        , m_Size(size)
+    {
+    }
+
+    // The offset of the first start marker in [from, to), or -1.
+    qint64 findMarker(qint64 from, qint64 to)
+    {
+        const QByteArray& marker = CLogMessage::startMarker();
+        to = qMin(to, m_Size);
+        while (from + marker.size() <= to) {
+            if (!holds(from, marker.size()) && !load(from))
+                return -1;
+            const qint64 found = findInWindow(from - m_Start);
+            if (found >= 0)
+                return m_Start + found < to ? m_Start + found : -1;
+            const qint64 windowEnd = m_Start + m_Window.size();
+            if (windowEnd >= to)
+                return -1;
+            // The last bytes may begin a marker that goes on past the window.
+            from = qMax(from + 1, windowEnd - (marker.size() - 1));
+        }
+        return -1;
+    }
+
+    // Just past the end marker of the record that starts at `at`, when its
+    // declared length ends in one inside the device; -1 otherwise.
+    qint64 framedRecordEnd(qint64 at)
+    {
+        char header[10];
+        if (!read(at, sizeof header, header))
+            return -1;
+        const qint64 end = at + CLogMessage::kHeaderSize + qint64(qFromLittleEndian<quint32>(header + 6));
+        char endBytes[4];
+        if (end + 4 > m_Size || !read(end, 4, endBytes)
+            || std::memcmp(endBytes, CLogMessage::endMarker().constData(), 4) != 0)
+            return -1;
+        return end + 4;
+    }
+
+    // The first start in [from, to) whose record is framed; -1 when there is
+    // none. `skipped` counts the unframed starts passed.
+    qint64 firstFramedStart(qint64 from, qint64 to, int* skipped)
+    {
+        while ((from = findMarker(from, to)) >= 0) {
+            if (framedRecordEnd(from) >= 0)
+                return from;
+            ++*skipped;
+            ++from;
+        }
+        return -1;
+    }
+
+private:
+    // The first start marker that begins at or after the window offset and
+    // lies wholly in the window; -1 when none does. Its first byte is looked
+    // for with memchr: a payload costs little more than reading it.
+    qint64 findInWindow(qint64 offset) const
+    {
+        const QByteArray& marker = CLogMessage::startMarker();
+        const char* bytes = m_Window.constData();
+        const qint64 last = qint64(m_Window.size()) - marker.size();
+        while (offset <= last) {
+            const void* hit = std::memchr(bytes + offset, marker.at(0), size_t(last - offset + 1));
+            if (!hit)
+                return -1;
+            offset = static_cast<const char*>(hit) - bytes;
+            if (std::memcmp(bytes + offset, marker.constData(), size_t(marker.size())) == 0)
+                return offset;
+            ++offset;
+        }
+        return -1;
+    }
+
+    bool holds(qint64 at, qint64 length) const
+    {
+        return !m_Window.isEmpty() && at >= m_Start && at + length <= m_Start + m_Window.size();
+    }
+
+    bool load(qint64 at)
+    {
+        m_Window.clear();
+        if (!m_Device->seek(at))
+            return false;
+        m_Window = m_Device->read(qMin(kScanWindow, m_Size - at));
+        m_Start = at;
+        return !m_Window.isEmpty();
+    }
+
+    bool read(qint64 at, qint64 length, char* target)
+    {
+        if (at < 0 || at + length > m_Size)
+            return false;
+        if (holds(at, length)) {
+            std::memcpy(target, m_Window.constData() + (at - m_Start), size_t(length));
+            return true;
+        }
+        return m_Device->seek(at) && m_Device->read(target, length) == length;
+    }
+
+    QIODevice* m_Device;
+    qint64 m_Size;
+    QByteArray m_Window;
+    qint64 m_Start = 0;
+};
+
 } // namespace
 
 const QByteArray& CLogMessage::startMarker()
@@ -84,6 +197,12 @@ QByteArray CLogMessage::serialize(const QByteArray& id, const QByteArray& payloa
 
 bool CLogMessage::fill(QDataStream& stream, qint64 bufferOffset, qint64 startPage, qint64 startOffset)
 {
+    return readRecord(stream, bufferOffset, startPage, startOffset, true);
+}
+
+bool CLogMessage::readRecord(
+    QDataStream& stream, qint64 bufferOffset, qint64 startPage, qint64 startOffset, bool logDamage)
+{
     QIODevice* device = stream.device();
     if (!device)
         return false;
@@ -97,7 +216,8 @@ bool CLogMessage::fill(QDataStream& stream, qint64 bufferOffset, qint64 startPag
         return false;
     char sumBytes[2];
     if (!logMessageRead(stream, sumBytes, 2)) {
-        LOG_CRITICAL << "corrupted log: no valid checksum" << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: no valid checksum" << where;
         return false;
     }
     const quint16 stored = qFromLittleEndian<quint16>(sumBytes);
@@ -107,14 +227,16 @@ bool CLogMessage::fill(QDataStream& stream, qint64 bufferOffset, qint64 startPag
     // 64-bit sums: a declared length near 4 GiB must not wrap into range.
     const qint64 expected = qint64(length) + kFramingSize;
     if (!haveLength || size - start < expected) {
-        LOG_CRITICAL << "corrupted log: message tuncated at position" << bufferOffset << "expected message size:"
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: message tuncated at position" << bufferOffset << "expected message size:"
                      << expected << "but got only:" << size - start
                      << QStringLiteral("checksum: 0x %1").arg(stored, 0, 16) << where;
         return false;
     }
     QByteArray id(kIDSize, Qt::Uninitialized);
     if (!logMessageRead(stream, id.data(), kIDSize)) {
-        LOG_CRITICAL << "corrupted log: failed to read ID" << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: failed to read ID" << where;
         return false;
     }
     // The end marker is checked before the payload is read or hashed, so that
@@ -122,23 +244,27 @@ bool CLogMessage::fill(QDataStream& stream, qint64 bufferOffset, qint64 startPag
     char endBytes[4];
     if (!device->seek(start + kHeaderSize + qint64(length)) || !logMessageRead(stream, endBytes, 4)
         || std::memcmp(endBytes, endMarker().constData(), 4) != 0) {
-        LOG_CRITICAL << "corrupted log: invalid magic end value" << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: invalid magic end value" << where;
         return false;
     }
     if (length > quint32(std::numeric_limits<int>::max() - kFramingSize)) {
-        LOG_CRITICAL << "corrupted log: invalid data" << "payload of" << length << "bytes" << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: invalid data" << "payload of" << length << "bytes" << where;
         return false;
     }
     QByteArray payload(int(length), Qt::Uninitialized);
     if (!device->seek(start + kHeaderSize) || !logMessageRead(stream, payload.data(), int(length))) {
-        LOG_CRITICAL << "corrupted log: invalid data" << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: invalid data" << where;
         return false;
     }
     if (!device->seek(start + expected))
         return false;
     const quint16 computed = checksum(id, payload.constData(), payload.size());
     if (computed != stored) {
-        LOG_CRITICAL << "corrupted log: wrong checksum: expected:" << stored << "got:" << computed << where;
+        if (logDamage)
+            LOG_CRITICAL << "corrupted log: wrong checksum: expected:" << stored << "got:" << computed << where;
         return false;
     }
     m_Checksum = stored;
@@ -146,23 +272,6 @@ bool CLogMessage::fill(QDataStream& stream, qint64 bufferOffset, qint64 startPag
     m_ID = id;
     m_Payload = payload;
     return true;
-}
-
-bool CLogMessage::mayStartRecord(QIODevice* device, const QByteArray& window, qint64 windowStart, qint64 at,
-                                 qint64 size)
-{
-    const qint64 inWindow = at - windowStart;
-    if (inWindow + kHeaderSize > window.size())
-        return true; // too near the window's end to judge: the full read decides
-    const quint32 length = qFromLittleEndian<quint32>(window.constData() + inWindow + 6);
-    const qint64 end = at + kHeaderSize + qint64(length);
-    if (end + 4 > size)
-        return false;
-    if (end + 4 <= windowStart + window.size())
-        return std::memcmp(window.constData() + (end - windowStart), endMarker().constData(), 4) == 0;
-    char endBytes[4];
-    return device->seek(end) && device->read(endBytes, 4) == 4
-        && std::memcmp(endBytes, endMarker().constData(), 4) == 0;
 }
 
 CLogMessage::ScanResult CLogMessage::scanNext(QIODevice* buffer, qint64 startPage, qint64 startOffset,
@@ -174,47 +283,42 @@ CLogMessage::ScanResult CLogMessage::scanNext(QIODevice* buffer, qint64 startPag
     }
     const qint64 size = buffer->size();
     const qint64 first = buffer->pos();
+    CLogScanWindow window(buffer, size);
+    int falseStarts = 0;
     qint64 at = first;
-    QByteArray window;
-    qint64 windowStart = 0;
-    const QByteArray& marker = startMarker();
-    while (at < size) {
-        // The window holds `at` and, where the device has them, the header bytes after it.
-        if (window.isEmpty() || at < windowStart || at + kHeaderSize > windowStart + window.size()) {
-            if (!buffer->seek(at))
-                break;
-            window = buffer->read(qMin(kScanWindow, size - at));
-            windowStart = at;
-            if (window.isEmpty())
-                break;
-        }
-        const int found = window.indexOf(marker, int(at - windowStart));
-        if (found < 0) {
-            const qint64 windowEnd = windowStart + window.size();
-            // The last 3 bytes may begin a marker that continues past the window.
-            at = windowEnd >= size ? size : qMax(at + 1, windowEnd - 3);
-            window.clear();
+    // Every byte is searched at most twice and hashed at most once: a false
+    // record is left behind whole, and a framed start that overlaps a later
+    // one gives way to it (records never overlap, so at most one is real).
+    while ((at = window.findMarker(at, size)) >= 0) {
+        const qint64 end = window.framedRecordEnd(at);
+        if (end < 0) {
+            ++falseStarts;
+            ++at;
             continue;
         }
-        at = windowStart + found;
-        if (at + kHeaderSize > windowStart + window.size() && windowStart + window.size() < size)
-            continue; // reload the window at the marker
-        if (mayStartRecord(buffer, window, windowStart, at, size) && buffer->seek(at)) {
-            QDataStream stream(buffer);
-            stream.setByteOrder(QDataStream::LittleEndian);
-            if (fill(stream, at, startPage, startOffset)) {
-                if (at > first)
-                    LOG_CRITICAL << "corrupted log of length" << at - first;
-                *recordOffset = at;
-                return eRecordFound;
-            }
+        int skipped = 0;
+        const qint64 overlapping = window.firstFramedStart(at + 1, end, &skipped);
+        if (overlapping >= 0) {
+            falseStarts += 1 + skipped;
+            at = overlapping;
+            continue;
         }
-        ++at;
+        QDataStream stream(buffer);
+        stream.setByteOrder(QDataStream::LittleEndian);
+        if (buffer->seek(at) && readRecord(stream, at, startPage, startOffset, false)) {
+            if (at > first)
+                LOG_CRITICAL << "corrupted log of length" << at - first << "with" << falseStarts << "false records"
+                             << logMessagePosition(startPage, startOffset + first);
+            *recordOffset = at;
+            return eRecordFound;
+        }
+        falseStarts += 1 + skipped;
+        at = end;
     }
     buffer->seek(size);
     if (size > first) {
         LOG_WARNING << "junk at end of file of size" << size - first << logMessagePosition(startPage, startOffset)
-                    << size;
+                    << size << "with" << falseStarts << "false records";
         return eJunkAtEnd;
     }
     return eNoMoreRecords;

@@ -42,7 +42,8 @@ public:
     bool fill(QDataStream& stream, qint64 bufferOffset, qint64 startPage, qint64 startOffset);
 
     // Reads the next record from the device's position, skipping bytes that
-    // start no valid record. On eRecordFound the record is held and
+    // start no valid record, in time linear in the bytes skipped; what was
+    // skipped is logged once, with the count of false records in it. On eRecordFound the record is held and
     // `recordOffset` is its offset within the buffer; the device is left just
     // behind it.
     ScanResult scanNext(QIODevice* buffer, qint64 startPage, qint64 startOffset, qint64* recordOffset);
@@ -54,11 +55,8 @@ public:
     qint64 recordLength() const { return qint64(m_PayloadLength) + kFramingSize; }
 
 private:
-    // Whether a record may start at `at`, judged from the bytes in `window`
-    // (which begins at device offset `windowStart`) and the device size, with
-    // at most one small read for an end marker beyond the window.
-    static bool mayStartRecord(QIODevice* device, const QByteArray& window, qint64 windowStart, qint64 at,
-                               qint64 size);
+    // fill, with the damage logged or not (the scanner counts it instead).
+    bool readRecord(QDataStream& stream, qint64 bufferOffset, qint64 startPage, qint64 startOffset, bool logDamage);
 
     quint16 m_Checksum = 0;
     quint32 m_PayloadLength = 0;

@@ -2,9 +2,12 @@
 
 #include <limits>
 
+#include <QNetworkReply>
+
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
+#include "CTestPacing.h"
 #include "core/CHistory.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
@@ -39,6 +42,11 @@ bool CLogPollerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromIns
 
 qint64 CLogPollerTask::pollInterval(const CSpace& space)
 {
+    return CTestPacing::cap(storedPollInterval(space));
+}
+
+qint64 CLogPollerTask::storedPollInterval(const CSpace& space)
+{
     // Compared unsigned: a negative stored value counts as a huge one.
     const quint64 stored = quint64(space.record().PollInterval.load());
     if (stored == 0)
@@ -53,7 +61,14 @@ qint64 CLogPollerTask::failureDelay(bool retrySoon, qint64 intervalMs, qint64 fa
     const qint64 base = retrySoon ? kRetrySoonMs : intervalMs;
     const qint64 twice = failedMs > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max()
                                                                           : 2 * qMax<qint64>(failedMs, 0);
-    return qMax(base, twice);
+    return qMin(qMax(base, twice), kMaxFailureDelayMs);
+}
+
+bool CLogPollerTask::serverUnreachable(const ATransfer& result)
+{
+    const CHttpStatus& status = result.getStatus();
+    return result.isError() && result.protocolError == ATransfer::eProtocolNoError && status.m_HttpStatus == 0
+        && status.m_NetworkError != 0 && status.m_NetworkError != int(QNetworkReply::OperationCanceledError);
 }
 
 void CLogPollerTask::reachedEndOfLog(CSpace& space)
@@ -103,6 +118,8 @@ void CLogPollerTask::performTask()
             // A new restore ID counts as progress: the next run asks with it.
             if (restored)
                 success = true;
+            else if (serverUnreachable(result))
+                space->setNetworkErrorText(space->getErrorText(), true);
         }
         moreWaiting = false;
         if (!transfer.messageReceived())

@@ -294,6 +294,10 @@ bool CMessageCrypter::storeEvents(const QSharedPointer<CSpace>& space, const QBy
     }
     if (nextLogPos && !api.setSpaceLogPosition(spaceID, *nextLogPos, inType))
         return false;
+    // Where the log goes on should a later position prove to lie beyond
+    // the log's end (a skipped record that was none).
+    if (nextLogPos && inType == DB_TRANSFERIN_MESSAGE && !api.setSpaceLastReadLogPosition(spaceID, *nextLogPos))
+        return false;
     if (!transaction.commit())
         return false;
     // The task reads the rows only after they are committed.

@@ -6,6 +6,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
+#include "CTestPacing.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
@@ -22,6 +23,16 @@ constexpr int kMultiLogSlotEventsOut = 1;
 constexpr int kMultiLogSlotTransfersOut = 5;
 // Network error of an answer "content not found" (HTTP 404).
 constexpr int kMultiLogContentNotFound = 203;
+
+// The waits a test run may shorten (CTestPacing); otherwise the defaults.
+qint64 idleMs()
+{
+    return CTestPacing::cap(CMultiGetLogTask::kIdleMs);
+}
+qint64 minRetryMs()
+{
+    return CTestPacing::cap(CMultiGetLogTask::kMinRetryMs);
+}
 } // namespace
 
 CMultiGetLogTask::CMultiGetLogTask(CSpaceManager* manager)
@@ -72,7 +83,7 @@ QMap<QString, QList<quint32>> CMultiGetLogTask::dueSpacesByHost(qint64 nowMs) co
 void CMultiGetLogTask::performTask()
 {
     const QMap<QString, QList<quint32>> groups = dueSpacesByHost(wallNow());
-    qint64 next = kIdleMs;
+    qint64 next = idleMs();
     for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
         next = qMin(next, performForThese(it.value()));
     if (next < 1)
@@ -85,13 +96,13 @@ qint64 CMultiGetLogTask::performForThese(const QList<quint32>& ids)
 {
     KX_ASSERT(!ids.isEmpty());
     if (ids.isEmpty())
-        return kIdleMs;
+        return idleMs();
     QList<CMultiGetLogEntry> entries;
     for (const quint32 id : ids) {
         const QSharedPointer<CSpace> space = m_Manager->getSpace(id);
         KX_ASSERT(space);
         if (!space)
-            return kIdleMs;
+            return idleMs();
         entries.append({id, space->getSpaceURL(), space->getLogPositionText(), qint64(space->getRestoreID())});
     }
 
@@ -110,8 +121,8 @@ qint64 CMultiGetLogTask::performForThese(const QList<quint32>& ids)
             // give the same list for ever. It waits, and the log says why.
             LOG_CRITICAL << "getlog arguments of one Space too long" << ids.first();
             if (const QSharedPointer<CSpace> space = m_Manager->getSpace(ids.first()))
-                space->record().MultiLogDueTime = wallNow() + kIdleMs;
-            return kIdleMs;
+                space->record().MultiLogDueTime = wallNow() + idleMs();
+            return idleMs();
         }
         const int half = ids.size() / 2;
         const qint64 second = performForThese(ids.mid(half));
@@ -141,7 +152,7 @@ qint64 CMultiGetLogTask::performForThese(const QList<quint32>& ids)
         return ret;
     }
     const qint64 now = wallNow();
-    qint64 result = kIdleMs;
+    qint64 result = idleMs();
     for (const auto& entry : qAsConst(reply.slist))
         result = qMin(result, processResult(buffer, entry, durationMs, lookup.value(entry.spid.value, 0), now));
     return result;
@@ -155,12 +166,12 @@ qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CG
     const QSharedPointer<CSpace> space = m_Manager->getSpace(spaceID);
     KX_ASSERT(space);
     if (!space)
-        return kIdleMs;
+        return idleMs();
     CSpaceRecord& record = space->record();
     if (!entry.additional) {
         LOG_INFO << "no playload" << bool(entry.spid);
-        record.MultiLogDueTime = nowMs + kIdleMs;
-        return kIdleMs;
+        record.MultiLogDueTime = nowMs + idleMs();
+        return idleMs();
     }
     const qint64 rlen = entry.additional.value.rlen;
     if (rlen < 0) {
@@ -176,8 +187,8 @@ qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CG
         return handleTransferResult(entry.result, {spaceID}, durationMs, nowMs);
     }
     if (rlen == 0) {
-        record.MultiLogDueTime = nowMs + kIdleMs;
-        return kIdleMs;
+        record.MultiLogDueTime = nowMs + idleMs();
+        return idleMs();
     }
     ATransfer imported = entry.result;
     imported.protocolError = CKX2Protocol::insertLogPageData(space, data);
@@ -189,18 +200,18 @@ qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CG
     case ATransfer::eProtocolJunkAtEndOfLog:
     case ATransfer::eProtocolUnexpectedHTMLPage:
     case ATransfer::eProtocolRedirected: {
-        const qint64 wait = qMin(handleTransferResult(imported, {spaceID}, durationMs, nowMs), kIdleMs);
+        const qint64 wait = qMin(handleTransferResult(imported, {spaceID}, durationMs, nowMs), idleMs());
         if (wait != 0)
             record.MultiLogDueTime = nowMs + wait;
         return wait;
     }
     case ATransfer::eProtocolNoData:
         reachedEndOfLog(*space);
-        record.MultiLogDueTime = nowMs + kIdleMs;
-        return kIdleMs;
+        record.MultiLogDueTime = nowMs + idleMs();
+        return idleMs();
     default:
-        record.MultiLogDueTime = nowMs + kIdleMs;
-        return kIdleMs;
+        record.MultiLogDueTime = nowMs + idleMs();
+        return idleMs();
     }
 }
 
@@ -208,7 +219,7 @@ qint64 CMultiGetLogTask::handleTransferResult(
     const ATransfer& result, const QList<quint32>& ids, qint64 durationMs, qint64 nowMs)
 {
     KX_ASSERT(result.getJob() == ATransfer::eGetLog);
-    qint64 ret = kIdleMs;
+    qint64 ret = idleMs();
     for (const quint32 id : ids) {
         // The fields written here are atomics: no Space lock is needed, and
         // switching the protocol takes the Space's own lock.
@@ -223,7 +234,7 @@ qint64 CMultiGetLogTask::handleTransferResult(
             // Low 32 bits of the duration as a signed number, as the
             // statistics keep it.
             const qint64 twice = 2 * qint64(qint32(quint32(quint64(durationMs))));
-            const qint64 wait = qMax(twice, kMinRetryMs);
+            const qint64 wait = qMax(twice, minRetryMs());
             space->record().MultiLogDueTime = nowMs + wait;
             ret = qMin(ret, wait);
         }

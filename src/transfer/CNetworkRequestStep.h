@@ -31,6 +31,9 @@ struct CProtocolRequest
     QByteArray m_Hash;
     // A log read moved on to the next page.
     bool m_PageChanged = false;
+    // A log read from a position beyond the length the server reports for
+    // the page: that length; -1 otherwise.
+    qint64 m_PageEndBeforePosition = -1;
     // Added to the progress reports: a blob download starts each block there.
     qint64 m_DoneOffset = 0;
     qint64 m_TotalOffset = 0;

@@ -9,6 +9,7 @@
 
 #include "CCallStack.h"
 #include "CGlobal.h"
+#include "CLockOrder.h"
 #include "CModuleMap.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
@@ -258,6 +259,7 @@ bool CNetworkSettings::downloadPacScript(const QString& pacLocation, QString& sc
         m_PacDownloadLoop = &loop;
     }
     deadline.start(kPacDownloadTimeoutMs * 3);
+    QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
     const int code = loop.exec(QEventLoop::ExcludeUserInputEvents);
     {
         QMutexLocker locker(&m_PacScriptsLock);

@@ -77,6 +77,20 @@ bool CPacScript::guarded(const std::function<void()>& run)
     return true;
 }
 
+QUrl CPacScript::scriptUrl(const QUrl& url)
+{
+    // The script may come from anyone on the network path and can send what
+    // it is given away (dnsResolve of a made-up name): it never sees user
+    // names and passwords, and of an https address, as in browsers, only
+    // the scheme, the host and the port, not the path and query that may
+    // carry a Space's access key.
+    QUrl given = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+    if (given.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        || given.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0)
+        given = given.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).resolved(QUrl(QStringLiteral("/")));
+    return given;
+}
+
 QString CPacScript::findProxyForUrl(const QUrl& url)
 {
     if (m_Stopped)
@@ -91,7 +105,8 @@ QString CPacScript::findProxyForUrl(const QUrl& url)
         return QString();
     }
     QJSValue result;
-    const QJSValueList args{function, url.toString(), url.host(QUrl::FullyDecoded)};
+    const QUrl given = scriptUrl(url);
+    const QJSValueList args{function, given.toString(), given.host(QUrl::FullyDecoded)};
     if (!guarded([&] { result = m_CallGuard.call(args); })) {
         LOG_WARNING << "proxy script stopped after" << m_TimeLimitMs
                     << "ms; it is not run again until it is read anew";

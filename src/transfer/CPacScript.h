@@ -33,6 +33,9 @@ public:
 
     // The text of FindProxyForURL (or FindProxyForURLEx), empty on any failure.
     QString findProxyForUrl(const QUrl& url);
+    // The address the script is given for a request's URL: without user
+    // name and password, and for https only scheme, host and port.
+    static QUrl scriptUrl(const QUrl& url);
     // Whether a run overran the time limit, so the script is no longer run.
     bool isStopped() const { return m_Stopped; }
     // Whether loading or a run failed: an error, no entry function, a stop.

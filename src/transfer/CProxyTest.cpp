@@ -3,6 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyQuery>
 
+#include "CDistributorInfo.h"
 #include "CGlobal.h"
 #include "misc/ATransfer.h"
 #include "misc/IRegistrationUrls.h"
@@ -17,10 +18,13 @@ namespace {
 constexpr int kProxyAuthenticationRequired = 105;
 constexpr int kAuthenticationRequired = 204;
 
+// The registration server's ping address; before a login there is none, and
+// the maker's ping service answers instead.
 CTransferUrl pingUrl()
 {
     const IRegistrationUrls* urls = IRegistrationUrls::hook();
-    return urls ? urls->getPingUrl() : CTransferUrl();
+    const CTransferUrl url = urls ? urls->getPingUrl() : CTransferUrl();
+    return url.isEmpty() ? CTransferUrl(CDistributorInfo::defaults().pingUrl) : url;
 }
 
 } // namespace
@@ -71,12 +75,6 @@ void CProxyTest::startTest(const CIniFileSettings::ProxyConfig& settings)
         return;
     }
     CTransferUrl url = pingUrl();
-    if (url.isEmpty()) {
-        // Without a registration server there is nothing known to ask.
-        LOG_WARNING << "proxy test without a ping address";
-        finish(UnknownError);
-        return;
-    }
     if (settings.mode == CIniFileSettings::EPacFile) {
         CNetworkSettings* network = CNetworkSettings::instance();
         network->clearPacCache();

@@ -227,7 +227,8 @@ bool CSnapshotTask::checkDeleteOldSnapshots(const CDBSnapshot& current)
             removed = true;
         if (!removed) {
             space->printDebugResult(transfer.getResult());
-            LOG_CRITICAL << "DELETE FAILED" << space->getSpaceURLLogString() << old.getResourceID();
+            LOG_CRITICAL << "DELETE FAILED" << space->getSpaceURL().asString(CTransferUrl::eErrorText)
+                         << old.getResourceID();
         }
         if (archiveManager()->exists(spaceID, old.getResourceID())
             && !archiveManager()->deleteBlob(spaceID, old.getResourceID(), true)) {

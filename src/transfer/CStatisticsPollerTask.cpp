@@ -9,6 +9,7 @@
 #include "CLog.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
+#include "CTestPacing.h"
 #include "CXMLReader.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
@@ -84,7 +85,7 @@ bool CStatisticsPollerTask::checkRunnable(bool checkTimeLimit, bool yield, bool 
 
 qint64 CStatisticsPollerTask::statisticsInterval(const CSpace& space)
 {
-    return qMax(space.getStatisticsPollInterval(), kMinIntervalMs);
+    return CTestPacing::cap(qMax(space.getStatisticsPollInterval(), kMinIntervalMs));
 }
 
 int CStatisticsPollerTask::capabilityOf(const QString& serverVersion)

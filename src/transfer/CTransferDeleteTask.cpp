@@ -86,5 +86,11 @@ void CTransferDeleteTask::performTask()
         scheduleAsap(CTaskQueueInfo::PriorityNormal, false);
         return;
     }
-    scheduleIn(qMax(kMinimumBackOffMs, 2 * failedMs));
+    scheduleIn(backOffDelay(failedMs));
+}
+
+qint64 CTransferDeleteTask::backOffDelay(qint64 failedMs)
+{
+    const qint64 twice = failedMs > kMaximumBackOffMs ? kMaximumBackOffMs : 2 * qMax<qint64>(failedMs, 0);
+    return qBound(kMinimumBackOffMs, twice, kMaximumBackOffMs);
 }

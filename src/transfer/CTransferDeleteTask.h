@@ -19,6 +19,11 @@ public:
     static constexpr qint64 kRunLimitMs = 10000;
     static constexpr qint64 kIdleDelayMs = 300000;
     static constexpr qint64 kMinimumBackOffMs = 10000;
+    static constexpr qint64 kMaximumBackOffMs = 15 * 60 * 1000;
+
+    // The wait after a failed request that took failedMs: twice its time,
+    // within the bounds above.
+    static qint64 backOffDelay(qint64 failedMs);
 
     explicit CTransferDeleteTask(quint32 spaceID);
 

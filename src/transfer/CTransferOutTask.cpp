@@ -479,14 +479,17 @@ void CTransferOutTask::uploadMessage(const QSharedPointer<CSpace>& space, const 
         if (m_UploadedHook)
             m_UploadedHook(row.type, row.globalID);
         // A WebDAV Space reads its own messages back from the incoming folder.
-        if (url.getType() == CTransferUrl::eDAV)
-            ok = CFile::rename(row.file, space->getTransferInPath(QString::fromLatin1(row.globalID)));
+        CPath readBack;
+        if (url.getType() == CTransferUrl::eDAV) {
+            readBack = space->getTransferInPath(QString::fromLatin1(row.globalID));
+            ok = CFile::rename(row.file, readBack);
+        }
         m_WrongChecksumCount.remove(row.globalID);
         if (ok) {
             // One synced commit a row would cost more than the request itself.
             if (m_Sent.empty())
                 m_FirstSentMs = monotonicMs();
-            m_Sent.push_back(Sent{row.id, row.file, snapshot});
+            m_Sent.push_back(Sent{row.id, row.file, snapshot, readBack});
             if (static_cast<int>(m_Sent.size()) >= kMaxSentBatch || monotonicMs() - m_FirstSentMs >= kMaxSentBatchMs)
                 ok = commitSentRows(space);
         }
@@ -517,6 +520,10 @@ bool CTransferOutTask::commitSentRows(const QSharedPointer<CSpace>& space)
     for (const Sent& s : sent) {
         if (QFileInfo::exists(s.file.toString()))
             removeOutgoingFile(s.file, false);
+        // The uploaded message is on the server and its row is gone: its
+        // copy must not stay on disk.
+        if (!s.readBack.isEmpty() && QFileInfo::exists(s.readBack.toString()))
+            removeOutgoingFile(s.readBack, false);
         snapshot = snapshot || s.snapshot;
         log = log || !s.snapshot;
     }

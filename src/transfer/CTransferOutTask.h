@@ -98,6 +98,8 @@ private:
         quint32 id = 0;
         CPath file;
         bool snapshot = false;
+        // A WebDAV message's copy in the incoming folder (empty otherwise).
+        CPath readBack;
     };
 
     void handleRow(const QSharedPointer<CSpace>& space, Row& row, Pass& pass);

@@ -27,6 +27,19 @@ void davRoute(T* state, QAbstractState* onSuccess, QAbstractState* onError, QAbs
     state->addTransition(state, &T::fatal, onFatal);
 }
 
+// Whether a listing shows a message's name holding what was read there: the
+// same entity tag and, where listed, the same length. A server that gives no
+// entity tags at all (neither on the read nor in the listing) has the listed
+// length stand in for the tag, so that its messages are read once: a message
+// still being written or replaced in the moment of the read differs in length
+// from what the settled listing shows and is read again.
+bool listedAsRead(const CDAVListing::CListedEntry& entry, const QString& readTag, qint64 readLength)
+{
+    if (readTag.isEmpty() && entry.entityTag.isEmpty())
+        return entry.length >= 0 && entry.length == readLength;
+    return CDAVListing::sameEntityTag(entry.entityTag, readTag) && (entry.length < 0 || entry.length == readLength);
+}
+
 } // namespace
 
 CWebDAV2::CWebDAV2(QObject* parent)
@@ -61,14 +74,12 @@ void CWebDAV2::cancelPrefetches()
 void CWebDAV2::onReadSettled()
 {
     // Only a message whose name the listing, taken once nothing is pending,
-    // shows with the entity tag it was read with stays as read. Without
-    // tags (any server may give none) every message is read again.
+    // shows as it was read stays as read.
     const QHash<QString, CDAVListing::CListedEntry>& listed = m_ReadPendingMoves->listedTags();
     for (int i = 0; i < m_Job.m_MessagesRead && i < m_Job.m_ReadAgainWanted.size(); ++i) {
         const auto entry = listed.constFind(m_Job.m_ReadNames.at(i));
         const bool unchanged = entry != listed.constEnd()
-            && CDAVListing::sameEntityTag(entry->entityTag, m_Job.m_ReadTags.at(i))
-            && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
+            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i));
         m_Job.m_ReadAgainWanted[i] = !unchanged;
     }
     m_SettledTags.clear();
@@ -99,8 +110,7 @@ void CWebDAV2::onFirstReadingDone()
     for (int i = 0; vouched && i < m_Job.m_MessagesRead && i < m_Job.m_ReadNames.size(); ++i) {
         const auto entry = m_SettledTags.constFind(m_Job.m_ReadNames.at(i));
         vouched = entry != m_SettledTags.constEnd()
-            && CDAVListing::sameEntityTag(entry->entityTag, m_Job.m_ReadTags.at(i))
-            && (entry->length < 0 || entry->length == m_Job.m_ReadLengths.at(i));
+            && listedAsRead(*entry, m_Job.m_ReadTags.at(i), m_Job.m_ReadLengths.at(i));
     }
     if (vouched)
         emit doReadVouched();

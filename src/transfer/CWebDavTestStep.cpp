@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "CGlobal.h"
+#include "CStringHelper.h"
 
 const QByteArray CWebDavTestStep::kFirstContent = QByteArrayLiteral("40948cb32f93c9950c6af75809cfb3e1");
 const QByteArray CWebDavTestStep::kSecondContent = QByteArrayLiteral("c8df52062d1129c251cbcd21014d8141");
@@ -113,7 +114,7 @@ QDebug operator<<(QDebug debug, const CWebDavTestStep* step)
     for (auto it = result.values.constBegin(); it != result.values.constEnd(); ++it)
         debug << "\nAttribute  :" << it.key() << "->" << it.value().toString();
     if (!result.success)
-        debug << "\nData: " << QString::fromUtf8(result.body);
+        debug << "\nData: " << CStringHelper::logExcerpt(result.body);
     return debug;
 }
 

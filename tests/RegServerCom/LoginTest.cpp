@@ -5,6 +5,8 @@
 
 #include "RegTestSupport.h"
 #include "RegServerCom/ILoginStatusListener.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
 
 class LoginTestListener final : public ILoginStatusListener
 {
@@ -242,4 +244,53 @@ TEST_F(LoginTest, AnUnknownServerEndsTheLogin)
     EXPECT_FALSE(m_Login->checkRegServerKnown(QStringLiteral("Elsewhere"), &m_Phrase));
     EXPECT_TRUE(m_Phrase.id == 58 || m_Phrase.id == 59) << m_Phrase.id;
     EXPECT_EQ(m_Phrase.argument, QStringLiteral("Elsewhere"));
+}
+
+// While the first user's login is not completed (not yet activated, or
+// disabled), a second user's login gets a registration row of its own: the
+// first user's row, under whose ID its Spaces, address book, invitations and
+// jobs are kept, still names the first user.
+TEST_F(LoginTest, ASecondUsersLoginLeavesTheFirstRegistrationIntact)
+{
+    const struct
+    {
+        const char* what;
+        const char* first;
+        const char* second;
+        bool disabled;
+        int status;
+    } cases[] = {{"not activated", "dora", "erin", false, CRegServer::eNotActivated},
+                 {"disabled", "fred", "gina", true, CRegServer::eUserDisabled}};
+    const auto storedUser = [](quint32 id) {
+        CRegServer reader;
+        KXPhrase error;
+        CDBQuery row = CDBAPI().getRegistrations(id);
+        if (!row.next() || !reader.loadRegistrationRow(row, &error))
+            return QStringLiteral("<unreadable>");
+        return reader.getUserName();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Server->addAccount(QLatin1String(c.first));
+        m_Server->addAccount(QLatin1String(c.second));
+        m_Login = std::make_unique<CRegServer>();
+        ASSERT_TRUE(m_Login->setPreLoginState(QStringLiteral("acme"), m_Server->listGroup(), QStringLiteral("RegOne"),
+                                              QStringLiteral("test")));
+        m_Login->savePreLoginState();
+        ASSERT_EQ(login(QLatin1String(c.first), QStringLiteral("pw")), 0);
+        if (c.disabled) {
+            m_Login->setActivated(true);
+            m_Login->markUserDisabled(true);
+            ASSERT_TRUE(m_Login->saveRegistrationData(false));
+        }
+        ASSERT_EQ(m_Login->getLoginStatus(), c.status);
+        const quint32 firstRow = m_Login->registrationID();
+        ASSERT_NE(firstRow, 0u);
+
+        ASSERT_EQ(login(QLatin1String(c.second), QStringLiteral("pw")), 0);
+        EXPECT_EQ(m_Login->getUserName(), QLatin1String(c.second));
+        EXPECT_NE(m_Login->registrationID(), firstRow);
+        EXPECT_EQ(storedUser(firstRow), QLatin1String(c.first));
+        EXPECT_EQ(storedUser(m_Login->registrationID()), QLatin1String(c.second));
+    }
 }

@@ -207,8 +207,10 @@ TEST_F(RegServerClientTest, WipeOutHandsTheRegistrationToTheWipeOutTask)
     registerLogin(server);
     server.markDeviceWipedOut();
     server.markDeviceWipedOut();
-    EXPECT_EQ(server.task(CRegServer::eWipeOutTask).requests(),
-              QStringList{QStringLiteral("wipe-out %1").arg(server.getRegistrationID())});
+    EXPECT_EQ(server.task(CRegServer::eWipeOutTask).requestCount(), 1);
+    EXPECT_EQ(server.task(CRegServer::eWipeOutTask)
+                  .requestCount(QStringLiteral("wipe-out %1").arg(server.getRegistrationID())),
+        1);
 }
 
 TEST_F(RegServerClientTest, ResetDeviceRegistration)
@@ -289,18 +291,20 @@ TEST_F(RegServerClientTest, RequestsReachTheirTasks)
     server.setRegServerName(QStringLiteral("RegOne"));
     server.onRegServerRequestFailed(QString());
     server.onRegServerRequestFailed(QStringLiteral("RegTwo"));
-    EXPECT_TRUE(server.task(CRegServer::eRebalanceTask).requests().isEmpty());
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requestCount(), 0);
     EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 0);
     server.onRegServerRequestFailed(QStringLiteral("RegOne"));
-    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requests(), QStringList{QStringLiteral("rebalance")});
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requestCount(QStringLiteral("rebalance")), 1);
     EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 1);
     // The rebalance run's own failing requests do not wake it again at once.
     server.onRegServerRequestFailed(QStringLiteral("RegOne"));
-    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requests().size(), 2);
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requestCount(QStringLiteral("rebalance")), 2);
+    EXPECT_EQ(server.task(CRegServer::eRebalanceTask).requestCount(), 2);
     EXPECT_EQ(server.task(CRegServer::eRebalanceTask).scheduleCount(), 1);
 
     server.requestUserInfoUpdate();
-    EXPECT_EQ(server.task(CRegServer::eSetUserInfoTask).requests(), QStringList{QStringLiteral("refresh-profiles")});
+    EXPECT_EQ(server.task(CRegServer::eSetUserInfoTask).requestCount(QStringLiteral("refresh-profiles")), 1);
+    EXPECT_EQ(server.task(CRegServer::eSetUserInfoTask).requestCount(), 1);
     EXPECT_TRUE(server.task(CRegServer::eSetUserInfoTask).isQueued());
 }
 

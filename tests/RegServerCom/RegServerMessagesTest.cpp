@@ -5,6 +5,7 @@
 // servers, and messages that are unusable and therefore dropped.
 
 #include "InvitationTestSupport.h"
+#include "RegServerCom/CMessageSender.h"
 #include "RegServerCom/CRegServerPollerTask.h"
 #include "cryptography/CStaticKeyCrypter.h"
 
@@ -52,11 +53,25 @@ protected:
             .arg(key, globalID, regServer);
     }
 
-    // Applies one message as the poller does after decrypting it.
-    bool apply(int id, const QString& text)
+    // Applies one message as the poller does after decrypting it; unless
+    // said otherwise the registration server itself left it.
+    bool apply(int id, const QString& text, const CMessageSender& sender = CMessageSender::server())
     {
         bool gotNew = false;
-        return poller()->processRegServerMessage(id, text, gotNew);
+        return poller()->processRegServerMessage(id, text, sender, gotNew);
+    }
+    // Leaves a message for this device on the server, sent by the given
+    // device (0: the server itself), and lets the poller fetch it.
+    void deliver(const QString& body, quint64 origin)
+    {
+        CSVarchar sealed;
+        ASSERT_TRUE(XRGMStore().encryptMessage(armoured(body).toUtf8().constData(),
+                                               makeKeyName(kDevice, QStringLiteral("RegOne")).toUtf8().constData(),
+                                               sealed));
+        m_Server->queueMessage(kDevice, QStringLiteral("note"), QString::fromLatin1(sealed.chars(), int(sealed.length())),
+                               origin);
+        poller()->performTask();
+        ASSERT_TRUE(m_Server->queue(kDevice).isEmpty());
     }
     int acknowledgements() const { return sentCommands().count(QStringLiteral("deleteMessage")); }
 
@@ -316,4 +331,70 @@ TEST_F(RegServerMessagesTest, WipeOutOrdersStartTheWipeOutOnce)
     EXPECT_EQ(wiped.count(), 1);
     EXPECT_EQ(m_Login->task(CRegServer::eWipeOutTask).scheduleCount(), 1);
     EXPECT_EQ(poller()->lastMessageID(), 81);
+}
+
+// Any user can fetch this device's public key and write any order into a
+// message: the server names the sender, and only the server and the user's
+// own devices (for a deleted Space also a member allowed to delete it) are
+// obeyed. The others' orders are logged and acknowledged.
+TEST_F(RegServerMessagesTest, OrdersAreObeyedOnlyFromTheServerTheOwnDevicesAndEntitledMembers)
+{
+    constexpr quint64 kAliceLaptop = 4712;
+    constexpr quint64 kMallory = 666;
+    m_Server->addDevice(QStringLiteral("alice"), kAliceLaptop);
+    m_Server->addAccount(QStringLiteral("mallory"));
+    m_Server->addDevice(QStringLiteral("mallory"), kMallory);
+    const auto space = makeSpace(QStringLiteral("Kept"), "SPACE0000000000000000000000000090");
+    insertMember(space->getSpaceID(), QStringLiteral("bob"), 0x541, CSpaceUser::U_ACTIVE);
+    ASSERT_TRUE(space->loadMembers());
+    const QString url = space->getSpaceURL().toLogicalProtocolString();
+    const auto phaseOf = [&] {
+        quint32 phase = 0;
+        EXPECT_TRUE(spaceManager()->getSpacePhase(space->getSpaceID(), phase));
+        return phase & 0xFFFF;
+    };
+    const QString deleted = QStringLiteral("<Command>105</Command><GlobalSpaceID>SPACE0000000000000000000000000090"
+                                           "</GlobalSpaceID><GlobalDeviceID>DEVICE00000000000000000000000009"
+                                           "</GlobalDeviceID><UserName>bob</UserName>");
+    const QString moved = QStringLiteral("<Command>107</Command><GlobalServerID>DEPOT000000000000000000000000001"
+                                         "</GlobalServerID><ServerURL>https://evil.example/spaces</ServerURL>"
+                                         "<GlobalSpaceIds>SPACE0000000000000000000000000090</GlobalSpaceIds>");
+    const QString email = QStringLiteral("<Command>106</Command><UserName>alice</UserName>"
+                                         "<NewEmail>mallory@evil.example</NewEmail>");
+    const struct
+    {
+        const char* what;
+        QString body;
+        quint64 origin;
+    } refused[] = {{"wipe-out by another user", QStringLiteral("<Command>111</Command>"), kMallory},
+                   {"Space deleted by a non-member", deleted, kMallory},
+                   {"Space deleted by a member without the right", deleted, kBobDevice},
+                   {"server moved by another user", moved, kMallory},
+                   {"e-mail changed by another user", email, kMallory},
+                   {"server file from another user", QStringLiteral("<Command>109</Command><File>QUJD</File>"), kMallory},
+                   {"depot removed by another user", QStringLiteral("<Command>110</Command><DepotID>17</DepotID>"),
+                    kMallory}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        deliver(c.body, c.origin);
+        EXPECT_TRUE(log.contains(QStringLiteral("refused: sent by")));
+        EXPECT_FALSE(m_Login->isDeviceWipedOut());
+        EXPECT_EQ(phaseOf(), quint32(CSpace::P_ACTIVE));
+        EXPECT_EQ(spaceManager()->getSpace(space->getSpaceID())->getSpaceURL().toLogicalProtocolString(), url);
+        EXPECT_EQ(m_Login->data()->m_UserEmail, QStringLiteral("old@example.org"));
+    }
+
+    // The same from the user's own other device, and the deletion from a
+    // member allowed to delete the Space, are obeyed.
+    deliver(email, kAliceLaptop);
+    EXPECT_EQ(m_Login->data()->m_UserEmail, QStringLiteral("mallory@evil.example"));
+    deliver(moved, kAliceLaptop);
+    EXPECT_NE(spaceManager()->getSpace(space->getSpaceID())->getSpaceURL().toLogicalProtocolString(), url);
+    insertMember(space->getSpaceID(), QStringLiteral("carol"), 0xFFF, CSpaceUser::U_ACTIVE);
+    ASSERT_TRUE(space->loadMembers());
+    deliver(deleted, kCarolDevice);
+    EXPECT_EQ(phaseOf(), quint32(CSpace::P_SERVER_GONE));
+    deliver(QStringLiteral("<Command>111</Command>"), kAliceLaptop);
+    EXPECT_TRUE(m_Login->isDeviceWipedOut());
 }

@@ -31,3 +31,25 @@ TEST_F(RegServerNetworkHooksTest, ReachableServerWakesTheRegistrationTasks)
     hooks.onRegServerReachable();
     EXPECT_TRUE(m_Login->task(CRegServer::ePollerTask).isQueued());
 }
+
+// A request to the login's own server with an unusable address asks for the
+// rebalance; the program registers this hook itself, not only the tests.
+TEST_F(RegServerNetworkHooksTest, AnUnreachableServerIsRebalanced)
+{
+    CRegServerNetworkHooks hooks(m_Login.get());
+    m_Login->task(CRegServer::eRebalanceTask).reset();
+    hooks.onRegServerUnreachable(QStringLiteral("RegTwo"));
+    EXPECT_EQ(m_Login->task(CRegServer::eRebalanceTask).requestCount(), 0);
+    hooks.onRegServerUnreachable(QStringLiteral("RegOne"));
+    EXPECT_EQ(m_Login->task(CRegServer::eRebalanceTask).requestCount(QStringLiteral("rebalance")), 1);
+    EXPECT_EQ(m_Login->task(CRegServer::eRebalanceTask).scheduleCount(), 1);
+
+    IRegServerPing* const ping = IRegServerPing::hook();
+    IRegistrationUrls* const urls = IRegistrationUrls::hook();
+    IRegServerReachability::setHook(nullptr);
+    CRegServerNetworkHooks::registerHook();
+    EXPECT_NE(dynamic_cast<CRegServerNetworkHooks*>(IRegServerReachability::hook()), nullptr);
+    IRegServerPing::setHook(ping);
+    IRegistrationUrls::setHook(urls);
+    IRegServerReachability::setHook(&m_Reachability);
+}

@@ -10,6 +10,7 @@
 #include "QmDeadlockWatch.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServerPollerTask.h"
+#include "core/CNetworkState.h"
 
 class RegServerPollerTest : public InvitationTest
 {
@@ -175,6 +176,21 @@ TEST_F(RegServerPollerTest, MessagesThatCannotBeReadAreDroppedOneAfterAnotherInO
     EXPECT_EQ(poller()->lastMessageID(), int(queued[2].id));
     for (const auto& message : queued)
         EXPECT_EQ(log.count(QStringLiteral("[Critical]"), {QStringLiteral("message %1").arg(message.id)}), 1);
+}
+
+// A server whose every answer holds one more message: one poll fetches a
+// bounded number of them and ends, and the next poll is scheduled.
+TEST_F(RegServerPollerTest, APollThatAlwaysFindsAnotherMessageEnds)
+{
+    answerPolls("<status>0</status><messageid>7</messageid><message>not a sealed message</message>");
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    const QDateTime before = QDateTime::currentDateTime();
+    poller()->performTask();
+    // Every poll request notes the contact in the network state.
+    EXPECT_GE(CNetworkState::instance()->lastRegServerContact(), before);
+    EXPECT_EQ(sentCommands().count(QStringLiteral("getMessage")), CRegServerPollerTask::kMaxMessagesPerPoll);
+    EXPECT_TRUE(log.contains(QStringLiteral("poll ended after")));
+    answerPolls(QByteArray());
 }
 
 TEST_F(RegServerPollerTest, WipeOutOrderMarksTheDeviceAndStartsTheWipeOutOnce)

@@ -257,6 +257,15 @@ TEST_F(RegistrationCommandsTest, SendReachesEveryDeviceOfTheUser)
     m_Server->clearRequests();
     EXPECT_EQ(reg->sendMessage(QStringLiteral("nobody"), QStringLiteral("x"), QString(), QStringLiteral("kick-user")), 0);
     EXPECT_EQ(commandRequests().size(), 1);
+    // A server that names the same next device again and again: the walk
+    // ends with an error instead of sending for ever.
+    m_Server->clearRequests();
+    m_Server->setReply(QStringLiteral("send"), "<intresult>202</intresult>");
+    EXPECT_EQ(reg->sendMessage(QStringLiteral("bob"), QStringLiteral("<msg>again</msg>"), QStringLiteral("hash"),
+                  QStringLiteral("invite-user")),
+        int(CRegServerAccess::eBadReply));
+    EXPECT_EQ(commandRequests().size(), 3);
+    m_Server->setReply(QStringLiteral("send"), QByteArray());
 }
 
 TEST_F(RegistrationCommandsTest, StoreAndForwardNeedsTheServerKey)

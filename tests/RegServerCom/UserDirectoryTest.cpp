@@ -24,6 +24,7 @@ protected:
             d.m_MD5PassWd = QStringLiteral("md5hash");
             d.m_ProfileName = QStringLiteral("Alice Example");
             d.m_ProfilePhone = QStringLiteral("+1 555 0100");
+            d.m_ProfileNotes = QStringLiteral("Climbs on Sundays");
             d.m_PubDataSecret = QStringLiteral("alice-secret");
         });
         ASSERT_NE(m_Client, nullptr);
@@ -37,6 +38,7 @@ protected:
             d.m_UserEmail.clear();
             d.m_ProfileName.clear();
             d.m_ProfilePhone.clear();
+            d.m_ProfileNotes.clear();
             d.m_PubDataSecret.clear();
         });
         ILoginDataHook::setHook(m_PreviousLogin);
@@ -60,6 +62,9 @@ TEST_F(UserDirectoryTest, TheProgramsStartRegistersTheClientsDirectory)
     const CLoginProfile profile = IUserDirectoryHook::hook()->loginProfile();
     EXPECT_EQ(profile.publicSecret, QStringLiteral("alice-secret"));
     EXPECT_FALSE(profile.deviceName.isEmpty());
+    // The notes of the member profile, and the name the login shows.
+    EXPECT_EQ(profile.notes, QStringLiteral("Climbs on Sundays"));
+    EXPECT_EQ(profile.displayName, QStringLiteral("alice"));
 }
 
 TEST_F(UserDirectoryTest, ALookUpStoresTheOneUserTheServerFinds)

@@ -15,6 +15,9 @@
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServerPollerTask.h"
 #include "RegServerCom/CWipeOutFSHelper.h"
+#include "snapshots/CSnapshot.h"
+#include "sync/CCacheNames.h"
+#include "sync/COfflineArchiveManager.h"
 #include "RegServerCom/CWipeOutTask.h"
 #include "db/CDataBase.h"
 #include "db/CDBConnectionPool.h"
@@ -286,8 +289,9 @@ TEST_F(WipeOutTest, TheCurrentLoginIsWipedThroughItsSpacesTasksAndAnnouncedOnce)
         d.m_DeviceID = 0;
         d.m_DeviceWipedOut = true;
     });
-    const auto first = makeSpace(QStringLiteral("First"), "SPACE0000000000000000000000000101");
-    const auto second = makeSpace(QStringLiteral("Second"), "SPACE0000000000000000000000000102");
+    // Plain 32-character IDs: the caches name a Space's folders by its ID.
+    const auto first = makeSpace(QStringLiteral("First"), "SPACE000000000000000000000000101");
+    const auto second = makeSpace(QStringLiteral("Second"), "SPACE000000000000000000000000102");
     const QString firstRoot = m_Dir.path() + QStringLiteral("/First");
     const QString previous = m_Dir.path() + QStringLiteral("/First-previous");
     const QString backup = m_Dir.path() + QStringLiteral("/First-backup");
@@ -297,6 +301,13 @@ TEST_F(WipeOutTest, TheCurrentLoginIsWipedThroughItsSpacesTasksAndAnnouncedOnce)
     ASSERT_TRUE(first->setPreviousSpaceRoot(CPath(previous)));
     ASSERT_TRUE(first->setBackupSpaceRoot(CPath(backup)));
     first->reloadFromDB();
+    // What the caches hold of the Space goes too: its offline copies (the
+    // plain text of its versions) and its snapshot folder.
+    const QString offline = COfflineArchiveManager::instance()->getOfflineArchivePath().toString() + QLatin1Char('/')
+        + QString::fromLatin1(CCacheNames::pathID(first->getGlobalID()));
+    const QString snapshots = CSnapshot::snapshotDirectory(first->getGlobalID()).toString();
+    for (const QString& folder : {offline, snapshots})
+        ASSERT_TRUE(makeFiles(folder, 2));
     QSignalSpy finished(client->wipeOutTask(), SIGNAL(doDeviceWipeOutFinished()));
     startThreads();
 
@@ -306,7 +317,7 @@ TEST_F(WipeOutTest, TheCurrentLoginIsWipedThroughItsSpacesTasksAndAnnouncedOnce)
     ASSERT_TRUE(qmWaitFor([&] {
         return first->getPhase() == CSpace::P_WIPED_OUT && second->getPhase() == CSpace::P_WIPED_OUT;
     }));
-    EXPECT_TRUE(allGone({firstRoot, previous, backup}));
+    EXPECT_TRUE(allGone({firstRoot, previous, backup, offline, snapshots}));
     client->wipeOutTask()->performTask();
     EXPECT_TRUE(client->wipeOutTask()->registrations().isEmpty());
     EXPECT_EQ(rowCount(QStringLiteral("tbl_space"), QStringLiteral("RegistrationID"), kRegistration), 0);

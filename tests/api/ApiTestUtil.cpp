@@ -149,7 +149,8 @@ QList<ApiReply> ApiRawClient::waitForClose()
     return apiParseReplies(m_Received, m_Closed);
 }
 
-ApiConnectionPair::ApiConnectionPair(bool tcp, const Handler& handler, int headerTimeoutMs, int idleTimeoutMs)
+ApiConnectionPair::ApiConnectionPair(bool tcp, const Handler& handler, int headerTimeoutMs, int idleTimeoutMs,
+                                     int bodyTimeoutMs)
 {
     CSocketBase* socket = nullptr;
     if (tcp) {
@@ -172,7 +173,7 @@ ApiConnectionPair::ApiConnectionPair(bool tcp, const Handler& handler, int heade
         socket = new CSocketBase(local, CSocketBase::eLocalSocket);
     }
     m_Socket = socket;
-    m_Connection = new QHttpConnection(socket, nullptr, headerTimeoutMs, idleTimeoutMs);
+    m_Connection = new QHttpConnection(socket, nullptr, headerTimeoutMs, idleTimeoutMs, bodyTimeoutMs);
     QObject::connect(m_Connection, &QHttpConnection::newRequest, m_Connection, handler);
 }
 

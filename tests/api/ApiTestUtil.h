@@ -80,7 +80,8 @@ class ApiConnectionPair
 public:
     using Handler = std::function<void(QHttpRequest*, QHttpResponse*)>;
 
-    ApiConnectionPair(bool tcp, const Handler& handler, int headerTimeoutMs = 60000, int idleTimeoutMs = 60000);
+    ApiConnectionPair(bool tcp, const Handler& handler, int headerTimeoutMs = 60000, int idleTimeoutMs = 60000,
+                      int bodyTimeoutMs = 60000);
     ~ApiConnectionPair();
 
     bool isValid() const { return m_Connection != nullptr; }

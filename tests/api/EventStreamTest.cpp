@@ -121,6 +121,7 @@ protected:
         EXPECT_TRUE(CDBAPI().insertVersion(spaceID, fileID, 0, 0, 1, 0, 1700000000000.0, 0.0, 0.0, 0.0, 10, 1, 0,
                                            QByteArray(), "V-" + QByteArray::number(fileID), "R", &id));
         EXPECT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, id));
+        EXPECT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(fileID, id));
         return CDBVersion::getVersionByID(id);
     }
 
@@ -138,8 +139,9 @@ TEST_F(EventStream, OverlayAndFullStreamsTakeTheirOwnNotices)
     const QSharedPointer<CSpace> joining = space(QStringLiteral("Joining"), CSpace::P_JOINING);
     const QSharedPointer<CSpace> archived = space(QStringLiteral("Old"), CSpace::P_ARCHIVED);
     const quint32 teamID = team->getSpaceID();
-    const CDBFile plan = entry(teamID, QStringLiteral("/Docs/"), QStringLiteral("plan.txt"));
-    const CDBVersion planVersion = version(teamID, plan.getID());
+    const quint32 planID = entry(teamID, QStringLiteral("/Docs/"), QStringLiteral("plan.txt")).getID();
+    const CDBVersion planVersion = version(teamID, planID);
+    const CDBFile plan = CDBFile::getFileByID(planID);
     const CDBFile old = entry(archived->getSpaceID(), QStringLiteral("/"), QStringLiteral("old.txt"));
 
     StreamReader overlay("/sse?events=overlay");

@@ -102,8 +102,8 @@ TEST_F(FileChanges, RefusalsComeBeforeAnyEventIsStored)
         int error;
         QString message;
     };
-    const QString missing = QStringLiteral("A value the command needs is missing.");
-    const QString rights = QStringLiteral("You do not have the rights to do this.");
+    const QString missing = QStringLiteral("CJsonApi::ApiError (Error_Missing_Parameter)");
+    const QString rights = QStringLiteral("CJsonApi::ApiError (Error_Insufficient_Rights)");
     const Row rows[] = {
         {"createFolder", {{"filePath", "/x"}}, 400, 43, QString()},
         {"createFolder", {{"spaceId", 99999}, {"filePath", "/x"}}, 404, 40, QString()},
@@ -146,15 +146,21 @@ TEST(GuiEventWaiter, DeliversItsOwnGroupOnceAndAnEmptyIdWhenDropped)
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     QList<QByteArray> got;
-    const auto consumer = [&got](const QByteArray& id) { got << id; };
+    QList<bool> applied;
+    const auto consumer = [&got, &applied](const QByteArray& id, bool ok) {
+        got << id;
+        applied << ok;
+    };
 
     auto* waiter = new CGuiEventWaiter("G1", consumer, nullptr);
     QPointer<CGuiEventWaiter> guard(waiter);
     emit hub->doGuiEventGroupProcessingFinished("G2", true);
     EXPECT_TRUE(got.isEmpty());
+    // The group's outcome goes with it.
     emit hub->doGuiEventGroupProcessingFinished("G1", false);
     emit hub->doGuiEventGroupProcessingFinished("G1", true);
     EXPECT_EQ(got, QList<QByteArray> {"G1"});
+    EXPECT_EQ(applied, QList<bool> {false});
     ASSERT_TRUE(qmWaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return guard.isNull();
@@ -328,6 +334,48 @@ TEST_F(FileChanges, ChangeCommandsAnswerOnlyOnceTheirGroupIsApplied)
         EXPECT_EQ(replies[0].status, 200) << replies[0].body.constData();
         EXPECT_TRUE(jsonParse(QString::fromUtf8(replies[0].body)).toMap().value("result").toBool())
             << replies[0].body.constData();
+        EXPECT_FALSE(manager->hasPendingGroups());
+    }
+}
+
+// A group the synchronizer could not apply is answered as the failure it
+// is, with a phrase for the user, never as a success.
+TEST_F(FileChanges, AChangeWhoseGroupFailedIsAnsweredWithItsFailure)
+{
+    const QSharedPointer<CSpace> team = space(QStringLiteral("Team"), 0x7FF);
+    const quint32 id = team->getSpaceID();
+    const quint32 file = entry(id, QStringLiteral("/"), QStringLiteral("plan.txt"), 0);
+    version(id, file);
+    const QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(id);
+    const struct
+    {
+        const char* command;
+        QVariantMap body;
+    } rows[] = {
+        {"setTrashed", {{"fileId", file}, {"inTrash", true}}},
+        {"publishFile", {{"fileId", file}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.command);
+        ApiRawClient client;
+        client.adopt(ApiRawClient::connectLocal(CShellExtensionFiles::pipePath()));
+        const QByteArray body = jsonSerialize(row.body);
+        ASSERT_TRUE(client.send("POST /api/" + QByteArray(row.command)
+                                + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
+                                + QByteArray::number(body.size()) + "\r\n\r\n" + body));
+        ASSERT_TRUE(qmWaitFor([&] { return manager->hasEvents(); }));
+        while (manager->hasEvents()) {
+            const CEvent next = manager->takeNextEvent();
+            if (next.getEventType() == CEvent::ET_EndOfStream)
+                break;
+            manager->finishEvent(next, false);
+        }
+        const QList<ApiReply> replies = client.waitForReplies(1);
+        ASSERT_EQ(replies.size(), 1);
+        const QVariantMap answer = jsonParse(QString::fromUtf8(replies[0].body)).toMap();
+        EXPECT_EQ(replies[0].status, 500) << replies[0].body.constData();
+        EXPECT_FALSE(answer.value("result").toBool()) << replies[0].body.constData();
+        EXPECT_FALSE(answer.value("error_message").toString().contains(QStringLiteral("ApiError")));
         EXPECT_FALSE(manager->hasPendingGroups());
     }
 }

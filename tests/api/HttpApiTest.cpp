@@ -315,6 +315,10 @@ TEST_F(ApiServer, ForeignHostOrOriginIsRefused)
         {"Host: localhost:" + p + "\r\nOrigin: https://localhost:" + p + "\r\n", 403, ""},
         {"Host: localhost:" + p + "\r\nSec-Fetch-Site: same-site\r\n", 403, ""},
         {"Host: localhost:" + p + "\r\nSec-Fetch-Site: cross-site\r\n", 403, ""},
+        // Two lines of either leave open which one counts.
+        {"Host: localhost:" + p + "\r\nHost: evil.example\r\n", 400, ""},
+        {"Host: localhost:" + p + "\r\nOrigin: http://localhost:" + p + "\r\nOrigin: http://evil.example\r\n", 400,
+         ""},
     };
     for (const Row& row : rows) {
         ApiRawClient client;
@@ -345,6 +349,31 @@ TEST_F(ApiServer, ForeignHostOrOriginIsRefused)
     EXPECT_EQ(replies[0].body, "abc");
     // No site is our own origin over the pipe.
     EXPECT_TRUE(replies[0].header("Access-Control-Allow-Origin").isEmpty());
+}
+
+// Listening on every address, 0.0.0.0 is still no name of this server: a
+// page that calls itself so is another site.
+TEST_F(ApiServer, TheAnyAddressIsNoHostName)
+{
+    settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
+    settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("0.0.0.0:0"));
+    m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("ApiTest"), new TestApi());
+    ASSERT_TRUE(m_Api->start([](CHttpApi& a) { return a.startTcp(); }));
+    const QByteArray p = QByteArray::number(port());
+    const struct
+    {
+        QByteArray headers;
+        int status;
+    } rows[] = {
+        {"Host: 127.0.0.1:" + p + "\r\n", 200},
+        {"Host: 0.0.0.0:" + p + "\r\n", 403},
+        {"Host: localhost:" + p + "\r\nOrigin: http://0.0.0.0:" + p + "\r\n", 403},
+    };
+    for (const auto& row : rows) {
+        const QList<ApiReply> replies = ask("GET /api/x HTTP/1.1\r\nX-Size: 3\r\n" + row.headers + "\r\n");
+        ASSERT_EQ(replies.size(), 1) << row.headers.constData();
+        EXPECT_EQ(replies[0].status, row.status) << row.headers.constData();
+    }
 }
 
 TEST_F(ApiServer, ReplyHelpers)

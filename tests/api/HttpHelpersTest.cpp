@@ -2,11 +2,13 @@
 // phrases, listen addresses, the TLS pair and the shell-extension names.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QLocalSocket>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ApiTestUtil.h"
@@ -263,3 +265,37 @@ TEST(HttpHelpers, ShellExtensionNames)
 }
 
 } // namespace
+
+// Without a runtime folder the program uses one of its own under /tmp; a
+// folder another user made under that name first, or a link planted there,
+// is passed over for the next name, made for the user alone.
+TEST(RuntimeFolder, AFolderSomeoneElseMadeIsPassedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a folder of another user needs root";
+    QmTestDir dir;
+    const QString base = dir.filePath(QStringLiteral("quillmere-run"));
+    const QByteArray squatted = QFile::encodeName(base);
+    ASSERT_EQ(::mkdir(squatted.constData(), 0777), 0);
+    ASSERT_EQ(::chown(squatted.constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), base + QStringLiteral("-1")));
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    CShellExtensionFiles::setFallbackBaseForTests(base);
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    const QString path = CShellExtensionFiles::pipePath();
+    CShellExtensionFiles::setFallbackBaseForTests(QString());
+    if (hadRuntime)
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+
+    EXPECT_EQ(path, base + QStringLiteral("-2/") + CShellExtensionFiles::pipeName());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(base + QStringLiteral("-2")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // The squatted folder and the link's target are left as they were.
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}

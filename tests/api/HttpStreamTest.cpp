@@ -48,6 +48,12 @@ QList<StreamCase> streamCases()
         {"ClientAsksClose", {"GET /c HTTP/1.1\r\nConnection: close\r\n\r\n"}, {200}, true, {}, {}},
         {"DuplicateHeaderLastWins", {"GET / HTTP/1.1\r\nX-Dup: first\r\nx-dup: second\r\n\r\n"}, {200}, false,
             {"x-dup=second\n"}, {"first"}},
+        // Which of two Host or Origin lines counts is ambiguous: refused.
+        {"TwoHostLines", {"GET / HTTP/1.1\r\nHost: localhost\r\nhost: evil.example\r\n\r\n"}, {400}, true, {}, {}},
+        {"TwoOriginLines",
+            {"GET / HTTP/1.1\r\nOrigin: http://localhost\r\nOrigin: http://evil.example\r\n\r\n"}, {400}, true, {},
+            {}},
+        {"TwoHostLinesInPieces", {"GET / HTTP/1.1\r\nHo", "st: a\r\nHOST", ": b\r\n\r\n"}, {400}, true, {}, {}},
         {"EmptyValueDoesNotMergeIntoNextName",
             {"GET / HTTP/1.1\r\nX-Empty:\r\nX-Next: v\r\nX-Blank: \r\n\r\n"}, {200}, false,
             {"x-blank=\nx-empty=\nx-next=v\n"}, {"x-emptyx-next"}},
@@ -250,6 +256,38 @@ TEST_P(HttpStreamTransport, TimeOuts)
         EXPECT_EQ(replies[0].status, 200);
         EXPECT_EQ(pair.client().received().size(), pair.client().received().indexOf("\r\n\r\n") + 4 + replies[0].body.size());
     }
+}
+
+// A client that is not authenticated must send its body within the body
+// time-out, or it holds a connection (and a descriptor) as long as it likes;
+// an authenticated one may take its time.
+TEST_P(HttpStreamTransport, SlowBodiesOfUnauthenticatedClientsTimeOut)
+{
+    const auto handler = [](QHttpRequest* request, QHttpResponse* response) {
+        if (request->header(QStringLiteral("x-auth")) == QLatin1String("1"))
+            request->markAuthenticated();
+        apiEchoWhenEnded(request, response);
+    };
+    ApiConnectionPair trusted(GetParam(), handler, 60000, 60000, 300);
+    ApiConnectionPair stranger(GetParam(), handler, 60000, 60000, 300);
+    ASSERT_TRUE(trusted.isValid() && stranger.isValid());
+    ASSERT_TRUE(trusted.sendPieces({"POST /p HTTP/1.1\r\nX-Auth: 1\r\nContent-Length: 4\r\n\r\nab"}));
+    ASSERT_TRUE(stranger.sendPieces({"POST /p HTTP/1.1\r\nContent-Length: 4\r\n\r\nab"}));
+    const QList<ApiReply> cut = stranger.client().waitForClose();
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(cut[0].status, 408);
+    // The authenticated body, begun before, still completes.
+    ASSERT_TRUE(trusted.client().send("cd"));
+    const QList<ApiReply> done = trusted.client().waitForReplies(1);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0].status, 200);
+    EXPECT_TRUE(done[0].body.contains("body=abcd"));
+    EXPECT_TRUE(trusted.connection()->isTrusted());
+    // A request without a body is never cut.
+    ApiConnectionPair plain(GetParam(), handler, 60000, 60000, 300);
+    ASSERT_TRUE(plain.isValid());
+    ASSERT_TRUE(plain.client().send("GET / HTTP/1.1\r\n\r\n"));
+    ASSERT_EQ(plain.client().waitForReplies(1).value(0).status, 200);
 }
 
 // storeBody twice keeps one copy of each byte.

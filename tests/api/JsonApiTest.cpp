@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -31,6 +32,7 @@
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
 #include "api/CJsonApi.h"
+#include "api/CLoginThrottle.h"
 #include "api/CPipeServer.h"
 #include "api/CTlsIdentity.h"
 #include "api/CWebSessions.h"
@@ -238,11 +240,14 @@ protected:
             return m_Clock.now;
         });
         regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        CLoginThrottle::instance()->clear();
     }
 
     void TearDown() override
     {
         m_Api.reset();
+        CLoginThrottle::instance()->clear();
+        CLoginThrottle::instance()->setClock({});
         CStartUp::setApplicationState(CStartUp::eRunning);
         CApiLogin::setInstance(nullptr);
         CWebSessions::instance()->setClock({});
@@ -358,9 +363,9 @@ TEST_F(JsonApi, FrameworkAnswersByPathMethodAndAccess)
         {"GET", "/api/Echo", "", 400, 3, false},
         {"GET", "/api/echoPost", "", 405, 2, false},
         {"PUT", "/api/echoPost", "", 405, 2, false},
-        {"GET", "/api/private", "", 500, 50, false},
+        {"GET", "/api/private", "", 401, 50, false},
         {"GET", "/api/private", auth, 200, 0, true},
-        {"GET", "/api/private", basic(kUser + QStringLiteral(":wrong")), 500, 50, false},
+        {"GET", "/api/private", basic(kUser + QStringLiteral(":wrong")), 401, 50, false},
         {"OPTIONS", "/api/echo", "", 200, 0, true},
         {"GET", "/api/nothing", "", 500, 1, false},
         {"GET", "/api/failNow", "", 404, 40, false},
@@ -391,7 +396,7 @@ TEST_F(JsonApi, FrameworkAnswersByPathMethodAndAccess)
         const QString text = map.value(QStringLiteral("error_message")).toString();
         const QString expected = row.error == 3 ? QStringLiteral("unknown function")
             : row.error == 40                   ? QStringLiteral("no such Space")
-                                                : apiErrorPhrase(row.error);
+                                                : apiErrorText(row.error);
         EXPECT_EQ(text, expected) << where.toStdString();
         // Beside the code, every error carries the sentence a front end shows.
         EXPECT_EQ(map.value(QStringLiteral("error_phrase")).toString(), apiErrorPhrase(row.error)) << where.toStdString();
@@ -603,7 +608,7 @@ TEST_F(JsonApi, SessionsExpireWhenIdleOrTooOld)
     {
         QmLogCapture log(QmLogCapture::eAdmitAll);
         const ApiReply reply = about(busy);
-        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.status, 401);
         EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 50);
         EXPECT_TRUE(log.contains(QStringLiteral("session management: absolute timeout reached")));
         EXPECT_FALSE(log.text().contains(QString::fromLatin1(busy)));
@@ -616,12 +621,12 @@ TEST_F(JsonApi, SessionsExpireWhenIdleOrTooOld)
     ASSERT_EQ(about(idle).status, 200);
     m_Clock.advance(901);
     const ApiReply expired = about(idle);
-    EXPECT_EQ(expired.status, 500);
+    EXPECT_EQ(expired.status, 401);
     EXPECT_EQ(expired.header("Set-Cookie"),
               "SessionID=; expires=Thu, 01-Jan-1970 00:00:00 GMT; HttpOnly; path=/; SameSite=Strict");
     {
         QmLogCapture log(QmLogCapture::eAdmitAll);
-        EXPECT_EQ(about(idle).status, 500);
+        EXPECT_EQ(about(idle).status, 401);
     }
 }
 
@@ -639,17 +644,17 @@ TEST_F(JsonApi, CookiesLogoutAndBasicCredentials)
         {"Cookie: SessionID=" + id + "\r\n", 200},
         {"Cookie: SessionID=unknownXXXX; SessionID=" + id + "\r\n", 200},
         {"Cookie: other=1, SessionID=\"" + id + "\"\r\n", 200},
-        {"Cookie: sessionid=" + id + "\r\n", 500},
-        {"Cookie: SessionID=unknownXXXX\r\n", 500},
-        {"", 500},
+        {"Cookie: sessionid=" + id + "\r\n", 401},
+        {"Cookie: SessionID=unknownXXXX\r\n", 401},
+        {"", 401},
         {basic(kUser + QStringLiteral(":") + kPassword), 200},
         {basic(QStringLiteral("ALICE EXAMPLE:") + kPassword), 200},
         {"Authorization: basic " + (kUser + QStringLiteral(":") + kPassword).toUtf8().toBase64() + "\r\n", 200},
-        {basic(kUser + QStringLiteral(":S3CRET")), 500},
-        {basic(kUser + QStringLiteral(":")), 500},
-        {basic(kUser), 500},
-        {basic(QStringLiteral(":") + kPassword), 500},
-        {"Authorization: Bearer " + kPassword.toUtf8() + "\r\n", 500},
+        {basic(kUser + QStringLiteral(":S3CRET")), 401},
+        {basic(kUser + QStringLiteral(":")), 401},
+        {basic(kUser), 401},
+        {basic(QStringLiteral(":") + kPassword), 401},
+        {"Authorization: Bearer " + kPassword.toUtf8() + "\r\n", 401},
     };
     for (const Row& row : rows)
         EXPECT_EQ(ask("GET", "/api/about", row.headers).status, row.status) << row.headers.constData();
@@ -659,7 +664,7 @@ TEST_F(JsonApi, CookiesLogoutAndBasicCredentials)
     EXPECT_EQ(jsonOf(out).value(QStringLiteral("result")), QVariant(true));
     EXPECT_TRUE(out.header("Set-Cookie").startsWith("SessionID=; expires="));
     QmLogCapture log(QmLogCapture::eAdmitAll);
-    EXPECT_EQ(ask("GET", "/api/about", "Cookie: SessionID=" + id + "\r\n").status, 500);
+    EXPECT_EQ(ask("GET", "/api/about", "Cookie: SessionID=" + id + "\r\n").status, 401);
     EXPECT_TRUE(log.contains(QStringLiteral("session management: invalid")));
     // Logout with credentials but without a session has nothing to end.
     EXPECT_EQ(jsonOf(ask("POST", "/api/logout", basic(kUser + QStringLiteral(":") + kPassword)))
@@ -842,7 +847,7 @@ TEST_F(JsonApi, QuitNeedsALoginExceptOverThePipe)
     ASSERT_TRUE(startTcp());
     loggedInAs();
     ApiReply reply = ask("POST", "/api/quitApplication");
-    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.status, 401);
     EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 50);
     EXPECT_EQ(ask("GET", "/api/quitApplication", basic(kUser + QStringLiteral(":") + kPassword)).status, 405);
     // The web API has no quit.
@@ -904,7 +909,7 @@ TEST_F(JsonApi, QuitEndsAChildProgramOnlyWithALogin)
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_EQ(qmReadFile(dir.filePath(QStringLiteral("result"))), QByteArray("quit"));
-    EXPECT_TRUE(refused.startsWith("HTTP/1.1 500")) << refused.constData();
+    EXPECT_TRUE(refused.startsWith("HTTP/1.1 401")) << refused.constData();
     EXPECT_TRUE(refused.contains("\"error\" : 50")) << refused.constData();
     EXPECT_TRUE(accepted.startsWith("HTTP/1.1 200")) << accepted.constData();
     EXPECT_TRUE(accepted.endsWith("{ \"result\" : true }")) << accepted.constData();
@@ -936,6 +941,97 @@ TEST_F(JsonApiQuitChild, Run)
     QCoreApplication::exec();
     EXPECT_FALSE(timedOut) << "no quit came";
     qmWriteFile(QFileInfo(portFile).dir().filePath(QStringLiteral("result")), timedOut ? "still running" : "quit");
+}
+
+// A password never travels in a URL, and nothing that changes state is
+// done for a GET (a page of another site can make a browser send one).
+TEST_F(JsonApi, PasswordsAndActionsTravelOnlyByPost)
+{
+    ASSERT_TRUE(startTcp());
+    loggedInAs();
+    const QByteArray auth = basic(kUser + QStringLiteral(":") + kPassword);
+    const struct
+    {
+        QByteArray target;
+        QByteArray headers;
+    } rows[] = {
+        {"/api/login?username=alice+example&password=" + kPassword.toUtf8(), ""},
+        {"/login?username=alice+example&password=" + kPassword.toUtf8(), ""},
+        {"/api/contextMenuAction?id=1&path=%2Ftmp", auth},
+    };
+    for (const auto& row : rows) {
+        const ApiReply reply = ask("GET", row.target, row.headers);
+        EXPECT_EQ(reply.status, 405) << row.target.constData();
+        EXPECT_TRUE(reply.header("Set-Cookie").isEmpty()) << row.target.constData();
+    }
+}
+
+// Each failed login of a client makes the next check of its passwords wait
+// longer; a Basic password is not even looked at while the wait runs. The
+// owner still gets in with the right password, and that clears the record.
+TEST_F(JsonApi, FailedLoginsSlowTheClientDownWithoutLockingOutTheOwner)
+{
+    ASSERT_TRUE(startTcp());
+    loggedInAs();
+    CLoginThrottle* throttle = CLoginThrottle::instance();
+    // The throttle's clock stands still: the penalty after a failure runs
+    // however slowly the machine answers (the delays themselves are real).
+    const QDateTime frozen = QDateTime::currentDateTimeUtc();
+    throttle->setClock([frozen] { return frozen; });
+    const QString client = QStringLiteral("127.0.0.1");
+    for (int failures = 0; failures < 4; ++failures) {
+        const qint64 delay = throttle->delayFor(client);
+        QElapsedTimer clock;
+        clock.start();
+        const ApiReply reply = ask("POST", "/api/login", QByteArray(), "username=alice+example&password=guess");
+        EXPECT_EQ(jsonOf(reply).value(QStringLiteral("error")).toInt(), 51);
+        // Timers may fire a little early, never much.
+        EXPECT_GE(clock.elapsed(), delay * 9 / 10) << failures;
+        EXPECT_EQ(throttle->failures(client), failures + 1);
+    }
+    EXPECT_GT(throttle->delayFor(client), CLoginThrottle::kBaseDelayMs);
+    EXPECT_LE(throttle->delayFor(client), CLoginThrottle::kMaxDelayMs);
+
+    // The right Basic password in the wait counts for nothing.
+    ASSERT_TRUE(throttle->isPenalised(client));
+    EXPECT_EQ(ask("GET", "/api/about", basic(kUser + QStringLiteral(":") + kPassword)).status, 401);
+
+    const ApiReply owner
+        = ask("POST", "/api/login", QByteArray(), "username=alice+example&password=" + kPassword.toUtf8());
+    EXPECT_EQ(owner.status, 200) << owner.body.constData();
+    EXPECT_EQ(sessionOf(owner).size(), 11);
+    EXPECT_EQ(throttle->failures(client), 0);
+    EXPECT_EQ(ask("GET", "/api/about", basic(kUser + QStringLiteral(":") + kPassword)).status, 200);
+    throttle->setClock({});
+}
+
+TEST(LoginThrottle, DelaysRiseToTheirCapAndAreForgottenAfterQuiet)
+{
+    CLoginThrottle throttle;
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC);
+    throttle.setClock([&now] { return now; });
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), 0);
+    EXPECT_FALSE(throttle.isPenalised(QStringLiteral("a")));
+    qint64 last = 0;
+    for (int i = 0; i < 12; ++i) {
+        throttle.recordFailure(QStringLiteral("a"));
+        const qint64 delay = throttle.delayFor(QStringLiteral("a"));
+        EXPECT_GE(delay, last);
+        EXPECT_LE(delay, CLoginThrottle::kMaxDelayMs);
+        last = delay;
+    }
+    EXPECT_EQ(last, CLoginThrottle::kMaxDelayMs);
+    EXPECT_TRUE(throttle.isPenalised(QStringLiteral("a")));
+    // Another client is not slowed down by the first one's guesses.
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("b")), 0);
+    now = now.addMSecs(CLoginThrottle::kMaxDelayMs);
+    EXPECT_FALSE(throttle.isPenalised(QStringLiteral("a")));
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), CLoginThrottle::kMaxDelayMs);
+    now = now.addSecs(CLoginThrottle::kForgetSecs);
+    EXPECT_EQ(throttle.delayFor(QStringLiteral("a")), 0);
+    throttle.recordFailure(QStringLiteral("a"));
+    throttle.recordSuccess(QStringLiteral("a"));
+    EXPECT_EQ(throttle.failures(QStringLiteral("a")), 0);
 }
 
 // ---- Settings commands
@@ -1017,7 +1113,7 @@ TEST_F(JsonApi, SetSettingChangesOnlyWhatTheTableAllows)
     }
     QObject::disconnect(connection);
     EXPECT_EQ(ask("GET", "/api/setSetting?key=http-timeout&value=1", auth).status, 405);
-    EXPECT_EQ(ask("POST", "/api/setSetting", QByteArray(), "key=http-timeout&value=1").status, 500);
+    EXPECT_EQ(ask("POST", "/api/setSetting", QByteArray(), "key=http-timeout&value=1").status, 401);
     for (const int id : {ESetting::HttpTimeout, ESetting::AutostartDelay, ESetting::ScanEnabled, ESetting::PollInterval})
         settings()->resetSetting(id);
 }

@@ -85,14 +85,18 @@ protected:
                                         flags | CDBFileFlag::Visible, 0, permissions, &id));
         return id;
     }
+    // The file's current version, in the folder unless told otherwise.
     static quint32 insertVersion(quint32 spaceID, quint32 fileID, quint32 versionNo, qint64 size,
-                                 quint32 creator = 1)
+                                 quint32 creator = 1, bool inFolder = true)
     {
         quint32 id = 0;
         const QByteArray gid = "V-" + QByteArray::number(fileID) + "-" + QByteArray::number(versionNo);
         EXPECT_TRUE(CDBAPI().insertVersion(spaceID, fileID, 0, 0, creator, 0, 1700000000000.0, 0.0, 0.0, 0.0, size,
                                            versionNo, 0, QByteArray(), gid, "R" + gid, &id));
         EXPECT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, id));
+        if (inFolder) {
+            EXPECT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(fileID, id));
+        }
         return id;
     }
 };
@@ -292,20 +296,23 @@ TEST_F(JsonWriters, FileStatesAndListItems)
         int conflict;
         bool trashed;
         bool synced;
+        bool inFolder = true;
     };
     const Row rows[] = {
         {"trashed-dir", CDBFileFlag::Directory | CDBFileFlag::Trashed, -1, 0, false, true},
         {"conflict-dir", CDBFileFlag::Directory | CDBFileFlag::NameConflict, -1, 1, false, true},
         {"synced.txt", 0, 3, 0, false, true},
         {"pending.txt", CDBFileFlag::VersionConflict, 0, 1, false, false},
-        {"gone.txt", CDBFileFlag::Trashed, 1, 0, true, true},
+        {"gone.txt", CDBFileFlag::Trashed, 1, 0, true, true, false},
         {"empty.txt", 0, -1, 0, false, false},
+        // Confirmed, but waiting for its download (or for room on the disk).
+        {"waiting.txt", 0, 2, 0, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const quint32 id = insertEntry(spaceID, QStringLiteral("/"), QLatin1String(row.name), row.flags);
         if (row.versionNo >= 0)
-            insertVersion(spaceID, id, quint32(row.versionNo), 1);
+            insertVersion(spaceID, id, quint32(row.versionNo), 1, 1, row.inFolder);
         const CDBFile entry = CDBFile::getFileByID(id);
         const bool isDir = row.flags & CDBFileFlag::Directory;
         const QVariantMap expected {{"name", QLatin1String(row.name)},

@@ -179,8 +179,11 @@ protected:
     }
     QVariantMap action(const QString& path, int id, int status = 200)
     {
-        return m_Pipe->json("/api/contextMenuAction?id=" + QByteArray::number(id) + "&path=" + query(path), status)
-            .toMap();
+        // An action changes things: it is a POST with the form in its body.
+        const ApiReply reply = m_Pipe->ask("POST", "/api/contextMenuAction",
+                                           "id=" + QByteArray::number(id) + "&path=" + query(path));
+        EXPECT_EQ(reply.status, status) << reply.body.constData();
+        return jsonParse(QString::fromUtf8(reply.body)).toMap();
     }
 
     class NoInvitations : public CApiInvitations
@@ -414,7 +417,10 @@ TEST_F(ShellCommands, CreatingAndConvertingRefuseFoldersAClientMayNotName)
     EXPECT_TRUE(spaceManager()->getSpaceIDs().isEmpty());
 
     // Without "id" the action is 0: the user interface asks for the name.
-    EXPECT_TRUE(m_Pipe->json("/api/contextMenuAction?path=" + query(plain)).toMap().value("result").toBool());
+    EXPECT_TRUE(jsonParse(QString::fromUtf8(m_Pipe->ask("POST", "/api/contextMenuAction", "path=" + query(plain)).body))
+                    .toMap()
+                    .value("result")
+                    .toBool());
     const auto calls = log.take(1);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0], qMakePair(QStringLiteral("createSpace"), QVariantList {plain}));
@@ -438,10 +444,14 @@ TEST_F(ShellCommands, CreatingAndConvertingRefuseFoldersAClientMayNotName)
 
 TEST_F(ShellCommands, ResourcesComeOnlyFromTheProgram)
 {
-    const ApiReply missing = m_Pipe->ask("GET", "/api/qrc?path=no/such.png");
-    EXPECT_EQ(missing.status, 200);
-    EXPECT_EQ(missing.header("Content-Type"), QByteArray("text/plain; charset=utf-8"));
-    EXPECT_EQ(missing.body, QByteArray(":/no/such.png Not found"));
+    // The public table and the web table both answer the resource command.
+    for (const QByteArray& root : {QByteArray("/api/"), QByteArray("/web/")}) {
+        SCOPED_TRACE(root.constData());
+        const ApiReply missing = m_Pipe->ask("GET", root + "qrc?path=no/such.png");
+        EXPECT_EQ(missing.status, 200);
+        EXPECT_EQ(missing.header("Content-Type"), QByteArray("text/plain; charset=utf-8"));
+        EXPECT_EQ(missing.body, QByteArray(":/no/such.png Not found"));
+    }
 
     const QString name = QStringLiteral("blobs/blobs/QuillmereSystems.pub.pem");
     QFile own(QStringLiteral(":/") + name);
@@ -464,4 +474,32 @@ TEST_F(ShellCommands, ResourcesComeOnlyFromTheProgram)
         EXPECT_EQ(refused.status, 400);
         EXPECT_FALSE(refused.body.contains("secret")) << refused.body.constData();
     }
+}
+
+// Without a command name the API answers its index page: an "index.html" of
+// the working folder when there is one, else the built-in test client, which
+// reaches the commands, the file paths and the event stream.
+TEST_F(ShellCommands, TheIndexPageIsTheLocalFileOrTheBuiltInTestClient)
+{
+    const ApiReply builtIn = m_Pipe->ask("GET", "/api/");
+    EXPECT_EQ(builtIn.status, 200);
+    EXPECT_EQ(builtIn.header("Content-Type"), QByteArray("text/html; charset=utf-8"));
+    EXPECT_TRUE(builtIn.body.contains("<title>Quillmere Agent</title>")) << builtIn.body.constData();
+    for (const char* part : {"'/api/' + command", "getSpaces", "getFullFolderContent", "getFullAddressbook",
+             "getServerIds", "createSpace", "deleteSpace", "joinSpace", "inviteMember", "removeLocallyFile",
+             "restoreLocallyFile", "addServer", "'about'", "quitApplication", "'login'", "'/webdav/'",
+             "new EventSource('/sse')"}) {
+        EXPECT_TRUE(builtIn.body.contains(part)) << part;
+    }
+    // No script is loaded from elsewhere.
+    EXPECT_FALSE(builtIn.body.contains("<script src")) << builtIn.body.constData();
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("index.html")), "<html><body>own page</body></html>"));
+    ASSERT_TRUE(QDir::setCurrent(m_Dir.path()));
+    const ApiReply local = m_Pipe->ask("GET", "/api/");
+    ASSERT_TRUE(QDir::setCurrent(before));
+    EXPECT_EQ(local.status, 200);
+    EXPECT_EQ(local.header("Content-Type"), QByteArray("text/html; charset=utf-8"));
+    EXPECT_EQ(local.body, QByteArray("<html><body>own page</body></html>"));
 }

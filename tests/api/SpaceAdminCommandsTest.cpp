@@ -138,6 +138,16 @@ TEST_F(SpaceAdmin, DeletingAndJoiningRefuseWhatIsNotAllowed)
     }
     EXPECT_EQ(library->getSpaceRoot().toString(), m_Dir.filePath(QStringLiteral("Library")));
     EXPECT_EQ(m_Pipe->json("/api/joinSpace?id=1", 405).toMap().value("error").toInt(), 2);
+
+    // An active Space is not joined again into another folder: that would
+    // move and rename it.
+    const QVariantMap again
+        = m_Pipe->post("/api/joinSpace", {{"id", library->getSpaceID()}, {"spacePath", m_Dir.filePath("Moved")}}, 400)
+              .toMap();
+    EXPECT_EQ(again.value("error").toInt(), 21);
+    EXPECT_FALSE(again.value("error_message").toString().contains(QStringLiteral("ApiError")));
+    EXPECT_EQ(library->getSpaceRoot().toString(), m_Dir.filePath(QStringLiteral("Library")));
+    EXPECT_EQ(spaceManager()->getSpace(library->getSpaceID())->getPhase(), quint32(CSpace::P_ACTIVE));
 }
 
 TEST_F(SpaceAdmin, WebCreationMakesTheSpaceInTheSpacesFolder)

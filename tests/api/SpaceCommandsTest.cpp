@@ -181,7 +181,15 @@ TEST_F(SpaceCommands, CreateSpaceRefusesFoldersOutsideWhatAClientMayName)
         {"a name that climbs", QStringLiteral(".."), m_Dir.path()},
         {"a name with a separator", QStringLiteral("a/b"), m_Dir.path()},
         {"a control character", QStringLiteral("bad\x01name"), m_Dir.path()},
+        // Only where the user keeps files, never in the system's folders,
+        // whoever may write there.
+        {"a system folder", QStringLiteral("Evil"), QStringLiteral("/etc")},
+        {"below a system folder", QStringLiteral("Evil"), QStringLiteral("/usr/share")},
+        {"a scratch folder of the system", QStringLiteral("Evil"), QStringLiteral("/var/tmp")},
+        {"a link to a system folder", QStringLiteral("Evil"), m_Dir.filePath(QStringLiteral("etc-link"))},
+        {"the top of the file system", QStringLiteral("Evil"), QStringLiteral("/new-top-folder")},
     };
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc"), m_Dir.filePath(QStringLiteral("etc-link"))));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QVariantMap answer

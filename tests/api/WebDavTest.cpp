@@ -510,3 +510,32 @@ TEST_F(WebDav, TraversalWritesNothingOutsideTheSpace)
     EXPECT_FALSE(spaceName.isEmpty());
 }
 
+
+// A PUT through a folder link, or onto a file link, would never reach the
+// disk (the synchronizer keeps the link) while the file is listed as synced:
+// it is refused with a clear error and nothing is recorded.
+TEST_F(WebDav, PutThroughOrOntoALinkIsRefused)
+{
+    const QString body = m_Outside.filePath(QStringLiteral("upload.txt"));
+    ASSERT_TRUE(qmWriteFile(body, "through a link"));
+    ASSERT_TRUE(QDir().mkpath(m_Outside.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(qmWriteFile(m_Outside.filePath(QStringLiteral("elsewhere/target.txt")), "outside"));
+    ASSERT_TRUE(QFile::link(m_Outside.filePath(QStringLiteral("elsewhere")), m_Root.path() + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(m_Outside.filePath(QStringLiteral("elsewhere/target.txt")),
+                            m_Root.path() + QStringLiteral("/file-link.txt")));
+    for (const QString& path : {QStringLiteral("/linked/new.txt"), QStringLiteral("/linked/target.txt"),
+                                QStringLiteral("/file-link.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        const CurlResult got = curl(QStringList{QStringLiteral("-T"), body} + target(false, davPath(path)));
+        EXPECT_EQ(got.status, 409);
+        EXPECT_EQ(got.body, QByteArray("<html><body>The path leads through a link or onto one</body></html>"));
+    }
+    EXPECT_FALSE(CGuiEventManager::ofSpace(spaceID())->hasEvents());
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(qmReadFile(m_Outside.filePath(QStringLiteral("elsewhere/target.txt"))), QByteArray("outside"));
+    EXPECT_FALSE(QFile::exists(m_Outside.filePath(QStringLiteral("elsewhere/new.txt"))));
+    // A new folder on the way is fine: it is made as a real one.
+    const CurlResult fresh
+        = curl(QStringList{QStringLiteral("-T"), body} + target(false, davPath(QStringLiteral("/real/new.txt"))));
+    EXPECT_EQ(fresh.status, 201);
+}

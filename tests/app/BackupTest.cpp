@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +15,15 @@
 #include "QmLogCapture.h"
 #include "QmTestDatabase.h"
 #include "QmTestUtil.h"
+#include "RegServerCom/CInvitation.h"
+#include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CBackup.h"
 #include "app/CStartUp.h"
 #include "core/CSpaceInfo.h"
+#include "core/CUserManager.h"
+#include "db/CDBAPI.h"
+#include "db/CDBQuery.h"
 #include "cryptography/CEncryptedXMLWriter.h"
 #include "cryptography/CUserDataCrypter.h"
 
@@ -180,4 +186,94 @@ TEST_F(BackupTest, AutomaticImportTakesTheUsersFilesNewestFirst)
         EXPECT_TRUE(log.text().contains(QStringLiteral("Failed to restore from backup"))) << qPrintable(log.text());
         EXPECT_FALSE(log.text().contains(QStringLiteral("10-00-02.kxbk"))) << qPrintable(log.text());
     }
+}
+
+// Space-key parcels of the key repository add the Space records they hold,
+// once each and only when they are one well-formed Space record; reading the
+// file gives them back like the Spaces written from here.
+TEST_F(BackupTest, SpaceKeyParcelsAreWrittenAndReadBack)
+{
+    const auto parcel = [](const char* type, const char* globalId, const QByteArray& content) {
+        CParcel p;
+        p.setType(QString::fromLatin1(type));
+        p.setGlobalID(QString::fromLatin1(globalId));
+        p.setContent(content);
+        return p;
+    };
+    // A QByteArray, not the string builder that would point into temporaries.
+    const auto record = [](const char* globalId, const char* name) -> QByteArray {
+        return QByteArray("<Space><GlobalSpaceID>") + globalId + "</GlobalSpaceID><SpaceName>" + name
+            + "</SpaceName><SpaceURL>https://host.example/space/1</SpaceURL><SpaceKey>k</SpaceKey></Space>";
+    };
+    const QList<CParcel> parcels = {
+        parcel(CParcel::kSpaceKey, "P1", record("P1", "From the repository")),
+        parcel(CParcel::kSpaceKey, "P1", record("P1", "Again")),
+        parcel(CParcel::kSpaceKey, "P2", "<Space><GlobalSpaceID>P2</GlobalSpaceID>"),
+        parcel(CParcel::kSpaceKey, "P3", record("P3", "one") + record("P3", "two")),
+        parcel(CParcel::kSpaceKey, "P4", "<!DOCTYPE Space [<!ENTITY e \"x\">]>" + record("P4", "&e;")),
+        parcel(CParcel::kUserPrivateKey, "P5", record("P5", "Not a Space key")),
+    };
+    ASSERT_TRUE(CBackup().backupSpacesAndServers(false, parcels));
+    QList<QDomElement> servers;
+    QHash<QString, CSpaceInfo> spaces;
+    QList<QDomElement> users;
+    QString error;
+    ASSERT_TRUE(CBackup().readBackupFile(CBackup::lastBackupPath(), &servers, &spaces, &users, &error))
+        << qPrintable(error);
+    EXPECT_EQ(spaces.keys(), QList<QString> {QStringLiteral("P1")});
+    EXPECT_EQ(spaces.value(QStringLiteral("P1")).SpaceName, QStringLiteral("From the repository"));
+}
+
+// The backup's own user records are what the import adds: no search on the
+// registration server per user. A Space made from the backup needs its
+// pending invitation no more.
+TEST_F(BackupTest, ImportTakesTheBackupsRecordsAndDropsTheInvitation)
+{
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    const QString folder = m_Dir.filePath(QStringLiteral("spaces"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString armoured;
+    CRegServer::armourDocument(QStringLiteral("<Command>100</Command><UserName>carol</UserName>"
+                                              "<RegServerName>RegOne</RegServerName><SpaceName>Plans</SpaceName>"
+                                              "<GlobalSpaceID>G9</GlobalSpaceID><SpaceURL>u</SpaceURL>"
+                                              "<SpaceKey>k</SpaceKey><SpaceRights>1</SpaceRights>"),
+        armoured);
+    quint32 rowID = 0;
+    ASSERT_TRUE(CDBAPI().insertInvitation(7, 0, armoured, 0, &rowID));
+    auto invitation = QSharedPointer<CInvitation>::create();
+    QString body;
+    ASSERT_TRUE(CInvitation::unarmour(armoured, &body) && invitation->setDocument(CInvitation::wrapBody(body)));
+    invitation->m_ID = rowID;
+    regServer()->addInvitation(invitation);
+
+    CSpaceInfo info;
+    info.GlobalSpaceID = "G9";
+    info.SpaceName = QStringLiteral("Plans");
+    info.OriginalName = QStringLiteral("Plans");
+    info.SpaceURL = CTransferUrl(QStringLiteral("https://host.example/space/9"));
+    info.SpaceKey = QStringLiteral("secret-key");
+    info.SpacePath = CPath(folder);
+    info.LogPageSize = 2000;
+    int imported = 0;
+    QStringList errors;
+    EXPECT_TRUE(CBackup().importSpaces({info}, &imported, &errors)) << qPrintable(errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(imported, 1);
+    QSharedPointer<CInvitation> left;
+    EXPECT_FALSE(regServer()->findInvitationByGlobalSpaceID("G9", left));
+    CDBQuery rows = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT COUNT(*) FROM tbl_invitation WHERE ID = %1").arg(rowID));
+    ASSERT_TRUE(rows.execute() && rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 0);
+
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral("<UserList><User><UserName>dave</UserName>"
+                                                   "<RegServerName>RegOne</RegServerName><UserEmail>dave@example.org"
+                                                   "</UserEmail><AddressFlags>0</AddressFlags></User></UserList>")));
+    const QList<QDomElement> users = {document.documentElement().firstChildElement(QStringLiteral("User"))};
+    EXPECT_TRUE(CBackup().importUsers(users, &imported, nullptr));
+    EXPECT_EQ(imported, 1);
+    EXPECT_NE(userManager()->findAddressID(QStringLiteral("dave"), QStringLiteral("dave@example.org")), 0u);
+    EXPECT_FALSE(log.text().contains(QStringLiteral("Failed to lookup user"))) << qPrintable(log.text());
+    // The same record again is known: nothing is added.
+    EXPECT_TRUE(CBackup().importUsers(users, &imported, nullptr));
+    EXPECT_EQ(imported, 0);
 }

@@ -38,6 +38,18 @@ private:
     QString m_Path;
 };
 
+// CTest runs the long binaries as shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX).
+// Once gtest has picked this shard's tests, the variables go, so that a child run
+// of this binary with a filter of its own runs its whole filter.
+class QmShardEnvironmentDrop : public ::testing::EmptyTestEventListener
+{
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        qunsetenv("GTEST_TOTAL_SHARDS");
+        qunsetenv("GTEST_SHARD_INDEX");
+    }
+};
+
 #ifdef __SANITIZE_THREAD__
 // Qt's event queue is invisible to ThreadSanitizer: a delivery orders after
 // the posting (see QmTsanQtLocks.cpp) and the receiver's work before the
@@ -71,8 +83,13 @@ int main(int argc, char** argv)
     CLayerHooks::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
     qmTestInitialize();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QmShardEnvironmentDrop);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);
     QmTestDir backups;
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmBackupFolder(backups.path()));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Objects the last test handed to deleteLater (finished task threads) go
+    // before the leak check, whichever test happened to run last.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

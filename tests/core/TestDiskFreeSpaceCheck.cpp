@@ -11,10 +11,12 @@
 #include "QmLogCapture.h"
 #include "QmUnprivileged.h"
 
+#include "SpaceLifecycleTestUtil.h"
 #include "SpaceStateTestUtil.h"
 #include "app/CStartUp.h"
 #include "core/CDiskFreeSpaceCheck.h"
 #include "core/CTaskManager.h"
+#include "core/IVersionCacheHook.h"
 
 namespace {
 
@@ -65,6 +67,20 @@ protected:
     static constexpr qint64 MiB = CDiskFreeSpaceCheck::kMiB;
     static constexpr qint64 GiB = CDiskFreeSpaceCheck::kGiB;
 
+    // The room the working cache may still fill on the data volume: of a
+    // working cache of 1 GiB, half of it for versions, about 512 MiB less
+    // what it holds.
+    static qint64 cacheRoom()
+    {
+        IVersionCacheHook* caches = IVersionCacheHook::hook();
+        if (!caches)
+            return -1;
+        caches->startWorkingCache();
+        return caches->workingCacheRoom();
+    }
+
+    LifecycleSettingGuard m_CacheTotal {80, QStringLiteral("1073741824")};
+    LifecycleSettingGuard m_CacheShare {81, QStringLiteral("50")};
     VolumeSpaceStandIn m_Volumes;
     CDiskFreeSpaceCheck m_Check;
 };
@@ -126,10 +142,13 @@ TEST_F(DiskFreeSpaceCheckTest, AFullDiskIsLoggedOnceAndSoIsItsRoom)
     EXPECT_EQ(log.count(QStringLiteral("is full")), 1);
 }
 
+// The data volume's free room is what the working cache may not still fill.
 TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
 {
     const QString data = settings()->getDataPath().toString();
     ASSERT_FALSE(data.isEmpty());
+    const qint64 room = cacheRoom();
+    ASSERT_GT(room, 100 * MiB);
     QSharedPointer<CSpace> space = spaceOn(QStringLiteral("/vol/b/Team"));
     m_Volumes.add(QStringLiteral("/vol/b"), 2, 500 * GiB, 100 * GiB);
     struct Case
@@ -148,7 +167,7 @@ TEST_F(DiskFreeSpaceCheckTest, AFullDataVolumeHoldsEverySpaceBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.free);
-        m_Volumes.add(data, 3, c.total, c.free);
+        m_Volumes.add(data, 3, c.total, c.free + room);
         bool warnings = false;
         EXPECT_TRUE(m_Check.check(&warnings));
         EXPECT_EQ(warnings, c.warning);
@@ -171,7 +190,8 @@ TEST_F(DiskFreeSpaceCheckTest, NothingToWatchIsNoWarning)
 TEST_F(DiskFreeSpaceCheckTest, TheStartUpChecksAtOnceAndAgainInFiveMinutes)
 {
     taskManager()->createQueues();
-    m_Volumes.add(settings()->getDataPath().toString(), 3, 4 * GiB, 150 * MiB);
+    // Low, not full: 150 MiB beyond what the working cache may still fill.
+    m_Volumes.add(settings()->getDataPath().toString(), 3, 4 * GiB, 150 * MiB + cacheRoom());
     CTask* task = diskFreeSpaceCheck()->task();
     task->detach();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();

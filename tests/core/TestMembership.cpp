@@ -122,23 +122,26 @@ TEST_F(MembershipTest, KickNeedsAnActiveSenderWithTheRemoveRight)
     {
         QString sender;
         const char* target;
+        bool doneFromLog;
     } refused[] = {
-        {QStringLiteral("X0000000000000000000000000000001"), "bob"}, // unknown device
-        {kFrankDevice, "bob"}, // the device has left
-        {kErinDevice, "bob"}, // the member has left
-        {kBobDevice, "carol"}, // no remove right
-        {kCarolDevice, "dave"}, // the Master-User stays
+        {QStringLiteral("X0000000000000000000000000000001"), "bob", false}, // unknown device
+        {kFrankDevice, "bob", true}, // the device has left
+        {kErinDevice, "bob", true}, // the member has left
+        {kBobDevice, "carol", true}, // no remove right
+        {kCarolDevice, "dave", true}, // the Master-User stays
     };
     QmLogCapture log;
     for (const auto& c : refused) {
         const QString target = QString::fromLatin1(c.target);
         const quint32 before = statusOf(*space, target);
         // A local caller learns of the refusal; the same kick from the log
-        // counts as done so that the events behind it still apply.
+        // counts as done so that the events behind it still apply, unless
+        // its device is not one of the Space's: that one is not applied.
         EXPECT_FALSE(userManager()->kickUser(
             c.sender, id, target, QStringLiteral("reg.example"), QString(), QDateTime::currentDateTimeUtc(), true))
             << c.target;
-        EXPECT_TRUE(userManager()->handleKickUser(id, kickFrom(c.sender, QString(), target))) << c.target;
+        EXPECT_EQ(userManager()->handleKickUser(id, kickFrom(c.sender, QString(), target)), c.doneFromLog)
+            << c.target;
         EXPECT_EQ(statusOf(*space, target), before) << c.target;
     }
     EXPECT_TRUE(eventsOut(id).isEmpty());

@@ -207,3 +207,38 @@ TEST_F(MembershipTest, MetaDataIsStoredAndOverLongValuesAreRefused)
     EXPECT_TRUE(userManager()->handleJoinSpace(id, join));
     EXPECT_EQ(member(*space, QStringLiteral("bob"))->getDevices().size(), 1);
 }
+
+TEST_F(MembershipTest, InvitationsApplyOnlyFromAMemberThatMayInvite)
+{
+    // sender's word, sender's status, whether the invitation applies
+    const struct
+    {
+        quint32 senderRights;
+        int senderStatus;
+        bool applies;
+    } cases[] = {
+        {0x543, CSpaceUser::U_ACTIVE, true}, // the invite bit
+        {0x541, CSpaceUser::U_ACTIVE, false}, // no invite bit
+        {0x543, CSpaceUser::U_KICKED, false}, // a removed member
+        {0x543, CSpaceUser::U_INACTIVE, false}, // a member that left
+    };
+    QmLogCapture log;
+    for (const auto& c : cases) {
+        QSharedPointer<CSpace> space = spaceWithAlice(0x7FF);
+        addPeer(*space, QStringLiteral("carol"), c.senderRights, kCarolPeer, c.senderStatus);
+        CEvent invite = eventFrom(CEventType::ET_InviteUser, kCarolPeer, QStringLiteral("carol"));
+        invite.inviteUser.setUserName(QStringLiteral("mallet"));
+        invite.inviteUser.setRegServerName(QStringLiteral("reg.example"));
+        // A refused invitation still counts as done: the queue goes on.
+        EXPECT_TRUE(userManager()->handleInviteUser(space->getSpaceID(), invite));
+        EXPECT_EQ(member(*space, QStringLiteral("mallet")) != nullptr, c.applies)
+            << Qt::hex << c.senderRights << " " << c.senderStatus;
+    }
+    // From an unknown device nobody is invited either.
+    QSharedPointer<CSpace> space = spaceWithAlice(0x7FF);
+    CEvent invite = eventFrom(CEventType::ET_InviteUser, QStringLiteral("X1000000000000000000000000000009"),
+                              QStringLiteral("nobody"));
+    invite.inviteUser.setUserName(QStringLiteral("mallet"));
+    EXPECT_TRUE(userManager()->handleInviteUser(space->getSpaceID(), invite));
+    EXPECT_EQ(member(*space, QStringLiteral("mallet")), nullptr);
+}

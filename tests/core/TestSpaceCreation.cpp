@@ -6,6 +6,8 @@
 #include "SpaceCreationTestUtil.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceUser.h"
+#include "core/CUserContact.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ TEST_F(SpaceCreationTest, ANewSpaceGetsItsRowMembersRootEntryFolderAndInvitation
 {
     QSignalSpy added(CSwitchBoard::instance(), &CSwitchBoard::doSpaceAdded);
     m_Directory.login.fullName = QStringLiteral("Alice A.");
+    m_Directory.login.notes = QStringLiteral("Climbs on Sundays");
     CCreateNewSpace creator;
     quint32 id = 0;
     ASSERT_TRUE(creator.createSynchronous(QStringLiteral("Team"), true, false, false, true, 0, 0, CPath(), &id))
@@ -40,6 +43,10 @@ TEST_F(SpaceCreationTest, ANewSpaceGetsItsRowMembersRootEntryFolderAndInvitation
     EXPECT_EQ(space->getLocalUserRights(), CRightMap::ERightFlags(0x7FF));
     EXPECT_EQ(space->getURLUserID(), 42u);
     EXPECT_TRUE(space->isActivated());
+    const CSpaceUser* local = space->getUser(space->getLocalUser());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->getContactInfo().name, QStringLiteral("Alice A."));
+    EXPECT_EQ(local->getContactInfo().notes, QStringLiteral("Climbs on Sundays"));
 
     // The root entry and the decorated folder.
     EXPECT_EQ(rowCount("tbl_file", QStringLiteral("SpaceID = %1").arg(id)), 1);
@@ -140,20 +147,42 @@ TEST_F(SpaceCreationTest, AutomaticInvitationsSkipEmptyNamesTheOwnUserAndDuplica
     bob.regServerName = QStringLiteral("reg.example");
     bob.regEmail = QStringLiteral("bob@example.org");
     m_Directory.lookupEntries = {bob};
-    CCreateNewSpace creator;
-    quint32 id = 0;
-    ASSERT_TRUE(creator.createSynchronous(QStringLiteral("Crew"), false, false, false, false, 0, 0, CPath(), &id));
-    EXPECT_TRUE(creator.lastError().isEmpty()) << qPrintable(creator.lastError());
-    // One look-up, for bob: no empty name is looked up or reported.
-    EXPECT_EQ(m_Directory.lookups.size(), 1);
-    QList<CInvitationRequest> toBob;
-    for (const CInvitationRequest& job : qAsConst(m_Invitations.jobs)) {
-        if (job.inviteeUserName == QLatin1String("bob"))
-            toBob << job;
+    // The invitation names the inviter by the login's display name; the user
+    // name goes beside it where the two differ.
+    const struct
+    {
+        const char* space;
+        QString displayName;
+        QString text;
+        QString inviter;
+        int lookups; // bob is in the address book after the first
+    } cases[] = {
+        {"Crew", QString(), QStringLiteral("User: alice has invited you to Space: Crew"), QStringLiteral("alice"), 1},
+        {"Band", QStringLiteral("Alice A."), QStringLiteral("User: Alice A. has invited you to Space: Band"),
+            QStringLiteral("Alice A. (alice)"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.space);
+        m_Directory.login.displayName = c.displayName;
+        m_Directory.lookups.clear();
+        m_Invitations.jobs.clear();
+        CCreateNewSpace creator;
+        quint32 id = 0;
+        ASSERT_TRUE(creator.createSynchronous(
+            QString::fromLatin1(c.space), false, false, false, false, 0, 0, CPath(), &id));
+        EXPECT_TRUE(creator.lastError().isEmpty()) << qPrintable(creator.lastError());
+        // One look-up at most, for bob: no empty name is looked up or reported.
+        EXPECT_EQ(m_Directory.lookups.size(), c.lookups);
+        QList<CInvitationRequest> toBob;
+        for (const CInvitationRequest& job : qAsConst(m_Invitations.jobs)) {
+            if (job.inviteeUserName == QLatin1String("bob"))
+                toBob << job;
+        }
+        ASSERT_EQ(toBob.size(), 1);
+        EXPECT_FALSE(toBob[0].ownInvitation);
+        EXPECT_EQ(toBob[0].text, c.text);
+        EXPECT_EQ(toBob[0].inviterName, c.inviter);
     }
-    ASSERT_EQ(toBob.size(), 1);
-    EXPECT_FALSE(toBob[0].ownInvitation);
-    EXPECT_EQ(toBob[0].text, QStringLiteral("User: alice has invited you to Space: Crew"));
 }
 
 TEST_F(SpaceCreationTest, TheMasterUserCreatorGetsAllRightsAndNoInvitationOfItself)

@@ -4,12 +4,14 @@
 #include <thread>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include "CSwitchBoard.h"
 #include "QmDeadlockWatch.h"
 #include "QmTestDatabase.h"
 #include "QmLogCapture.h"
+#include "SpaceLifecycleTestUtil.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CSpaceLocker.h"
 #include "core/IVolumeLookup.h"
@@ -18,6 +20,13 @@
 
 class SpaceManagerTest : public SpaceManagerTestBase
 {
+protected:
+    // The start makes the folder for Spaces: here, never in the user's home,
+    // and with no bookmark or decoration of it.
+    QmTestDir m_SpacesDir;
+    LifecycleSettingGuard m_SpacesPath {ESetting::SpacesPath, m_SpacesDir.filePath(QStringLiteral("Spaces"))};
+    LifecycleSettingGuard m_Favorites {ESetting::EnableCreateFavoriteLinkToSpaces, false};
+    LifecycleSettingGuard m_Decoration {ESetting::EnableFolderDecoration, false};
 };
 
 namespace {
@@ -346,6 +355,19 @@ TEST_F(SpaceManagerTest, ActivationSignalsMissingFoldersOnce)
     }));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(notFound.count(), 1);
+}
+
+TEST_F(SpaceManagerTest, InitializeMakesTheFolderForSpaces)
+{
+    const QString spaces = m_SpacesDir.filePath(QStringLiteral("Spaces"));
+    ASSERT_FALSE(QFileInfo::exists(spaces));
+    spaceManager()->initialize();
+    EXPECT_TRUE(QFileInfo(spaces).isDir());
+    // Without the file-system feature there is no folder to make.
+    ASSERT_TRUE(QDir(spaces).removeRecursively());
+    settings()->setScanQueueFlagState(0);
+    spaceManager()->initialize();
+    EXPECT_FALSE(QFileInfo::exists(spaces));
 }
 
 TEST_F(SpaceManagerTest, TouchAllSpacesReachesTheHubOncePerSpace)

@@ -154,3 +154,18 @@ TEST_F(SpaceMemberLookupTest, SenderDevicesAreCreatedOnlyForMembersThatMaySend)
     // Met in a Space the user may read: visible.
     EXPECT_EQ(userManager()->getAddress(zed->getAddressID()).getAddressFlags() & CUserAddress::A_Invisible, 0u);
 }
+
+TEST_F(SpaceMemberLookupTest, SenderDevicesWithOverLongValuesAreNotCreated)
+{
+    makeLocalMemberInBook(0x7FF);
+    ASSERT_TRUE(m_Space->loadMembers());
+    const int devicesBefore = rowCount(QStringLiteral("tbl_device"));
+    const int usersBefore = rowCount(QStringLiteral("tbl_user"));
+    const QString longID(CUserAddress::kMaxNameLength + 1, QLatin1Char('A'));
+    const QString longName(CUserAddress::kMaxNameLength + 1, QLatin1Char('n'));
+    QmLogCapture log;
+    EXPECT_EQ(m_Space->getDeviceIDByDeviceGlobalID(longID, QStringLiteral("zed")), 0u);
+    EXPECT_EQ(m_Space->getDeviceIDByDeviceGlobalID(QStringLiteral("Z0000000000000000000000000000002"), longName), 0u);
+    EXPECT_EQ(rowCount(QStringLiteral("tbl_device")), devicesBefore);
+    EXPECT_EQ(rowCount(QStringLiteral("tbl_user")), usersBefore);
+}

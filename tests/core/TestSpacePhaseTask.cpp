@@ -1,9 +1,18 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+
+#include "CGlobal.h"
+#include "snapshots/CSnapshot.h"
+#include "sync/CArchiveManager.h"
+#include "sync/CCacheNames.h"
+#include "sync/COfflineArchiveManager.h"
+#include "sync/CSpaceFileCache.h"
 
 #include "SpaceCreationTestUtil.h"
 #include "core/CSpacePhaseTask.h"
 #include "core/CSpaceRecord.h"
+#include "core/CSpaceUser.h"
 #include "core/ISpaceNotices.h"
 
 namespace {
@@ -118,6 +127,21 @@ TEST_F(SpacePhaseTaskTest, RecoveringIntoTheSameFolderBacksItUpUnderTheNextFreeN
     EXPECT_TRUE(QFileInfo::exists(backup.toString() + QStringLiteral("/file.txt")));
 }
 
+// A restore of a Space that was leaving (the user kept the files and went on
+// editing them), joining or recovering keeps the folder as a backup as well.
+TEST_F(SpacePhaseTaskTest, RecoveringAfterLeaveKeepFilesKeepsTheEditsAsABackup)
+{
+    const QString root = spaceFolder(QStringLiteral("Kept"));
+    QSharedPointer<CSpace> space = spaceIn(CSpace::P_RECOVER_DELINFS, root);
+    ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/edited after leaving.txt"), "mine"));
+    EXPECT_TRUE(m_Task.runPhase(space));
+    const CPath backup(spaceFolder(QStringLiteral("Kept_backup")));
+    EXPECT_EQ(storedPhase(space->getSpaceID()), uint(CSpace::P_INIT_RECOVER));
+    EXPECT_EQ(space->getPreviousSpaceRoot(), backup);
+    EXPECT_EQ(qmReadFile(backup.toString() + QStringLiteral("/edited after leaving.txt")), QByteArray("mine"));
+    EXPECT_EQ(qmReadFile(backup.toString() + QStringLiteral("/file.txt")), QByteArray("content"));
+}
+
 TEST_F(SpacePhaseTaskTest, ServerDeletionIsAskedOnceAndMembersAreToldAgainUntilTheyHeard)
 {
     QSharedPointer<CSpace> space = spaceIn(CSpace::P_DELETE_SERVER_DELINFS, spaceFolder(QStringLiteral("Gone")));
@@ -200,6 +224,75 @@ TEST_F(SpacePhaseTaskTest, ARunComesBackSoonerWhileWorkRemains)
     m_Host.deleteResult = ATransfer();
     EXPECT_FALSE(m_Task.runOverSpaces(false));
     EXPECT_EQ(CSpacePhaseTask::nextInterval(false), 300000);
+}
+
+// What the device keeps of a Space beside its folder goes with the Space:
+// its version cache (unless the user keeps it), its offline copies (the
+// plain text of its versions), its snapshot folder, its transfer folders
+// and its file cache. A walk over the data directory finds nothing of it.
+TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheDataDirectory)
+{
+    const struct
+    {
+        const char* what;
+        quint32 phase;
+        bool versionCacheKept;
+    } cases[] = {
+        {"left, folder kept", CSpace::P_USER_LEFT_DELETE, false},
+        {"left, folder deleted", CSpace::P_USER_LEFT_DELETE_DELINFS, false},
+        {"left to the archive", CSpace::P_USER_LEFT_ARCHIVE, false},
+        {"deleted on the server", CSpace::P_SERVER_DELETED, false},
+        {"kicked", CSpace::P_KICKED_DELETE_DELINFS, false},
+        {"left keeping the cache", CSpace::P_USER_LEFT_ARCHIVE_KEEPCACHE_BACKUPFS, true},
+    };
+    const QString data = settings()->getDataPath().toString();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString root = spaceFolder(QStringLiteral("Gone%1").arg(++n));
+        ASSERT_TRUE(qmWriteFile(root + QStringLiteral("/file.txt"), "content"));
+        SpaceStateSeed seed;
+        seed.phase = c.phase;
+        seed.spaceRoot = root;
+        seed.globalID = QStringLiteral("SPACE%1").arg(n, 27, 10, QLatin1Char('0')).toLatin1();
+        const QSharedPointer<CSpace> space = makeSpace(seed);
+        const quint32 id = space->getSpaceID();
+        const QString pathID = QString::fromLatin1(CCacheNames::pathID(seed.globalID));
+        ASSERT_FALSE(pathID.isEmpty());
+        const QString versionCache = archiveManager()->getArchivePath().toString() + QLatin1Char('/') + pathID;
+        const QStringList planted {
+            versionCache + QStringLiteral("/P1.pkg"),
+            COfflineArchiveManager::instance()->getOfflineArchivePath().toString() + QLatin1Char('/') + pathID
+                + QStringLiteral("/plain.txt"),
+            CSnapshot::snapshotDirectory(seed.globalID).toString() + QStringLiteral("/S1.snap"),
+            space->getTransferInPath(QStringLiteral("MSG1")).toString(),
+            space->getTransferOutPath(QStringLiteral("BLOB1")).toString(),
+            root + QLatin1Char('/') + CSpaceFileCache::kCacheRootName + QStringLiteral("/V1"),
+        };
+        for (const QString& file : planted)
+            ASSERT_TRUE(qmWriteFile(file, "secret")) << file.toStdString();
+
+        EXPECT_TRUE(m_Task.runPhase(space));
+
+        QStringList left;
+        QDirIterator walk(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            const QString file = walk.next();
+            if (file.contains(pathID) || file.contains(QString::fromLatin1(seed.globalID))
+                || file.contains(QStringLiteral("/transferIn/%1/").arg(id))
+                || file.contains(QStringLiteral("/transferOut/%1/").arg(id)))
+                left << file;
+        }
+        EXPECT_EQ(left, c.versionCacheKept ? QStringList {planted[0]} : QStringList()) << c.what;
+        for (int i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(QFileInfo::exists(planted[i]), c.versionCacheKept && i == 0) << planted[i].toStdString();
+        }
+        // Whatever became of the folder, the file cache in it is gone.
+        for (const QString& folder : QStringList {root, root + QStringLiteral("_backup")}) {
+            EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + CSpaceFileCache::kCacheRootName))
+                << folder.toStdString();
+        }
+    }
 }
 
 } // namespace

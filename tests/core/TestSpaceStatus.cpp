@@ -2,8 +2,12 @@
 
 #include <atomic>
 
+#include <QDir>
+#include <QFile>
+
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
+#include "QmTestUtil.h"
 #include "core/CHistory.h"
 #include "core/CHistoryEvent.h"
 #include "core/History.h"
@@ -78,7 +82,9 @@ TEST_F(SpaceStatusTest, PhaseFlagsAndCodesGiveTextIconAndCode)
         {9, 0, 0x40 | 0x10 | 0x20, 0, true, "Error while decrypting Space data", 4, 14},
         {12, 0, 0x20, 0, true, "Offline", 8, 16},
         {13, 0, 0x200, 0, true, "Error monitoring Space in file system", 4, 14},
-        {13, 0, 0x400, 0, true, "Error caused synchronization stop", 4, 14},
+        {13, 0, 0x400, 0, true, "Space folder replaced or emptied: keep the server's files or delete them?", 4, 12},
+        {13, 0, 0x800 | 0x200, 0, true, "A change cannot be applied: ", 4, 14},
+        {13, 0, 0x1000, 0, true, "Error caused synchronization stop", 4, 14},
         {12, 0, 0, 0, false, "Synchronization Off", 5, 15},
         {12, 0, 0, 0x80, true, "Space is Read Only", 6, 7},
         {12, 0, 0, 0x80, false, "Synchronization Off", 5, 15},
@@ -460,6 +466,39 @@ TEST_F(SpaceStatusTest, ActivationClearsTheBackupRoot)
     EXPECT_EQ(space->getPhase(), quint32(CSpace::P_ACTIVE));
     EXPECT_TRUE(space->getBackupSpaceRoot().isEmpty());
     EXPECT_TRUE(column(id, QStringLiteral("BackupSpaceRoot")).toString().isEmpty());
+}
+
+// Entering the active phase gives the owner back the write bit of the Space
+// folder of a Space whose files are there (not of an archived one).
+TEST_F(SpaceStatusTest, ActivationMakesTheSpaceFolderWritable)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        unsigned modeAfter;
+    };
+    const Case cases[] = {
+        {"normal", CSpace::M_Normal, 0755},
+        {"archived", CSpace::M_Archived, 0555},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmTestDir dir;
+        const QString root = dir.filePath(QStringLiteral("Reports"));
+        ASSERT_TRUE(QDir().mkpath(root));
+        ASSERT_TRUE(QFile::setPermissions(root, QFileDevice::Permissions(0x5555)));
+        ASSERT_EQ(qmFileMode(root), 0555u);
+        SpaceStateSeed seed;
+        seed.phase = CSpace::P_RECOVERING;
+        seed.mode = c.mode;
+        seed.spaceRoot = root;
+        QSharedPointer<CSpace> space = loadSpace(insertSpaceRow(seed));
+        EXPECT_TRUE(space->setPhaseAndOptions(CSpace::P_ACTIVE, CSpace::PF_None, false, nullptr));
+        EXPECT_EQ(space->getPhase(), quint32(CSpace::P_ACTIVE));
+        EXPECT_EQ(qmFileMode(root), c.modeAfter);
+        QFile::setPermissions(root, QFileDevice::Permissions(0x7700));
+    }
 }
 
 TEST_F(SpaceStatusTest, ErrorFlagSettersSignalOnlyChanges)

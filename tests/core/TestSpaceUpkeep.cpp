@@ -9,7 +9,15 @@
 #include "QmLogCapture.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceTask.h"
+#include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBQuery.h"
+#include "events/CEvent.h"
+#include "sync/CDelayedEventManager.h"
+#include "sync/CGenerateEvent.h"
+#include "sync/CGuiEventManager.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
 #include "system/CFolderDecorationWin.h"
 
 namespace {
@@ -59,6 +67,10 @@ TEST_F(SpaceUpkeepTest, RootCheckFollowsPhaseAndFolder)
     QSharedPointer<CSpace> space = makeRootedSpace();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " exists " << c.rootExists);
+        // Each case starts from a Space that has not seen its folder yet: a
+        // folder made again after the last case would count as replaced.
+        space->record().Phase = CSpace::P_ARCHIVED;
+        space->checkSpaceRoot(true, false);
         if (c.rootExists) {
             ASSERT_TRUE(QDir().mkpath(m_Root));
         } else {
@@ -342,6 +354,65 @@ TEST_F(SpaceUpkeepTest, GatesReadTheRecordWhileItIsReloaded)
     ASSERT_TRUE(qmWaitFor([&] { return reads.load() > 0; }));
     for (int i = 0; i < 200; ++i)
         EXPECT_TRUE(space->reloadFromDB());
+}
+
+} // namespace
+
+namespace {
+
+// The engine state of a Space, which lives above it: a reload puts parked
+// incoming events back and ends the open GUI event groups; a wipe-out drops
+// the live generation of the Space's file cache.
+TEST_F(SpaceUpkeepTest, ReloadAndWipeOutResetTheEngineState)
+{
+    QSharedPointer<CSpace> space = makeRootedSpace();
+    const quint32 id = space->getSpaceID();
+
+    CEvent parked(CEvent::ET_CreateDirectory);
+    parked.setUserGlobalID(QByteArray("U0000000000000000000000000000002"));
+    parked.setUserName(QStringLiteral("bob"));
+    parked.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
+    parked.setString(CEvent::Key::AK_FilePath, QStringLiteral("/"));
+    parked.setString(CEvent::Key::AK_FileName, QStringLiteral("d"));
+    ASSERT_TRUE(CDBAPI().insertEventIn(id, parked.serialize(), 1));
+    {
+        CDBQuery rows = CDBAPI().getEventsIn(id, 1);
+        ASSERT_TRUE(rows.next());
+        parked.header.setEventID(rows.getUInt(QStringLiteral("ID")));
+    }
+    const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(space);
+    ASSERT_TRUE(delayed->add(parked));
+    EXPECT_FALSE(CDBAPI().getEventsIn(id, 1).next());
+
+    CEvent gui(CEvent::ET_CreateDirectory);
+    gui.setString(CEvent::Key::AK_FilePath, QStringLiteral("/"));
+    gui.setString(CEvent::Key::AK_FileName, QStringLiteral("g"));
+    gui.header.setEventOrigin(CEventType::EO_Gui);
+    gui.header.setEventGroupGlobalID("G1");
+    gui.header.setEventID(1);
+    CGenerateEvent::EventItem item;
+    item.spaceID = id;
+    item.event = gui;
+    const QSharedPointer<CGuiEventManager> groups = CGuiEventManager::ofSpace(id);
+    ASSERT_EQ(groups->addEvents({item}).size(), 1);
+    EXPECT_EQ(groups->groupState("G1"), CGuiEventManager::eGroupOpen);
+
+    ASSERT_TRUE(space->reloadFromDB());
+    CDBQuery back = CDBAPI().getEventsIn(id, 1);
+    ASSERT_TRUE(back.next());
+    EXPECT_EQ(back.getUInt(QStringLiteral("ID")), parked.getUInt(CEvent::Key::AK_EventID));
+    EXPECT_EQ(groups->groupState("G1"), CGuiEventManager::eGroupFailed);
+    EXPECT_FALSE(groups->hasEvents());
+
+    const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(id);
+    ASSERT_TRUE(cache);
+    const CPath current = cache->getCurrentPath(true);
+    ASSERT_TRUE(QFileInfo(current.toString()).isDir());
+    QmLogCapture log;
+    EXPECT_TRUE(space->wipeOut());
+    EXPECT_EQ(space->getPhase(), quint32(CSpace::P_WIPEING_OUT));
+    EXPECT_FALSE(QFileInfo::exists(current.toString()));
+    EXPECT_TRUE(QFileInfo(m_Root + QStringLiteral("/.tmp$/invalid")).isDir());
 }
 
 } // namespace

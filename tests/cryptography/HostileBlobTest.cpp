@@ -177,6 +177,47 @@ TEST(HostileBlob, DhPrimesLargerThanTheLibraryMakesAreRefused)
     EXPECT_STREQ(big.error().message(), "Unsupported DH key length");
 }
 
+TEST(HostileBlob, FieldsWithZeroBytesLoadAsTheyAreWrittenBack)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray keyCode;
+        QByteArray keyName;
+        bool loads;
+        const char* readCode;
+        const char* readName;
+    };
+    const Case cases[] = {
+        {"code starts with zero", QByteArray("\0" "7#", 3), "n", false, "", ""},
+        {"code with zero inside", QByteArray("7#\0" "9", 4), "n", true, "7#", "n"},
+        {"name with zero inside", "7#", QByteArray("ab\0" "c", 4), true, "7#", "ab"},
+    };
+    HostileBn prime;
+    ASSERT_NE(BN_get_rfc2409_prime_768(prime.bn), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray inner = "version=1.0/DH-768/AES-256\r\nkey-code=" + c.keyCode + "\r\nname=" + c.keyName
+            + "\r\ncomment=c\r\ndevicename=d\r\n" + hostileDhLines(hostileBytes(prime.bn));
+        CSAsymKey key;
+        ASSERT_EQ(key.load(CSBaseKey::keyStorePassPhrase(), hostileBlock("PUBLIC", inner).c_str(), true, nullptr),
+            c.loads)
+            << key.error().message();
+        if (!c.loads)
+            continue;
+        EXPECT_STREQ(key.keyCode(), c.readCode);
+        EXPECT_STREQ(key.name(), c.readName);
+        // What was read is written back and reads the same.
+        CSVarchar block;
+        ASSERT_TRUE(key.publicBlock(CSBaseKey::keyStorePassPhrase(), block)) << key.error().message();
+        CSAsymKey again;
+        ASSERT_TRUE(again.load(CSBaseKey::keyStorePassPhrase(), block.text(), true, nullptr))
+            << again.error().message();
+        EXPECT_STREQ(again.keyCode(), key.keyCode());
+        EXPECT_STREQ(again.name(), key.name());
+    }
+}
+
 TEST(HostileBlob, KeyNumbersPaddedBeyondThePrimeAreRefused)
 {
     HostileBn prime;

@@ -136,9 +136,15 @@ public:
     // The folder that holds the user's Spaces.
     QString spacesFolder() const { return home() + QStringLiteral("/Spaces"); }
 
+    // Caps the program's poll intervals and idle waits from its next start on
+    // (QM_TEST_POLL_MS); 0 keeps its defaults.
+    void setPollCap(int ms) { m_PollCapMs = ms; }
+
     void start()
     {
-        const QProcessEnvironment environment = qmProgramEnvironment(home(), runtime());
+        QProcessEnvironment environment = qmProgramEnvironment(home(), runtime());
+        if (m_PollCapMs > 0)
+            environment.insert(QStringLiteral("QM_TEST_POLL_MS"), QString::number(m_PollCapMs));
         QDir().mkpath(spacesFolder());
         m_Output += "==== start of " + m_Name.toUtf8() + "\n";
         m_Process.setProcessEnvironment(environment);
@@ -225,6 +231,7 @@ private:
     QTemporaryDir m_Runtime {QDir::tempPath() + QStringLiteral("/qmh-XXXXXX")};
     QProcess m_Process;
     QByteArray m_Output;
+    int m_PollCapMs = 0;
 };
 
 // The files below a folder, by relative path: a folder as "<path>/", a file

@@ -3,9 +3,9 @@
 // creates a Space and fills its folder, the other joins, and what one does
 // reaches the other. Everything runs as its own process on 127.0.0.1: the
 // registration test server, the hosting test server and the two clients,
-// each with its own home, runtime folder and data folder. The log poll is
-// at least 20 s apart, so every wait is long and none is an assertion on
-// time. A failed run leaves both data folders, the output of both programs
+// each with its own home, runtime folder and data folder. The programs poll
+// a few seconds apart (a test-run cap on their intervals); every wait still
+// allows for minutes and none is an assertion on time. A failed run leaves both data folders, the output of both programs
 // and the server's store in the test's output folder.
 #include <algorithm>
 #include <cstdio>
@@ -15,13 +15,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include "QmApacheDav.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmTestUtil.h"
+#include "RegServerCom/CRegServer.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ const QString kSpaceName = QStringLiteral("Shared \u00e9t\u00e9");
 // A log poll is at least 20 s apart, an upload of 50 MB under the
 // sanitizers takes a while: each wait allows for several of them.
 constexpr int kSyncWaitMs = 15 * 60 * 1000;
+// The programs' poll intervals and idle waits at most this long.
+constexpr int kPollCapMs = 2000;
 
 // 50 MB that no compression makes small, different per seed.
 bool headlessWriteBigFile(const QString& path, int seed)
@@ -89,6 +95,10 @@ protected:
             commandProtocol ? QStringLiteral(QM_V3_SERVER) : QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
         m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
         m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
+        // Each step waits for the other program's next log poll: polls a few
+        // seconds apart let a step wait for the work rather than the clock.
+        m_A->setPollCap(kPollCapMs);
+        m_B->setPollCap(kPollCapMs);
     }
     void TearDown() override
     {
@@ -410,6 +420,40 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                     unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
                         unexpected.end());
                     EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();
+                }
+            }},
+        {"8 no password, login secret or URL with credentials in any log the run left",
+            [&] {
+                QStringList secrets;
+                for (const QString& password : {QStringLiteral("e2e secret"), QStringLiteral("dav secret")}) {
+                    secrets << password << QString::fromLatin1(QUrl::toPercentEncoding(password))
+                            << QString(password).replace(QLatin1Char(' '), QLatin1Char('+'))
+                            << CRegServer::md5Password(password);
+                }
+                for (const QString& name : {user, userB})
+                    secrets << QStringLiteral("shadow-") + name << QStringLiteral("auth-") + name;
+                // A URL with a password in it: scheme://user:password@host.
+                const QRegularExpression credentials(QStringLiteral("[a-z0-9]+://[^/\\s:@]+:[^/\\s@]+@"));
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+                    QList<QPair<QString, QString>> texts {{QStringLiteral("output"), client->output()}};
+                    QDirIterator walk(client->root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                    while (walk.hasNext()) {
+                        const QString file = walk.next();
+                        if (file.endsWith(QLatin1String(".log")) || file.endsWith(QLatin1String(".dmp"))
+                            || file.contains(QLatin1String("/logs/")))
+                            texts << qMakePair(file, QString::fromUtf8(qmReadFile(file)));
+                    }
+                    for (const auto& text : texts) {
+                        for (const QString& secret : secrets) {
+                            EXPECT_FALSE(text.second.contains(secret, Qt::CaseInsensitive))
+                                << client->name().toStdString() << ": " << secret.toStdString() << " in "
+                                << text.first.toStdString();
+                        }
+                        const QRegularExpressionMatch match = credentials.match(text.second);
+                        EXPECT_FALSE(match.hasMatch())
+                            << client->name().toStdString() << ": " << match.captured().toStdString() << " in "
+                            << text.first.toStdString();
+                    }
                 }
             }},
     };

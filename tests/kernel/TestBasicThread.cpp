@@ -173,9 +173,14 @@ TEST(BasicThreadTest, EndHookRunsOnTheThreadBeforeItFinishes)
 {
     CBasicThread thread(QStringLiteral("EndHook"));
     s_EndHookThread = &thread;
+    s_EndHookRuns = 0;
+    s_EndHookOnOwnThread = false;
+    // Other threads of the process that end meanwhile run the hook too, on
+    // their own threads: only this thread's run counts.
     CBasicThread::setThreadEndHook([] {
-        s_EndHookOnOwnThread = QThread::currentThread() == s_EndHookThread.load()
-            && s_EndHookThread.load()->threadState() != CBasicThread::eFinished;
+        if (QThread::currentThread() != s_EndHookThread.load())
+            return;
+        s_EndHookOnOwnThread = s_EndHookThread.load()->threadState() != CBasicThread::eFinished;
         ++s_EndHookRuns;
     });
     ASSERT_TRUE(thread.startThread());
@@ -185,4 +190,5 @@ TEST(BasicThreadTest, EndHookRunsOnTheThreadBeforeItFinishes)
     EXPECT_TRUE(s_EndHookOnOwnThread.load());
     CBasicThread::runThreadEndHook();
     EXPECT_EQ(s_EndHookRuns.load(), 1) << "no hook: nothing runs";
+    s_EndHookThread = nullptr;
 }

@@ -119,6 +119,9 @@ TEST(CrashHandlerChild, Run)
         CrashTestThread thread;
         thread.startThread();
         thread.wait();
+    } else if (mode == QLatin1String("trap")) {
+        // How GLib ends a process on a fatal error (e.g. no descriptor left).
+        ::raise(SIGTRAP);
     } else if (mode == QLatin1String("terminate")) {
         std::terminate();
     } else if (mode == QLatin1String("purecall")) {
@@ -145,6 +148,7 @@ TEST(CrashHandlerTest, FatalConditionsWriteOneReportAndExitWithOne)
     } const cases[] = {
         {"segv", "signal: 11 (SIGSEGV)"},
         {"thread-segv", "signal: 11 (SIGSEGV)"},
+        {"trap", "signal: 5 (SIGTRAP)"},
         {"terminate", "code: 0xe0000001"},
         {"purecall", "code: 0xe0000020"},
         // Only the first fatal condition writes the report.

@@ -368,6 +368,11 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
             // A refused session is over.
             m_Sessions.remove(sessionId);
             sessionId.clear();
+        } else if (method == QLatin1String("PUT") && m_MaxPutBody > 0 && body.size() > m_MaxPutBody) {
+            // A proxy's limit on request bodies.
+            answer.status = 413;
+            answer.body = "request entity too large";
+            answer.xml = false;
         } else if (faulted && fault.kind == eStatus) {
             answer.status = fault.status;
             answer.body = "fault";
@@ -393,6 +398,8 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
         } else {
             answer = serve(method, path, headers, body);
         }
+        if (faulted && fault.kind == eLongAnswer && method == QLatin1String("GET") && answer.status / 100 == 2)
+            growAnswer(&answer, fault.extra);
         if (faulted && fault.kind == eEmptyBlock && method == QLatin1String("GET") && answer.status / 100 == 2) {
             answer.body.clear();
             answer.headers = {{QStringLiteral("P1Length"), QStringLiteral("%1").arg(1LL << 40)}};
@@ -427,6 +434,29 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
     }
     response->writeHead(answer.status);
     response->end(answer.body);
+}
+
+void QmLogPageServer::setMaxPutBody(qint64 bytes)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_MaxPutBody = bytes;
+}
+
+void QmLogPageServer::growAnswer(Answer* answer, const QByteArray& extra)
+{
+    for (auto& header : answer->headers) {
+        if (header.first == QLatin1String("P1Length"))
+            header.second = QString::number(header.second.toLongLong() + extra.size());
+        else if (header.first == QLatin1String("Content-Range")) {
+            // "bytes a-b/total": the range and the total both grow.
+            const QStringList parts = header.second.mid(6).split(QLatin1Char('/'));
+            const QStringList bounds = parts.value(0).split(QLatin1Char('-'));
+            const qint64 total = parts.value(1).toLongLong() + extra.size();
+            const qint64 first = answer->body.isEmpty() ? total - extra.size() : bounds.value(0).toLongLong();
+            header.second = QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + answer->body.size() + extra.size() - 1).arg(total);
+        }
+    }
+    answer->body += extra;
 }
 
 QmLogPageServer::Answer QmLogPageServer::serve(

@@ -56,7 +56,8 @@ public:
         eDropMidBody, // the answer is cut after dropAfter bytes of the body and the connection closed
         eStall, // never answered
         eEmptyBlock, // a GET is answered with no bytes while the total says more are due
-        eHtmlPage // an HTML page at 200 instead of the answer (a portal or a proxy's notice)
+        eHtmlPage, // an HTML page at 200 instead of the answer (a portal or a proxy's notice)
+        eLongAnswer // a GET's answer carries the fault's extra bytes after the data, the total grown to match
     };
     struct Fault
     {
@@ -68,6 +69,7 @@ public:
         quint32 flags = 0;
         int count = 1; // -1: every time
         qint64 dropAfter = -1; // -1: half the body
+        QByteArray extra; // eLongAnswer: the bytes added
     };
     struct Request
     {
@@ -134,6 +136,9 @@ public:
     void setHostingVersion(const QString& version);
     void setSnapshotThreshold(const QByteArray& text);
     void setTotalHeader(ETotalHeader header);
+    // PUT bodies above this many bytes are refused with 413, as a proxy with
+    // a small body limit does (0: no limit).
+    void setMaxPutBody(qint64 bytes);
 
     QList<Request> requests() const;
     int requestCount() const;
@@ -168,6 +173,7 @@ private:
     void noteLogAccess(const QString& method, const QString& path, const QHash<QString, QString>& headers,
         const QString& file, qint64 bodySize, const Answer& answer);
     bool takeFault(const QString& method, const QString& path, Fault* fault);
+    static void growAnswer(Answer* answer, const QByteArray& extra);
     QByteArray newSpaceKey() const;
     Answer serveNewSpace(const QByteArray& plain);
 
@@ -181,6 +187,7 @@ private:
     QMap<QByteArray, QByteArray> m_Sessions; // session id -> last challenge (hexadecimal)
     int m_SessionCounter = 0;
     ETotalHeader m_TotalHeader = eP1Length;
+    qint64 m_MaxPutBody = 0;
     QByteArray m_NewSpaceReply;
     QStringList m_NewSpaceTitles;
     int m_SpaceCounter = 0;

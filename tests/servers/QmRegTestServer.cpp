@@ -274,13 +274,14 @@ void QmRegTestServer::setReply(const QString& command, const QByteArray& inner)
         m_Replies.insert(command, inner);
 }
 
-void QmRegTestServer::queueMessage(quint64 deviceId, const QString& mtype, const QString& text)
+void QmRegTestServer::queueMessage(quint64 deviceId, const QString& mtype, const QString& text, quint64 origin)
 {
     QMutexLocker locker(&m_Mutex);
     Message message;
     message.id = m_NextMessageId++;
     message.mtype = mtype;
     message.text = text;
+    message.origin = origin;
     m_Queues[deviceId].append(message);
 }
 
@@ -683,7 +684,7 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         for (const Message& m : m_Queues.value(requester)) {
             if (m.id > last) {
                 next = regTestElement("messageid", QByteArray::number(m.id))
-                    + regTestElement("message", regTestEscaped(m.text));
+                    + regTestElement("message", regTestEscaped(m.text)) + senderElements(m.origin);
                 break;
             }
         }
@@ -799,6 +800,19 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
     if (command == QLatin1String("isActivated"))
         return regTestDocument("<intresult>0</intresult><shadowkey>fresh-shadow</shadowkey>");
     return regTestDocument("<intresult>0</intresult>");
+}
+
+QByteArray QmRegTestServer::senderElements(quint64 origin) const
+{
+    if (origin == 0)
+        return regTestElement("sender", "server");
+    QString owner;
+    for (const Account& account : m_Accounts) {
+        if (account.devices.contains(origin))
+            owner = account.userName;
+    }
+    return regTestElement("sender", "device") + regTestElement("senderuser", regTestEscaped(owner))
+        + regTestElement("senderdevice", QByteArray::number(origin));
 }
 
 QByteArray QmRegTestServer::hostingAnswer(const Request& request)

@@ -131,7 +131,9 @@ public:
     // Replaces the answer of a command: the elements inside the root (empty:
     // the server's own answer again).
     void setReply(const QString& command, const QByteArray& inner);
-    void queueMessage(quint64 deviceId, const QString& mtype, const QString& text);
+    // A message for the device, left by the server itself or (origin not 0)
+    // by that device of a user; "getMessage" names the sender beside it.
+    void queueMessage(quint64 deviceId, const QString& mtype, const QString& text, quint64 origin = 0);
     // Elements added to every "getMessage" answer (e.g. "<intervall>1000</intervall>").
     void setPollElements(const QByteArray& inner) { QMutexLocker l(&m_Mutex); m_PollElements = inner; }
     void setOtherServers(const QStringList& names) { QMutexLocker l(&m_Mutex); m_OtherServers = names; }
@@ -226,6 +228,8 @@ private:
         QString server; // the registration server named in search answers (empty: this one)
     };
     Account& account(const QString& userName); // under the mutex
+    // The sender elements of a delivered message (under the mutex).
+    QByteArray senderElements(quint64 origin) const;
     QByteArray connectAnswer(const QByteArray& plain);
     quint64 m_NextUserId = 100;
     quint64 m_NextDeviceId = 9000;

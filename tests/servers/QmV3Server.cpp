@@ -242,6 +242,7 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
             adoptStoreSpace(path.mid(8, path.indexOf('/', 8) - 8).toLongLong());
         Request recorded;
         recorded.bodySize = request->body().size();
+        recorded.query = request->url().query(QUrl::FullyEncoded).toLatin1();
         const Space* space = nullptr;
         QByteArray args;
         for (const auto& candidate : qAsConst(m_Spaces)) {
@@ -292,6 +293,13 @@ void QmV3Server::handle(QHttpRequest* request, QHttpResponse* response)
             answer.contentType = QStringLiteral("text/plain");
             answer.body = "moved";
             answer.headers.append({QStringLiteral("Location"), baseUrl() + request->url().toString(QUrl::FullyEncoded)});
+        } else if (faulted && fault.kind == eRedirectAway) {
+            QUrl target = request->url();
+            target.setQuery(QStringLiteral("moved=1"));
+            answer.status = 302;
+            answer.contentType = QStringLiteral("text/plain");
+            answer.body = "moved";
+            answer.headers.append({QStringLiteral("Location"), baseUrl() + target.toString(QUrl::FullyEncoded)});
         } else if (recorded.command == QLatin1String("getlog")) {
             answer = serveGetLog(recorded, signedPart, auth, faulted ? &fault : nullptr);
         } else if (v3Base64(CHash::sha256(QByteArray(signedPart + space->password))) != auth) {

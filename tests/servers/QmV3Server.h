@@ -44,6 +44,7 @@ public:
         eStatus, // the HTTP status with a plain text body
         eHtml, // an HTML error page at 200
         eRedirect, // 302 to the same URL
+        eRedirectAway, // 302 to the same path with the query "moved=1"
         eDrop, // the body cut after half and the connection closed
         eStall, // never answered
         eUnsigned, // the reply without its signature
@@ -74,6 +75,7 @@ public:
         QMap<QByteArray, QByteArrayList> args;
         qint64 bodySize = 0;
         int status = 0;
+        QByteArray query; // the URL's query, e.g. where a redirection led
     };
 
     explicit QmV3Server(QmLogPageServer& store);

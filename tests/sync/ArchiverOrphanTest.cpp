@@ -136,3 +136,39 @@ TEST_F(ArchiverOrphanTest, ProcessKilledBeforeTheCommitLeavesAPackageTheCleanUpC
     ASSERT_EQ(files.size(), 1);
     retryAndCollect(files.first());
 }
+
+// A snapshot's package is named by its snapshot row, not by a version: it is
+// no orphan however long its upload takes.
+TEST_F(ArchiverOrphanTest, ASnapshotsPackageIsNoOrphan)
+{
+    const QString source = m_Data.filePath(QStringLiteral("snapshot-file"));
+    ASSERT_TRUE(qmWriteFile(source, orphanContent()));
+    QByteArray packageID;
+    QByteArray md5;
+    QString why;
+    const QByteArray snapshotGID("S0000000000000000000000000000001");
+    ASSERT_TRUE(archiveManager()->copyIn(spaceID(), CPath(source), snapshotGID, &packageID, &md5, true, &why))
+        << why.toStdString();
+    quint32 snapshotID = 0;
+    ASSERT_TRUE(CDBAPI().insertSnapshot(spaceID(), 1, QStringLiteral("1.0"), snapshotGID, QStringLiteral("0"),
+                                        packageID, 1000.0, QByteArray("D0000000000000000000000000000001"),
+                                        orphanContent().size(), md5, 0, QByteArray(), &snapshotID));
+    // Its upload is prepared (the package ends and is encrypted with the
+    // Space's key) and then waits long.
+    m_Space->record().SpaceKeyText = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+    QByteArray blobMd5;
+    bool needsUpload = false;
+    qint64 blobSize = 0;
+    ASSERT_TRUE(archiveManager()->prepareForUpload(spaceID(), packageID, &blobMd5, &needsUpload, &blobSize, &why))
+        << why.toStdString();
+    ASSERT_TRUE(sql(QStringLiteral("UPDATE tbl_package SET StatusUpdateTime = 1000")));
+    CDBQuery status = CDBAPI().getPackage(packageID);
+    ASSERT_TRUE(status.next());
+    ASSERT_EQ(status.getInt(QStringLiteral("Status")), int(CVersionCache::S_NEW));
+    status.clear();
+
+    OrphanCleanupRun cleanup(archiveManager());
+    EXPECT_EQ(cleanup.collectOrphanedPackages(), 0);
+    EXPECT_TRUE(archiveManager()->exists(spaceID(), packageID));
+    EXPECT_EQ(packageFiles().size(), 1);
+}

@@ -223,3 +223,41 @@ TEST_F(DelayedEventsTest, UnsupportedTypesAreNeverParked)
     EXPECT_FALSE(manager.hasToBeDelayed(local));
     EXPECT_FALSE(manager.add(local));
 }
+
+// A change that keeps failing is set aside: with a known file or place it
+// joins their groups as add does; one of no known file is refused by add but
+// set aside in a group of its own, which holds nothing back and is released
+// like any other.
+TEST_F(DelayedEventsTest, ASetAsideChangeOfNoKnownFileIsParkedAlone)
+{
+    CDelayedEventManager manager(m_Space.data());
+    QSignalSpy delayed(&manager, &CDelayedEventManager::fileDelayed);
+    const CEvent known = queued(CEvent::ET_CreateFileVersion, QStringLiteral("/"), QStringLiteral("a"), "F1", "V1");
+    ASSERT_TRUE(manager.setAside(known));
+    EXPECT_EQ(parkedRows(known.getUInt(Key::AK_EventID)).size(), 2);
+    EXPECT_EQ(delayed.count(), 1);
+
+    const CEvent orphan = queued(CEvent::ET_DeleteFileVersion, QString(), QString(), {}, "V404");
+    const quint32 orphanID = orphan.getUInt(Key::AK_EventID);
+    {
+        QmLogCapture log;
+        EXPECT_FALSE(manager.add(orphan));
+        EXPECT_TRUE(inIDs().contains(orphanID));
+    }
+    QmLogCapture log;
+    ASSERT_TRUE(manager.setAside(orphan));
+    EXPECT_FALSE(inIDs().contains(orphanID));
+    const auto rows = parkedRows(orphanID);
+    ASSERT_EQ(rows.size(), 1);
+    for (const auto& row : parkedRows(known.getUInt(Key::AK_EventID)))
+        EXPECT_NE(row.second, rows.first().second);
+    EXPECT_EQ(delayed.count(), 1);
+    EXPECT_FALSE(manager.hasToBeDelayed(queued(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("d"))));
+
+    // Replayed: nothing to move, then released without a trace.
+    EXPECT_TRUE(manager.update(replayed(orphan, rows.first().first)));
+    ASSERT_TRUE(manager.remove(replayed(orphan, rows.first().first)));
+    EXPECT_TRUE(parkedRows(orphanID).isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("[Assert]"))) << log.text().toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("[Critical]"))) << log.text().toStdString();
+}

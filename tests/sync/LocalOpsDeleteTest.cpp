@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include "LocalOpsTestUtil.h"
+#include "QmLogCapture.h"
 #include "fs/CFSFilter.h"
 #include "fs/CFSInfo.h"
 #include "sync/CSpaceFileCache.h"
@@ -85,26 +86,37 @@ TEST_F(Deletion, EmptiedFoldersGoFromTheInnermostOutwards)
     makeDir(QStringLiteral("/A/B"));
     CDBVersion version;
     makeFile(QStringLiteral("/A/"), QStringLiteral("keep.txt"), "kept", true, &version);
-    // Leftovers the program's own filter hides go; a file the user's filter
-    // hides is still the user's and stays.
-    writeFile(QStringLiteral("/A/B/.DS_Store"), "mac");
-    writeFile(QStringLiteral("/A/B/notes.secret"), "mine");
+    // Only the program's own temporary copy goes; whatever else the filters
+    // hide was never synced and is still the user's: it keeps the folder on
+    // disk while the folder's row goes.
+    const QStringList usersLeftovers = {QStringLiteral("/A/B/.DS_Store"), QStringLiteral("/A/B/notes.secret"),
+                                        QStringLiteral("/A/B/~/draft.txt"), QStringLiteral("/A/B/report.lock"),
+                                        QStringLiteral("/A/B/~$report.docx")};
+    makeDir(QStringLiteral("/A/B/~"));
+    for (const QString& leftover : usersLeftovers)
+        writeFile(leftover, leftover.toUtf8());
+    writeFile(QStringLiteral("/A/B/x.txt.~qmcopy-a1B2c3"), "half a copy");
     ASSERT_TRUE(fsFilter()->addFilter(QStringLiteral(R"(^.*\.secret$)")));
     CFSDBOperations ops(m_Space.data(), nullptr);
-    // The user's file keeps B: the removal fails and B stays as it is.
-    EXPECT_FALSE(ops.deletePath(CPath(QStringLiteral("/A/B/")), 2, false));
-    EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
-    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/A/B/.DS_Store"))));
-    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/A/B/notes.secret"))), QByteArray("mine"));
-    EXPECT_TRUE(flagsOf(b) & CDBFileFlag::Visible);
-    // Once it is gone B goes on disk and in the database; A still holds a file.
-    ASSERT_TRUE(QFile::remove(abs(QStringLiteral("/A/B/notes.secret"))));
-    EXPECT_TRUE(ops.deletePath(CPath(QStringLiteral("/A/B/")), 2, false));
-    EXPECT_EQ(ops.status(), CFSDBOperations::Skip);
-    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/A/B"))));
+    {
+        QmLogCapture log;
+        EXPECT_TRUE(ops.deletePath(CPath(QStringLiteral("/A/B/")), 2, false));
+        EXPECT_TRUE(log.contains(QStringLiteral("folder kept for files that are not synced")));
+    }
+    EXPECT_EQ(ops.status(), CFSDBOperations::Skip); // A still holds a file
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/A/B/x.txt.~qmcopy-a1B2c3"))));
+    for (const QString& leftover : usersLeftovers)
+        EXPECT_EQ(qmReadFile(abs(leftover)), leftover.toUtf8()) << leftover.toStdString();
     EXPECT_FALSE(flagsOf(b) & CDBFileFlag::Visible);
     EXPECT_EQ(CDBFile::getFileByID(b.getID()).getCurrentVersionIDInFS(), 0u);
     EXPECT_TRUE(flagsOf(a) & CDBFileFlag::Visible);
+    // A folder that held only the program's own leftover goes on disk too.
+    const CDBFile e = folderRow(QStringLiteral("/A/"), QStringLiteral("E"), true);
+    makeDir(QStringLiteral("/A/E"));
+    writeFile(QStringLiteral("/A/E/y.txt.~qmcopy-Zz0099"), "half a copy");
+    EXPECT_TRUE(ops.deletePath(CPath(QStringLiteral("/A/E/")), 2, false));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/A/E"))));
+    EXPECT_FALSE(flagsOf(e) & CDBFileFlag::Visible);
 
     // Nothing to do: levels 0 or an empty path.
     EXPECT_TRUE(ops.deletePath(CPath(), 2, false));

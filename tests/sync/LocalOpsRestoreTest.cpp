@@ -126,19 +126,20 @@ TEST_F(Restore, SourcesAreTriedInOrderAndOnlyTheVersionsContentGoesIn)
     CTransferManager::instance()->setRefuseDownloads(false);
 }
 
-TEST_F(Restore, AnItemAtTheTargetIsNeverReplacedAndAStaleTildeGoes)
+// Nor is a file the user named "~" beside it ever removed.
+TEST_F(Restore, AnItemAtTheTargetIsNeverReplacedNorTheUsersTildeFile)
 {
     const QByteArray data("the version");
     CDBVersion version;
     CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("t.txt"), data, false, &version);
     ASSERT_TRUE(archive(file, version, data));
-    writeFile(QStringLiteral("/~"), "half a restore");
+    writeFile(QStringLiteral("/~"), "the user's own file");
     writeFile(QStringLiteral("/t.txt"), "the user's newer text");
     CFSDBOperations ops(m_Space.data(), nullptr);
     EXPECT_FALSE(ops.restoreFileVersionInFS(file, version));
     EXPECT_EQ(ops.status(), CFSDBOperations::Delay);
     EXPECT_EQ(qmReadFile(abs(QStringLiteral("/t.txt"))), QByteArray("the user's newer text"));
-    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/~"))));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/~"))), QByteArray("the user's own file"));
     // The same content already there only gets its times.
     writeFile(QStringLiteral("/t.txt"), data, 1234000000000LL);
     ASSERT_TRUE(ops.restoreFileVersionInFS(file, version));
@@ -396,5 +397,64 @@ TEST_F(Restore, AnUnscannedEditOfTheSameSizeIsNeverReplaced)
         EXPECT_EQ(ops.status(), CFSDBOperations::Delay) << step.what;
         EXPECT_EQ(qmReadFile(abs(QStringLiteral("/c/doc.txt"))), local) << step.what;
         EXPECT_EQ(row(file).getCurrentVersionIDInFS(), inFS.getID()) << step.what;
+    }
+}
+
+// A newer version whose content is not at hand (its package gone from the
+// version cache, or holding another content: a copy out that fails) is fetched again while
+// the version in the folder stays there; once the content is right it
+// replaces it.
+TEST_F(Restore, TheFileStaysInTheFolderUntilTheNewVersionIsInPlace)
+{
+    enum Damage { eGone, eOtherContent };
+    struct Case
+    {
+        const char* title;
+        Damage damage;
+    };
+    const Case cases[] = {{"package gone", eGone}, {"package holds another content", eOtherContent}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ++n;
+        CTransferManager::instance()->clearDownloads();
+        const QByteArray old = QByteArray("the version in the folder ") + QByteArray::number(n);
+        const QByteArray incoming = QByteArray("the newer version ") + QByteArray::number(n);
+        const QString name = QStringLiteral("keep%1.txt").arg(n);
+        CDBVersion inFS;
+        CDBFile file = makeFile(QStringLiteral("/k/"), name, old, true, &inFS);
+        quint32 newerID = 0;
+        const QByteArray gid = QStringLiteral("N%1").arg(n, 31, 10, QLatin1Char('0')).toLatin1();
+        ASSERT_TRUE(CDBAPI().insertVersion(spaceID(), file.getID(), inFS.getID(), 0, 2, 0, 1700000000000.0, 0.0, 0.0,
+                                           0.0, incoming.size(), 2, 0, localops::md5(incoming), gid,
+                                           QByteArray("Q").append(gid.mid(1)), &newerID));
+        ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(file.getID(), newerID));
+        CDBVersion newer = CDBVersion::getVersionByID(newerID);
+        CDBVersion archived = newer;
+        ASSERT_TRUE(archive(row(file), archived, c.damage == eOtherContent ? QByteArray("other") : incoming));
+        newer.setResourceID(archived.getResourceID());
+        newer.setFlags(archived.getFlags());
+        ASSERT_TRUE(writeVersionResource(newer)); // the row keeps what the version really is
+        ASSERT_TRUE(CDBAPI().setVersionFlags(newer.getID(), newer.getFlags()));
+        if (c.damage == eGone) {
+            ASSERT_TRUE(archiveManager()->deleteBlob(spaceID(), newer.getResourceID(), false));
+        }
+
+        file = row(file);
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        EXPECT_FALSE(ops.unPurgeFileVersion(file, newer));
+        EXPECT_EQ(ops.status(), CFSDBOperations::WaitForDownload);
+        EXPECT_EQ(qmReadFile(abs(QStringLiteral("/k/") + name)), old);
+        EXPECT_EQ(row(file).getCurrentVersionIDInFS(), inFS.getID());
+        EXPECT_EQ(CTransferManager::instance()->downloads().size(), 1);
+
+        // The download brought the right content: now it replaces the old.
+        archived = newer;
+        ASSERT_TRUE(archive(row(file), archived, incoming));
+        newer = CDBVersion::getVersionByID(newerID);
+        file = row(file);
+        ASSERT_TRUE(ops.unPurgeFileVersion(file, newer)) << ops.status();
+        EXPECT_EQ(qmReadFile(abs(QStringLiteral("/k/") + name)), incoming);
+        EXPECT_EQ(row(file).getCurrentVersionIDInFS(), newerID);
     }
 }

@@ -93,3 +93,34 @@ TEST_F(ScannerTaskTest, BurstOfChangesIsScannedOnce)
     EXPECT_EQ(queuedSummary(), QStringList({QStringLiteral("10003 /one.txt"), QStringLiteral("10003 /two.txt")}));
     EXPECT_TRUE(scanner()->bufferedPaths().isEmpty());
 }
+
+// A scan of reported folders that is aborted (here: the root became another
+// folder under it) keeps those folders for the next scan instead of
+// forgetting the changes in them.
+TEST_F(ScannerTaskTest, AbortedScanKeepsTheReportedFolders)
+{
+    const auto runOnce = [](CTask* task) {
+        task->detach();
+        const CTaskMutexHolderPtr holder = task->beginRun();
+        task->prepare();
+        task->performTask();
+        task->finishRun();
+        task->detach();
+    };
+    makeDir(QStringLiteral("/sub"));
+    ASSERT_TRUE(m_Space->checkSpaceRoot(false, false)); // the folder as the program knows it
+    m_Space->addNotifications({CPath(QStringLiteral("/sub"))});
+    runOnce(scanner()); // takes the reports in and waits for quiet
+    ASSERT_EQ(scanner()->bufferedPaths(), QList<CPath>({CPath(QStringLiteral("/sub"))}));
+    scanner()->setLastChangeForTesting(QDateTime::currentDateTimeUtc().addSecs(-3600));
+
+    // The root is deleted and made again with the same contents.
+    ASSERT_TRUE(QDir(abs(QString())).removeRecursively());
+    makeDir(QStringLiteral("/sub"));
+    writeFile(QStringLiteral("/sub/new.txt"), "new");
+    m_Space->addScanJob(CScanJob(CScanJob::ST_FSChange), 0);
+    runOnce(scanner());
+    ASSERT_TRUE(m_Space->getErrorFlags() & CSpace::EF_RootReplaced);
+    EXPECT_TRUE(queuedEvents().isEmpty());
+    EXPECT_EQ(scanner()->bufferedPaths(), QList<CPath>({CPath(QStringLiteral("/sub"))}));
+}

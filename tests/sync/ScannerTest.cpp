@@ -1,4 +1,6 @@
 #include <functional>
+#include <memory>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "QmLogCapture.h"
+#include "QmTmpfsMount.h"
 #include "SyncTestUtil.h"
 #include "cryptography/CHash.h"
+#include "fs/CFSFilter.h"
+#include "fs/CFile.h"
 #include "sync/CScanner.h"
 
 
@@ -140,6 +145,34 @@ TEST_P(ScannerCaseTest, FullScanWritesExpectedRows)
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerCaseTest, ::testing::Range(0, int(sizeof(kScanCases) / sizeof(kScanCases[0]))),
                          [](const ::testing::TestParamInfo<int>& info) { return kScanCases[info.param].name; });
 
+// A filter that names a folder leaves that folder out; what lies below it is
+// matched entry by entry: the built-in filters, which name whole subtrees,
+// keep theirs out, a pattern for the folder alone does not.
+TEST_F(ScannerTest, EntriesBelowAnIgnoredFolderAreMatchedOneByOne)
+{
+    makeDir(QStringLiteral("/Named/deeper"));
+    writeFile(QStringLiteral("/Named/inside.txt"), "in");
+    writeFile(QStringLiteral("/Named/deeper/more.txt"), "more");
+    writeFile(QStringLiteral("/Named/skip.secret"), "s");
+    writeFile(QStringLiteral("/.tmp$/current/cached"), "c");
+    writeFile(QStringLiteral("/top.txt"), "t");
+    CFSFilter filter;
+    ASSERT_TRUE(filter.addFilter(QStringLiteral("^/Named$")));
+    ASSERT_TRUE(filter.addFilter(QStringLiteral("^.*\\.secret$")));
+    CScanner scanner(CScanner::Success, nullptr, m_Space.data(), false);
+    CScanner::Table dirs;
+    CScanner::Table files;
+    const CPath root(abs(QString()));
+    ASSERT_TRUE(scanner.scan(root, root, dirs, files, filter, nullptr, true));
+    QStringList dirKeys = dirs.keys();
+    QStringList fileKeys = files.keys();
+    dirKeys.sort();
+    fileKeys.sort();
+    EXPECT_EQ(dirKeys, QStringList({QStringLiteral("/Named/deeper")}));
+    EXPECT_EQ(fileKeys, QStringList({QStringLiteral("/Named/deeper/more.txt"), QStringLiteral("/Named/inside.txt"),
+                            QStringLiteral("/top.txt")}));
+}
+
 TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
 {
     makeDir(QStringLiteral("/B/sub"));
@@ -221,4 +254,205 @@ TEST_F(ScannerTest, CompareResultText)
     equals.equals = 3;
     EXPECT_EQ(equals.toString(QStringLiteral("Dirs"), QStringLiteral("L"), QStringLiteral("R")),
               QStringLiteral("Comparison Result (Dirs):\nL [Left] <-> [Right] R\nEquals[L and R] : 3"));
+}
+
+// ---- A root that is another folder now, or lost (nearly) all its files ----
+
+namespace {
+
+constexpr int kLostRootFiles = 10;
+
+} // namespace
+
+class ScannerLostRootTest : public ScannerTest
+{
+public:
+    void seedFiles()
+    {
+        makeDir(QStringLiteral("/docs"));
+        seedDir(QStringLiteral("/"), QStringLiteral("docs"), createdOf(QStringLiteral("/docs")));
+        for (int i = 0; i < kLostRootFiles; ++i)
+            sameFile(QStringLiteral("/docs/"), QStringLiteral("f%1.txt").arg(i), QByteArray("content ") + char('a' + i));
+    }
+
+    // Deletions of files (the folder's own deletion not counted).
+    int queuedDeletes() const
+    {
+        int count = 0;
+        for (const CEvent& e : queuedEvents()) {
+            count += e.getEventType() == CEvent::ET_FS_FileDeleted
+                    && e.getString(CEventAttributeBase::AK_FS_FileName).endsWith(QLatin1String(".txt"))
+                ? 1
+                : 0;
+        }
+        return count;
+    }
+
+    bool stopped() const { return (m_Space->getErrorFlags() & CSpace::EF_RootReplaced) != 0; }
+
+    // Both kinds of scan after the loss: neither sends a delete.
+    void expectNothingDeleted()
+    {
+        CScanner::Status status = CScanner::Success;
+        fullScan(CScanJob::ST_Manual, nullptr, &status);
+        EXPECT_NE(status, CScanner::Success);
+        EXPECT_TRUE(stopped());
+        changedScan({CPath(QStringLiteral("/")), CPath(QStringLiteral("/docs"))});
+        EXPECT_EQ(queuedDeletes(), 0) << queuedSummary().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(m_Space->checkSpaceRoot(false, false));
+        EXPECT_EQ(m_Space->getSpaceStatusText(),
+                  QStringLiteral("Space folder replaced or emptied: keep the server's files or delete them?"));
+    }
+
+    std::unique_ptr<QmTmpfsMount> m_Mount;
+};
+
+struct LostRootCase
+{
+    const char* name;
+    bool scannedBefore; // whether this run of the program saw the folder before
+    int lost;           // files gone from the folder
+    std::function<void(ScannerLostRootTest&)> lose;
+};
+
+const LostRootCase kLostRootCases[] = {
+    {"FolderDeletedAndMadeAgain", true, kLostRootFiles,
+     [](ScannerLostRootTest& t) {
+         ASSERT_TRUE(QDir(t.abs(QString())).removeRecursively());
+         ASSERT_TRUE(QDir().mkpath(t.abs(QString())));
+     }},
+    {"DiskUnmountedUnderTheRoot", true, kLostRootFiles,
+     [](ScannerLostRootTest& t) {
+         ASSERT_TRUE(t.m_Mount->unmount());
+         ASSERT_TRUE(QDir(t.abs(QStringLiteral("/docs"))).entryList(QDir::Files).isEmpty());
+     }},
+    {"AllFilesGoneBeforeTheProgramStarted", false, kLostRootFiles,
+     [](ScannerLostRootTest& t) { ASSERT_TRUE(QDir(t.abs(QStringLiteral("/docs"))).removeRecursively()); }},
+    {"MostFilesGoneAtOnce", true, kLostRootFiles - 1,
+     [](ScannerLostRootTest& t) {
+         for (int i = 1; i < kLostRootFiles; ++i)
+             ASSERT_TRUE(QFile::remove(t.abs(QStringLiteral("/docs/f%1.txt").arg(i))));
+     }},
+};
+
+class ScannerLostRootCaseTest : public ScannerLostRootTest,
+                                public ::testing::WithParamInterface<std::tuple<int, bool>>
+{
+public:
+    const LostRootCase& lostCase() const { return kLostRootCases[std::get<0>(GetParam())]; }
+
+    void prepare()
+    {
+        const LostRootCase& c = lostCase();
+        if (QString::fromLatin1(c.name).startsWith(QLatin1String("DiskUnmounted"))) {
+            m_Mount = std::make_unique<QmTmpfsMount>(abs(QString()), 4 << 20);
+            if (!m_Mount->mounted())
+                GTEST_SKIP() << "mounting a file system needs root";
+        }
+        seedFiles();
+        if (c.scannedBefore) {
+            ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+            ASSERT_TRUE(queuedEvents().isEmpty()) << queuedSummary().join(QLatin1Char('\n')).toStdString();
+        }
+        c.lose(*this);
+    }
+};
+
+TEST_P(ScannerLostRootCaseTest, StopsWithTheRootErrorInsteadOfDeleting)
+{
+    prepare();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    expectNothingDeleted();
+    // A second look changes nothing until the user chose.
+    expectNothingDeleted();
+}
+
+// The user's two answers: the folder as it is sends the deletes; keeping the
+// server's files leaves every row and waits for the missing ones to come back.
+TEST_P(ScannerLostRootCaseTest, TheUsersChoiceDecides)
+{
+    const bool keep = std::get<1>(GetParam());
+    const LostRootCase& c = lostCase();
+    prepare();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    fullScan(CScanJob::ST_Manual);
+    ASSERT_TRUE(stopped());
+    ASSERT_TRUE(m_Space->resolveReplacedRoot(keep));
+    EXPECT_FALSE(stopped());
+    EXPECT_TRUE(m_Space->checkSpaceRoot(false, false));
+    if (keep) {
+        EXPECT_EQ(m_Space->getPhase(), quint32(CSpace::P_UNPURGING_SPACE_IN_FS));
+        quint64 local = 0;
+        ASSERT_TRUE(CDBAPI().getLocalFileCountAndSize(spaceID(), &local, nullptr));
+        EXPECT_EQ(local, quint64(kLostRootFiles - c.lost));
+        quint64 all = 0;
+        ASSERT_TRUE(CDBAPI().getFileCountAndSize(spaceID(), &all, nullptr));
+        EXPECT_EQ(all, quint64(kLostRootFiles));
+        m_Space->record().Phase = CSpace::P_ACTIVE;
+        ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+        EXPECT_EQ(queuedDeletes(), 0) << queuedSummary().join(QLatin1Char('\n')).toStdString();
+    } else {
+        ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+        EXPECT_EQ(queuedDeletes(), c.lost);
+        EXPECT_FALSE(stopped());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, ScannerLostRootCaseTest,
+    ::testing::Combine(::testing::Range(0, int(sizeof(kLostRootCases) / sizeof(kLostRootCases[0]))),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+        return std::string(kLostRootCases[std::get<0>(info.param)].name)
+            + (std::get<1>(info.param) ? "_Keep" : "_Delete");
+    });
+
+// Deleting a few files at once is no lost folder.
+TEST_F(ScannerLostRootTest, DeletingAFewFilesIsSentAsUsual)
+{
+    seedFiles();
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+    ASSERT_TRUE(QFile::remove(abs(QStringLiteral("/docs/f0.txt"))));
+    ASSERT_TRUE(QFile::remove(abs(QStringLiteral("/docs/f1.txt"))));
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+    EXPECT_EQ(queuedDeletes(), 2);
+    EXPECT_FALSE(stopped());
+}
+
+// A temporary copy of the program's own that a crash left in the folder goes
+// with the next scan of it; one still being written (its time fresh) stays,
+// and neither is ever synced.
+TEST_F(ScannerTest, TemporaryCopiesLeftByACrashAreRemoved)
+{
+    makeDir(QStringLiteral("/docs"));
+    writeFile(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"), "half a copy", kScanTime);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    writeFile(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"), "a copy being written", now);
+    writeFile(QStringLiteral("/docs/c.txt.~qmcopy-toolong1"), "the user's own file", kScanTime);
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"))));
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"))));
+    EXPECT_EQ(queuedSummary(),
+              QStringList({QStringLiteral("10003 /docs"), QStringLiteral("10003 /docs/c.txt.~qmcopy-toolong1")}));
+    // The same for a scan of the reported folder.
+    writeFile(QStringLiteral("/docs/d.txt.~qmcopy-000000"), "half a copy", kScanTime);
+    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/docs"))}));
+    EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/d.txt.~qmcopy-000000"))));
+}
+
+// Every name a copy is written under is one the scanner ignores, however
+// long the target's name.
+TEST_F(ScannerTest, TemporaryCopyNamesAreAlwaysIgnored)
+{
+    const QByteArray longName = QByteArray(250, 'x') + "\xc3\xa9.txt";
+    for (const QByteArray& leaf : {QByteArray("a.txt"), QByteArray(".hidden"), longName}) {
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray name = CFile::temporaryCopyName(leaf);
+            ASSERT_LE(name.size(), 255);
+            ASSERT_TRUE(CFile::isTemporaryCopyName(name)) << name.constData();
+            ASSERT_TRUE(fsFilter()->match(QString(QStringLiteral("/docs/") + QFile::decodeName(name)))) << name.constData();
+        }
+    }
 }

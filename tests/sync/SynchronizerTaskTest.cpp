@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
@@ -291,6 +292,55 @@ TEST_F(SynchronizerTaskTest, AFailingRowStaysAndTheTaskRetriesLater)
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
     EXPECT_GE(next.getExecTime(), before + CSynchronizerTask::kRetryMs);
     EXPECT_LT(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+}
+
+// A change that fails run after run: the retries back off, then it is set
+// aside (parked, not dropped), the Space shows what is blocked, and a later
+// change of another file is applied.
+TEST_F(SynchronizerTaskTest, AChangeThatKeepsFailingIsSetAsideAndShown)
+{
+    quint32 orphan = 0;
+    ASSERT_TRUE(CDBAPI().insertVersion(spaceID(), 987655, 0, 0, 1, 0, 1600000000000.0, 0.0, 0.0, 0.0, 3, 1, 0,
+                                       QByteArray(), "VPOISON", "RVPOISON", &orphan));
+    CEvent poison = peerEvent(CEvent::ET_DeleteFileVersion);
+    poison.removeValue(Key::AK_FilePath);
+    poison.removeValue(Key::AK_FileName);
+    poison.setByteArray(Key::AK_VersionGlobalID, "VPOISON");
+    const quint32 failing = queueIn(poison);
+    // A complete folder creation: it names its creator and time.
+    CEvent folder = peerEvent(CEvent::ET_CreateDirectory, QStringLiteral("/"), QStringLiteral("later"));
+    folder.setUserName(QStringLiteral("alice"));
+    folder.setByteArray(Key::AK_FileCreatorID, QByteArray("A0000000000000000000000000000001"));
+    folder.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+    const quint32 later = queueIn(folder);
+    CSynchronizerTask* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+    ASSERT_NE(task, nullptr);
+    delayedSynchronizer()->detach();
+    QmLogCapture log;
+    for (int run = 1; run < CSynchronizerTask::kMaxRowTries; ++run) {
+        SCOPED_TRACE(run);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const CTaskQueueInfo next = runOnce(task);
+        EXPECT_EQ(inIDs(), (QList<quint32>{failing, later}));
+        EXPECT_GE(next.getExecTime(), before + (CSynchronizerTask::kRetryMs << (run - 1)));
+        EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_ChangeBlocked);
+    }
+    runOnce(task);
+    EXPECT_TRUE(inIDs().isEmpty());
+    EXPECT_TRUE(CDBAPI().getEventsDelayed(failing).next()) << "set aside, not dropped";
+    EXPECT_FALSE(CDBAPI().getEventsDelayed(later).next());
+    // Applied: the folder's row is there (the folder itself is made later,
+    // by the offline-availability task, not by the synchronizer).
+    bool ok = false;
+    EXPECT_EQ(CDBFile::getFilesByPathName(spaceID(), QStringLiteral("/"), QStringLiteral("later"), 6, &ok).size(), 1);
+    EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_ChangeBlocked);
+    EXPECT_EQ(m_Space->getBlockedChange(), QStringLiteral("VPOISON"));
+    EXPECT_TRUE(m_Space->getSpaceStatusText().contains(QStringLiteral("VPOISON"))) << m_Space->getSpaceStatusText().toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("incoming change set aside")));
+    // Once the parked change has left, the next run clears the error.
+    ASSERT_TRUE(CDBAPI().deleteEventsDelayedOfEvent(failing));
+    runOnce(task);
+    EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_ChangeBlocked);
 }
 
 // User actions go before incoming rows, also those that arrive while a run

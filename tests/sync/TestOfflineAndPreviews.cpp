@@ -59,6 +59,8 @@ protected:
         m_Space->record().Phase = CSpace::P_ACTIVE;
         spaceManager()->addSpace(m_Space);
         archiveManager()->forgetVersionCache(vctest::kSpaceID);
+        // Other tests of the binary may have aborted transfers before.
+        CTransferManager::instance()->clearAbortedTransfers();
     }
 
     void TearDown() override

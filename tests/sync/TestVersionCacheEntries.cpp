@@ -180,6 +180,37 @@ TEST_F(VersionCacheEntries, CopyOutRefusesWhatDoesNotMatchItsVersion)
     EXPECT_EQ(qmReadFile(target.toString()), vctest::content(1, size));
 }
 
+// A version added again to the same package (a retry after a failed commit,
+// content fetched anew) reads back as its latest addition, never as the
+// earlier entry of the same name.
+TEST_F(VersionCacheEntries, AVersionAddedAgainReadsBackAsItsLatestContent)
+{
+    const QByteArray first = vctest::content(7, 4000);
+    const QByteArray latest = vctest::content(8, 3000);
+    const QString path = m_Sources + QStringLiteral("/again");
+    QByteArray packages[2];
+    int i = 0;
+    for (const QByteArray& data : {first, latest}) {
+        ASSERT_TRUE(qmWriteFile(path, data));
+        QString why;
+        ASSERT_TRUE(m_Cache->copyIn(nullptr, CPath(path), vctest::entryName(1), &packages[i], nullptr, false, &why))
+            << why.toStdString();
+        ++i;
+    }
+    ASSERT_EQ(packages[0], packages[1]);
+    const CPath target(m_Dir.filePath(QStringLiteral("target")));
+    QByteArray md5;
+    qint64 size = -1;
+    ASSERT_TRUE(m_Cache->copyOut(packages[1], vctest::entryName(1), target, &md5, &size, true, latest.size(),
+                                 vctest::md5(latest)));
+    EXPECT_EQ(qmReadFile(target.toString()), latest);
+    EXPECT_EQ(size, latest.size());
+    // The earlier content is not what the name stands for any more.
+    EXPECT_FALSE(m_Cache->copyOut(packages[1], vctest::entryName(1), target, nullptr, nullptr, true, first.size(),
+                                  vctest::md5(first)));
+    EXPECT_EQ(qmReadFile(target.toString()), latest);
+}
+
 TEST_F(VersionCacheEntries, CopyOutOfAMissingPackageDropsItsRecord)
 {
     const QByteArray package = add(1, 3000);

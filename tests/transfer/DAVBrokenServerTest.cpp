@@ -267,6 +267,9 @@ TEST_F(DAVBrokenServerTest, LogReadsStartAtThePositionAndSkipCorruptMessages)
         {body(51), body(52), {QStringLiteral("250"), QStringLiteral("251"), QStringLiteral("252")}, 0},
         {"junk", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
         {body(51), "junk", {QStringLiteral("250"), QStringLiteral("251")}, 1},
+        // A message without a global ID is junk too: the read goes on after it.
+        {"1.0,XX,;m51", body(52), {QStringLiteral("250"), QStringLiteral("252")}, 0},
+        {body(51), "1.0,XX,;m52", {QStringLiteral("250"), QStringLiteral("251")}, 1},
     };
     for (const Case& c : cases) {
         script(QStringLiteral("GET"), QStringLiteral("/dav/S1/log/2L/50M"), 200, body(50));
@@ -350,7 +353,9 @@ QByteArray taggedListing(const QString& page, const QList<std::tuple<QString, QS
 // A read keeps a message as read only when the listing taken after the wait
 // shows its name with the entity tag its GET gave (a weak tag matches the
 // same strong one) and, where given, the same length. A server that gives no
-// tags has every message read again; no message is handed on twice.
+// tags has the listed length vouch for each message, so that a message is read
+// once; one it lists with another length or none is read again. No message is
+// handed on twice.
 TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
 {
     const QByteArray first = CDavLogMessage::serialize(qmDavGlobalId(3, 50).toLatin1(), "fifty");
@@ -365,7 +370,10 @@ TEST_F(DAVBrokenServerTest, AReadReadsAgainWhatItsListingCannotVouchFor)
         QList<int> readAgain;
     };
     const QList<Case> cases = {
-        {QString(), QString(), {{"50M", "", n1}, {"51M", "", n2}}, {0, 1}},
+        {QString(), QString(), {{"50M", "", n1}, {"51M", "", n2}}, {}},
+        {QString(), QString(), {{"50M", "", n1 + 1}, {"51M", "", n2}}, {0}},
+        {QString(), QString(), {{"50M", "", -1}, {"51M", "", -1}}, {0, 1}},
+        {QString(), "\"b\"", {{"50M", "", n1}, {"51M", "", n2}}, {1}},
         {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"b\"", n2}}, {}},
         {"W/\"a\"", "\"b\"", {{"50M", "\"a\"", -1}, {"51M", "W/\"b\"", n2}}, {}},
         {"\"a\"", "\"b\"", {{"50M", "\"a\"", n1}, {"51M", "\"c\"", n2}}, {1}},

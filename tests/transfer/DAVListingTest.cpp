@@ -87,6 +87,37 @@ TEST(DAVListing, UntrustedAnswersFailTheListing)
     EXPECT_TRUE(ok);
 }
 
+// Elements that never close, or nest without end: the reader stops at the
+// depth bound instead of holding every open element of an 8 MiB answer.
+TEST(DAVListing, DeeplyNestedAnswersAreRefusedAtTheDepthBound)
+{
+    QByteArray unclosed = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:href>/a/</D:href>";
+    while (unclosed.size() + 3 <= CDAVListing::kMaxAnswerBytes)
+        unclosed += "<a>";
+    QByteArray nested = "<D:multistatus xmlns:D=\"DAV:\">";
+    for (int i = 0; i < CDAVListing::kMaxDepth; ++i)
+        nested += "<b>";
+    for (int i = 0; i < CDAVListing::kMaxDepth; ++i)
+        nested += "</b>";
+    nested += "</D:multistatus>";
+    for (const QByteArray& answer : {unclosed, nested}) {
+        SCOPED_TRACE(answer.size());
+        QmLogCapture log;
+        QList<CDAVListing::CListedEntry> entries;
+        EXPECT_FALSE(CDAVListing::parseListing(answer, &entries));
+        EXPECT_TRUE(log.contains(QStringLiteral("nested deeper than")));
+        QStringList texts;
+        QString error;
+        EXPECT_FALSE(CDAVListing::readTexts(answer, {QStringLiteral("multistatus")}, &texts, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("nested deeper than"))) << error.toStdString();
+    }
+    // Just within the bound the answer is read.
+    const QStringList hrefs = {QStringLiteral("/dav/S1/log/0L/"), QStringLiteral("/dav/S1/log/0L/0M")};
+    bool ok = false;
+    EXPECT_EQ(davEntries(davMultistatus(hrefs), &ok), QStringList({QStringLiteral("0M")}));
+    EXPECT_TRUE(ok);
+}
+
 TEST(DAVListing, OnlyNonNegativeDecimalLengthsCount)
 {
     struct Case

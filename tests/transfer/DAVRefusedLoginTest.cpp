@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -121,6 +122,48 @@ Outcome runOperation(EOperation op, const CTransferUrl& space, QmTestDir& files)
     return outcome;
 }
 
+// The requests of one operation are those between two requests of the test
+// with paths of their own: Apache writes a request's log line after it has
+// answered, and a request the operation had already sent when the refusal
+// ended it may still arrive, so neither the log nor the server's count is
+// complete when the operation returns.
+QByteArray markerPath(int mark)
+{
+    return "/qm-mark-" + QByteArray::number(mark);
+}
+
+bool sendMarker(quint16 port, int mark)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(30000))
+        return false;
+    socket.write("GET " + markerPath(mark) + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+        socket.readAll();
+    return true;
+}
+
+// The index of the marker among the lines "<method> <path> ..." that the
+// server recorded, once it is there; -1 when it never comes.
+template <typename Lines>
+int markRequests(quint16 port, int mark, Lines lines)
+{
+    if (!sendMarker(port, mark))
+        return -1;
+    const QString prefix = QStringLiteral("GET ") + QString::fromLatin1(markerPath(mark));
+    int index = -1;
+    qmWaitFor([&] {
+        const QStringList recorded = lines();
+        for (int i = recorded.size() - 1; i >= 0 && index < 0; --i) {
+            if (recorded[i] == prefix || recorded[i].startsWith(prefix + QLatin1Char(' ')))
+                index = i;
+        }
+        return index >= 0;
+    });
+    return index;
+}
+
 void report(const char* server, const Operation& operation, const Outcome& outcome, int requests)
 {
     std::cout << "[refused login] " << server << " " << operation.name << ": " << requests << " requests, "
@@ -168,11 +211,17 @@ TEST_F(DAVRefusedLoginTest, ApacheRefusesAWrongPasswordAtOnce)
     const QString root = apache.root() + QStringLiteral("/S1");
 
     QmLogCapture quiet;
+    const auto log = [&] { return apache.accessLog(); };
+    int mark = 0;
+    int from = markRequests(apache.port(), mark, log) + 1;
+    ASSERT_GT(from, 0);
     for (const Operation& operation : kOperations) {
-        const int before = apache.accessLog().size();
         const Outcome outcome = runOperation(operation.op, space, files);
-        ASSERT_TRUE(qmWaitFor([&] { return apache.accessLog().size() > before; }));
-        const QStringList lines = apache.accessLog().mid(before);
+        const int end = markRequests(apache.port(), ++mark, log);
+        ASSERT_GE(end, from) << operation.name;
+        const QStringList lines = apache.accessLog().mid(from, end - from);
+        from = end + 1;
+        ASSERT_FALSE(lines.isEmpty()) << operation.name;
         report("apache", operation, outcome, lines.size());
         expectRefused(operation, outcome);
         for (const QString& line : lines)
@@ -194,10 +243,21 @@ TEST_F(DAVRefusedLoginTest, ServerThatRefusesEverythingEndsEachOperation)
     const CTransferUrl space = qmDavUrl(server.baseUrl() + QStringLiteral("/dav/S1/"), kRefusedUser, kRefusedPassword);
 
     QmLogCapture quiet;
+    const auto recorded = [&] {
+        QStringList lines;
+        for (const QmScriptedHttpServer::Request& request : server.requests())
+            lines << request.method + QLatin1Char(' ') + request.target;
+        return lines;
+    };
+    int mark = 0;
+    int from = markRequests(server.port(), mark, recorded) + 1;
+    ASSERT_GT(from, 0);
     for (const Operation& operation : kOperations) {
-        const int before = server.requestCount();
         const Outcome outcome = runOperation(operation.op, space, files);
-        const int requests = server.requestCount() - before;
+        const int end = markRequests(server.port(), ++mark, recorded);
+        ASSERT_GE(end, from) << operation.name;
+        const int requests = end - from;
+        from = end + 1;
         report("scripted", operation, outcome, requests);
         expectRefused(operation, outcome);
         EXPECT_GE(requests, 1);

@@ -3,13 +3,17 @@
 // it removes, moves to the end or keeps, and the next schedule of a run.
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include "PollTaskTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmTmpfsMount.h"
 #include "core/CHistory.h"
+#include "cryptography/CHash.h"
 #include "db/CDBQuery.h"
 #include "sync/CArchiveManager.h"
+#include "sync/CCacheNames.h"
 #include "transfer/CDownloaderTask.h"
 
 class DownloaderTaskTest : public PollTaskTest
@@ -43,6 +47,7 @@ protected:
         QByteArray md5;
         QString why;
         const QByteArray entry = QByteArray::number(m_Counter).rightJustified(32, '0');
+        m_LastEntry = entry;
         EXPECT_TRUE(archiveManager()->copyIn(m_SpaceID, CPath(source), entry, &packageID, &md5, true, &why))
             << why.toStdString();
         return packageID;
@@ -99,9 +104,18 @@ protected:
         return row.isActive() && row.next() ? row.getInt(QStringLiteral("ErrorStatus")) : -1;
     }
 
+    // The version row that says which content the package must hold.
+    void expectVersion(const QByteArray& packageID, const QByteArray& entry, const QByteArray& content)
+    {
+        quint32 versionID = 0;
+        ASSERT_TRUE(CDBAPI().insertVersion(m_SpaceID, 1, 0, 0, 1, 0, 1.0, 0.0, 0.0, 0.0, content.size(), 1, 0,
+                                           CHash::md5(content), entry, packageID, &versionID));
+    }
+
     QmTestDir m_Sources;
     QmSteppingClock m_Clock {0};
     int m_Counter = 0;
+    QByteArray m_LastEntry;
 };
 
 TEST_F(DownloaderTaskTest, SpaceGetsTheDownloader)
@@ -175,7 +189,8 @@ TEST_F(DownloaderTaskTest, NotFoundIsRequeuedOnceThenGivenUp)
 }
 
 // A single row that fails cannot move behind others: the run backs off, and
-// the second not-found or unusable result removes the row with its status.
+// the second not-found result removes the row with its status. (An unusable
+// blob is never given up: BadBlobIsFetchedAgainUntilTheRightOneArrives.)
 TEST_F(DownloaderTaskTest, SingleFailingRowBacksOffThenIsGivenUp)
 {
     struct Case
@@ -184,7 +199,7 @@ TEST_F(DownloaderTaskTest, SingleFailingRowBacksOffThenIsGivenUp)
         bool unusable;
         int status;
     };
-    const Case cases[] = {{"not found", false, 1}, {"unusable", true, 2}};
+    const Case cases[] = {{"not found", false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray id;
@@ -277,6 +292,40 @@ TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
     EXPECT_TRUE(queued().isEmpty());
 }
 
+// The offline copies put downloaded content into the folder: while rows
+// follow they wait a minute, so that they do not run between blobs; once a run
+// has got through all its rows they start at once.
+TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
+{
+    ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
+    CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
+    ASSERT_NE(offline, nullptr);
+    const QByteArray first = remoteBlob("first");
+    const QByteArray second = remoteBlob("second");
+    queue(first);
+    queue(second);
+    // A run that yields after the first row leaves the offline copies waiting.
+    m_Clock.setStep(6000);
+    QmLogCapture quiet;
+    offline->detach();
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_EQ(queued(), QList<QByteArray> {second});
+    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
+    EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
+    // A run that stores its rows up to the last starts them at once.
+    offline->detach();
+    m_Clock.setStep(0);
+    const QByteArray third = remoteBlob("third");
+    queue(third);
+    runOnce(downloader());
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, second));
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, third));
+    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+    offline->detach();
+}
+
 // A resource name that could not be a file of the Space's folders is given up
 // without a request and without touching any file.
 TEST_F(DownloaderTaskTest, UnusableResourceNamesAreDropped)
@@ -304,4 +353,94 @@ TEST_F(DownloaderTaskTest, ClosedGateMeansNoRun)
     CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
     EXPECT_EQ(blobRequests(), 0);
     EXPECT_EQ(queued().size(), 1);
+}
+
+// A disk fills up while a blob is fetched into the incoming-transfer folder or
+// decrypted into the version cache: the blob is sound, so the row stays (no
+// second try gives it up as corrupt, a write that stops the request is no
+// cancellation) and the run backs off; once there is room it arrives.
+TEST_F(DownloaderTaskTest, FullDiskIsRetriedOnceThereIsRoom)
+{
+    struct Case
+    {
+        const char* name;
+        bool versionCache; // else the incoming-transfer folder
+    };
+    const Case cases[] = {{"version cache full", true}, {"incoming-transfer folder full", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray content(512 * 1024, Qt::Uninitialized); // random: deflates to no less
+        QRandomGenerator(64).fillRange(reinterpret_cast<quint32*>(content.data()), content.size() / 4);
+        const QByteArray id = remoteBlob(content);
+        CPath full = m_Space->getTransferInPath(QString());
+        if (c.versionCache) {
+            full = archiveManager()->getArchivePath();
+            full.append(QString::fromLatin1(CCacheNames::pathID(m_Space->record().GlobalID)));
+        }
+        ASSERT_TRUE(QDir().mkpath(full.toString()));
+        QmTmpfsMount disk(full.toString(), 64 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "mounting a file system needs root";
+        queue(id, content.size());
+        QmLogCapture quiet;
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            expectScheduledIn(downloader(), 30000);
+            EXPECT_EQ(queued(), QList<QByteArray> {id});
+            EXPECT_EQ(downloader()->failureCount(id), 0);
+            EXPECT_NE(errorStatus(id), 2);
+        }
+        ASSERT_TRUE(disk.unmount());
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
+        EXPECT_EQ(errorStatus(id), 0);
+    }
+}
+
+// What the server sends for a version is checked before it is stored: a
+// corrupt blob, and a sound package of another version of the same size (a
+// swapped or replayed blob), are dropped, fetched again with back-off and
+// shown as the Space's error, never given up; once the server sends the right
+// blob it arrives and the error goes.
+TEST_F(DownloaderTaskTest, BadBlobIsFetchedAgainUntilTheRightOneArrives)
+{
+    struct Case
+    {
+        const char* name;
+        bool swapped; // else corrupt bytes
+    };
+    const Case cases[] = {{"another version's package of the same size", true}, {"corrupt bytes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray wanted("the content this version really has, 0001");
+        const QByteArray id = remoteBlob(wanted);
+        expectVersion(id, m_LastEntry, wanted);
+        const QByteArray right = m_Server.readFile(blobPath(id));
+        QByteArray served;
+        if (c.swapped) {
+            const QByteArray other = remoteBlob("the content this version really has, 0002");
+            served = m_Server.readFile(blobPath(other));
+            ASSERT_EQ(served.size(), right.size());
+        } else {
+            served = QByteArray(right.size(), '\xff');
+        }
+        ASSERT_TRUE(m_Server.writeFile(blobPath(id), served));
+        queue(id);
+        QmLogCapture quiet;
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            expectScheduledIn(downloader(), 30000);
+            EXPECT_EQ(queued(), QList<QByteArray> {id});
+            EXPECT_FALSE(archiveManager()->exists(m_SpaceID, id));
+            EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
+            EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
+        }
+        ASSERT_TRUE(m_Server.writeFile(blobPath(id), right));
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
+        EXPECT_EQ(errorStatus(id), 0);
+        EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
+    }
 }

@@ -15,6 +15,7 @@
 #include "QmLogCapture.h"
 #include "QmLogPageServer.h"
 #include "TransferTestUtil.h"
+#include "transfer/CHostServerSteps.h"
 #include "transfer/CKX2Protocol.h"
 #include "transfer/CLogMessage.h"
 #include "transfer/IHostingNewSpace.h"
@@ -452,6 +453,59 @@ TEST_F(KX2ProtocolTest, BlobFaultsEndTheJob)
     }
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(files.filePath(QStringLiteral("escape"))));
+}
+
+// A blob upload the server or a proxy keeps answering "too large", "go on"
+// or "verification still running" ends as a failure after a bounded number
+// of PUTs; a proxy with a small body limit gets smaller blocks and the blob.
+TEST_F(KX2ProtocolTest, BlobUploadsEndAgainstAnswersThatNeverChange)
+{
+    const QByteArray data = kxBytes(600000, 5);
+    const QString source = files.filePath(QStringLiteral("up"));
+    ASSERT_TRUE(qmWriteFile(source, data));
+    const QByteArray md5 = QCryptographicHash::hash(data, QCryptographicHash::Md5);
+    QmLogCapture quiet;
+    const auto puts = [&] {
+        int count = 0;
+        for (const auto& request : server.requests())
+            count += request.method == QLatin1String("PUT") ? 1 : 0;
+        return count;
+    };
+    struct Case
+    {
+        const char* name;
+        QmLogPageServer::EFaultKind kind;
+        int status;
+        int errorCode;
+    };
+    const Case cases[] = {
+        {"413 for ever", QmLogPageServer::eStatus, 413, 0},
+        {"verification still running for ever", QmLogPageServer::eHostError, 200, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearFaults();
+        server.clearRequests();
+        QmLogPageServer::Fault fault;
+        fault.method = QStringLiteral("PUT");
+        fault.pathPart = QStringLiteral("/data/big");
+        fault.kind = c.kind;
+        fault.status = c.status;
+        fault.errorCode = c.errorCode;
+        fault.count = -1;
+        server.addFault(fault);
+        ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.uploadBlob(CPath(source), spaceUrl(), QStringLiteral("big"), md5, 0, 0); }));
+        EXPECT_TRUE(runner.last().isError());
+        EXPECT_GT(puts(), 1);
+        EXPECT_LE(puts(), 3 * (CHostServerPutBlob::kBlockRepeats + 8));
+    }
+    // A proxy that takes no body above 100000 bytes: the blocks shrink until
+    // they pass, and the whole blob arrives.
+    server.clearFaults();
+    server.setMaxPutBody(100000);
+    ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.uploadBlob(CPath(source), spaceUrl(), QStringLiteral("big"), md5, 0, 0); }));
+    EXPECT_FALSE(runner.last().isError());
+    EXPECT_EQ(server.readFile(kFolder + QStringLiteral("/data/big")), data);
 }
 
 TEST_F(KX2ProtocolTest, AbortEndsTheJobOnce)

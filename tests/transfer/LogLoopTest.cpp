@@ -179,6 +179,66 @@ TEST_F(LogLoopTest, MessagesThatMayStillBeReadStopTheLoop)
     }
 }
 
+// A position past the page's end, as a junk record that claimed bytes the
+// page never held left it: the read brings it back to just after the last
+// message read correctly (or, knowing none, to the page's end), and the
+// device reads every later change.
+TEST_F(LogLoopTest, PositionsBeyondThePageEndAreBroughtBack)
+{
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    const QByteArray later = record("m4", good(QStringLiteral("d")));
+    const qint64 pageEnd = after(records, 3).mid(2).toLongLong();
+    struct Case
+    {
+        const char* name;
+        QString lastRead;
+        QString broughtBackTo;
+        QStringList read;
+    };
+    const Case cases[] = {
+        {"last message read known", after(records, 1), after(records, 1), {"b", "c", "d"}},
+        {"nothing read before", QString(), after(records, 3), {"d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("SpaceID"), m_SpaceID);
+        ASSERT_TRUE(CDBAPI().setSpaceMeta(m_SpaceID, QStringLiteral("com.quillmere.space-last-read-log-position"),
+            c.lastRead.isEmpty() ? QString() : c.lastRead, 2));
+        const QString poisoned = QStringLiteral("1_%1").arg(pageEnd + 5000);
+        ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, poisoned, DB_TRANSFERIN_MESSAGE));
+        m_Space->setLogPosition(poisoned, false);
+        EXPECT_NE(poll(records), int(ATransfer::eProtocolNoError));
+        EXPECT_EQ(storedPosition(), c.broughtBackTo);
+        EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), c.broughtBackTo);
+        EXPECT_EQ(poll(records + QList<QByteArray> {later}), int(ATransfer::eProtocolNoError));
+        EXPECT_EQ(queuedNames(), c.read);
+        EXPECT_EQ(storedPosition(), QStringLiteral("1_%1").arg(pageEnd + later.size()));
+        EXPECT_EQ(CDBAPI().getSpaceLastReadLogPosition(m_SpaceID), storedPosition());
+    }
+}
+
+// An answer longer than the read asked for is refused whole: a junk record
+// in the bytes beyond would carry the position past the page's end.
+TEST_F(LogLoopTest, AnAnswerLongerThanAskedIsRefused)
+{
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("GET");
+    fault.pathPart = QStringLiteral("last.log");
+    fault.kind = QmLogPageServer::eLongAnswer;
+    fault.extra = record("junk", QByteArray(300000, 'j'));
+    m_Server.addFault(fault);
+    EXPECT_NE(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(storedPosition(), QStringLiteral("1_0"));
+    EXPECT_TRUE(queuedNames().isEmpty());
+    // The next answer is honest: everything arrives, and a later change too.
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
+    const QByteArray later = record("m4", good(QStringLiteral("d")));
+    EXPECT_EQ(poll(records + QList<QByteArray> {later}), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c", "d"}));
+}
+
 TEST(LogPositionTest, SpreadByDevice)
 {
     EXPECT_EQ(ATransferProtocol::spreadByDeviceId(1000, "abc"), 870);

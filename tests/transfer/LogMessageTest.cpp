@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include "QmLogCapture.h"
 #include "transfer/CLogMessage.h"
@@ -210,6 +211,78 @@ TEST(LogMessage, ScanSkipsJunkAroundRecords)
     EXPECT_EQ(message.scanNext(nullptr, 0, 0, &offset), CLogMessage::eNoBuffer);
     QBuffer closed;
     EXPECT_EQ(message.scanNext(&closed, 0, 0, &offset), CLogMessage::eNoBuffer);
+}
+
+// A false start with a complete frame: a start marker, a wrong checksum and
+// a declared length that reaches the end marker at `endMarkerAt`.
+QByteArray framedFalseStart(qint64 at, qint64 endMarkerAt)
+{
+    QByteArray header = CLogMessage::startMarker() + logBytes({0x12, 0x34});
+    const quint32 length = quint32(endMarkerAt - at - CLogMessage::kHeaderSize);
+    uchar word[4];
+    qToLittleEndian<quint32>(length, word);
+    header.append(reinterpret_cast<const char*>(word), 4);
+    return header + QByteArray(CLogMessage::kIDSize, 'F');
+}
+
+// Pages whose every few bytes start a framed false record reaching far ahead:
+// each is read and refused once, the records among them are found, and the
+// damage is logged in one line with its count instead of a line per start.
+TEST(LogMessage, FramedFalseStartsAreRefusedOnceAndLoggedOnce)
+{
+    const QByteArray genuine = CLogMessage::serialize("REAL", QByteArray(500, 'r'));
+    const QByteArray end = CLogMessage::endMarker();
+    constexpr int kStarts = 3000;
+    constexpr int kStride = 84; // two headers
+    struct Case
+    {
+        const char* name;
+        // Where the false starts' declared lengths end: at the end marker of
+        // the page's last bytes, or at that of the genuine record after them.
+        bool reachIntoTheRecord;
+    };
+    const Case cases[] = {{"false starts reach past the record", false}, {"false starts end with the record", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 recordAt = qint64(kStarts) * kStride;
+        const qint64 pageEnd = recordAt + genuine.size() + 100;
+        const qint64 endMarkerAt = c.reachIntoTheRecord ? recordAt + genuine.size() - 4 : pageEnd - 4;
+        QByteArray page;
+        for (int i = 0; i < kStarts; ++i)
+            page.append(framedFalseStart(page.size(), endMarkerAt).leftJustified(kStride, 'j'));
+        page.append(genuine);
+        page.append(QByteArray(int(pageEnd - 4 - page.size()), 'k'));
+        page.append(end);
+        ASSERT_EQ(page.size(), pageEnd);
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        const auto r = scanBytes(page);
+        ASSERT_EQ(r.size(), 2);
+        ASSERT_EQ(r[0].result, CLogMessage::eRecordFound);
+        EXPECT_EQ(r[0].offset, recordAt);
+        EXPECT_EQ(r[0].id, paddedID("REAL"));
+        EXPECT_EQ(r[1].result, CLogMessage::eJunkAtEnd);
+        EXPECT_EQ(log.count(QStringLiteral("corrupted log")), 1) << log.text().left(2000).toStdString();
+        EXPECT_TRUE(log.contains({QStringLiteral("corrupted log of length"), QString::number(recordAt),
+            QStringLiteral("with %1 false records").arg(kStarts)}))
+            << log.text().left(2000).toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("junk at end of file of size")), 1);
+    }
+}
+
+// A damaged record whose declared length happens to end on the end marker of
+// records after it (a torn append): those records are still read.
+TEST(LogMessage, RecordsInsideAFramedFalseStartAreRead)
+{
+    const QByteArray first = CLogMessage::serialize("ONE", QByteArray(300, 'a'));
+    const QByteArray second = CLogMessage::serialize("TWO", QByteArray(200, 'b'));
+    const qint64 secondEnd = CLogMessage::kHeaderSize + 10 + first.size() + second.size();
+    const QByteArray page = framedFalseStart(0, secondEnd - 4) + QByteArray(10, 't') + first + second;
+    const auto r = scanBytes(page);
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].id, paddedID("ONE"));
+    EXPECT_EQ(r[0].offset, CLogMessage::kHeaderSize + 10);
+    EXPECT_EQ(r[1].id, paddedID("TWO"));
+    EXPECT_EQ(r[2].result, CLogMessage::eNoMoreRecords);
 }
 
 // Many records of random sizes, some larger than the scan window, with junk

@@ -130,11 +130,33 @@ TEST_F(LogPollerTaskTest, FailureBacksOff)
             m_Server.addFault(fault);
         }
         expectScheduledIn(poller(), c.expected);
+        // The Space says so: offline without an answer, an error on a refusal.
+        int icon = CSpace::I_OK;
+        int code = CSpace::SC_OK;
+        const QString status = m_Space->getSpaceStatus(&icon, &code);
+        EXPECT_EQ(icon, c.connection ? int(CSpace::I_OFFLINE) : int(CSpace::I_ERROR)) << status.toStdString();
+        EXPECT_NE(code, int(CSpace::SC_OK)) << status.toStdString();
+        EXPECT_TRUE(m_Space->getErrorFlags() & (c.connection ? CSpace::EF_Offline : CSpace::EF_NetworkError));
         m_Space->record().SpaceURL = url;
         m_Server.clearFaults();
     }
-    EXPECT_EQ(CLogPollerTask::failureDelay(false, 60000, std::numeric_limits<qint64>::max()),
-              std::numeric_limits<qint64>::max());
+    // However long the failed request or the interval, the next try comes
+    // within the bound.
+    const struct
+    {
+        bool retrySoon;
+        qint64 interval;
+        qint64 failed;
+        qint64 expected;
+    } delays[] = {
+        {false, 60000, std::numeric_limits<qint64>::max(), CLogPollerTask::kMaxFailureDelayMs},
+        {false, std::numeric_limits<qint64>::max(), 0, CLogPollerTask::kMaxFailureDelayMs},
+        {true, 60000, 4 * 3600 * 1000LL, CLogPollerTask::kMaxFailureDelayMs},
+        {true, 60000, 1000, CLogPollerTask::kRetrySoonMs},
+        {false, 60000, 40000, 80000},
+    };
+    for (const auto& d : delays)
+        EXPECT_EQ(CLogPollerTask::failureDelay(d.retrySoon, d.interval, d.failed), d.expected) << d.interval << d.failed;
 }
 
 // An offline client, a closed gate or a Space read by the multi-Space log task

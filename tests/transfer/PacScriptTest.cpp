@@ -131,8 +131,21 @@ TEST(PacScript, WrongArgumentCountsGiveUndefined)
 TEST(PacScript, EntryFunctionsAndTheirArguments)
 {
     CPacScript plain(QStringLiteral("function FindProxyForURL(url, host) { return url + '|' + host; }"));
-    EXPECT_EQ(plain.findProxyForUrl(QUrl(QStringLiteral("http://u:p@Host.Test:81/a%20b?q=1"))),
-        QStringLiteral("http://u:p@host.test:81/a b?q=1|host.test"));
+    // The script could send what it sees anywhere: never user names and
+    // passwords, and of https addresses no path or query (a Space's key).
+    const struct
+    {
+        const char* url;
+        const char* seen;
+    } rows[] = {
+        {"http://u:p@Host.Test:81/a%20b?q=1#f", "http://host.test:81/a b?q=1|host.test"},
+        {"https://u:p@Host.Test:8443/spaces/KEY123?token=abc", "https://host.test:8443/|host.test"},
+        {"https://host.test/a/b", "https://host.test/|host.test"},
+        {"HTTPS://user@host.test", "https://host.test/|host.test"},
+        {"http://host.test/plain", "http://host.test/plain|host.test"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(plain.findProxyForUrl(QUrl(QLatin1String(row.url))), QLatin1String(row.seen)) << row.url;
 
     CPacScript ex(QStringLiteral("function FindProxyForURLEx(url, host) { return 'PROXY ex:1'; }"));
     EXPECT_EQ(ex.findProxyForUrl(QUrl(QStringLiteral("http://a/"))), QStringLiteral("PROXY ex:1"));

@@ -2,6 +2,7 @@
 // be read or fail, a login portal, and real proxying through tinyproxy,
 // plain and with Basic authentication.
 #include <QSignalSpy>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "CSettingData.h"
@@ -81,12 +82,21 @@ TEST_F(ProxyTestTest, NoProxyPassesWithoutARequest)
     EXPECT_TRUE(server.requests().first().target.contains(QStringLiteral("pb-id=")));
 }
 
-TEST_F(ProxyTestTest, WithoutAPingAddressNothingIsSent)
+// Before a login there is no registration server to ask: the test pings the
+// built-in address (here through a proxy that answers for it).
+TEST_F(ProxyTestTest, WithoutARegistrationServerTheBuiltInAddressIsPinged)
 {
     QmPingUrl none {QString()};
-    EXPECT_EQ(run(manual(9)), CProxyTest::UnknownError);
-    EXPECT_EQ(test.getMessage(), QStringLiteral("Unknown Error"));
+    QmScriptedHttpServer proxy;
+    ASSERT_TRUE(proxy.start());
+    proxy.script(QStringLiteral("*"), QmScriptedHttpServer::reply(200, kPingReply));
+    EXPECT_EQ(run(manual(proxy.port())), CProxyTest::CompletedOK) << qPrintable(test.getMessage());
     EXPECT_EQ(server.requestCount(), 0);
+    ASSERT_EQ(proxy.requestCount(), 1);
+    const QUrl asked(proxy.requests().first().target);
+    EXPECT_EQ(asked.scheme(), QStringLiteral("http"));
+    EXPECT_FALSE(asked.host().isEmpty());
+    EXPECT_EQ(asked.path(), QStringLiteral("/ping.xml"));
 }
 
 TEST_F(ProxyTestTest, ScriptsThatCannotBeReadOrFail)

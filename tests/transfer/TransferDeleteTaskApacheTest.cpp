@@ -1,6 +1,8 @@
 // The transfer-delete task on a Space kept on a real Apache with mod_dav:
 // rows go only after Apache confirmed the deletion, a refused request keeps
 // its row and backs off, rows of unknown kinds never make the task spin.
+#include <limits>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -200,3 +202,22 @@ TEST_F(TransferDeleteTaskApacheTest, UnknownRowsStayWithoutSpinning)
 }
 
 } // namespace
+
+// The wait after a failed request is twice its time, never below the
+// minimum and never beyond the maximum, however long the request took.
+TEST(TransferDeleteTaskBackOff, StaysWithinItsBounds)
+{
+    const struct
+    {
+        qint64 failed;
+        qint64 expected;
+    } cases[] = {
+        {0, CTransferDeleteTask::kMinimumBackOffMs},
+        {-5, CTransferDeleteTask::kMinimumBackOffMs},
+        {30000, 60000},
+        {3600 * 1000LL, CTransferDeleteTask::kMaximumBackOffMs},
+        {std::numeric_limits<qint64>::max(), CTransferDeleteTask::kMaximumBackOffMs},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTransferDeleteTask::backOffDelay(c.failed), c.expected) << c.failed;
+}

@@ -69,7 +69,10 @@ public:
             return QString();
         QUrl url(creator.getUrl().asString(CTransferUrl::eFull));
         url.setPassword(password);
-        m_Space->record().SpaceURL = CTransferUrl(url.toString());
+        CSpaceRecord& record = m_Space->record();
+        record.SpaceURL = CTransferUrl(url.toString());
+        // A WebDAV log is laid out in pages: a Space there carries their size.
+        record.LogPageSize = 2000;
         return apache.root() + QStringLiteral("/W1/data/");
     }
     // Blobs not sent: each keeps its file and its package, none reached the
@@ -305,6 +308,23 @@ TEST_F(TransferOutTaskTest, WebDavBlobsGoUpTogetherAndLeaveTheQueueTogether)
         EXPECT_EQ(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
     }
     EXPECT_EQ(transferOut()->lastRequestedDelay(), 0);
+}
+
+// A WebDAV message goes up, its row leaves the queue, and no copy of it
+// stays on disk: neither in the outgoing nor in the incoming folder.
+TEST_F(TransferOutTaskTest, WebDavMessageLeavesNoCopyOnceSent)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    const QString data = moveToApache(apache, QStringLiteral("upload secret"));
+    ASSERT_FALSE(data.isEmpty()) << apache.errorLog().toStdString();
+    const QByteArray id = gid('M');
+    queueMessage(id, "events of a WebDAV message");
+    runTask(transferOut());
+    EXPECT_TRUE(outRows().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(outPath(id).toString()));
+    EXPECT_FALSE(QFileInfo::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
 }
 
 // The server cannot be reached: every row of the group stays with its file

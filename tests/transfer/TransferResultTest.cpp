@@ -202,6 +202,7 @@ TEST(TransferResult, Messages)
         {0x4 | 0x2, 194, false, "Space deleted on Server"},
         {0x2, 184, true, "Space disabled by owner"},
         {0x80, 180, false, "Unknown error"},
+        {0, 180, false, "Unknown error"},
         {0x200 | 0x8, 193, false, "Restore on Server: recover required"},
         {0x40 | 0x1, 186, true, "Space disabled for maintenance"},
     };

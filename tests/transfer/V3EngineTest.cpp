@@ -233,6 +233,27 @@ TEST_F(V3EngineTest, TooLargeBlocksAreHalvedDownToTheMinimum)
     EXPECT_EQ(sentLengths(), (QList<qint64> {kMiB, kMiB / 2, 262144, 262144}));
 }
 
+// A server that keeps saying its verification still runs: the upload fails
+// after a bounded number of blocks instead of sending them for ever.
+TEST_F(V3EngineTest, AnUploadEndsWhenTheVerificationNeverDoes)
+{
+    const QByteArray content = v3RandomBytes(300000);
+    ASSERT_TRUE(qmWriteFile(local("v"), content));
+    QmV3Server::Fault fault;
+    fault.command = QStringLiteral("putblob");
+    fault.kind = QmV3Server::eServerError;
+    fault.code = -6;
+    fault.count = -1;
+    m_V3.addFault(fault);
+    QmLogCapture log;
+    CHostServerProtocolV3 protocol;
+    const auto reply = upload(protocol, local("v"), "v");
+    EXPECT_TRUE(reply.result.isError());
+    EXPECT_EQ(reply.result.errorCode, int(ATransfer::eHostServerErrorPutVerifyTimeout));
+    EXPECT_LE(m_V3.requests(QStringLiteral("putblob")).size(), CHostServerProtocolV3Private::kVerifyRepeats + 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("verification still running")));
+}
+
 TEST_F(V3EngineTest, DownloadInBlocksAndThroughALocation)
 {
     settings()->setSetting(ESetting::BlockSizeV3, 256);
@@ -374,6 +395,44 @@ TEST_F(V3EngineTest, TwoRedirectionsAreFollowedAThirdFails)
         } else {
             EXPECT_EQ(d->getStatus().m_NetworkError, 10);
             EXPECT_EQ(d->getStatus().m_ErrorText, QStringLiteral("Too many Redirects"));
+        }
+    }
+}
+
+// A redirected block goes on at the redirection's target, direct or through
+// the engine: its body is not sent to the refusing URL a second time.
+TEST_F(V3EngineTest, ARedirectedBlockFollowsItsRedirection)
+{
+    settings()->setSetting(ESetting::BlockSizeV3, 1024);
+    const QByteArray content = v3RandomBytes(kMiB + 7);
+    ASSERT_TRUE(qmWriteFile(local("m"), content));
+    QmLogCapture log;
+    for (const bool ownProxySettings : {false, true}) {
+        SCOPED_TRACE(ownProxySettings ? "engine" : "direct");
+        storeBlob("m", QByteArray());
+        for (const char* command : {"putblob", "getblob"})
+            m_V3.addFault({QString::fromLatin1(command), QmV3Server::eRedirectAway, 0, 1});
+        const int before = m_V3.requests().size();
+        CHostServerProtocolV3 protocol;
+        if (ownProxySettings)
+            protocol.engine()->setProxyConfiguration(2, QNetworkProxy(QNetworkProxy::NoProxy));
+        const auto reply = upload(protocol, local("m"), "m");
+        EXPECT_FALSE(reply.result.isError()) << qmV3Text(reply.result);
+        EXPECT_TRUE(stored("m") == content);
+        EXPECT_FALSE(download(protocol, "m", local("m2")).isError());
+        EXPECT_TRUE(qmReadFile(local("m2")) == content);
+        for (const char* command : {"putblob", "getblob"}) {
+            SCOPED_TRACE(command);
+            QList<QByteArray> queries;
+            const QList<QmV3Server::Request> all = m_V3.requests();
+            for (int i = before; i < all.size(); ++i) {
+                if (all.at(i).command == QLatin1String(command))
+                    queries << all.at(i).query;
+            }
+            // The first block was refused once and then sent to the target only.
+            ASSERT_GE(queries.size(), 2);
+            EXPECT_EQ(queries.at(0), QByteArray());
+            EXPECT_EQ(queries.at(1), QByteArray("moved=1"));
         }
     }
 }

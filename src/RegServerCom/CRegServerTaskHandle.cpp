@@ -1,19 +1,19 @@
-#include "RegServerCom/CRegServerTaskStandIn.h"
+#include "RegServerCom/CRegServerTaskHandle.h"
 
 #include "CGlobal.h"
 #include "core/CTask.h"
 
-CRegServerTaskStandIn::CRegServerTaskStandIn(const QString& name)
+CRegServerTaskHandle::CRegServerTaskHandle(const QString& name)
     : m_Name(name)
 { }
 
-void CRegServerTaskStandIn::setTask(CTask* task)
+void CRegServerTaskHandle::setTask(CTask* task)
 {
     QMutexLocker locker(&m_Mutex);
     m_Task = task;
 }
 
-void CRegServerTaskStandIn::scheduleAsap(int priority)
+void CRegServerTaskHandle::scheduleAsap(int priority)
 {
     CTask* task = nullptr;
     {
@@ -28,7 +28,7 @@ void CRegServerTaskStandIn::scheduleAsap(int priority)
         task->scheduleAsap(priority, false);
 }
 
-void CRegServerTaskStandIn::detach()
+void CRegServerTaskHandle::detach()
 {
     CTask* task = nullptr;
     {
@@ -41,42 +41,44 @@ void CRegServerTaskStandIn::detach()
         task->detach();
 }
 
-void CRegServerTaskStandIn::request(const QString& what)
+void CRegServerTaskHandle::request(const QString& what)
 {
     QMutexLocker locker(&m_Mutex);
-    m_Requests.append(what);
+    ++m_RequestCounts[what];
+    ++m_RequestTotal;
     LOG_INFO << m_Name << "asked for" << what;
 }
 
-bool CRegServerTaskStandIn::isQueued() const
+bool CRegServerTaskHandle::isQueued() const
 {
     QMutexLocker locker(&m_Mutex);
     return m_Queued;
 }
 
-int CRegServerTaskStandIn::scheduleCount() const
+int CRegServerTaskHandle::scheduleCount() const
 {
     QMutexLocker locker(&m_Mutex);
     return m_ScheduleCount;
 }
 
-int CRegServerTaskStandIn::detachCount() const
+int CRegServerTaskHandle::detachCount() const
 {
     QMutexLocker locker(&m_Mutex);
     return m_DetachCount;
 }
 
-QStringList CRegServerTaskStandIn::requests() const
+int CRegServerTaskHandle::requestCount(const QString& what) const
 {
     QMutexLocker locker(&m_Mutex);
-    return m_Requests;
+    return what.isEmpty() ? m_RequestTotal : m_RequestCounts.value(what);
 }
 
-void CRegServerTaskStandIn::reset()
+void CRegServerTaskHandle::reset()
 {
     QMutexLocker locker(&m_Mutex);
     m_Queued = false;
     m_ScheduleCount = 0;
     m_DetachCount = 0;
-    m_Requests.clear();
+    m_RequestCounts.clear();
+    m_RequestTotal = 0;
 }

@@ -1,20 +1,21 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
-#include <QStringList>
 
 class CTask;
 
-// A registration task's handle: it records being scheduled, taken off its
-// queue and the requests handed to it, so that the client's decisions can be
-// followed, and passes the scheduling on to the real task where one is built.
-class CRegServerTaskStandIn
+// The handle of a registration task: it passes the scheduling on to the real
+// task once one is set and counts how often it was scheduled, taken off its
+// queue and asked for each kind of run, so that the client's decisions can
+// be followed. Counts only: nothing grows with the life of the process.
+class CRegServerTaskHandle
 {
 public:
-    explicit CRegServerTaskStandIn(const QString& name);
-    CRegServerTaskStandIn(const CRegServerTaskStandIn&) = delete;
-    CRegServerTaskStandIn& operator=(const CRegServerTaskStandIn&) = delete;
+    explicit CRegServerTaskHandle(const QString& name);
+    CRegServerTaskHandle(const CRegServerTaskHandle&) = delete;
+    CRegServerTaskHandle& operator=(const CRegServerTaskHandle&) = delete;
 
     const QString& name() const { return m_Name; }
     // The task that does the work from now on (not owned).
@@ -28,7 +29,8 @@ public:
     bool isQueued() const;
     int scheduleCount() const;
     int detachCount() const;
-    QStringList requests() const;
+    // How often the request was made (empty: all requests together).
+    int requestCount(const QString& what = QString()) const;
     // Forgets what was recorded.
     void reset();
 
@@ -38,6 +40,7 @@ private:
     bool m_Queued = false;
     int m_ScheduleCount = 0;
     int m_DetachCount = 0;
-    QStringList m_Requests;
+    QHash<QString, int> m_RequestCounts;
+    int m_RequestTotal = 0;
     CTask* m_Task = nullptr;
 };
