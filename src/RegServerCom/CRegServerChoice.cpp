@@ -1,11 +1,11 @@
 #include "CRegServerChoice.h"
 
-#include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QUrl>
 
 #include "CGlobal.h"
 #include "IniFile/CIniFile.h"
+#include "CSVarchar.h"
 #include "KXPhrase.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegServerUrls.h"
@@ -46,43 +46,111 @@ bool CRegServerChoice::isUsableAddress(const QString& address)
         && !url.host().isEmpty() && url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment();
 }
 
+QString CRegServerChoice::serverNameOfKey(const QByteArray& keyBlock)
+{
+    if (keyBlock.isEmpty())
+        return QString();
+    CSVarchar device;
+    if (!XRGMStore().keyBlockDeviceName(keyBlock.constData(), device))
+        return QString();
+    const QString full = QString::fromUtf8(device.text());
+    const int separator = full.indexOf(QLatin1String("::"));
+    const QString name = separator < 0 ? QString() : full.mid(separator + 2);
+    if (regServerKeyName(name) != full)
+        return QString();
+    // The name becomes a group of the server list and a key name.
+    if (name.isEmpty() || name.size() > kMaxNameLength || name.trimmed() != name)
+        return QString();
+    for (const QChar c : name)
+        if (!c.isPrint() || QStringLiteral("/\\[]=;|\"").contains(c))
+            return QString();
+    return name;
+}
+
 CRegServerChoice::EResult CRegServerChoice::choose(const QString& given, KXPhrase* phrase)
 {
     m_Name.clear();
     m_List.clear();
-    const QString address = given.trimmed();
+    m_Address.clear();
+    QString address = given.trimmed();
     if (!isUsableAddress(address)) {
         regServerChoicePhrase(phrase, ePhraseNotAnAddress, address);
         return eNotAnAddress;
     }
-    // A probe entry of the list that holds nothing but the address. Its name
-    // is the address's own (hashed: a list group holds no "/"): the server's
-    // key fetched for the probe is kept under it and dropped afterwards, so
-    // that no other server's key is ever taken for this one's.
-    const QString probeName = QStringLiteral("choice-")
-        + QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex());
-    CIniFile probeList(QByteArray(), CPath(QStringLiteral("[Reg Server Choice]")), false, false);
-    probeList.setValue(probeName + QLatin1Char('/') + CRegServerUrls::keyName(CRegServerUrls::eRegServer), address);
-    CRegServerUrls probe;
-    probe.read(probeName, probeList);
+    if (!address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+
+    QByteArray key1;
+    QByteArray key2;
+    QString name;
+    int code = fetchKey(address, &key1, &key2, &name);
+    if ((code == CRegServerAccess::eComms || code == CRegServerAccess::eBadUrl) && !answersAtAll(address))
+        return failed(eUnreachable, code, address, phrase);
+    if (code != 0 || name.isEmpty())
+        return failed(eNoRegServer, code, address, phrase);
 
     QByteArray list;
-    const int code = CRegistrationData::getRegServerList(probe, &list);
-    XRGMStore().removeKey(regServerKeyName(probeName).toUtf8().constData());
-    if ((code == CRegServerAccess::eComms || code == CRegServerAccess::eBadUrl) && !answersAtAll(address)) {
+    code = askForList(address, name, key1, key2, &list);
+    // A server that answers the encrypted request holds the key's private
+    // part. One whose list is empty stands alone: its entry is the address
+    // it was reached at. Else its list must name it as its key does.
+    if (code == 0 && list.trimmed().isEmpty())
+        list = entryList(name, address);
+    if (code != 0 || groupOf(list, address) != name) {
+        // The key is dropped again: a later request to a server of that name
+        // fetches its key from the server's own address.
+        XRGMStore().removeKey(regServerKeyName(name).toUtf8().constData());
+        return failed(eNoRegServer, code, address, phrase);
+    }
+    m_Name = name;
+    m_List = list;
+    m_Address = address;
+    return eChosen;
+}
+
+int CRegServerChoice::fetchKey(const QString& address, QByteArray* key1, QByteArray* key2, QString* name)
+{
+    CRegServerAccess access;
+    access.setRegServer(QString(), QString(), CTransferUrl(address.toUtf8()),
+                        QLatin1String(CRegServerAccess::kDefaultPassPhrase));
+    const int code = access.fetchServerKey(*key1, *key2);
+    if (code == 0)
+        *name = serverNameOfKey(*key1);
+    return code;
+}
+
+int CRegServerChoice::askForList(const QString& address, const QString& name, const QByteArray& key1,
+                                 const QByteArray& key2, QByteArray* list)
+{
+    CRegServerAccess access;
+    access.setRegServer(name, regServerKeyName(name), CTransferUrl(address.toUtf8()),
+                        QLatin1String(CRegServerAccess::kDefaultPassPhrase));
+    const int stored = access.installServerKey(key1, key2);
+    if (stored != 0)
+        return stored;
+    CRegServerUrls entry;
+    entry.read(name, CIniFile(entryList(name, address), CPath(QStringLiteral("[Reg Server Choice]")), false, false));
+    return CRegistrationData::getRegServerList(entry, list);
+}
+
+QByteArray CRegServerChoice::entryList(const QString& name, const QString& address)
+{
+    CIniFile file(QByteArray(), CPath(QStringLiteral("[Reg Server Choice]")), false, false);
+    file.setValue(name + QLatin1Char('/') + CRegServerUrls::keyName(CRegServerUrls::eRegServer), address);
+    return file.getBytes();
+}
+
+CRegServerChoice::EResult CRegServerChoice::failed(EResult result, int code, const QString& address,
+                                                   KXPhrase* phrase)
+{
+    if (result == eUnreachable) {
         LOG_WARNING << "No registration server answers at" << address << "(" << code << ")";
         regServerChoicePhrase(phrase, ePhraseUnreachable, address);
-        return eUnreachable;
-    }
-    const QString group = code == 0 ? groupOf(list, address) : QString();
-    if (group.isEmpty()) {
+    } else {
         LOG_WARNING << "The server at" << address << "is no registration server (" << code << ")";
         regServerChoicePhrase(phrase, ePhraseNoRegServer, address);
-        return eNoRegServer;
     }
-    m_Name = group;
-    m_List = list;
-    return eChosen;
+    return result;
 }
 
 bool CRegServerChoice::applyTo(CRegistrationData& login, const QString& address, KXPhrase* phrase)
@@ -90,12 +158,12 @@ bool CRegServerChoice::applyTo(CRegistrationData& login, const QString& address,
     CRegServerChoice choice;
     if (choice.choose(address, phrase) != eChosen)
         return false;
-    if (!login.setPreLoginState(QString(), choice.list(), choice.name(), address)) {
-        regServerChoicePhrase(phrase, ePhraseNoRegServer, address);
+    if (!login.setPreLoginState(QString(), choice.list(), choice.name(), choice.address())) {
+        regServerChoicePhrase(phrase, ePhraseNoRegServer, choice.address());
         return false;
     }
     login.savePreLoginState();
-    LOG_INFO << "Registration server" << choice.name() << "at" << address;
+    LOG_INFO << "Registration server" << choice.name() << "at" << choice.address();
     return true;
 }
 

@@ -178,10 +178,7 @@ TEST_F(ApiRegServerLogin, ExternalAuthenticationThroughTheServer)
     EXPECT_LT(commands.indexOf(QStringLiteral("authenticate")), commands.lastIndexOf(QStringLiteral("connect")));
 }
 
-// Off until the choice learns the server's own name before it asks for the
-// list: the server's key can be stored only under that name (the probe's
-// request fails with -1002 against the test server).
-TEST_F(ApiRegServerChoice, DISABLED_TheAddressGivenWithTheLoginNamesTheServer)
+TEST_F(ApiRegServerChoice, TheAddressGivenWithTheLoginNamesTheServer)
 {
     const QVariantMap answer = loginAt(m_Server->serviceUrl());
     EXPECT_TRUE(answer.value("result").toBool()) << jsonSerialize(answer).constData();
@@ -189,6 +186,57 @@ TEST_F(ApiRegServerChoice, DISABLED_TheAddressGivenWithTheLoginNamesTheServer)
     EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("RegOne"));
     EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("getRegServerList")));
     EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("connect")));
+}
+
+// The server's name comes from its key; a list it gives must name it so,
+// with the address it was reached at. A refused choice leaves no key under
+// that name and the device on the server it had.
+TEST_F(ApiRegServerChoice, TheServersKeyAndListAgreeOnItsName)
+{
+    const QByteArray address = m_Server->serviceUrl().toUtf8();
+    const struct
+    {
+        const char* what;
+        QByteArray list;
+        bool chosen;
+    } rows[] = {
+        {"another server only", "[Other]\nreg-server-url=http://127.0.0.1:1/reg/\n", false},
+        {"the address under another name", "[Other]\nreg-server-url=" + address + "\n", false},
+        {"the server beside another", "[Other]\nreg-server-url=http://127.0.0.1:1/reg/\n" + m_Server->listGroup(), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_Server->setServerList(row.list);
+        const QVariantMap answer = loginAt(m_Server->serviceUrl());
+        EXPECT_EQ(answer.value("result").toBool(), row.chosen) << jsonSerialize(answer).constData();
+        EXPECT_EQ(regTestHasKey(m_Server->keyName()), row.chosen);
+        if (row.chosen) {
+            EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("RegOne"));
+            EXPECT_EQ(regServer()->getLoginStatus(), CRegServer::eLoggedIn);
+            continue;
+        }
+        EXPECT_TRUE(answer.value("error_phrase").toString().contains(QLatin1String("it is no registration server")));
+        EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("Nowhere"));
+        EXPECT_FALSE(m_Server->commands().contains(QStringLiteral("connect")));
+    }
+}
+
+// A key whose name cannot name a server in a list is no registration
+// server's: nothing encrypted is sent for it.
+TEST_F(ApiRegServerChoice, AKeyThatNamesNoServerIsRefused)
+{
+    for (const QString& name : {QStringLiteral("Reg/One"), QStringLiteral("Reg=One"), QStringLiteral(" RegOne")}) {
+        SCOPED_TRACE(name.toStdString());
+        QmRegTestServer odd(name);
+        ASSERT_TRUE(odd.start());
+        const QVariantMap answer = loginAt(odd.serviceUrl());
+        EXPECT_FALSE(answer.value("result").toBool());
+        EXPECT_TRUE(answer.value("error_phrase").toString().contains(QLatin1String("it is no registration server")))
+            << jsonSerialize(answer).constData();
+        EXPECT_FALSE(odd.commands().contains(QStringLiteral("getRegServerList")));
+        EXPECT_FALSE(regTestHasKey(odd.keyName()));
+        EXPECT_EQ(regServer()->getRegServerName(), QStringLiteral("Nowhere"));
+    }
 }
 
 // The login as the program has it, with an address on its command line.
@@ -204,10 +252,7 @@ private:
     QString m_Address;
 };
 
-// Off until the choice learns the server's own name before it asks for the
-// list: the server's key can be stored only under that name (the probe's
-// request fails with -1002 against the test server).
-TEST_F(ApiRegServerChoice, DISABLED_TheCommandLineNamesTheServerWhenTheLoginGivesNone)
+TEST_F(ApiRegServerChoice, TheCommandLineNamesTheServerWhenTheLoginGivesNone)
 {
     CommandLineLogin login(m_Server->serviceUrl());
     CApiLogin::setInstance(&login);

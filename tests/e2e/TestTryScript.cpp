@@ -90,9 +90,7 @@ protected:
 
 } // namespace
 
-// Off until the registration server's choice by address works against the
-// test server (see ApiRegServerChoice): the script's first login fails.
-TEST_F(TryScriptTest, DISABLED_UpKeepsTwoProgramsInStepAndDownStopsThem)
+TEST_F(TryScriptTest, UpKeepsTwoProgramsInStepAndDownStopsThem)
 {
     QString output;
     ASSERT_EQ(runScript(QStringLiteral("up"), &output), 0) << qPrintable(output);
