@@ -85,7 +85,9 @@ start_server() {
   local name=$1
   shift
   mkfifo "$try_dir/$name.in"
-  setsid sleep 2147483647 >"$try_dir/$name.in" &
+  # No descriptor of the script's own: a reader of up's output (a pipe) sees
+  # its end when up ends, not when down stops the holder.
+  setsid sleep 2147483647 >"$try_dir/$name.in" 2>/dev/null </dev/null &
   remember "$name-input" $!
   setsid "$@" <"$try_dir/$name.in" >"$try_dir/$name.out" 2>"$try_dir/$name.err" &
   remember "$name" $!
@@ -137,7 +139,7 @@ start_program() {
     # The sanitizers of the test build: a finding ends the program.
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     umask 022
-    exec setsid "$program" --ini-file="$home/quillmere.ini" "$@" >"$home/output.txt" 2>&1
+    exec setsid "$program" --ini-file="$home/quillmere.ini" "$@" >"$home/output.txt" 2>&1 </dev/null
   ) &
   remember "$user" $!
   wait_for "$user's program to serve its local API" test -S "$(socket_of "$user")"

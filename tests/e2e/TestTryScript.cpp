@@ -15,7 +15,7 @@
 #include "QmHeadless.h"
 #include "QmTestUtil.h"
 
-namespace {
+namespace trytest {
 
 // A log poll is at least 20 s apart; a loaded machine under the sanitizers
 // takes several of them.
@@ -88,7 +88,9 @@ protected:
     QTemporaryDir m_Runtime {QStringLiteral("/tmp/qmtry-XXXXXX")};
 };
 
-} // namespace
+} // namespace trytest
+
+using namespace trytest;
 
 TEST_F(TryScriptTest, UpKeepsTwoProgramsInStepAndDownStopsThem)
 {
