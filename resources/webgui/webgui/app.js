@@ -6,7 +6,11 @@
 // text from the program or a peer goes into the page as plain text.
 'use strict';
 
-const state = { spaceId: 0, path: '/', title: '', events: null, reloading: false, dirty: false, changed: new Set() };
+const state = {
+  spaceId: 0, path: '/', title: '', events: null, reloading: false, dirty: false, changed: new Set(),
+  // Files this page added: their changes need no word beyond "Added".
+  uploaded: new Set(),
+};
 
 function $(id) { return document.getElementById(id); }
 
@@ -53,9 +57,9 @@ function stateOf(entry) {
   return entry.synced ? { text: 'Synced', kind: 'synced' } : { text: 'Waiting to sync', kind: 'waiting' };
 }
 
-async function getJson(command, params) {
+async function getJson(command, params, root) {
   const query = params ? '?' + new URLSearchParams(params).toString() : '';
-  const reply = await fetch('/web/' + command + query, { credentials: 'same-origin' });
+  const reply = await fetch((root || '/web/') + command + query, { credentials: 'same-origin' });
   return reply.json();
 }
 
@@ -153,7 +157,9 @@ async function openFolder(spaceId, path, title) {
   $('folderTitle').textContent = state.title + (path === '/' ? '' : ' ' + path);
   const [entries, states] = await Promise.all([
     getJson('getFullFolderContent', { spaceId: spaceId, filePath: path }),
-    getJson('getFolderContentState', { spaceId: spaceId, filePath: path }),
+    // The entries' states are a command of the program's own API, not of
+    // the web table; the session of the page is valid for both.
+    getJson('getFolderContentState', { spaceId: spaceId, filePath: path }, '/api/'),
   ]);
   if (!Array.isArray(entries)) {
     showError(phraseOf(entries, 'The folder cannot be listed.'));
@@ -231,6 +237,7 @@ async function uploadFiles(files) {
       }
       added++;
       state.changed.add(file.name);
+      state.uploaded.add(file.name);
     } catch (error) {
       showError(file.name + ': the program does not answer.');
     }
@@ -293,10 +300,12 @@ function listenForChanges() {
       return;
     }
     if (state.spaceId && Number(change.spaceId) === Number(state.spaceId)) {
-      const name = typeof change.path === 'string' ? change.path.split('/').filter(p => p.length > 0).pop() : '';
+      // An entry's change names the entry; the path is its folder's.
+      const name = change.event === 'FileEntryChanged' && typeof change.name === 'string' ? change.name : '';
       if (name) {
         state.changed.add(name);
-        status('Changed just now: ' + name);
+        if (!state.uploaded.has(name))
+          status('Changed just now: ' + name);
       }
       reloadListing();
     }
