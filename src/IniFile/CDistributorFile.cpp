@@ -76,7 +76,12 @@ bool CDistributorFile::openDistributorFile()
     m_File = std::make_unique<CIniFile>(true, path, false, true);
     m_Accepted = false;
     if (m_File->isEmpty()) {
-        LOG_ERROR << "Failed to open DISTRIBUTOR file" << path.toString();
+        // Without the file (a build of one's own) the built-in addresses
+        // apply; a file that is there but holds nothing is a fault.
+        if (!QFileInfo::exists(path.toString()))
+            LOG_INFO << "No DISTRIBUTOR file, the built-in server addresses apply:" << path.toString();
+        else
+            LOG_ERROR << "Failed to open DISTRIBUTOR file" << path.toString();
         return false;
     }
     // A file whose origin cannot be proven might redirect every server

@@ -276,6 +276,11 @@ int CRegServerAccess::installServerKey()
     const int result = fetchServerKey(key1, key2);
     if (result != 0)
         return result;
+    return installServerKey(key1, key2);
+}
+
+int CRegServerAccess::installServerKey(const QByteArray& key1, const QByteArray& key2)
+{
     QMutexLocker locker(&regAccessServerKeyMutex());
     return storeServerKey(key1, key2);
 }

@@ -72,6 +72,10 @@ public:
     bool encryptForServer(const QByteArray& plain, QByteArray& encrypted, int& error);
     // Fetches the server's key and puts it in the store in place of the old.
     int installServerKey();
+    // The server's key blocks, asked for in the clear ("serverkey.htm").
+    int fetchServerKey(QByteArray& key1, QByteArray& key2);
+    // Puts key blocks in the store as the server's key, in place of the old.
+    int installServerKey(const QByteArray& key1, const QByteArray& key2);
     static bool hasException(CXMLReader& reader, int& code);
     // Whether a result means the request never reached the server or its
     // answer was lost, so that nothing may be taken as done or refused.
@@ -98,7 +102,6 @@ private:
     // The -1009 rule of a failed request to a named server.
     void reportUnusableUrl(const char* command, int result) const;
 
-    int fetchServerKey(QByteArray& key1, QByteArray& key2);
     // Under the server-key lock.
     int storeServerKey(const QByteArray& key1, const QByteArray& key2);
 

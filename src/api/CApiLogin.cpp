@@ -7,7 +7,9 @@
 #include <QMetaObject>
 
 #include "CGlobal.h"
+#include "CSettingSources.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerChoice.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
 #include "RegServerCom/CRegistration.h"
@@ -51,6 +53,19 @@ bool CApiLogin::hasLoggedInAccount() const
     const int status = loginStatus();
     return status == CRegServer::eLoggedIn || status == CRegServer::eUserDisabled
         || status == CRegServer::eDeviceWipedOut;
+}
+
+int CApiLogin::chooseRegServer(const QString& address, KXPhrase* phrase)
+{
+    CRegServer* server = regServer();
+    if (server->getRegistrationID() != 0)
+        return 0;
+    return CRegServerChoice::applyTo(*server, address, phrase) ? 0 : -1018;
+}
+
+QString CApiLogin::regServerAddress() const
+{
+    return registrationServerArgument(QCoreApplication::arguments());
 }
 
 int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)

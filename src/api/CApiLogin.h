@@ -25,6 +25,13 @@ public:
     virtual bool hasLoggedInAccount() const;
     virtual int loginStatus() const;
 
+    // Names the registration server of the next login by its address; a
+    // device with a stored registration keeps the server it has. 0, else a
+    // result code with the phrase filled.
+    virtual int chooseRegServer(const QString& address, KXPhrase* phrase);
+    // The registration server's address of the program's command line
+    // ("--registration-server=<address>"), empty without one.
+    virtual QString regServerAddress() const;
     // Logs the device in at the registration server: 0 (or -7) on success,
     // else a result code with the phrase filled.
     virtual int loginUser(const QString& userName, const QString& password, KXPhrase* phrase);

@@ -1,5 +1,6 @@
 #include "CJsonApi.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMetaEnum>
 #include <QTimer>
@@ -63,6 +64,32 @@ bool jsonSettingValueFits(int id, const QString& value)
     return false;
 }
 } // namespace
+
+QString apiErrorPhrase(int error)
+{
+    switch (error) {
+    case CJsonApi::Error_HTTP_Method_Not_Allowed:
+        return QCoreApplication::translate("CJsonApi", "This command cannot be sent this way.");
+    case CJsonApi::Error_Missing_Parameter:
+        return QCoreApplication::translate("CJsonApi", "A value the command needs is missing.");
+    case CJsonApi::Error_Invalid_Parameter:
+        return QCoreApplication::translate("CJsonApi", "A value given to the command is not valid.");
+    case CJsonApi::Error_Insufficient_Rights:
+        return QCoreApplication::translate("CJsonApi", "You do not have the rights to do this.");
+    case CJsonApi::Error_Unknown_Space: return QCoreApplication::translate("CJsonApi", "There is no such Space.");
+    case CJsonApi::Error_Unknown_User: return QCoreApplication::translate("CJsonApi", "There is no such user.");
+    case CJsonApi::Error_Unknown_AddressId:
+        return QCoreApplication::translate("CJsonApi", "There is no such entry in the address book.");
+    case CJsonApi::Error_Invalid_File_Key: return QCoreApplication::translate("CJsonApi", "There is no such file.");
+    case CJsonApi::Error_Missing_Session: return QCoreApplication::translate("CJsonApi", "Please log in first.");
+    case CJsonApi::Error_Wrong_Login:
+        return QCoreApplication::translate("CJsonApi", "The user name or the password is wrong.");
+    case CJsonApi::Error_Internal_Error:
+        return QCoreApplication::translate("CJsonApi",
+            "Something went wrong inside Quillmere. Try again; the log file tells more.");
+    default: return QCoreApplication::translate("CJsonApi", "An unknown error has occurred.");
+    }
+}
 
 static void jsonApiInitResources()
 {
@@ -266,9 +293,20 @@ QVariantMap CJsonApi::makeError(int error, const QString& message)
     m_StatusCode = status;
     QVariantMap map;
     map.insert(QStringLiteral("error"), error);
+    // "error_message" keeps the standard text callers compare against;
+    // "error_phrase" is the sentence a front end shows.
     map.insert(QStringLiteral("error_message"), message.isEmpty() ? apiErrorText(error) : message);
+    map.insert(QStringLiteral("error_phrase"), apiErrorPhrase(error));
     map.insert(QStringLiteral("result"), false);
     map.insert(QStringLiteral("status_code"), status);
+    return map;
+}
+
+QVariantMap CJsonApi::makeUserError(int error, const QString& phrase)
+{
+    QVariantMap map = makeError(error, phrase);
+    if (!phrase.isEmpty())
+        map.insert(QStringLiteral("error_phrase"), phrase);
     return map;
 }
 
@@ -442,6 +480,15 @@ QVariant CJsonApi::getLoginInformation()
     return loginInformationToJson(status, !isLoggedIn());
 }
 
+QVariant CJsonApi::refusedLogin(const QString& userName, const QVariantMap& error)
+{
+    // Once per refused attempt, with what the user reads: the log then says
+    // why a login did not happen.
+    LOG_WARNING << "Login of" << userName.left(256) << "refused:"
+                << error.value(QStringLiteral("error_phrase")).toString();
+    return error;
+}
+
 QVariant CJsonApi::login()
 {
     const QString userName = stringParamOr(QStringLiteral("username"));
@@ -454,19 +501,26 @@ QVariant CJsonApi::login()
         // A logged-in device checks the password itself.
         if (!login->checkCredentials(userName, password)) {
             throttle->recordFailure(clientAddress());
-            return makeError(Error_Wrong_Login, QString());
+            return refusedLogin(userName, makeError(Error_Wrong_Login, QString()));
         }
     } else {
         KXPhrase phrase;
+        // The address given with the login, else the one of the command line.
+        const QString address = stringParamOr(QStringLiteral("regServerUrl"), login->regServerAddress()).trimmed();
+        if (!address.isEmpty()) {
+            const int chosen = login->chooseRegServer(address, &phrase);
+            if (chosen != 0)
+                return refusedLogin(userName, makeUserError(Error_Invalid_Parameter, jsonPhraseText(phrase, chosen)));
+        }
         const int result = login->loginUser(userName, password, &phrase);
         if (result != 0 && result != -7) {
             throttle->recordFailure(clientAddress());
-            return makeError(Error_Invalid_Parameter, jsonPhraseText(phrase, result));
+            return refusedLogin(userName, makeUserError(Error_Invalid_Parameter, jsonPhraseText(phrase, result)));
         }
         KXPhrase activation;
         const int activated = login->checkIfRegistrationActivated(&activation);
         if (activated != 0)
-            return makeError(Error_Wrong_Login, jsonPhraseText(activation, activated));
+            return refusedLogin(userName, makeUserError(Error_Wrong_Login, jsonPhraseText(activation, activated)));
     }
     throttle->recordSuccess(clientAddress());
     createSession();

@@ -82,7 +82,13 @@ public:
     Cont<void, QVariant> fail(ApiError error, const QString& message);
 
     // ---- Utilities for handlers
+    // An error object: its code, the handler's message (the code's phrase
+    // when empty) and, as "error_phrase", the sentence a front end shows.
     QVariantMap makeError(int error, const QString& message);
+    // An error whose message is already a phrase for the user.
+    QVariantMap makeUserError(int error, const QString& phrase);
+    // Logs a refused login with its phrase; the error.
+    static QVariant refusedLogin(const QString& userName, const QVariantMap& error);
     static QVariantMap makeResult(bool result);
     static int statusForError(int error);
     QVariant insufficientRights();
@@ -332,6 +338,8 @@ private:
 
 // The enumeration text "CJsonApi::ApiError (<name>)" of a value.
 QString apiErrorText(int error);
+// The sentence for the user that goes with an error code, in the user's language.
+QString apiErrorPhrase(int error);
 
 template <typename T>
 void CJsonApi::addCommand(CommandTable& table, T* self, const QString& name, int flags, QVariant (T::*function)())

@@ -198,9 +198,12 @@ void CDefaultHomeMover::run()
         return;
 
     const QString reg_server_name = m_WantedRegServer;
-    KX_ASSERT(!reg_server_name.isEmpty());
-    if (reg_server_name.isEmpty())
+    // An installation without a DISTRIBUTOR file names no server: the home
+    // stays as it is.
+    if (reg_server_name.isEmpty()) {
+        LOG_INFO << "No registration server named by the DISTRIBUTOR file: the default home stays";
         return;
+    }
 
     const CPath alternative = child(m_DefaultHome, reg_server_name);
     if (!QFile::exists(alternative.toString()))

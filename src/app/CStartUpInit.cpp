@@ -18,6 +18,7 @@
 #include "CPrivateFile.h"
 #include "CSettings.h"
 #include "CSettingData.h"
+#include "CSettingSources.h"
 #include "CVersionNumber.h"
 #include "IniFile/CDistributorFile.h"
 #include "RegServerCom/CRegServer.h"
@@ -29,25 +30,34 @@ QString CStartUp::usageText()
 {
     QString text;
     QTextStream out(&text);
-    out << "Usage: " << QCoreApplication::applicationName() << " [OPTION ...]\n\nOptions:\n";
+    out << "Usage: " << QCoreApplication::applicationName() << " [OPTION ...]\n\n"
+        << "Runs headless: the local API on its socket and, with http-api-port, on TCP.\n"
+        << "Settings (--name=value) may also stand in the INI file (--ini-file).\n\nOptions:\n"
+        << QStringLiteral("    --%1%2\n").arg(QStringLiteral("help"), -40).arg(QStringLiteral("Show this text and exit"))
+        << QStringLiteral("    %1%2\n")
+               .arg(QLatin1String(kRegistrationServerOption) + QStringLiteral("=<address>"), -42)
+               .arg(QStringLiteral("Address of the registration server to log in with (http:// or https://)"));
     QStringList names = settings()->getSettingNames();
     names.sort();
     for (const QString& name : qAsConst(names)) {
         const int id = settings()->findSetting(name);
-        const QString help = CSettings::getHelpText(id);
-        if (id < 0 || id >= ESetting::Count || help.isEmpty())
+        if (id < 0 || id >= ESetting::Count || !(settingAllowedSources(id) & (1 << int(CSettings::eSourceProgramArgs))))
             continue;
         const CSetting::Type type = g_SettingData[id].type;
         const QString parameter =
-            name + QLatin1Char(' ') + (type == CSetting::Path ? QStringLiteral("<path>") : QStringLiteral("<value>"));
-        out << QStringLiteral("    --%1%2").arg(parameter, -40).arg(help);
-        // The stored choices keep their blanks after each comma.
-        const QStringList choices = CSettings::getChoices(id);
+            name + QLatin1Char('=') + (type == CSetting::Path ? QStringLiteral("<path>") : QStringLiteral("<value>"));
+        QString line = QStringLiteral("    --%1%2").arg(parameter, -40).arg(CSettings::getHelpText(id));
+        QStringList choices = CSettings::getChoices(id);
+        for (QString& choice : choices)
+            choice = choice.trimmed();
+        const QString separator = CSettings::getHelpText(id).isEmpty() ? QString() : QStringLiteral(". ");
         if (!choices.isEmpty())
-            out << ". Possible values: " << choices.join(QStringLiteral(", "));
+            line += separator + QStringLiteral("Possible values: ") + choices.join(QStringLiteral(", "));
         else if (type == CSetting::Bool)
-            out << ". Possible values: true, false";
-        out << "\n";
+            line += separator + QStringLiteral("Possible values: true, false");
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        out << line << "\n";
     }
     out << "\n";
     out.flush();

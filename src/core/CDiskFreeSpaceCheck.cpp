@@ -172,6 +172,13 @@ bool CDiskFreeSpaceCheck::checkSpaceVolume(const CVolumeSpace& volume)
         }
     }
     setSpaceVolumeFull(volume.serial, full);
+    if (full && !m_FullVolumes.contains(volume.serial)) {
+        m_FullVolumes.insert(volume.serial);
+        LOG_WARNING << "The disk of" << volume.rootPath.toString() << "is full (" << volume.freeBytes / kMiB
+                    << "MB free): its Spaces take in no files until there is room; free some room on it";
+    } else if (!full && volume.freeBytes != -1 && m_FullVolumes.remove(volume.serial)) {
+        LOG_INFO << "The disk of" << volume.rootPath.toString() << "has room again";
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 
 #include "core/CTask.h"
 #include "core/IVolumeSpaceProvider.h"
@@ -65,6 +66,9 @@ private:
     QMap<quint64, CVolumeSpace> m_SpaceVolumes;
     CVolumeSpace m_AppDataVolume;
     QMap<quint64, CVolumeSpace> m_WarningVolumes;
+    // The Space volumes found full by the checks so far: a volume's filling
+    // up and its having room again are logged once each.
+    QSet<quint64> m_FullVolumes;
     CDiskFreeSpaceCheckTask m_Task;
 };
 

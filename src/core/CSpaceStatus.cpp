@@ -525,8 +525,16 @@ void CSpace::setNetworkErrorText(const QString& text, bool offline)
         }
         emit doSpaceModified(r.ID);
     };
+    const bool wasFailing = (r.ErrorFlags.load() & EF_NetworkError) != 0;
     changeFlag(EF_NetworkError, !text.isEmpty());
     changeFlag(EF_Offline, offline);
+    // Once per outage, not at every retry: the user learns that it began,
+    // what it is and that the program goes on by itself, and when it ended.
+    if (!wasFailing && !text.isEmpty())
+        LOG_WARNING << "Space" << r.ID << "cannot reach its hosting server:" << text
+                    << "- the program retries by itself; check the network connection and that the server runs";
+    else if (wasFailing && text.isEmpty())
+        LOG_INFO << "Space" << r.ID << "reaches its hosting server again";
 }
 
 void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)

@@ -231,6 +231,27 @@ bool XRGMStore::getNewestKeyBlock(const char* name, CSVarchar& out)
     return ok;
 }
 
+bool XRGMStore::keyBlockDeviceName(const char* blockText, CSVarchar& deviceName)
+{
+    deviceName.clear();
+    if (!checkInitialized())
+        return false;
+    CSAsymKey key;
+    if (!key.load(m_Cache->storePassPhrase(), blockText, true, CSBaseKey::defaultPassPhrase())) {
+        m_Error.copyFrom(key.error());
+        return false;
+    }
+    if (!*key.deviceName()) {
+        m_Error.set(ErrorDevice, "Key has no device");
+        return false;
+    }
+    if (!deviceName.setText(key.deviceName())) {
+        m_Error.setOutOfMemory("XRGM");
+        return false;
+    }
+    return true;
+}
+
 bool XRGMStore::removeKey(const char* name)
 {
     if (!checkInitialized())

@@ -28,6 +28,8 @@ public:
     bool exportPublicKeyBlocks(const char* name, CSVarchar* firstBlock, CSVarchar& secondBlock);
     bool getNewestKeyBlock(const char* name, CSVarchar& out);
     bool removeKey(const char* name);
+    // The device name a public key block was made for, without storing it.
+    bool keyBlockDeviceName(const char* blockText, CSVarchar& deviceName);
     bool encryptMessageFor(const void* data, size_t length, const char* name, const char* passPhrase, CSVarchar& out);
     bool encryptMessage(const char* text, const char* name, CSVarchar& out);
     bool decryptMessageWith(const char* armouredText, const char* name, const char* passPhrase, CSVarbin& out);

@@ -29,7 +29,7 @@ const char* const kSettingDataSwitchChoices = "false, true, default";
 
 const CSettingData g_SettingData[ESetting::Count] = {
     {0, "quillmere-home", kSettingDataPath, QStringLiteral("@default_quillmere_home/"), nullptr,
-        "Set Quillmere applicaton data path"},
+        "Set Quillmere application data path"},
     {1, "data-path", kSettingDataPath, QStringLiteral("@quillmere_home"), nullptr, nullptr},
     {2, "new-data-path", kSettingDataPath, QString(), nullptr, nullptr},
     {3, "cleanup-data-path", kSettingDataPath, QString(), nullptr, nullptr},
@@ -105,7 +105,7 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {61, "reg-name-complexity", kSettingDataEnum, QStringLiteral("basic-ascii"),
         "basic-ascii, non-space-ascii, printable-unicode, all-unicode", nullptr},
     {62, "autostart-delay", kSettingDataInt, QStringLiteral("1"), nullptr,
-        "Delay background tasks to speedup system starup time"},
+        "Delay background tasks to speed up system startup time"},
     {63, "require-profile", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {64, "allow-email-login", kSettingDataBool, QStringLiteral("true"), nullptr, nullptr},
     {65, "display-full-name", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},

@@ -1,4 +1,5 @@
 #include "CSettings.h"
+#include "CSettingSources.h"
 
 #include <limits>
 
@@ -34,11 +35,14 @@ const QString& settingsGroupName()
 bool settingsIsProgramWord(const QString& argument)
 {
     return argument.compare(QLatin1String("shutdown"), Qt::CaseInsensitive) == 0 ||
-        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0;
+        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0 ||
+        argument.startsWith(QLatin1String(kRegistrationServerOption) + QLatin1Char('='));
 }
 
+} // namespace
+
 // Which sources may set a setting; every other setting may be set by all.
-int settingsAllowedSources(int id)
+int settingAllowedSources(int id)
 {
     const int all = 0x3f;
     const auto bit = [](CSettings::ESource source) { return 1 << int(source); };
@@ -77,6 +81,8 @@ int settingsAllowedSources(int id)
     default: return all;
     }
 }
+
+namespace {
 
 // A value read from an INI file as text. The files are read as
 // CIniSettingsFormat, so a plain value is already its text exactly as
@@ -376,7 +382,7 @@ QString CSettings::sourceText(ESource source)
 
 bool CSettings::isSourceAllowed(int id, ESource source)
 {
-    return (settingsAllowedSources(id) & (1 << int(source))) != 0;
+    return (settingAllowedSources(id) & (1 << int(source))) != 0;
 }
 
 bool CSettings::flagsApply(int flags) const
@@ -449,14 +455,14 @@ QStringList CSettings::arguments() const
 void CSettings::setFromArgs()
 {
     for (const QString& argument : qAsConst(m_arguments)) {
-        if (argument.startsWith(QLatin1String("--"))) {
+        if (settingsIsProgramWord(argument)) {
+            continue;
+        } else if (argument.startsWith(QLatin1String("--"))) {
             const int equals = argument.indexOf(QLatin1Char('='));
             const QString namePart = equals < 0 ? argument : argument.left(equals);
             const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
             const QString name = namePart.mid(2);
             initSetting(name, equals >= 0, value, false, true, eSourceProgramArgs);
-        } else if (settingsIsProgramWord(argument)) {
-            continue;
         } else {
             LOG_WARNING << "Unknown command line argument:" << argument;
         }

@@ -216,6 +216,9 @@ const Phrase kPhrases[] = {
     {199, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Encryption Error: failed to encrypt request for the server.")},
     {200, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Unknown Network Error")},
     {201, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Timeout")},
+    {202, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "No registration server answers at %1. Check the address and that the server runs.")},
+    {203, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "The server at %1 answers, but it is no registration server. Check the address.")},
+    {204, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "\"%1\" is no address of a registration server: give one that starts with http:// or https://.")},
 
 };
 

@@ -104,6 +104,15 @@ TEST_F(DistributorFileTest, MissingFile)
     CDistributorFile file{CPath(resources()), false};
     EXPECT_EQ(file.findDistributorFile(), CPath(resources() + "/DISTRIBUTOR"));
     EXPECT_FALSE(file.openDistributorFile());
+    // A build without the file is no fault: nothing above Info.
+    EXPECT_TRUE(log.contains("No DISTRIBUTOR file, the built-in server addresses apply:"));
+    EXPECT_FALSE(log.contains("[Error]")) << qPrintable(log.text());
+    EXPECT_FALSE(log.contains("[Critical]")) << qPrintable(log.text());
+
+    // A file that is there but holds nothing is one.
+    ASSERT_TRUE(qmWriteFile(resources() + "/DISTRIBUTOR", "# nothing but a comment\n"));
+    log.clear();
+    EXPECT_FALSE(file.openDistributorFile());
     EXPECT_TRUE(log.contains("Failed to open DISTRIBUTOR file"));
 }
 

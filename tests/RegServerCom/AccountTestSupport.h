@@ -34,11 +34,14 @@ protected:
         SettingsTestBase::SetUp();
         load({});
         CAccountTasks::instance()->reset();
+        m_Commands = IRegServerCommands::hook();
     }
 
     void TearDown() override
     {
-        IRegServerCommands::setHook(nullptr);
+        // The commands the process had (the program's own, registered at
+        // start), so that a later test in this process talks to its servers.
+        IRegServerCommands::setHook(m_Commands);
         CAccountTasks::instance()->reset();
         SettingsTestBase::TearDown();
     }
@@ -89,6 +92,7 @@ protected:
 
     std::unique_ptr<IniTestSigningKey> m_SigningKey;
     std::unique_ptr<CScriptedRegServerCommands> m_Script;
+    IRegServerCommands* m_Commands = nullptr;
 };
 
 // With the program's database in the test's own folder.

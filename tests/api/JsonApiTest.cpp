@@ -399,6 +399,9 @@ TEST_F(JsonApi, FrameworkAnswersByPathMethodAndAccess)
             : row.error == 40                   ? QStringLiteral("no such Space")
                                                 : apiErrorText(row.error);
         EXPECT_EQ(text, expected) << where.toStdString();
+        // Beside the code, every error carries the sentence a front end shows.
+        EXPECT_EQ(map.value(QStringLiteral("error_phrase")).toString(), apiErrorPhrase(row.error)) << where.toStdString();
+        EXPECT_FALSE(map.value(QStringLiteral("error_phrase")).toString().contains(QLatin1String("Error_")));
     }
     EXPECT_EQ(apiErrorText(50), QStringLiteral("CJsonApi::ApiError (Error_Missing_Session)"));
     EXPECT_EQ(apiErrorText(77), QStringLiteral("CJsonApi::ApiError (77)"));

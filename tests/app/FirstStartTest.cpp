@@ -168,17 +168,25 @@ TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
     ASSERT_TRUE(QDir().mkpath(home()));
     const FirstStartRun result = run({QStringLiteral("--log-level=debug"), QStringLiteral("--help")});
     EXPECT_EQ(result.exitCode, 0) << qPrintable(result.output);
-    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Usage: Quillmere [OPTION ...]\n\nOptions:\n")))
+    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Usage: Quillmere [OPTION ...]\n\n")))
         << qPrintable(result.output);
-    // The parameter padded to 40 characters, the help text, the choices as
-    // stored (each keeps its own blank after the comma).
-    EXPECT_TRUE(result.output.contains(QStringLiteral("\n    --log-level <value>%1Set log level. Possible values: "
-                                                      "debug,  warning,  critical,  fatal,  none\n")
+    // Each option as the command line takes it ("--name=value"), padded to
+    // 40 characters, its help text and its choices.
+    EXPECT_TRUE(result.output.contains(QStringLiteral("\n    --log-level=<value>%1Set log level. Possible values: "
+                                                      "debug, warning, critical, fatal, none\n")
                                            .arg(QString(40 - 17, QLatin1Char(' ')))))
         << qPrintable(result.output);
     EXPECT_TRUE(result.output.contains(QStringLiteral(
         "Enable / Disable creation of Backups. Possible values: true, false\n")))
         << qPrintable(result.output);
+    // Every setting the command line takes is listed, also those without a
+    // help text; none that it refuses.
+    for (const char* option : {"--registration-server=<address>", "--http-api-port=<value>", "--poll-interval",
+             "--help ", "--ini-file=<path>"}) {
+        EXPECT_EQ(result.output.contains(QLatin1String(option)), QByteArray(option) != "--poll-interval") << option;
+    }
+    for (const char* misspelt : {"applicaton", "starup", "speedup"})
+        EXPECT_FALSE(result.output.contains(QLatin1String(misspelt))) << misspelt;
     EXPECT_TRUE(result.output.endsWith(QStringLiteral("\n\n"))) << qPrintable(result.output);
     EXPECT_FALSE(result.output.contains(QStringLiteral("Ignoring unknown parameter"))) << qPrintable(result.output);
     EXPECT_FALSE(result.output.contains(QStringLiteral("Starting Database"))) << qPrintable(result.output);

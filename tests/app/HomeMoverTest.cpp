@@ -110,7 +110,7 @@ TEST_F(HomeMoverTest, NothingMovesWhenAStepSaysStop)
         bool versionCacheInTheWay;
         const char* message;
     } cases[] = {
-        {"no registration server named", "", "OldReg", true, false, "!reg_server_name.isEmpty()"},
+        {"no registration server named", "", "OldReg", true, false, "No registration server named by the DISTRIBUTOR file"},
         {"alternative without registration", "WantedReg", "OldReg", false, false,
             "Alternative registration file not found:"},
         {"same server in another case", "wantedreg", "WANTEDREG", true, false, "Installations use the same Reg Server"},

@@ -51,7 +51,7 @@ TEST(TranslationsTest, PhrasesRenderWithArgumentAndPeriod)
         {55, "<b>me</b>", true, "Please login as user: <b>me</b>."},
         // Numbers without a row.
         {65, "x", true, ""},
-        {202, "x", false, ""},
+        {205, "x", false, ""},
         {0, "x", true, ""},
     };
     for (const Case& c : cases) {

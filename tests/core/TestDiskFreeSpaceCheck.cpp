@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMap>
 
+#include "QmLogCapture.h"
 #include "QmUnprivileged.h"
 
 #include "SpaceLifecycleTestUtil.h"
@@ -121,6 +122,24 @@ TEST_F(DiskFreeSpaceCheckTest, SpaceVolumesWarnAndFillByTheirSize)
         EXPECT_EQ(archived->getErrorFlags() & CSpace::EF_NoFreeDiskSpace, 0u);
         EXPECT_EQ(CDiskFreeSpaceCheckTask::nextInterval(true, warnings), c.warning ? 180000 : 300000);
     }
+}
+
+// A disk filling up is logged once, with what the user can do, however
+// often it is checked; so is its having room again.
+TEST_F(DiskFreeSpaceCheckTest, AFullDiskIsLoggedOnceAndSoIsItsRoom)
+{
+    QSharedPointer<CSpace> a = spaceOn(QStringLiteral("/vol/a/Team"));
+    QmLogCapture log;
+    m_Volumes.add(QStringLiteral("/vol/a"), 1, 500 * GiB, 5 * MiB);
+    for (int check = 0; check < 3; ++check)
+        EXPECT_TRUE(m_Check.check(nullptr));
+    EXPECT_EQ(log.count(QStringLiteral("is full")), 1) << qPrintable(log.text());
+    EXPECT_EQ(log.count(QStringLiteral("free some room on it")), 1);
+    m_Volumes.add(QStringLiteral("/vol/a"), 1, 500 * GiB, 600 * MiB);
+    for (int check = 0; check < 2; ++check)
+        EXPECT_TRUE(m_Check.check(nullptr));
+    EXPECT_EQ(log.count(QStringLiteral("has room again")), 1) << qPrintable(log.text());
+    EXPECT_EQ(log.count(QStringLiteral("is full")), 1);
 }
 
 // The data volume's free room is what the working cache may not still fill.

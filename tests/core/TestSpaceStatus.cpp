@@ -126,6 +126,25 @@ TEST_F(SpaceStatusTest, NetworkErrorTextIsShownUnderItsFlag)
     EXPECT_EQ(space->getErrorText(), QStringLiteral("Server refused the request"));
 }
 
+// A hosting outage shows in the log once, with what the user can do, and
+// so does its end; the retries in between add nothing.
+TEST_F(SpaceStatusTest, AnOutageIsLoggedOnceAndSoIsItsEnd)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    setState(*space, CSpace::P_JOINING, 0, 0, 0, true);
+    QmLogCapture log;
+    for (int retry = 0; retry < 5; ++retry)
+        space->setNetworkErrorText(QStringLiteral("Network error"), false);
+    EXPECT_EQ(log.count(QStringLiteral("cannot reach its hosting server")), 1) << qPrintable(log.text());
+    EXPECT_EQ(log.count(QStringLiteral("check the network connection")), 1);
+    for (int poll = 0; poll < 3; ++poll)
+        space->setNetworkErrorText(QString(), false);
+    EXPECT_EQ(log.count(QStringLiteral("reaches its hosting server again")), 1) << qPrintable(log.text());
+    // The next outage is a new one.
+    space->setNetworkErrorText(QStringLiteral("Timeout"), false);
+    EXPECT_EQ(log.count(QStringLiteral("cannot reach its hosting server")), 2) << qPrintable(log.text());
+}
+
 TEST_F(SpaceStatusTest, StatusReadsTheErrorTextWhileAnotherThreadChangesIt)
 {
     QSharedPointer<CSpace> space = makeSpace();

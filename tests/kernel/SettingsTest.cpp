@@ -26,7 +26,7 @@ struct SettingsExpectedRow
 
 // The table as the program documents it; "language" is checked apart.
 const SettingsExpectedRow kSettingsExpected[] = {
-    {0, "quillmere-home", CSetting::Path, "@default_quillmere_home/", nullptr, "Set Quillmere applicaton data path"},
+    {0, "quillmere-home", CSetting::Path, "@default_quillmere_home/", nullptr, "Set Quillmere application data path"},
     {1, "data-path", CSetting::Path, "@quillmere_home", nullptr, nullptr},
     {2, "new-data-path", CSetting::Path, nullptr, nullptr, nullptr},
     {3, "cleanup-data-path", CSetting::Path, nullptr, nullptr, nullptr},
@@ -92,7 +92,7 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {60, "send-plaintext-password", CSetting::Bool, "false", nullptr, nullptr},
     {61, "reg-name-complexity", CSetting::Enum, "basic-ascii",
         "basic-ascii, non-space-ascii, printable-unicode, all-unicode", nullptr},
-    {62, "autostart-delay", CSetting::Int, "1", nullptr, "Delay background tasks to speedup system starup time"},
+    {62, "autostart-delay", CSetting::Int, "1", nullptr, "Delay background tasks to speed up system startup time"},
     {63, "require-profile", CSetting::Bool, "false", nullptr, nullptr},
     {64, "allow-email-login", CSetting::Bool, "true", nullptr, nullptr},
     {65, "display-full-name", CSetting::Bool, "false", nullptr, nullptr},

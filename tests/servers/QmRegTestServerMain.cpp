@@ -10,6 +10,9 @@
 //   device <user name> <device id>
 //   repository <the user's cloud-server access data as Base64>
 //   userrepository <user name> <that user's cloud-server access data as Base64>
+//   userhost <user name> <hosting server URL>   (that user's own cloud server, e.g.
+//            kxp://u:<password>@127.0.0.1:<port>/ or a WebDAV URL with its login)
+//   password <user name> <password>   ("connect" then needs that password)
 //   keys <user name>   (answers "count <n>": the user's devices whose public keys the server holds)
 //   parcels <type>   (answers "count <n>": the key-repository parcels of that type)
 //   quit
@@ -18,8 +21,32 @@
 
 #include "QmRegTestServer.h"
 #include "QmServerProgram.h"
+#include "RegServerCom/CRegServer.h"
+#include "core/CGlobalIDGenerator.h"
+#include "cryptography/CEncryptedXMLWriter.h"
+#include "cryptography/CUserDataCrypter.h"
 
 namespace {
+
+// The access data of a user's own cloud server as the registration server
+// keeps them in the user's repository entry: under the user's own key (the
+// master key alone marks a company's server). Empty when not written.
+QByteArray regTestUserHost(const QString& userName, const QString& hostUrl)
+{
+    CEncryptedXMLWriter writer;
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("own-depot"));
+    writer.writeTextElement(
+        QStringLiteral("globalDepotID"), QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
+    writer.writeTextElement(QStringLiteral("HostUrl"), hostUrl);
+    writer.writeTextElement(QStringLiteral("logPageSize"), QStringLiteral("1000"));
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    CUserDataCrypter crypter(userName);
+    QByteArray data;
+    return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
+}
 
 bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answer)
 {
@@ -43,6 +70,14 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
         *answer = "count " + QByteArray::number(server.devicesWithKeys(words[1]));
     else if (verb == QLatin1String("userrepository") && words.size() == 3)
         server.setUserRepository(words[1], QByteArray::fromBase64(words[2].toLatin1()));
+    else if (verb == QLatin1String("userhost") && words.size() == 3) {
+        const QByteArray depot = regTestUserHost(words[1], words[2]);
+        if (depot.isEmpty())
+            *answer = "failed";
+        else
+            server.setUserRepository(words[1], depot);
+    } else if (verb == QLatin1String("password") && words.size() >= 3)
+        server.setAccountPassword(words[1], CRegServer::md5Password(words.mid(2).join(QLatin1Char(' '))));
     else if (verb == QLatin1String("account") && words.size() >= 2)
         server.addAccount(words[1]);
     else if (verb == QLatin1String("device") && words.size() >= 3)

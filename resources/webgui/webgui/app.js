@@ -1,10 +1,16 @@
 // The browser front end of the local API: log in, list the Spaces, browse a
-// Space's folders and download files. The listing follows changes through
-// the event stream. Only the program's own commands are used; the ones that
-// change something are sent as POST.
+// Space's folders with each entry's size, date and sync state, download files
+// and add files by dropping them on the page (PUT through "/files"). The
+// listing follows changes through the event stream. Only the program's own
+// commands are used; the ones that change something are sent as POST. Every
+// text from the program or a peer goes into the page as plain text.
 'use strict';
 
-const state = { spaceId: 0, path: '/', title: '', events: null, reloading: false, dirty: false };
+const state = {
+  spaceId: 0, path: '/', title: '', events: null, reloading: false, dirty: false, changed: new Set(),
+  // Files this page added: their changes need no word beyond "Added".
+  uploaded: new Set(),
+};
 
 function $(id) { return document.getElementById(id); }
 
@@ -12,9 +18,48 @@ function show(id, visible) { $(id).hidden = !visible; }
 
 function status(text) { $('status').textContent = text; }
 
-async function getJson(command, params) {
+// An error for the user: the sentence the program sent with it, else the text.
+function showError(text) {
+  $('error').textContent = text;
+  show('error', text.length > 0);
+}
+
+function phraseOf(answer, fallback) {
+  return (answer && (answer.error_phrase || answer.error_message)) || fallback;
+}
+
+function formatSize(bytes) {
+  if (typeof bytes !== 'number' || !isFinite(bytes))
+    return '';
+  const units = ['bytes', 'KB', 'MB', 'GB', 'TB'];
+  let value = bytes;
+  let unit = 0;
+  while (value >= 1024 && unit < units.length - 1) {
+    value /= 1024;
+    unit++;
+  }
+  return unit === 0 ? value + ' ' + units[0] : value.toFixed(1) + ' ' + units[unit];
+}
+
+function formatDate(text) {
+  if (!text)
+    return '';
+  const date = new Date(text);
+  return isNaN(date.getTime()) ? String(text) : date.toLocaleString();
+}
+
+// The sync state of an entry as getFolderContentState gives it.
+function stateOf(entry) {
+  if (!entry)
+    return { text: '', kind: '' };
+  if (entry.hasConflict)
+    return { text: 'Conflict', kind: 'conflict' };
+  return entry.synced ? { text: 'Synced', kind: 'synced' } : { text: 'Waiting to sync', kind: 'waiting' };
+}
+
+async function getJson(command, params, root) {
   const query = params ? '?' + new URLSearchParams(params).toString() : '';
-  const reply = await fetch('/web/' + command + query, { credentials: 'same-origin' });
+  const reply = await fetch((root || '/web/') + command + query, { credentials: 'same-origin' });
   return reply.json();
 }
 
@@ -61,7 +106,7 @@ async function login(event) {
     $('password').value = '';
     await start();
   } else {
-    $('loginError').textContent = answer.error_message || 'The login failed.';
+    $('loginError').textContent = phraseOf(answer, 'The login failed.');
   }
 }
 
@@ -90,6 +135,13 @@ async function showSpaces(userName) {
       openFolder(space.id, '/', space.name);
     });
     item.appendChild(link);
+    // A Space's own state when it is not plain "OK" (an invitation, an error).
+    if (space.status_message && space.status_message !== 'OK') {
+      const note = document.createElement('span');
+      note.className = 'space-state';
+      note.textContent = ' ' + space.status_message;
+      item.appendChild(note);
+    }
     list.appendChild(item);
   }
   listenForChanges();
@@ -103,28 +155,112 @@ async function openFolder(spaceId, path, title) {
   show('listing', true);
   show('up', path !== '/');
   $('folderTitle').textContent = state.title + (path === '/' ? '' : ' ' + path);
-  const entries = await getJson('getFullFolderContent', { spaceId: spaceId, filePath: path });
+  const [entries, states] = await Promise.all([
+    getJson('getFullFolderContent', { spaceId: spaceId, filePath: path }),
+    // The entries' states are a command of the program's own API, not of
+    // the web table; the session of the page is valid for both.
+    getJson('getFolderContentState', { spaceId: spaceId, filePath: path }, '/api/'),
+  ]);
+  if (!Array.isArray(entries)) {
+    showError(phraseOf(entries, 'The folder cannot be listed.'));
+    return;
+  }
+  const stateByName = new Map();
+  for (const entry of Array.isArray(states) ? states : [])
+    stateByName.set(entry.name, entry);
   const list = $('entries');
   list.replaceChildren();
-  for (const entry of Array.isArray(entries) ? entries : []) {
-    const item = document.createElement('li');
-    const link = document.createElement('a');
-    link.textContent = entry.name;
-    if (entry.isDir) {
-      link.href = '#';
-      link.className = 'folder';
-      link.addEventListener('click', event => {
-        event.preventDefault();
-        openFolder(spaceId, joinPath(path, entry.name));
-      });
-    } else {
-      link.href = fileUrl(spaceId, joinPath(path, entry.name));
-      link.setAttribute('download', entry.name);
-    }
-    item.appendChild(link);
-    list.appendChild(item);
-  }
+  for (const entry of entries)
+    list.appendChild(entryRow(spaceId, path, entry, stateByName.get(entry.name)));
   list.dataset.count = String(list.children.length);
+}
+
+function cell(text, className) {
+  const td = document.createElement('td');
+  td.textContent = text;
+  if (className)
+    td.className = className;
+  return td;
+}
+
+function entryRow(spaceId, path, entry, entryState) {
+  const row = document.createElement('tr');
+  row.dataset.name = entry.name;
+  if (state.changed.has(entry.name))
+    row.className = 'changed';
+  const name = document.createElement('td');
+  const link = document.createElement('a');
+  link.textContent = entry.name;
+  if (entry.isDir) {
+    link.href = '#';
+    link.className = 'folder';
+    link.addEventListener('click', event => {
+      event.preventDefault();
+      openFolder(spaceId, joinPath(path, entry.name));
+    });
+  } else {
+    link.href = fileUrl(spaceId, joinPath(path, entry.name));
+    link.setAttribute('download', entry.name);
+  }
+  name.appendChild(link);
+  row.appendChild(name);
+  row.appendChild(cell(entry.isDir ? '' : formatSize(entry.size), 'size'));
+  row.appendChild(cell(formatDate(entry.time || entry.lastModified)));
+  const sync = stateOf(entryState);
+  row.appendChild(cell(sync.text, sync.kind ? 'state-' + sync.kind : ''));
+  return row;
+}
+
+// Files dropped on the page go into the open folder, one PUT each.
+async function uploadFiles(files) {
+  if (!state.spaceId)
+    return;
+  showError('');
+  let added = 0;
+  for (const file of files) {
+    status('Adding ' + file.name + ' ...');
+    try {
+      const reply = await fetch(fileUrl(state.spaceId, joinPath(state.path, file.name)), {
+        method: 'PUT',
+        credentials: 'same-origin',
+        body: file,
+      });
+      if (!reply.ok) {
+        let answer = null;
+        try {
+          answer = await reply.json();
+        } catch (e) {
+          answer = null;
+        }
+        showError(file.name + ': ' + phraseOf(answer, 'The file was not added (' + reply.status + ').'));
+        continue;
+      }
+      added++;
+      state.changed.add(file.name);
+      state.uploaded.add(file.name);
+    } catch (error) {
+      showError(file.name + ': the program does not answer.');
+    }
+  }
+  status(added === 1 ? 'Added 1 file.' : 'Added ' + added + ' files.');
+  reloadListing();
+}
+
+function watchDrops() {
+  const zone = document.body;
+  zone.addEventListener('dragover', event => {
+    if (!state.spaceId)
+      return;
+    event.preventDefault();
+    $('dropZone').classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => $('dropZone').classList.remove('over'));
+  zone.addEventListener('drop', event => {
+    event.preventDefault();
+    $('dropZone').classList.remove('over');
+    if (event.dataTransfer && event.dataTransfer.files.length > 0)
+      uploadFiles(Array.from(event.dataTransfer.files));
+  });
 }
 
 function folderUp() {
@@ -163,8 +299,20 @@ function listenForChanges() {
     } catch (e) {
       return;
     }
-    if (state.spaceId && Number(change.spaceId) === Number(state.spaceId))
+    if (state.spaceId && Number(change.spaceId) === Number(state.spaceId)) {
+      // An entry's change names the entry; the path is its folder's.
+      const name = change.event === 'FileEntryChanged' && typeof change.name === 'string' ? change.name : '';
+      if (name) {
+        state.changed.add(name);
+        if (!state.uploaded.has(name))
+          status('Changed just now: ' + name);
+      }
       reloadListing();
+    }
+  };
+  state.events.onerror = () => {
+    if (state.events && state.events.readyState === EventSource.CLOSED)
+      showError('The program stopped sending changes; reload the page to follow them again.');
   };
 }
 
@@ -179,5 +327,6 @@ function stopListening() {
 $('login').addEventListener('submit', login);
 $('logout').addEventListener('click', logout);
 $('up').addEventListener('click', folderUp);
+watchDrops();
 window.addEventListener('pagehide', stopListening);
-start().catch(error => status('The program does not answer: ' + error));
+start().catch(() => showError('The program does not answer. Is it running?'));

@@ -1,0 +1,348 @@
+#!/usr/bin/env bash
+# Try Quillmere on one machine: two users, two programs, one shared Space.
+#
+#   bash scripts/try.sh up       builds what is missing, starts the project's
+#                                registration and log-page test servers on
+#                                127.0.0.1, makes the accounts alice and bob, starts
+#                                one program for each with its own folders, logs
+#                                both in, makes a Space on alice's side with a few
+#                                sample files and lets bob join it
+#   bash scripts/try.sh status   what runs, and where
+#   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
+#
+# Everything lives below $QM_TRY_DIR (default: try/ in the repository). The
+# programs are the test build's (build-test, or $QM_TRY_BUILD); with
+# QM_TRY_NO_BUILD=1 nothing is built. $QM_TRY_WAIT bounds each wait in seconds
+# (default 600); the local API sockets lie in $QM_TRY_RUNTIME (default
+# /tmp/qm-try-<uid>).
+set -eu
+shopt -s extglob
+source "$(dirname "$0")/env.sh"
+
+try_dir=${QM_TRY_DIR:-$QM_ROOT/try}
+build=${QM_TRY_BUILD:-$QM_ROOT/build-test}
+wait_limit=${QM_TRY_WAIT:-600}
+password="try it out"
+space="Shared with bob"
+pids_file=$try_dir/pids
+info_file=$try_dir/info
+
+program=$build/src/app/Quillmere
+reg_server=$build/tests/servers/qm_reg_test_server
+host_server=$build/tests/servers/qm_log_page_server
+
+say() { printf '%s\n' "$*"; }
+fail() {
+  printf 'try.sh: %s\n' "$*" >&2
+  if [ -e "$pids_file" ]; then
+    printf 'try.sh: the programs'"'"' output is in %s/*/output.txt; "bash scripts/try.sh down" stops what runs.\n' \
+      "$try_dir" >&2
+  fi
+  exit 1
+}
+
+# ---- waiting, bounded
+
+# Runs the command until it succeeds, at most $wait_limit seconds; the message
+# says what was awaited.
+wait_for() {
+  local what=$1
+  shift
+  local deadline=$(($(date +%s) + wait_limit))
+  until "$@"; do
+    if [ "$(date +%s)" -ge "$deadline" ]; then
+      printf 'try.sh: gave up waiting for %s after %s s\n' "$what" "$wait_limit" >&2
+      return 1
+    fi
+    sleep 0.5
+  done
+}
+
+# ---- building
+
+build_missing() {
+  if [ -x "$program" ] && [ -x "$reg_server" ] && [ -x "$host_server" ]; then
+    return 0
+  fi
+  [ "${QM_TRY_NO_BUILD:-0}" = 1 ] && fail "$build holds no program or test servers (QM_TRY_NO_BUILD is set)"
+  say "Building the program and the test servers in $build (the first build takes a while) ..."
+  bash "$QM_ROOT/scripts/setup-deps.sh"
+  cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQM_SANITIZE=ON -DQM_TSAN=OFF -DQM_WERROR=ON -DQM_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j "$QM_JOBS" --target Quillmere qm_reg_test_server qm_log_page_server
+}
+
+# ---- processes this script started
+
+remember() { printf '%s %s\n' "$1" "$2" >>"$pids_file"; }
+
+alive() { kill -0 "$1" 2>/dev/null; }
+
+# A test server that reads control commands from a named pipe, which a
+# sleeping holder keeps open while the server runs. Its output goes to
+# <name>.out; its first line holds its port.
+start_server() {
+  local name=$1
+  shift
+  mkfifo "$try_dir/$name.in"
+  # No descriptor of the script's own: a reader of up's output (a pipe) sees
+  # its end when up ends, not when down stops the holder.
+  setsid sleep 2147483647 >"$try_dir/$name.in" 2>/dev/null </dev/null &
+  remember "$name-input" $!
+  setsid "$@" <"$try_dir/$name.in" >"$try_dir/$name.out" 2>"$try_dir/$name.err" &
+  remember "$name" $!
+  wait_for "the $name server to listen" grep -q '^port ' "$try_dir/$name.out"
+}
+
+server_port() { sed -n 's/^port //p' "$try_dir/$1.out" | head -n 1; }
+
+# One control command; prints the server's answer line.
+ask_server() {
+  local name=$1 command=$2
+  local before
+  before=$(wc -l <"$try_dir/$name.out")
+  printf '%s\n' "$command" >"$try_dir/$name.in"
+  wait_for "the $name server to answer \"${command%% *}\"" \
+    test "$(wc -l <"$try_dir/$name.out")" -gt "$before"
+  sed -n "$((before + 1))p" "$try_dir/$name.out"
+}
+
+server_command() {
+  local answer
+  answer=$(ask_server "$1" "$2")
+  [ "$answer" = ok ] || fail "the $1 server refused \"${2%% *}\": $answer"
+}
+
+# ---- one user's program
+
+home_of() { printf '%s/%s' "$try_dir" "$1"; }
+# Short, so that the socket's path fits: /tmp/qm-try-<uid>/<user>
+# ($QM_TRY_RUNTIME instead of /tmp/qm-try-<uid>).
+runtime_of() { printf '%s/%s' "${QM_TRY_RUNTIME:-/tmp/qm-try-$(id -u)}" "$1"; }
+socket_of() { printf '%s/quillmere-%s-shell-extension' "$(runtime_of "$1")" "$1"; }
+spaces_of() { printf '%s/Spaces' "$(home_of "$1")"; }
+
+start_program() {
+  local user=$1
+  shift
+  local home runtime
+  home=$(home_of "$user")
+  runtime=$(runtime_of "$user")
+  mkdir -p "$home/Spaces" "$runtime"
+  chmod 700 "$home" "$runtime" "$(dirname "$runtime")"
+  (
+    cd "$home"
+    export HOME=$home USER=$user XDG_RUNTIME_DIR=$runtime
+    export XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
+    # No GUI exists yet: the program runs headless either way.
+    export QT_QPA_PLATFORM=offscreen
+    # The sanitizers of the test build: a finding ends the program.
+    export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    umask 022
+    exec setsid "$program" --ini-file="$home/quillmere.ini" "$@" >"$home/output.txt" 2>&1 </dev/null
+  ) &
+  remember "$user" $!
+  wait_for "$user's program to serve its local API" test -S "$(socket_of "$user")"
+}
+
+# A command of the local API over the user's socket: GET with the
+# parameters in the query, or POST (-p) with them as a form.
+api() {
+  local method=(-G)
+  if [ "$1" = -p ]; then
+    method=(-X POST)
+    shift
+  fi
+  local user=$1 command=$2
+  shift 2
+  local arguments=()
+  for parameter in "$@"; do
+    arguments+=(--data-urlencode "$parameter")
+  done
+  # A failed request leaves no answer: the caller says what failed.
+  curl -sS --max-time 600 --unix-socket "$(socket_of "$user")" "${method[@]}" "${arguments[@]}" \
+    "http://localhost/api/$command" || true
+}
+
+# A member of the JSON answer on standard input (a Python expression on j).
+# Nothing when the input is no such JSON (e.g. an error object).
+json() {
+  python3 -c '
+import json, sys
+try:
+    j = json.load(sys.stdin)
+    v = '"$1"'
+except Exception:
+    v = None
+print("" if v is None else v)'
+}
+
+login() {
+  local user=$1
+  shift
+  local answer
+  answer=$(api -p "$user" login "username=$user" "password=$password" "$@")
+  [ "$(json 'j.get("result")' <<<"$answer")" = True ] ||
+    fail "$user was not logged in: $(json 'j.get("error_phrase") or j' <<<"$answer")"
+  wait_for "$user's own cloud server" has_server "$user"
+  # The shortest log poll the program allows: changes arrive sooner.
+  api -p "$user" setSetting key=poll-interval value=20 >/dev/null
+}
+
+has_server() { [ "$(api "$1" getServerIds | json 'len(j) if isinstance(j, list) else 0')" -gt 0 ] 2>/dev/null; }
+
+# The ID under which getSpaces offers a Space or an invitation of that name.
+offered_id() {
+  api "$1" getSpaces | python3 -c '
+import json, sys
+for s in json.load(sys.stdin):
+    if s.get("name") == sys.argv[1]:
+        print(int(s["id"]) & 0xffffffff)
+        break' "$2"
+}
+
+has_keys() { [ "$(ask_server reg "keys $1")" != "count 0" ]; }
+is_offered() { [ -n "$(offered_id "$1" "$2")" ]; }
+
+sample_files() {
+  local folder=$1
+  mkdir -p "$folder/notes"
+  printf 'Welcome to a shared Space.\nWhat you put here reaches bob.\n' >"$folder/welcome.txt"
+  printf '# Plans\n- try it\n' >"$folder/notes/plans.md"
+  head -c 300000 /dev/urandom >"$folder/notes/random.bin"
+}
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+# ---- the commands
+
+up() {
+  [ -e "$pids_file" ] && fail "already up (try.sh status; try.sh down ends it)"
+  build_missing
+  # What an earlier run left (only the script's own entries: the folder may
+  # be one the user chose).
+  rm -rf "$try_dir/alice" "$try_dir/bob" "$try_dir"/*.out "$try_dir"/*.err "$try_dir"/*.in "$info_file"
+  mkdir -p "$try_dir"
+  chmod 700 "$try_dir"
+  : >"$pids_file"
+
+  say "Starting the registration and log-page test servers on 127.0.0.1 ..."
+  start_server reg "$reg_server" TryReg
+  start_server host "$host_server"
+  local reg_url host_url
+  reg_url="http://127.0.0.1:$(server_port reg)/reg/"
+  host_url="kxp://u:00112233445566778899aabbccddeeff@127.0.0.1:$(server_port host)/"
+  for user in alice bob; do
+    server_command reg "account $user"
+    server_command reg "password $user $password"
+    server_command reg "userhost $user $host_url"
+  done
+
+  say "Starting alice's and bob's programs (headless) ..."
+  local web_port
+  web_port=$(free_port)
+  # alice names the registration server on the command line; bob names it
+  # with his login.
+  start_program alice --registration-server="$reg_url" --http-api-type=tcp --http-api-port="127.0.0.1:$web_port"
+  start_program bob
+  login alice
+  login bob "regServerUrl=$reg_url"
+
+  say "alice makes the Space \"$space\" ..."
+  local answer space_a
+  answer=$(api -p alice createSpace "spaceName=$space" "spacePath=$(spaces_of alice)")
+  space_a=$(json 'j.get("spaceId", "")' <<<"$answer")
+  [ -n "$space_a" ] || fail "alice made no Space: $answer"
+  sample_files "$(spaces_of alice)/$space"
+
+  say "alice invites bob; bob joins ..."
+  wait_for "bob's device keys on the registration server" has_keys bob
+  answer=$(curl -sS --max-time 600 --unix-socket "$(socket_of alice)" -H 'Content-Type: application/json' \
+    --data-binary "[{\"spaceId\": $space_a, \"name\": \"bob\", \"text\": \"from alice\"}]" \
+    http://localhost/api/inviteMember || true)
+  [ "$(json 'j[0].get("result")' <<<"$answer")" = True ] || fail "alice's invitation failed: $answer"
+  wait_for "alice's invitation to reach bob" is_offered bob "$space"
+  answer=$(api -p bob joinSpace "id=$(offered_id bob "$space")" "spacePath=$(spaces_of bob)/$space")
+  [ "$(json 'j.get("result")' <<<"$answer")" = True ] || fail "bob did not join: $answer"
+
+  cat >"$info_file" <<EOF
+folder_a=$(spaces_of alice)/$space
+folder_b=$(spaces_of bob)/$space
+web=http://127.0.0.1:$web_port/
+registration_server=$reg_url
+EOF
+  say ""
+  say "Up. Two programs keep the Space \"$space\" in step:"
+  say "  alice's folder: $(spaces_of alice)/$space"
+  say "  bob's folder:   $(spaces_of bob)/$space"
+  say "  web front end:  http://127.0.0.1:$web_port/  (log in as alice, password \"$password\")"
+  say "  logs:           $try_dir/<alice|bob>/.local/share/Quillmere3/logs/ (output.txt: what the program printed)"
+  say ""
+  say "Try next: drop a file into alice's folder and watch it arrive in bob's (a change"
+  say "takes up to half a minute: each program reads the Space's log every 20 s)."
+  say "Stop everything with: bash scripts/try.sh down"
+}
+
+status() {
+  if [ ! -e "$pids_file" ]; then
+    say "down (nothing started)"
+    return 0
+  fi
+  local name pid
+  while read -r name pid; do
+    case $name in *-input) continue ;; esac
+    if alive "$pid"; then say "$name: running (pid $pid)"; else say "$name: stopped"; fi
+  done <"$pids_file"
+  [ -e "$info_file" ] && cat "$info_file"
+  return 0
+}
+
+down() {
+  [ -e "$pids_file" ] || {
+    say "down (nothing started)"
+    return 0
+  }
+  local name pid
+  # The programs first (they stop in order on SIGTERM), then the servers
+  # (told to quit, so that they remove their stores), then the pipes' holders.
+  stop_listed '@(alice|bob)' term
+  stop_listed '@(reg|host)' quit
+  stop_listed '*-input' term
+  rm -f "$pids_file" "$info_file" "$try_dir"/*.in
+  rm -rf "$(runtime_of alice)" "$(runtime_of bob)"
+  say "down (the folders stay in $try_dir)"
+}
+
+# Stops the listed processes whose names match the pattern, by SIGTERM or
+# by a "quit" command, and waits for them (SIGKILL after $wait_limit s).
+stop_listed() {
+  local pattern=$1 how=$2 name pid pids=()
+  while read -r name pid; do
+    # shellcheck disable=SC2053
+    [[ $name == $pattern ]] || continue
+    alive "$pid" || continue
+    pids+=("$pid")
+    if [ "$how" = quit ]; then
+      timeout 10 bash -c 'printf "quit\n" >"$1"' _ "$try_dir/$name.in" || kill -TERM "$pid" 2>/dev/null || true
+    else
+      kill -TERM "$pid" 2>/dev/null || true
+    fi
+  done <"$pids_file"
+  local deadline=$(($(date +%s) + wait_limit))
+  for pid in "${pids[@]}"; do
+    while alive "$pid" && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.2; done
+    alive "$pid" && kill -KILL "$pid" 2>/dev/null || true
+  done
+  return 0
+}
+
+case ${1:-} in
+  up) up ;;
+  down) down ;;
+  status) status ;;
+  *)
+    # The comment at the top of this file.
+    awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"
+    exit 2
+    ;;
+esac

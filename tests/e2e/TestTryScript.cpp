@@ -1,0 +1,129 @@
+// scripts/try.sh as a new user runs it: "up" leaves two programs in step on
+// a Space, a file dropped into alice's folder reaches bob's, and "down" ends
+// every process "up" started, also when a step failed. The script runs on the
+// programs of this build (it builds nothing here); each of its waits has a
+// generous bound of its own.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "QmHeadless.h"
+#include "QmTestUtil.h"
+
+namespace trytest {
+
+// A log poll is at least 20 s apart; a loaded machine under the sanitizers
+// takes several of them.
+constexpr int kTryWaitMs = 15 * 60 * 1000;
+
+class TryScriptTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        const QList<qint64> started = startedPids();
+        QString output;
+        const int code = runScript(QStringLiteral("down"), &output);
+        EXPECT_EQ(code, 0) << qPrintable(output);
+        // Nothing the script started runs on.
+        for (qint64 pid : started)
+            EXPECT_NE(::kill(pid_t(pid), 0), 0) << "process " << pid << " still runs after down";
+        if (HasFailure()) {
+            const QString kept = qmHeadlessKeepFailure(QStringLiteral("TryScriptTest"), {tryDir()}, {});
+            ADD_FAILURE() << "the script's folder kept in " << qPrintable(kept);
+        }
+    }
+
+    QString tryDir() const { return m_Dir.path() + QStringLiteral("/try"); }
+
+    // Runs "bash scripts/try.sh <command>"; its exit code, its output in *output.
+    int runScript(const QString& command, QString* output)
+    {
+        QProcess script;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QM_TRY_DIR"), tryDir());
+        environment.insert(QStringLiteral("QM_TRY_RUNTIME"), m_Runtime.path());
+        environment.insert(QStringLiteral("QM_TRY_BUILD"), QStringLiteral(QM_TRY_BUILD));
+        environment.insert(QStringLiteral("QM_TRY_NO_BUILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QM_TRY_WAIT"), QString::number(kTryWaitMs / 1000));
+        script.setProcessEnvironment(environment);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral("bash"), {QStringLiteral(QM_TRY_SCRIPT), command});
+        const bool ended = script.waitForStarted(60000) && script.waitForFinished(3 * kTryWaitMs);
+        if (!ended)
+            script.kill();
+        script.waitForFinished(60000);
+        *output = QString::fromUtf8(script.readAll());
+        return ended && script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    }
+
+    // The processes the script wrote down ("<name> <pid>" a line).
+    QList<qint64> startedPids() const
+    {
+        QList<qint64> pids;
+        for (const QByteArray& line : qmReadFile(tryDir() + QStringLiteral("/pids")).split('\n')) {
+            const qint64 pid = line.mid(line.indexOf(' ') + 1).trimmed().toLongLong();
+            if (pid > 0)
+                pids << pid;
+        }
+        return pids;
+    }
+
+    // A value of the "key=value" lines the script leaves after "up".
+    QString info(const QString& key) const
+    {
+        for (const QByteArray& line : qmReadFile(tryDir() + QStringLiteral("/info")).split('\n'))
+            if (line.startsWith(key.toUtf8() + '='))
+                return QString::fromUtf8(line.mid(key.size() + 1));
+        return QString();
+    }
+
+    QmTestDir m_Dir;
+    // Short: the sockets' paths must fit a socket address.
+    QTemporaryDir m_Runtime {QStringLiteral("/tmp/qmtry-XXXXXX")};
+};
+
+} // namespace trytest
+
+using namespace trytest;
+
+TEST_F(TryScriptTest, UpKeepsTwoProgramsInStepAndDownStopsThem)
+{
+    QString output;
+    ASSERT_EQ(runScript(QStringLiteral("up"), &output), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("web front end:  http://127.0.0.1:"))) << qPrintable(output);
+    const QString folderA = info(QStringLiteral("folder_a"));
+    const QString folderB = info(QStringLiteral("folder_b"));
+    ASSERT_FALSE(folderA.isEmpty()) << qPrintable(output);
+    ASSERT_TRUE(QFileInfo(folderA).isDir());
+
+    // "status" names both programs running.
+    QString state;
+    ASSERT_EQ(runScript(QStringLiteral("status"), &state), 0) << qPrintable(state);
+    EXPECT_TRUE(state.contains(QStringLiteral("alice: running"))) << qPrintable(state);
+    EXPECT_TRUE(state.contains(QStringLiteral("bob: running"))) << qPrintable(state);
+
+    // The sample files arrive, and so does a file dropped in afterwards.
+    const QByteArray welcome = qmReadFile(folderA + QStringLiteral("/welcome.txt"));
+    ASSERT_FALSE(welcome.isEmpty());
+    EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/welcome.txt")) == welcome; }, kTryWaitMs))
+        << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+    const QByteArray dropped("dropped into alice's folder\n");
+    ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
+    EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
+        << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+}
+
+TEST_F(TryScriptTest, DownWithNothingUpSaysSo)
+{
+    QString output;
+    EXPECT_EQ(runScript(QStringLiteral("down"), &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("nothing started"))) << qPrintable(output);
+    EXPECT_EQ(runScript(QStringLiteral("status"), &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("nothing started"))) << qPrintable(output);
+}
