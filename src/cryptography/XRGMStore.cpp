@@ -143,13 +143,11 @@ bool XRGMStore::installKey(const char* name, const char* blockText)
     return ok;
 }
 
-bool XRGMStore::installPrivateKey(const char* blockText, CSVarchar& deviceName)
+bool XRGMStore::loadDeviceKey(const char* blockText, bool publicOnly, CSAsymKey& key)
 {
-    deviceName.clear();
     if (!checkInitialized())
         return false;
-    CSAsymKey key;
-    if (!key.load(m_Cache->storePassPhrase(), blockText, false, CSBaseKey::defaultPassPhrase())) {
+    if (!key.load(m_Cache->storePassPhrase(), blockText, publicOnly, CSBaseKey::defaultPassPhrase())) {
         m_Error.copyFrom(key.error());
         return false;
     }
@@ -157,6 +155,15 @@ bool XRGMStore::installPrivateKey(const char* blockText, CSVarchar& deviceName)
         m_Error.set(ErrorDevice, "Key has no device");
         return false;
     }
+    return true;
+}
+
+bool XRGMStore::installPrivateKey(const char* blockText, CSVarchar& deviceName)
+{
+    deviceName.clear();
+    CSAsymKey key;
+    if (!loadDeviceKey(blockText, false, key))
+        return false;
     if (!checkName(key.deviceName()))
         return false;
     const int version = keyBlockVersion(blockText);
@@ -234,17 +241,9 @@ bool XRGMStore::getNewestKeyBlock(const char* name, CSVarchar& out)
 bool XRGMStore::keyBlockDeviceName(const char* blockText, CSVarchar& deviceName)
 {
     deviceName.clear();
-    if (!checkInitialized())
-        return false;
     CSAsymKey key;
-    if (!key.load(m_Cache->storePassPhrase(), blockText, true, CSBaseKey::defaultPassPhrase())) {
-        m_Error.copyFrom(key.error());
+    if (!loadDeviceKey(blockText, true, key))
         return false;
-    }
-    if (!*key.deviceName()) {
-        m_Error.set(ErrorDevice, "Key has no device");
-        return false;
-    }
     if (!deviceName.setText(key.deviceName())) {
         m_Error.setOutOfMemory("XRGM");
         return false;

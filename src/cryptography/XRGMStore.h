@@ -8,6 +8,7 @@
 #include "CSErrorRecord.h"
 #include "CSVarchar.h"
 
+class CSAsymKey;
 class XRGMCache;
 
 class XRGMStore
@@ -40,6 +41,8 @@ public:
 private:
     bool checkInitialized();
     bool checkName(const char* name);
+    // Loads a key block that names its device; false with the error set.
+    bool loadDeviceKey(const char* blockText, bool publicOnly, CSAsymKey& key);
     bool addAndSave(const char* name, const char* blockText);
 
     XRGMCache* m_Cache;

@@ -157,16 +157,6 @@ protected:
         return QDir(CWebDavResponse::uploadFolder().toString()).entryList(QDir::Files | QDir::Hidden);
     }
 
-    void setLocalRights(quint32 rights)
-    {
-        CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_user SET UserRights = ? WHERE ID = ?"));
-        query.bind(0, rights);
-        query.bind(1, m_Space->getLocalUser());
-        ASSERT_TRUE(query.execute());
-        ASSERT_TRUE(m_Space->loadMembers());
-        ASSERT_EQ(quint32(m_Space->getLocalUserRights()), rights);
-    }
-
     // Plays the synchronizer for the Space's queued GUI events: each is
     // applied and finished; false when none came.
     bool applyGuiEvents()

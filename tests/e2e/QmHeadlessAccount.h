@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "QmHeadless.h"
+#include "QmRegTestDepot.h"
 #include "RegServerCom/CLoginSharedData.h"
 #include "RegServerCom/CRegServer.h"
 #include "core/CGlobalIDGenerator.h"
@@ -22,27 +23,6 @@
 
 inline const QString kQmHeadlessRegServerName = QStringLiteral("RegE2E");
 inline const QString kQmHeadlessHostPassword = QStringLiteral("00112233445566778899aabbccddeeff");
-
-// The access data of the user's own cloud server as the registration server
-// keeps it in its repository entry.
-inline QByteArray qmHeadlessDepot(const QString& hostUrl, const QString& userName)
-{
-    CEncryptedXMLWriter writer;
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("document"));
-    writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("e2e-depot"));
-    writer.writeTextElement(
-        QStringLiteral("globalDepotID"), QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
-    writer.writeTextElement(QStringLiteral("HostUrl"), hostUrl);
-    writer.writeTextElement(QStringLiteral("logPageSize"), QStringLiteral("1000"));
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    // Under the user's own key, as the registration server keeps a user's
-    // own cloud server (the master key alone marks a company's server).
-    CUserDataCrypter crypter(userName);
-    QByteArray data;
-    return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
-}
 
 // Leaves the registration row that names the registration server in the
 // program's database, as a device keeps it between a registration and the
@@ -83,7 +63,7 @@ inline QString qmHeadlessMakeAccounts(
     for (const QString& user : userA == userB ? QStringList {userA} : QStringList {userA, userB}) {
         if (!reg.command("account " + user.toUtf8()))
             return QStringLiteral("the registration server took no account");
-        const QByteArray depot = qmHeadlessDepot(hostUrl, user);
+        const QByteArray depot = qmRegTestUserDepot(user, hostUrl, QStringLiteral("e2e-depot"));
         if (depot.isEmpty())
             return QStringLiteral("the cloud server's access data were not written");
         if (!reg.command("userrepository " + user.toUtf8() + ' ' + depot.toBase64()))

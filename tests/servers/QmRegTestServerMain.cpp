@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "QmRegTestDepot.h"
 #include "QmRegTestServer.h"
 #include "QmServerProgram.h"
 #include "RegServerCom/CRegServer.h"
@@ -27,26 +28,6 @@
 #include "cryptography/CUserDataCrypter.h"
 
 namespace {
-
-// The access data of a user's own cloud server as the registration server
-// keeps them in the user's repository entry: under the user's own key (the
-// master key alone marks a company's server). Empty when not written.
-QByteArray regTestUserHost(const QString& userName, const QString& hostUrl)
-{
-    CEncryptedXMLWriter writer;
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("document"));
-    writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("own-depot"));
-    writer.writeTextElement(
-        QStringLiteral("globalDepotID"), QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
-    writer.writeTextElement(QStringLiteral("HostUrl"), hostUrl);
-    writer.writeTextElement(QStringLiteral("logPageSize"), QStringLiteral("1000"));
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    CUserDataCrypter crypter(userName);
-    QByteArray data;
-    return writer.writeEncrypted(&data, &crypter) ? data : QByteArray();
-}
 
 bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answer)
 {
@@ -71,7 +52,7 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
     else if (verb == QLatin1String("userrepository") && words.size() == 3)
         server.setUserRepository(words[1], QByteArray::fromBase64(words[2].toLatin1()));
     else if (verb == QLatin1String("userhost") && words.size() == 3) {
-        const QByteArray depot = regTestUserHost(words[1], words[2]);
+        const QByteArray depot = qmRegTestUserDepot(words[1], words[2], QStringLiteral("own-depot"));
         if (depot.isEmpty())
             *answer = "failed";
         else

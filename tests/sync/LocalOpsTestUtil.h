@@ -56,6 +56,17 @@ private:
 class LocalOpsTest : public SyncTest
 {
 public:
+    // The rights of this device's member in the Space.
+    void setLocalRights(quint32 rights)
+    {
+        CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_user SET UserRights = ? WHERE ID = ?"));
+        query.bind(0, rights);
+        query.bind(1, m_Space->getLocalUser());
+        ASSERT_TRUE(query.execute());
+        ASSERT_TRUE(m_Space->loadMembers());
+        ASSERT_EQ(quint32(m_Space->getLocalUserRights()), rights);
+    }
+
     void SetUp() override
     {
         SyncTest::SetUp();
