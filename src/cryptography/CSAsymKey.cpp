@@ -1,6 +1,7 @@
 #include "CSAsymKey.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -10,6 +11,17 @@ const char s_CSAsymKeyOldVersion[] = "1.0/DH-256/AES-256";
 bool csAsymKeyIsLineSafe(const char* text)
 {
     return text && !strchr(text, '\r') && !strchr(text, '\n');
+}
+
+// A value runs to CR LF, so it may hold a bare line feed; written back, that
+// starts a line of its own. Where such a line holds "=", the reader takes it
+// for a field, ahead of the real one the writer puts after it (a second
+// "dh-prime-number=" in the device name), and the written block no longer
+// loads as the same key. A bare line feed without "=" after it stays allowed.
+bool csAsymKeyValueHidesField(const CSVarchar& value)
+{
+    const char* lineFeed = strchr(value.text(), '\n');
+    return lineFeed && strchr(lineFeed, '=');
 }
 
 } // namespace
@@ -143,7 +155,10 @@ bool CSAsymKey::load(const char* storePassPhrase, const char* blockText, bool pu
         || !getField(inner, "name", true, m_Name) || !getField(inner, "comment", true, m_Comment)
         || !getField(inner, "devicename", true, m_DeviceName))
         return false;
-    if (strstr(m_Version.text(), "PEM")) {
+    const bool pem = strstr(m_Version.text(), "PEM") != nullptr;
+    if (!checkFieldValues(pem))
+        return false;
+    if (pem) {
         m_Kind = KindRSA;
         return CSPemKey::fromText(inner, passPhrase);
     }
@@ -151,6 +166,24 @@ bool CSAsymKey::load(const char* storePassPhrase, const char* blockText, bool pu
     if (!XRGMKey::fromText(inner, publicOnly))
         return false;
     return publicOnly || unlock(passPhrase);
+}
+
+bool CSAsymKey::checkFieldValues(bool pem)
+{
+    for (const CSVarchar* value : { &m_Version, &m_KeyCode, &m_Name, &m_Comment, &m_DeviceName }) {
+        if (csAsymKeyValueHidesField(*value)) {
+            m_Error.set(ErrorKeyInfo, "Key field holds a line that reads as a field");
+            return false;
+        }
+        // The PEM key is read from the first marker anywhere in the text; the
+        // writer puts these values ahead of the key, so a marker in one would
+        // be read instead of the key when the written block is loaded.
+        if (pem && holdsKeyMarker(value->text())) {
+            m_Error.set(ErrorKeyInfo, "Key field holds a key marker");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CSAsymKey::encryptMessage(const unsigned char* data, size_t length, CSVarchar& out)

@@ -30,6 +30,8 @@ public:
 
 private:
     bool armourKey(bool privatePart, const char* storePassPhrase, CSVarchar& out);
+    // Refuses loaded field values that the written block would not read back.
+    bool checkFieldValues(bool pem);
     bool armourMessage(const CSVarchar& message, CSVarchar& out);
     bool unarmourMessage(const char* armouredText, CSVarbin& out);
 

@@ -1,6 +1,7 @@
 #include "CSPemKey.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -19,6 +20,12 @@ constexpr size_t s_CSPemKeyMaxData = 1024;
 constexpr int s_CSPemKeyMinBits = 1024;
 // The largest key generate() makes; a larger modulus from outside is refused.
 constexpr int s_CSPemKeyMaxBits = 16384;
+
+// The key is read from the first of these anywhere in the key text.
+const char s_CSPemKeyPublicMarker[] = "-----BEGIN PUBLIC KEY-----";
+const char s_CSPemKeyRsaPublicMarker[] = "-----BEGIN RSA PUBLIC KEY-----";
+const char s_CSPemKeyPrivateMarker[] = "-----BEGIN PRIVATE KEY-----";
+const char s_CSPemKeyEncryptedMarker[] = "-----BEGIN ENCRYPTED PRIVATE KEY-----";
 
 int csPemKeyPassCallback(char* buffer, int size, int, void* user)
 {
@@ -179,6 +186,16 @@ bool CSPemKey::checkVersion(const char* version)
     return true;
 }
 
+bool CSPemKey::holdsKeyMarker(const char* text)
+{
+    for (const char* marker :
+        { s_CSPemKeyPublicMarker, s_CSPemKeyRsaPublicMarker, s_CSPemKeyPrivateMarker, s_CSPemKeyEncryptedMarker }) {
+        if (strstr(text, marker))
+            return true;
+    }
+    return false;
+}
+
 bool CSPemKey::fromText(const CSVarbin& text, const char* passPhrase)
 {
     freePemKey();
@@ -192,12 +209,12 @@ bool CSPemKey::fromText(const CSVarbin& text, const char* passPhrase)
     auto find = [&](const char* marker) -> const char* {
         return static_cast<const char*>(memmem(begin, length, marker, strlen(marker)));
     };
-    const char* publicPem = find("-----BEGIN PUBLIC KEY-----");
+    const char* publicPem = find(s_CSPemKeyPublicMarker);
     if (!publicPem)
-        publicPem = find("-----BEGIN RSA PUBLIC KEY-----");
-    const char* privatePem = find("-----BEGIN PRIVATE KEY-----");
+        publicPem = find(s_CSPemKeyRsaPublicMarker);
+    const char* privatePem = find(s_CSPemKeyPrivateMarker);
     if (!privatePem)
-        privatePem = find("-----BEGIN ENCRYPTED PRIVATE KEY-----");
+        privatePem = find(s_CSPemKeyEncryptedMarker);
     if (!publicPem && !privatePem) {
         m_Error.set(ErrorPem, "PEM Private/Public key not found");
         return false;

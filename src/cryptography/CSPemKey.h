@@ -17,6 +17,8 @@ public:
     bool publicText(CSVarchar& out);
     bool privateText(CSVarchar& out, const char* passPhrase);
     bool fromText(const CSVarbin& text, const char* passPhrase);
+    // Whether a text holds a marker that fromText() would read the key from.
+    static bool holdsKeyMarker(const char* text);
     bool checkVersion(const char* version);
 
     bool encryptMessage(const unsigned char* data, size_t length, CSVarchar& body);

@@ -200,6 +200,9 @@ TEST(KeyFormat, HostileKeyBlocksRejected)
     std::string generatorTwo = dhLines;
     const size_t g = generatorTwo.find("dh-generator=") + 13;
     generatorTwo[g] = '3';
+    CSVarchar rsaPem;
+    ASSERT_TRUE(keys.rsa.publicText(rsaPem));
+    const std::string rsaLines = rsaPem.text() + 2;
 
     struct Case
     {
@@ -217,6 +220,19 @@ TEST(KeyFormat, HostileKeyBlocksRejected)
         { "version=1.0/RSA/PEM\r\n" + fields + "\r\nno key here", -29000, "PEM Private/Public key not found" },
         { "version=1.0/RSA/PEM\r\nkey-code=3#\r\nname=n\r\ndevicename=d\r\n", -29730,
             "Cannot extract key information, check password" },
+        // A bare line feed in a value followed by a field line: written back,
+        // that line would come before the real field and be read instead.
+        { "version=1.0/DH-256/AES-256\r\n" + dhLines
+                + "key-code=3#\r\nname=n\r\ncomment=c\r\ndevicename=d\r\x90\ndh-prime-number=AQ==\r\n",
+            -29730, "Key field holds a line that reads as a field" },
+        { "version=1.0/DH-256/AES-256\r\nkey-code=3#\nname=x\r\nname=n\r\ncomment=c\r\ndevicename=d\r\n"
+                + dhLines,
+            -29730, "Key field holds a line that reads as a field" },
+        // The PEM key is read from its first marker; written back, the value
+        // with a marker comes before the key.
+        { "version=1.0/RSA/PEM\r\nkey-code=3#\r\nname=n\r\ncomment=c\r\n" + rsaLines
+                + "devicename=-----BEGIN PUBLIC KEY-----\r\n",
+            -29730, "Key field holds a key marker" },
     };
     for (const Case& c : cases) {
         CSAsymKey loaded;
@@ -234,6 +250,19 @@ TEST(KeyFormat, HostileKeyBlocksRejected)
     ASSERT_TRUE(named.load(keyFmtStore(), block(inner).c_str(), true, nullptr)) << named.error().message();
     EXPECT_STREQ(named.deviceName(), "real");
     EXPECT_STREQ(named.comment(), "c");
+
+    // A bare line feed without a field after it still loads, and the key
+    // writes a block that loads again with the same value.
+    CSAsymKey multiLine;
+    const std::string twoLines = "version=1.0/DH-256/AES-256\r\nkey-code=3#\r\nname=n\r\ncomment=first\nsecond\r\n"
+                                 "devicename=d\r\n"
+        + dhLines;
+    ASSERT_TRUE(multiLine.load(keyFmtStore(), block(twoLines).c_str(), true, nullptr)) << multiLine.error().message();
+    CSVarchar written;
+    ASSERT_TRUE(multiLine.publicBlock(keyFmtStore(), written)) << multiLine.error().message();
+    CSAsymKey reloaded;
+    ASSERT_TRUE(reloaded.load(keyFmtStore(), written.text(), true, nullptr)) << reloaded.error().message();
+    EXPECT_STREQ(reloaded.comment(), "first\nsecond");
 }
 
 TEST(KeyFormat, RsaMessages)
