@@ -1,5 +1,6 @@
 #include "CHosting.h"
 
+#include <QScopedValueRollback>
 #include <climits>
 
 #include "CGlobal.h"
@@ -49,6 +50,7 @@ int CHosting::sendCommand(const QString& serverKeyName, const char* command, con
     CRegServerAccess access;
     access.setLogin(m_Login);
     access.setRegServer(QString(), serverKeyName, url, passPhrase);
+    access.setOptionalService(m_OptionalService);
     return access.sendRequest(command, body, replyText, reader, timeoutMs);
 }
 
@@ -58,6 +60,7 @@ int CHosting::sendClearCommand(const QString& page, const char* command, const C
     CRegServerAccess access;
     access.setLogin(m_Login);
     access.setRegServer(QString(), QString(), url, QLatin1String(CRegServerAccess::kDefaultPassPhrase));
+    access.setOptionalService(m_OptionalService);
     return access.sendClearCommand(page, command, body, replyText, reader, timeoutMs);
 }
 
@@ -73,6 +76,9 @@ int CHosting::askServerName(const CTransferUrl& serviceUrl, QString* serverName)
 
 QString CHosting::getSpaceStatistic(QString& serverName, CTransferUrl url, const QString& spaceList, int deviceId)
 {
+    // Polled every few minutes; a server without the service answers with a
+    // refusal each time, which is no failure worth a warning.
+    const QScopedValueRollback<bool> optional(m_OptionalService, true);
     const QByteArray space = "<space><version>" + hostingVersionText() + "</version><list>" + xmlEscapedText(spaceList)
         + "</list></space>";
     QString reply;

@@ -56,4 +56,6 @@ public:
 
 private:
     CRegistrationData* m_Login;
+    // Set while a request for a service the server may leave out is made.
+    bool m_OptionalService = false;
 };

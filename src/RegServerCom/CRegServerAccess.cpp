@@ -380,10 +380,8 @@ int CRegServerAccess::sendClearRequest(const QString& page, const QByteArray& da
         kxPrintAssert("page.isEmpty() || page.endsWith(\".htm\")", __FILE__, __LINE__);
     QByteArray reply;
     int error = eOk;
-    if (!sendAndReceive(page, timeoutMs, data, reply, error)) {
-        LOG_CRITICAL << "Failed to sendAndReceive!" << error;
+    if (!sendAndReceive(page, timeoutMs, data, reply, error))
         return error;
-    }
     if (reply.isEmpty())
         return eComms;
     if (reply.size() > kMaxReplySize) {
@@ -447,6 +445,7 @@ bool CRegServerAccess::sendAndReceive(const QString& page, int timeoutMs, const 
     url.setRequestId(QString());
     m_Reply.clear();
     m_TooLarge = false;
+    m_FailedStatus = CHttpStatus();
     m_Protocol->setRequestUrl(url);
     if (timeoutMs > 0) {
         m_Protocol->setTimeoutInterval(timeoutMs);
@@ -469,7 +468,7 @@ bool CRegServerAccess::sendAndReceive(const QString& page, int timeoutMs, const 
         return false;
     }
     if (code != kLoopFinished) {
-        LOG_CRITICAL << "Comms failure, url:" << url.asString(CTransferUrl::eErrorText);
+        logFailedRequest(url);
         error = eComms;
         return false;
     }
@@ -481,6 +480,19 @@ bool CRegServerAccess::sendAndReceive(const QString& page, int timeoutMs, const 
     reply = m_Reply;
     m_Reply.clear();
     return true;
+}
+
+void CRegServerAccess::logFailedRequest(const CTransferUrl& url) const
+{
+    // One line per failed request. A server that answered, but refuses a
+    // service it need not offer, is how things are, not a fault.
+    const int http = m_FailedStatus.m_HttpStatus;
+    const bool refusedOptional = m_OptionalService && ((http >= 400 && http < 500) || http == 501);
+    if (refusedOptional)
+        LOG_INFO << "Service not offered by the server, url:" << url.asString(CTransferUrl::eErrorText)
+                 << m_FailedStatus;
+    else
+        LOG_WARNING << "Comms failure, url:" << url.asString(CTransferUrl::eErrorText) << m_FailedStatus;
 }
 
 void CRegServerAccess::onDownloadProgress(qlonglong bytes, qlonglong total)
@@ -507,7 +519,7 @@ void CRegServerAccess::onRequestFinished(bool error)
         return;
     }
     const CHttpStatus status = m_Protocol->getStatus();
-    LOG_CRITICAL << "Error while Reg-Server-Operation..." << status;
+    m_FailedStatus = status;
     CRegistrationData* data = m_RequestLogin ? m_RequestLogin : login();
     const QString homeServer = data->getRegServerName();
     const bool hostDown =

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include "misc/CHttpStatus.h"
 #include "misc/CTransferUrl.h"
 
 class CHTTPImpl;
@@ -69,6 +70,10 @@ public:
     int sendClearRequest(const QString& page, const QByteArray& data, QString* replyText, CXMLReader* reader,
                          int timeoutMs);
     bool sendAndReceive(const QString& page, int timeoutMs, const QByteArray& data, QByteArray& reply, int& error);
+    // For a service a server may leave out (its statistics): a server that
+    // answers with a refusal is logged at Info, not as a failure. Requests
+    // that reach no server stay warnings.
+    void setOptionalService(bool optional) { m_OptionalService = optional; }
     bool encryptForServer(const QByteArray& plain, QByteArray& encrypted, int& error);
     // Fetches the server's key and puts it in the store in place of the old.
     int installServerKey();
@@ -101,6 +106,7 @@ private slots:
 private:
     // The -1009 rule of a failed request to a named server.
     void reportUnusableUrl(const char* command, int result) const;
+    void logFailedRequest(const CTransferUrl& url) const;
 
     // Under the server-key lock.
     int storeServerKey(const QByteArray& key1, const QByteArray& key2);
@@ -116,6 +122,9 @@ private:
     QEventLoop m_Loop;
     CTransferUrl m_RequestUrl;
     bool m_TooLarge = false;
+    bool m_OptionalService = false;
+    // Why the last request failed, kept for the one line that reports it.
+    CHttpStatus m_FailedStatus;
     CRegistrationData* m_Login = nullptr;
     CRegistrationData* m_RequestLogin = nullptr;
 };

@@ -134,6 +134,47 @@ TEST_F(HostingTest, PersonalServerStatisticsGoInClear)
     EXPECT_EQ(m_Host->requestCount(), 1);
 }
 
+// The statistics are polled every few minutes, and not every server offers
+// them: its refusal is logged at Info, while a server that fails or cannot be
+// reached is a warning, and nothing is ever logged as critical.
+TEST_F(HostingTest, StatisticsRefusedAreInfoAndUnreachableIsAWarning)
+{
+    struct Case
+    {
+        QmRegTestServer::EFault fault;
+        const char* scheme;
+        const char* level;
+    };
+    const Case cases[] = {
+        {QmRegTestServer::e413, "kxp", "[Info]"},
+        {QmRegTestServer::e500, "kxp", "[Warning]"},
+        {QmRegTestServer::eDropMidBody, "kxp", "[Warning]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scheme) + " " + c.level);
+        CHosting hosting(m_Login.get());
+        QString name = QStringLiteral("HostOne");
+        m_Host->setFault(c.fault);
+        QmLogCapture log(QmLogCapture::eAdmitAll);
+        EXPECT_TRUE(hosting.getSpaceStatistic(name, hostUrl(c.scheme), QStringLiteral("3"), int(kDevice)).isEmpty());
+        m_Host->setFault(QmRegTestServer::eNoFault);
+        EXPECT_EQ(log.count(QLatin1String(c.level), {QStringLiteral("url:")}), 1) << log.text().toStdString();
+        if (qstrcmp(c.level, "[Info]") == 0) {
+            EXPECT_EQ(log.count(QStringLiteral("[Warning]")), 0) << log.text().toStdString();
+        }
+        EXPECT_EQ(log.count(QStringLiteral("[Critical]")), 0) << log.text().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("[Error]")), 0) << log.text().toStdString();
+    }
+    // Other requests to the same server still count a refusal as a failure.
+    m_Host->setFault(QmRegTestServer::e413);
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    CHosting hosting(m_Login.get());
+    QString serverName;
+    EXPECT_NE(hosting.askServerName(CHosting::withPath(hostUrl("kx2"), QLatin1String(CHosting::kServicePath)), &serverName), 0);
+    m_Host->setFault(QmRegTestServer::eNoFault);
+    EXPECT_EQ(log.count(QStringLiteral("[Warning]"), {QStringLiteral("Comms failure")}), 1) << log.text().toStdString();
+}
+
 TEST_F(HostingTest, NewSpaceBody)
 {
     CHosting hosting(m_Login.get());

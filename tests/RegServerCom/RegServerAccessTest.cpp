@@ -288,7 +288,7 @@ TEST_F(RegServerAccessTest, ArmouredRepliesAndFaults)
         {QmRegTestServer::eEmptyBody, -2000, "Empty reply"},
         {QmRegTestServer::eNonXml, -1006, "Could not load XML from reg server"},
         {QmRegTestServer::eNoRoot, -1006, "<quillmere>-Block missing"},
-        {QmRegTestServer::e413, -2000, "Error while Reg-Server-Operation"},
+        {QmRegTestServer::e413, -2000, "Comms failure"},
         {QmRegTestServer::e500, -2000, "Comms failure"},
         {QmRegTestServer::eDropMidBody, -2000, "Comms failure"},
         {QmRegTestServer::eForeignKey, -1004, "ERROR"},
