@@ -178,8 +178,11 @@ bool CSnapshotTask::isNewSnapshotNeeded(const CDBSnapshot& mostRecent)
     }
     if (space->getErrorFlags() & CSpace::EF_Offline)
         return false;
-    const ATransferProtocol::CLogPosPtr spacePos
-        = makeLogPosition(*space, QString::fromUtf8(space->getLogPositionText()));
+    // A Space whose log nobody has read yet has nothing a snapshot could cover.
+    const QByteArray spaceLogText = space->getLogPositionText();
+    if (spaceLogText.isEmpty())
+        return false;
+    const ATransferProtocol::CLogPosPtr spacePos = makeLogPosition(*space, QString::fromUtf8(spaceLogText));
     if (!spacePos) {
         kxPrintAssert("!spaceLogPos.isNull()", __FILE__, __LINE__);
         return false;

@@ -83,6 +83,32 @@ protected:
         return QString();
     }
 
+    // The lines at Error, Critical or Assert in everything a program logged:
+    // its log files and what it printed.
+    QStringList severeLogLines(const QString& user) const
+    {
+        const QString home = tryDir() + QLatin1Char('/') + user;
+        const QString logs = home + QStringLiteral("/.local/share/Quillmere3/logs/");
+        QStringList files;
+        for (const QString& name : QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files))
+            files << logs + name;
+        if (files.isEmpty())
+            return {QStringLiteral("no log in ") + logs};
+        files << home + QStringLiteral("/output.txt");
+        QStringList severe;
+        for (const QString& file : files) {
+            for (const QString& line : QString::fromUtf8(qmReadFile(file)).split(QLatin1Char('\n'))) {
+                for (const char* level : {"[Critical]", "[Error]", "[Assert]"}) {
+                    if (line.contains(QLatin1String(level)) && !qmHeadlessExpectedCritical(line)) {
+                        severe << line.left(400);
+                        break;
+                    }
+                }
+            }
+        }
+        return severe;
+    }
+
     QmTestDir m_Dir;
     // Short: the sockets' paths must fit a socket address.
     QTemporaryDir m_Runtime {QStringLiteral("/tmp/qmtry-XXXXXX")};
@@ -117,6 +143,10 @@ TEST_F(TryScriptTest, UpKeepsTwoProgramsInStepAndDownStopsThem)
     ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
     EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
         << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+
+    // A healthy run has nothing to report above a warning.
+    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")})
+        EXPECT_EQ(severeLogLines(user).join(QLatin1Char('\n')), QString()) << qPrintable(user);
 }
 
 TEST_F(TryScriptTest, DownWithNothingUpSaysSo)

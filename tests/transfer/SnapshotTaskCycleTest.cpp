@@ -1,6 +1,7 @@
 // The snapshot task's cycle: when a snapshot is due, the wait for a quiet
 // Space, the flags it raises and the two runs that make a snapshot.
 
+#include "QmLogCapture.h"
 #include "SnapshotTaskTestUtil.h"
 
 using SnapshotCycleTest = SnapshotTaskTest;
@@ -41,7 +42,10 @@ TEST_F(SnapshotCycleTest, NewSnapshotIsNeededPastTheThreshold)
         {"setting off", "0_500000", 1000, nullptr, 35, false, false, 0, false},
         {"offline", "0_500000", 1000, nullptr, 35, true, true, 0, false},
         {"server forbids", "0_500000", 1000, nullptr, 35, true, false, 0x10, false},
+        {"log not read yet", "", 1000, nullptr, 35, true, false, 0, false},
     };
+    // None of these is a fault of the program's.
+    QmLogCapture log;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,6 +66,7 @@ TEST_F(SnapshotCycleTest, NewSnapshotIsNeededPastTheThreshold)
         inRun([&](CSnapshotTask& t) { needed = t.isNewSnapshotNeeded(recent); });
         EXPECT_EQ(needed, c.expected);
     }
+    EXPECT_FALSE(log.contains(QStringLiteral("ASSERT"))) << log.text().toStdString();
     m_Space->record().ErrorFlags = 0;
     m_Space->record().ErrorCodes[1] = 0;
 }
