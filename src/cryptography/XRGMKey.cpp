@@ -268,8 +268,13 @@ bool XRGMKey::encryptMessage(const unsigned char* data, size_t length, CSVarchar
         m_Error.copyFrom(m_Base64.error());
         return false;
     }
+    // Messages are written in the second blob version, whose CRC-32 covers
+    // every byte. The first version's check bytes see the chain only through
+    // the final partial block: when that is one byte long, a change further
+    // up passes unseen once in 256 times. Readers take both versions.
+    constexpr int kMessageBlobVersion = 2;
     CSVarbin blob;
-    if (!encryptWithPassPhrase(m_AesVersion, secret.data(), secret.length(), m_AesKeyLength, data, length, blob))
+    if (!encryptWithPassPhrase(kMessageBlobVersion, secret.data(), secret.length(), m_AesKeyLength, data, length, blob))
         return false;
     if (!body.appendTexts("public-key=", publicText.text(), "\r\n\r\n") || !body.append(blob.data(), blob.length())) {
         m_Error.setOutOfMemory("ASYM");

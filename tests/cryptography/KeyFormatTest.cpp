@@ -353,6 +353,26 @@ TEST(KeyFormat, DhMessages)
         EXPECT_FALSE(sender.decryptMessage(message.text(), plain));
         EXPECT_STREQ(sender.error().message(), "Private key required");
     }
+    // Messages are written in the blob version whose check covers every
+    // byte: with a one-byte final block (125 bytes of data), a change to any
+    // byte of the first body block is refused, every time.
+    const std::string data(125, 'G');
+    for (int change = 0; change < 64; ++change) {
+        CSVarchar sent;
+        ASSERT_TRUE(sender.encryptMessage(reinterpret_cast<const unsigned char*>(data.data()), data.size(), sent));
+        std::string payload = keyFmtPayload(sent.text());
+        const size_t blob = payload.find("\r\n\r\n") + 4;
+        ASSERT_EQ(payload.at(blob), '\x02');
+        payload[blob + 18 + size_t(change % 16)] ^= char(1 + change / 16);
+        CSVarbin plain;
+        EXPECT_FALSE(owner.decryptMessage(
+            keyFmtArmour("-----BEGIN XRGM MESSAGE-----\r\nVersion: 1.0\r\nKey-Code: 3#\r\n\r\n", payload,
+                "-----END XRGM MESSAGE-----\r\n")
+                .c_str(),
+            plain))
+            << change;
+    }
+
     // The owner's own key cannot encrypt: it holds no recipient value.
     CSVarchar message;
     EXPECT_FALSE(owner.encryptMessage(reinterpret_cast<const unsigned char*>("x"), 1, message));
