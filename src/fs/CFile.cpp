@@ -15,6 +15,7 @@
 #include "CFSFileStamp.h"
 #include "CFSHelper.h"
 #include "CFileInfo.h"
+#include "CTemporaryCopyNames.h"
 #include "CGlobal.h"
 
 namespace {
@@ -111,11 +112,14 @@ public:
             // m_Target is a path relative to the folder's descriptor, or a
             // full path: only its last part gets the temporary form.
             const int slash = m_Target.lastIndexOf('/');
-            const QByteArray name
-                = m_Target.left(slash + 1) + CFile::temporaryCopyName(m_Target.mid(slash + 1));
+            const QByteArray leaf = CFile::temporaryCopyName(m_Target.mid(slash + 1));
+            const QByteArray name = m_Target.left(slash + 1) + leaf;
+            // Claimed before it exists, so that no scan takes it for a leftover.
+            CTemporaryCopyNames::Claim claim(leaf);
             m_Fd = ::openat(m_FolderFd, name.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (m_Fd >= 0) {
                 m_Temporary = name;
+                m_Claim = std::move(claim);
                 return true;
             }
             if (errno != EEXIST)
@@ -170,6 +174,9 @@ private:
     QByteArray m_Folder;
     QByteArray m_Target;
     QByteArray m_Temporary;
+    // Released after the temporary name is gone (members go in reverse order
+    // of declaration, after the destructor's body).
+    CTemporaryCopyNames::Claim m_Claim;
     int m_Fd = -1;
 };
 

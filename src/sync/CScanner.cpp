@@ -17,6 +17,7 @@
 #include "fs/CFSVolumeInfo.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
+#include "fs/CTemporaryCopyNames.h"
 #include "CGlobal.h"
 #include "core/CSpace.h"
 #include "core/CTask.h"
@@ -104,14 +105,13 @@ bool CScanner::getFSEntries(const CPath& scanPath, Table& files, Table& dirs, bo
     QM_SCAN_EXIT(Success);
 }
 
-// A temporary copy of the program's own that nothing has written to for a
-// while was left by a crash (a copy in progress keeps its time fresh): it
-// goes, so that the folder holds only the user's files.
+// A temporary copy of the program's own that no copy of this process is
+// writing was left by an earlier run that ended mid-copy: it goes at once, so
+// that the folder holds only the user's files.
 void CScanner::removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry)
 {
-    if (entry.facts.isDir || !CFile::isTemporaryCopyName(QFile::encodeName(entry.name)))
-        return;
-    if (QDateTime::currentMSecsSinceEpoch() - entry.facts.modifiedMs < kStaleCopyAgeMs)
+    const QByteArray leaf = QFile::encodeName(entry.name);
+    if (entry.facts.isDir || !CFile::isTemporaryCopyName(leaf) || CTemporaryCopyNames::isClaimed(leaf))
         return;
     const QByteArray path = QFile::encodeName(CPath(folder).append(entry.name).toString());
     if (::unlink(path.constData()) == 0)

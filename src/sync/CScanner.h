@@ -25,9 +25,6 @@ class CScanner
 
 public:
     enum Status { Success = 0, Abort = 1, Error = 2, Rescan = 3 };
-    // A temporary copy of the program's own untouched for this long is a
-    // crash's leftover.
-    static constexpr qint64 kStaleCopyAgeMs = 300000;
     Q_ENUM(Status)
 
     using Table = QHash<QString, CFileRecord>; // entry key -> record

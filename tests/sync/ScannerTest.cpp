@@ -13,6 +13,7 @@
 #include "cryptography/CHash.h"
 #include "fs/CFSFilter.h"
 #include "fs/CFile.h"
+#include "fs/CTemporaryCopyNames.h"
 #include "sync/CScanner.h"
 
 
@@ -421,25 +422,27 @@ TEST_F(ScannerLostRootTest, DeletingAFewFilesIsSentAsUsual)
     EXPECT_FALSE(stopped());
 }
 
-// A temporary copy of the program's own that a crash left in the folder goes
-// with the next scan of it; one still being written (its time fresh) stays,
-// and neither is ever synced.
+// A temporary copy of the program's own that an earlier run left in the
+// folder goes with the next scan of it, however fresh its time; one that a
+// copy of this process is writing stays, and neither is ever synced.
 TEST_F(ScannerTest, TemporaryCopiesLeftByACrashAreRemoved)
 {
     makeDir(QStringLiteral("/docs"));
-    writeFile(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"), "half a copy", kScanTime);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    writeFile(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"), "half a copy", now);
     writeFile(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"), "a copy being written", now);
     writeFile(QStringLiteral("/docs/c.txt.~qmcopy-toolong1"), "the user's own file", kScanTime);
+    const CTemporaryCopyNames::Claim beingWritten(QByteArrayLiteral("b.txt.~qmcopy-XyZ789"));
     ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
     EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/a.txt.~qmcopy-AbC123"))));
     EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"))));
     EXPECT_EQ(queuedSummary(),
               QStringList({QStringLiteral("10003 /docs"), QStringLiteral("10003 /docs/c.txt.~qmcopy-toolong1")}));
     // The same for a scan of the reported folder.
-    writeFile(QStringLiteral("/docs/d.txt.~qmcopy-000000"), "half a copy", kScanTime);
+    writeFile(QStringLiteral("/docs/d.txt.~qmcopy-000000"), "half a copy", now);
     ASSERT_TRUE(changedScan({CPath(QStringLiteral("/docs"))}));
     EXPECT_FALSE(QFile::exists(abs(QStringLiteral("/docs/d.txt.~qmcopy-000000"))));
+    EXPECT_TRUE(QFile::exists(abs(QStringLiteral("/docs/b.txt.~qmcopy-XyZ789"))));
 }
 
 // Every name a copy is written under is one the scanner ignores, however
