@@ -192,7 +192,8 @@ QString CInvitation::getCreatorRegServer() const { return value(QStringLiteral("
 
 void CInvitation::toSpaceInvitation(CSpaceInvitation* invitation) const
 {
-    invitation->SpaceURL = CTransferUrl(m_SpaceURL);
+    // Sent percent-encoded, as stored (see CSpace::getSpaceURLLogString).
+    invitation->SpaceURL = CTransferUrl(m_SpaceURL.toUtf8());
     invitation->GlobalSpaceID = getGlobalSpaceID();
     invitation->SpaceName = getSpaceName();
     invitation->OriginalName = getOriginalName();

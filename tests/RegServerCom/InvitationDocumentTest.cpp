@@ -154,6 +154,27 @@ TEST(InvitationDocumentTest, ReadsAPlainInvitationWithItsDefaults)
     EXPECT_EQ(forJoin.LogPageSize, 2000u);
 }
 
+// The Space's address travels in the form the inviter stores it, with its
+// user name, password and path percent-encoded; the invitee reads the same
+// address back, not one encoded twice (a Space named with a space, or a
+// password with one, would otherwise never be reached).
+TEST(InvitationDocumentTest, TheSpaceAddressArrivesAsItWasSent)
+{
+    const CTransferUrl sent(QByteArrayLiteral("dav://try:dav%20secret%2F@127.0.0.1:8080/dav/Shared%20with%20bob/"));
+    ASSERT_EQ(sent.getUrl().path(), QStringLiteral("/dav/Shared with bob/"));
+    ASSERT_EQ(sent.getUrl().password(), QStringLiteral("dav secret/"));
+    auto elements = invitationElements();
+    setElement(elements, QStringLiteral("SpaceURL"), sent.asString(CTransferUrl::eFull).toHtmlEscaped());
+    CInvitation invitation;
+    ASSERT_TRUE(invitation.setDocument(CInvitation::wrapBody(invitationBody(elements))));
+    CSpaceInvitation forJoin;
+    invitation.toSpaceInvitation(&forJoin);
+    EXPECT_EQ(forJoin.SpaceURL.getUrl().path(), QStringLiteral("/dav/Shared with bob/"));
+    EXPECT_EQ(forJoin.SpaceURL.getUrl().password(), QStringLiteral("dav secret/"));
+    EXPECT_EQ(forJoin.SpaceURL.getUrl().userName(), QStringLiteral("try"));
+    EXPECT_TRUE(forJoin.SpaceURL == sent) << forJoin.SpaceURL.asString(CTransferUrl::eFull).toStdString();
+}
+
 TEST(InvitationDocumentTest, MissingFieldsRefuseTheDocument)
 {
     for (const QString& dropped : {QStringLiteral("Command"), QStringLiteral("SpaceURL"), QStringLiteral("SpaceKey"),
