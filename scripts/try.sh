@@ -7,6 +7,10 @@
 #                                one program for each with its own folders, logs
 #                                both in, makes a Space on alice's side with a few
 #                                sample files and lets bob join it
+#   bash scripts/try.sh up --webdav
+#                                the same with the Space on Apache WebDAV (a
+#                                server of its own on 127.0.0.1) instead of the
+#                                log-page test server
 #   bash scripts/try.sh status   what runs, and where
 #   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
 #
@@ -26,6 +30,10 @@ password="try it out"
 space="Shared with bob"
 pids_file=$try_dir/pids
 info_file=$try_dir/info
+
+webdav=0
+dav_user=try
+dav_password="dav secret"
 
 program=$build/src/app/Quillmere
 reg_server=$build/tests/servers/qm_reg_test_server
@@ -113,6 +121,52 @@ server_command() {
   [ "$answer" = ok ] || fail "the $1 server refused \"${2%% *}\": $answer"
 }
 
+# Apache httpd with mod_dav on 127.0.0.1, serving $try_dir/apache/www under
+# "/dav/" behind Basic authentication. Prints nothing; the port is in
+# $try_dir/apache/port.
+start_apache() {
+  command -v apache2 >/dev/null && command -v htpasswd >/dev/null ||
+    fail "Apache httpd with htpasswd is not installed (bash scripts/setup-deps.sh installs it)"
+  local base=$try_dir/apache modules=/usr/lib/apache2/modules port
+  rm -rf "$base"
+  mkdir -p "$base/www" "$base/locks"
+  chmod 755 "$try_dir" "$base"
+  port=$(free_port)
+  htpasswd -b -c -B "$base/htpasswd" "$dav_user" "$dav_password" 2>/dev/null
+  chmod 644 "$base/htpasswd"
+  {
+    printf 'ServerRoot "%s"\nListen 127.0.0.1:%s\nServerName 127.0.0.1\n' "$base" "$port"
+    printf 'PidFile "%s/httpd.pid"\nErrorLog "%s/error.log"\nLogLevel warn\n' "$base" "$base"
+    for module in mpm_event authz_core authn_core authn_file auth_basic authz_user alias dav dav_fs; do
+      printf 'LoadModule %s_module %s/mod_%s.so\n' "$module" "$modules" "$module"
+    done
+    if [ "$(id -u)" = 0 ]; then
+      printf 'User www-data\nGroup www-data\n'
+    fi
+    printf 'DavLockDB "%s/locks/DavLock"\nDocumentRoot "%s/www"\nAlias /dav/ "%s/www/"\n' "$base" "$base" "$base"
+    printf '<Directory "%s/www">\n  Dav On\n  AuthType Basic\n  AuthName "dav"\n' "$base"
+    printf '  AuthUserFile "%s/htpasswd"\n  Require valid-user\n</Directory>\n' "$base"
+  } >"$base/httpd.conf"
+  if [ "$(id -u)" = 0 ]; then
+    chown -R www-data:www-data "$base/www" "$base/locks"
+  fi
+  setsid apache2 -X -d "$base" -f "$base/httpd.conf" >"$try_dir/apache.out" 2>&1 </dev/null &
+  remember apache $!
+  printf '%s\n' "$port" >"$base/port"
+  wait_for "Apache to listen" curl -s -o /dev/null -u "$dav_user:$dav_password" "http://127.0.0.1:$port/dav/"
+}
+
+# The user's program stores its Spaces on the Apache server by default.
+use_webdav() {
+  local user=$1 port answer
+  port=$(cat "$try_dir/apache/port")
+  answer=$(api -p "$user" addServer "url=dav://127.0.0.1:$port/dav/" name=try-dav type=WebDAV \
+    "username=$dav_user" "password=$dav_password")
+  [ "$(json 'j.get("result")' <<<"$answer")" = True ] || fail "$user's program did not take the WebDAV server: $answer"
+  answer=$(api -p "$user" setSetting key=default-server value=try-dav)
+  [ "$(json 'j.get("result")' <<<"$answer")" = True ] || fail "$user's program did not choose the WebDAV server: $answer"
+}
+
 # ---- one user's program
 
 home_of() { printf '%s/%s' "$try_dir" "$1"; }
@@ -184,7 +238,11 @@ login() {
   answer=$(api -p "$user" login "username=$user" "password=$password" "$@")
   [ "$(json 'j.get("result")' <<<"$answer")" = True ] ||
     fail "$user was not logged in: $(json 'j.get("error_phrase") or j' <<<"$answer")"
-  wait_for "$user's own cloud server" has_server "$user"
+  if [ "$webdav" = 1 ]; then
+    use_webdav "$user"
+  else
+    wait_for "$user's own cloud server" has_server "$user"
+  fi
   # The shortest log poll the program allows: changes arrive sooner.
   api -p "$user" setSetting key=poll-interval value=20 >/dev/null
 }
@@ -221,21 +279,28 @@ up() {
   build_missing
   # What an earlier run left (only the script's own entries: the folder may
   # be one the user chose).
-  rm -rf "$try_dir/alice" "$try_dir/bob" "$try_dir"/*.out "$try_dir"/*.err "$try_dir"/*.in "$info_file"
+  rm -rf "$try_dir/alice" "$try_dir/bob" "$try_dir/apache" "$try_dir"/*.out "$try_dir"/*.err "$try_dir"/*.in \
+    "$info_file"
   mkdir -p "$try_dir"
   chmod 700 "$try_dir"
   : >"$pids_file"
 
-  say "Starting the registration and log-page test servers on 127.0.0.1 ..."
-  start_server reg "$reg_server" TryReg
-  start_server host "$host_server"
   local reg_url host_url
+  if [ "$webdav" = 1 ]; then
+    say "Starting the registration test server and Apache WebDAV on 127.0.0.1 ..."
+    start_server reg "$reg_server" TryReg
+    start_apache
+  else
+    say "Starting the registration and log-page test servers on 127.0.0.1 ..."
+    start_server reg "$reg_server" TryReg
+    start_server host "$host_server"
+    host_url="kxp://u:00112233445566778899aabbccddeeff@127.0.0.1:$(server_port host)/"
+  fi
   reg_url="http://127.0.0.1:$(server_port reg)/reg/"
-  host_url="kxp://u:00112233445566778899aabbccddeeff@127.0.0.1:$(server_port host)/"
   for user in alice bob; do
     server_command reg "account $user"
     server_command reg "password $user $password"
-    server_command reg "userhost $user $host_url"
+    [ "$webdav" = 1 ] || server_command reg "userhost $user $host_url"
   done
 
   say "Starting alice's and bob's programs (headless) ..."
@@ -307,6 +372,7 @@ down() {
   # (told to quit, so that they remove their stores), then the pipes' holders.
   stop_listed '@(alice|bob)' term
   stop_listed '@(reg|host)' quit
+  stop_listed apache term
   stop_listed '*-input' term
   rm -f "$pids_file" "$info_file" "$try_dir"/*.in
   rm -rf "$(runtime_of alice)" "$(runtime_of bob)"
@@ -337,7 +403,14 @@ stop_listed() {
 }
 
 case ${1:-} in
-  up) up ;;
+  up)
+    case ${2:-} in
+      --webdav) webdav=1 ;;
+      '') ;;
+      *) fail "unknown option \"$2\" (up knows --webdav)" ;;
+    esac
+    up
+    ;;
   down) down ;;
   status) status ;;
   *)

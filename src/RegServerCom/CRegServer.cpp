@@ -383,7 +383,11 @@ bool CRegServer::getMyCloudServer(bool force)
     int code = 0;
     const QByteArray depot = registration.getRepository(&code);
     if (depot.isEmpty()) {
-        LOG_CRITICAL << "Cannot get KX cloud server" << getDeviceID() << code;
+        // Not every account comes with a server of its own: that is no fault.
+        if (code == 0)
+            LOG_INFO << "The registration server offers this account no cloud server of its own" << getDeviceID();
+        else
+            LOG_WARNING << "Cannot get KX cloud server" << getDeviceID() << code;
         return false;
     }
     bool isNew = false;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "QmApacheDav.h"
 #include "QmHeadless.h"
 #include "QmTestUtil.h"
 
@@ -42,7 +43,7 @@ protected:
     QString tryDir() const { return m_Dir.path() + QStringLiteral("/try"); }
 
     // Runs "bash scripts/try.sh <command>"; its exit code, its output in *output.
-    int runScript(const QString& command, QString* output)
+    int runScript(const QString& command, QString* output, const QStringList& options = {})
     {
         QProcess script;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -53,7 +54,7 @@ protected:
         environment.insert(QStringLiteral("QM_TRY_WAIT"), QString::number(kTryWaitMs / 1000));
         script.setProcessEnvironment(environment);
         script.setProcessChannelMode(QProcess::MergedChannels);
-        script.start(QStringLiteral("bash"), {QStringLiteral(QM_TRY_SCRIPT), command});
+        script.start(QStringLiteral("bash"), QStringList {QStringLiteral(QM_TRY_SCRIPT), command} + options);
         const bool ended = script.waitForStarted(60000) && script.waitForFinished(3 * kTryWaitMs);
         if (!ended)
             script.kill();
@@ -109,6 +110,43 @@ protected:
         return severe;
     }
 
+    // "up" with the options; both programs in step, a dropped file arrives,
+    // and neither program logs anything above a warning.
+    void upAndInStep(const QStringList& options)
+    {
+        // Apache, dropped to another user when run as root, reaches its
+        // folder below this one.
+        QFile::setPermissions(m_Dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QString output;
+        ASSERT_EQ(runScript(QStringLiteral("up"), &output, options), 0) << qPrintable(output);
+        EXPECT_TRUE(output.contains(QStringLiteral("web front end:  http://127.0.0.1:"))) << qPrintable(output);
+        const QString folderA = info(QStringLiteral("folder_a"));
+        const QString folderB = info(QStringLiteral("folder_b"));
+        ASSERT_FALSE(folderA.isEmpty()) << qPrintable(output);
+        ASSERT_TRUE(QFileInfo(folderA).isDir());
+
+        // "status" names both programs running.
+        QString state;
+        ASSERT_EQ(runScript(QStringLiteral("status"), &state), 0) << qPrintable(state);
+        EXPECT_TRUE(state.contains(QStringLiteral("alice: running"))) << qPrintable(state);
+        EXPECT_TRUE(state.contains(QStringLiteral("bob: running"))) << qPrintable(state);
+
+        // The sample files arrive, and so does a file dropped in afterwards.
+        const QByteArray welcome = qmReadFile(folderA + QStringLiteral("/welcome.txt"));
+        ASSERT_FALSE(welcome.isEmpty());
+        EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/welcome.txt")) == welcome; }, kTryWaitMs))
+            << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+        const QByteArray dropped("dropped into alice's folder\n");
+        ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
+        EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
+            << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+
+        // A healthy run has nothing to report above a warning.
+        for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")})
+            EXPECT_EQ(severeLogLines(user).join(QLatin1Char('\n')).toStdString(), std::string()) << qPrintable(user);
+    }
+
     QmTestDir m_Dir;
     // Short: the sockets' paths must fit a socket address.
     QTemporaryDir m_Runtime {QStringLiteral("/tmp/qmtry-XXXXXX")};
@@ -120,33 +158,16 @@ using namespace trytest;
 
 TEST_F(TryScriptTest, UpKeepsTwoProgramsInStepAndDownStopsThem)
 {
-    QString output;
-    ASSERT_EQ(runScript(QStringLiteral("up"), &output), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("web front end:  http://127.0.0.1:"))) << qPrintable(output);
-    const QString folderA = info(QStringLiteral("folder_a"));
-    const QString folderB = info(QStringLiteral("folder_b"));
-    ASSERT_FALSE(folderA.isEmpty()) << qPrintable(output);
-    ASSERT_TRUE(QFileInfo(folderA).isDir());
+    upAndInStep({});
+}
 
-    // "status" names both programs running.
-    QString state;
-    ASSERT_EQ(runScript(QStringLiteral("status"), &state), 0) << qPrintable(state);
-    EXPECT_TRUE(state.contains(QStringLiteral("alice: running"))) << qPrintable(state);
-    EXPECT_TRUE(state.contains(QStringLiteral("bob: running"))) << qPrintable(state);
-
-    // The sample files arrive, and so does a file dropped in afterwards.
-    const QByteArray welcome = qmReadFile(folderA + QStringLiteral("/welcome.txt"));
-    ASSERT_FALSE(welcome.isEmpty());
-    EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/welcome.txt")) == welcome; }, kTryWaitMs))
-        << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
-    const QByteArray dropped("dropped into alice's folder\n");
-    ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
-    EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
-        << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
-
-    // A healthy run has nothing to report above a warning.
-    for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")})
-        EXPECT_EQ(severeLogLines(user).join(QLatin1Char('\n')), QString()) << qPrintable(user);
+// The same with the Space on Apache WebDAV: bob, invited, reaches a Space
+// whose name and server password hold spaces.
+TEST_F(TryScriptTest, UpOnWebDavKeepsTwoProgramsInStep)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "Apache with mod_dav is not installed";
+    upAndInStep({QStringLiteral("--webdav")});
 }
 
 TEST_F(TryScriptTest, DownWithNothingUpSaysSo)
