@@ -123,7 +123,8 @@ public:
     bool virtualize(CDBFile& target);
     bool devirtualize(CDBFile& target);
     // Whether a folder above the entry is virtual; *failed on a broken look-up.
-    bool isPathVirtual(const CDBFile& file, bool* failed = nullptr);
+    // The nearest such folder's row in *virtualDir when asked for.
+    bool isPathVirtual(const CDBFile& file, bool* failed = nullptr, CDBFile* virtualDir = nullptr);
     // The entry of a conflict set that is to be real; empty when none can be.
     static CDBFile chooseDevirtualizeCandidate(const QList<CDBFile>& paths);
 
@@ -267,6 +268,10 @@ protected:
     // name (copy takes the name), and the row and move event of the copy.
     bool moveDisplacedFileAside(const class CFSParentDir& from, CDBFile& copy);
     bool storeDisplacedCopy(const CDBFile& file, CDBFile& copy);
+    // A displaced folder still in the Space folder moves aside under a free
+    // copy name with everything the user keeps in it; the rows below it then
+    // find nothing at their places, and the next scan takes the copy as new.
+    bool keepDisplacedFolderAsCopy(const CDBFile& dir);
     // The place of a row in the Space folder: root + Path + Name.
     CPath localPathOf(const CDBFile& file) const;
 

@@ -245,7 +245,7 @@ bool CFSDBOperations::devirtualize(CDBFile& target)
     QM_FSDB_EXIT(Success);
 }
 
-bool CFSDBOperations::isPathVirtual(const CDBFile& file, bool* failed)
+bool CFSDBOperations::isPathVirtual(const CDBFile& file, bool* failed, CDBFile* virtualDir)
 {
     if (failed)
         *failed = false;
@@ -270,8 +270,11 @@ bool CFSDBOperations::isPathVirtual(const CDBFile& file, bool* failed)
             exitProcessing(Error);
             return false;
         }
-        if (!paths.isEmpty() && hasFlag(paths.first(), CDBFileFlag::Virtual))
+        if (!paths.isEmpty() && hasFlag(paths.first(), CDBFileFlag::Virtual)) {
+            if (virtualDir)
+                *virtualDir = paths.first();
             return true;
+        }
     }
     return false;
 }

@@ -44,15 +44,24 @@ bool displacedNameTaken(quint32 spaceID, const QString& folderKey, const QString
 
 bool CFSDBOperations::keepDisplacedFileAsCopy(CDBFile& file)
 {
-    const int displaced = CDBFileFlag::NameConflict | CDBFileFlag::Virtual;
-    if ((file.getFlags() & displaced) != displaced || hasFlag(file, CDBFileFlag::Directory))
+    if (!hasFlag(file, CDBFileFlag::Virtual) || hasFlag(file, CDBFileFlag::Directory))
         return purgeFile(file);
     if (!purgeStart(file, false, false, "CFSDBOperations::keepDisplacedFileAsCopy"))
         return m_Status == Skip;
-    // Below a displaced folder the whole folder goes, as a purge does.
+    // Below a displaced folder: the folder moves aside as a copy first, so
+    // that the purge finds nothing of the user's to take out of the folder.
     bool failed = false;
-    if (isPathVirtual(file, &failed) || failed)
-        return failed ? false : purgeFile(file);
+    CDBFile virtualDir;
+    if (isPathVirtual(file, &failed, &virtualDir) || failed) {
+        if (failed)
+            return false;
+        const bool displacedDir = virtualDir.getID() != 0 && hasFlag(virtualDir, CDBFileFlag::NameConflict);
+        if (displacedDir && !keepDisplacedFolderAsCopy(virtualDir))
+            return false;
+        return purgeFile(file);
+    }
+    if (!hasFlag(file, CDBFileFlag::NameConflict))
+        return purgeFile(file);
     const CPath root = m_Space->getSpaceRoot();
     const CPath place = localPathOf(file);
     CFSParentDir from(root, place);
@@ -77,6 +86,22 @@ bool CFSDBOperations::keepDisplacedFileAsCopy(CDBFile& file)
         return false;
     file = copy;
     QM_FSDB_EXIT(Success);
+}
+
+bool CFSDBOperations::keepDisplacedFolderAsCopy(const CDBFile& dir)
+{
+    const CPath place = localPathOf(dir);
+    CFSParentDir from(m_Space->getSpaceRoot(), place);
+    if (from.state() == CFSParentDir::eLinked)
+        QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
+    // Moved aside already, or never here in this letter case.
+    const bool here = from.isOpen() && from.entryKind() == 2
+        && CFileInfo(place).exists(Qt::CaseSensitive, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!here)
+        return true;
+    CDBFile copy = dir;
+    copy.detach();
+    return moveDisplacedFileAside(from, copy);
 }
 
 bool CFSDBOperations::moveDisplacedFileAside(const CFSParentDir& from, CDBFile& copy)

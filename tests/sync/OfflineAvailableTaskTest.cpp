@@ -201,6 +201,44 @@ TEST_F(OfflineAvailableTaskTest, ARescanStatusQueuesAnErrorScan)
     Q_UNUSED(file);
 }
 
+// A folder displaced by a case-only name conflict: another device's "Docs"
+// is real, this device's "docs" virtual. The folder moves aside as a copy
+// with everything the user keeps in it, synced files and files the program
+// never saw alike, and nothing of it lands only in the file cache.
+TEST_F(OfflineAvailableTaskTest, AFolderDisplacedByACaseOnlyConflictStaysAsACopy)
+{
+    makeDir(QStringLiteral("/docs"));
+    makeDir(QStringLiteral("/Docs"));
+    const quint32 lower = seedDir(QStringLiteral("/"), QStringLiteral("docs"), 1.0);
+    const quint32 upper = seedDir(QStringLiteral("/"), QStringLiteral("Docs"), 2.0);
+    for (quint32 id : {lower, upper})
+        ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(id, 0xFFFFFFFFu));
+    const CDBFile synced = storedFile(QStringLiteral("/docs/"), QStringLiteral("a.txt"), "synced here", true);
+    writeFile(QStringLiteral("/docs/notes.txt"), "never synced", 1650000000000LL);
+    CDBFile handled = CDBFile::getFileByID(upper);
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    ASSERT_TRUE(ops.checkAndHandleNameConflict(handled));
+    ASSERT_EQ(CDBFile::getFileByID(lower).getFlags() & CDBFileFlag::Virtual, CDBFileFlag::Virtual);
+    ASSERT_EQ(CDBFile::getFileByID(upper).getFlags() & CDBFileFlag::Virtual, 0);
+
+    QmLogCapture log;
+    run();
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/docs_copy_2/a.txt"))), QByteArray("synced here"));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/docs_copy_2/notes.txt"))), QByteArray("never synced"));
+    EXPECT_FALSE(QFileInfo::exists(abs(QStringLiteral("/docs"))));
+    QDirIterator cached(abs(QStringLiteral("/.tmp$")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(cached.hasNext()) << cached.next().toStdString();
+    EXPECT_EQ(CDBFile::getFileByID(synced.getID()).getCurrentVersionIDInFS(), 0u);
+
+    // The next scan takes the copy as the user's new folder, to be sent.
+    scanAndArchive();
+    QStringList names;
+    for (const CDBFile& f : CDBFile::getFiles(spaceID(), CPath(QStringLiteral("/docs_copy_2/")).toDirKey(), 8, false, 0, nullptr))
+        names << f.getName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("a.txt"), QStringLiteral("notes.txt")}));
+}
+
 // A case-only name conflict: another device's "Report.txt" (the entry being
 // handled, real) displaces this device's "report.txt". The displaced file,
 // as synced or with an edit not yet archived, stays in the folder as a copy
