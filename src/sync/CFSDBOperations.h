@@ -258,6 +258,9 @@ protected:
     // cache to staged, checked against the version; corrupt tells whether a
     // local copy failed or differed (the version must be fetched again).
     bool stageVersionContent(const CDBFile& file, CDBVersion& version, const CPath& staged, bool* corrupt);
+    // Puts a staged, checked file at parent's entry (renamed, or copied across
+    // file systems), never replacing an entry; why tells a failure.
+    static bool putStagedInPlace(const CPath& staged, const class CFSParentDir& parent, QString* why);
     // Whether the version's content can be put in place now; else schedules
     // its download (again) and exits with WaitForDownload or Delay.
     bool versionContentAtHand(const CDBFile& file, CDBVersion& version);

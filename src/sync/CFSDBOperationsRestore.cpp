@@ -10,7 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
+#include <vector>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,6 +21,7 @@
 #include "CSettings.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CSpace.h"
+#include "cryptography/CHash.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBVersionFlag.h"
@@ -38,19 +40,26 @@
 
 namespace {
 
-
-
 // The MD5 and size of a file; false when it cannot be read.
 bool restoreDigestOf(const CPath& path, QByteArray* md5, qint64* size)
 {
     QFile f(path.toString());
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&f))
-        return false;
-    *md5 = hash.result();
-    *size = f.size();
+    CHashMd5Context context;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 got = f.read(buffer.data(), qint64(buffer.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        context.update(buffer.data(), std::size_t(got));
+        total += got;
+    }
+    *md5 = CHash::md5Final(context);
+    *size = total;
     return true;
 }
 
@@ -205,7 +214,7 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
         CRestoreStagedFile staged;
         if (stageVersionContent(file, version, staged.path(), &corrupt)) {
             QString why;
-            if (!CFSParentDir::copyInto(staged.path(), parent, false, nullptr, &why)) {
+            if (!putStagedInPlace(staged.path(), parent, &why)) {
                 LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString()
                             << why;
                 QM_FSDB_EXIT(Delay);
@@ -245,13 +254,15 @@ bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& versi
         QFile::remove(staged.toString());
         bool copied = false;
         QString why;
+        QByteArray md5;
+        qint64 size = -1;
         if (source == 0) {
-            copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), staged);
+            copied = COfflineArchiveManager::instance()->copyOut(version, file.getName(), staged)
+                && restoreDigestOf(staged, &md5, &size);
         } else {
-            QByteArray md5;
-            qint64 size = -1;
             // Bounded by the version's size: a package that expands beyond
-            // it is corrupt, not a reason to fill the disk.
+            // it is corrupt, not a reason to fill the disk. The copy hashes
+            // what it writes; the staged file is not read again.
             copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(),
                                                staged, &md5, &size, true, version.getSize(), version.getFingerprint(),
                                                &why);
@@ -265,7 +276,7 @@ bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& versi
                 *corrupt = true;
             continue;
         }
-        if (!restoreMatchesVersion(staged, version)) {
+        if (size != version.getSize() || md5 != version.getFingerprint()) {
             // Never written into the folder and never taken for the row.
             LOG_CRITICAL << "CFSDBOperations::stageVersionContent" << "content differs from its version, dropped"
                          << version.getGlobalID() << source;
@@ -276,6 +287,24 @@ bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& versi
     }
     QFile::remove(staged.toString());
     return false;
+}
+
+bool CFSDBOperations::putStagedInPlace(const CPath& staged, const CFSParentDir& parent, QString* why)
+{
+    // The staged file is complete and checked: synced, it is renamed into
+    // place when it lies on the folder's file system, else copied (written
+    // beside the target, synced and renamed). Neither replaces an entry.
+    const int fd = ::open(QFile::encodeName(staged.toString()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (synced && CFSParentDir::renameInto(staged, parent, true))
+        return true;
+    if (synced && errno != EXDEV) {
+        *why = qt_error_string(errno);
+        return false;
+    }
+    return CFSParentDir::copyInto(staged, parent, false, nullptr, why);
 }
 
 bool CFSDBOperations::versionContentAtHand(const CDBFile& file, CDBVersion& version)

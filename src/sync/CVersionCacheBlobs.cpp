@@ -10,12 +10,12 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include <QCryptographicHash>
 
 #include "CGlobal.h"
 #include "core/CSpace.h"
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CAESMd5Crypter.h"
+#include "cryptography/CHash.h"
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
@@ -80,7 +80,7 @@ bool blobsExpectedEntries(quint32 spaceID, const QByteArray& packageID, QList<Bl
 // the size it must have.
 bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray* md5)
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    CHashMd5Context hash;
     QByteArray buffer(65536, Qt::Uninitialized);
     qint64 total = 0;
     while (total <= limit) {
@@ -90,10 +90,10 @@ bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray*
         if (n == 0)
             break;
         total += n;
-        hash.addData(buffer.constData(), int(n));
+        hash.update(buffer.constData(), std::size_t(n));
     }
     *size = total;
-    *md5 = hash.result();
+    *md5 = CHash::md5Final(hash);
     return entry->getZipError() == UNZ_OK;
 }
 

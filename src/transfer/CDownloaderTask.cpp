@@ -1,6 +1,8 @@
 #include "transfer/CDownloaderTask.h"
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include "sync/CGuiEventManager.h"
 #include "sync/CResourceReservation.h"
 #include "sync/CWorkingCacheManager.h"
+#include "transfer/CDavBlobDownloads.h"
 #include "transfer/CHostTransfer.h"
 
 namespace {
@@ -152,6 +155,126 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
     return false;
 }
 
+bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
+                                  const Fetched& fetched, RunState& run)
+{
+    const quint32 spaceID = space->getSpaceID();
+    bool unusable = false;
+    bool notFound = false;
+    bool cancelled = false;
+    bool failed = false;
+    bool writeFailed = false;
+    bool stored = false;
+    run.failedMs = fetched.ok ? 0 : fetched.tookMs;
+    space->printDebugResult(fetched.result);
+    if (fetched.ok) {
+        // Only a blob that decrypts to the versions asked for is stored.
+        stored = archiveManager()->copyInAndDecrypt(spaceID, row.resourceID, true,
+                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &unusable, &writeFailed);
+        run.storedAny = run.storedAny || stored;
+        // A full disk: the blob stays for another try once there is room,
+        // which the free-space watch reports.
+        if (!stored && writeFailed && !unusable) {
+            CTransferManager::instance()->downloadStopped(row.resourceID);
+            failed = true;
+            if (diskFreeSpaceCheckExists())
+                diskFreeSpaceCheck()->task()->scheduleAsap(0, false);
+        }
+    } else {
+        CTransferManager::instance()->downloadStopped(row.resourceID);
+        const int network = fetched.result.getStatus().m_NetworkError;
+        if (network == kContentNotFound || fetched.result.errorCode == kStoreNotFound) {
+            notFound = true;
+        } else if (network == kOperationCancelled && fetched.abortRequested && space->isTransferEnabled()) {
+            // Only a stop somebody asked for is a cancellation: the engine
+            // ends an oversized or over-long answer the same way, and that
+            // blob is fetched again.
+            cancelled = true;
+        } else {
+            failed = true;
+            run.retrySoon = fetched.connectionError;
+        }
+    }
+    if (stored)
+        return finishDownload(row.id, row.resourceID, kStatusOK, outcomeOf(eStored));
+    if (failed)
+        return false;
+    return handleFailedDownload(rowCount, row.id, row.resourceID, row.size, unusable, notFound, cancelled);
+}
+
+int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first,
+                                   RunState& run)
+{
+    const quint32 spaceID = space->getSpaceID();
+    // The rows that follow one another and need a download, each claimed as
+    // a single download claims it; the first that does not fit ends the group.
+    std::vector<std::unique_ptr<CResourceReservation>> claims;
+    QVector<int> group;
+    qint64 room = 0;
+    for (int index = first; index < rows.size() && group.size() < CDavBlobDownloads::kInFlight; ++index) {
+        const Row& row = rows.at(index);
+        if (!CCacheNames::isValidID(row.resourceID))
+            break;
+        auto claim = std::make_unique<CResourceReservation>(row.resourceID);
+        if (!claim->isConfirmed() || archiveManager()->exists(spaceID, row.resourceID))
+            break;
+        claims.push_back(std::move(claim));
+        group.append(index);
+        room = qMin(room + cacheReservation(row.size), std::numeric_limits<qint64>::max() / 2);
+    }
+    if (group.size() < 2)
+        return 0;
+    // Room for all of them, or the first goes alone (and waits for room).
+    if (!workingCacheManager()->confirmReservation(this, room, CWorkingCacheManager::eKindTransfer))
+        return 0;
+
+    CDavBlobDownloads downloads;
+    std::vector<CDavBlobDownloads::CItem> items;
+    for (int index : qAsConst(group)) {
+        const Row& row = rows.at(index);
+        CDavBlobDownloads::CItem item;
+        item.blobName = QString::fromLatin1(row.resourceID);
+        item.resourceID = row.resourceID;
+        items.push_back(item);
+        CTransferManager::instance()->downloadStarted(int(row.id), spaceID, row.resourceID, &downloads);
+    }
+    const qint64 started = m_Clock.nowMs();
+    downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items);
+    const qint64 took = m_Clock.nowMs() - started;
+
+    // Settled in ID order, each as after a single download; a row that fails
+    // ends the run after the group.
+    bool allSettled = true;
+    bool failedBefore = false;
+    qint64 firstFailedMs = 0;
+    bool firstRetrySoon = false;
+    run.retrySoon = false;
+    for (int i = 0; i < group.size(); ++i) {
+        const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+        Fetched fetched;
+        fetched.ok = item.ok;
+        fetched.result = item.result;
+        fetched.abortRequested = downloads.abortRequested();
+        fetched.connectionError = CHostTransfer::isConnectionError(item.result);
+        fetched.tookMs = took;
+        if (!settleFetch(space, rows.size(), rows.at(group.at(i)), fetched, run)) {
+            run.anyFailed = true;
+            allSettled = false;
+        }
+        // The back-off follows the group's first failed request.
+        if (failedBefore) {
+            run.failedMs = firstFailedMs;
+            run.retrySoon = firstRetrySoon;
+        } else if (!fetched.ok) {
+            failedBefore = true;
+            firstFailedMs = run.failedMs;
+            firstRetrySoon = run.retrySoon;
+        }
+    }
+    workingCacheManager()->releaseReservation(this);
+    return allSettled ? group.size() : -group.size();
+}
+
 void CDownloaderTask::performTask()
 {
     const QSharedPointer<CSpace> space = taskSpace();
@@ -167,17 +290,9 @@ void CDownloaderTask::performTask()
     const qint64 runStarted = m_Clock.nowMs();
     CHostTransfer transfer(CHostTransfer::eDownloadProgress);
     bool goOn = true;
-    bool anyFailed = false;
-    bool retrySoon = false;
-    qint64 failedMs = 0;
+    RunState run;
 
     // The rows as they are now: a row moved to the end comes in a later run.
-    struct Row
-    {
-        quint32 id;
-        QByteArray resourceID;
-        qint64 size;
-    };
     QVector<Row> queued;
     {
         CDBQuery rows = CDBAPI().getTransfersLoadOfSpace(spaceID);
@@ -186,110 +301,82 @@ void CDownloaderTask::performTask()
                            rows.getInt64(QStringLiteral("Size"))});
     }
     const int rowCount = queued.size();
-    bool storedAny = false;
+    const bool together = space->getSpaceURL().getType() == CTransferUrl::eDAV;
     int handled = 0;
-    for (const Row& row : qAsConst(queued)) {
-        if (!goOn)
-            break;
+    for (int index = 0; index < rowCount && goOn;) {
         if (!checkRunnable(false, true, true))
             return;
+        const Row& row = queued.at(index);
         const quint32 id = row.id;
         const QByteArray& resourceID = row.resourceID;
-        const qint64 size = row.size;
 
         // The name becomes a file of the incoming-transfer folder and of the
         // version cache: a row that could never be stored is given up at once.
         if (!CCacheNames::isValidID(resourceID)) {
             LOG_WARNING << "Dropped a download with an unusable resource name" << spaceID << id;
             if (!finishDownload(id, resourceID, kStatusUnusable, outcomeOf(eUnusable)))
-                anyFailed = true;
+                run.anyFailed = true;
             ++handled;
+            ++index;
             continue;
+        }
+        if (together) {
+            const int done = fetchTogether(space, queued, index, run);
+            if (done != 0) {
+                handled += qAbs(done);
+                index += qAbs(done);
+                goOn = done > 0;
+                if (m_Clock.nowMs() - runStarted > kExpiryMs)
+                    break;
+                continue;
+            }
         }
         CResourceReservation reservation(resourceID);
         if (!reservation.isConfirmed()) {
-            anyFailed = true;
+            run.anyFailed = true;
             break;
         }
-        retrySoon = false;
+        run.retrySoon = false;
+        bool outcome = true;
         bool attempted = false;
-        bool unusable = false;
-        bool notFound = false;
-        bool cancelled = false;
-        bool failed = false;
-        bool cacheReserved = false;
-        bool writeFailed = false;
-        bool stored = archiveManager()->exists(spaceID, resourceID);
-        if (!stored) {
-            if (!workingCacheManager()->confirmReservation(this, cacheReservation(size),
+        if (archiveManager()->exists(spaceID, resourceID)) {
+            outcome = finishDownload(id, resourceID, kStatusOK, outcomeOf(eStored));
+        } else {
+            if (!workingCacheManager()->confirmReservation(this, cacheReservation(row.size),
                                                            CWorkingCacheManager::eKindTransfer))
                 break; // the manager wakes the task when there is room
-            cacheReserved = true;
             attempted = true;
             CTransferManager::instance()->downloadStarted(int(id), spaceID, resourceID, &transfer);
             const qint64 started = m_Clock.nowMs();
-            const bool ok = transfer.downloadBlob(QString::fromLatin1(resourceID), QString::fromLatin1(resourceID),
-                                                  space->getSpaceURL(), space->getTransferInPath(QString()),
-                                                  int(space->getSpaceServerFlags()), spaceID);
-            failedMs = ok ? 0 : m_Clock.nowMs() - started;
-            const ATransfer result = transfer.getResult();
-            space->printDebugResult(result);
-            if (ok) {
-                stored = archiveManager()->copyInAndDecrypt(spaceID, resourceID, true,
-                                                            rowCount >= 2 ? kOfflineDelayMs : 0, &unusable,
-                                                            &writeFailed);
-                storedAny = storedAny || stored;
-                // A full disk: the blob stays for another try once there is
-                // room, which the free-space watch reports.
-                if (!stored && writeFailed && !unusable) {
-                    CTransferManager::instance()->downloadStopped(resourceID);
-                    failed = true;
-                    if (diskFreeSpaceCheckExists())
-                        diskFreeSpaceCheck()->task()->scheduleAsap(0, false);
-                }
-            } else {
-                CTransferManager::instance()->downloadStopped(resourceID);
-                const int network = result.getStatus().m_NetworkError;
-                if (network == kContentNotFound || result.errorCode == kStoreNotFound) {
-                    notFound = true;
-                } else if (network == kOperationCancelled && transfer.abortRequested()
-                           && space->isTransferEnabled()) {
-                    // Only a stop somebody asked for is a cancellation: the
-                    // engine ends an oversized or over-long answer the same
-                    // way, and that blob is fetched again.
-                    cancelled = true;
-                } else {
-                    failed = true;
-                    retrySoon = transfer.isError();
-                }
-            }
-        }
-        bool outcome = true;
-        if (stored)
-            outcome = finishDownload(id, resourceID, kStatusOK, outcomeOf(eStored));
-        else if (failed)
-            outcome = false;
-        else
-            outcome = handleFailedDownload(rowCount, id, resourceID, size, unusable, notFound, cancelled);
-        if (!outcome)
-            anyFailed = true;
-        goOn = attempted ? outcome : true;
-        if (cacheReserved)
+            Fetched fetched;
+            fetched.ok = transfer.downloadBlob(QString::fromLatin1(resourceID), QString::fromLatin1(resourceID),
+                                               space->getSpaceURL(), space->getTransferInPath(QString()),
+                                               int(space->getSpaceServerFlags()), spaceID);
+            fetched.tookMs = m_Clock.nowMs() - started;
+            fetched.result = transfer.getResult();
+            fetched.abortRequested = transfer.abortRequested();
+            fetched.connectionError = transfer.isError();
+            outcome = settleFetch(space, rowCount, row, fetched, run);
             workingCacheManager()->releaseReservation(this);
+        }
+        if (!outcome)
+            run.anyFailed = true;
+        goOn = attempted ? outcome : true;
         ++handled;
+        ++index;
         if (attempted && m_Clock.nowMs() - runStarted > kExpiryMs)
             break;
     }
 
-    if (storedAny && handled == rowCount && rowCount >= 2)
+    if (run.storedAny && handled == rowCount && rowCount >= 2)
         space->scheduleOfflineAvailableSpaceTask(0);
 
     if (rowCount == 0)
         scheduleIn(kIdleMs);
     else if (isWaitingForCache())
         return;
-    else if (!anyFailed)
+    else if (!run.anyFailed)
         scheduleAsap(0, false);
     else
-        scheduleIn(failureDelay(retrySoon, failedMs));
+        scheduleIn(failureDelay(run.retrySoon, run.failedMs));
 }

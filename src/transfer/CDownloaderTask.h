@@ -4,16 +4,23 @@
 #include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QSharedPointer>
+#include <QVector>
 
 #include "core/CSpaceTask.h"
+#include "misc/ATransfer.h"
 #include "transfer/CTaskClock.h"
 #include "transfer/CTransferManager.h"
+
+class CSpace;
 
 // The per-Space task that fetches the blobs incoming versions need: it works
 // through the Space's rows of tbl_transferload in ID order, downloads each
 // blob into the Space's incoming-transfer folder, has the version archive
 // decrypt it into the version cache, removes the row and reports the outcome.
 // A row survives restarts, so an interrupted download resumes on the next run.
+// From a WebDAV Space up to four blobs come down at once; each is then
+// decrypted and its row settled in ID order, one after the other.
 class CDownloaderTask : public QObject, public CSpaceTask
 {
     Q_OBJECT
@@ -55,6 +62,39 @@ public:
     CTaskClock& clock() { return m_Clock; }
 
 private:
+    struct Row
+    {
+        quint32 id;
+        QByteArray resourceID;
+        qint64 size;
+    };
+    // What a run has found so far.
+    struct RunState
+    {
+        bool anyFailed = false;
+        bool retrySoon = false;
+        qint64 failedMs = 0;
+        bool storedAny = false;
+    };
+    // How a row's request ended.
+    struct Fetched
+    {
+        bool ok = false;
+        ATransfer result;
+        // The stop was asked for (a cancellation).
+        bool abortRequested = false;
+        // The request failed for a reason of the connection.
+        bool connectionError = false;
+        qint64 tookMs = 0;
+    };
+
+    // Downloads rows[first] and the ready rows after it together (WebDAV);
+    // the number of rows handled, 0 when fewer than two were ready and the
+    // row goes alone.
+    int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);
+    // Stores a downloaded blob or handles the failed request; the row's outcome.
+    bool settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, const Fetched& fetched,
+                     RunState& run);
     // Deletes the file of the resource in the incoming-transfer folder.
     bool removeTransferInFile(const QByteArray& resourceID) const;
 

@@ -157,12 +157,17 @@ void CHostTransfer::abort()
 
 bool CHostTransfer::isError() const
 {
-    if (!m_Result.isError())
+    return isConnectionError(m_Result);
+}
+
+bool CHostTransfer::isConnectionError(const ATransfer& result)
+{
+    if (!result.isError())
         return false;
-    const CHttpStatus status = m_Result.getStatus();
+    const CHttpStatus status = result.getStatus();
     return (status.m_HttpStatus == 0 && status.m_NetworkError != 0)
-        || m_Result.protocolError == ATransfer::eProtocolRedirected
-        || m_Result.protocolError == ATransfer::eProtocolUnexpectedHTMLPage;
+        || result.protocolError == ATransfer::eProtocolRedirected
+        || result.protocolError == ATransfer::eProtocolUnexpectedHTMLPage;
 }
 
 // ---- The operations

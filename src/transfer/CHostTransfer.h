@@ -65,16 +65,19 @@ public:
     ATransfer getResult() const { return m_Result; }
     // Whether the last result failed for a reason of the connection.
     bool isError() const;
+    // Whether a result failed for a reason of the connection.
+    static bool isConnectionError(const ATransfer& result);
     int getProtocolType() const { return m_ProtocolType; }
     // Whether the last log request stored at least one non-empty message.
     bool messageReceived() const;
-    // Callable from any thread.
-    void abort();
     // Whether a caller asked the current job to stop (a cancellation), as
     // opposed to the engine or the server ending it.
     bool abortRequested() const { return m_AbortRequested.load(); }
 
 public slots:
+    // Stops the current job; callable from any thread (the transfer manager
+    // calls it queued, by name).
+    void abort();
     void onProgress(qlonglong done, qlonglong total);
     void onRequestFinished(ATransfer result);
 

@@ -1,9 +1,12 @@
 // Restore, export and move in the Space folder, and purge and unpurge.
 
+#include <sys/stat.h>
+
 #include <QSignalSpy>
 
 #include "LocalOpsTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmTmpfsMount.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFileInfo.h"
 #include "sync/CFileRecord.h"
@@ -124,6 +127,52 @@ TEST_F(Restore, SourcesAreTriedInOrderAndOnlyTheVersionsContentGoesIn)
         spaceFileCacheManager()->getSpaceFileCache(spaceID())->removeCache();
     }
     CTransferManager::instance()->setRefuseDownloads(false);
+}
+
+// Content from the version cache goes in as checked when it was copied out:
+// renamed into place on the staging folder's file system, copied (synced and
+// renamed beside the target) onto another one; either way with the row's
+// times and mode, and nothing staged is left behind.
+TEST_F(Restore, StagedContentIsRenamedInOrCopiedAcrossFileSystems)
+{
+    makeDir(QStringLiteral("/mounted/"));
+    QmTmpfsMount mount(abs(QStringLiteral("/mounted")), 8 * 1024 * 1024);
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Case
+    {
+        const char* folder;
+        int size;
+    };
+    const Case cases[] = {{"/dir/", 3}, {"/dir/", 3 * 1024 * 1024 + 5}, {"/mounted/", 3}, {"/mounted/", 1024 * 1024}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.size));
+        ++n;
+        QByteArray data(c.size, '\0');
+        for (int i = 0; i < c.size; ++i)
+            data[i] = char((i * 7 + n) & 0xff);
+        const QString name = QStringLiteral("staged%1.bin").arg(n);
+        CDBVersion version;
+        CDBFile file = makeFile(QString::fromLatin1(c.folder), name, data, false, &version);
+        ASSERT_TRUE(archive(file, version, data));
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        ASSERT_TRUE(ops.restoreFileVersionInFS(file, version));
+        EXPECT_EQ(ops.status(), CFSDBOperations::Success);
+        const QString target = abs(QString::fromLatin1(c.folder) + name);
+        EXPECT_EQ(qmReadFile(target), data);
+        CFSHelper::EntryFacts facts;
+        ASSERT_TRUE(CFSHelper::readEntryFacts(target, facts));
+        EXPECT_EQ(facts.modifiedMs, 1600000000000LL);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_TRUE(QDir(archiveManager()->getRestoredVersionsPath(false).toString())
+                        .entryList(QDir::Files | QDir::Hidden)
+                        .isEmpty());
+        for (const QString& entry : QDir(abs(QString::fromLatin1(c.folder))).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(entry.startsWith(QLatin1String("staged"))) << entry.toStdString();
+    }
 }
 
 // Nor is a file the user named "~" beside it ever removed.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkReply>
 #include <algorithm>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "QmDavHoldingProxy.h"
 #include "QmLogCapture.h"
 #include "TransferTestUtil.h"
+#include "transfer/CDavBlobDownloads.h"
 #include "transfer/CDavBlobUploads.h"
 #include "transfer/CDavLogMessage.h"
 #include "transfer/CWebDavPendingMovesStage.h"
@@ -198,6 +200,77 @@ TEST_F(DAVApacheTest, BlobsGoUpTogetherEachVerified)
                 << i << " " << dataMissing;
         }
         EXPECT_EQ(entries(QStringLiteral("data")), QStringList(expected.keys())) << "no _part left";
+    }
+}
+
+// Blobs that come down together: each whole in the folder under its own
+// name, whatever order the answers come in; a missing blob fails only its own
+// download, as not found.
+TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
+{
+    const QList<int> sizes = {1, 4096, 1024 * 1024 + 3, 77, 300000, 2 * 1024 * 1024, 50};
+    const int missing = 3;
+    std::vector<CDavBlobDownloads::CItem> items;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QString name = QStringLiteral("BLOBDOWN%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (i != missing) {
+            ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + name), davBytes(sizes.at(i), i)));
+        }
+        CDavBlobDownloads::CItem item;
+        item.blobName = name;
+        items.push_back(item);
+    }
+    QmTestDir into;
+    CDavBlobDownloads downloads;
+    for (int round = 0; round < 2; ++round) {
+        // The second round replaces what the first left in the folder.
+        downloads.run(space, CPath(into.path()), items);
+        EXPECT_FALSE(downloads.abortRequested());
+        for (int i = 0; i < sizes.size(); ++i) {
+            const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+            if (i == missing) {
+                EXPECT_FALSE(item.ok);
+                EXPECT_TRUE(item.result.isNotFound()) << qmDavDescribe(item.result);
+                continue;
+            }
+            EXPECT_TRUE(item.ok) << i << " " << qmDavDescribe(item.result);
+            EXPECT_EQ(qmReadFile(into.filePath(item.blobName)), davBytes(sizes.at(i), i)) << i << " " << round;
+        }
+    }
+}
+
+// A stop asked for while blobs come down: the downloads not yet started end
+// as cancelled without a request; one already under way ends cancelled, or
+// whole when it was done before the stop reached it.
+TEST_F(DAVApacheTest, AStopEndsTheGroupsDownloadsAsCancelledOrWhole)
+{
+    std::vector<CDavBlobDownloads::CItem> items;
+    for (int i = 0; i < 2 * CDavBlobDownloads::kInFlight + 1; ++i) {
+        const QString name = QStringLiteral("BLOBSTOP%1").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + name), davBytes(4 * 1024 * 1024, i)));
+        CDavBlobDownloads::CItem item;
+        item.blobName = name;
+        items.push_back(item);
+    }
+    QmTestDir into;
+    CDavBlobDownloads downloads;
+    // Queued, as the transfer manager asks: it arrives once the run waits.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&downloads, "abort", Qt::QueuedConnection));
+    downloads.run(space, CPath(into.path()), items);
+    EXPECT_TRUE(downloads.abortRequested());
+    const QStringList requests = apache.accessLog();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const CDavBlobDownloads::CItem& item = items[i];
+        if (item.ok) {
+            EXPECT_LT(i, size_t(CDavBlobDownloads::kInFlight));
+            EXPECT_EQ(qmReadFile(into.filePath(item.blobName)), davBytes(4 * 1024 * 1024, int(i)));
+            continue;
+        }
+        EXPECT_EQ(item.result.getStatus().m_NetworkError, int(QNetworkReply::OperationCanceledError))
+            << i << " " << qmDavDescribe(item.result);
+        if (i >= size_t(CDavBlobDownloads::kInFlight)) {
+            EXPECT_TRUE(requests.filter(item.blobName).isEmpty()) << i;
+        }
     }
 }
 

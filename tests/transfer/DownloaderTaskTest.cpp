@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include "DAVTestUtil.h"
 #include "PollTaskTestUtil.h"
+#include "QmApacheDav.h"
 #include "QmLogCapture.h"
 #include "QmTmpfsMount.h"
 #include "core/CHistory.h"
@@ -443,4 +445,96 @@ TEST_F(DownloaderTaskTest, BadBlobIsFetchedAgainUntilTheRightOneArrives)
         EXPECT_EQ(errorStatus(id), 0);
         EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
     }
+}
+
+// The downloader on a WebDAV Space (Apache with mod_dav): the blobs come down
+// several at once, and each is still stored only once it decrypted to the
+// versions asked for, its row settled in order.
+class DownloaderTaskDavTest : public DownloaderTaskTest
+{
+protected:
+    void SetUp() override
+    {
+        DownloaderTaskTest::SetUp();
+        if (!QmApacheDav::isInstalled())
+            GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+        ASSERT_TRUE(m_Apache.start()) << m_Apache.errorLog().toStdString();
+        QmDavProtocol protocol;
+        ASSERT_TRUE(protocol.run(
+            [&](CDAV2& p) { p.createSpace("device", qmDavUrl(m_Apache.davUrl()), {{"title", "S1"}}); }));
+        ASSERT_FALSE(protocol.last().isError()) << qmDavDescribe(protocol.last());
+        m_Space->record().SpaceURL = protocol.getUrl();
+    }
+    QString davBlobPath(const QByteArray& packageID) const
+    {
+        return m_Apache.root() + QStringLiteral("/S1/data/") + QString::fromLatin1(packageID);
+    }
+    // A blob of the Space on the WebDAV server whose package the cache no
+    // longer holds; the version row says what it must hold.
+    QByteArray davBlob(const QByteArray& content)
+    {
+        const QByteArray packageID = cachedPackage(content);
+        expectVersion(packageID, m_LastEntry, content);
+        QByteArray blobMd5;
+        bool needsUpload = false;
+        qint64 size = 0;
+        QString why;
+        EXPECT_TRUE(archiveManager()->prepareForUpload(m_SpaceID, packageID, &blobMd5, &needsUpload, &size, &why))
+            << why.toStdString();
+        const QString blob = m_Space->getTransferOutPath(QString::fromLatin1(packageID)).toString();
+        EXPECT_TRUE(qmWriteFile(davBlobPath(packageID), qmReadFile(blob)));
+        QFile::remove(blob);
+        EXPECT_TRUE(archiveManager()->deleteBlob(m_SpaceID, packageID, false));
+        EXPECT_FALSE(archiveManager()->exists(m_SpaceID, packageID));
+        return packageID;
+    }
+    int davBlobRequests() const
+    {
+        return m_Apache.accessLog().filter(QStringLiteral("GET /dav/S1/data/")).size();
+    }
+
+    QmApacheDav m_Apache;
+};
+
+TEST_F(DownloaderTaskDavTest, BlobsComeDownTogetherAndOnlyVerifiedOnesAreStored)
+{
+    QList<QByteArray> good;
+    QList<QByteArray> rows;
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray content = QByteArray("content of file ") + QByteArray::number(i)
+            + QByteArray(i * 50000, char('a' + i));
+        rows << davBlob(content);
+        if (i != 2 && i != 3)
+            good << rows.last();
+    }
+    const QByteArray missing = rows.at(2);
+    const QByteArray corrupt = rows.at(3);
+    ASSERT_TRUE(QFile::remove(davBlobPath(missing)));
+    const QByteArray right = qmReadFile(davBlobPath(corrupt));
+    ASSERT_TRUE(qmWriteFile(davBlobPath(corrupt), QByteArray(right.size(), '\xff')));
+    for (const QByteArray& id : qAsConst(rows))
+        queue(id, 60000);
+    QmLogCapture quiet;
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_EQ(davBlobRequests(), 7);
+    for (const QByteArray& id : qAsConst(good)) {
+        EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id)) << id.constData();
+        EXPECT_EQ(errorStatus(id), 0);
+        EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
+    }
+    // The failed rows moved behind the others, in their order; the corrupt
+    // blob is neither stored nor kept.
+    EXPECT_EQ(queued(), (QList<QByteArray> {missing, corrupt}));
+    EXPECT_FALSE(archiveManager()->exists(m_SpaceID, corrupt));
+    EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(corrupt)).toString()));
+    EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
+
+    // The right blob arrives; the missing one is given up at its second miss.
+    ASSERT_TRUE(qmWriteFile(davBlobPath(corrupt), right));
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, corrupt));
+    EXPECT_FALSE(archiveManager()->exists(m_SpaceID, missing));
+    EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
+    EXPECT_EQ(davBlobRequests(), 9);
 }

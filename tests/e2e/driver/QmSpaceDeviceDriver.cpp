@@ -50,7 +50,6 @@
 #include <csignal>
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -66,6 +65,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <vector>
 
 #include "QmDriverLoop.h"
 #include "CSettings.h"
@@ -85,6 +85,7 @@
 #include "core/CTaskManager.h"
 #include "core/CTaskMutexHolder.h"
 #include "core/CUserManager.h"
+#include "cryptography/CHash.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -685,6 +686,26 @@ private:
         return rows;
     }
 
+    // The MD5 of a file's content in hex, read piece by piece (OpenSSL's
+    // digest: the folder is hashed every round).
+    static QString contentDigest(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("unreadable");
+        CHashMd5Context context;
+        std::vector<char> buffer(std::size_t(1) << 20);
+        for (;;) {
+            const qint64 got = file.read(buffer.data(), qint64(buffer.size()));
+            if (got < 0)
+                return QStringLiteral("unreadable");
+            if (got == 0)
+                break;
+            context.update(buffer.data(), std::size_t(got));
+        }
+        return QString::fromLatin1(CHash::md5Final(context).toHex());
+    }
+
     QJsonObject state() const
     {
         QJsonObject object;
@@ -701,10 +722,7 @@ private:
                 folder[relative] = QStringLiteral("dir");
                 continue;
             }
-            QFile file(path);
-            folder[relative] = file.open(QIODevice::ReadOnly)
-                ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex())
-                : QStringLiteral("unreadable");
+            folder[relative] = contentDigest(path);
         }
         object[QStringLiteral("folder")] = folder;
 

@@ -1,0 +1,137 @@
+#include "transfer/CDavBlobDownloads.h"
+
+#include <QNetworkReply>
+
+#include "CBasicThread.h"
+#include "CGlobal.h"
+#include "CLockOrder.h"
+#include "transfer/CDAV2.h"
+#include "transfer/CTransferManager.h"
+
+namespace {
+
+// The server (or the proxy) refused the credentials: every other download
+// from it would be refused the same way.
+bool isDownloadLoginRefused(const ATransfer& result)
+{
+    const CHttpStatus status = result.getStatus();
+    return status.m_NetworkError == int(QNetworkReply::AuthenticationRequiredError)
+        || status.m_NetworkError == int(QNetworkReply::ProxyAuthenticationRequiredError)
+        || status.m_HttpStatus == 401 || status.m_HttpStatus == 407;
+}
+
+} // namespace
+
+CDavBlobDownloads::CDavBlobDownloads()
+{
+    ATransfer::registerMetaTypes();
+    for (int i = 0; i < kInFlight; ++i) {
+        m_Protocols.push_back(std::make_unique<CDAV2>());
+        // Queued: a protocol object may end a job before its call returned.
+        bool connected = bool(connect(m_Protocols.back().get(), &ATransferProtocol::doRequestFinished, this,
+            &CDavBlobDownloads::onFinished, Qt::QueuedConnection));
+        connected = bool(connect(m_Protocols.back().get(), &ATransferProtocol::doDownloadProgress, this,
+                            &CDavBlobDownloads::onProgress, Qt::QueuedConnection))
+            && connected;
+        KX_ASSERT(connected);
+    }
+    m_Working.assign(m_Protocols.size(), -1);
+}
+
+CDavBlobDownloads::~CDavBlobDownloads() = default;
+
+void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items)
+{
+    m_Items = &items;
+    m_SpaceUrl = spaceUrl;
+    m_Folder = folder;
+    m_Next = 0;
+    m_Done = 0;
+    m_AbortRequested = false;
+    m_Working.assign(m_Protocols.size(), -1);
+    for (size_t slot = 0; slot < m_Protocols.size(); ++slot)
+        startNext(slot);
+    if (m_Done < items.size()) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
+        m_Loop.exec();
+    }
+    m_Items = nullptr;
+}
+
+void CDavBlobDownloads::startNext(size_t slot)
+{
+    if (!m_Items || m_Next >= m_Items->size())
+        return;
+    const size_t index = m_Next++;
+    m_Working[slot] = static_cast<int>(index);
+    const CItem& item = m_Items->at(index);
+    m_Protocols[slot]->downloadBlob(m_SpaceUrl, item.blobName, m_Folder, 0);
+}
+
+int CDavBlobDownloads::slotOf(QObject* protocol) const
+{
+    for (size_t i = 0; i < m_Protocols.size(); ++i) {
+        if (m_Protocols[i].get() == protocol)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void CDavBlobDownloads::onFinished(const ATransfer& result)
+{
+    const int slot = slotOf(sender());
+    if (slot < 0 || !m_Items || m_Working[size_t(slot)] < 0)
+        return;
+    CItem& item = (*m_Items)[static_cast<size_t>(m_Working[size_t(slot)])];
+    m_Working[size_t(slot)] = -1;
+    item.result = result;
+    item.ok = !result.isError();
+    ++m_Done;
+    const bool stopRest = m_AbortRequested.load() || (result.isError() && isDownloadLoginRefused(result));
+    if (stopRest) {
+        // The downloads not yet sent are not sent: they end as this one did
+        // (or as cancelled) and stay queued for a later run.
+        const ATransfer cancelled(ATransfer::eGetBlob, ATransfer::eProtocolNoError,
+            CHttpStatus(int(QNetworkReply::OperationCanceledError), 0, QString(), QStringLiteral("cancelled")));
+        while (m_Next < m_Items->size()) {
+            CItem& rest = (*m_Items)[m_Next++];
+            rest.result = m_AbortRequested.load() ? cancelled : result;
+            rest.ok = false;
+            ++m_Done;
+        }
+    }
+    if (m_Done >= m_Items->size()) {
+        m_Loop.quit();
+        return;
+    }
+    startNext(size_t(slot));
+}
+
+void CDavBlobDownloads::onProgress(qlonglong done, qlonglong total)
+{
+    if (!CBasicThread::currentThreadIsRunning()) {
+        // The thread is being stopped: the run ends as its requests end.
+        abort();
+        return;
+    }
+    const int slot = slotOf(sender());
+    if (slot < 0 || !m_Items || m_Working[size_t(slot)] < 0)
+        return;
+    if (m_AbortRequested.load()) {
+        // A stop that came before the request was sent found nothing to end.
+        m_Protocols[size_t(slot)]->abort();
+        return;
+    }
+    const CItem& item = m_Items->at(static_cast<size_t>(m_Working[size_t(slot)]));
+    if (!item.resourceID.isEmpty())
+        CTransferManager::instance()->setProgress(item.resourceID, done, total);
+}
+
+void CDavBlobDownloads::abort()
+{
+    m_AbortRequested = true;
+    for (size_t i = 0; i < m_Protocols.size(); ++i) {
+        if (m_Working[i] >= 0)
+            m_Protocols[i]->abort();
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <atomic>
+
+#include <QByteArray>
+#include <QEventLoop>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "CPath.h"
+#include "misc/ATransfer.h"
+#include "misc/CTransferUrl.h"
+
+class CDAV2;
+
+// Downloads several blobs of one WebDAV Space at once into one folder, each
+// through a protocol object of its own with every step of a single download
+// (safe name, file written in the folder), all on the calling thread's event
+// loop and its connections to the server. A download that ends makes room for
+// the next at once. Results come back per item; what is done with a blob is
+// the caller's business, in the caller's order. Runs on a task thread, never
+// the GUI thread.
+class CDavBlobDownloads : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Downloads at once; the network library opens up to six connections a
+    // server, and the upload sends four.
+    static constexpr int kInFlight = 4;
+
+    struct CItem
+    {
+        QString blobName;
+        // Progress goes to the transfer manager under this ID (none when empty).
+        QByteArray resourceID;
+        ATransfer result;
+        bool ok = false;
+    };
+
+    CDavBlobDownloads();
+    ~CDavBlobDownloads() override;
+
+    // Downloads every item from the Space into folder; returns when each has
+    // its result.
+    void run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items);
+
+    // Whether a caller asked the current run to stop (a cancellation), as
+    // opposed to the engine or the server ending a download.
+    bool abortRequested() const { return m_AbortRequested.load(); }
+
+public slots:
+    // Stops every download of the run; the ones not yet started end as
+    // cancelled without a request. Callable from any thread (queued).
+    void abort();
+
+private slots:
+    void onFinished(const ATransfer& result);
+    void onProgress(qlonglong done, qlonglong total);
+
+private:
+    void startNext(size_t slot);
+    int slotOf(QObject* protocol) const;
+
+    std::vector<std::unique_ptr<CDAV2>> m_Protocols;
+    std::vector<CItem>* m_Items = nullptr;
+    CTransferUrl m_SpaceUrl;
+    CPath m_Folder;
+    // The item each busy protocol object works on (-1: idle).
+    std::vector<int> m_Working;
+    size_t m_Next = 0;
+    size_t m_Done = 0;
+    std::atomic<bool> m_AbortRequested {false};
+    QEventLoop m_Loop;
+};
