@@ -1,27 +1,18 @@
-// Program entry: the headless client. It boots the kernel, serves the local
-// API and, once a user is logged in, keeps the Spaces in step until it is
-// asked to quit (SIGTERM, SIGINT or the API's quitApplication).
-#include <QCoreApplication>
+// Program entry: the desktop program where a window can be shown, the
+// headless client otherwise or with "--headless". The headless client boots
+// the kernel, serves the local API and, once a user is logged in, keeps the
+// Spaces in step until it is asked to quit (SIGTERM, SIGINT or the API's
+// quitApplication).
+#include <QProcessEnvironment>
 
-#include "CCrashHandler.h"
-#include "CSwitchBoard.h"
-#include "CVersionNumber.h"
-#include "app/CHeadlessStartUp.h"
-#include "app/CLayerHooks.h"
-#include "app/CMemoryPolicy.h"
+#include "gui/CGuiMain.h"
 
 int main(int argc, char** argv)
 {
-    CMemoryPolicy::applyAtStart();
-    const CCrashHandler crashHooks;
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
-    QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
-    CSwitchBoard::instance();
-    CLayerHooks::registerAll();
-    // Memory freed after large work goes back to the system once it is quiet.
-    const CMemoryPolicy memoryPolicy;
-
-    CHeadlessStartUp startUp;
-    return startUp.run();
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    if (CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment()))
+        return CGuiMain::runHeadless(argc, argv);
+    return CGuiMain::runGui(argc, argv);
 }
