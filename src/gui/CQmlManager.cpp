@@ -37,6 +37,15 @@ struct CPendingCall
 QMutex s_PendingMutex;
 QList<std::shared_ptr<CPendingCall>> s_Pending;
 
+void collectItems(QQuickItem* item, const QString& objectName, QList<QObject*>* found)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->objectName() == objectName && !found->contains(child))
+            found->append(child);
+        collectItems(child, objectName, found);
+    }
+}
+
 bool refusesOtherThreads()
 {
     return s_Closed.load() || CStartUp::applicationState() != CStartUp::eRunning;
@@ -140,10 +149,9 @@ QObject* CQmlManager::findView(const QString& objectName)
     if (manager->m_RootLayout->objectName() == objectName)
         found << manager->m_RootLayout;
     found += manager->m_RootLayout->findChildren<QObject*>(objectName);
-    if (manager->m_RootLayout->contentItem())
-        for (QQuickItem* item : manager->m_RootLayout->contentItem()->findChildren<QQuickItem*>(objectName))
-            if (!found.contains(item))
-                found << item;
+    // Items made at run time may have only a visual parent.
+    if (QQuickItem* content = manager->m_RootLayout->contentItem())
+        collectItems(content, objectName, &found);
     if (found.size() > 1)
         LOG_WARNING << "found multiple qml items with name " << objectName;
     if (found.isEmpty()) {

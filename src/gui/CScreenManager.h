@@ -30,7 +30,9 @@ public:
     enum GUIState { GUIEnabled = 0, GUIDisabledWithHint = 1, GUIDisabledWithoutHint = 2 };
     Q_ENUM(GUIState)
 
+    // The program's one manager; the tests make their own.
     static CScreenManager* instance();
+    CScreenManager();
 
     QString currentScreen() const { return m_CurrentScreen; }
     QStringList screenHistory() const { return m_ScreenHistory; }
@@ -107,12 +109,11 @@ public:
     // Installs the application event filter (once the Space list is shown).
     void installApplicationEventFilter();
 
-protected:
-    // Back and Escape go to the top item's backKeyPressed().
+    // On the main window: Back and Escape go to the top item's
+    // backKeyPressed() (an item without one takes the key too).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    CScreenManager();
     void tryShowIntro();
     void tryShowTutorial();
     void tryShowSpaces();
