@@ -26,11 +26,14 @@ protected:
     void TearDown() override
     {
         INativeDialogHost::setHook(CNativeDialogHost::instance());
-        // No question of this test stays for the next one.
-        while (manager->pendingCount() > 0) {
-            if (QDialog* window = qmWaitForQuestion(QStringLiteral("alertDialog")))
+        // An answered question leaves once its answer was handled; one
+        // still on screen is closed.
+        while (qmWaitFor([&] {
+            return manager->pendingCount() == 0 || !qmShownQuestions(QStringLiteral("alertDialog")).isEmpty();
+        }) && manager->pendingCount() > 0) {
+            for (QDialog* window : qmShownQuestions(QStringLiteral("alertDialog")))
                 window->close();
-            qmWaitFor([&] { return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty(); });
+            QCoreApplication::processEvents();
         }
     }
 

@@ -25,10 +25,14 @@ protected:
     void TearDown() override
     {
         INativeDialogHost::setHook(CNativeDialogHost::instance());
-        while (manager->pendingCount() > 0) {
-            if (QDialog* window = qmWaitForQuestion(QStringLiteral("choicePanel")))
+        // An answered question leaves once its answer was handled; one
+        // still on screen is closed.
+        while (qmWaitFor([&] {
+            return manager->pendingCount() == 0 || !qmShownQuestions(QStringLiteral("choicePanel")).isEmpty();
+        }) && manager->pendingCount() > 0) {
+            for (QDialog* window : qmShownQuestions(QStringLiteral("choicePanel")))
                 window->close();
-            qmWaitFor([&] { return qmShownQuestions(QStringLiteral("choicePanel")).isEmpty(); });
+            QCoreApplication::processEvents();
         }
     }
 
