@@ -126,6 +126,27 @@ protected:
         return text;
     }
 
+    // Answers the visible question window with this title by pressing
+    // Return, as a user does; false when none showed.
+    bool answerWithReturn(const QString& title)
+    {
+        QString window;
+        const auto xdotool = [&](const QStringList& arguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(m_Environment);
+            tool.start(QStringLiteral("xdotool"), arguments);
+            tool.waitForFinished(kQmWaitTimeoutMs);
+            return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+        };
+        if (!qmWaitFor([&] {
+                window = xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
+                return !window.isEmpty();
+            }))
+            return false;
+        xdotool({"windowfocus", "--sync", window, "key", "Return"});
+        return true;
+    }
+
     static QmVirtualDisplay* s_Display;
     QTemporaryDir m_Home;
     QTemporaryDir m_Runtime{QStringLiteral("/tmp/qmss-XXXXXX")};
@@ -176,6 +197,49 @@ TEST_F(SecondStartTest, StoppedProgramThatCannotAnswerGivesOne)
     ASSERT_EQ(::kill(pid_t(m_Primary.processId()), SIGCONT), 0);
     EXPECT_EQ(secondStart({QStringLiteral("shutdown")}), 0);
     EXPECT_TRUE(m_Primary.waitForFinished(2 * kQmWaitTimeoutMs));
+}
+
+TEST_F(SecondStartTest, FailedStartsShowTheGenericAlertAndQuitOnItsAnswer)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no xdotool to answer the alert";
+    // "--help": the usage, then the alert; its answer ends the program.
+    QProcess help;
+    help.setProcessEnvironment(m_Environment);
+    help.setWorkingDirectory(m_Home.path());
+    help.start(QStringLiteral(QM_GUI_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForStarted());
+    EXPECT_TRUE(answerWithReturn(QStringLiteral("Error")));
+    ASSERT_TRUE(help.waitForFinished(2 * kQmWaitTimeoutMs));
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--help"));
+    // Before the log starts, its lines go to the standard error.
+    EXPECT_TRUE(help.readAllStandardError().contains("alert shown: \"Error\""));
+
+    // The data folder is held by a headless program of the same user.
+    QProcess holder;
+    QProcessEnvironment headless = m_Environment;
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    holder.setProcessEnvironment(headless);
+    holder.setWorkingDirectory(m_Home.path());
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(QStringLiteral(QM_GUI_PROGRAM), QStringList());
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(qmWaitFor([&] {
+        return !QDir(m_Runtime.path()).entryList({QStringLiteral("*shell-extension*")}, QDir::System).isEmpty();
+    })) << "the headless program serves";
+    QProcess refused;
+    refused.setProcessEnvironment(m_Environment);
+    refused.setWorkingDirectory(m_Home.path());
+    refused.start(QStringLiteral(QM_GUI_PROGRAM), QStringList());
+    ASSERT_TRUE(refused.waitForStarted());
+    EXPECT_TRUE(answerWithReturn(QStringLiteral("Error")));
+    EXPECT_TRUE(refused.waitForFinished(2 * kQmWaitTimeoutMs));
+    EXPECT_EQ(refused.exitCode(), 0);
+    EXPECT_EQ(holder.state(), QProcess::Running) << "the holder runs on";
+    holder.terminate();
+    EXPECT_TRUE(holder.waitForFinished(2 * kQmWaitTimeoutMs));
+    EXPECT_EQ(holder.exitCode(), 0);
 }
 
 } // namespace
