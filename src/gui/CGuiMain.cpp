@@ -25,6 +25,7 @@
 #include "gui/CNativeDialogHost.h"
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
+#include "gui/CScreenRecorder.h"
 #include "gui/CSettingsContext.h"
 #include "gui/CSingleInstance.h"
 #include "gui/CSingleQmlApplicationEngine.h"
@@ -211,6 +212,13 @@ int CGuiMain::runGui(int argc, char** argv)
     QObject::connect(context.settingsContext(), &CSettingsContext::landscapeModeChanged, screens,
                      &CScreenManager::onLandscapeModeChanged);
     CQmlManager::init(window, screens);
+    // The screenshot run records every screen the program shows.
+    const QString screenshots = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty()) {
+        auto* recorder = new CScreenRecorder(window, screenshots, screens);
+        QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
+        recorder->onScreenChanged();
+    }
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     if (!autostart)
