@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -221,6 +223,16 @@ int CGuiMain::runGui(int argc, char** argv)
     }
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
+    // The start's own measure: the main window's first frame.
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&clock, window] {
+        static bool s_First = true;
+        if (!s_First)
+            return;
+        s_First = false;
+        std::fprintf(stderr, "first frame after %lld msec\n", static_cast<long long>(clock.elapsed()));
+        std::fflush(stderr);
+        Q_UNUSED(window)
+    });
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");

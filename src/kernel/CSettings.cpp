@@ -34,12 +34,6 @@ const QString& settingsGroupName()
 // entry reads for itself ("showSettings", "--device=...").
 bool settingsIsProgramWord(const QString& argument)
 {
-    // The words the program's entry reads: the face and a second start's request.
-    static const char* const s_EntryWords[] = {"--headless", "--device=softwarecontext", "showActivities",
-                                                "showAddressBook", "showInvitations", "showSettings"};
-    for (const char* word : s_EntryWords)
-        if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-            return true;
     return argument.compare(QLatin1String("shutdown"), Qt::CaseInsensitive) == 0 ||
         argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0 ||
         argument.startsWith(QLatin1String(kRegistrationServerOption) + QLatin1Char('='));
