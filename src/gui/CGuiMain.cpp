@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include <QApplication>
 #include <QDateTime>
@@ -89,6 +90,68 @@ void stopKernelThread(QThread* kernelThread, CMobileGuiStartUp* startUp, int exi
     }
 }
 
+// This start runs as the one GUI program of the user, or hands its request
+// over: the exit code then, -1 when this start goes on.
+int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
+{
+    if (arguments.mid(1).contains(QStringLiteral("--enable-multi-processes")))
+        return -1;
+    const int handedOver = handOverToRunningInstance(arguments);
+    if (handedOver >= 0)
+        return handedOver;
+    if (instance.claim())
+        return -1;
+    // Another start claimed it a moment ago.
+    return CSingleInstance::sendMessage(CGuiMain::secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
+}
+
+// The main QML's window, or null (logged) when it made none.
+QQuickWindow* loadMainWindow(QQmlApplicationEngine* engine)
+{
+    engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        KX_ASSERT(!engine->rootObjects().isEmpty());
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    if (!window)
+        LOG_CRITICAL << "Error: Your root item has to be a Window.";
+    return window;
+}
+
+// Title, saved geometry, cross-thread access and, for the screenshot run,
+// the recorder of every screen the program shows.
+void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsContext* settingsContext)
+{
+    window->setTitle(QCoreApplication::translate("KXMobileMain", "Quillmere"));
+    screens->setApplicationWindow(window);
+    screens->setApplicationWindowGeometry(settingsContext->windowGeometry(), settingsContext->landscapeMode());
+    QObject::connect(settingsContext, &CSettingsContext::landscapeModeChanged, screens,
+                     &CScreenManager::onLandscapeModeChanged);
+    CQmlManager::init(window, screens);
+    const QString screenshots = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty()) {
+        auto* recorder = new CScreenRecorder(window, screenshots, screens);
+        QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
+        recorder->onScreenChanged();
+    }
+}
+
+// The start's own measure: the main window's first frame, on the standard
+// error (the start benchmark reads it).
+void reportFirstFrame(QQuickWindow* window, qint64 startMs)
+{
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, startMs] {
+        if (*reported)
+            return;
+        *reported = true;
+        const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - startMs;
+        std::fprintf(stderr, "first frame after %lld msec\n", static_cast<long long>(elapsed));
+        std::fflush(stderr);
+    });
+}
+
 } // namespace
 
 bool CGuiMain::wantsHeadless(const QStringList& arguments, const QProcessEnvironment& environment)
@@ -141,6 +204,7 @@ int CGuiMain::runGui(int argc, char** argv)
 {
     QElapsedTimer clock;
     clock.start();
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
     LOG_WARNING << timeStamp() << "main()";
     CMemoryPolicy::applyAtStart();
     const CCrashHandler crashHooks;
@@ -157,13 +221,9 @@ int CGuiMain::runGui(int argc, char** argv)
 
     // Only one GUI program per user; "--enable-multi-processes" lifts that.
     CSingleInstance instance;
-    if (!arguments.mid(1).contains(QStringLiteral("--enable-multi-processes"))) {
-        const int handedOver = handOverToRunningInstance(arguments);
-        if (handedOver >= 0)
-            return handedOver;
-        if (!instance.claim())
-            return CSingleInstance::sendMessage(secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
-    }
+    const int handedOver = claimOrHandOver(instance, arguments);
+    if (handedOver >= 0)
+        return handedOver;
     LOG_WARNING << "arguments:" << arguments;
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 
@@ -193,13 +253,8 @@ int CGuiMain::runGui(int argc, char** argv)
     context.setUp(engine, startUp);
     QObject::connect(&instance, &CSingleInstance::messageReceived, screens, &CScreenManager::onMessageReceived);
 
-    engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
-    auto* window = engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    QQuickWindow* window = loadMainWindow(engine);
     if (!window) {
-        if (engine->rootObjects().isEmpty())
-            KX_ASSERT(!engine->rootObjects().isEmpty());
-        else
-            LOG_CRITICAL << "Error: Your root item has to be a Window.";
         // Nothing started the kernel: its thread ends at once.
         kernelThread.quit();
         kernelThread.wait();
@@ -207,32 +262,10 @@ int CGuiMain::runGui(int argc, char** argv)
         delete startUp;
         return 42;
     }
-    window->setTitle(QCoreApplication::translate("KXMobileMain", "Quillmere"));
-    screens->setApplicationWindow(window);
-    screens->setApplicationWindowGeometry(context.settingsContext()->windowGeometry(),
-                                          context.settingsContext()->landscapeMode());
-    QObject::connect(context.settingsContext(), &CSettingsContext::landscapeModeChanged, screens,
-                     &CScreenManager::onLandscapeModeChanged);
-    CQmlManager::init(window, screens);
-    // The screenshot run records every screen the program shows.
-    const QString screenshots = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
-    if (!screenshots.isEmpty()) {
-        auto* recorder = new CScreenRecorder(window, screenshots, screens);
-        QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
-        recorder->onScreenChanged();
-    }
+    setUpMainWindow(window, screens, context.settingsContext());
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
-    // The start's own measure: the main window's first frame.
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&clock, window] {
-        static bool s_First = true;
-        if (!s_First)
-            return;
-        s_First = false;
-        std::fprintf(stderr, "first frame after %lld msec\n", static_cast<long long>(clock.elapsed()));
-        std::fflush(stderr);
-        Q_UNUSED(window)
-    });
+    reportFirstFrame(window, startMs);
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");
