@@ -28,7 +28,8 @@ LEVELS = [
     ["RegServerCom"],
     ["api"],
     ["models"],
-    ["app", "gui"],
+    ["app"],
+    ["gui"],
 ]
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

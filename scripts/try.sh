@@ -188,7 +188,7 @@ start_program() {
     cd "$home"
     export HOME=$home USER=$user XDG_RUNTIME_DIR=$runtime
     export XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
-    # No GUI exists yet: the program runs headless either way.
+    # Offscreen: the program runs headless (no window could be seen).
     export QT_QPA_PLATFORM=offscreen
     # The sanitizers of the test build: a finding ends the program.
     export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

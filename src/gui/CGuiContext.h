@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QObject>
+
+class CAbstractListModel;
+class CMobileGuiStartUp;
+class CQrcHelper;
+class CSettingsContext;
+class CUrlHelper;
+class CUserRights;
+class QQmlApplicationEngine;
+
+// Everything the QML talks to: the context properties of the root context
+// (in their fixed order), the QML types under "com.quillmere.*" 1.0 and the
+// meta-types of queued signals. Owns the objects of the program's frame; the
+// engine must go before this object does.
+class CGuiContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    CGuiContext();
+    ~CGuiContext() override;
+
+    // The renderer flags from the arguments and the environment.
+    struct RendererFlags
+    {
+        bool softwareRendering = false;
+        bool quick2DRenderer = false;
+    };
+    static RendererFlags rendererFlags(const QStringList& arguments);
+
+    // Sets the renderer flags and the file selector on the engine (before
+    // the start-up object exists).
+    static void setUpEngine(QQmlApplicationEngine* engine, const RendererFlags& flags);
+    // Sets the context properties and registrations; startUp may be null
+    // (then nothing is tied to it).
+    void setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startUp);
+    static void registerTypes();
+
+    CSettingsContext* settingsContext() const { return m_Settings; }
+    QList<CAbstractListModel*> models() const;
+    CAbstractListModel* model(const QString& contextName) const;
+
+private:
+    CAbstractListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
+                                 bool initialized, CMobileGuiStartUp* startUp);
+    void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
+
+    std::vector<std::unique_ptr<QObject>> m_Owned;
+    QList<QPair<QString, CAbstractListModel*>> m_Models;
+    CSettingsContext* m_Settings = nullptr;
+};

@@ -1,0 +1,280 @@
+#include "CGuiMain.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include "CCrashHandler.h"
+#include "CGlobal.h"
+#include "CLog.h"
+#include "CSettings.h"
+#include "CSwitchBoard.h"
+#include "CVersionNumber.h"
+#include "app/CHeadlessStartUp.h"
+#include "app/CLayerHooks.h"
+#include "app/CMemoryPolicy.h"
+#include "app/CTranslations.h"
+#include "gui/CGuiContext.h"
+#include "gui/CMobileGuiStartUp.h"
+#include "gui/CNativeDialogHost.h"
+#include "gui/CQmlManager.h"
+#include "gui/CScreenManager.h"
+#include "gui/CScreenRecorder.h"
+#include "gui/CSettingsContext.h"
+#include "gui/CSingleInstance.h"
+#include "gui/CSingleQmlApplicationEngine.h"
+#include "models/CErrorList.h"
+#include "models/CNativeAlertManager.h"
+#include "models/CNativeChoiceManager.h"
+
+namespace {
+
+// How long a second start waits for the running program's answer.
+constexpr int kMessageTimeoutMs = 500;
+// How long the end waits for the kernel thread before it gives up on it.
+constexpr unsigned long kKernelStopTimeoutMs = 60000;
+
+bool hasArgument(const QStringList& arguments, const char* word)
+{
+    for (const QString& argument : arguments.mid(1))
+        if (argument.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QStringList argumentList(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    return arguments;
+}
+
+QString timeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("[mm:ss zzz]"));
+}
+
+// The second start's part: hand the request on and end. -1: this start runs.
+int handOverToRunningInstance(const QStringList& arguments)
+{
+    const bool running = CSingleInstance::isRunning();
+    if (hasArgument(arguments, "shutdown") && !running)
+        return 0;
+    if (!running)
+        return -1;
+    return CSingleInstance::sendMessage(CGuiMain::secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
+}
+
+// The window's geometry goes back to the settings, the kernel thread stops.
+// A kernel thread that does not end within the bound is left behind: the
+// process ends without running the destructors.
+void stopKernelThread(QThread* kernelThread, CMobileGuiStartUp* startUp, int exitCode)
+{
+    CQmlManager::close();
+    // After the aboutToQuit handling already posted to the start-up object.
+    QMetaObject::invokeMethod(startUp, [kernelThread] { kernelThread->quit(); }, Qt::QueuedConnection);
+    if (!kernelThread->wait(kKernelStopTimeoutMs)) {
+        LOG_CRITICAL << "KernelMainThread did not end: the program ends without cleaning up";
+        std::fflush(nullptr);
+        ::_exit(exitCode);
+    }
+}
+
+// This start runs as the one GUI program of the user, or hands its request
+// over: the exit code then, -1 when this start goes on.
+int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
+{
+    if (arguments.mid(1).contains(QStringLiteral("--enable-multi-processes")))
+        return -1;
+    const int handedOver = handOverToRunningInstance(arguments);
+    if (handedOver >= 0)
+        return handedOver;
+    if (instance.claim())
+        return -1;
+    // Another start claimed it a moment ago.
+    return CSingleInstance::sendMessage(CGuiMain::secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
+}
+
+// The main QML's window, or null (logged) when it made none.
+QQuickWindow* loadMainWindow(QQmlApplicationEngine* engine)
+{
+    engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
+    if (engine->rootObjects().isEmpty()) {
+        KX_ASSERT(!engine->rootObjects().isEmpty());
+        return nullptr;
+    }
+    auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    if (!window)
+        LOG_CRITICAL << "Error: Your root item has to be a Window.";
+    return window;
+}
+
+// Title, saved geometry, cross-thread access and, for the screenshot run,
+// the recorder of every screen the program shows.
+void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsContext* settingsContext)
+{
+    window->setTitle(QCoreApplication::translate("KXMobileMain", "Quillmere"));
+    screens->setApplicationWindow(window);
+    screens->setApplicationWindowGeometry(settingsContext->windowGeometry(), settingsContext->landscapeMode());
+    QObject::connect(settingsContext, &CSettingsContext::landscapeModeChanged, screens,
+                     &CScreenManager::onLandscapeModeChanged);
+    CQmlManager::init(window, screens);
+    const QString screenshots = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty()) {
+        auto* recorder = new CScreenRecorder(window, screenshots, screens);
+        QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
+        recorder->onScreenChanged();
+    }
+}
+
+// The start's own measure: the main window's first frame, on the standard
+// error (the start benchmark reads it).
+void reportFirstFrame(QQuickWindow* window, qint64 startMs)
+{
+    auto reported = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [reported, startMs] {
+        if (*reported)
+            return;
+        *reported = true;
+        const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - startMs;
+        std::fprintf(stderr, "first frame after %lld msec\n", static_cast<long long>(elapsed));
+        std::fflush(stderr);
+    });
+}
+
+} // namespace
+
+bool CGuiMain::wantsHeadless(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    if (hasArgument(arguments, "--headless"))
+        return true;
+    const QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        return platform.startsWith(QLatin1String("offscreen")) || platform.startsWith(QLatin1String("minimal"));
+    return environment.value(QStringLiteral("DISPLAY")).isEmpty() &&
+        environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+QString CGuiMain::secondStartMessage(const QStringList& arguments)
+{
+    const struct
+    {
+        const char* word;
+        const char* message;
+    } tbl_messages[] = {
+        {"shutdown", "SHUT_DOWN"},
+        {"showActivities", "SHOW_ACTIVITIES"},
+        {"showAddressBook", "SHOW_ADDRESSBOOK"},
+        {"showInvitations", "SHOW_INVITATIONS"},
+        {"showSettings", "SHOW_SETTINGS"},
+    };
+    for (const auto& entry : tbl_messages)
+        if (hasArgument(arguments, entry.word))
+            return QLatin1String(entry.message);
+    return QStringLiteral("WAKE_UP");
+}
+
+int CGuiMain::runHeadless(int argc, char** argv)
+{
+    CMemoryPolicy::applyAtStart();
+    const CCrashHandler crashHooks;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
+    CSwitchBoard::instance();
+    CLayerHooks::registerAll();
+    // Memory freed after large work goes back to the system once it is quiet.
+    const CMemoryPolicy memoryPolicy;
+
+    CHeadlessStartUp startUp;
+    return startUp.run();
+}
+
+int CGuiMain::runGui(int argc, char** argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 startMs = QDateTime::currentMSecsSinceEpoch();
+    LOG_WARNING << timeStamp() << "main()";
+    CMemoryPolicy::applyAtStart();
+    const CCrashHandler crashHooks;
+    const QStringList arguments = argumentList(argc, argv);
+    // Everything renders in software, so that the window shows wherever
+    // there is a display.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QCoreApplication::setOrganizationName(QStringLiteral("quillmere"));
+    QCoreApplication::setApplicationVersion(CVersionNumber().toString(false));
+
+    // Only one GUI program per user; "--enable-multi-processes" lifts that.
+    CSingleInstance instance;
+    const int handedOver = claimOrHandOver(instance, arguments);
+    if (handedOver >= 0)
+        return handedOver;
+    LOG_WARNING << "arguments:" << arguments;
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
+    CSwitchBoard::instance();
+    CLayerHooks::registerAll();
+    CNativeDialogHost::registerHook();
+    const CMemoryPolicy memoryPolicy;
+
+    CSingleQmlApplicationEngine* engine = CSingleQmlApplicationEngine::instance();
+    const CGuiContext::RendererFlags flags = CGuiContext::rendererFlags(arguments);
+    CGuiContext::setUpEngine(engine, flags);
+    CNativeAlertManager::instance();
+    CNativeChoiceManager::instance();
+    CErrorList::instance();
+
+    const bool autostart = hasArgument(arguments, "autostart");
+    auto* startUp = new CMobileGuiStartUp(autostart, flags.quick2DRenderer);
+    QThread kernelThread;
+    kernelThread.setObjectName(QStringLiteral("KernelMainThread"));
+    startUp->moveToThread(&kernelThread);
+    kernelThread.start();
+
+    CScreenManager* screens = CScreenManager::instance();
+    screens->setScreenLogEnabled(!qEnvironmentVariableIsEmpty("QM_GUI_SCREEN_LOG"));
+    screens->createWinJumpList();
+    CGuiContext context;
+    context.setUp(engine, startUp);
+    QObject::connect(&instance, &CSingleInstance::messageReceived, screens, &CScreenManager::onMessageReceived);
+
+    QQuickWindow* window = loadMainWindow(engine);
+    if (!window) {
+        // Nothing started the kernel: its thread ends at once.
+        kernelThread.quit();
+        kernelThread.wait();
+        CSingleQmlApplicationEngine::destroyInstance();
+        delete startUp;
+        return 42;
+    }
+    setUpMainWindow(window, screens, context.settingsContext());
+    QApplication::setQuitOnLastWindowClosed(true);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
+    reportFirstFrame(window, startMs);
+    if (!autostart)
+        window->show();
+    QMetaObject::invokeMethod(startUp, "startUp");
+    LOG_WARNING << timeStamp() << "calling app.exec() after" << clock.elapsed() << "msec";
+
+    const int exitCode = QApplication::exec();
+    context.settingsContext()->setWindowGeometry(window->geometry());
+    stopKernelThread(&kernelThread, startUp, exitCode);
+    CSingleQmlApplicationEngine::destroyInstance();
+    delete startUp;
+    return exitCode;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// The program's two faces: the QML desktop program and the headless one.
+class CGuiMain
+{
+public:
+    // The headless face: "--headless", or no display the program could show
+    // a window on (no QT_QPA_PLATFORM but "offscreen" or "minimal" counts,
+    // else DISPLAY or WAYLAND_DISPLAY).
+    static bool wantsHeadless(const QStringList& arguments, const QProcessEnvironment& environment);
+    // The message a second start hands to the running program.
+    static QString secondStartMessage(const QStringList& arguments);
+
+    static int runHeadless(int argc, char** argv);
+    static int runGui(int argc, char** argv);
+};

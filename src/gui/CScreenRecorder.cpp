@@ -1,0 +1,70 @@
+#include "CScreenRecorder.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QTimer>
+
+#include "CGlobal.h"
+#include "gui/CScreenManager.h"
+
+namespace {
+
+// How long a screen's animations get before it is recorded.
+constexpr int kSettleMs = 300;
+
+void collectTexts(QQuickItem* item, QStringList* texts)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    const QByteArray type = item->metaObject()->className();
+    if (type.startsWith("QQuickText")) {
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty())
+            texts->append(text);
+    }
+    for (QQuickItem* child : item->childItems())
+        collectTexts(child, texts);
+}
+
+} // namespace
+
+CScreenRecorder::CScreenRecorder(QQuickWindow* window, const QString& folder, QObject* parent)
+    : QObject(parent)
+    , m_Window(window)
+    , m_Folder(folder)
+{
+    QDir().mkpath(folder);
+    connect(window, &QQuickWindow::frameSwapped, this, &CScreenRecorder::onFrameSwapped);
+}
+
+QStringList CScreenRecorder::visibleTexts(QQuickItem* item)
+{
+    QStringList texts;
+    if (item)
+        collectTexts(item, &texts);
+    return texts;
+}
+
+void CScreenRecorder::onScreenChanged()
+{
+    m_Pending = CScreenManager::instance()->currentScreen();
+    if (m_Window)
+        m_Window->update();
+}
+
+void CScreenRecorder::onFrameSwapped()
+{
+    if (m_Pending.isEmpty() || !m_Window)
+        return;
+    const QString screen = m_Pending;
+    m_Pending.clear();
+    QTimer::singleShot(kSettleMs, this, [this, screen] {
+        if (!m_Window || CScreenManager::instance()->currentScreen() != screen)
+            return;
+        const QString file = QDir(m_Folder).filePath(screen + QStringLiteral(".png"));
+        const bool saved = m_Window->grabWindow().save(file);
+        LOG_INFO << "screen recorded:" << screen << saved
+                 << "texts:" << visibleTexts(m_Window->contentItem()).join(QStringLiteral(" | "));
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+// The one running GUI program of a user: the first start claims a socket in
+// the user's runtime folder; a later start hands its request (a short word
+// such as "WAKE_UP") to the running one and ends. Only processes of the same
+// user are heard.
+class CSingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CSingleInstance(QObject* parent = nullptr);
+    ~CSingleInstance() override;
+
+    // The socket of this user's instance.
+    static QString socketPath();
+    // Whether a running instance answers on the socket.
+    static bool isRunning();
+    // Hands the message to the running instance; true once it confirmed
+    // within the time.
+    static bool sendMessage(const QString& message, int timeoutMs);
+
+    // Makes this process the running instance; false when another one
+    // answers or the socket cannot be made.
+    bool claim();
+
+signals:
+    void messageReceived(QString message);
+
+private slots:
+    void onNewConnection();
+
+private:
+    QLocalServer* m_Server = nullptr;
+};

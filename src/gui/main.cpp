@@ -1,0 +1,18 @@
+// Program entry: the desktop program where a window can be shown, the
+// headless client otherwise or with "--headless". The headless client boots
+// the kernel, serves the local API and, once a user is logged in, keeps the
+// Spaces in step until it is asked to quit (SIGTERM, SIGINT or the API's
+// quitApplication).
+#include <QProcessEnvironment>
+
+#include "gui/CGuiMain.h"
+
+int main(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments << QString::fromLocal8Bit(argv[index]);
+    if (CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment()))
+        return CGuiMain::runHeadless(argc, argv);
+    return CGuiMain::runGui(argc, argv);
+}

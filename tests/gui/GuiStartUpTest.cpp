@@ -1,0 +1,77 @@
+// The GUI start-up's login follow-up: one login dialog at a time, the intro's
+// end handled once.
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "CSwitchBoard.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CStartUp.h"
+#include "gui/CLoginDialog.h"
+#include "gui/CMobileGuiStartUp.h"
+
+namespace {
+
+// A registration whose password the server refused (status 2), in memory
+// only; the record as it was comes back after the test.
+class RefusedPasswordTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_DeviceID = regServer()->getDeviceID();
+        m_Password = regServer()->getMD5Password();
+        m_Activated = regServer()->data().constData()->m_Activated;
+        m_Wrong = regServer()->isPasswordWrong();
+        regServer()->setDeviceID(4711);
+        regServer()->setMD5Password(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        regServer()->setActivated(true);
+        regServer()->setPasswordWrong(true);
+        ASSERT_EQ(regServer()->getLoginStatus(), int(CRegServer::ePasswordWrong));
+    }
+    void TearDown() override
+    {
+        regServer()->setPasswordWrong(m_Wrong);
+        regServer()->setActivated(m_Activated);
+        regServer()->setMD5Password(m_Password);
+        regServer()->setDeviceID(m_DeviceID);
+        // A start-up object stops the kernel when it goes: the process runs on.
+        CStartUp::setApplicationState(CStartUp::eRunning);
+    }
+
+private:
+    quint64 m_DeviceID = 0;
+    QString m_Password;
+    bool m_Activated = false;
+    bool m_Wrong = false;
+};
+
+TEST_F(RefusedPasswordTest, StatusTwoTwiceOpensOneLoginDialog)
+{
+    auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
+    const int before = CLoginDialog::shownCount();
+    emit CSwitchBoard::instance()->doRegistrationStatusChanged();
+    emit CSwitchBoard::instance()->doRegistrationStatusChanged();
+    EXPECT_EQ(CLoginDialog::shownCount(), before + 1);
+    ASSERT_NE(startUp->loginDialog(), nullptr);
+    EXPECT_TRUE(startUp->loginDialog()->softwareRendering());
+
+    // Logged in again: no dialog.
+    regServer()->setPasswordWrong(false);
+    emit CSwitchBoard::instance()->doRegistrationStatusChanged();
+    EXPECT_EQ(CLoginDialog::shownCount(), before + 1);
+    startUp.reset();
+}
+
+TEST_F(RefusedPasswordTest, IntroEndAsksForTheLoginOnce)
+{
+    auto startUp = std::make_unique<CMobileGuiStartUp>(false, false);
+    QSignalSpy started(startUp.get(), &CMobileGuiStartUp::started);
+    const int before = CLoginDialog::shownCount();
+    startUp->onIntroFinished();
+    startUp->onIntroFinished();
+    EXPECT_EQ(CLoginDialog::shownCount(), before + 1) << "the second delivery does nothing";
+    EXPECT_EQ(started.count(), 0) << "nothing starts before the login";
+    startUp.reset();
+}
+
+} // namespace

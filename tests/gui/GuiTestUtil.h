@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "gui/CGuiContext.h"
+
+// The real main QML with the real context objects, in an engine of the test's
+// own (offscreen, software rendering).
+class QmLoadedShell
+{
+public:
+    QmLoadedShell()
+    {
+        qputenv("QT_QUICK_BACKEND", "software");
+        engine = std::make_unique<QQmlApplicationEngine>();
+        CGuiContext::setUpEngine(engine.get(), CGuiContext::rendererFlags({}));
+        context = std::make_unique<CGuiContext>();
+        context->setUp(engine.get(), nullptr);
+        engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
+        if (!engine->rootObjects().isEmpty())
+            window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    }
+    ~QmLoadedShell()
+    {
+        // The engine goes first: no binding outlives what it refers to.
+        engine.reset();
+        context.reset();
+    }
+
+    template <typename T = QObject> T* find(const QString& name) const
+    {
+        if (!window)
+            return nullptr;
+        if (auto* found = window->contentItem()->findChild<T*>(name))
+            return found;
+        return window->findChild<T*>(name);
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<CGuiContext> context;
+    QQuickWindow* window = nullptr;
+};

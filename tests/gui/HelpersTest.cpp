@@ -1,0 +1,146 @@
+// The small context objects and the application event filter.
+#include <QApplicationStateChangeEvent>
+#include <QCloseEvent>
+#include <QSignalSpy>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "CSettings.h"
+#include "CSwitchBoard.h"
+#include "QmLogCapture.h"
+#include "gui/CGuiMain.h"
+#include "gui/CMobileApplicationState.h"
+#include "gui/CQrcHelper.h"
+#include "gui/CUrlHelper.h"
+#include "gui/CUserRights.h"
+#include "gui/KXApplicationEventFilter.h"
+
+namespace {
+
+TEST(HelpersTest, UrlHelperConvertsOnlyLocalFiles)
+{
+    CUrlHelper helper;
+    EXPECT_EQ(helper.localFileUrlToString(QUrl::fromLocalFile(QStringLiteral("/home/a/b.txt"))),
+              QStringLiteral("/home/a/b.txt"));
+    EXPECT_EQ(helper.localFileUrlToGuiString(QUrl::fromLocalFile(QStringLiteral("/home/a/folder/"))),
+              QStringLiteral("/home/a/folder"));
+    {
+        const QmLogCapture log;
+        EXPECT_EQ(helper.localFileUrlToString(QUrl(QStringLiteral("https://example.org/a"))), QString());
+        EXPECT_TRUE(log.contains(QStringLiteral("url.isLocalFile()")));
+    }
+    EXPECT_EQ(helper.localFileUrlsToString({QUrl::fromLocalFile(QStringLiteral("/a")), QUrl()}),
+              (QStringList{"/a", ""}));
+    EXPECT_EQ(helper.localFileUrlFromString(QStringLiteral("/a b")).toString(), QStringLiteral("file:///a b"));
+    EXPECT_TRUE(helper.localFileUrlFromString(QString()).isEmpty());
+    EXPECT_TRUE(helper.getDocumentsFolder().isLocalFile());
+    QSignalSpy incoming(&helper, &CUrlHelper::incomingUrlReceived);
+    helper.handleUrl(QUrl(QStringLiteral("quillmere://space/1")));
+    EXPECT_EQ(incoming.count(), 1);
+}
+
+TEST(HelpersTest, QrcHelperReadsResourcesAndIsQuietAboutMissingOnes)
+{
+    CQrcHelper helper;
+    EXPECT_TRUE(helper.getResourceAsString(QStringLiteral(":/qml/quillmere_qml/main.qml")).contains("mainWindow"));
+    const QmLogCapture log;
+    EXPECT_EQ(helper.getResourceAsString(QStringLiteral(":/nothing/here.txt")), QString());
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST(HelpersTest, ApplicationStateSignalsOnlyChanges)
+{
+    CMobileApplicationState* state = CMobileApplicationState::instance();
+    state->setAppState(CMobileApplicationState::Active);
+    QSignalSpy changed(state, &CMobileApplicationState::appStateChanged);
+    state->setAppState(CMobileApplicationState::Background);
+    state->setAppState(CMobileApplicationState::Background);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(HelpersTest, EveryChangedSettingAsksTheQmlToRereadTheUserRights)
+{
+    CUserRights rights;
+    QSignalSpy changed(&rights, &CUserRights::onCanCreateSpaceChanged);
+    emit CSwitchBoard::instance()->settingChanged(ESetting::ShowTutorial);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(rights.property("canCreateSpace").toBool(), rights.canCreateSpace());
+}
+
+TEST(HelpersTest, EventFilterHidesTheMainWindowAndFollowsTheActivation)
+{
+    struct Row
+    {
+        bool hasTray;
+        int quitRequests;
+    };
+    for (const Row row : {Row{true, 0}, Row{false, 1}}) {
+        SCOPED_TRACE(row.hasTray);
+        QWindow mainWindow;
+        QWindow other;
+        mainWindow.show();
+        other.show();
+        KXApplicationEventFilter filter(&mainWindow, row.hasTray);
+        QSignalSpy quit(&filter, &KXApplicationEventFilter::quitRequested);
+        QCloseEvent close;
+        EXPECT_TRUE(filter.eventFilter(&mainWindow, &close));
+        EXPECT_FALSE(close.isAccepted());
+        EXPECT_FALSE(mainWindow.isVisible());
+        EXPECT_EQ(quit.count(), row.quitRequests);
+        QCloseEvent otherClose;
+        EXPECT_FALSE(filter.eventFilter(&other, &otherClose)) << "another window closes as usual";
+
+        CMobileApplicationState* state = CMobileApplicationState::instance();
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        EXPECT_FALSE(filter.eventFilter(qApp, &inactive));
+        EXPECT_EQ(state->appState(), CMobileApplicationState::Background);
+        QSignalSpy changed(state, &CMobileApplicationState::appStateChanged);
+        QApplicationStateChangeEvent hidden(Qt::ApplicationHidden);
+        filter.eventFilter(qApp, &hidden);
+        EXPECT_EQ(changed.count(), 0);
+        QApplicationStateChangeEvent active(Qt::ApplicationActive);
+        filter.eventFilter(qApp, &active);
+        EXPECT_EQ(state->appState(), CMobileApplicationState::Active);
+    }
+}
+
+TEST(HelpersTest, FaceAndSecondStartMessage)
+{
+    struct Row
+    {
+        QStringList arguments;
+        QStringList environment;
+        bool headless;
+    };
+    const Row rows[] = {
+        {{"q"}, {}, true},
+        {{"q"}, {"DISPLAY=:5"}, false},
+        {{"q"}, {"WAYLAND_DISPLAY=wayland-0"}, false},
+        {{"q", "--headless"}, {"DISPLAY=:5"}, true},
+        {{"q"}, {"DISPLAY=:5", "QT_QPA_PLATFORM=offscreen"}, true},
+        {{"q"}, {"QT_QPA_PLATFORM=xcb"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE((row.arguments + row.environment).join(' ').toStdString());
+        QProcessEnvironment environment;
+        for (const QString& entry : row.environment)
+            environment.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        EXPECT_EQ(CGuiMain::wantsHeadless(row.arguments, environment), row.headless);
+    }
+    const struct
+    {
+        QStringList arguments;
+        const char* message;
+    } messages[] = {
+        {{"q"}, "WAKE_UP"},
+        {{"q", "shutdown", "showSettings"}, "SHUT_DOWN"},
+        {{"q", "showactivities"}, "SHOW_ACTIVITIES"},
+        {{"q", "showAddressBook"}, "SHOW_ADDRESSBOOK"},
+        {{"q", "showInvitations"}, "SHOW_INVITATIONS"},
+        {{"q", "showSettings"}, "SHOW_SETTINGS"},
+    };
+    for (const auto& row : messages)
+        EXPECT_EQ(CGuiMain::secondStartMessage(row.arguments), QLatin1String(row.message));
+}
+
+} // namespace

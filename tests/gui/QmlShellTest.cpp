@@ -1,0 +1,269 @@
+// The main QML with the real context objects: it loads, its items are found
+// by name, other threads reach them through CQmlManager, also while the
+// program quits.
+#include <atomic>
+#include <thread>
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "GuiTestUtil.h"
+#include "QmLogCapture.h"
+#include "QmTestUtil.h"
+#include "app/CStartUp.h"
+#include "gui/CMobileGuiStartUp.h"
+#include "gui/CQmlManager.h"
+#include "gui/CScreenManager.h"
+#include "models/CAbstractListModel.h"
+
+namespace {
+
+// Waits, without running the GUI thread's events, until the thread sleeps in
+// the kernel (here: waiting for the GUI thread).
+bool waitUntilSleeping(long threadId)
+{
+    const QString statPath = QStringLiteral("/proc/self/task/%1/stat").arg(threadId);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kQmWaitTimeoutMs) {
+        const QByteArray stat = qmReadFile(statPath);
+        const int end = stat.lastIndexOf(')');
+        if (stat.isEmpty())
+            return false;
+        if (end > 0 && end + 2 < stat.size() && stat.at(end + 2) == 'S')
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
+}
+
+// A QML object of the test inside the loaded window.
+QQuickItem* addProbe(QmLoadedShell& shell, const QByteArray& qml)
+{
+    QQmlComponent component(shell.engine.get());
+    component.setData("import QtQuick 2.15\n" + qml, QUrl());
+    auto* item = qobject_cast<QQuickItem*>(component.create(shell.engine->rootContext()));
+    if (item)
+        item->setParentItem(shell.window->contentItem());
+    return item;
+}
+
+class QmlShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(shell.window, nullptr);
+        CQmlManager::init(shell.window, &screens);
+    }
+    void TearDown() override { CStartUp::setApplicationState(CStartUp::eRunning); }
+
+    QmLoadedShell shell;
+    CScreenManager screens;
+};
+
+TEST_F(QmlShellTest, ShellLoadsWithTheSplashAndTheSpaceList)
+{
+    EXPECT_EQ(shell.window->objectName(), QStringLiteral("mainWindow"));
+    ASSERT_NE(shell.find<QObject>(QStringLiteral("theme")), nullptr);
+    auto* title = shell.find<QObject>(QStringLiteral("splashTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("Quillmere"));
+    // The Space list loads in the background and is shown with "spaces".
+    ASSERT_TRUE(qmWaitFor([&] { return shell.find<QObject>(QStringLiteral("spacesTitle")) != nullptr; }));
+    EXPECT_EQ(shell.find<QObject>(QStringLiteral("spacesTitle"))->property("text").toString(), QStringLiteral("spaces"));
+}
+
+TEST_F(QmlShellTest, OtherThreadsReadAndWriteProperties)
+{
+    QQuickItem* probe = addProbe(shell, "Item { objectName: 'probe'; property string label: 'a'; "
+                                        "property string shown: label + '!' }");
+    ASSERT_NE(probe, nullptr);
+    std::atomic<bool> done{false};
+    bool written = false;
+    QVariant seen;
+    QObject* view = nullptr;
+    std::thread kernel([&] {
+        written = CQmlManager::setQmlProperty(QStringLiteral("probe"), QStringLiteral("label"), QStringLiteral("b"));
+        // The binding has seen the new value by the time the call returned.
+        seen = CQmlManager::getQmlProperty(QStringLiteral("probe"), QStringLiteral("shown"));
+        view = CQmlManager::getQmlView(QStringLiteral("probe"));
+        done = true;
+    });
+    EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
+    kernel.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(seen.toString(), QStringLiteral("b!"));
+    EXPECT_EQ(view, probe);
+    delete probe;
+}
+
+TEST_F(QmlShellTest, DuplicateNamesTakeTheFirstAndMissingNamesFailWithoutEnding)
+{
+    QQuickItem* first = addProbe(shell, "Item { objectName: 'twin' }");
+    QQuickItem* second = addProbe(shell, "Item { objectName: 'twin' }");
+    {
+        const QmLogCapture log;
+        EXPECT_EQ(CQmlManager::getQmlView(QStringLiteral("twin")), first);
+        EXPECT_TRUE(log.contains(QStringLiteral("found multiple qml items with name")));
+    }
+    const QmLogCapture log;
+    EXPECT_EQ(CQmlManager::getQmlView(QStringLiteral("nowhere")), nullptr);
+    EXPECT_FALSE(CQmlManager::setQmlProperty(QStringLiteral("nowhere"), QStringLiteral("x"), 1));
+    EXPECT_TRUE(log.contains(QStringLiteral("unable to find qml item with name 'nowhere'")));
+    delete first;
+    delete second;
+}
+
+TEST_F(QmlShellTest, MethodsAreCalledWithAndWithoutArgument)
+{
+    QQuickItem* probe = addProbe(shell, "Item { objectName: 'caller'; property var calls: []; "
+                                        "function ping() { calls = calls.concat(['ping']) } "
+                                        "function echo(v) { calls = calls.concat(['echo ' + v]); return v + 1 } }");
+    ASSERT_NE(probe, nullptr);
+    std::atomic<bool> done{false};
+    QVariant answer;
+    std::thread kernel([&] {
+        // The integer 0 counts as no argument.
+        CQmlManager::invokeQmlMethod(QStringLiteral("caller"), QStringLiteral("ping"), nullptr, QVariant(0));
+        CQmlManager::invokeQmlMethod(QStringLiteral("caller"), QStringLiteral("echo"), &answer, QVariant(41));
+        done = true;
+    });
+    EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
+    kernel.join();
+    EXPECT_EQ(answer.toInt(), 42);
+    // From the GUI thread the call runs later.
+    CQmlManager::invokeQmlMethod(QStringLiteral("caller"), QStringLiteral("ping"));
+    EXPECT_EQ(probe->property("calls").toStringList(), (QStringList{"ping", "echo 41"}));
+    EXPECT_TRUE(qmWaitFor([&] { return probe->property("calls").toStringList().size() == 3; }));
+    delete probe;
+}
+
+TEST_F(QmlShellTest, ShowScreenOnTheGuiThreadSwitchesAtOnce)
+{
+    CQmlManager::showScreen(QStringLiteral("trash"));
+    EXPECT_EQ(screens.currentScreen(), QStringLiteral("trash"));
+    EXPECT_EQ(screens.screenHistory().last(), QStringLiteral("splash"));
+    std::thread kernel([] { CQmlManager::showScreen(QStringLiteral("help")); });
+    kernel.join();
+    EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String("help"); }));
+}
+
+TEST_F(QmlShellTest, QuitReleasesWaitingThreadsAndRefusesNewCalls)
+{
+    QQuickItem* probe = addProbe(shell, "Item { objectName: 'late'; property int value: 0 }");
+    ASSERT_NE(probe, nullptr);
+    // The kernel thread writes while the GUI thread no longer runs events.
+    std::atomic<long> kernelId{0};
+    std::atomic<int> result{-1};
+    std::thread kernel([&] {
+        kernelId = qmThreadId();
+        result = CQmlManager::setQmlProperty(QStringLiteral("late"), QStringLiteral("value"), 7) ? 1 : 0;
+    });
+    while (kernelId.load() == 0)
+        QThread::yieldCurrentThread();
+    const bool blocked = waitUntilSleeping(kernelId.load());
+    CQmlManager::close();
+    kernel.join();
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(result.load(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probe->property("value").toInt(), 0) << "a released call does not run later";
+
+    std::thread refused([&] { result = CQmlManager::setQmlProperty(QStringLiteral("late"), QStringLiteral("value"), 8); });
+    refused.join();
+    EXPECT_EQ(result.load(), 0);
+
+    // A program that stops refuses as well.
+    CQmlManager::init(shell.window, &screens);
+    CStartUp::setApplicationState(CStartUp::eQuitting);
+    std::thread stopping([&] { result = CQmlManager::setQmlProperty(QStringLiteral("late"), QStringLiteral("value"), 9); });
+    stopping.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_EQ(probe->property("value").toInt(), 0);
+    delete probe;
+}
+
+TEST(QmlRegistrationTest, UncreatableTypesSayWhy)
+{
+    QmLoadedShell shell;
+    QQmlComponent component(shell.engine.get());
+    component.setData("import QtQuick 2.15\nimport com.quillmere.screenmanager 1.0\nScreenManager {}\n", QUrl());
+    EXPECT_TRUE(component.isError());
+    EXPECT_TRUE(component.errorString().contains(QStringLiteral("Error! Can't create type ScreenManager!")));
+
+    QQmlComponent alert(shell.engine.get());
+    alert.setData("import QtQuick 2.15\nimport com.quillmere.nativealertdialog 1.0\n"
+                  "NativeAlertDialog { title: 'made in QML'; Component.onCompleted: addButton(NativeAlertDialog.Ok) }\n",
+                  QUrl());
+    std::unique_ptr<QObject> made(alert.create());
+    ASSERT_NE(made, nullptr) << alert.errorString().toStdString();
+    EXPECT_EQ(made->property("title").toString(), QStringLiteral("made in QML"));
+}
+
+TEST(QmlRegistrationTest, RendererFlagsFromArgumentsAndEnvironment)
+{
+    struct Row
+    {
+        QStringList arguments;
+        const char* opengl;
+        const char* sceneDevice;
+        bool software;
+        bool quick2D;
+    };
+    const Row rows[] = {
+        {{"Quillmere"}, "", "", false, false},
+        {{"Quillmere", "--device=SoftwareContext"}, "", "", true, true},
+        {{"Quillmere"}, "software", "", true, false},
+        {{"Quillmere"}, "", "softwarecontext", true, true},
+    };
+    const QByteArray backend = qgetenv("QT_QUICK_BACKEND");
+    qunsetenv("QT_QUICK_BACKEND");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString() + row.opengl + row.sceneDevice);
+        qputenv("QT_OPENGL", row.opengl);
+        qputenv("QMLSCENE_DEVICE", row.sceneDevice);
+        const CGuiContext::RendererFlags flags = CGuiContext::rendererFlags(row.arguments);
+        EXPECT_EQ(flags.softwareRendering, row.software);
+        EXPECT_EQ(flags.quick2DRenderer, row.quick2D);
+    }
+    qunsetenv("QT_OPENGL");
+    qunsetenv("QMLSCENE_DEVICE");
+    qputenv("QT_QUICK_BACKEND", "software");
+    EXPECT_TRUE(CGuiContext::rendererFlags({"Quillmere"}).quick2DRenderer) << "this platform's software backend";
+    if (!backend.isNull())
+        qputenv("QT_QUICK_BACKEND", backend);
+}
+
+TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
+{
+    QQmlApplicationEngine engine;
+    CGuiContext context;
+    auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
+    context.setUp(&engine, startUp.get());
+    const QList<CAbstractListModel*> models = context.models();
+    ASSERT_EQ(models.size(), 17);
+    for (CAbstractListModel* model : models) {
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        EXPECT_EQ(model->rowCount(), 0);
+        EXPECT_FALSE(model->isInitialized());
+    }
+    emit startUp->initializeDataModels();
+    const QStringList initialised{"_invitationslistmodel", "_spacemodel", "_unfilteredSpaceListModel",
+        "_archivedspacemodel", "_trashspacemodel", "_addressListModel", "_autoCompleteAddressListModel",
+        "_serverModel", "_filteredServerModel", "_activitymodel"};
+    for (const QString& name : initialised)
+        EXPECT_TRUE(context.model(name)->isInitialized()) << name.toStdString();
+    EXPECT_FALSE(context.model(QStringLiteral("_versionModel"))->isInitialized());
+    EXPECT_EQ(engine.rootContext()->contextProperty(QStringLiteral("_userSpaceListModel")).value<QObject*>(),
+              context.model(QStringLiteral("_userSpaceListModel")));
+    // A start-up object stops the kernel when it goes: the process runs on.
+    startUp.reset();
+    CStartUp::setApplicationState(CStartUp::eRunning);
+}
+
+} // namespace

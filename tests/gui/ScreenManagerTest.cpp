@@ -1,0 +1,274 @@
+// The screen manager: the start sequence, the messages of a second start,
+// the item stack with Back and Escape, and the window's geometry.
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "CSettings.h"
+#include "QmLogCapture.h"
+#include "QmTestUtil.h"
+#include "RegServerCom/CRegServer.h"
+#include "api/CHttpApi.h"
+#include "app/CStartUp.h"
+#include "gui/CScreenManager.h"
+
+namespace {
+
+// The settings and states a start-sequence case changes, restored after it.
+class StartSequenceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The local API's socket goes into a runtime folder of the test: a
+        // short private one, as a login session's is.
+        m_HadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        m_OldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(m_Runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_Runtime.path()));
+        m_Intro = settings()->getBool(ESetting::ShowIntroduction);
+        m_Tutorial = settings()->getBool(ESetting::ShowTutorial);
+        m_Installation = settings()->getString(ESetting::InstallationType);
+        m_DefaultToLogin = regServer()->data().constData()->m_DefaultToLogin;
+    }
+    void TearDown() override
+    {
+        CHttpApi::stopPipeInstance();
+        CStartUp::setApplicationState(CStartUp::eRunning);
+        settings()->setSetting(ESetting::ShowIntroduction, m_Intro);
+        settings()->setSetting(ESetting::ShowTutorial, m_Tutorial);
+        settings()->setSetting(ESetting::InstallationType, m_Installation);
+        regServer()->setDefaultToLogin(m_DefaultToLogin);
+        if (m_HadRuntime)
+            qputenv("XDG_RUNTIME_DIR", m_OldRuntime);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    QTemporaryDir m_Runtime{QStringLiteral("/tmp/qmgui-XXXXXX")};
+    bool m_HadRuntime = false;
+    QByteArray m_OldRuntime;
+    bool m_Intro = false;
+    bool m_Tutorial = false;
+    QString m_Installation;
+    bool m_DefaultToLogin = true;
+};
+
+TEST_F(StartSequenceTest, ScreensFollowTheSettingsAndTheStartUpsSignals)
+{
+    struct Row
+    {
+        const char* name;
+        bool showIntro;
+        bool showTutorial;
+        bool bootedBeforeSplash;
+        bool defaultToLogin;
+        QStringList screens;
+        bool createSpaceInTutorial;
+    };
+    const Row rows[] = {
+        {"returning user", false, false, false, false, {"spaces"}, true},
+        {"booted before the splash ends", true, false, true, false, {"intro", "spaces"}, true},
+        {"first start", true, true, false, false, {"intro", "tutorial", "spaces"}, true},
+        {"defaults to login", false, true, true, true, {"tutorial", "spaces"}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings()->setSetting(ESetting::ShowIntroduction, row.showIntro);
+        settings()->setSetting(ESetting::ShowTutorial, row.showTutorial);
+        regServer()->setDefaultToLogin(row.defaultToLogin);
+        CScreenManager manager;
+        QStringList screens;
+        QObject::connect(&manager, &CScreenManager::currentScreenChanged,
+                         [&] { screens << manager.currentScreen(); });
+        QSignalSpy introFinished(&manager, &CScreenManager::introFinished);
+        bool createSpaceInTutorial = true;
+        QObject::connect(&manager, &CScreenManager::currentScreenChanged, [&] {
+            if (manager.currentScreen() == QLatin1String("tutorial"))
+                createSpaceInTutorial = manager.showCreateSpaceTutorialScreen();
+        });
+
+        if (row.bootedBeforeSplash) {
+            manager.onApplicationBooted();
+            EXPECT_TRUE(screens.isEmpty()) << "nothing before the splash ends";
+            manager.onSplashScreenFinished();
+        } else {
+            manager.onSplashScreenFinished();
+            EXPECT_TRUE(screens.isEmpty());
+            manager.onApplicationBooted();
+        }
+        if (manager.currentScreen() == QLatin1String("intro"))
+            manager.onIntroFinished();
+        EXPECT_EQ(introFinished.count(), 1);
+        EXPECT_FALSE(settings()->getBool(ESetting::ShowIntroduction));
+        manager.onSpaceListScreenLoaded();
+        EXPECT_NE(manager.currentScreen(), QStringLiteral("spaces")) << "not before the start-up started";
+        manager.onApplicationStarted();
+        if (manager.currentScreen() == QLatin1String("tutorial"))
+            manager.onTutorialFinished();
+        EXPECT_FALSE(settings()->getBool(ESetting::ShowTutorial));
+        EXPECT_EQ(screens, row.screens);
+        if (row.showTutorial) {
+            EXPECT_EQ(createSpaceInTutorial, row.createSpaceInTutorial);
+        }
+        EXPECT_TRUE(manager.pipeStarted());
+        CHttpApi::stopPipeInstance();
+    }
+}
+
+TEST_F(StartSequenceTest, LocalApiSocketOnlyAfterTheSpaceListAndNotWhenPortableOrStopping)
+{
+    struct Row
+    {
+        const char* name;
+        bool portable;
+        bool stopping;
+        bool started;
+    };
+    const Row rows[] = {
+        {"running", false, false, true},
+        {"portable", true, false, false},
+        {"stopping", false, true, false},
+    };
+    settings()->setSetting(ESetting::ShowIntroduction, false);
+    settings()->setSetting(ESetting::ShowTutorial, false);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        settings()->setSetting(ESetting::InstallationType, row.portable ? "PortableApps" : "");
+        CScreenManager manager;
+        manager.onSplashScreenFinished();
+        manager.onApplicationBooted();
+        manager.onApplicationStarted();
+        EXPECT_FALSE(manager.pipeStarted());
+        EXPECT_EQ(CHttpApi::pipeInstance(), nullptr);
+        if (row.stopping)
+            CStartUp::setApplicationState(CStartUp::eQuitting);
+        manager.onSpaceListScreenLoaded();
+        EXPECT_EQ(manager.currentScreen(), QStringLiteral("spaces"));
+        EXPECT_EQ(manager.pipeStarted(), row.started);
+        EXPECT_EQ(CHttpApi::pipeInstance() != nullptr, row.started);
+        CHttpApi::stopPipeInstance();
+        CStartUp::setApplicationState(CStartUp::eRunning);
+    }
+}
+
+TEST(ScreenManagerTest, MessagesOfASecondStart)
+{
+    CScreenManager manager;
+    QWindow window;
+    manager.setApplicationWindow(&window);
+    QSignalSpy quit(&manager, &CScreenManager::quitApplication);
+    QSignalSpy activities(&manager, &CScreenManager::showActivities);
+    QSignalSpy addressBook(&manager, &CScreenManager::showAddressBook);
+    QSignalSpy invitations(&manager, &CScreenManager::showInvitations);
+    QSignalSpy settingsShown(&manager, &CScreenManager::showSettings);
+
+    manager.onMessageReceived(QStringLiteral("WAKE_UP"));
+    EXPECT_TRUE(window.isVisible());
+    window.showMinimized();
+    manager.onMessageReceived(QStringLiteral("WAKE_UP"));
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+
+    manager.onMessageReceived(QStringLiteral("SHOW_ACTIVITIES"));
+    manager.onMessageReceived(QStringLiteral("SHOW_ADDRESSBOOK"));
+    manager.onMessageReceived(QStringLiteral("SHOW_INVITATIONS"));
+    manager.onMessageReceived(QStringLiteral("SHOW_SETTINGS"));
+    EXPECT_EQ(activities.count() + addressBook.count() + invitations.count() + settingsShown.count(), 4);
+    EXPECT_EQ(settingsShown.count(), 1);
+    {
+        const QmLogCapture log;
+        manager.onMessageReceived(QStringLiteral("SOMETHING_ELSE"));
+        EXPECT_TRUE(log.contains(QStringLiteral("message unknown, ignoring")));
+    }
+    EXPECT_EQ(quit.count(), 0);
+    // The window goes before the kernel stops.
+    QObject::connect(&manager, &CScreenManager::quitApplication, [&] { EXPECT_FALSE(window.isVisible()); });
+    manager.onMessageReceived(QStringLiteral("SHUT_DOWN"));
+    EXPECT_EQ(quit.count(), 1);
+}
+
+TEST(ScreenManagerTest, ItemStackAndTheBackKey)
+{
+    CScreenManager manager;
+    QQuickWindow window;
+    window.installEventFilter(&manager);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_FALSE(manager.eventFilter(&window, &escape)) << "no item: Escape is not filtered";
+
+    QQuickItem first;
+    auto* second = new QQuickItem;
+    manager.pushQuickItem(&first);
+    manager.pushQuickItem(second);
+    manager.pushQuickItem(&first);
+    EXPECT_EQ(manager.quickItems().size(), 3);
+    EXPECT_EQ(manager.topQuickItem(), &first);
+    manager.popQuickItem(&first);
+    EXPECT_EQ(manager.quickItems(), QList<QQuickItem*>{second});
+    EXPECT_EQ(manager.topQuickItem(), second);
+    // An item without backKeyPressed takes the key too.
+    EXPECT_TRUE(manager.eventFilter(&window, &escape));
+    QSignalSpy topChanged(&manager, &CScreenManager::topQuickItemChanged);
+    delete second;
+    EXPECT_EQ(topChanged.count(), 1);
+    EXPECT_EQ(manager.topQuickItem(), nullptr);
+    EXPECT_TRUE(manager.quickItems().isEmpty());
+}
+
+TEST(ScreenManagerTest, HistoryAndScreens)
+{
+    CScreenManager manager;
+    QSignalSpy changed(&manager, &CScreenManager::currentScreenChanged);
+    manager.setCurrentScreen(QStringLiteral("trash"));
+    manager.setCurrentScreen(QStringLiteral("trash"));
+    EXPECT_EQ(changed.count(), 2) << "also when the name stays";
+    EXPECT_EQ(manager.screenHistory(), (QStringList{"splash", "trash"}));
+    manager.showLastScreen();
+    manager.showLastScreen();
+    EXPECT_EQ(manager.currentScreen(), QStringLiteral("splash"));
+}
+
+TEST(ScreenManagerTest, WindowSizesAndSavedGeometry)
+{
+    CScreenManager manager;
+    EXPECT_EQ(manager.minimumWindowSize(false), QSize(289, 555));
+    EXPECT_EQ(manager.minimumWindowSize(true), QSize(476, 555));
+    QQuickItem panel;
+    panel.setProperty("isPanel", true);
+    manager.pushQuickItem(&panel);
+    EXPECT_EQ(manager.minimumWindowSize(true), QSize(765, 555));
+    manager.popQuickItem(&panel);
+
+    struct Row
+    {
+        const char* name;
+        QRect saved;
+        QRect expected; // invalid: does not fit
+    };
+    const QRect area(0, 0, 1000, 800);
+    const QMargins margins(4, 30, 4, 4);
+    const Row rows[] = {
+        {"inside", QRect(100, 100, 300, 555), QRect(100, 100, 300, 555)},
+        {"off the left and top", QRect(-50, -20, 300, 555), QRect(4, 30, 300, 555)},
+        {"off the right and bottom", QRect(900, 500, 300, 555), QRect(696, 241, 300, 555)},
+        {"too large", QRect(0, 0, 1200, 555), QRect()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CScreenManager::fitRectIntoArea(row.saved, area, margins), row.expected);
+    }
+
+    QWindow window;
+    manager.setApplicationWindow(&window);
+    manager.setApplicationWindowGeometry(QRect(-4000, 0, 5000, 555), false);
+    const QRect available = window.screen()->availableVirtualGeometry();
+    EXPECT_EQ(window.geometry().size(), QSize(289, 555)) << "a saved geometry that does not fit: the default";
+    EXPECT_EQ(window.geometry().left(), available.left() + (available.width() - 289) / 2);
+    EXPECT_EQ(window.minimumWidth(), 289);
+}
+
+} // namespace
