@@ -365,9 +365,9 @@ bool CSnapshot::processHistoryData(const CSnapshotData& record)
     CSnapshotData copy(record);
     const CSnapshotHistoryData& v = copy.history;
     // An entry about a file or version the snapshot does not hold stays, with 0.
-    bool ok = false;
-    const quint32 fileID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Files, v.getFileID(), ok);
-    const quint32 versionID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Versions, v.getVersionID(), ok);
+    bool found = false;
+    const quint32 fileID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Files, v.getFileID(), found);
+    const quint32 versionID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Versions, v.getVersionID(), found);
     const quint32 event = v.getHistoryEvent();
     const int status = event >= 4 && event <= 10 ? 710 : 520;
     quint32 id = 0;
