@@ -130,7 +130,7 @@ bool CEvent::store(QDataStream& stream, bool globalOnly, bool forFingerprint)
     KX_ASSERT(!m_UserName.isEmpty());
     if (m_UserName.isEmpty())
         return false;
-    KX_ASSERT((m_TimeStampDouble != 0.0));
+    KX_ASSERT((m_TimeStampDouble));
     if (m_TimeStampDouble == 0.0)
         return false;
 
