@@ -24,6 +24,7 @@
 
 #include "CSettings.h"
 #include "CTransferUrl.h"
+#include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CBackup.h"
 #include "app/CZipper.h"

@@ -73,12 +73,6 @@ int CAccountTasks::regRepoCount() const
     return m_RegRepo;
 }
 
-int CAccountTasks::wipeOutCount() const
-{
-    QMutexLocker locker(&m_Mutex);
-    return m_WipeOutScheduled;
-}
-
 QList<int> CAccountTasks::wipeOutList() const
 {
     QMutexLocker locker(&m_Mutex);

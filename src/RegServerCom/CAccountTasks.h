@@ -25,7 +25,6 @@ public:
 
     int setUserInfoCount() const;
     int regRepoCount() const;
-    int wipeOutCount() const;
     QList<int> wipeOutList() const;
     QStringList languages() const;
     int loginStatusNotices() const;

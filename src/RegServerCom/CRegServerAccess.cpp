@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QNetworkReply>
 
+#include "CAssertText.h"
 #include "CGlobal.h"
 #include "CLockOrder.h"
 #include "CThreadRoles.h"
@@ -55,9 +56,9 @@ QString regAccessStoreError(const XRGMStore& store)
 CRegServerAccess::CRegServerAccess()
     : m_Protocol(new CHTTPImpl(this))
 {
-    const bool connected = connect(m_Protocol, &CHTTPImpl::requestFinished, this, &CRegServerAccess::onRequestFinished);
-    if (!connected)
-        kxPrintAssert("connect_result", __FILE__, __LINE__);
+    const bool connect_result
+        = connect(m_Protocol, &CHTTPImpl::requestFinished, this, &CRegServerAccess::onRequestFinished);
+    KX_ASSERT(connect_result);
     connect(m_Protocol, &CHTTPImpl::downloadProgress, this, &CRegServerAccess::onDownloadProgress);
 }
 
@@ -422,8 +423,8 @@ bool CRegServerAccess::sendAndReceive(const QString& page, int timeoutMs, const 
                                       int& error)
 {
     // A second request while one waits is refused before anything is sent.
+    KX_ASSERT_TEXT(!m_Loop.isRunning(), "!rsa_Loop.isRunning()");
     if (m_Loop.isRunning()) {
-        kxPrintAssert("!rsa_Loop.isRunning()", __FILE__, __LINE__);
         error = eComms;
         return false;
     }

@@ -61,12 +61,6 @@ int CRegServerTaskHandle::scheduleCount() const
     return m_ScheduleCount;
 }
 
-int CRegServerTaskHandle::detachCount() const
-{
-    QMutexLocker locker(&m_Mutex);
-    return m_DetachCount;
-}
-
 int CRegServerTaskHandle::requestCount(const QString& what) const
 {
     QMutexLocker locker(&m_Mutex);

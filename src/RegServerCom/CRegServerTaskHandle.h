@@ -28,7 +28,6 @@ public:
 
     bool isQueued() const;
     int scheduleCount() const;
-    int detachCount() const;
     // How often the request was made (empty: all requests together).
     int requestCount(const QString& what = QString()) const;
     // Forgets what was recorded.

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSettingData.h"
 #include "CSettings.h"
@@ -611,10 +612,10 @@ int CRegistration::installUserKey(quint64 deviceId)
     if (!key2.isEmpty() && !store.installKey(name.constData(), key2.constData()))
         LOG_WARNING << "ERROR (key2)" << regStoreError(store);
     XRGMCache& cache = XRGMCache::instance();
-    if (cache.findKey(name.constData(), 0))
+    const bool found = cache.findKey(name.constData(), 0);
+    if (found)
         cache.release();
-    else
-        kxPrintAssert("xrgm.keyExist(device, 0)", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(found, "xrgm.keyExist(device, 0)");
     return 0;
 }
 

@@ -30,17 +30,15 @@ QString CSendMessage::receiversText(const QStringList& receivers)
     return QLatin1String(kReceiversPrefix) + receivers.join(QLatin1String(kReceiverSeparator));
 }
 
-bool CSendMessage::sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject, const QString& text,
-                               const QStringList& receivers)
+bool CSendMessage::sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject,
+                               const QString& message, const QStringList& receivers)
 {
-    if (subject.isEmpty()) {
-        kxPrintAssert("!subject.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT(!subject.isEmpty());
+    if (subject.isEmpty())
         return false;
-    }
-    if (text.isEmpty()) {
-        kxPrintAssert("!message.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT(!message.isEmpty());
+    if (message.isEmpty())
         return false;
-    }
     // A receiver holding the separator would reach other addresses than the
     // one the user chose.
     for (const QString& receiver : receivers) {
@@ -51,7 +49,7 @@ bool CSendMessage::sendMessage(uint spaceID, uint fileID, uint versionID, const 
     }
     CRegServer* client = regServer();
     if (!CDBAPI().insertNotificationMessage(client->getRegistrationID(), spaceID, fileID, versionID,
-                                            QDateTime::currentDateTimeUtc(), subject, text,
+                                            QDateTime::currentDateTimeUtc(), subject, message,
                                             receiversText(receivers)))
         return false;
     client->task(CRegServer::eSendMessageTask).scheduleAsap(0);

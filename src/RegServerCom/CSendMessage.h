@@ -15,10 +15,10 @@ public:
     static constexpr const char* kReceiverSeparator = ";,;";
 
     // Stores a notification of the current registration; true when the row
-    // was stored. An empty subject or text, or a receiver that holds the
+    // was stored. An empty subject or message, or a receiver that holds the
     // separator, is refused.
-    static bool sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject, const QString& text,
-                            const QStringList& receivers);
+    static bool sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject,
+                            const QString& message, const QStringList& receivers);
     // The stored form of a receiver list.
     static QString receiversText(const QStringList& receivers);
     // Lets the synchronizer store the notifications of comments.

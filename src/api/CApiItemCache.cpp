@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CAssertText.h"
 #include "CGlobal.h"
 #include "api/CApiVersionPrefetch.h"
 #include "db/CDBAPI.h"
@@ -52,10 +53,9 @@ QString itemCacheFlags(bool trashed)
 
 bool itemCacheKeyValid(const CSpacePathKey& key)
 {
-    if (key.getSpaceID() != 0 && !key.getPath().isEmpty())
-        return true;
-    ::kxPrintAssert("key.m_SpaceID && !key.m_Path.isEmpty()", __FILE__, __LINE__);
-    return false;
+    const bool valid = key.getSpaceID() != 0 && !key.getPath().isEmpty();
+    KX_ASSERT_TEXT(valid, "key.m_SpaceID && !key.m_Path.isEmpty()");
+    return valid;
 }
 } // namespace
 

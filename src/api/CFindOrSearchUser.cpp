@@ -23,9 +23,9 @@ CFindOrSearchUser::CFindOrSearchUser(const QString& text, Receiver receiver, QOb
             return;
         }
     }
-    const bool connected = connect(CSwitchBoard::instance(), &CSwitchBoard::doInviteUserSearchDone, this,
-                                   &CFindOrSearchUser::onInviteUserSearchDone);
-    KX_ASSERT(connected && "connect_result");
+    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doInviteUserSearchDone, this,
+                                        &CFindOrSearchUser::onInviteUserSearchDone);
+    KX_ASSERT(connect_result);
     regServer()->addUserLookup(m_Text);
 }
 

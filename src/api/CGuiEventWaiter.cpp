@@ -12,9 +12,9 @@ CGuiEventWaiter::CGuiEventWaiter(const QByteArray& eventGroupID, Consumer consum
         KX_ASSERT(!eventGroupID.isEmpty());
         return;
     }
-    const bool connected = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventGroupProcessingFinished, this,
-                                   &CGuiEventWaiter::onGuiEventGroupProcessingFinished);
-    KX_ASSERT(connected && "connect_result");
+    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventGroupProcessingFinished,
+                                        this, &CGuiEventWaiter::onGuiEventGroupProcessingFinished);
+    KX_ASSERT(connect_result);
 }
 
 CGuiEventWaiter::~CGuiEventWaiter()

@@ -150,13 +150,13 @@ bool CHttpApi::internalListen(const QString& kindText, CSocketBase::_SocketType_
         makeServer();
     LOG_INFO << "Starting api on port" << kindText << address;
     m_Type = type;
-    const bool listening = m_Server->listen(type, address);
-    KX_ASSERT(listening && "ok");
-    if (!listening)
+    bool ok = m_Server->listen(type, address);
+    KX_ASSERT(ok);
+    if (!ok)
         return false;
-    const bool connected = connect(m_Server, &QHttpServer::newRequest, this, &CHttpApi::onNewRequest);
-    KX_ASSERT(connected && "ok");
-    return connected;
+    ok = connect(m_Server, &QHttpServer::newRequest, this, &CHttpApi::onNewRequest);
+    KX_ASSERT(ok);
+    return ok;
 }
 
 CHttpApi::ERoute CHttpApi::route(const QString& path, QString* apiRoot)

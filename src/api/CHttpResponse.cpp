@@ -39,17 +39,17 @@ CHttpResponse::CHttpResponse(QHttpRequest* request, QHttpResponse* response, CHt
     , m_Response(response)
     , m_Api(api)
 {
-    bool ok = true;
+    bool connect_result = true;
     if (request) {
         request->setParent(this);
-        ok &= bool(connect(request, &QHttpRequest::end, this, &CHttpResponse::onEnd));
+        connect_result &= bool(connect(request, &QHttpRequest::end, this, &CHttpResponse::onEnd));
     }
     if (response) {
-        ok &= bool(connect(response, &QHttpResponse::done, this, &QObject::deleteLater));
+        connect_result &= bool(connect(response, &QHttpResponse::done, this, &QObject::deleteLater));
         // A response that goes away with its connection takes its responder along.
-        ok &= bool(connect(response, &QObject::destroyed, this, &QObject::deleteLater));
+        connect_result &= bool(connect(response, &QObject::destroyed, this, &QObject::deleteLater));
     }
-    KX_ASSERT(ok && "connect_result");
+    KX_ASSERT(connect_result);
 }
 
 CHttpResponse::~CHttpResponse() = default;

@@ -227,7 +227,7 @@ QVariant CJsonApi::menuItemsFor(const CPath& path, bool selected)
         return items;
     }
     if (spaceID == 0) {
-        KX_ASSERT(false && "spaceID");
+        KX_ASSERT(spaceID);
         return makeError(Error_Internal_Error, QString());
     }
     const SpaceRef space = spaceManager()->getSpace(spaceID);

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "CAssertText.h"
 #include "CGlobal.h"
 #include "CPath.h"
 #include "CSettings.h"
@@ -143,10 +144,10 @@ QVariantMap CJsonApi::fileToJson(const CDBFile& file)
 QVariantMap CJsonApi::fileMembersToJson(const CDBFile& file, bool webForm)
 {
     QVariantMap map;
-    if (!file.isValid(true)) {
-        ::kxPrintAssert("file.isValid()", __FILE__, __LINE__);
+    const bool valid = file.isValid(true);
+    KX_ASSERT_TEXT(valid, "file.isValid()");
+    if (!valid)
         return map;
-    }
     const bool isDir = file.getFlags() & CDBFileFlag::Directory;
     map.insert(QStringLiteral("name"), file.getName());
     map.insert(QStringLiteral("id"), file.getID());
@@ -188,10 +189,10 @@ QVariantMap CJsonApi::fileMembersToJson(const CDBFile& file, bool webForm)
 QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
 {
     QVariantMap map;
-    if (!file.isValid(true)) {
-        ::kxPrintAssert("file.isValid()", __FILE__, __LINE__);
+    const bool valid = file.isValid(true);
+    KX_ASSERT_TEXT(valid, "file.isValid()");
+    if (!valid)
         return map;
-    }
     const int flags = file.getFlags();
     const bool isDir = flags & CDBFileFlag::Directory;
     map.insert(QStringLiteral("name"), file.getName());

@@ -46,18 +46,18 @@ void CServerSideEvents::connectHub(bool overlay)
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
     using T = CServerSideEvents;
-    bool ok = bool(connect(hub, &CSwitchBoard::fileEntryChanged, this, &T::onFileEntryChanged));
+    bool connect_result = bool(connect(hub, &CSwitchBoard::fileEntryChanged, this, &T::onFileEntryChanged));
     if (overlay) {
-        ok &= bool(connect(hub, &CSwitchBoard::doSpaceAdded, this, &T::onSpaceAdded));
-        ok &= bool(connect(hub, &CSwitchBoard::doSpaceDeleted, this, &T::onSpaceDeleted));
-        ok &= bool(connect(hub, &CSwitchBoard::doSpaceModified, this, &T::onSpaceModifiedFiltered));
+        connect_result &= bool(connect(hub, &CSwitchBoard::doSpaceAdded, this, &T::onSpaceAdded));
+        connect_result &= bool(connect(hub, &CSwitchBoard::doSpaceDeleted, this, &T::onSpaceDeleted));
+        connect_result &= bool(connect(hub, &CSwitchBoard::doSpaceModified, this, &T::onSpaceModifiedFiltered));
     } else {
-        ok &= bool(connect(hub, &CSwitchBoard::versionEntryChanged, this, &T::onVersionEntryChanged));
-        ok &= bool(connect(hub, &CSwitchBoard::fileVersionPublished, this, &T::onFileVersionPublished));
-        ok &= bool(connect(hub, &CSwitchBoard::fileVersionUnpublished, this, &T::onFileVersionUnpublished));
-        ok &= bool(connect(hub, &CSwitchBoard::doSpaceModified, this, &T::onSpaceModified));
+        connect_result &= bool(connect(hub, &CSwitchBoard::versionEntryChanged, this, &T::onVersionEntryChanged));
+        connect_result &= bool(connect(hub, &CSwitchBoard::fileVersionPublished, this, &T::onFileVersionPublished));
+        connect_result &= bool(connect(hub, &CSwitchBoard::fileVersionUnpublished, this, &T::onFileVersionUnpublished));
+        connect_result &= bool(connect(hub, &CSwitchBoard::doSpaceModified, this, &T::onSpaceModified));
     }
-    KX_ASSERT(ok && "connect_result");
+    KX_ASSERT(connect_result);
 }
 
 void CServerSideEvents::onEnd()

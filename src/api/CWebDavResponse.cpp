@@ -200,9 +200,9 @@ void CWebDavResponse::startGet()
         return;
     }
     // The content is on no disk: the synchronizer exports it first.
-    const bool connected = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventProcessingFinished, this,
-                                   &CWebDavResponse::onGuiEventProcessingFinished, Qt::QueuedConnection);
-    KX_ASSERT(connected && "connect_result");
+    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventProcessingFinished, this,
+                                        &CWebDavResponse::onGuiEventProcessingFinished, Qt::QueuedConnection);
+    KX_ASSERT(connect_result);
     CGenerateEvent generator;
     CPath target;
     generator.exportFileVersion(version.getID(), target);
@@ -286,9 +286,9 @@ void CWebDavResponse::sendFile(const CPath& path, bool endAfter)
     m_Sending = true;
     m_EndAfterSend = endAfter;
     m_Block.resize(int(kBlockBytes));
-    const bool connected
+    const bool connect_result
         = connect(response(), &QHttpResponse::bytesWritten, this, &CWebDavResponse::onBytesWritten);
-    KX_ASSERT(connected && "connect_result");
+    KX_ASSERT(connect_result);
     sendNextBlocks();
 }
 
@@ -342,8 +342,8 @@ void CWebDavResponse::sendNextBlocks()
 
 void CWebDavResponse::startPut()
 {
-    const bool connected = connect(request(), &QHttpRequest::data, this, &CWebDavResponse::onData);
-    KX_ASSERT(connected && "connect_result");
+    const bool connect_result = connect(request(), &QHttpRequest::data, this, &CWebDavResponse::onData);
+    KX_ASSERT(connect_result);
     setCorsHeaders();
     const QSharedPointer<CSpace> space = spaceManager()->getSpace(m_Key.getSpaceID());
     if (!space || !(quint32(space->getLocalUserRights()) & kFileChangeRight)) {

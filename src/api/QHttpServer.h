@@ -47,8 +47,6 @@ public:
 
     // The header and idle time-outs of connections accepted from now on.
     void setTimeouts(int headerTimeoutMs, int idleTimeoutMs);
-    // The time-out of a body whose request is not authenticated.
-    void setBodyTimeout(int bodyTimeoutMs) { m_BodyTimeoutMs = bodyTimeoutMs; }
     // The most connections held at once, in all and per client address.
     void setConnectionLimits(int total, int perClient);
     int maxConnections() const { return m_MaxConnections; }

@@ -71,12 +71,6 @@ QString CTranslations::currentLocaleName() const
     return localeSplit.first().toLower();
 }
 
-QLocale CTranslations::appLocale() const
-{
-    QMutexLocker locker(&m_Mutex);
-    return m_AppLocale;
-}
-
 bool CTranslations::installTranslations(const QLocale& locale, const QLocale& fallback)
 {
     if (!installQtTranslation(locale))

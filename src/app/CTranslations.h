@@ -35,7 +35,6 @@ public:
 
     // The language part of the program locale ("de" for de_DE).
     QString currentLocaleName() const;
-    QLocale appLocale() const;
 
     // Installs the catalogues of the locale, else those of the fallback;
     // without any program catalogue the built-in English texts are shown.

@@ -61,7 +61,6 @@ public:
     // The absolute folder that will hold the name ("/" for an empty path),
     // and whether it is a folder of the Space's trash.
     void setFolder(const CPath& folder, bool trashed);
-    void setCurrentName(const QString& name) { m_CurrentName = name; }
 
     // 0 when the name passes, else the failing check's return value;
     // getResultCode() tells why.

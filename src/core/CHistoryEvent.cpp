@@ -27,10 +27,6 @@ struct CHistoryEvent::Data
     quint32 HistFileID = 0;
     quint32 HistVersionID = 0;
     quint32 Sequence = 0;
-    QDateTime StartDateTime;
-    QDateTime LastActiveDateTime;
-    bool StartDateTimeMade = false;
-    bool LastActiveDateTimeMade = false;
 };
 
 QReadWriteLock& CHistoryEvent::recordLock(quint32 historyID)
@@ -65,16 +61,6 @@ CHistoryEvent CHistoryEvent::fromRow(const CDBQuery& row)
     return record;
 }
 
-CHistoryEvent CHistoryEvent::detachedCopy() const
-{
-    CHistoryEvent copy;
-    {
-        QReadLocker locker(&recordLock(m_Data->ID));
-        *copy.m_Data = *m_Data;
-    }
-    return copy;
-}
-
 #define QM_HISTORY_GETTER(Type, Name, Field)                                                                           \
     Type CHistoryEvent::Name() const                                                                                   \
     {                                                                                                                  \
@@ -89,7 +75,6 @@ CHistoryEvent CHistoryEvent::detachedCopy() const
     }
 
 QM_HISTORY_GETTER(quint32, getSpaceID, SpaceID)
-QM_HISTORY_GETTER(int, getOrigin, Origin)
 QM_HISTORY_GETTER(int, getEvent, Event)
 QM_HISTORY_GETTER(int, getStatus, Status)
 QM_HISTORY_GETTER(double, getStartTime, StartTime)
@@ -133,49 +118,21 @@ void CHistoryEvent::setHistoryID(quint32 id)
     m_Data->ID = id;
 }
 
-QDateTime CHistoryEvent::getStartDateTime() const
-{
-    QWriteLocker locker(&recordLock(m_Data->ID));
-    if (!m_Data->StartDateTimeMade) {
-        m_Data->StartDateTime = msecsToDateTime(m_Data->StartTime);
-        m_Data->StartDateTimeMade = true;
-    }
-    return m_Data->StartDateTime;
-}
-
-QDateTime CHistoryEvent::getLastActiveDateTime() const
-{
-    QWriteLocker locker(&recordLock(m_Data->ID));
-    if (!m_Data->LastActiveDateTimeMade) {
-        m_Data->LastActiveDateTime = msecsToDateTime(m_Data->LastActiveTime);
-        m_Data->LastActiveDateTimeMade = true;
-    }
-    return m_Data->LastActiveDateTime;
-}
-
 void CHistoryEvent::setStartTime(double msecs)
 {
     QWriteLocker locker(&recordLock(m_Data->ID));
-    if (m_Data->StartTime != msecs) {
-        m_Data->StartTime = msecs;
-        m_Data->StartDateTimeMade = false;
-    }
+    m_Data->StartTime = msecs;
 }
 
 void CHistoryEvent::setLastActiveTime(double msecs)
 {
     QWriteLocker locker(&recordLock(m_Data->ID));
-    if (m_Data->LastActiveTime != msecs) {
-        m_Data->LastActiveTime = msecs;
-        m_Data->LastActiveDateTimeMade = false;
-    }
+    m_Data->LastActiveTime = msecs;
 }
 
 void CHistoryEvent::raiseLastActiveTime(double msecs)
 {
     QWriteLocker locker(&recordLock(m_Data->ID));
-    if (msecs > m_Data->LastActiveTime) {
+    if (msecs > m_Data->LastActiveTime)
         m_Data->LastActiveTime = msecs;
-        m_Data->LastActiveDateTimeMade = false;
-    }
 }

@@ -20,15 +20,12 @@ public:
 
     // A record with all columns of a tbl_history row.
     static CHistoryEvent fromRow(const CDBQuery& row);
-    // A record of its own with the values of this one.
-    CHistoryEvent detachedCopy() const;
 
     bool isSameRecord(const CHistoryEvent& other) const { return m_Data == other.m_Data; }
     bool isNull() const { return getHistoryID() == 0; }
 
     quint32 getHistoryID() const;
     quint32 getSpaceID() const;
-    int getOrigin() const;
     int getEvent() const;
     int getStatus() const;
     double getStartTime() const;
@@ -42,9 +39,6 @@ public:
     quint32 getHistFileID() const;
     quint32 getHistVersionID() const;
     quint32 getSequence() const;
-    // UTC date-times of StartTime and LastActiveTime, made on first use.
-    QDateTime getStartDateTime() const;
-    QDateTime getLastActiveDateTime() const;
 
     void setHistoryID(quint32 id);
     void setSpaceID(quint32 id);

@@ -18,7 +18,6 @@ public:
     explicit CTaskThread(const QString& name = QString());
     ~CTaskThread() override;
 
-    CTaskQueue* taskQueue() const { return m_TaskQueue.load(); }
     void setTaskQueue(CTaskQueue* queue) { m_TaskQueue = queue; }
     void detachFromQueue() { m_TaskQueue = nullptr; }
 

@@ -16,7 +16,6 @@ public:
     void loadFromDB(const CDBQuery& row, quint32 spaceID);
 
     quint32 getID() const { return m_ID; }
-    quint32 getMetaUserID() const { return m_MetaUserID; }
     quint32 getSpaceID() const { return m_SpaceID; }
     QString getUserMetaName() const { return m_UserMetaName; }
     QString getUserMetaValue() const { return m_UserMetaValue; }

@@ -24,7 +24,6 @@ public:
     // The device's error text after an I/O failure, else the format's message.
     QString errorString() const;
 
-    int encodingVersion() const { return m_EncodingVersion; }
     void setEncodingVersion(int version) { m_EncodingVersion = version; }
 
     qint64 read(char* buffer, qint64 maxLength, int& error) override;

@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 
 #include "CBasicThread.h"
+#include "CAssertText.h"
 #include "CGlobal.h"
 
 namespace {
@@ -204,8 +205,8 @@ bool CHash::hashFile(const QString& path, QByteArray& digest)
     bool running = CBasicThread::currentThreadIsRunning();
     while (done < size && running) {
         const qint64 read = file.read(buffer.data(), qint64(buffer.size()));
+        KX_ASSERT_TEXT(read > 0, "data.length() != 0");
         if (read <= 0) {
-            ::kxPrintAssert("data.length() != 0", __FILE__, __LINE__);
             file.close();
             return false;
         }

@@ -27,7 +27,6 @@ public:
     bool encryptBlock(const unsigned char* data, size_t length, CSVarbin& out);
     bool decryptBlock(const unsigned char* block, size_t length, CSVarbin& out);
 
-    bool hasPemKey() const { return m_Key != nullptr; }
     bool hasPrivatePem() const { return m_Key && m_HasPrivate; }
     int modulusSize() const;
 

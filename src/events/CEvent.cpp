@@ -124,18 +124,15 @@ bool CEvent::deserialize(const QByteArray& bytes)
 bool CEvent::store(QDataStream& stream, bool globalOnly, bool forFingerprint)
 {
     m_StreamError = false;
-    if (m_UserGlobalID.isEmpty()) {
-        ::kxPrintAssert("!m_UserGlobalID.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT(!m_UserGlobalID.isEmpty());
+    if (m_UserGlobalID.isEmpty())
         return false;
-    }
-    if (m_UserName.isEmpty()) {
-        ::kxPrintAssert("!m_UserName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT(!m_UserName.isEmpty());
+    if (m_UserName.isEmpty())
         return false;
-    }
-    if (m_TimeStampDouble == 0.0) {
-        ::kxPrintAssert("(m_TimeStampDouble)", __FILE__, __LINE__);
+    KX_ASSERT((m_TimeStampDouble));
+    if (m_TimeStampDouble == 0.0)
         return false;
-    }
 
     storeUInt32(stream, m_EventType);
     storeUInt32(stream, EF_None);

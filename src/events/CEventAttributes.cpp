@@ -137,7 +137,7 @@ int CEventAttributes::typeOfKey(int key)
 {
     const int type = declaredTypeOfKey(key);
     if (type == CStreamingAttributeBase::AT_Unknown)
-        ::kxPrintAssert("false", __FILE__, __LINE__);
+        KX_ASSERT(false);
     return type;
 }
 

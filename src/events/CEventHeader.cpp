@@ -15,8 +15,7 @@ void CEventHeader::initialize(int spaceID)
     m_Event->setUserGlobalID(deviceID.toLatin1());
     QString userName;
     const bool ok = lookup && lookup->findUserNameByDeviceGlobalID(spaceID, deviceID, userName);
-    if (!ok)
-        ::kxPrintAssert("ok", __FILE__, __LINE__);
+    KX_ASSERT(ok);
     m_Event->setUserName(userName);
     m_Event->setEventTime(now);
 }

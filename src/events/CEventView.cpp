@@ -21,11 +21,8 @@ qint64 eventViewSize(const QVariant& value)
 // Every accessor asks first: a view bound to no event logs the assertion "c".
 bool CEventView::isBound() const
 {
-    if (!c) {
-        ::kxPrintAssert("c", __FILE__, __LINE__);
-        return false;
-    }
-    return true;
+    KX_ASSERT(c);
+    return c != nullptr;
 }
 
 QString CEventView::getUserName() const

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include "CFSHelper.h"
+#include "CAssertText.h"
 #include "CGlobal.h"
 
 class CFSInfoPrivate
@@ -186,19 +187,17 @@ CFSInfo::~CFSInfo()
 
 CFSInfo::Attributes CFSInfo::getAttributes(bool* supported)
 {
-    if (d_Info->m_FileName.isEmpty()) {
-        kxPrintAssert("!m_FileName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(!d_Info->m_FileName.isEmpty(), "!m_FileName.isEmpty()");
+    if (d_Info->m_FileName.isEmpty())
         return {};
-    }
     return d_Info->getAttributes(supported);
 }
 
 bool CFSInfo::setAttributes(Attributes attributes)
 {
-    if (d_Info->m_FileName.isEmpty()) {
-        kxPrintAssert("!m_FileName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(!d_Info->m_FileName.isEmpty(), "!m_FileName.isEmpty()");
+    if (d_Info->m_FileName.isEmpty())
         return false;
-    }
     return d_Info->setAttributes(attributes);
 }
 
@@ -211,10 +210,9 @@ bool CFSInfo::attributesMatch(Attributes stored)
 
 bool CFSInfo::setTimeStamps(const QDateTime& created, const QDateTime& lastModified, const QDateTime& lastAccessed)
 {
-    if (d_Info->m_FileName.isEmpty()) {
-        kxPrintAssert("!m_FileName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(!d_Info->m_FileName.isEmpty(), "!m_FileName.isEmpty()");
+    if (d_Info->m_FileName.isEmpty())
         return false;
-    }
     return d_Info->setTimeStamps(created, lastModified, lastAccessed);
 }
 
@@ -225,19 +223,17 @@ bool CFSInfo::setCreationTime(const QDateTime& created)
 
 QDateTime CFSInfo::getCreationTime()
 {
-    if (d_Info->m_FileName.isEmpty()) {
-        kxPrintAssert("!m_FileName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(!d_Info->m_FileName.isEmpty(), "!m_FileName.isEmpty()");
+    if (d_Info->m_FileName.isEmpty())
         return QDateTime();
-    }
     return CFSHelper::creationTime(d_Info->m_FileName);
 }
 
 bool CFSInfo::existsCS(bool* ok)
 {
-    if (d_Info->m_FileName.isEmpty()) {
-        kxPrintAssert("!m_FileName.isEmpty()", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(!d_Info->m_FileName.isEmpty(), "!m_FileName.isEmpty()");
+    if (d_Info->m_FileName.isEmpty())
         return false;
-    }
     return d_Info->existsCS(ok);
 }
 

@@ -12,6 +12,7 @@
 
 #include "CFSHelper.h"
 #include "CFSLockGuard.h"
+#include "CAssertText.h"
 #include "CGlobal.h"
 
 class CFSLockPrivate
@@ -53,10 +54,9 @@ bool fsLockHasConflictingOpen(int fd, bool exclusive)
 
 bool CFSLockPrivate::lock(bool exclusive, const char* operation)
 {
-    if (m_Handle != -1) {
-        kxPrintAssert("(m_Handle == INVALID_HANDLE_VALUE)", __FILE__, __LINE__);
+    KX_ASSERT_TEXT(m_Handle == -1, "(m_Handle == INVALID_HANDLE_VALUE)");
+    if (m_Handle != -1)
         return false;
-    }
     if (m_FileName.isEmpty()) {
         KX_ASSERT(!m_FileName.isEmpty());
         return false;

@@ -278,11 +278,6 @@ QString CCrashHandler::reportFilePath()
     return QFile::decodeName(s_CrashReportFile);
 }
 
-bool CCrashHandler::processHooksInstalled()
-{
-    return s_CrashProcessHooks.load();
-}
-
 void CCrashHandler::writeMiniDump(int signalNumber, const void* address, quint32 code)
 {
     if (s_CrashDumpAttempted.exchange(true))

@@ -36,7 +36,6 @@ public:
     // The folder of the report: the default home's "logs" unless set here.
     static void setReportFolder(const QString& folder);
     static QString reportFilePath();
-    static bool processHooksInstalled();
 
     // Writes the report once per process (later calls do nothing). Without a
     // signal the report carries the code; safe inside a signal handler.

@@ -14,7 +14,6 @@ public:
     CLogContext(const QString& file, const QString& function, const QString& line, const QString& tag);
     virtual ~CLogContext() = default;
 
-    QString threadNumber() const { return m_ThreadNumber; }
     QString threadName() const { return m_ThreadName; }
     QString taskName() const { return m_TaskName; }
     QString file() const { return m_File; }

@@ -32,7 +32,7 @@ int CSnapshotDataAttributes::typeOfKey(int key)
 {
     const int type = declaredTypeOfKey(key);
     if (type == CStreamingAttributeBase::AT_Unknown)
-        ::kxPrintAssert("false", __FILE__, __LINE__);
+        KX_ASSERT(false);
     return type;
 }
 

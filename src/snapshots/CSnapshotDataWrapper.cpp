@@ -9,11 +9,10 @@ namespace {
 using Key = CSnapshotDataAttributeBase::SnapshotDataAttributeKey;
 
 // The record of a view, or null after the assertion a view without one logs.
-CSnapshotData* snapshotRecordOf(CSnapshotData* record)
+CSnapshotData* snapshotRecordOf(CSnapshotData* c)
 {
-    if (!record)
-        ::kxPrintAssert("c", __FILE__, __LINE__);
-    return record;
+    KX_ASSERT(c);
+    return c;
 }
 
 bool snapshotViewMatches(const CSnapshotData* record, CSnapshotDataType::SnapshotDataType type)

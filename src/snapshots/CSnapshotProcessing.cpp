@@ -17,12 +17,10 @@ using T = CSnapshotDataType;
 using K = CSnapshotDataAttributeBase;
 
 // The check every processor starts with; the record's type is the view's.
-bool processingViewCheck(const ClassWrapper<CSnapshotData>& view)
+bool processingViewCheck(const ClassWrapper<CSnapshotData>& data)
 {
-    if (view.isValid())
-        return true;
-    KX_ASSERT(false && "data.isValid()");
-    return false;
+    KX_ASSERT(data.isValid());
+    return data.isValid();
 }
 
 double processingMSecs(const QDateTime& time)
@@ -95,10 +93,11 @@ bool CSnapshot::processAddressData(const CSnapshotData& record)
         bool written = false;
         const int mode = copy.address.getAddressFlags() != 0 ? CUserManager::eKeepOrInvisible
                                                              : CUserManager::eKeepOrVisible;
-        if (!userManager()->addOrUpdateAddress(name, server, copy.address.getUserRegEmail(), mode, &id, &written,
-                                               false, false, QString())
-            || id == 0) {
-            KX_ASSERT(false && "ok");
+        const bool ok = userManager()->addOrUpdateAddress(
+                            name, server, copy.address.getUserRegEmail(), mode, &id, &written, false, false, QString())
+            && id != 0;
+        if (!ok) {
+            KX_ASSERT(ok);
             return false;
         }
     }
@@ -122,16 +121,16 @@ bool CSnapshot::processUserData(const CSnapshotData& record)
     const quint32 existingID = existing ? existing->getID() : 0;
     if (existingID != 0 && (existingID == m_Space->getSpaceCreator() || existingID == m_Space->getLocalUser())) {
         // The two members a cleared Space keeps keep their rows.
-        if (!m_DBAPI->updateUser(existingID, int(v.getUserStatus()), v.getJoinSpaceTime(), v.getLeaveSpaceTime(),
-                                 v.getInviteUserTime(), v.getKickUserTime(), v.getLastActiveTime(), v.getUserRights())) {
-            KX_ASSERT(false && "ok");
-            return false;
-        }
         memberID = existingID;
-    } else if (!m_DBAPI->insertUserWithTimes(spaceID, addressID, int(v.getUserStatus()), v.getJoinSpaceTime(),
-                                             v.getLeaveSpaceTime(), v.getInviteUserTime(), v.getKickUserTime(),
-                                             v.getLastActiveTime(), v.getUserRights(), &memberID)) {
-        KX_ASSERT(false && "ok");
+    }
+    const bool ok = memberID != 0
+        ? m_DBAPI->updateUser(memberID, int(v.getUserStatus()), v.getJoinSpaceTime(), v.getLeaveSpaceTime(),
+            v.getInviteUserTime(), v.getKickUserTime(), v.getLastActiveTime(), v.getUserRights())
+        : m_DBAPI->insertUserWithTimes(spaceID, addressID, int(v.getUserStatus()), v.getJoinSpaceTime(),
+            v.getLeaveSpaceTime(), v.getInviteUserTime(), v.getKickUserTime(), v.getLastActiveTime(), v.getUserRights(),
+            &memberID);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     // Whoever made the snapshot decides who created and owns the Space here.
@@ -160,17 +159,15 @@ bool CSnapshot::processDeviceData(const CSnapshotData& record)
     quint32 deviceID = 0;
     if (!m_DBAPI->findDeviceOfUser(memberID, globalID, &deviceID))
         return false;
-    const bool written = deviceID != 0
+    const bool ok = deviceID != 0
         ? m_DBAPI->updateDeviceWithTimes(deviceID, int(v.getDeviceStatus()), v.getRegServerDeviceID(),
-                                         v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(),
-                                         v.getLastActiveTime(), v.getDeviceCategory(), v.getDeviceName(),
-                                         v.getDeviceType())
+            v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(), v.getLastActiveTime(),
+            v.getDeviceCategory(), v.getDeviceName(), v.getDeviceType())
         : m_DBAPI->insertDeviceWithTimes(memberID, globalID, int(v.getDeviceStatus()), v.getRegServerDeviceID(),
-                                         v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(),
-                                         v.getLastActiveTime(), v.getDeviceCategory(), v.getDeviceName(),
-                                         v.getDeviceType(), &deviceID);
-    if (!written) {
-        KX_ASSERT(false && "ok");
+            v.getJoinSpaceTime(), v.getLeaveSpaceTime(), v.getKickUserTime(), v.getLastActiveTime(),
+            v.getDeviceCategory(), v.getDeviceName(), v.getDeviceType(), &deviceID);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     CSnapshotIDMap::insertMappedID(m_IDMap->m_Devices, v.getDeviceID(), deviceID);
@@ -188,8 +185,9 @@ bool CSnapshot::processUserMetaData(const CSnapshotData& record)
         return false;
     const CMetaData meta = copy.userMeta.getUserMetaData();
     quint32 id = 0;
-    if (!m_DBAPI->insertUserMeta(memberID, meta.getKey(), meta.getValue().toString(), &id)) {
-        KX_ASSERT(false && "ok");
+    const bool ok = m_DBAPI->insertUserMeta(memberID, meta.getKey(), meta.getValue().toString(), &id);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_UserMetaData);
@@ -233,8 +231,9 @@ bool CSnapshot::processFileData(const CSnapshotData& record)
         KX_ASSERT(entry.isValid(false));
         return false;
     }
-    if (!entry.insert()) {
-        KX_ASSERT(false && "ok");
+    const bool ok = entry.insert();
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     CSnapshotIDMap::insertMappedID(m_IDMap->m_Files, v.getFileID(), entry.getID());
@@ -287,8 +286,9 @@ bool CSnapshot::processVersionData(const CSnapshotData& record)
         KX_ASSERT(version.isValid(false));
         return false;
     }
-    if (!version.insert()) {
-        KX_ASSERT(false && "ok");
+    const bool ok = version.insert();
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     CSnapshotIDMap::insertMappedID(m_IDMap->m_Versions, v.getVersionID(), version.getID());
@@ -305,8 +305,9 @@ bool CSnapshot::completeFileData(const CSnapshotData& record)
     if (!processingTranslate(m_IDMap->m_Files, copy.file.getFileID(), fileID)
         || !processingTranslate(m_IDMap->m_Versions, copy.file.getCurrentVersionID(), versionID))
         return false;
-    if (!m_DBAPI->setFileCurrentVersionID(fileID, versionID)) {
-        KX_ASSERT(false && "ok");
+    const bool ok = m_DBAPI->setFileCurrentVersionID(fileID, versionID);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     return true;
@@ -324,10 +325,11 @@ bool CSnapshot::processPublishedVersionData(const CSnapshotData& record)
         || !processingTranslate(m_IDMap->m_Devices, v.getPublisherID(), publisher)
         || !processingTranslate(m_IDMap->m_Devices, v.getDeleterID(), deleter))
         return false;
-    if (!m_DBAPI->setPublishedVersion(m_IDMap->getSpaceID(), fileID, versionID, publisher, v.getPublishTime(),
-                                      v.getPublishExpiryTime(), int(v.getPublishFlags()), 3, deleter,
-                                      v.getDeleteTime(), v.getPublishName())) {
-        KX_ASSERT(false && "ok");
+    const bool ok
+        = m_DBAPI->setPublishedVersion(m_IDMap->getSpaceID(), fileID, versionID, publisher, v.getPublishTime(),
+            v.getPublishExpiryTime(), int(v.getPublishFlags()), 3, deleter, v.getDeleteTime(), v.getPublishName());
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_PublishedVersionData);
@@ -346,9 +348,10 @@ bool CSnapshot::processCommentData(const CSnapshotData& record)
         || !processingTranslate(m_IDMap->m_Devices, v.getCreatorID(), creator))
         return false;
     quint32 id = 0;
-    if (!m_DBAPI->insertComment(m_IDMap->getSpaceID(), fileID, versionID, creator, v.getCreateTime(),
-                                v.getCommentGlobalID(), v.getComment(), &id)) {
-        KX_ASSERT(false && "ok");
+    const bool ok = m_DBAPI->insertComment(m_IDMap->getSpaceID(), fileID, versionID, creator, v.getCreateTime(),
+        v.getCommentGlobalID(), v.getComment(), &id);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_CommentData);
@@ -362,17 +365,17 @@ bool CSnapshot::processHistoryData(const CSnapshotData& record)
     CSnapshotData copy(record);
     const CSnapshotHistoryData& v = copy.history;
     // An entry about a file or version the snapshot does not hold stays, with 0.
-    bool ok = false;
-    const quint32 fileID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Files, v.getFileID(), ok);
-    const quint32 versionID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Versions, v.getVersionID(), ok);
+    bool found = false;
+    const quint32 fileID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Files, v.getFileID(), found);
+    const quint32 versionID = CSnapshotIDMap::lookupMappedID(m_IDMap->m_Versions, v.getVersionID(), found);
     const quint32 event = v.getHistoryEvent();
     const int status = event >= 4 && event <= 10 ? 710 : 520;
     quint32 id = 0;
-    if (!m_DBAPI->insertHistory(m_IDMap->getSpaceID(), 1, int(event), status, v.getFileSize(),
-                                v.getResourceGlobalID(), v.getSpaceName(), v.getUserName(), v.getHistorySubject(),
-                                v.getHistoryDetails(), fileID, versionID, &id, processingMSecs(v.getCreateTime()),
-                                processingMSecs(v.getLastActiveTime()))) {
-        KX_ASSERT(false && "ok");
+    const bool ok = m_DBAPI->insertHistory(m_IDMap->getSpaceID(), 1, int(event), status, v.getFileSize(),
+        v.getResourceGlobalID(), v.getSpaceName(), v.getUserName(), v.getHistorySubject(), v.getHistoryDetails(),
+        fileID, versionID, &id, processingMSecs(v.getCreateTime()), processingMSecs(v.getLastActiveTime()));
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_HistoryData);
@@ -384,9 +387,10 @@ bool CSnapshot::processSpaceData(const CSnapshotData& record)
     if (!processingViewCheck(record.space))
         return false;
     CSnapshotData copy(record);
-    if (!m_DBAPI->updateSpaceColumn(m_IDMap->getSpaceID(), QStringLiteral("ServerVersionCount"),
-                                    copy.space.getServerVersionCount())) {
-        KX_ASSERT(false && "ok");
+    const bool ok = m_DBAPI->updateSpaceColumn(
+        m_IDMap->getSpaceID(), QStringLiteral("ServerVersionCount"), copy.space.getServerVersionCount());
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_SpaceData);
@@ -399,9 +403,10 @@ bool CSnapshot::processSpaceMetaData(const CSnapshotData& record)
         return false;
     CSnapshotData copy(record);
     const CMetaData meta = copy.spaceMeta.getSpaceMetaData();
-    if (meta.getKey().isEmpty()
-        || !m_DBAPI->setSpaceMeta(m_IDMap->getSpaceID(), meta.getKey(), meta.getValue().toString(), 1)) {
-        KX_ASSERT(false && "ok");
+    const bool ok = !meta.getKey().isEmpty()
+        && m_DBAPI->setSpaceMeta(m_IDMap->getSpaceID(), meta.getKey(), meta.getValue().toString(), 1);
+    if (!ok) {
+        KX_ASSERT(ok);
         return false;
     }
     countRecord(T::SDT_SpaceMetaData);

@@ -6,10 +6,9 @@
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "core/CCoordinatedTaskBody.h"
 #include "core/CSpace.h"
 #include "core/CSpaceRecord.h"
-#include "core/CTaskCoordinator.h"
-#include "core/CTaskCoordinatorGuard.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "events/CEvent.h"
@@ -160,18 +159,10 @@ bool CArchiverTask::resetFSEvents()
 
 void CArchiverTask::performTask()
 {
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
+    const CCoordinatedTaskBody body(this, true);
+    if (!body.isReady())
         return;
-    }
-    if (!checkRunnable(false, true, true)) {
-        space->taskCoordinator()->removeTask(this);
-        return;
-    }
-    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
-    if (!coordinator.isLocked())
-        return;
+    const QSharedPointer<CSpace>& space = body.space();
     const QSharedPointer<CGuiEventManager> guiEvents = CGuiEventManager::ofSpace(space->getSpaceID());
     if (!guiEvents) {
         kxPrintAssert("guiEventManager", __FILE__, __LINE__);

@@ -39,8 +39,6 @@ public:
     bool isUrgent() const { return m_Urgent.load(); }
     qint64 freedSoFar() const { return m_FreedSoFar.load(); }
     qint64 amountToFree() const { return m_AmountToFree.load(); }
-    // The delay before the next run that the last run chose, in ms.
-    qint64 nextDelay() const { return m_NextDelay.load(); }
 
     // The amount the working-cache figures call for (all 64-bit, divisions
     // truncated): the version cache down to 90 % of its share and the free

@@ -4,9 +4,8 @@
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "core/CCoordinatedTaskBody.h"
 #include "core/CSpace.h"
-#include "core/CTaskCoordinator.h"
-#include "core/CTaskCoordinatorGuard.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "events/CEvent.h"
@@ -53,16 +52,10 @@ bool CDelayedSynchronizerTask::checkEvent(const CEvent& event) const
 
 void CDelayedSynchronizerTask::performTask()
 {
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!haveSpace(space))
+    const CCoordinatedTaskBody body(this, true);
+    if (!body.isReady())
         return;
-    if (!checkRunnable(false, true, true)) {
-        space->taskCoordinator()->removeTask(this);
-        return;
-    }
-    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
-    if (!coordinator.isLocked())
-        return;
+    const QSharedPointer<CSpace>& space = body.space();
 
     const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(space);
     CSynchronizer synchronizer(space.data(), this);

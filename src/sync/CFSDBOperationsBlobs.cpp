@@ -10,6 +10,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "core/CSpace.h"
+#include "core/CSpaceTask.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBVersionFlag.h"

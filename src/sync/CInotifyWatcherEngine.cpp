@@ -20,7 +20,6 @@
 #include "core/CScanJob.h"
 
 std::atomic<int> CInotifyWatcherEngine::s_WatchCap{-1};
-std::atomic<qint64> CInotifyWatcherEngine::s_RecheckMs{CInotifyWatcherEngine::kRecheckMs};
 
 namespace {
 
@@ -348,8 +347,8 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
                                               "not reported, the folder is scanned every %4 s")
                                    .arg(wd.getSpaceID())
                                    .arg(wd.getRoot().toString(), volume.getFileSystemName())
-                                   .arg(s_RecheckMs.load() / 1000);
-                space.recheckAt = nowMs() + s_RecheckMs.load();
+                                   .arg(kRecheckMs / 1000);
+                space.recheckAt = nowMs() + kRecheckMs;
             }
             it = m_Spaces.insert(wd.getSpaceID(), space);
         }
@@ -361,7 +360,7 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
                 scans.append({wd.getSpaceID(), CScanJob::ST_Error});
                 space.missing = true;
             }
-            space.recheckAt = nowMs() + s_RecheckMs.load();
+            space.recheckAt = nowMs() + kRecheckMs;
             result = false;
         } else if (!space.byPath.contains(QStringLiteral("/"))) {
             LOG_CRITICAL << "CInotifyWatcherEngine::addWatcher" << "cannot watch the Space folder"
@@ -431,7 +430,7 @@ void CInotifyWatcherEngine::runRechecks()
         for (SpaceWatch& space : m_Spaces) {
             if ((!space.missing && !space.remote) || space.recheckAt > now)
                 continue;
-            space.recheckAt = now + s_RecheckMs.load();
+            space.recheckAt = now + kRecheckMs;
             if (space.missing)
                 retry.append(space.descriptor.getSpaceID());
             scans.append(space.descriptor.getSpaceID());
@@ -594,7 +593,7 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
             if (!space.missing) {
                 reportWatchLimit(space);
                 space.missing = true;
-                space.recheckAt = nowMs() + s_RecheckMs.load();
+                space.recheckAt = nowMs() + kRecheckMs;
                 m_ToMarkError.append(entry.spaceID);
             }
         }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include "CTestSeam.h"
 #include "sync/CFileSystemWatcherEngine.h"
 #include "sync/CInotifyRecords.h"
 
@@ -54,15 +55,13 @@ public:
     // here: such Spaces are scanned every recheck interval as well.
     static bool isRemoteFileSystem(const QString& fileSystemName);
 
-    // Tests: at most this many watches in all (-1: the system's limit); more
-    // fail as when the system limit is reached.
-    static void setWatchCapForTesting(int cap) { s_WatchCap.store(cap); }
     // Milliseconds between the scans of Spaces whose changes are not all seen.
-    static void setRecheckIntervalForTesting(qint64 ms) { s_RecheckMs.store(ms); }
     static constexpr qint64 kRecheckMs = 300000;
     static constexpr int kReadBufferSize = 65536;
 
 private:
+    friend struct CTestSeam<CInotifyWatcherEngine>;
+
     struct SpaceWatch
     {
         CWatchDescriptor descriptor;
@@ -110,6 +109,7 @@ private:
     quint64 m_Batch = 0;
     QList<quint32> m_ToMarkError; // Spaces that hit the watch limit, flagged outside the lock
     std::atomic<int> m_Overflows{0};
+    // At most this many watches in all (-1: the system's limit); more fail as
+    // when the system limit is reached. Only the tests lower it.
     static std::atomic<int> s_WatchCap;
-    static std::atomic<qint64> s_RecheckMs;
 };

@@ -9,11 +9,10 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
+#include "core/CCoordinatedTaskBody.h"
 #include "core/CScanJob.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
-#include "core/CTaskCoordinator.h"
-#include "core/CTaskCoordinatorGuard.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
@@ -429,18 +428,10 @@ bool COfflineAvailableSpaceTask::cleanUpOfflineCache()
 
 void COfflineAvailableSpaceTask::performTask()
 {
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
+    const CCoordinatedTaskBody body(this, true);
+    if (!body.isReady())
         return;
-    }
-    if (!checkRunnable(false, true, true)) {
-        space->taskCoordinator()->removeTask(this);
-        return;
-    }
-    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
-    if (!coordinator.isLocked())
-        return;
+    const QSharedPointer<CSpace>& space = body.space();
     m_Reschedule = eNormal;
     m_Rescan = false;
     m_DownloadsQueued = false;

@@ -4,10 +4,9 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "core/CCoordinatedTaskBody.h"
 #include "core/CScanJob.h"
 #include "core/CSpace.h"
-#include "core/CTaskCoordinator.h"
-#include "core/CTaskCoordinatorGuard.h"
 #include "core/CTaskQueue.h"
 #include "sync/CScanner.h"
 #include "sync/IGuiEventGroups.h"
@@ -43,18 +42,10 @@ bool CScannerTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsid
 
 void CScannerTask::performTask()
 {
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!space) {
-        kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
+    const CCoordinatedTaskBody body(this, false);
+    if (!body.isReady())
         return;
-    }
-    if (!checkRunnable(false, false, true)) {
-        space->taskCoordinator()->removeTask(this);
-        return;
-    }
-    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
-    if (!coordinator.isLocked())
-        return;
+    const QSharedPointer<CSpace>& space = body.space();
 
     // User actions are applied before the folder is scanned; asking again at
     // once would keep a task thread spinning while they wait.

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "CTestSeam.h"
 #include "core/CFSNotificationBuffer.h"
 #include "core/CSpaceTask.h"
 
@@ -26,14 +27,14 @@ public:
     static constexpr qint64 kErrorRetryMs = 30000;
     static constexpr qint64 kRescanRetryMs = 2000;
 
-    // Test access to the run's bookkeeping.
+    // The changed folders not yet scanned successfully.
     QList<CPath> bufferedPaths() const { return m_Buffer.paths(); }
-    void setLastFullScanForTesting(const QDateTime& time) { m_LastFullScan = time; }
-    void setLastChangeForTesting(const QDateTime& time) { m_LastChange = time; }
 
     static bool isFullScanType(int type);
 
 private:
+    friend struct CTestSeam<CScannerTask>;
+
     CFSNotificationBuffer m_Buffer; // changed folders not yet scanned successfully
     QDateTime m_LastChange;
     QDateTime m_LastFullScan;

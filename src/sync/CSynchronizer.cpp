@@ -20,10 +20,8 @@ bool CSynchronizer::keepGoing()
 {
     if (m_Task)
         return m_Task->checkRunnable(false, true, true);
-    if (m_Space)
-        return m_Space->canSync();
-    kxPrintAssert("m_Space", __FILE__, __LINE__);
-    return false;
+    KX_ASSERT(m_Space);
+    return m_Space && m_Space->canSync();
 }
 
 QByteArray& CSynchronizer::getEventGroupGlobalID()
@@ -36,7 +34,7 @@ QByteArray& CSynchronizer::getEventGroupGlobalID()
 bool CSynchronizer::process(CEvent& event)
 {
     if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        KX_ASSERT(m_Space);
         QM_FSDB_EXIT(Error);
     }
     m_Status = Success;
@@ -49,7 +47,7 @@ bool CSynchronizer::process(CEvent& event)
         || (type >= CEvent::ET_CreateDirectory && type <= CEvent::ET_SetServerVersionCount) || type == CEvent::ET_SetSpaceMetaData
         || type == CEvent::ET_ImportFileVersion || type == CEvent::ET_ExportFileVersion;
     if (!supported) {
-        kxPrintAssert("false", __FILE__, __LINE__);
+        KX_ASSERT(false);
         QM_FSDB_EXIT(Error);
     }
     // Paths and names of other members are joined to the Space folder by
@@ -109,7 +107,7 @@ bool CSynchronizer::dispatch()
     case CEvent::ET_ExportFileVersion: return processExportFileVersion();
     default: break;
     }
-    kxPrintAssert("false", __FILE__, __LINE__);
+    KX_ASSERT(false);
     QM_FSDB_EXIT(Error);
 }
 

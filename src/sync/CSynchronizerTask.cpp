@@ -4,10 +4,9 @@
 
 #include "CGlobal.h"
 #include "CLog.h"
+#include "core/CCoordinatedTaskBody.h"
 #include "core/CHistory.h"
 #include "core/CSpace.h"
-#include "core/CTaskCoordinator.h"
-#include "core/CTaskCoordinatorGuard.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "db/CDBTransactionGuard.h"
@@ -123,16 +122,10 @@ bool CSynchronizerTask::removeEventIn(const CEvent& event)
 
 void CSynchronizerTask::performTask()
 {
-    const QSharedPointer<CSpace> space = taskSpace();
-    if (!haveSpace(space))
+    const CCoordinatedTaskBody body(this, true);
+    if (!body.isReady())
         return;
-    if (!checkRunnable(false, true, true)) {
-        space->taskCoordinator()->removeTask(this);
-        return;
-    }
-    CTaskCoordinatorGuard coordinator(space->taskCoordinator(), this);
-    if (!coordinator.isLocked())
-        return;
+    const QSharedPointer<CSpace>& space = body.space();
     releaseBlockedChange(*space);
 
     const QSharedPointer<CDelayedEventManager> delayed = CDelayedEventManager::ofSpace(space);

@@ -72,8 +72,6 @@ public:
     CProtocolTransferStep(std::shared_ptr<CHTTPImpl> httpImpl, CProtocolRequest* request, int pathNumber,
         QState* parent);
 
-    int remainingAttempts() const { return m_Attempts; }
-
 public slots:
     virtual void resetAttempts() { m_Attempts = kAttempts; }
 

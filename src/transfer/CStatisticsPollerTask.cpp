@@ -64,8 +64,7 @@ CStatisticsPollerTask::CStatisticsPollerTask(quint32 spaceID)
 {
     const bool connect_result = static_cast<bool>(connect(this, &CStatisticsPollerTask::doSpaceTrafficOrUsageNearMaximum,
         CSwitchBoard::instance(), &CSwitchBoard::doSpaceTrafficOrUsageNearMaximum, Qt::QueuedConnection));
-    if (!connect_result)
-        kxPrintAssert("connect_result", __FILE__, __LINE__);
+    KX_ASSERT(connect_result);
 }
 
 CStatisticsPollerTask::~CStatisticsPollerTask() = default;

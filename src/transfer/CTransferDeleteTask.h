@@ -30,9 +30,6 @@ public:
     bool checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun) override;
     void performTask() override;
 
-    // How long one run may go on before it yields (tests shorten it).
-    void setRunLimit(qint64 ms) { m_RunLimitMs = ms; }
-
 private:
     qint64 m_RunLimitMs = kRunLimitMs;
 };

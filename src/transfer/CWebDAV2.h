@@ -42,8 +42,6 @@ public:
     void setPauseHook(std::function<int(int)> hook) { m_Job.m_PauseHook = std::move(hook); }
     // The target message path of the last message upload (where it landed).
     CTransferPath targetPath() const { return m_Request->m_Paths.value(1); }
-    // The move of a message upload's temporary file beside its target.
-    const CWebDavFollowTargetPage* followTarget() const { return m_FollowTarget; }
     // The wait of a message upload for other devices' moves.
     const CWebDavPendingMovesStage* pendingMoves() const { return m_PendingMoves; }
     // The same wait of a log download that reached the end of the log.

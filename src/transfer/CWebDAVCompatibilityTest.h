@@ -32,7 +32,6 @@ public:
     static QString testFolderName(const QUrl& url, const QString& user, const QString& deviceName);
 
     QUrl url() const { return m_Url; }
-    QString testFolder() const { return m_TestFolder; }
     bool isRunning() const { return m_isRunning; }
     bool result() const { return m_Result; }
     CWebDavTestStage* getStage(const QString& name) const;

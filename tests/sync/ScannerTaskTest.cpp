@@ -10,6 +10,14 @@
 #include "sync/CScannerTask.h"
 #include "sync/IGuiEventGroups.h"
 
+// The run's bookkeeping, set as if the last scan and change were long ago.
+template <>
+struct CTestSeam<CScannerTask>
+{
+    static void setLastFullScan(CScannerTask& task, const QDateTime& time) { task.m_LastFullScan = time; }
+    static void setLastChange(CScannerTask& task, const QDateTime& time) { task.m_LastChange = time; }
+};
+
 
 // GUI event groups that stay pending; counts and times the questions.
 class PendingGroups : public IGuiEventGroups
@@ -70,8 +78,8 @@ TEST_F(ScannerTaskTest, ElapsedIntervalSchedulesTheIntervalScanAtOnce)
     m_Space->record().ScanMode = CSpace::SM_Periodic;
     m_Space->record().ScanInterval = 60000;
     const QDateTime longAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    scanner()->setLastFullScanForTesting(longAgo);
-    scanner()->setLastChangeForTesting(longAgo);
+    CTestSeam<CScannerTask>::setLastFullScan(*scanner(), longAgo);
+    CTestSeam<CScannerTask>::setLastChange(*scanner(), longAgo);
     taskManager()->startThreads();
     m_Space->addScanJob(CScanJob(CScanJob::ST_APIChange), 0);
     ASSERT_TRUE(qmWaitFor([&] {
@@ -112,7 +120,7 @@ TEST_F(ScannerTaskTest, AbortedScanKeepsTheReportedFolders)
     m_Space->addNotifications({CPath(QStringLiteral("/sub"))});
     runOnce(scanner()); // takes the reports in and waits for quiet
     ASSERT_EQ(scanner()->bufferedPaths(), QList<CPath>({CPath(QStringLiteral("/sub"))}));
-    scanner()->setLastChangeForTesting(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    CTestSeam<CScannerTask>::setLastChange(*scanner(), QDateTime::currentDateTimeUtc().addSecs(-3600));
 
     // The root is deleted and made again with the same contents.
     ASSERT_TRUE(QDir(abs(QString())).removeRecursively());

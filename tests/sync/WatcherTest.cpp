@@ -11,6 +11,13 @@
 #include "sync/CInotifyRecords.h"
 #include "sync/CInotifyWatcherEngine.h"
 
+// At most this many watches in all (-1: the system's limit).
+template <>
+struct CTestSeam<CInotifyWatcherEngine>
+{
+    static void setWatchCap(int cap) { CInotifyWatcherEngine::s_WatchCap.store(cap); }
+};
+
 
 class WatcherTest : public SyncTest
 {
@@ -18,12 +25,12 @@ public:
     void SetUp() override
     {
         SyncTest::SetUp();
-        CInotifyWatcherEngine::setWatchCapForTesting(-1);
+        CTestSeam<CInotifyWatcherEngine>::setWatchCap(-1);
         ASSERT_TRUE(m_Engine.initialize());
     }
     void TearDown() override
     {
-        CInotifyWatcherEngine::setWatchCapForTesting(-1);
+        CTestSeam<CInotifyWatcherEngine>::setWatchCap(-1);
         m_Engine.finalize();
         SyncTest::TearDown();
     }
@@ -219,7 +226,7 @@ TEST_F(WatcherTest, WatchLimitMarksTheSpaceAndRecovers)
 {
     makeDir(QStringLiteral("/a/b"));
     makeDir(QStringLiteral("/c"));
-    CInotifyWatcherEngine::setWatchCapForTesting(2);
+    CTestSeam<CInotifyWatcherEngine>::setWatchCap(2);
     QmLogCapture log;
     m_Engine.updateWatchers();
     EXPECT_TRUE(m_Engine.hasMissingWatches(spaceID()));
@@ -229,7 +236,7 @@ TEST_F(WatcherTest, WatchLimitMarksTheSpaceAndRecovers)
     EXPECT_EQ(scanType(), int(CScanJob::ST_Error));
     clearScans();
 
-    CInotifyWatcherEngine::setWatchCapForTesting(-1);
+    CTestSeam<CInotifyWatcherEngine>::setWatchCap(-1);
     m_Engine.updateWatchers();
     EXPECT_FALSE(m_Engine.hasMissingWatches(spaceID()));
     EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_FolderWatchError);

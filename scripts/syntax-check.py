@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""Compiles every source file of a build folder alone, syntax only.
+
+The unity batches of the normal builds hide a file that compiles only beside
+another file of its batch (an include it lacks, a helper it borrows). This pass
+runs the compile command of every file of the project (compile_commands.json of
+a folder configured with -DQM_UNITY=OFF) with -fsyntax-only instead of writing
+an object, so that such a file fails here with the compiler's own message.
+
+The precompiled headers and the moc output are built first (they are what a file
+compiles against). A file whose command, source and headers are unchanged since
+its last clean pass is not compiled again: the pass keeps, per file, the content
+hashes of everything the compiler read (its dependency list) in the build folder.
+
+Usage: syntax-check.py <build folder> [-j jobs]
+Exit status 0 when every file compiled, 1 otherwise (each failure is printed).
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+import time
+
+CACHE_NAME = "syntax-check-cache.json"
+# A precompiled header pays for itself from about this many files on.
+PCH_WORTH = 20
+
+
+def configured_without_unity(build):
+    cache = os.path.join(build, "CMakeCache.txt")
+    with open(cache, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("QM_UNITY:"):
+                return line.strip().split("=", 1)[1].upper() in ("OFF", "0", "FALSE", "NO")
+    return False
+
+
+def prerequisites(build, entries):
+    """Builds the moc output of every target, and the precompiled headers that
+    many files compile against. A file whose header has no built precompiled
+    form reads the header's text instead: slower, but it checks the same."""
+    out = subprocess.run(["ninja", "-C", build, "-t", "targets", "all"], check=True,
+                         capture_output=True, text=True).stdout
+    autogen = sorted({line.split(":", 1)[0].strip() for line in out.splitlines()
+                      if line.split(":", 1)[0].strip().endswith("_autogen/timestamp")
+                      and not os.path.isabs(line.split(":", 1)[0].strip())})
+    subprocess.run(["ninja", "-C", build] + autogen, check=True, stdout=subprocess.DEVNULL)
+    users = {}
+    for entry in entries:
+        match = re.search(r"-include (\S+/cmake_pch\.hxx)\b", entry["command"])
+        if match:
+            users[match.group(1)] = users.get(match.group(1), 0) + 1
+    for hxx, count in users.items():
+        if count < PCH_WORTH:
+            continue
+        # Its own command, not the ninja target: that one waits for every
+        # library and program the target links or runs.
+        gch = os.path.relpath(hxx + ".gch", build)
+        commands = subprocess.run(["ninja", "-C", build, "-t", "commands", gch], check=True,
+                                  capture_output=True, text=True).stdout.splitlines()
+        subprocess.run(commands[-1], shell=True, cwd=build, check=True)
+
+
+def file_hash(path, memo):
+    if path not in memo:
+        try:
+            with open(path, "rb") as f:
+                memo[path] = hashlib.sha1(f.read()).hexdigest()
+        except OSError:
+            memo[path] = ""
+    return memo[path]
+
+
+def pch_headers(args):
+    """The headers behind '-include <cmake_pch.hxx>': a dependency list made with
+    a precompiled header names neither."""
+    headers = []
+    for i, arg in enumerate(args[:-1]):
+        if arg == "-include":
+            hxx = args[i + 1]
+            headers.append(hxx)
+            try:
+                with open(hxx, encoding="utf-8") as f:
+                    headers += re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+            except OSError:
+                pass
+    return headers
+
+
+def syntax_command(entry):
+    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    out = []
+    skip = False
+    for arg in args:
+        if skip:
+            skip = False
+            continue
+        if arg == "-o":
+            skip = True
+            continue
+        if arg == "-c":
+            continue
+        out.append(arg)
+    out.insert(1, "-fsyntax-only")
+    return out
+
+
+def parse_depfile(text):
+    body = text.replace("\\\n", " ")
+    body = body.split(":", 1)[1] if ":" in body else ""
+    return [p.replace("\\ ", " ") for p in re.split(r"(?<!\\)\s+", body) if p]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
+    opts = parser.parse_args()
+    build = os.path.abspath(opts.build)
+    source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+    if not configured_without_unity(build):
+        print(f"syntax-check: {build} is not configured with -DQM_UNITY=OFF", file=sys.stderr)
+        return 2
+    start = time.time()
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    prerequisites(build, entries)
+    # The project's own files; generated ones (moc, resources) are the build's business.
+    entries = [e for e in entries
+               if os.path.abspath(e["file"]).startswith(source_root + os.sep)
+               and not os.path.abspath(e["file"]).startswith(build + os.sep)]
+
+    cache_path = os.path.join(build, CACHE_NAME)
+    try:
+        with open(cache_path, encoding="utf-8") as f:
+            cache = json.load(f)
+    except (OSError, ValueError):
+        cache = {}
+    memo = {}
+    compiler_ids = {}
+
+    def compiler_id(compiler):
+        if compiler not in compiler_ids:
+            compiler_ids[compiler] = subprocess.run([compiler, "--version"], capture_output=True,
+                                                    text=True).stdout
+        return compiler_ids[compiler]
+
+    def key_of(args, entry):
+        return hashlib.sha1("\0".join([compiler_id(args[0]), entry["directory"]] + args).encode()).hexdigest()
+
+    def unchanged(key):
+        deps = cache.get(key)
+        return deps is not None and all(file_hash(p, memo) == h for p, h in deps.items())
+
+    todo = []
+    for entry in entries:
+        args = syntax_command(entry)
+        key = key_of(args, entry)
+        if not unchanged(key):
+            todo.append((entry, args, key))
+
+    def check(item):
+        entry, args, key = item
+        fd, depfile = tempfile.mkstemp(suffix=".d")
+        os.close(fd)
+        try:
+            run = subprocess.run(args + ["-MD", "-MF", depfile], cwd=entry["directory"],
+                                 capture_output=True, text=True)
+            deps = []
+            if run.returncode == 0:
+                with open(depfile, encoding="utf-8") as f:
+                    deps = parse_depfile(f.read())
+            return entry, key, run.returncode, run.stdout + run.stderr, deps + pch_headers(args)
+        finally:
+            os.unlink(depfile)
+
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
+        for entry, key, rc, output, deps in pool.map(check, todo):
+            if rc != 0:
+                failures.append(entry["file"])
+                cache.pop(key, None)
+                print(f"FAILED: {entry['file']}\n{output}", flush=True)
+                continue
+            fresh = {}
+            for p in deps:
+                path = os.path.normpath(os.path.join(entry["directory"], p))
+                fresh[path] = file_hash(path, memo)
+            cache[key] = fresh
+
+    # Entries of files that left the project go with them.
+    live = {key_of(syntax_command(e), e) for e in entries}
+    cache = {k: v for k, v in cache.items() if k in live}
+    tmp = cache_path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(cache, f)
+    os.replace(tmp, cache_path)
+
+    print(f"syntax-check: {len(entries)} files, {len(todo)} compiled, {len(failures)} failed, "
+          f"{time.time() - start:.0f} s")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
