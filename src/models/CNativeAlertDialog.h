@@ -37,9 +37,6 @@ public:
     QHash<int, QString> textFields() const { return m_TextFields; }
     void setTextFields(const QHash<int, QString>& fields) { m_TextFields = fields; }
 
-    // Whether a showing is on screen.
-    bool isShowing() const { return m_Showing; }
-
 public slots:
     void clear() override;
     void show() override;
@@ -49,15 +46,12 @@ public slots:
     void onButtonClicked(int id);
     void onDialogClosed();
 
-private slots:
-    void onShowFailed();
+protected:
+    bool showOnHost(INativeDialogHost& host) override;
 
 private:
-    void closeShowing();
-
     int m_Style = Default;
     QString m_Title;
     QString m_Text;
     QHash<int, QString> m_TextFields;
-    bool m_Showing = false;
 };

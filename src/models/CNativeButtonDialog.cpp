@@ -1,5 +1,8 @@
 #include "CNativeButtonDialog.h"
 
+#include "CGlobal.h"
+#include "models/INativeDialogHost.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -307,4 +310,62 @@ void CNativeButtonDialog::onButtonClicked()
         break;
     }
     emit finished();
+}
+
+void CNativeButtonDialog::showThroughHost(const QString& what)
+{
+    resetClicked();
+    closeShowing();
+    INativeDialogHost* host = INativeDialogHost::hook();
+    if (host && showOnHost(*host)) {
+        m_Showing = true;
+        return;
+    }
+    // Nobody would ever answer: the question ends as rejected, after this
+    // call returned (as a click would).
+    LOG_WARNING << what << "cannot be shown";
+    QMetaObject::invokeMethod(this, &CNativeButtonDialog::onShowFailed, Qt::QueuedConnection);
+}
+
+bool CNativeButtonDialog::showOnHost(INativeDialogHost&)
+{
+    return false;
+}
+
+void CNativeButtonDialog::answerWithButton(int id)
+{
+    if (!m_Showing) {
+        KX_ASSERT(m_Showing);
+        return;
+    }
+    CNativeButton* button = buttonById(id);
+    if (!button) {
+        KX_ASSERT(button);
+        return;
+    }
+    // Off screen first: a slot of the answer may show this dialog again.
+    closeShowing();
+    emit button->clicked();
+}
+
+void CNativeButtonDialog::answerWithoutButton()
+{
+    if (!m_Showing)
+        return;
+    closeShowing();
+    finishWithoutButton();
+}
+
+void CNativeButtonDialog::onShowFailed()
+{
+    finishWithoutButton();
+}
+
+void CNativeButtonDialog::closeShowing()
+{
+    if (!m_Showing)
+        return;
+    m_Showing = false;
+    if (INativeDialogHost* host = INativeDialogHost::hook())
+        host->close(this);
 }

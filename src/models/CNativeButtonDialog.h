@@ -12,6 +12,8 @@
 // clicked(button), clicked(id), the role's signal and finished(), keeping the
 // clicked button's id, role and standard button until the next show(). It
 // draws nothing itself.
+class INativeDialogHost;
+
 class CNativeButtonDialog : public QQuickItem
 {
     Q_OBJECT
@@ -105,6 +107,8 @@ public:
     int clickedId() const { return m_ClickedId; }
     int clickedRole() const { return m_ClickedRole; }
     int clickedStandardButton() const { return m_ClickedStandardButton; }
+    // Whether a showing is on screen.
+    bool isShowing() const { return m_Showing; }
 
 public slots:
     virtual void clear();
@@ -127,9 +131,21 @@ protected:
     // cancelled, or no control could be shown): Rejected.
     void finishWithoutButton();
 
+    // A showing through the registered dialog host (showOnHost). One that
+    // cannot be shown is answered as rejected after this call returned, as
+    // a click would be; what names the question in the log.
+    void showThroughHost(const QString& what);
+    virtual bool showOnHost(INativeDialogHost& host);
+    // The host's answers of a showing: a button by its id, or none.
+    void answerWithButton(int id);
+    void answerWithoutButton();
+    // Takes a showing off screen.
+    void closeShowing();
+
 private slots:
     void onButtonDestroyed();
     void onButtonClicked();
+    void onShowFailed();
 
 private:
     int nextAutomaticId() const;
@@ -138,6 +154,7 @@ private:
     int m_ClickedRole = -1;
     int m_ClickedStandardButton = 0;
     bool m_RemovingDestroyed = false;
+    bool m_Showing = false;
     // Per role, in the order NonDestructive, Destructive, Accept, Reject.
     QList<CNativeButton*> m_Buttons[4];
     QHash<CNativeButton*, int> m_StandardButtons;

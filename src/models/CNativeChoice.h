@@ -34,23 +34,18 @@ public:
     int style() const { return m_Style; }
     void setStyle(int style) { m_Style = style; }
 
-    bool isShowing() const { return m_Showing; }
-
 public slots:
     void show() override;
     // The answers of a showing, from the dialog host.
     void onButtonClicked(int id);
     void onCanceled();
 
-private slots:
-    void onShowFailed();
+protected:
+    bool showOnHost(INativeDialogHost& host) override;
 
 private:
-    void closeShowing();
-
     QString m_Title;
     QRectF m_Origin;
     QPointer<QQuickItem> m_OriginItem;
     int m_Style = Default;
-    bool m_Showing = false;
 };
