@@ -11,67 +11,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include "QmProgramEnvironment.h"
+#include "QmVirtualDisplay.h"
+
 namespace {
-
-class BenchDisplay
-{
-public:
-    BenchDisplay()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        const QString numberFile = m_Dir.filePath(QStringLiteral("display"));
-        m_Server.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'%1'")
-                                       .arg(numberFile)});
-        m_Server.waitForStarted();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000 && m_Display.isEmpty() && m_Server.state() == QProcess::Running) {
-            QFile file(numberFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray number = file.readAll().trimmed();
-                if (!number.isEmpty())
-                    m_Display = QStringLiteral(":") + QString::fromLatin1(number);
-            }
-            m_Server.waitForFinished(20);
-        }
-    }
-    ~BenchDisplay()
-    {
-        m_Server.terminate();
-        m_Server.waitForFinished();
-    }
-    QString display() const { return m_Display; }
-
-private:
-    QTemporaryDir m_Dir;
-    QProcess m_Server;
-    QString m_Display;
-};
 
 class BenchGuiProgram
 {
 public:
     BenchGuiProgram(const QString& root, const QString& display)
     {
-        m_Environment = QProcessEnvironment::systemEnvironment();
         const QString home = root + QStringLiteral("/home");
-        const QString runtime = root + QStringLiteral("/run");
         QDir().mkpath(home);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_Environment.insert(QStringLiteral("HOME"), home);
+        m_Environment = qmProgramEnvironment(home, root + QStringLiteral("/run"));
         m_Environment.insert(QStringLiteral("USER"), QStringLiteral("qmbench"));
-        m_Environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        m_Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        m_Environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
-        m_Environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         m_Environment.insert(QStringLiteral("DISPLAY"), display);
         m_Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_Environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         m_Environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        m_Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         m_Home = home;
     }
 
@@ -113,7 +70,7 @@ private:
 
 void BM_StartToFirstFrame(benchmark::State& state)
 {
-    static BenchDisplay s_Display;
+    static QmVirtualDisplay s_Display;
     if (s_Display.display().isEmpty()) {
         state.SkipWithError("no Xvfb");
         return;

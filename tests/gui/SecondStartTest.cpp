@@ -13,41 +13,9 @@
 
 #include "QmProgramEnvironment.h"
 #include "QmTestUtil.h"
+#include "QmVirtualDisplay.h"
 
 namespace {
-
-// A virtual X server for the tests of this file; none when Xvfb is missing.
-class QmVirtualDisplay
-{
-public:
-    QmVirtualDisplay()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            return;
-        // Xvfb picks a free display and writes its number to the file.
-        const QString numberFile = m_Dir.filePath(QStringLiteral("display"));
-        m_Server.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'%1'")
-                                       .arg(numberFile)});
-        if (!m_Server.waitForStarted())
-            return;
-        qmWaitFor([&] { return qmReadFile(numberFile).trimmed().size() > 0 || m_Server.state() != QProcess::Running; });
-        const QByteArray number = qmReadFile(numberFile).trimmed();
-        if (!number.isEmpty())
-            m_Display = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~QmVirtualDisplay()
-    {
-        m_Server.terminate();
-        m_Server.waitForFinished(kQmWaitTimeoutMs);
-    }
-    QString display() const { return m_Display; }
-
-private:
-    QTemporaryDir m_Dir;
-    QProcess m_Server;
-    QString m_Display;
-};
 
 class SecondStartTest : public ::testing::Test
 {
