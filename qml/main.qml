@@ -109,4 +109,7 @@ Window {
         }
         onLoaded: _screenManager.onSpaceListScreenLoaded()
     }
+
+    // The error the user should see now, over everything else.
+    KxErrorList {}
 }

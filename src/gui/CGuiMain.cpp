@@ -106,9 +106,13 @@ int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
 }
 
 // The main QML's window, or null (logged) when it made none.
+// QM_GUI_MAIN_QML names another main QML file: the tests prove with it the
+// end of a start whose QML made no window.
 QQuickWindow* loadMainWindow(QQmlApplicationEngine* engine)
 {
-    engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
+    const QString replacement = qEnvironmentVariable("QM_GUI_MAIN_QML");
+    engine->load(replacement.isEmpty() ? QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml"))
+                                       : QUrl::fromLocalFile(replacement));
     if (engine->rootObjects().isEmpty()) {
         KX_ASSERT(!engine->rootObjects().isEmpty());
         return nullptr;

@@ -98,6 +98,10 @@ void CHostServerTransferStep::genericCompletion(bool error)
             --m_Attempts;
             emit fatal();
         } else {
+            // A retried writing request may have reached the server: the log
+            // says so, for whoever finds a record twice.
+            LOG_WARNING << metaObject()->className() << "attempt failed, status" << status << "network error"
+                        << error << urlForLog();
             useAttempt(&CProtocolTransferStep::error);
         }
         return;

@@ -1,5 +1,6 @@
 // Test entry: the Qt application object exists for every test, offscreen.
 #include <QApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_THREAD__
 #include <sanitizer/tsan_interface.h>
@@ -70,11 +71,30 @@ public:
 using QmTestApplication = QApplication;
 #endif
 
+// Each test process keeps its settings, data and caches in folders of its own,
+// so that binaries running side by side (and the user's own program) never
+// share a settings file or a database.
+class QmOwnUserFolders
+{
+public:
+    QmOwnUserFolders()
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("config"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("cache"))));
+    }
+
+private:
+    QmTestDir m_Root;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qmTestInitialize();
+    const QmOwnUserFolders userFolders;
     QmTestApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmereTests"));
     // The hub lives on the GUI thread, as in the program.
@@ -82,7 +102,6 @@ int main(int argc, char** argv)
     // The lower folders reach the real higher components, as in the program.
     CLayerHooks::registerAll();
     ::testing::InitGoogleTest(&argc, argv);
-    qmTestInitialize();
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmShardEnvironmentDrop);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);
     QmTestDir backups;

@@ -1,11 +1,14 @@
 // The GUI start-up's login follow-up: one login dialog at a time, the intro's
 // end handled once.
+#include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
+#include "../models/QuestionTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CStartUp.h"
+#include "db/CDBConnection.h"
 #include "gui/CLoginDialog.h"
 #include "gui/CMobileGuiStartUp.h"
 
@@ -72,6 +75,33 @@ TEST_F(RefusedPasswordTest, IntroEndAsksForTheLoginOnce)
     EXPECT_EQ(CLoginDialog::shownCount(), before + 1) << "the second delivery does nothing";
     EXPECT_EQ(started.count(), 0) << "nothing starts before the login";
     startUp.reset();
+}
+
+// The database reported an error while the kernel came up: the user gets one
+// alert with the database's words, and nothing of the running program starts.
+TEST(GuiStartUpTest, DatabaseErrorAtTheStartShowsOneAlertAndStartsNothing)
+{
+    CNativeDialogHost::registerHook();
+    const QString before = CDBConnection::getLastErrorText();
+    CDBConnection::setLastErrorText(QStringLiteral("database disk image is malformed"));
+    {
+        CMobileGuiStartUp startUp(false, true);
+        QSignalSpy started(&startUp, &CMobileGuiStartUp::started);
+        EXPECT_FALSE(startUp.onLoginFinished());
+        QDialog* alert = qmWaitForQuestion(QStringLiteral("alertDialog"));
+        ASSERT_NE(alert, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qmShownQuestions(QStringLiteral("alertDialog")).size(), 1);
+        bool named = false;
+        for (const QLabel* label : alert->findChildren<QLabel*>())
+            named = named || label->text().contains(QStringLiteral("database disk image is malformed"));
+        EXPECT_TRUE(named) << "the alert gives the database's words";
+        EXPECT_EQ(started.count(), 0);
+        alert->reject();
+        EXPECT_TRUE(qmWaitFor([] { return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty(); }));
+    }
+    CDBConnection::setLastErrorText(before);
+    CStartUp::setApplicationState(CStartUp::eRunning);
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+// The error the user should see now: a panel at the bottom of the window over
+// a dimmed backdrop, with a switcher when several errors wait. A click on the
+// backdrop hides it; the entries stay. Error texts may come from servers and
+// are shown as plain text.
+import QtQuick 2.15
+
+Item {
+    id: errorList
+    objectName: "errorList"
+    anchors.fill: parent
+    z: 16777213
+    visible: opacity > 0
+    opacity: shown ? 1 : 0
+
+    property bool shown: false
+
+    Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.OutQuad } }
+
+    onShownChanged: {
+        if (shown)
+            _screenManager.pushQuickItem(errorList)
+        else
+            _screenManager.popQuickItem(errorList)
+    }
+
+    Connections {
+        target: _errorList
+        function onErrorChanged() { errorList.shown = _errorList.count > 0 }
+    }
+
+    Rectangle {
+        objectName: "errorListBackdrop"
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: panel.top }
+        color: theme.backgroundColor
+        opacity: 0.7
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onClicked: errorList.shown = false
+        }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "errorListPanel"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: content.implicitHeight + 2 * content.anchors.margins
+        color: theme.backgroundColor
+
+        // Clicks on the panel stay on it.
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+
+        Column {
+            id: content
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 5 * theme.px }
+            spacing: 5 * theme.px
+
+            Row {
+                objectName: "errorListSwitcher"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: _errorList.count > 1
+                spacing: 10 * theme.px
+
+                KxErrorListArrow {
+                    objectName: "errorListBack"
+                    glyph: "\u2039"
+                    enabled: _errorList.index > 0
+                    onClicked: _errorList.prev()
+                }
+                Text {
+                    objectName: "errorListPosition"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: (_errorList.index + 1) + " / " + _errorList.count
+                    font.bold: true
+                    font.pixelSize: 17 * theme.pt
+                    color: theme.titleColor
+                }
+                KxErrorListArrow {
+                    objectName: "errorListForward"
+                    glyph: "\u203a"
+                    enabled: _errorList.index < _errorList.count - 1
+                    onClicked: _errorList.next()
+                }
+            }
+
+            Row {
+                width: parent.width
+                spacing: 5 * theme.px
+
+                Image {
+                    objectName: "errorListIcon"
+                    visible: _errorList.icon !== ""
+                    // The theme's icons come with the component kit; until then no icon shows.
+                    source: ""
+                    width: 34 * theme.px
+                    height: 34 * theme.px
+                }
+                Rectangle {
+                    width: 2
+                    height: texts.height
+                    color: theme.tint
+                }
+                Column {
+                    id: texts
+                    width: parent.width - x
+                    spacing: 3 * theme.px
+
+                    Text {
+                        objectName: "errorListError"
+                        width: parent.width
+                        text: _errorList.error
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.bold: true
+                        font.pixelSize: 17 * theme.pt
+                        color: theme.titleColor
+                    }
+                    Text {
+                        objectName: "errorListCode"
+                        visible: _errorList.code !== 0
+                        text: qsTr("Error code: %1").arg(_errorList.code)
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12 * theme.pt
+                        color: theme.lightTextColor
+                    }
+                    Text {
+                        objectName: "errorListInfo"
+                        width: parent.width
+                        visible: _errorList.info !== ""
+                        text: _errorList.info
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 15 * theme.pt
+                        color: theme.titleColor
+                    }
+                }
+            }
+        }
+    }
+}
