@@ -221,15 +221,8 @@ bool CArchiver::process(CEvent& event)
 
 bool CArchiver::processCreateOrModify()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    const quint32 type = m_Event.getEventType();
-    if (type != CEvent::ET_FS_FileCreated && type != CEvent::ET_FS_FileModified)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_FS_FileCreated, CEvent::ET_FS_FileModified}, eCheckRun))
+        return *done;
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
     const bool force = m_Event.getBool(CEventAttributeBase::AK_FS_Force);
     const CPath place = placeOf(m_Event.getString(CEventAttributeBase::AK_FS_FilePath),

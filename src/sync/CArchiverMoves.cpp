@@ -43,14 +43,8 @@ QString archiverDirKeyOf(const CDBFile& folder)
 
 bool CArchiver::processMove()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (m_Event.getEventType() != CEvent::ET_FS_FileMoved)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_FS_FileMoved}, eCheckRun))
+        return *done;
     const QString oldPath = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
     const QString oldName = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
     const QString newPath = m_Event.getString(CEventAttributeBase::AK_FS_FileNewPath);

@@ -105,6 +105,27 @@ private:
 
     bool dispatch();
 
+    // ---- The import's steps ----------------------------------------------------
+    struct ImportPlan;
+    // The source is a regular file outside the data directory; its record
+    // and new rows.
+    StepResult validateImportSource(ImportPlan& plan);
+    // The entry the import goes to: the file the event names, else the file
+    // at the event's place, else a new one.
+    StepResult planImportEntry(ImportPlan& plan);
+    StepResult takeOverImportEntry(ImportPlan& plan);
+    StepResult newImportEntry(CDBFile& entry);
+    // A version of the entry with the same content is used again instead.
+    StepResult planImportVersion(ImportPlan& plan);
+    bool keepUncomparedImport(const ImportPlan& plan);
+    // The rows and outgoing events, in one transaction.
+    StepResult applyImport(ImportPlan& plan);
+    StepResult updateImportedEntry(ImportPlan& plan, bool& entryChanged);
+    StepResult insertImportedVersion(ImportPlan& plan, const QByteArray& groupID);
+    StepResult announceReusedImport(ImportPlan& plan, const QByteArray& groupID, bool entryChanged);
+    // The change signals, and the source removed when the user asked so.
+    void announceImport(const ImportPlan& plan);
+
     // The folder record a create (or a move's target) event describes;
     // false (Error) for a flag word that cannot be stored.
     bool folderFromEvent(bool move, CDBFile& folder);

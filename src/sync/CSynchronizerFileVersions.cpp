@@ -80,15 +80,9 @@ bool CSynchronizer::fileFromEvent(CDBFile& file)
 
 bool CSynchronizer::processCreateFileVersion()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    const quint32 type = m_Event.getEventType();
-    if (!m_Event.isValid() || (type != CEvent::ET_NewFileVersion && type != CEvent::ET_CreateFileVersion))
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done
+        = startHandler({CEvent::ET_NewFileVersion, CEvent::ET_CreateFileVersion}, eCheckRun | eCheckValid))
+        return *done;
     const quint32 spaceID = m_Space->getSpaceID();
     const bool ownReadBack = m_Event.header.isOwnReadBackEvent(int(spaceID));
     const bool fromLog = m_Event.header.isLogOrigin();
