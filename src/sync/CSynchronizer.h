@@ -105,6 +105,20 @@ private:
 
     bool dispatch();
 
+    // ---- The steps of a new version from another device ------------------------
+    struct CreateVersionPlan;
+    // The event names a file and a version and a size a file can have.
+    StepResult validateCreateVersion(CreateVersionPlan& plan);
+    // The rows the global IDs name, which must belong to this Space and file.
+    StepResult findCreateVersionRows(CreateVersionPlan& plan);
+    // The parent, current and folder versions of a known file.
+    StepResult findVersionLineage(CreateVersionPlan& plan);
+    // The rows, conflicts and the forwarded event, in one transaction.
+    StepResult applyCreateVersion(CreateVersionPlan& plan, quint32 versionCreator);
+    StepResult insertReceivedVersion(CreateVersionPlan& plan, quint32 versionCreator, quint32 number);
+    // The event's local IDs, the version limit, the offline copy, the signals.
+    bool finishCreateVersion(CreateVersionPlan& plan);
+
     // ---- The import's steps ----------------------------------------------------
     struct ImportPlan;
     // The source is a regular file outside the data directory; its record
