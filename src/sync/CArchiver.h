@@ -51,6 +51,20 @@ protected:
     virtual void blobStored(const CDBVersion& version) { Q_UNUSED(version); }
 
 private:
+    // ---- The steps of createFileVersion -----------------------------------------
+    struct LocalVersionPlan;
+    // The file row of the target's ID, else of its place.
+    StepResult findExistingFile(LocalVersionPlan& plan);
+    // The target takes over the known row's identity; its parent version.
+    StepResult takeOverExistingFile(LocalVersionPlan& plan);
+    // A stored version with the content on disk is used again instead.
+    StepResult matchStoredContent(LocalVersionPlan& plan);
+    // The rows and the outgoing events, in one transaction.
+    StepResult applyLocalVersion(LocalVersionPlan& plan);
+    StepResult writeLocalFileRow(LocalVersionPlan& plan);
+    StepResult insertLocalVersion(LocalVersionPlan& plan);
+    StepResult announceReusedVersion(LocalVersionPlan& plan);
+
     // What lies at a place of the Space folder, looked up without following
     // a link at its end.
     enum Kind { eMissing = 0, eFile, eFolder, eLink };
