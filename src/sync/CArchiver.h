@@ -65,6 +65,22 @@ private:
     StepResult insertLocalVersion(LocalVersionPlan& plan);
     StepResult announceReusedVersion(LocalVersionPlan& plan);
 
+    // ---- The steps of processMove ----------------------------------------------
+    struct MovePlan;
+    // The event's two places: the old one empty, the new one of the event's
+    // kind, no link on the way.
+    StepResult validateMove(MovePlan& plan);
+    // The row of the old place, else of the new one, compared with the disk.
+    StepResult findMovedEntry(MovePlan& plan);
+    StepResult compareMovedEntry(MovePlan& plan);
+    // The row at the new place, keeping the moved row's identity.
+    StepResult planMoveTarget(MovePlan& plan);
+    // A moved folder's entries take the new place below it.
+    StepResult moveFolderContent(MovePlan& plan);
+    // The times in the folder, or the moved file archived or scheduled.
+    bool finishMove(MovePlan& plan);
+    bool archiveMovedFile(MovePlan& plan);
+
     // What lies at a place of the Space folder, looked up without following
     // a link at its end.
     enum Kind { eMissing = 0, eFile, eFolder, eLink };
