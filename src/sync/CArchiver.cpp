@@ -372,12 +372,7 @@ CArchiver::StepResult CArchiver::takeOverExistingFile(LocalVersionPlan& plan)
     }
     if (existingFile.getCurrentVersionIDInFS() == 0)
         LOG_WARNING << "file modified but not current in fs" << existingFile.getPath() << existingFile.getName();
-    targetFile.setID(existingFile.getID());
-    targetFile.setGlobalID(existingFile.getGlobalID());
-    targetFile.setCurrentVersionID(existingFile.getCurrentVersionID());
-    targetFile.setCurrentVersionIDInFS(existingFile.getCurrentVersionIDInFS());
-    targetFile.setCreateTime(existingFile.getCreateTimeMSecs());
-    targetFile.setCreatorID(existingFile.getCreatorID());
+    takeFileIdentity(targetFile, existingFile);
     plan.targetVersion.setFileID(existingFile.getID());
 
     bool ok = false;

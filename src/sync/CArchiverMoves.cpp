@@ -201,13 +201,10 @@ CArchiver::StepResult CArchiver::planMoveTarget(MovePlan& plan)
                                         : newFileEntries(plan.onDisk, target, plan.targetVersion);
     if (!built)
         QM_FSDB_EXIT(Error);
-    target.setID(source.getID());
-    if (!plan.isDirectory) {
-        target.setGlobalID(source.getGlobalID());
-        target.setCurrentVersionID(source.getCurrentVersionID());
-        target.setCurrentVersionIDInFS(source.getCurrentVersionIDInFS());
-        target.setCreateTime(source.getCreateTimeMSecs());
-        target.setCreatorID(source.getCreatorID());
+    if (plan.isDirectory) {
+        target.setID(source.getID());
+    } else {
+        takeFileIdentity(target, source);
         // The row keeps its own state flags; only the place changes here.
         target.setFlags((source.getFlags() & ~(CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName
                                                | CDBFileFlag::NameConflict))

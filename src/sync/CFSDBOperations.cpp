@@ -73,6 +73,16 @@ CFSDBOperations::StepResult CFSDBOperations::startHandler(std::initializer_list<
     QM_FSDB_EXIT(Skip);
 }
 
+void CFSDBOperations::takeFileIdentity(CDBFile& target, const CDBFile& known)
+{
+    target.setID(known.getID());
+    target.setGlobalID(known.getGlobalID());
+    target.setCurrentVersionID(known.getCurrentVersionID());
+    target.setCurrentVersionIDInFS(known.getCurrentVersionIDInFS());
+    target.setCreateTime(known.getCreateTimeMSecs());
+    target.setCreatorID(known.getCreatorID());
+}
+
 QString CFSDBOperations::statusToString(int status)
 {
     const QMetaEnum e = QMetaEnum::fromType<Status>();

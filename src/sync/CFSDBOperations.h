@@ -249,6 +249,9 @@ protected:
     // stayed unchanged (a seam for tests that change it meanwhile).
     virtual void importCopied(const CPath& localPath) { Q_UNUSED(localPath); }
     static bool hasFlag(const CDBFile& file, int flag) { return (file.getFlags() & flag) != 0; }
+    // The row target stands for from now on: known's ID, global ID, current
+    // versions, creation time and creator.
+    static void takeFileIdentity(CDBFile& target, const CDBFile& known);
     // The first rule a record that must name a file breaks, as the text of its
     // assertion ("file.isVisible()"), or empty: valid, no folder, visible and
     // none of the flags in `forbidden` (Virtual, Trashed).

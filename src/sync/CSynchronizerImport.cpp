@@ -206,12 +206,7 @@ CSynchronizer::StepResult CSynchronizer::takeOverImportEntry(ImportPlan& plan)
         kxPrintAssert("existingFile.isValid()", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    entry.setID(existing.getID());
-    entry.setGlobalID(existing.getGlobalID());
-    entry.setCurrentVersionID(existing.getCurrentVersionID());
-    entry.setCurrentVersionIDInFS(existing.getCurrentVersionIDInFS());
-    entry.setCreateTime(existing.getCreateTimeMSecs());
-    entry.setCreatorID(existing.getCreatorID());
+    takeFileIdentity(entry, existing);
     entry.setFlags(existing.getFlags());
     entry.setFSID(existing.getFSID());
     entry.setVersionNo(existing.getVersionNo());
