@@ -401,7 +401,8 @@ CArchiver::StepResult CArchiver::matchStoredContent(LocalVersionPlan& plan)
     if (!onDisk.hasStoredAttributes())
         targetFile.setAttributes(existingFile.getAttributes());
     bool ok = false;
-    const QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(existingFile.getID(), kArchiverVersionsNotDeleted, &ok);
+    const QList<CDBVersion> versions
+        = CDBVersion::getVersionsOfFile(existingFile.getID(), kArchiverVersionsNotDeleted, &ok);
     if (!ok || versions.isEmpty()) {
         kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);

@@ -153,7 +153,8 @@ CArchiver::StepResult CArchiver::findMovedEntry(MovePlan& plan)
     plan.sourceFound = !sourcePaths.isEmpty();
     const bool targetFound = !targetPaths.isEmpty();
     if (!plan.sourceFound && !targetFound)
-        QM_FSDB_EXIT(reportMismatch(plan.newPlace, isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists));
+        QM_FSDB_EXIT(reportMismatch(plan.newPlace,
+                                    isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists));
     plan.source = plan.sourceFound ? sourcePaths.first() : targetPaths.first();
     return compareMovedEntry(plan);
 }
