@@ -221,15 +221,8 @@ bool CArchiver::process(CEvent& event)
 
 bool CArchiver::processCreateOrModify()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    const quint32 type = m_Event.getEventType();
-    if (type != CEvent::ET_FS_FileCreated && type != CEvent::ET_FS_FileModified)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_FS_FileCreated, CEvent::ET_FS_FileModified}, eCheckRun))
+        return *done;
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
     const bool force = m_Event.getBool(CEventAttributeBase::AK_FS_Force);
     const CPath place = placeOf(m_Event.getString(CEventAttributeBase::AK_FS_FilePath),
@@ -288,6 +281,25 @@ bool CArchiver::processCreateOrModify()
     QM_FSDB_EXIT(Success);
 }
 
+// What a local version is made of: the rows it writes, the file row the
+// database has for its place, and whether the file and its content are new.
+struct CArchiver::LocalVersionPlan
+{
+    LocalVersionPlan(CDBFile& file, CDBVersion& version)
+        : targetFile(file)
+        , targetVersion(version)
+    { }
+
+    CDBFile& targetFile;
+    CDBVersion& targetVersion;
+    CDBFile existingFile;
+    bool isNewFile = true;
+    bool isNewVersion = true;
+    bool currentVersionInFSChanged = false;
+    bool existingFileChanged = false;
+    CDBVersion parentVersion;
+};
+
 bool CArchiver::createFileVersion(CDBFile& targetFile, CDBVersion& targetVersion)
 {
     if (!keepGoing())
@@ -300,192 +312,235 @@ bool CArchiver::createFileVersion(CDBFile& targetFile, CDBVersion& targetVersion
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const quint32 spaceID = m_Space->getSpaceID();
-    CDBFile existingFile;
-    if (targetFile.getID() != 0) {
-        bool ok = false;
-        existingFile = CDBFile::getFileByID(targetFile.getID(), &ok);
-        if (!ok || !existingFile.isValid(true)) {
-            kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-    } else {
-        bool ok = false;
-        const QList<CDBFile> files
-            = CDBFile::getFilesByPathName(spaceID, targetFile.getPath(), targetFile.getName(), kArchiverLiveFiles, &ok);
-        if (!ok || files.size() > 1) {
-            kxPrintAssert("(ok && files.size() <= 1)", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (!files.isEmpty())
-            existingFile = files.first();
+    LocalVersionPlan plan(targetFile, targetVersion);
+    if (const StepResult done = findExistingFile(plan))
+        return *done;
+    plan.isNewFile = plan.existingFile.isEmpty();
+    if (!plan.isNewFile) {
+        if (const StepResult done = takeOverExistingFile(plan))
+            return *done;
+        if (const StepResult done = matchStoredContent(plan))
+            return *done;
     }
-    const bool isNewFile = existingFile.isEmpty();
-    bool isNewVersion = true;
-    bool currentVersionInFSChanged = false;
-    bool existingFileChanged = false;
-    CDBVersion parentVersion;
-
-    if (!isNewFile) {
-        if (!archiverFlag(existingFile, CDBFileFlag::Visible)) {
-            kxPrintAssert("existingFile.isVisible()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (archiverFlag(existingFile, CDBFileFlag::Virtual)) {
-            kxPrintAssert("!existingFile.isVirtual()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (existingFile.getCurrentVersionIDInFS() == 0)
-            LOG_WARNING << "file modified but not current in fs" << existingFile.getPath() << existingFile.getName();
-        targetFile.setID(existingFile.getID());
-        targetFile.setGlobalID(existingFile.getGlobalID());
-        targetFile.setCurrentVersionID(existingFile.getCurrentVersionID());
-        targetFile.setCurrentVersionIDInFS(existingFile.getCurrentVersionIDInFS());
-        targetFile.setCreateTime(existingFile.getCreateTimeMSecs());
-        targetFile.setCreatorID(existingFile.getCreatorID());
-        targetVersion.setFileID(existingFile.getID());
-
-        bool ok = false;
-        if (existingFile.getCurrentVersionIDInFS() != 0)
-            parentVersion = CDBVersion::getVersionByID(existingFile.getCurrentVersionIDInFS(), &ok);
-        else
-            parentVersion = CDBVersion::getCurrentVersionOfFile(existingFile.getID(), &ok);
-        if (!ok || !parentVersion.isValid(true)) {
-            kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        // A content that differs from the version in the folder is a new
-        // version even when the times and attributes stayed the same: the
-        // stored size and fingerprint belong to that version's package and
-        // are never replaced by another content's.
-        const CFileRecord onDisk = diskRecord(localPathOf(targetFile));
-        // Without extended attributes on the volume the attribute word read
-        // from disk is a stand-in, never a change of the user's.
-        if (!onDisk.hasStoredAttributes())
-            targetFile.setAttributes(existingFile.getAttributes());
-        const QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(existingFile.getID(), kArchiverVersionsNotDeleted, &ok);
-        if (!ok || versions.isEmpty()) {
-            kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        const CFSVolumeInfo volume(m_Space->getSpaceRoot());
-        for (int i = versions.size() - 1; i >= 0; --i) {
-            const CDBVersion& candidate = versions.at(i);
-            const CFileRecord stored = CFileRecord::fromFileVersion(existingFile, candidate, &volume);
-            bool compared = false;
-            const bool sameContent = CFileRecord::isContentEqual(onDisk, stored, &compared);
-            if (!compared)
-                QM_FSDB_EXIT(Error);
-            if (!sameContent)
-                continue;
-            isNewVersion = false;
-            currentVersionInFSChanged = candidate.getID() != existingFile.getCurrentVersionIDInFS();
-            targetVersion = candidate;
-            const bool identic = CFileRecord::isEqual(onDisk, stored, true, &compared);
-            if (!compared)
-                QM_FSDB_EXIT(Error);
-            if (identic) {
-                LOG_WARNING << "identic file version detected" << targetFile.getPath() << targetFile.getName();
-                if (!currentVersionInFSChanged)
-                    QM_FSDB_EXIT(Skip);
-            } else {
-                LOG_WARNING << "duplicate file version detected" << targetFile.getPath() << targetFile.getName();
-            }
-            break;
-        }
-    }
-
-    if (isNewVersion) {
+    if (plan.isNewVersion) {
         if (!createBlob(targetFile, targetVersion))
             return false;
         blobStored(targetVersion);
     }
+    if (const StepResult done = applyLocalVersion(plan))
+        return *done;
+    signalFileEntryChanged(targetFile);
+    if (plan.isNewVersion)
+        signalVersionEntryChanged(targetVersion);
+    QM_FSDB_EXIT(Success);
+}
 
+CArchiver::StepResult CArchiver::findExistingFile(LocalVersionPlan& plan)
+{
+    const CDBFile& targetFile = plan.targetFile;
+    bool ok = false;
+    if (targetFile.getID() != 0) {
+        plan.existingFile = CDBFile::getFileByID(targetFile.getID(), &ok);
+        if (!ok || !plan.existingFile.isValid(true)) {
+            kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        return kNextStep;
+    }
+    const QList<CDBFile> files = CDBFile::getFilesByPathName(m_Space->getSpaceID(), targetFile.getPath(),
+                                                             targetFile.getName(), kArchiverLiveFiles, &ok);
+    if (!ok || files.size() > 1) {
+        kxPrintAssert("(ok && files.size() <= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (!files.isEmpty())
+        plan.existingFile = files.first();
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::takeOverExistingFile(LocalVersionPlan& plan)
+{
+    const CDBFile& existingFile = plan.existingFile;
+    CDBFile& targetFile = plan.targetFile;
+    if (!archiverFlag(existingFile, CDBFileFlag::Visible)) {
+        kxPrintAssert("existingFile.isVisible()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (archiverFlag(existingFile, CDBFileFlag::Virtual)) {
+        kxPrintAssert("!existingFile.isVirtual()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if (existingFile.getCurrentVersionIDInFS() == 0)
+        LOG_WARNING << "file modified but not current in fs" << existingFile.getPath() << existingFile.getName();
+    takeFileIdentity(targetFile, existingFile);
+    plan.targetVersion.setFileID(existingFile.getID());
+
+    bool ok = false;
+    if (existingFile.getCurrentVersionIDInFS() != 0)
+        plan.parentVersion = CDBVersion::getVersionByID(existingFile.getCurrentVersionIDInFS(), &ok);
+    else
+        plan.parentVersion = CDBVersion::getCurrentVersionOfFile(existingFile.getID(), &ok);
+    if (!ok || !plan.parentVersion.isValid(true)) {
+        kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::matchStoredContent(LocalVersionPlan& plan)
+{
+    const CDBFile& existingFile = plan.existingFile;
+    CDBFile& targetFile = plan.targetFile;
+    // A content that differs from the version in the folder is a new
+    // version even when the times and attributes stayed the same: the
+    // stored size and fingerprint belong to that version's package and
+    // are never replaced by another content's.
+    const CFileRecord onDisk = diskRecord(localPathOf(targetFile));
+    // Without extended attributes on the volume the attribute word read
+    // from disk is a stand-in, never a change of the user's.
+    if (!onDisk.hasStoredAttributes())
+        targetFile.setAttributes(existingFile.getAttributes());
+    bool ok = false;
+    const QList<CDBVersion> versions
+        = CDBVersion::getVersionsOfFile(existingFile.getID(), kArchiverVersionsNotDeleted, &ok);
+    if (!ok || versions.isEmpty()) {
+        kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    const CFSVolumeInfo volume(m_Space->getSpaceRoot());
+    for (int i = versions.size() - 1; i >= 0; --i) {
+        const CDBVersion& candidate = versions.at(i);
+        const CFileRecord stored = CFileRecord::fromFileVersion(existingFile, candidate, &volume);
+        bool compared = false;
+        const bool sameContent = CFileRecord::isContentEqual(onDisk, stored, &compared);
+        if (!compared)
+            QM_FSDB_EXIT(Error);
+        if (!sameContent)
+            continue;
+        plan.isNewVersion = false;
+        plan.currentVersionInFSChanged = candidate.getID() != existingFile.getCurrentVersionIDInFS();
+        plan.targetVersion = candidate;
+        const bool identic = CFileRecord::isEqual(onDisk, stored, true, &compared);
+        if (!compared)
+            QM_FSDB_EXIT(Error);
+        if (identic) {
+            LOG_WARNING << "identic file version detected" << targetFile.getPath() << targetFile.getName();
+            if (!plan.currentVersionInFSChanged)
+                QM_FSDB_EXIT(Skip);
+        } else {
+            LOG_WARNING << "duplicate file version detected" << targetFile.getPath() << targetFile.getName();
+        }
+        break;
+    }
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::applyLocalVersion(LocalVersionPlan& plan)
+{
     CDBTransactionGuard transaction;
     if (!transaction.begin())
         QM_FSDB_EXIT(Error);
-    CDBAPI api;
-    if (isNewFile) {
+    if (const StepResult done = writeLocalFileRow(plan))
+        return done;
+    if (plan.currentVersionInFSChanged && plan.isNewVersion)
+        kxPrintAssert("!(currentVersionInFSChanged && isNewVersion)", __FILE__, __LINE__);
+    if (plan.existingFileChanged && plan.isNewFile)
+        kxPrintAssert("!(existingFileChanged && isNewFile)", __FILE__, __LINE__);
+    const StepResult written = plan.isNewVersion ? insertLocalVersion(plan) : announceReusedVersion(plan);
+    if (written)
+        return written;
+    if (!checkAndHandleNameConflict(plan.targetFile))
+        return false;
+    if (!transaction.commit())
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::writeLocalFileRow(LocalVersionPlan& plan)
+{
+    CDBFile& targetFile = plan.targetFile;
+    const CDBFile& existingFile = plan.existingFile;
+    if (plan.isNewFile) {
         targetFile.setCurrentVersionID(0);
         targetFile.setCurrentVersionIDInFS(0);
         if (!targetFile.insert())
             QM_FSDB_EXIT(Error);
-        targetVersion.setFileID(targetFile.getID());
-    } else {
-        if (targetFile.getFSID() != existingFile.getFSID()) {
-            if (!api.setFileFSID(existingFile.getID(), targetFile.getFSID()))
-                QM_FSDB_EXIT(Error);
-        }
-        if (archiverPermissions(targetFile.getPermissions()) != archiverPermissions(existingFile.getPermissions())) {
-            if (!api.setFilePermissions(existingFile.getID(), quint32(targetFile.getPermissions())))
-                QM_FSDB_EXIT(Error);
-            existingFileChanged = true;
-        }
-        if (targetFile.getAttributes() != existingFile.getAttributes()) {
-            if (!api.setFileAttributesColumn(existingFile.getID(), targetFile.getAttributes()))
-                QM_FSDB_EXIT(Error);
-            existingFileChanged = true;
-        }
+        plan.targetVersion.setFileID(targetFile.getID());
+        return kNextStep;
     }
-    if (currentVersionInFSChanged && isNewVersion)
-        kxPrintAssert("!(currentVersionInFSChanged && isNewVersion)", __FILE__, __LINE__);
-    if (existingFileChanged && isNewFile)
-        kxPrintAssert("!(existingFileChanged && isNewFile)", __FILE__, __LINE__);
-
-    if (isNewVersion) {
-        if (!isNewFile) {
-            if (parentVersion.isEmpty()) {
-                kxPrintAssert("!parentVersion.isEmpty()", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            targetVersion.setParentVersionID(parentVersion.getID());
-        }
-        CEvent event = createFileVersionEvent(targetFile, targetVersion, parentVersion, *m_Space,
-                                              getEventGroupGlobalID(), isNewFile);
-        targetVersion.setAddedToSpaceTime(event.getEventTime());
-        if (!targetVersion.insert())
+    CDBAPI api;
+    if (targetFile.getFSID() != existingFile.getFSID()) {
+        if (!api.setFileFSID(existingFile.getID(), targetFile.getFSID()))
             QM_FSDB_EXIT(Error);
-        if (!api.setFileCurrentVersionIDInFS(targetFile.getID(), targetVersion.getID()))
+    }
+    if (archiverPermissions(targetFile.getPermissions()) != archiverPermissions(existingFile.getPermissions())) {
+        if (!api.setFilePermissions(existingFile.getID(), quint32(targetFile.getPermissions())))
+            QM_FSDB_EXIT(Error);
+        plan.existingFileChanged = true;
+    }
+    if (targetFile.getAttributes() != existingFile.getAttributes()) {
+        if (!api.setFileAttributesColumn(existingFile.getID(), targetFile.getAttributes()))
+            QM_FSDB_EXIT(Error);
+        plan.existingFileChanged = true;
+    }
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::insertLocalVersion(LocalVersionPlan& plan)
+{
+    CDBFile& targetFile = plan.targetFile;
+    CDBVersion& targetVersion = plan.targetVersion;
+    if (!plan.isNewFile) {
+        if (plan.parentVersion.isEmpty()) {
+            kxPrintAssert("!parentVersion.isEmpty()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        targetVersion.setParentVersionID(plan.parentVersion.getID());
+    }
+    CEvent event = createFileVersionEvent(targetFile, targetVersion, plan.parentVersion, *m_Space,
+                                          getEventGroupGlobalID(), plan.isNewFile);
+    targetVersion.setAddedToSpaceTime(event.getEventTime());
+    if (!targetVersion.insert())
+        QM_FSDB_EXIT(Error);
+    if (!CDBAPI().setFileCurrentVersionIDInFS(targetFile.getID(), targetVersion.getID()))
+        QM_FSDB_EXIT(Error);
+    targetFile.setCurrentVersionIDInFS(targetVersion.getID());
+    event.header.setFileID(targetFile.getID());
+    event.header.setVersionID(targetVersion.getID());
+    if (!spaceManager()->insertEventOut(*m_Space, event, m_Event.getUInt(CEventAttributeBase::AK_HistoryID),
+                                        targetFile.getID(), targetVersion.getID(), QString(), QString(), false))
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
+
+CArchiver::StepResult CArchiver::announceReusedVersion(LocalVersionPlan& plan)
+{
+    CDBFile& targetFile = plan.targetFile;
+    const CDBVersion& targetVersion = plan.targetVersion;
+    if (plan.existingFileChanged) {
+        CEvent event(CEvent::ET_SetFileData);
+        event.header.initialize(int(m_Space->getSpaceID()));
+        event.header.setEventGroupGlobalID(getEventGroupGlobalID());
+        event.header.setFileID(targetFile.getID());
+        event.setFileData.setFileGlobalID(targetFile.getGlobalID());
+        event.setFileData.setFileAttributes(targetFile.getAttributes());
+        event.setFileData.setFilePermissions(archiverPermissions(targetFile.getPermissions()));
+        event.setFileData.setLocalPath(targetFile.getPath());
+        event.setFileData.setLocalName(targetFile.getName());
+        if (!spaceManager()->insertEventOut(*m_Space, event, 0, targetFile.getID(), targetVersion.getID(), QString(),
+                                            QString(), false))
+            QM_FSDB_EXIT(Error);
+    }
+    if (plan.currentVersionInFSChanged && targetVersion.getID() != plan.existingFile.getCurrentVersionIDInFS()) {
+        if (!CDBAPI().setFileCurrentVersionIDInFS(targetFile.getID(), targetVersion.getID()))
             QM_FSDB_EXIT(Error);
         targetFile.setCurrentVersionIDInFS(targetVersion.getID());
+        CEvent event = createSetCurrentFileVersionEvent(targetVersion, getEventGroupGlobalID(), {});
         event.header.setFileID(targetFile.getID());
         event.header.setVersionID(targetVersion.getID());
-        if (!spaceManager()->insertEventOut(*m_Space, event, m_Event.getUInt(CEventAttributeBase::AK_HistoryID),
-                                            targetFile.getID(), targetVersion.getID(), QString(), QString(), false))
+        if (!spaceManager()->insertEventOut(*m_Space, event, 0, targetFile.getID(), targetVersion.getID(), QString(),
+                                            QString(), false))
             QM_FSDB_EXIT(Error);
-    } else {
-        if (existingFileChanged) {
-            CEvent event(CEvent::ET_SetFileData);
-            event.header.initialize(int(spaceID));
-            event.header.setEventGroupGlobalID(getEventGroupGlobalID());
-            event.header.setFileID(targetFile.getID());
-            event.setFileData.setFileGlobalID(targetFile.getGlobalID());
-            event.setFileData.setFileAttributes(targetFile.getAttributes());
-            event.setFileData.setFilePermissions(archiverPermissions(targetFile.getPermissions()));
-            event.setFileData.setLocalPath(targetFile.getPath());
-            event.setFileData.setLocalName(targetFile.getName());
-            if (!spaceManager()->insertEventOut(*m_Space, event, 0, targetFile.getID(), targetVersion.getID(),
-                                                QString(), QString(), false))
-                QM_FSDB_EXIT(Error);
-        }
-        if (currentVersionInFSChanged && targetVersion.getID() != existingFile.getCurrentVersionIDInFS()) {
-            if (!api.setFileCurrentVersionIDInFS(targetFile.getID(), targetVersion.getID()))
-                QM_FSDB_EXIT(Error);
-            targetFile.setCurrentVersionIDInFS(targetVersion.getID());
-            CEvent event = createSetCurrentFileVersionEvent(targetVersion, getEventGroupGlobalID(), {});
-            event.header.setFileID(targetFile.getID());
-            event.header.setVersionID(targetVersion.getID());
-            if (!spaceManager()->insertEventOut(*m_Space, event, 0, targetFile.getID(), targetVersion.getID(),
-                                                QString(), QString(), false))
-                QM_FSDB_EXIT(Error);
-        }
     }
-    if (!checkAndHandleNameConflict(targetFile))
-        return false;
-    if (!transaction.commit())
-        QM_FSDB_EXIT(Error);
-    signalFileEntryChanged(targetFile);
-    if (isNewVersion)
-        signalVersionEntryChanged(targetVersion);
-    QM_FSDB_EXIT(Success);
+    return kNextStep;
 }

@@ -51,6 +51,36 @@ protected:
     virtual void blobStored(const CDBVersion& version) { Q_UNUSED(version); }
 
 private:
+    // ---- The steps of createFileVersion -----------------------------------------
+    struct LocalVersionPlan;
+    // The file row of the target's ID, else of its place.
+    StepResult findExistingFile(LocalVersionPlan& plan);
+    // The target takes over the known row's identity; its parent version.
+    StepResult takeOverExistingFile(LocalVersionPlan& plan);
+    // A stored version with the content on disk is used again instead.
+    StepResult matchStoredContent(LocalVersionPlan& plan);
+    // The rows and the outgoing events, in one transaction.
+    StepResult applyLocalVersion(LocalVersionPlan& plan);
+    StepResult writeLocalFileRow(LocalVersionPlan& plan);
+    StepResult insertLocalVersion(LocalVersionPlan& plan);
+    StepResult announceReusedVersion(LocalVersionPlan& plan);
+
+    // ---- The steps of processMove ----------------------------------------------
+    struct MovePlan;
+    // The event's two places: the old one empty, the new one of the event's
+    // kind, no link on the way.
+    StepResult validateMove(MovePlan& plan);
+    // The row of the old place, else of the new one, compared with the disk.
+    StepResult findMovedEntry(MovePlan& plan);
+    StepResult compareMovedEntry(MovePlan& plan);
+    // The row at the new place, keeping the moved row's identity.
+    StepResult planMoveTarget(MovePlan& plan);
+    // A moved folder's entries take the new place below it.
+    StepResult moveFolderContent(MovePlan& plan);
+    // The times in the folder, or the moved file archived or scheduled.
+    bool finishMove(MovePlan& plan);
+    bool archiveMovedFile(MovePlan& plan);
+
     // What lies at a place of the Space folder, looked up without following
     // a link at its end.
     enum Kind { eMissing = 0, eFile, eFolder, eLink };

@@ -38,14 +38,8 @@ CDBFile CArchiver::trashedCopy(const CDBFile& entry, quint32 trasherID, double t
 
 bool CArchiver::processDelete()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (m_Event.getEventType() != CEvent::ET_FS_FileDeleted)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_FS_FileDeleted}, eCheckRun))
+        return *done;
     const QString path = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
     const QString name = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);

@@ -41,25 +41,64 @@ QString archiverDirKeyOf(const CDBFile& folder)
 
 } // namespace
 
+// What a local move is about: the two places, what the database knows of
+// them, and the rows the move writes.
+struct CArchiver::MovePlan
+{
+    QString oldPath;
+    QString oldName;
+    QString newPath;
+    QString newName;
+    bool isDirectory = false;
+    CPath oldPlace;
+    CPath newPlace;
+    bool sourceFound = false;
+    CFileRecord onDisk;
+    CDBFile source;
+    CDBFile target;
+    CDBVersion targetVersion;
+    // The folder a folder's move starts from; empty for a file.
+    CDBFile moveRoot;
+};
+
 bool CArchiver::processMove()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
+    if (const StepResult done = startHandler({CEvent::ET_FS_FileMoved}, eCheckRun))
+        return *done;
+    MovePlan plan;
+    if (const StepResult done = validateMove(plan))
+        return *done;
+    if (const StepResult done = findMovedEntry(plan))
+        return *done;
+    if (const StepResult done = planMoveTarget(plan))
+        return *done;
+    if (!forcePath(plan.target))
+        return false;
+    if (!moveFileOrDir(plan.source, plan.target, plan.moveRoot))
+        return false;
+    if (plan.isDirectory) {
+        if (const StepResult done = moveFolderContent(plan))
+            return *done;
     }
-    if (m_Event.getEventType() != CEvent::ET_FS_FileMoved)
-        QM_FSDB_EXIT(Skip);
-    const QString oldPath = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
-    const QString oldName = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
-    const QString newPath = m_Event.getString(CEventAttributeBase::AK_FS_FileNewPath);
-    const QString newName = m_Event.getString(CEventAttributeBase::AK_FS_FileNewName);
-    if (oldPath == newPath && oldName == newName)
+    signalFileEntryChanged(plan.source);
+    signalFileEntryChanged(plan.target);
+    return finishMove(plan);
+}
+
+CArchiver::StepResult CArchiver::validateMove(MovePlan& plan)
+{
+    plan.oldPath = m_Event.getString(CEventAttributeBase::AK_FS_FilePath);
+    plan.oldName = m_Event.getString(CEventAttributeBase::AK_FS_FileName);
+    plan.newPath = m_Event.getString(CEventAttributeBase::AK_FS_FileNewPath);
+    plan.newName = m_Event.getString(CEventAttributeBase::AK_FS_FileNewName);
+    if (plan.oldPath == plan.newPath && plan.oldName == plan.newName)
         QM_FSDB_EXIT(Skip);
     const bool isDirectory = m_Event.getBool(CEventAttributeBase::AK_FS_IsDirectory);
-    const CPath oldPlace = placeOf(oldPath, oldName);
-    const CPath newPlace = placeOf(newPath, newName);
+    plan.isDirectory = isDirectory;
+    plan.oldPlace = placeOf(plan.oldPath, plan.oldName);
+    plan.newPlace = placeOf(plan.newPath, plan.newName);
+    const CPath& oldPlace = plan.oldPlace;
+    const CPath& newPlace = plan.newPlace;
     // A link put where the entry was (the entry moved on or out of the
     // Space), or above either place: what the paths name lies behind a link,
     // and a rescan finds the same move again.
@@ -92,75 +131,86 @@ bool CArchiver::processMove()
     }
     if ((newKind == eFolder) != isDirectory)
         QM_FSDB_EXIT(reportMismatch(newPlace, isDirectory ? CRescanErrorInfo::NotADirectory : CRescanErrorInfo::NotAFile));
+    return kNextStep;
+}
 
+CArchiver::StepResult CArchiver::findMovedEntry(MovePlan& plan)
+{
+    const bool isDirectory = plan.isDirectory;
     const quint32 spaceID = m_Space->getSpaceID();
     const int filter = isDirectory ? kMoveVisibleFolders : kMoveLiveFiles;
     bool ok = false;
-    const QList<CDBFile> sourcePaths = CDBFile::getFilesByPathName(spaceID, oldPath, oldName, filter, &ok);
+    const QList<CDBFile> sourcePaths = CDBFile::getFilesByPathName(spaceID, plan.oldPath, plan.oldName, filter, &ok);
     if (!ok || sourcePaths.size() > 1) {
         kxPrintAssert("(ok && sourcePaths.size() <= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const QList<CDBFile> targetPaths = CDBFile::getFilesByPathName(spaceID, newPath, newName, filter, &ok);
+    const QList<CDBFile> targetPaths = CDBFile::getFilesByPathName(spaceID, plan.newPath, plan.newName, filter, &ok);
     if (!ok || targetPaths.size() > 1) {
         kxPrintAssert("(ok && targetPaths.size() <= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const bool sourceFound = !sourcePaths.isEmpty();
+    plan.sourceFound = !sourcePaths.isEmpty();
     const bool targetFound = !targetPaths.isEmpty();
-    if (!sourceFound && !targetFound)
-        QM_FSDB_EXIT(reportMismatch(newPlace, isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists));
-    const CDBFile entry = sourceFound ? sourcePaths.first() : targetPaths.first();
-    const bool entryIsFolder = archiverMoveFlag(entry, CDBFileFlag::Directory);
+    if (!plan.sourceFound && !targetFound)
+        QM_FSDB_EXIT(reportMismatch(plan.newPlace,
+                                    isDirectory ? CRescanErrorInfo::DirectoryExists : CRescanErrorInfo::FileExists));
+    plan.source = plan.sourceFound ? sourcePaths.first() : targetPaths.first();
+    return compareMovedEntry(plan);
+}
 
-    CDBVersion inFolder;
+CArchiver::StepResult CArchiver::compareMovedEntry(MovePlan& plan)
+{
+    const CDBFile& entry = plan.source;
+    const bool entryIsFolder = archiverMoveFlag(entry, CDBFileFlag::Directory);
+    bool ok = false;
     if (!entryIsFolder && entry.getCurrentVersionIDInFS() != 0) {
-        inFolder = CDBVersion::getVersionByID(entry.getCurrentVersionIDInFS(), &ok);
+        const CDBVersion inFolder = CDBVersion::getVersionByID(entry.getCurrentVersionIDInFS(), &ok);
         if (!ok || !inFolder.isValid(true)) {
             kxPrintAssert("ok && currentVersionInFS.isValid()", __FILE__, __LINE__);
             QM_FSDB_EXIT(Error);
         }
     }
-    const CFileRecord onDisk = diskRecord(newPlace);
+    plan.onDisk = diskRecord(plan.newPlace);
     CFileRecord known = entryRecord(entry, &ok);
     if (!ok)
         QM_FSDB_EXIT(Error);
     // The comparison is of the content and times, not of the place.
-    known.setPath(onDisk.getPath());
-    known.setName(onDisk.getName());
+    known.setPath(plan.onDisk.getPath());
+    known.setName(plan.onDisk.getName());
     bool compared = false;
-    const bool equal = CFileRecord::isEqual(onDisk, known, withContent(), &compared);
+    const bool equal = CFileRecord::isEqual(plan.onDisk, known, withContent(), &compared);
     if (!compared)
         QM_FSDB_EXIT(Error);
 
-    if (!sourceFound) {
+    if (!plan.sourceFound) {
         if (equal)
             QM_FSDB_EXIT(Skip);
-        if (isDirectory && entryIsFolder)
+        if (plan.isDirectory && entryIsFolder)
             QM_FSDB_EXIT(Skip);
-        QM_FSDB_EXIT(reportMismatch(oldPlace, isDirectory ? CRescanErrorInfo::DirectoryDoesNotExist
-                                                          : CRescanErrorInfo::FileDoesNotExist));
+        QM_FSDB_EXIT(reportMismatch(plan.oldPlace, plan.isDirectory ? CRescanErrorInfo::DirectoryDoesNotExist
+                                                                    : CRescanErrorInfo::FileDoesNotExist));
     }
+    return kNextStep;
+}
 
-    const CDBFile source = entry;
-    CDBFile target;
-    CDBVersion targetVersion;
-    const bool built = isDirectory ? newDirectoryEntries(onDisk, target, targetVersion)
-                                   : newFileEntries(onDisk, target, targetVersion);
+CArchiver::StepResult CArchiver::planMoveTarget(MovePlan& plan)
+{
+    const CDBFile& source = plan.source;
+    CDBFile& target = plan.target;
+    const bool built = plan.isDirectory ? newDirectoryEntries(plan.onDisk, target, plan.targetVersion)
+                                        : newFileEntries(plan.onDisk, target, plan.targetVersion);
     if (!built)
         QM_FSDB_EXIT(Error);
-    target.setID(source.getID());
-    if (!isDirectory) {
-        target.setGlobalID(source.getGlobalID());
-        target.setCurrentVersionID(source.getCurrentVersionID());
-        target.setCurrentVersionIDInFS(source.getCurrentVersionIDInFS());
-        target.setCreateTime(source.getCreateTimeMSecs());
-        target.setCreatorID(source.getCreatorID());
+    if (plan.isDirectory) {
+        target.setID(source.getID());
+    } else {
+        takeFileIdentity(target, source);
         // The row keeps its own state flags; only the place changes here.
         target.setFlags((source.getFlags() & ~(CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName
                                                | CDBFileFlag::NameConflict))
                         | (target.getFlags() & (CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName)));
-        if (!onDisk.hasStoredAttributes())
+        if (!plan.onDisk.hasStoredAttributes())
             target.setAttributes(source.getAttributes());
     }
     if (!source.isValid(true)) {
@@ -171,54 +221,57 @@ bool CArchiver::processMove()
         kxPrintAssert("target.isValid()", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const CDBFile moveRoot = isDirectory ? source : CDBFile();
-    if (!forcePath(target))
-        return false;
-    if (!moveFileOrDir(source, target, moveRoot))
-        return false;
+    plan.moveRoot = plan.isDirectory ? source : CDBFile();
+    return kNextStep;
+}
 
-    if (isDirectory) {
-        const QList<CDBFile> below = CDBFile::getFilesInFolder(spaceID, source.getPath(), source.getName(),
-                                                              kMoveVisibleEntries, true, QString(), true, &ok);
-        if (!ok) {
-            kxPrintAssert("ok", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        const QString oldKey = archiverDirKeyOf(source);
-        const QString newKey = archiverDirKeyOf(target);
-        for (const CDBFile& child : below) {
-            if (!keepGoing())
-                QM_FSDB_EXIT(Abort);
-            CDBFile moved = child;
-            moved.detach();
-            QString path = moved.getPath();
-            int index = path.indexOf(oldKey);
-            if (index >= 0) {
-                path.replace(index, oldKey.size(), newKey);
-            } else {
-                index = path.indexOf(source.getPath());
-                if (index < 0) {
-                    kxPrintAssert("(index >= 0)", __FILE__, __LINE__);
-                    QM_FSDB_EXIT(Error);
-                }
-                path.replace(index, source.getPath().size(), target.getPath());
-            }
-            moved.setPath(path);
-            if (!moveFileOrDir(child, moved, moveRoot))
-                return false;
-        }
+CArchiver::StepResult CArchiver::moveFolderContent(MovePlan& plan)
+{
+    const CDBFile& source = plan.source;
+    const CDBFile& target = plan.target;
+    bool ok = false;
+    const QList<CDBFile> below = CDBFile::getFilesInFolder(m_Space->getSpaceID(), source.getPath(), source.getName(),
+                                                          kMoveVisibleEntries, true, QString(), true, &ok);
+    if (!ok) {
+        kxPrintAssert("ok", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
     }
-    signalFileEntryChanged(source);
-    signalFileEntryChanged(target);
+    const QString oldKey = archiverDirKeyOf(source);
+    const QString newKey = archiverDirKeyOf(target);
+    for (const CDBFile& child : below) {
+        if (!keepGoing())
+            QM_FSDB_EXIT(Abort);
+        CDBFile moved = child;
+        moved.detach();
+        QString path = moved.getPath();
+        int index = path.indexOf(oldKey);
+        if (index >= 0) {
+            path.replace(index, oldKey.size(), newKey);
+        } else {
+            index = path.indexOf(source.getPath());
+            if (index < 0) {
+                kxPrintAssert("(index >= 0)", __FILE__, __LINE__);
+                QM_FSDB_EXIT(Error);
+            }
+            path.replace(index, source.getPath().size(), target.getPath());
+        }
+        moved.setPath(path);
+        if (!moveFileOrDir(child, moved, plan.moveRoot))
+            return false;
+    }
+    return kNextStep;
+}
 
-    if (kindAt(newPlace) == eMissing)
+bool CArchiver::finishMove(MovePlan& plan)
+{
+    if (kindAt(plan.newPlace) == eMissing)
         QM_FSDB_EXIT(Success);
-    if (isDirectory) {
-        if (!correctTimeStampsInFS(target))
+    if (plan.isDirectory) {
+        if (!correctTimeStampsInFS(plan.target))
             return false;
         QM_FSDB_EXIT(Success);
     }
-    const CFileInfo info(newPlace);
+    const CFileInfo info(plan.newPlace);
     const QDateTime modified = info.lastModified().toUTC();
     const qint64 size = info.size();
     const QDateTime eventTime = m_Event.getDateTime(CEventAttributeBase::AK_FS_FileModifyTime);
@@ -232,22 +285,28 @@ bool CArchiver::processMove()
         m_Event.setULongLong(CEventAttributeBase::AK_FS_FileSize, quint64(qMax<qint64>(0, size)));
     }
     const bool force = m_Event.getBool(CEventAttributeBase::AK_FS_Force);
-    if (changed || !(force || CMoveProbeLock(newPlace).isLockable())) {
+    if (changed || !(force || CMoveProbeLock(plan.newPlace).isLockable())) {
         // The content is archived by a later row, once the file is quiet.
         return scheduleCreateFileVersion(info);
     }
-    CDBFile file = CDBFile::getFileByID(source.getID(), &ok);
+    return archiveMovedFile(plan);
+}
+
+bool CArchiver::archiveMovedFile(MovePlan& plan)
+{
+    bool ok = false;
+    CDBFile file = CDBFile::getFileByID(plan.source.getID(), &ok);
     if (!ok || !file.isValid(true)) {
         kxPrintAssert("ok && file.isValid()", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    CDBFile archived = target;
+    CDBFile archived = plan.target;
     archived.setFlags(file.getFlags());
-    if (!createFileVersion(archived, targetVersion))
+    if (!createFileVersion(archived, plan.targetVersion))
         return false;
     if (m_Status == Skip)
         return true;
-    if (!correctTimeStampsInFS(archived, targetVersion))
+    if (!correctTimeStampsInFS(archived, plan.targetVersion))
         return false;
     QM_FSDB_EXIT(Success);
 }

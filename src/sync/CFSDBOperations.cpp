@@ -55,6 +55,34 @@ bool CFSDBOperations::keepGoing()
     return false;
 }
 
+CFSDBOperations::StepResult CFSDBOperations::startHandler(std::initializer_list<quint32> types, int checks)
+{
+    if ((checks & eCheckRun) && !keepGoing())
+        QM_FSDB_EXIT(Abort);
+    if (!m_Space) {
+        kxPrintAssert("m_Space", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    if ((checks & eCheckValid) && !m_Event.isValid())
+        QM_FSDB_EXIT(Skip);
+    const quint32 type = m_Event.getEventType();
+    for (const quint32 wanted : types) {
+        if (type == wanted)
+            return kNextStep;
+    }
+    QM_FSDB_EXIT(Skip);
+}
+
+void CFSDBOperations::takeFileIdentity(CDBFile& target, const CDBFile& known)
+{
+    target.setID(known.getID());
+    target.setGlobalID(known.getGlobalID());
+    target.setCurrentVersionID(known.getCurrentVersionID());
+    target.setCurrentVersionIDInFS(known.getCurrentVersionIDInFS());
+    target.setCreateTime(known.getCreateTimeMSecs());
+    target.setCreatorID(known.getCreatorID());
+}
+
 QString CFSDBOperations::statusToString(int status)
 {
     const QMetaEnum e = QMetaEnum::fromType<Status>();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <optional>
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -53,6 +56,12 @@ public:
 
     bool exitProcessing(Status status);
     Status status() const { return m_Status; }
+
+    // What one step of a long operation leaves: empty when the operation
+    // goes on with its next step, else the value the operation returns (a
+    // QM_FSDB_EXIT inside the step gives it).
+    using StepResult = std::optional<bool>;
+    static constexpr std::nullopt_t kNextStep = std::nullopt;
     static QString statusToString(int status);
 
     void setEvent(const CEvent& event) { m_Event = event; }
@@ -229,10 +238,20 @@ signals:
     void spaceUncommented(uint spaceID, uint commentID);
 
 protected:
+    // What an event handler checks before anything else, in this order: the
+    // run may go on (with eCheckRun; else Abort), a Space is bound (else
+    // Error), the event is valid (with eCheckValid) and of one of types
+    // (else Skip). Empty when the handler goes on.
+    enum HandlerCheck { eCheckRun = 0x1, eCheckValid = 0x2 };
+    StepResult startHandler(std::initializer_list<quint32> types, int checks);
+
     // Called by importBlob between the copy and the check that the source
     // stayed unchanged (a seam for tests that change it meanwhile).
     virtual void importCopied(const CPath& localPath) { Q_UNUSED(localPath); }
     static bool hasFlag(const CDBFile& file, int flag) { return (file.getFlags() & flag) != 0; }
+    // The row target stands for from now on: known's ID, global ID, current
+    // versions, creation time and creator.
+    static void takeFileIdentity(CDBFile& target, const CDBFile& known);
     // The first rule a record that must name a file breaks, as the text of its
     // assertion ("file.isVisible()"), or empty: valid, no folder, visible and
     // none of the flags in `forbidden` (Virtual, Trashed).

@@ -105,6 +105,41 @@ private:
 
     bool dispatch();
 
+    // ---- The steps of a new version from another device ------------------------
+    struct CreateVersionPlan;
+    // The event names a file and a version and a size a file can have.
+    StepResult validateCreateVersion(CreateVersionPlan& plan);
+    // The rows the global IDs name, which must belong to this Space and file.
+    StepResult findCreateVersionRows(CreateVersionPlan& plan);
+    // The parent, current and folder versions of a known file.
+    StepResult findVersionLineage(CreateVersionPlan& plan);
+    // The rows, conflicts and the forwarded event, in one transaction.
+    StepResult applyCreateVersion(CreateVersionPlan& plan, quint32 versionCreator);
+    StepResult insertReceivedVersion(CreateVersionPlan& plan, quint32 versionCreator, quint32 number);
+    // The event's local IDs, the version limit, the offline copy, the signals.
+    bool finishCreateVersion(CreateVersionPlan& plan);
+
+    // ---- The import's steps ----------------------------------------------------
+    struct ImportPlan;
+    // The source is a regular file outside the data directory; its record
+    // and new rows.
+    StepResult validateImportSource(ImportPlan& plan);
+    // The entry the import goes to: the file the event names, else the file
+    // at the event's place, else a new one.
+    StepResult planImportEntry(ImportPlan& plan);
+    StepResult takeOverImportEntry(ImportPlan& plan);
+    StepResult newImportEntry(CDBFile& entry);
+    // A version of the entry with the same content is used again instead.
+    StepResult planImportVersion(ImportPlan& plan);
+    bool keepUncomparedImport(const ImportPlan& plan);
+    // The rows and outgoing events, in one transaction.
+    StepResult applyImport(ImportPlan& plan);
+    StepResult updateImportedEntry(ImportPlan& plan, bool& entryChanged);
+    StepResult insertImportedVersion(ImportPlan& plan, const QByteArray& groupID);
+    StepResult announceReusedImport(ImportPlan& plan, const QByteArray& groupID, bool entryChanged);
+    // The change signals, and the source removed when the user asked so.
+    void announceImport(const ImportPlan& plan);
+
     // The folder record a create (or a move's target) event describes;
     // false (Error) for a flag word that cannot be stored.
     bool folderFromEvent(bool move, CDBFile& folder);

@@ -22,14 +22,8 @@ constexpr int kCommentWithdrawJob = 2;
 
 bool CSynchronizer::processSetCommentData()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetCommentData)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetCommentData}, eCheckRun | eCheckValid))
+        return *done;
     CSetCommentDataEvent view(&m_Event);
     const quint32 spaceID = m_Space->getSpaceID();
     const QString text = view.getComment();
@@ -157,14 +151,8 @@ bool CSynchronizer::processSetCommentData()
 
 bool CSynchronizer::processSetPublishData()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetPublishData)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetPublishData}, eCheckRun | eCheckValid))
+        return *done;
     CSetPublishDataEvent view(&m_Event);
     const quint32 spaceID = m_Space->getSpaceID();
     const QString name = view.getPublishName();

@@ -28,14 +28,8 @@ constexpr int kDataConflictedVersions = 5;
 
 bool CSynchronizer::processSetCurrentFileVersion()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetCurrentFileVersion)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetCurrentFileVersion}, eCheckRun | eCheckValid))
+        return *done;
     bool ok = false;
     CDBVersion target = CDBVersion::getVersionByGlobalID(m_Event.getByteArray(DataKey::AK_VersionGlobalID), &ok);
     if (!ok) {
@@ -121,14 +115,8 @@ bool CSynchronizer::processSetCurrentFileVersion()
 
 bool CSynchronizer::processSetFileData()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetFileData)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetFileData}, eCheckRun | eCheckValid))
+        return *done;
     bool ok = false;
     const CDBFile source = CDBFile::getFileByGlobalID(m_Event.getByteArray(DataKey::AK_FileGlobalID), &ok);
     if (!ok) {

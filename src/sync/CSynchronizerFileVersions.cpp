@@ -78,196 +78,251 @@ bool CSynchronizer::fileFromEvent(CDBFile& file)
     return true;
 }
 
+// What a new-version event names and what this device has of it.
+struct CSynchronizer::CreateVersionPlan
+{
+    quint32 spaceID = 0;
+    bool ownReadBack = false;
+    bool fromLog = false;
+    QByteArray fileGlobalID;
+    QByteArray versionGlobalID;
+    quint64 size = 0;
+    CDBFile file;
+    CDBVersion version;
+    bool newFile = false;
+    bool newVersion = false;
+    CDBVersion parent = CDBVersion::initEmpty();
+    CDBVersion current = CDBVersion::initEmpty();
+    // The content is in the version cache already.
+    bool available = false;
+};
+
 bool CSynchronizer::processCreateFileVersion()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
+    if (const StepResult done
+        = startHandler({CEvent::ET_NewFileVersion, CEvent::ET_CreateFileVersion}, eCheckRun | eCheckValid))
+        return *done;
+    CreateVersionPlan plan;
+    if (const StepResult done = validateCreateVersion(plan))
+        return *done;
+    if (const StepResult done = findCreateVersionRows(plan))
+        return *done;
+    if (plan.newFile) {
+        if (!fileFromEvent(plan.file))
+            return m_Status == Skip;
+    } else if (const StepResult done = findVersionLineage(plan)) {
+        return *done;
     }
-    const quint32 type = m_Event.getEventType();
-    if (!m_Event.isValid() || (type != CEvent::ET_NewFileVersion && type != CEvent::ET_CreateFileVersion))
-        QM_FSDB_EXIT(Skip);
-    const quint32 spaceID = m_Space->getSpaceID();
-    const bool ownReadBack = m_Event.header.isOwnReadBackEvent(int(spaceID));
-    const bool fromLog = m_Event.header.isLogOrigin();
-    const QByteArray fileGlobalID = m_Event.getByteArray(VersionEventKey::AK_FileGlobalID);
-    const QByteArray versionGlobalID = m_Event.getByteArray(VersionEventKey::AK_VersionGlobalID);
-    const quint64 size = m_Event.getValue(VersionEventKey::AK_FileSize).toULongLong();
+    // Device rows the version names are made before the transaction.
+    const quint32 versionCreator = plan.newVersion ? deviceOfEvent(VersionEventKey::AK_VersionCreatorID) : 0;
+
+    if (!forcePath(plan.file))
+        return false;
+    if (const StepResult done = applyCreateVersion(plan, versionCreator))
+        return *done;
+    return finishCreateVersion(plan);
+}
+
+CSynchronizer::StepResult CSynchronizer::validateCreateVersion(CreateVersionPlan& plan)
+{
+    plan.spaceID = m_Space->getSpaceID();
+    plan.ownReadBack = m_Event.header.isOwnReadBackEvent(int(plan.spaceID));
+    plan.fromLog = m_Event.header.isLogOrigin();
+    plan.fileGlobalID = m_Event.getByteArray(VersionEventKey::AK_FileGlobalID);
+    plan.versionGlobalID = m_Event.getByteArray(VersionEventKey::AK_VersionGlobalID);
+    plan.size = m_Event.getValue(VersionEventKey::AK_FileSize).toULongLong();
     // Untrusted: an event that names no file or version, or a size no file
     // can have, can never be applied.
-    if (fileGlobalID.isEmpty() || versionGlobalID.isEmpty()
-        || size > quint64(std::numeric_limits<qint64>::max())) {
+    if (plan.fileGlobalID.isEmpty() || plan.versionGlobalID.isEmpty()
+        || plan.size > quint64(std::numeric_limits<qint64>::max())) {
         LOG_WARNING << "CSynchronizer::processCreateFileVersion" << "event refused: no file or version, or a bad size"
                     << m_Event.toString();
         QM_FSDB_EXIT(Skip);
     }
+    return kNextStep;
+}
 
+CSynchronizer::StepResult CSynchronizer::findCreateVersionRows(CreateVersionPlan& plan)
+{
     bool ok = false;
-    CDBVersion version = CDBVersion::getVersionByGlobalID(versionGlobalID, &ok);
+    plan.version = CDBVersion::getVersionByGlobalID(plan.versionGlobalID, &ok);
     if (!ok) {
         kxPrintAssert("ok", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    CDBFile file = CDBFile::getFileByGlobalID(fileGlobalID, &ok);
+    plan.file = CDBFile::getFileByGlobalID(plan.fileGlobalID, &ok);
     if (!ok) {
         kxPrintAssert("ok", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const bool newFile = file.isEmpty();
-    const bool newVersion = version.isEmpty();
+    plan.newFile = plan.file.isEmpty();
+    plan.newVersion = plan.version.isEmpty();
+    const CDBFile& file = plan.file;
+    const CDBVersion& version = plan.version;
     // Global IDs are chosen by the sender: one that names a file or version
     // of another Space, a folder, or a version of another file must not
     // reach those rows.
-    if ((!newFile && (file.getSpaceID() != spaceID || (file.getFlags() & CDBFileFlag::Directory)))
-        || (!newVersion && (version.getSpaceID() != spaceID || newFile || version.getFileID() != file.getID()))) {
+    if ((!plan.newFile && (file.getSpaceID() != plan.spaceID || (file.getFlags() & CDBFileFlag::Directory)))
+        || (!plan.newVersion
+            && (version.getSpaceID() != plan.spaceID || plan.newFile || version.getFileID() != file.getID()))) {
         LOG_WARNING << "CSynchronizer::processCreateFileVersion"
                     << "event refused: its global IDs name rows of another place" << m_Event.toString();
         QM_FSDB_EXIT(Skip);
     }
-    if (newVersion && ownReadBack)
+    if (plan.newVersion && plan.ownReadBack)
         kxPrintAssert("!(isNewVersion && isOwnReadBackEvent)", __FILE__, __LINE__);
+    return kNextStep;
+}
 
-    CDBVersion parent = CDBVersion::initEmpty();
-    CDBVersion current = CDBVersion::initEmpty();
-    if (!newFile) {
-        if (!file.isValid(true)) {
-            kxPrintAssert("targetFile.isValid()", __FILE__, __LINE__);
+CSynchronizer::StepResult CSynchronizer::findVersionLineage(CreateVersionPlan& plan)
+{
+    const CDBFile& file = plan.file;
+    if (!file.isValid(true)) {
+        kxPrintAssert("targetFile.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    bool ok = false;
+    const QByteArray parentGlobalID = m_Event.getByteArray(VersionEventKey::AK_ParentVersionGlobalID);
+    if (!parentGlobalID.isEmpty()) {
+        plan.parent = CDBVersion::getVersionByGlobalID(parentGlobalID, &ok);
+        if (!ok) {
+            kxPrintAssert("ok", __FILE__, __LINE__);
             QM_FSDB_EXIT(Error);
         }
-        const QByteArray parentGlobalID = m_Event.getByteArray(VersionEventKey::AK_ParentVersionGlobalID);
-        if (!parentGlobalID.isEmpty()) {
-            parent = CDBVersion::getVersionByGlobalID(parentGlobalID, &ok);
-            if (!ok) {
-                kxPrintAssert("ok", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            if (parent.isEmpty() || parent.getFileID() != file.getID()) {
-                // A parent of another file is as unknown here as a missing one.
-                kxPrintAssert("false", __FILE__, __LINE__);
-                LOG_CRITICAL << QStringLiteral("version %1 not found in db").arg(QString::fromLatin1(parentGlobalID));
-                parent = CDBVersion::getCurrentVersionOfFile(file.getID(), &ok);
-                if (!ok || !parent.isValid(true)) {
-                    kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
-                    QM_FSDB_EXIT(Error);
-                }
-            }
-        }
-        if (file.getCurrentVersionID() != 0) {
-            current = CDBVersion::getVersionByID(file.getCurrentVersionID(), &ok);
-            if (!ok || !current.isValid(true)) {
-                kxPrintAssert("ok && currentVersion.isValid()", __FILE__, __LINE__);
+        if (plan.parent.isEmpty() || plan.parent.getFileID() != file.getID()) {
+            // A parent of another file is as unknown here as a missing one.
+            kxPrintAssert("false", __FILE__, __LINE__);
+            LOG_CRITICAL << QStringLiteral("version %1 not found in db").arg(QString::fromLatin1(parentGlobalID));
+            plan.parent = CDBVersion::getCurrentVersionOfFile(file.getID(), &ok);
+            if (!ok || !plan.parent.isValid(true)) {
+                kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
                 QM_FSDB_EXIT(Error);
             }
         }
-        if (file.getCurrentVersionIDInFS() != 0) {
-            const CDBVersion inFS = CDBVersion::getVersionByID(file.getCurrentVersionIDInFS(), &ok);
-            if (!ok || !inFS.isValid(true)) {
-                kxPrintAssert("ok && currentVersionInFS.isValid()", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-        }
-    } else if (!fileFromEvent(file)) {
-        return m_Status == Skip;
     }
-    // Device rows the version names are made before the transaction.
-    const quint32 versionCreator = newVersion ? deviceOfEvent(VersionEventKey::AK_VersionCreatorID) : 0;
+    if (file.getCurrentVersionID() != 0) {
+        plan.current = CDBVersion::getVersionByID(file.getCurrentVersionID(), &ok);
+        if (!ok || !plan.current.isValid(true)) {
+            kxPrintAssert("ok && currentVersion.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+    }
+    if (file.getCurrentVersionIDInFS() != 0) {
+        const CDBVersion inFS = CDBVersion::getVersionByID(file.getCurrentVersionIDInFS(), &ok);
+        if (!ok || !inFS.isValid(true)) {
+            kxPrintAssert("ok && currentVersionInFS.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+    }
+    return kNextStep;
+}
 
-    if (!forcePath(file))
+CSynchronizer::StepResult CSynchronizer::applyCreateVersion(CreateVersionPlan& plan, quint32 versionCreator)
+{
+    CDBFile& file = plan.file;
+    CDBVersion& version = plan.version;
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        QM_FSDB_EXIT(Error);
+    CDBAPI api;
+    if (plan.newFile && !file.insert())
+        QM_FSDB_EXIT(Error);
+    quint32 number = version.isEmpty() ? 0 : version.getVersionNo();
+    if (plan.fromLog && number == 0)
+        number = file.getVersionNo() + 1;
+    if (plan.newVersion) {
+        if (const StepResult done = insertReceivedVersion(plan, versionCreator, number))
+            return done; // the open transaction is rolled back
+    } else {
+        if (!version.isValid(true)) {
+            kxPrintAssert("targetVersion.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
+        }
+        version.setVersionNo(number);
+        if (!api.setVersionNo(version.getID(), number))
+            QM_FSDB_EXIT(Error);
+    }
+    if (file.getVersionNo() < version.getVersionNo()) {
+        if (!api.setFileVersionNo(file.getID(), file.getVersionNo() + 1))
+            QM_FSDB_EXIT(Error);
+        file.setVersionNo(file.getVersionNo() + 1);
+    }
+    m_Event.setUInt(VersionEventKey::AK_VersionNo, version.getVersionNo());
+
+    if (!plan.newFile && !plan.parent.isEmpty() && !plan.current.isEmpty()
+        && (plan.newVersion || file.getCurrentVersionID() != version.getID())
+        && !checkAndHandleVersionConflicts(file, version, plan.parent, plan.current))
         return false;
-
-    bool available = false;
-    {
-        CDBTransactionGuard transaction;
-        if (!transaction.begin())
+    if (!(file.getFlags() & CDBFileFlag::Trashed) && !checkAndHandleNameConflict(file))
+        return false;
+    if (file.getCurrentVersionID() != version.getID()) {
+        if (!api.setFileCurrentVersionID(file.getID(), version.getID()))
             QM_FSDB_EXIT(Error);
-        CDBAPI api;
-        if (newFile && !file.insert())
-            QM_FSDB_EXIT(Error);
-        quint32 number = version.isEmpty() ? 0 : version.getVersionNo();
-        if (fromLog && number == 0)
-            number = file.getVersionNo() + 1;
-        if (newVersion) {
-            version = CDBVersion();
-            version.setFileID(file.getID());
-            version.setSpaceID(spaceID);
-            version.setGlobalID(versionGlobalID);
-            version.setResourceID(m_Event.getByteArray(VersionEventKey::AK_ResourceGlobalID));
-            version.setCreateTime(m_Event.getDateTime(VersionEventKey::AK_VersionCreateTime));
-            version.setAddedToSpaceTime(m_Event.getEventTime());
-            version.setCreatorID(versionCreator);
-            version.setSize(qint64(size));
-            version.setFingerprint(m_Event.getByteArray(VersionEventKey::AK_FileFingerPrint));
-            version.setVersionNo(number);
-            int flags = m_Event.getBool(VersionEventKey::AK_FileCompressed) ? CDBVersionFlag::Compressed : 0;
-            if (!version.getResourceID().isEmpty() && archiveManager()->exists(spaceID, version.getResourceID())) {
-                flags |= CDBVersionFlag::Archived;
-                version.setArchiveTime(double(QDateTime::currentMSecsSinceEpoch()));
-                available = true;
-            } else if (fromLog) {
-                flags |= CDBVersionFlag::Received;
-            }
-            version.setFlags(flags);
-            version.setResolvingVersionID(0);
-            version.setParentVersionID(parent.isEmpty() ? 0 : parent.getID());
-            if (!version.isValid(false)) {
-                LOG_WARNING << "CSynchronizer::processCreateFileVersion" << "event refused: incomplete version data"
-                            << m_Event.toString();
-                QM_FSDB_EXIT(Skip); // the open transaction is rolled back
-            }
-            if (!version.insert())
-                QM_FSDB_EXIT(Error);
-        } else {
-            if (!version.isValid(true)) {
-                kxPrintAssert("targetVersion.isValid()", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            version.setVersionNo(number);
-            if (!api.setVersionNo(version.getID(), number))
-                QM_FSDB_EXIT(Error);
-        }
-        if (file.getVersionNo() < version.getVersionNo()) {
-            if (!api.setFileVersionNo(file.getID(), file.getVersionNo() + 1))
-                QM_FSDB_EXIT(Error);
-            file.setVersionNo(file.getVersionNo() + 1);
-        }
-        m_Event.setUInt(VersionEventKey::AK_VersionNo, version.getVersionNo());
-
-        if (!newFile && !parent.isEmpty() && !current.isEmpty()
-            && (newVersion || file.getCurrentVersionID() != version.getID())
-            && !checkAndHandleVersionConflicts(file, version, parent, current))
-            return false;
-        if (!(file.getFlags() & CDBFileFlag::Trashed) && !checkAndHandleNameConflict(file))
-            return false;
-        if (file.getCurrentVersionID() != version.getID()) {
-            if (!api.setFileCurrentVersionID(file.getID(), version.getID()))
-                QM_FSDB_EXIT(Error);
-            file.setCurrentVersionID(version.getID());
-        }
-        if (m_Event.header.isGuiOrApiOrigin()
-            && !spaceManager()->insertEventOut(*m_Space, m_Event, 0, file.getID(), version.getID(), QString(),
-                                               QString(), false))
-            QM_FSDB_EXIT(Error);
-        if (newVersion)
-            signalNewFileVersionReceived(file, version);
-        if (available)
-            signalNewFileVersionAvailable(file, version);
-        if (!transaction.commit())
-            QM_FSDB_EXIT(Error);
+        file.setCurrentVersionID(version.getID());
     }
-    m_Event.setUInt(VersionEventKey::AK_FileID, file.getID());
-    m_Event.setUInt(VersionEventKey::AK_VersionID, version.getID());
+    if (m_Event.header.isGuiOrApiOrigin()
+        && !spaceManager()->insertEventOut(*m_Space, m_Event, 0, file.getID(), version.getID(), QString(), QString(),
+                                           false))
+        QM_FSDB_EXIT(Error);
+    if (plan.newVersion)
+        signalNewFileVersionReceived(file, version);
+    if (plan.available)
+        signalNewFileVersionAvailable(file, version);
+    if (!transaction.commit())
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
 
-    if (ownReadBack && !checkAndHandleDeleteVersionsByVersionLimit(file)) {
-        signalFileEntryChanged(file);
+CSynchronizer::StepResult CSynchronizer::insertReceivedVersion(CreateVersionPlan& plan, quint32 versionCreator,
+                                                               quint32 number)
+{
+    CDBVersion& version = plan.version;
+    version = CDBVersion();
+    version.setFileID(plan.file.getID());
+    version.setSpaceID(plan.spaceID);
+    version.setGlobalID(plan.versionGlobalID);
+    version.setResourceID(m_Event.getByteArray(VersionEventKey::AK_ResourceGlobalID));
+    version.setCreateTime(m_Event.getDateTime(VersionEventKey::AK_VersionCreateTime));
+    version.setAddedToSpaceTime(m_Event.getEventTime());
+    version.setCreatorID(versionCreator);
+    version.setSize(qint64(plan.size));
+    version.setFingerprint(m_Event.getByteArray(VersionEventKey::AK_FileFingerPrint));
+    version.setVersionNo(number);
+    int flags = m_Event.getBool(VersionEventKey::AK_FileCompressed) ? CDBVersionFlag::Compressed : 0;
+    if (!version.getResourceID().isEmpty() && archiveManager()->exists(plan.spaceID, version.getResourceID())) {
+        flags |= CDBVersionFlag::Archived;
+        version.setArchiveTime(double(QDateTime::currentMSecsSinceEpoch()));
+        plan.available = true;
+    } else if (plan.fromLog) {
+        flags |= CDBVersionFlag::Received;
+    }
+    version.setFlags(flags);
+    version.setResolvingVersionID(0);
+    version.setParentVersionID(plan.parent.isEmpty() ? 0 : plan.parent.getID());
+    if (!version.isValid(false)) {
+        LOG_WARNING << "CSynchronizer::processCreateFileVersion" << "event refused: incomplete version data"
+                    << m_Event.toString();
+        QM_FSDB_EXIT(Skip);
+    }
+    if (!version.insert())
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
+
+bool CSynchronizer::finishCreateVersion(CreateVersionPlan& plan)
+{
+    m_Event.setUInt(VersionEventKey::AK_FileID, plan.file.getID());
+    m_Event.setUInt(VersionEventKey::AK_VersionID, plan.version.getID());
+
+    if (plan.ownReadBack && !checkAndHandleDeleteVersionsByVersionLimit(plan.file)) {
+        signalFileEntryChanged(plan.file);
         return false;
     }
-    if (!checkAndHandleDownloadOfflineAvailableVersion(file, version))
+    if (!checkAndHandleDownloadOfflineAvailableVersion(plan.file, plan.version))
         return false;
     m_ScheduleOfflineTask = true;
-    signalFileEntryChanged(file);
-    signalVersionEntryChanged(version);
+    signalFileEntryChanged(plan.file);
+    signalVersionEntryChanged(plan.version);
     QM_FSDB_EXIT(Success);
 }
 

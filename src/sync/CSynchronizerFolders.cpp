@@ -340,14 +340,8 @@ bool CSynchronizer::createOrUpdateOrReuseDirectory(CDBFile& target)
 
 bool CSynchronizer::processCreateDirectory()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (m_Event.getEventType() != CEvent::ET_CreateDirectory)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_CreateDirectory}, eCheckRun))
+        return *done;
     CDBFile target;
     if (!folderFromEvent(false, target))
         return false;
@@ -361,14 +355,8 @@ bool CSynchronizer::processCreateDirectory()
 
 bool CSynchronizer::processMoveDirectory()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (m_Event.getEventType() != CEvent::ET_MoveDirectory)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_MoveDirectory}, eCheckRun))
+        return *done;
     const bool sourceTrashed = m_Event.getBool(FolderKey::AK_SourceTrashed);
     const bool targetTrashed = m_Event.getBool(FolderKey::AK_TargetTrashed);
     const QString deletePathText = m_Event.getString(FolderKey::AK_FileDeletePath);
@@ -418,14 +406,8 @@ bool CSynchronizer::processMoveDirectory()
 
 bool CSynchronizer::processDeleteDirectory()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (m_Event.getEventType() != CEvent::ET_DeleteDirectory)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_DeleteDirectory}, eCheckRun))
+        return *done;
     const QString path = m_Event.getString(FolderKey::AK_FilePath);
     const QString name = m_Event.getString(FolderKey::AK_FileName);
     bool ok = false;

@@ -86,18 +86,54 @@ void removeImportSource(const QString& path)
 }
 } // namespace
 
+// What an import has learnt before it writes: the source, the rows to
+// write, and whether the entry and its content are new.
+struct CSynchronizer::ImportPlan
+{
+    QString sourcePath;
+    bool deleteSource = false;
+    CFileInfo sourceInfo;
+    CFileRecord record;
+    CDBFile entry;
+    CDBVersion version;
+    CDBFile existing = CDBFile::initEmpty();
+    bool newEntry = true;
+    // Content the entry already has is not stored twice: then reused is
+    // that version, and currentChanged says whether it becomes current.
+    bool newVersion = true;
+    bool currentChanged = false;
+    CDBVersion reused = CDBVersion::initEmpty();
+};
+
 bool CSynchronizer::processImportFileVersion()
 {
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_ImportFileVersion)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_ImportFileVersion}, eCheckValid))
+        return *done;
+    ImportPlan plan;
+    if (const StepResult done = validateImportSource(plan))
+        return *done;
+    if (const StepResult done = planImportEntry(plan))
+        return *done;
+    if (const StepResult done = planImportVersion(plan))
+        return *done;
+    if (!forcePath(plan.entry))
+        return false;
+    if (plan.newVersion && !importBlob(plan.entry, plan.version, CPath(plan.sourceInfo.absoluteFilePath())))
+        return false;
+    if (const StepResult done = applyImport(plan))
+        return *done;
+    announceImport(plan);
+    QM_FSDB_EXIT(Success);
+}
+
+CSynchronizer::StepResult CSynchronizer::validateImportSource(ImportPlan& plan)
+{
     CImportFileVersionEvent view(&m_Event);
-    const QString sourcePath = view.getImportPathAndName();
-    const bool deleteSource = view.isImportFileDeleteSource();
-    const CFileInfo sourceInfo(sourcePath);
+    plan.sourcePath = view.getImportPathAndName();
+    plan.deleteSource = view.isImportFileDeleteSource();
+    plan.sourceInfo = CFileInfo(plan.sourcePath);
+    const QString& sourcePath = plan.sourcePath;
+    const CFileInfo& sourceInfo = plan.sourceInfo;
     // Only a regular file has content to import: a device or a pipe would
     // be read for ever.
     if (sourcePath.isEmpty() || !sourceInfo.exists(Qt::CaseSensitive, QDir::Files | QDir::Hidden | QDir::System)
@@ -110,16 +146,20 @@ bool CSynchronizer::processImportFileVersion()
                     << sourcePath;
         QM_FSDB_EXIT(Skip);
     }
-    CFileRecord record = CFileRecord::fromFileInfo(sourceInfo);
+    plan.record = CFileRecord::fromFileInfo(sourceInfo);
     // The content is hashed at most once: by the first comparison, or by
     // the copy into the version cache.
-    record.setSkipFingerprint(true);
-    checkAndCorrectPermissions(record);
-    CDBFile entry;
-    CDBVersion version;
-    if (!newFileEntries(record, entry, version))
+    plan.record.setSkipFingerprint(true);
+    checkAndCorrectPermissions(plan.record);
+    if (!newFileEntries(plan.record, plan.entry, plan.version))
         QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
 
+CSynchronizer::StepResult CSynchronizer::planImportEntry(ImportPlan& plan)
+{
+    CImportFileVersionEvent view(&m_Event);
+    CDBFile& entry = plan.entry;
     const QByteArray fileGlobalID = view.getFileGlobalID();
     bool ok = false;
     QList<CDBFile> candidates;
@@ -151,178 +191,210 @@ bool CSynchronizer::processImportFileVersion()
         kxPrintAssert("(ok && files.size() <= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const bool newEntry = candidates.isEmpty();
-    const CDBFile existing = newEntry ? CDBFile::initEmpty() : candidates.first();
-    if (!newEntry) {
-        if (!existing.isValid(true)) {
-            kxPrintAssert("existingFile.isValid()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        entry.setID(existing.getID());
-        entry.setGlobalID(existing.getGlobalID());
-        entry.setCurrentVersionID(existing.getCurrentVersionID());
-        entry.setCurrentVersionIDInFS(existing.getCurrentVersionIDInFS());
-        entry.setCreateTime(existing.getCreateTimeMSecs());
-        entry.setCreatorID(existing.getCreatorID());
-        entry.setFlags(existing.getFlags());
-        entry.setFSID(existing.getFSID());
-        entry.setVersionNo(existing.getVersionNo());
-        version.setFileID(existing.getID());
-    } else {
-        int flags = CDBFileFlag::Visible;
-        if (m_Space->getFlags() & kImportSpaceOffline)
-            flags |= CDBFileFlag::OfflineAvailable;
-        entry.setFlags(flags);
-        entry.setCreatorID(m_Space->getLocalDevice());
-        updateInvalidPathFlags(entry);
-        entry.setTrasherID(0);
-        entry.setTrashTime(0.0);
-        if (!CDBFileFlag().isValid(unsigned(entry.getFlags()))) {
-            kxPrintAssert("CDBFileFlag().isValid(targetFile.getFlags())", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-    }
+    plan.newEntry = candidates.isEmpty();
+    if (plan.newEntry)
+        return newImportEntry(entry);
+    plan.existing = candidates.first();
+    return takeOverImportEntry(plan);
+}
 
-    // Content the entry already has is not stored twice.
-    bool newVersion = true;
-    bool currentChanged = false;
-    CDBVersion reused = CDBVersion::initEmpty();
-    if (!newEntry) {
-        const QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(existing.getID(), kImportLiveVersions, &ok);
-        if (!ok || versions.isEmpty()) {
-            kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        record.setSkipFingerprint(false);
-        for (int i = versions.size() - 1; i >= 0; --i) {
-            const CFileRecord stored = CFileRecord::fromFileVersion(existing, versions.at(i));
-            bool compared = false;
-            const bool sameContent = CFileRecord::isContentEqual(record, stored, &compared);
-            // Whatever the user asked, the source stays when it could not
-            // be compared: nothing of it has reached the Space.
-            if (!compared) {
-                LOG_WARNING << "CSynchronizer::processImportFileVersion" << "could not compare the file, kept"
-                            << sourcePath;
+CSynchronizer::StepResult CSynchronizer::takeOverImportEntry(ImportPlan& plan)
+{
+    const CDBFile& existing = plan.existing;
+    CDBFile& entry = plan.entry;
+    if (!existing.isValid(true)) {
+        kxPrintAssert("existingFile.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    takeFileIdentity(entry, existing);
+    entry.setFlags(existing.getFlags());
+    entry.setFSID(existing.getFSID());
+    entry.setVersionNo(existing.getVersionNo());
+    plan.version.setFileID(existing.getID());
+    return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::newImportEntry(CDBFile& entry)
+{
+    int flags = CDBFileFlag::Visible;
+    if (m_Space->getFlags() & kImportSpaceOffline)
+        flags |= CDBFileFlag::OfflineAvailable;
+    entry.setFlags(flags);
+    entry.setCreatorID(m_Space->getLocalDevice());
+    updateInvalidPathFlags(entry);
+    entry.setTrasherID(0);
+    entry.setTrashTime(0.0);
+    if (!CDBFileFlag().isValid(unsigned(entry.getFlags()))) {
+        kxPrintAssert("CDBFileFlag().isValid(targetFile.getFlags())", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::planImportVersion(ImportPlan& plan)
+{
+    if (plan.newEntry)
+        return kNextStep;
+    bool ok = false;
+    const QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(plan.existing.getID(), kImportLiveVersions, &ok);
+    if (!ok || versions.isEmpty()) {
+        kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    plan.record.setSkipFingerprint(false);
+    for (int i = versions.size() - 1; i >= 0; --i) {
+        const CFileRecord stored = CFileRecord::fromFileVersion(plan.existing, versions.at(i));
+        bool compared = false;
+        const bool sameContent = CFileRecord::isContentEqual(plan.record, stored, &compared);
+        if (!compared)
+            return keepUncomparedImport(plan);
+        if (!sameContent)
+            continue;
+        plan.reused = versions.at(i);
+        plan.newVersion = false;
+        plan.currentChanged = plan.reused.getID() != plan.existing.getCurrentVersionID();
+        const bool equal = CFileRecord::isEqual(plan.record, stored, true, &compared);
+        if (!compared)
+            return keepUncomparedImport(plan);
+        if (equal) {
+            LOG_WARNING << "[Warning]" << "identic file version detected" << plan.sourcePath;
+            if (!plan.currentChanged) {
+                if (plan.deleteSource)
+                    removeImportSource(plan.sourcePath);
                 QM_FSDB_EXIT(Skip);
             }
-            if (!sameContent)
-                continue;
-            reused = versions.at(i);
-            newVersion = false;
-            currentChanged = reused.getID() != existing.getCurrentVersionID();
-            const bool equal = CFileRecord::isEqual(record, stored, true, &compared);
-            if (!compared) {
-                LOG_WARNING << "CSynchronizer::processImportFileVersion" << "could not compare the file, kept"
-                            << sourcePath;
-                QM_FSDB_EXIT(Skip);
-            }
-            if (equal) {
-                LOG_WARNING << "[Warning]" << "identic file version detected" << sourcePath;
-                if (!currentChanged) {
-                    if (deleteSource)
-                        removeImportSource(sourcePath);
-                    QM_FSDB_EXIT(Skip);
-                }
-            } else {
-                LOG_WARNING << "[Warning]" << "duplicate file version detected" << sourcePath;
-            }
-            break;
+        } else {
+            LOG_WARNING << "[Warning]" << "duplicate file version detected" << plan.sourcePath;
         }
+        break;
     }
+    return kNextStep;
+}
 
-    if (!forcePath(entry))
-        return false;
-    if (newVersion && !importBlob(entry, version, CPath(sourceInfo.absoluteFilePath())))
-        return false;
+bool CSynchronizer::keepUncomparedImport(const ImportPlan& plan)
+{
+    // Whatever the user asked, the source stays when it could not be
+    // compared: nothing of it has reached the Space.
+    LOG_WARNING << "CSynchronizer::processImportFileVersion" << "could not compare the file, kept" << plan.sourcePath;
+    QM_FSDB_EXIT(Skip);
+}
 
+CSynchronizer::StepResult CSynchronizer::applyImport(ImportPlan& plan)
+{
     const QByteArray groupID = getEventGroupGlobalID();
-    {
-        CDBTransactionGuard transaction;
-        if (!transaction.begin())
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        QM_FSDB_EXIT(Error);
+    bool entryChanged = false;
+    if (plan.newEntry) {
+        if (!plan.entry.insert())
             QM_FSDB_EXIT(Error);
-        CDBAPI api;
-        bool entryChanged = false;
-        if (newEntry) {
-            if (!entry.insert())
-                QM_FSDB_EXIT(Error);
-            version.setFileID(entry.getID());
-        } else {
-            if (!existing.isValid(true)) {
-                kxPrintAssert("existingFile.isValid()", __FILE__, __LINE__);
-                QM_FSDB_EXIT(Error);
-            }
-            const quint32 permissions = record.getPermissions() & 0x7077u;
-            if (permissions != (quint32(existing.getPermissions()) & 0x7077u)) {
-                if (!api.setFilePermissions(existing.getID(), permissions))
-                    QM_FSDB_EXIT(Error);
-                entry.setPermissions(int(permissions));
-                entryChanged = true;
-            }
-            if (record.getAttributes() != existing.getAttributes()) {
-                if (!api.setFileAttributesColumn(existing.getID(), record.getAttributes()))
-                    QM_FSDB_EXIT(Error);
-                entry.setAttributes(record.getAttributes());
-                entryChanged = true;
-            }
+        plan.version.setFileID(plan.entry.getID());
+    } else if (const StepResult done = updateImportedEntry(plan, entryChanged)) {
+        return done;
+    }
+    if (plan.newVersion) {
+        if (const StepResult done = insertImportedVersion(plan, groupID))
+            return done;
+    } else if (const StepResult done = announceReusedImport(plan, groupID, entryChanged)) {
+        return done;
+    }
+    if (!checkAndHandleNameConflict(plan.entry))
+        return false;
+    if (!transaction.commit())
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::updateImportedEntry(ImportPlan& plan, bool& entryChanged)
+{
+    const CDBFile& existing = plan.existing;
+    if (!existing.isValid(true)) {
+        kxPrintAssert("existingFile.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
+    }
+    CDBAPI api;
+    const quint32 permissions = plan.record.getPermissions() & 0x7077u;
+    if (permissions != (quint32(existing.getPermissions()) & 0x7077u)) {
+        if (!api.setFilePermissions(existing.getID(), permissions))
+            QM_FSDB_EXIT(Error);
+        plan.entry.setPermissions(int(permissions));
+        entryChanged = true;
+    }
+    if (plan.record.getAttributes() != existing.getAttributes()) {
+        if (!api.setFileAttributesColumn(existing.getID(), plan.record.getAttributes()))
+            QM_FSDB_EXIT(Error);
+        plan.entry.setAttributes(plan.record.getAttributes());
+        entryChanged = true;
+    }
+    return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::insertImportedVersion(ImportPlan& plan, const QByteArray& groupID)
+{
+    CDBVersion parent = CDBVersion::initEmpty();
+    if (!plan.newEntry) {
+        bool ok = false;
+        parent = plan.existing.getCurrentVersionIDInFS() != 0
+            ? CDBVersion::getVersionByID(plan.existing.getCurrentVersionIDInFS(), &ok)
+            : CDBVersion::getCurrentVersionOfFile(plan.existing.getID(), &ok);
+        if (!ok || !parent.isValid(true)) {
+            kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
+            QM_FSDB_EXIT(Error);
         }
-        if (newVersion) {
-            CDBVersion parent = CDBVersion::initEmpty();
-            if (!newEntry) {
-                parent = existing.getCurrentVersionIDInFS() != 0
-                    ? CDBVersion::getVersionByID(existing.getCurrentVersionIDInFS(), &ok)
-                    : CDBVersion::getCurrentVersionOfFile(existing.getID(), &ok);
-                if (!ok || !parent.isValid(true)) {
-                    kxPrintAssert("ok && parentVersion.isValid()", __FILE__, __LINE__);
-                    QM_FSDB_EXIT(Error);
-                }
-                version.setParentVersionID(parent.getID());
-            }
-            const CEvent created = createFileVersionEvent(entry, version, parent, *m_Space, groupID, newEntry);
-            version.setAddedToSpaceTime(created.getEventTime());
-            if (!version.insert())
-                QM_FSDB_EXIT(Error);
-            if (!spaceManager()->insertEventOut(*m_Space, created, m_Event.getUInt(ImportKey::AK_HistoryID),
-                                                entry.getID(), version.getID(), QString(), QString(), false))
-                QM_FSDB_EXIT(Error);
-        } else {
-            if (entryChanged) {
-                CEvent data(CEvent::ET_SetFileData);
-                data.header.initialize(int(entry.getSpaceID()));
-                data.header.setEventGroupGlobalID(groupID);
-                CSetFileDataEvent dataView(&data);
-                dataView.setFileGlobalID(entry.getGlobalID());
-                dataView.setFileAttributes(entry.getAttributes());
-                dataView.setFilePermissions(quint32(entry.getPermissions()) & 0x7077u);
-                if (!spaceManager()->insertEventOut(*m_Space, data, 0, entry.getID(), reused.getID(), QString(),
-                                                    QString(), false))
-                    QM_FSDB_EXIT(Error);
-            }
-            if (currentChanged && reused.getID() != entry.getCurrentVersionID()) {
-                if (!api.setFileCurrentVersionID(entry.getID(), reused.getID()))
-                    QM_FSDB_EXIT(Error);
-                entry.setCurrentVersionID(reused.getID());
-                const CEvent current = createSetCurrentFileVersionEvent(reused, groupID, {});
-                if (!spaceManager()->insertEventOut(*m_Space, current, 0, entry.getID(), reused.getID(), QString(),
-                                                    QString(), false))
-                    QM_FSDB_EXIT(Error);
-            }
-        }
-        if (!checkAndHandleNameConflict(entry))
-            return false;
-        if (!transaction.commit())
+        plan.version.setParentVersionID(parent.getID());
+    }
+    const CEvent created = createFileVersionEvent(plan.entry, plan.version, parent, *m_Space, groupID, plan.newEntry);
+    plan.version.setAddedToSpaceTime(created.getEventTime());
+    if (!plan.version.insert())
+        QM_FSDB_EXIT(Error);
+    if (!spaceManager()->insertEventOut(*m_Space, created, m_Event.getUInt(ImportKey::AK_HistoryID),
+                                        plan.entry.getID(), plan.version.getID(), QString(), QString(), false))
+        QM_FSDB_EXIT(Error);
+    return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::announceReusedImport(ImportPlan& plan, const QByteArray& groupID,
+                                                              bool entryChanged)
+{
+    CDBFile& entry = plan.entry;
+    const CDBVersion& reused = plan.reused;
+    if (entryChanged) {
+        CEvent data(CEvent::ET_SetFileData);
+        data.header.initialize(int(entry.getSpaceID()));
+        data.header.setEventGroupGlobalID(groupID);
+        CSetFileDataEvent dataView(&data);
+        dataView.setFileGlobalID(entry.getGlobalID());
+        dataView.setFileAttributes(entry.getAttributes());
+        dataView.setFilePermissions(quint32(entry.getPermissions()) & 0x7077u);
+        if (!spaceManager()->insertEventOut(*m_Space, data, 0, entry.getID(), reused.getID(), QString(), QString(),
+                                            false))
             QM_FSDB_EXIT(Error);
     }
-    signalFileEntryChanged(entry);
-    if (newVersion) {
-        signalVersionEntryChanged(version);
-        emit fileVersionImported(entry.getID(), entry.getName(), sourcePath);
+    if (plan.currentChanged && reused.getID() != entry.getCurrentVersionID()) {
+        if (!CDBAPI().setFileCurrentVersionID(entry.getID(), reused.getID()))
+            QM_FSDB_EXIT(Error);
+        entry.setCurrentVersionID(reused.getID());
+        const CEvent current = createSetCurrentFileVersionEvent(reused, groupID, {});
+        if (!spaceManager()->insertEventOut(*m_Space, current, 0, entry.getID(), reused.getID(), QString(), QString(),
+                                            false))
+            QM_FSDB_EXIT(Error);
     }
-    if (deleteSource)
-        removeImportSource(sourcePath);
+    return kNextStep;
+}
+
+void CSynchronizer::announceImport(const ImportPlan& plan)
+{
+    signalFileEntryChanged(plan.entry);
+    if (plan.newVersion) {
+        signalVersionEntryChanged(plan.version);
+        emit fileVersionImported(plan.entry.getID(), plan.entry.getName(), plan.sourcePath);
+    }
+    if (plan.deleteSource)
+        removeImportSource(plan.sourcePath);
     m_ScheduleOfflineTask = true;
-    signalFileEntryChanged(entry);
-    signalVersionEntryChanged(newVersion ? version : reused);
-    QM_FSDB_EXIT(Success);
+    signalFileEntryChanged(plan.entry);
+    signalVersionEntryChanged(plan.newVersion ? plan.version : plan.reused);
 }
 
 bool CSynchronizer::processExportFileVersion()

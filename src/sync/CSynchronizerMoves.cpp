@@ -39,14 +39,8 @@ bool CSynchronizer::forwardVersionEvent(quint32 fileID, quint32 versionID)
 
 bool CSynchronizer::processMoveFile()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_MoveFile)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_MoveFile}, eCheckRun | eCheckValid))
+        return *done;
     bool ok = false;
     CDBFile entry = CDBFile::getFileByGlobalID(m_Event.getByteArray(MoveKey::AK_FileGlobalID), &ok);
     if (!ok) {
@@ -164,14 +158,8 @@ bool CSynchronizer::processMoveFile()
 
 bool CSynchronizer::processDeleteFileVersion()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_DeleteFileVersion)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_DeleteFileVersion}, eCheckRun | eCheckValid))
+        return *done;
     const quint32 spaceID = m_Space->getSpaceID();
     const bool ownReadBack = m_Event.header.isOwnReadBackEvent(int(spaceID));
     const bool fromLog = m_Event.header.isLogOrigin();

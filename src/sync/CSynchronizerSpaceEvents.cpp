@@ -15,14 +15,8 @@ constexpr quint32 kSpaceNoVersionLimit = 0xFFFFFFFFu;
 
 bool CSynchronizer::processSetServerVersionCount()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetServerVersionCount)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetServerVersionCount}, eCheckRun | eCheckValid))
+        return *done;
     const bool ownReadBack = m_Event.header.isOwnReadBackEvent(int(m_Space->getSpaceID()));
     const quint32 word = CSetServerVersionCountEvent(&m_Event).getServerVersionCount();
     // A count no Space can keep would be refused on every retry.
@@ -43,14 +37,8 @@ bool CSynchronizer::processSetServerVersionCount()
 
 bool CSynchronizer::processSetSpaceMetaData()
 {
-    if (!keepGoing())
-        QM_FSDB_EXIT(Abort);
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_FSDB_EXIT(Error);
-    }
-    if (!m_Event.isValid() || m_Event.getEventType() != CEvent::ET_SetSpaceMetaData)
-        QM_FSDB_EXIT(Skip);
+    if (const StepResult done = startHandler({CEvent::ET_SetSpaceMetaData}, eCheckRun | eCheckValid))
+        return *done;
     const CSetSpaceMetaDataEvent view(&m_Event);
     const QString name = view.getSpaceMetaDataName();
     const QString value = view.getSpaceMetaDataValue();

@@ -16,6 +16,7 @@ class CArchiveManager;
 class CSpace;
 class QIODevice;
 class QuaZip;
+class QuaZipFile;
 
 // The version cache of one Space: a folder of zip packages, each holding the
 // contents of many file versions as one entry per version (named by the
@@ -173,6 +174,24 @@ private:
     bool inBatchLocked() const { return m_BatchThread != nullptr && m_BatchThread == QThread::currentThread(); }
     bool openLog();
     CPath archivePath() const;
+
+    // ---- The steps of copyIn --------------------------------------------------
+    struct Addition;
+    // Opens the source and reads its stamp; the deflate parameters of its rule.
+    bool openAdditionSource(CArchiveManager* manager, Addition& addition);
+    // Claims the current package (started or ended as needed) and opens it.
+    bool claimAdditionPackage(Addition& addition);
+    // The package backed up, unless the batch's open sequence covers it.
+    bool backUpForAddition(Addition& addition, QuaZipFile& entry);
+    // A stream deflated ahead, else a level the probe chose.
+    void chooseAdditionDeflate(Addition& addition);
+    // The entry written and the package closed; sum is the content's MD5.
+    bool writeAdditionEntry(Addition& addition, QuaZipFile& entry, const QByteArray& entryName, QByteArray* sum);
+    // The entry counted and the claim released; outside a batch the backup is
+    // dropped and a full package ended.
+    bool completeAddition(Addition& addition, QByteArray* packageID);
+    // Puts the package back as it was before the addition and releases it.
+    bool failAddition(Addition& addition, QuaZipFile& entry, const QString& text);
 
     QWeakPointer<CSpace> m_Space;
     quint32 m_SpaceID = 0;

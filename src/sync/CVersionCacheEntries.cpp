@@ -441,29 +441,97 @@ bool CVersionCache::endBatch(bool* packageEnded)
     return true;
 }
 
+// One addition to the current package: the source and how it is deflated,
+// the package it goes to, and how far the addition has changed that package.
+struct CVersionCache::Addition
+{
+    Addition(const CPath& path, bool single, QString* whyText)
+        : source(path)
+        , input(path)
+        , singleEntry(single)
+        , why(whyText)
+    { }
+
+    const CPath source;
+    CFile input;
+    // The source as it was opened (size and times), ok when it could be read.
+    CFSFileStamp before;
+    bool beforeOk = false;
+    qint64 estimate = 0;
+    // A compression rule chose the parameters.
+    bool ruled = false;
+    int level = -1;
+    int windowBits = -15;
+    int memLevel = 8;
+    int strategy = 0;
+    bool singleEntry = false;
+    // The package is ended after this entry (it was full and is new).
+    bool endAfter = false;
+    bool inBatch = false;
+    QSharedPointer<QuaZip> zip;
+    QByteArray pkg;
+    CPath packageFile;
+    bool backedUp = false;
+    // Whether this addition joins the batch's open sequence (its backup
+    // covers this entry too).
+    bool joined = false;
+    // A stream a helper deflated ahead, taken when it still fits the file.
+    CDeflateAhead::CResult ahead;
+    bool useAhead = false;
+    QString* const why;
+};
+
 bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const QByteArray& entryName,
                            QByteArray* packageID, QByteArray* md5, bool singleEntry, QString* why)
 {
+    Addition addition(source, singleEntry, why);
+    if (!openAdditionSource(manager, addition))
+        return false;
+    if (!claimAdditionPackage(addition))
+        return false;
+    // The claim is held from here on.
+    addition.packageFile = packagePath(addition.pkg, false);
+    QuaZipFile entry(addition.zip.data());
+    if (!backUpForAddition(addition, entry))
+        return false;
+    chooseAdditionDeflate(addition);
+    QByteArray sum;
+    if (!writeAdditionEntry(addition, entry, entryName, &sum))
+        return false;
+    if (md5)
+        *md5 = sum;
+    return completeAddition(addition, packageID);
+}
+
+bool CVersionCache::openAdditionSource(CArchiveManager* manager, Addition& addition)
+{
     CFilterItem rule;
-    const bool ruled = manager && manager->compressionFilter().lookup(source, rule);
-    CFile input(source);
+    addition.ruled = manager && manager->compressionFilter().lookup(addition.source, rule);
+    CFile& input = addition.input;
     if (!input.open(QIODevice::ReadOnly)) {
-        LOG_CRITICAL << "Unable to open for reading" << source << input.QIODevice::errorString();
-        entriesSetWhy(why, QStringLiteral("The file cannot be read: %1").arg(input.QIODevice::errorString()));
+        LOG_CRITICAL << "Unable to open for reading" << addition.source << input.QIODevice::errorString();
+        entriesSetWhy(addition.why,
+                      QStringLiteral("The file cannot be read: %1").arg(input.QIODevice::errorString()));
         return false;
     }
     // Read once from start to end: the kernel reads ahead further.
     ::posix_fadvise(input.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
     const SourceStamp before = entriesSourceStamp(input.handle());
-    const qint64 estimate = sizeEstimate(manager, source, before.size);
-    int level = ruled ? rule.level : -1;
-    const int windowBits = ruled ? rule.windowbits : -15;
-    const int memLevel = ruled ? rule.memlevel : 8;
-    const int strategy = ruled ? rule.strategy : 0;
-    bool endAfter = false;
-    bool inBatch = false;
-    QSharedPointer<QuaZip> zip;
-    QByteArray pkg;
+    addition.before = before;
+    addition.beforeOk = before.ok;
+    addition.estimate = sizeEstimate(manager, addition.source, before.size);
+    if (addition.ruled) {
+        addition.level = rule.level;
+        addition.windowBits = rule.windowbits;
+        addition.memLevel = rule.memlevel;
+        addition.strategy = rule.strategy;
+    }
+    return true;
+}
+
+bool CVersionCache::claimAdditionPackage(Addition& addition)
+{
+    QString* const why = addition.why;
     for (;;) {
         QMutexLocker locker(&m_Mutex);
         if (m_CurrentPackageID.isEmpty()) {
@@ -474,13 +542,14 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
             }
             continue;
         }
-        pkg = m_CurrentPackageID;
-        inBatch = inBatchLocked();
+        const QByteArray pkg = m_CurrentPackageID;
+        addition.pkg = pkg;
+        addition.inBatch = inBatchLocked();
         const qint64 size = packageSize(pkg);
-        const bool full = (singleEntry && size > 0) || (!singleEntry && size > kMaxPackageSize)
+        const bool full = (addition.singleEntry && size > 0) || (!addition.singleEntry && size > kMaxPackageSize)
                           || m_EntryCount > kMaxEntriesBefore;
-        if (packageMustEnd(size, estimate, singleEntry)) {
-            if (inBatch) {
+        if (packageMustEnd(size, addition.estimate, addition.singleEntry)) {
+            if (addition.inBatch) {
                 // Ended after the batch's commit, never inside it.
                 m_BatchEnd = qMax(m_BatchEnd, eEnd);
                 entriesSetWhy(why, QStringLiteral("The package is full and ends after the batch"));
@@ -491,9 +560,9 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
                 entriesSetWhy(why, QStringLiteral("The version cache cannot start a package"));
                 return false;
             }
-            if (full && singleEntry) {
-                endAfter = true;
-                singleEntry = false;
+            if (full && addition.singleEntry) {
+                addition.endAfter = true;
+                addition.singleEntry = false;
             }
             continue;
         }
@@ -506,22 +575,22 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         m_PackageBusy = true;
         // Another thread's batch sequence is completed before this addition
         // starts its own.
-        if (m_AdditionOpen && !inBatch && !finishAdditionLocked()) {
+        if (m_AdditionOpen && !addition.inBatch && !finishAdditionLocked()) {
             releasePackageLocked();
             entriesSetWhy(why, QStringLiteral("The package cannot be written"));
             return false;
         }
         bool corrupt = false;
-        zip = openPackage(&corrupt);
-        if (zip)
-            break;
+        addition.zip = openPackage(&corrupt);
+        if (addition.zip)
+            return true;
         releasePackageLocked();
         if (!corrupt) {
             entriesSetWhy(why, QStringLiteral("The package cannot be opened"));
             return false;
         }
         const int count = ++m_CorruptCounts[pkg];
-        if (count >= kCorruptLimit && inBatch) {
+        if (count >= kCorruptLimit && addition.inBatch) {
             m_BatchEnd = eEndCorrupt;
         } else if (count >= kCorruptLimit) {
             LOG_INFO << "Starting new package";
@@ -536,111 +605,128 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
         entriesSetWhy(why, QStringLiteral("The package is damaged"));
         return false;
     }
-    // The claim is held from here on.
-    const CPath packageFile = packagePath(pkg, false);
-    bool backedUp = false;
-    // Whether this addition joins the batch's open sequence (its backup
-    // covers this entry too).
-    bool joined = false;
-    QuaZipFile entry(zip.data());
-    auto fail = [&](const QString& text) {
-        if (entry.isOpen())
-            entry.close();
-        input.close();
-        if (zip)
-            closePackage(zip);
-        QMutexLocker locker(&m_Mutex);
-        // The package goes back to its state before this addition at once;
-        // in a batch that takes the batch's earlier entries with it.
-        if (backedUp && m_PackageLog.containsBackup && !recoverPackageLocked())
-            LOG_CRITICAL << "Failed to restore package after a failed addition" << packageFile;
-        if (joined)
-            m_BatchBroken = true;
-        if (backedUp)
-            m_AdditionOpen = false;
-        releasePackageLocked();
-        entriesSetWhy(why, text);
-        return false;
-    };
+}
+
+bool CVersionCache::failAddition(Addition& addition, QuaZipFile& entry, const QString& text)
+{
+    if (entry.isOpen())
+        entry.close();
+    addition.input.close();
+    if (addition.zip)
+        closePackage(addition.zip);
+    QMutexLocker locker(&m_Mutex);
+    // The package goes back to its state before this addition at once;
+    // in a batch that takes the batch's earlier entries with it.
+    if (addition.backedUp && m_PackageLog.containsBackup && !recoverPackageLocked())
+        LOG_CRITICAL << "Failed to restore package after a failed addition" << addition.packageFile;
+    if (addition.joined)
+        m_BatchBroken = true;
+    if (addition.backedUp)
+        m_AdditionOpen = false;
+    releasePackageLocked();
+    entriesSetWhy(addition.why, text);
+    return false;
+}
+
+bool CVersionCache::backUpForAddition(Addition& addition, QuaZipFile& entry)
+{
     {
         QMutexLocker locker(&m_Mutex);
-        joined = m_AdditionOpen && inBatch;
+        addition.joined = m_AdditionOpen && addition.inBatch;
     }
-    if (joined) {
-        backedUp = true;
-    } else if (!backupPackage(pkg)) {
-        LOG_CRITICAL << "Failed to backup package" << packageFile;
-        return fail(QStringLiteral("The package cannot be backed up"));
+    if (addition.joined) {
+        addition.backedUp = true;
+    } else if (!backupPackage(addition.pkg)) {
+        LOG_CRITICAL << "Failed to backup package" << addition.packageFile;
+        return failAddition(addition, entry, QStringLiteral("The package cannot be backed up"));
     }
-    backedUp = true;
+    addition.backedUp = true;
+    return true;
+}
+
+void CVersionCache::chooseAdditionDeflate(Addition& addition)
+{
     // A helper may have deflated the file already, with the same parameters,
     // while the entries before it were written; taken only when the file
     // still has the size and times it had when it was read.
-    CDeflateAhead::CResult ahead;
-    bool useAhead = false;
     if (CDeflateAhead* store = CDeflateAhead::current()) {
         CDeflateAhead::CParams params;
-        params.level = level;
-        params.windowBits = windowBits;
-        params.memLevel = memLevel;
-        params.strategy = strategy;
-        params.probe = !ruled;
-        useAhead = store->take(source.toString(), &ahead) && before.ok && ahead.ok && ahead.params == params
-            && ahead.stamp == before;
+        params.level = addition.level;
+        params.windowBits = addition.windowBits;
+        params.memLevel = addition.memLevel;
+        params.strategy = addition.strategy;
+        params.probe = !addition.ruled;
+        const CDeflateAhead::CResult& ahead = addition.ahead;
+        addition.useAhead = store->take(addition.source.toString(), &addition.ahead) && addition.beforeOk && ahead.ok
+            && ahead.params == params && ahead.stamp == addition.before;
     }
     // Without a rule, a file whose start barely deflates is stored; the helper
     // has judged the same bytes already when its stream is taken.
-    if (useAhead)
-        level = ahead.level;
-    else if (!ruled && before.ok && CCompressibilityProbe::probes(before.size)
-             && !CCompressibilityProbe::worthDeflatingFile(input.handle(), level, windowBits, memLevel, strategy))
-        level = 0;
+    if (addition.useAhead)
+        addition.level = addition.ahead.level;
+    else if (!addition.ruled && addition.beforeOk && CCompressibilityProbe::probes(addition.before.size)
+             && !CCompressibilityProbe::worthDeflatingFile(addition.input.handle(), addition.level,
+                                                           addition.windowBits, addition.memLevel, addition.strategy))
+        addition.level = 0;
+}
+
+bool CVersionCache::writeAdditionEntry(Addition& addition, QuaZipFile& entry, const QByteArray& entryName,
+                                       QByteArray* sum)
+{
+    const CPath& packageFile = addition.packageFile;
+    const CFSFileStamp& before = addition.before;
+    const CDeflateAhead::CResult& ahead = addition.ahead;
+    const bool useAhead = addition.useAhead;
+    CFile& input = addition.input;
     QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
     // A stream deflated ahead goes in as it is (raw), with its checksum and size.
     if (useAhead)
         newInfo.uncompressedSize = static_cast<ulong>(before.size);
-    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, useAhead ? ahead.crc : 0, Z_DEFLATED, level, useAhead,
-                    windowBits, memLevel, strategy)) {
+    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, useAhead ? ahead.crc : 0, Z_DEFLATED, addition.level,
+                    useAhead, addition.windowBits, addition.memLevel, addition.strategy)) {
         LOG_CRITICAL << "Failed to open zip archive for writing" << packageFile << entry.getZipError();
-        return fail(QStringLiteral("The package cannot be written"));
+        return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     qint64 copied = 0;
     CEntriesCopier copier;
     if (useAhead) {
         if (entry.write(ahead.deflated) != ahead.deflated.size()) {
             LOG_CRITICAL << "Unable to write to zip file" << entry.errorString() << packageFile;
-            return fail(QStringLiteral("The file cannot be copied into the version cache"));
+            return failAddition(addition, entry, QStringLiteral("The file cannot be copied into the version cache"));
         }
         copied = before.size;
     } else if (!copier.copyFromFile(&input, &entry, before.size, &copied)) {
-        LOG_CRITICAL << "Failed to copy" << source << packageFile;
-        return fail(QStringLiteral("The file cannot be copied into the version cache"));
+        LOG_CRITICAL << "Failed to copy" << addition.source << packageFile;
+        return failAddition(addition, entry, QStringLiteral("The file cannot be copied into the version cache"));
     }
     // A file that another program changes meanwhile is not taken half-way.
     const SourceStamp after = entriesSourceStamp(input.handle());
     if (!after.ok || copied != before.size || after.size != before.size || after.mtimeNs != before.mtimeNs
         || after.ctimeNs != before.ctimeNs || (!useAhead && !input.atEnd())) {
-        LOG_WARNING << "File changed while it was copied" << source;
-        return fail(QStringLiteral("The file changed while it was being copied"));
+        LOG_WARNING << "File changed while it was copied" << addition.source;
+        return failAddition(addition, entry, QStringLiteral("The file changed while it was being copied"));
     }
     if (entry.getZipError() != UNZ_OK) {
         LOG_CRITICAL << "Error writing to zip file" << packageFile << entry.getZipError();
-        return fail(QStringLiteral("The package cannot be written"));
+        return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     entry.close();
     if (entry.getZipError() != UNZ_OK) {
         LOG_CRITICAL << "Error writing to zip file" << packageFile << entry.getZipError();
-        return fail(QStringLiteral("The package cannot be written"));
+        return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     input.close();
-    if (!closePackage(zip) || (!inBatch && !entriesSyncFile(packageFile))) {
+    if (!closePackage(addition.zip) || (!addition.inBatch && !entriesSyncFile(packageFile))) {
         LOG_CRITICAL << "Failed to close zip file" << packageFile;
-        return fail(QStringLiteral("The package cannot be written"));
+        return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
-    const QByteArray sum = useAhead ? ahead.md5 : copier.digest();
-    if (md5)
-        *md5 = sum;
-    if (inBatch) {
+    *sum = useAhead ? ahead.md5 : copier.digest();
+    return true;
+}
+
+bool CVersionCache::completeAddition(Addition& addition, QByteArray* packageID)
+{
+    if (addition.inBatch) {
         // The sync and the end of the sequence come with flushBatch().
         QMutexLocker locker(&m_Mutex);
         m_AdditionOpen = true;
@@ -648,7 +734,7 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
             ++m_EntryCount;
         releasePackageLocked();
         if (packageID)
-            *packageID = pkg;
+            *packageID = addition.pkg;
         return true;
     }
     versionCacheReachedStep(ePackageWritten);
@@ -658,12 +744,12 @@ bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const 
             ++m_EntryCount;
     }
     if (packageID)
-        *packageID = pkg;
+        *packageID = addition.pkg;
     setContainsBackup(false);
     versionCacheReachedStep(eBackupCleared);
     releasePackage();
-    if (endAfter && !endPackage(pkg, false)) {
-        entriesSetWhy(why, QStringLiteral("The package cannot be registered"));
+    if (addition.endAfter && !endPackage(addition.pkg, false)) {
+        entriesSetWhy(addition.why, QStringLiteral("The package cannot be registered"));
         return false;
     }
     return true;

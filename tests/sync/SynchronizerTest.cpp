@@ -109,6 +109,72 @@ TEST_F(SynchronizerTest, WithoutATaskTheSpaceSyncGateDecides)
     EXPECT_FALSE(sync.keepGoing());
 }
 
+// The checks every handler starts with, called as a handler calls them.
+class CHandlerStartProbe : public CFSDBOperations
+{
+public:
+    using CFSDBOperations::CFSDBOperations;
+    bool keepGoing() override { return m_Running; }
+    StepResult start(std::initializer_list<quint32> types, int checks) { return startHandler(types, checks); }
+    static constexpr int kRun = eCheckRun;
+    static constexpr int kValid = eCheckValid;
+
+    bool m_Running = true;
+};
+
+TEST_F(SynchronizerTest, HandlersStartWithRunSpaceAndTypeChecksInThatOrder)
+{
+    const quint32 folder = CEvent::ET_CreateDirectory;
+    const quint32 move = CEvent::ET_MoveDirectory;
+    const quint32 unknown = 777;
+    const int both = CHandlerStartProbe::kRun | CHandlerStartProbe::kValid;
+    struct Case
+    {
+        const char* name;
+        bool withSpace;
+        bool running;
+        quint32 type;
+        // The handler's types: one, or two when second is not 0.
+        quint32 first;
+        quint32 second;
+        int checks;
+        bool goesOn;
+        CFSDBOperations::Status status;
+    };
+    const Case cases[] = {
+        {"taken type", true, true, folder, folder, 0, both, true, CFSDBOperations::Success},
+        {"second of two types", true, true, move, folder, move, both, true, CFSDBOperations::Success},
+        {"other type", true, true, move, folder, 0, both, false, CFSDBOperations::Skip},
+        {"neither of two types", true, true, unknown - 1, folder, move, CHandlerStartProbe::kRun, false,
+         CFSDBOperations::Skip},
+        {"stopped run", true, false, folder, folder, 0, both, false, CFSDBOperations::Abort},
+        {"stopped run, not asked", true, false, folder, folder, 0, CHandlerStartProbe::kValid, true,
+         CFSDBOperations::Success},
+        {"stopped run before no Space", false, false, folder, folder, 0, both, false, CFSDBOperations::Abort},
+        {"no Space", false, true, folder, folder, 0, both, false, CFSDBOperations::Error},
+        {"no Space before the type", false, true, move, folder, 0, both, false, CFSDBOperations::Error},
+        {"invalid event", true, true, unknown, unknown, 0, both, false, CFSDBOperations::Skip},
+        {"invalid event, not asked", true, true, unknown, unknown, 0, CHandlerStartProbe::kRun, true,
+         CFSDBOperations::Success},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHandlerStartProbe probe(c.withSpace ? m_Space.data() : nullptr, nullptr);
+        probe.m_Running = c.running;
+        CEvent event = peerEvent(CEvent::ET_CreateDirectory);
+        event.setEventType(c.type);
+        probe.setEvent(event);
+        QmLogCapture log;
+        const CFSDBOperations::StepResult result
+            = c.second ? probe.start({c.first, c.second}, c.checks) : probe.start({c.first}, c.checks);
+        EXPECT_EQ(!result.has_value(), c.goesOn);
+        EXPECT_EQ(probe.status(), c.status);
+        // A handler that stops returns what its exit says: true for Skip only.
+        if (result)
+            EXPECT_EQ(*result, c.status == CFSDBOperations::Skip);
+    }
+}
+
 // Attributes of other members that would place an entry outside its folder
 // or outside the Space: each is refused as a logged Skip before any handler.
 TEST_F(SynchronizerTest, HostileAttributesEndAsSkipAndTouchNothing)
