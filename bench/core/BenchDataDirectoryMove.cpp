@@ -21,7 +21,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "core/CAppDataManager.h"
-#include "core/IDataDirectoryTree.h"
+#include "fs/IDataDirectoryTree.h"
 
 namespace {
 
@@ -137,11 +137,11 @@ BENCHMARK(BM_MoveDataDirectory)->Unit(benchmark::kMillisecond)->Iterations(4)->U
 
 void BM_MoveDataDirectoryToAnotherFileSystem(benchmark::State& state)
 {
-    IDataDirectoryTree* real = IDataDirectoryTree::hook();
+    IDataDirectoryTree* real = IDataDirectoryTree::current();
     CopyingTreeOfBenchDataMove copying(real);
-    IDataDirectoryTree::setHook(&copying);
+    IDataDirectoryTree::setOverride(&copying);
     moveOfBenchDataMove(state);
-    IDataDirectoryTree::setHook(real);
+    IDataDirectoryTree::setOverride(real);
 }
 BENCHMARK(BM_MoveDataDirectoryToAnotherFileSystem)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 

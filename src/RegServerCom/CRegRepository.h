@@ -80,7 +80,6 @@ public:
     QStringList notifyParcels() const;
     QStringList changedParcels() const;
     qint64 lastRun() const;
-    void setLastRun(qint64 msSinceEpoch);
     void clearChanges();
     // Back to the state of a new object, in memory only.
     void forget();
@@ -127,4 +126,9 @@ private:
     QStringList m_NotifyParcels;
     QStringList m_ChangedParcels;
     QMap<QString, Change> m_Changes;
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    void setLastRun(qint64 msSinceEpoch);
 };

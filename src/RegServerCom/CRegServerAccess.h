@@ -94,8 +94,6 @@ public:
 
     QByteArray buildRequest(const char* command, const QByteArray& body) const;
     static QString requestTime();
-    // Replaces the clock of the request time (nullptr: the real one).
-    static void setClockForTesting(QDateTime (*clock)());
 
 public slots:
     void onRequestFinished(bool error);
@@ -127,4 +125,10 @@ private:
     CHttpStatus m_FailedStatus;
     CRegistrationData* m_Login = nullptr;
     CRegistrationData* m_RequestLogin = nullptr;
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Replaces the clock of the request time (nullptr: the real one).
+    static void setClockForTesting(QDateTime (*clock)());
 };

@@ -51,8 +51,6 @@ public:
 
     bool isCheckDue() const { return m_CheckDue; }
     QDateTime nextCheckTime() const { return m_NextCheckTime; }
-    // Lets the next run start a profile check cycle.
-    void setNextCheckTime(const QDateTime& time) { m_NextCheckTime = time; }
     // Any thread: the next run starts a profile check cycle whatever the interval says.
     void requestProfileRefresh() { m_RefreshRequested.store(true); }
 
@@ -65,4 +63,10 @@ private:
     bool m_CheckDue = false;
     QDateTime m_NextCheckTime;
     std::atomic<bool> m_RefreshRequested{false};
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Lets the next run start a profile check cycle.
+    void setNextCheckTime(const QDateTime& time) { m_NextCheckTime = time; }
 };

@@ -21,10 +21,6 @@ public:
     // Stops listening and removes the socket file.
     void closePipe();
 
-    // Tests only: the socket file open to everyone, so that a peer of another
-    // user reaches the uid check.
-    static void setOpenToAllForTests(bool open);
-
 protected:
     void incomingConnection(quintptr socketDescriptor) override;
 
@@ -33,4 +29,11 @@ private:
 
     QString m_SocketPath;
     QTimer m_Watch;
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Tests only: the socket file open to everyone, so that a peer of another
+    // user reaches the uid check.
+    static void setOpenToAllForTests(bool open);
 };

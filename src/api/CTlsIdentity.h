@@ -30,6 +30,10 @@ public:
     // File names of the installation's pair inside its folder.
     static QString certificateFileName();
     static QString keyFileName();
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
     // Tests only: the folder of the installation's pair instead of the data folder.
     static void setFolderForTests(const QString& folder);
 };

@@ -20,11 +20,15 @@ public:
 
     // The resource folder: the setting's "@resource_path" unless tests set one.
     static QString resourceRoot();
-    static void setResourceRootForTests(const QString& folder);
 
     enum ELookup { eFound, eMissing, eRefused };
     // The file a path names inside the folder, or why there is none. A
     // request path is percent-decoded first (encoded dots and separators
     // count as what they encode); a path of our own is taken as it is.
     static ELookup resolve(const QString& folder, const QString& path, QString* filePath, bool percentDecode = true);
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    static void setResourceRootForTests(const QString& folder);
 };

@@ -30,9 +30,6 @@ public:
     // The entries of a home that move, in the order of moving and undoing.
     static QStringList movedEntries();
     static QString journalFileName();
-    // Called after each rename with the number of renames so far (tests stop
-    // the process there).
-    static void setStepHook(const std::function<void(int)>& hook);
     // Makes the settings bring the wanted installation into the default home
     // through this class.
     static void registerHook();
@@ -52,4 +49,11 @@ private:
     CPath m_DefaultHome;
     QString m_WantedRegServer;
     int m_Steps = 0;
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Called after each rename with the number of renames so far (tests stop
+    // the process there).
+    static void setStepHook(const std::function<void(int)>& hook);
 };

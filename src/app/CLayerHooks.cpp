@@ -24,8 +24,6 @@
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "db/CDBConnectionPool.h"
-#include "fs/CDataDirectoryTree.h"
-#include "fs/CFSVolumeLookup.h"
 #include "snapshots/CSnapshotFiles.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
@@ -68,8 +66,6 @@ void CLayerHooks::registerAll()
     CInvitationHooks::registerHook();
     CUserDirectory::registerHook();
     CRegServerNetworkHooks::registerHook();
-    CFSVolumeLookup::registerHook();
-    CDataDirectoryTree::registerHook();
     CFolderDecorationWin::registerHook();
     CShellLinkWindows::registerHook();
     CBackup::registerHook();

@@ -31,7 +31,6 @@ public:
     // file-manager extension writes its log (tests point them elsewhere).
     static QString crashDumpFolder();
     static QString shellExtLogPath();
-    static void setFoldersForTests(const QString& crashDumpFolder, const QString& shellExtLogPath);
 
     // Makes the log writer hand its files to this class.
     static void registerHook();
@@ -43,4 +42,9 @@ private:
     static QString timeStamped(const QString& name);
 
     CZipper m_Zipper;
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    static void setFoldersForTests(const QString& crashDumpFolder, const QString& shellExtLogPath);
 };

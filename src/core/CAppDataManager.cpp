@@ -22,7 +22,7 @@
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
-#include "core/IDataDirectoryTree.h"
+#include "fs/IDataDirectoryTree.h"
 #include "db/CDBAPI.h"
 
 namespace {
@@ -30,7 +30,7 @@ namespace {
 CVolumeSpace appDataVolumeOf(const CPath& path)
 {
     CVolumeSpace volume;
-    if (path.isEmpty() || !IVolumeSpaceProvider::lookUp(path, &volume))
+    if (path.isEmpty() || !IVolumeSpaceProvider::current()->query(path, &volume))
         return CVolumeSpace();
     return volume;
 }
@@ -244,9 +244,8 @@ QString CAppDataManager::cleanup()
         settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, QString()}});
         return QString();
     }
-    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
-    const bool removed = tree
-        && tree->removeEntries(cleanupPath, dataEntryNames(), [this](int c, int m) { onSubProgress(c, m); });
+    const bool removed = IDataDirectoryTree::current()->removeEntries(
+        cleanupPath, dataEntryNames(), [this](int c, int m) { onSubProgress(c, m); });
     if (!removed) {
         LOG_WARNING << "not everything could be cleaned  up. Try on next start";
         return QString();
@@ -383,9 +382,7 @@ bool returnRenamedEntries(const CPath& folder)
         return false;
     case EMoveRecord::eRead: break;
     }
-    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
-    if (!tree)
-        return false;
+    IDataDirectoryTree* tree = IDataDirectoryTree::current();
     bool returned = true;
     bool targetTouched = false;
     for (const QString& name : qAsConst(names)) {
@@ -422,14 +419,14 @@ bool CAppDataManager::recoverInterruptedMove()
 
 int CAppDataManager::renameEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names)
 {
-    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
+    IDataDirectoryTree* tree = IDataDirectoryTree::current();
     QStringList present;
     for (const QString& name : names) {
         if (appDataExists(CPath(oldPath).append(CPath(name))))
             present << name;
     }
     // A target the record's lines cannot hold is copied to.
-    if (!tree || present.isEmpty() || newPath.toString().contains(QLatin1Char('\n')))
+    if (present.isEmpty() || newPath.toString().contains(QLatin1Char('\n')))
         return 0;
     if (!writeMoveRecord(oldPath, newPath, present)) {
         LOG_WARNING << "could not write the record of the data move in" << oldPath;
@@ -528,9 +525,6 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
             return appDataText("Could not copy data into the new location.");
     }
 
-    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
-    if (!tree)
-        return appDataText("Could not copy data into the new location.");
     // On one file system the entries are renamed: nothing is copied, no room
     // is needed and nothing is left to remove.
     const int renamed = renameEntries(oldPath, newPath, names);
@@ -580,9 +574,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
 
 QString CAppDataManager::copyEntries(const CPath& oldPath, const CPath& newPath, const QStringList& names)
 {
-    IDataDirectoryTree* tree = IDataDirectoryTree::hook();
-    if (!tree)
-        return appDataText("Could not copy data into the new location.");
+    IDataDirectoryTree* tree = IDataDirectoryTree::current();
     const qint64 size = tree->measure(oldPath, names);
     const CVolumeSpace volume = appDataVolumeOf(newPath);
     if (size > 0 && appDataVolumeUsable(volume) && size > volume.freeBytes) {

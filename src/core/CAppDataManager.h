@@ -7,7 +7,7 @@
 #include <atomic>
 
 #include "CPath.h"
-#include "core/IVolumeSpaceProvider.h"
+#include "fs/IVolumeSpaceProvider.h"
 
 // Looks after the data directory (the folder of "data-path"): the volume it
 // lies on, the state "data volume full" that holds back every Space, the

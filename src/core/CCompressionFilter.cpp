@@ -1,9 +1,9 @@
 #include "core/CCompressionFilter.h"
 
-#include <QFile>
 #include <QTextStream>
 
 #include "CGlobal.h"
+#include "fs/CFile.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ CCompressionFilter::~CCompressionFilter() = default;
 bool CCompressionFilter::load(const CPath& path)
 {
     QWriteLocker locker(&m_Lock);
-    QFile file(path.toString(false, false));
+    CFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     m_Items.clear();

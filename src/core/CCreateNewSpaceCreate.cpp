@@ -24,7 +24,7 @@
 #include "core/ILoginDataHook.h"
 #include "core/ILoginDeviceHook.h"
 #include "core/IUserDirectoryHook.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
@@ -450,7 +450,7 @@ bool CCreateNewSpace::initializeSpace(
     }
     if (folderWork
         && !api.setSpaceMeta(
-            id, QStringLiteral("com.quillmere.space-file-system"), QString::number(VolumeLookup::fileSystemType(root)), 0))
+            id, QStringLiteral("com.quillmere.space-file-system"), QString::number(IVolumeLookup::current()->fileSystemType(root)), 0))
         return setDatabaseError();
     if (!transaction.commit())
         return setDatabaseError();

@@ -1,7 +1,6 @@
 #include "core/CDiskFreeSpaceCheck.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <QFile>
 #include <QHash>
@@ -15,24 +14,6 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "core/IVersionCacheHook.h"
-#include "core/IVolumeLookup.h"
-
-bool IVolumeSpaceProvider::lookUp(const CPath& path, CVolumeSpace* space)
-{
-    if (const IVolumeSpaceProvider* provider = hook())
-        return provider->query(path, space);
-    const QByteArray native = QFile::encodeName(path.toString());
-    struct statvfs vfs {};
-    struct stat st {};
-    if (path.isEmpty() || ::statvfs(native.constData(), &vfs) != 0 || ::stat(native.constData(), &st) != 0)
-        return false;
-    const VolumeFacts facts = VolumeLookup::volumeFacts(path);
-    space->rootPath = facts.rootPath.isEmpty() ? path : facts.rootPath;
-    space->serial = quint64(st.st_dev);
-    space->totalBytes = qint64(vfs.f_blocks) * qint64(vfs.f_frsize);
-    space->freeBytes = qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
-    return true;
-}
 
 // ---- Task
 
@@ -114,7 +95,7 @@ bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
     m_SpaceVolumes.clear();
     m_WarningVolumes.clear();
     m_AppDataVolume = CVolumeSpace();
-    if (!IVolumeSpaceProvider::lookUp(settings()->getDataPath(), &m_AppDataVolume))
+    if (!IVolumeSpaceProvider::current()->query(settings()->getDataPath(), &m_AppDataVolume))
         m_AppDataVolume = CVolumeSpace();
     // Many Spaces share few volumes: each volume is read once per check,
     // found by the device of the Space's folder.
@@ -130,7 +111,7 @@ bool CDiskFreeSpaceCheck::check(bool* hasWarnings)
         if (known && byDevice.contains(quint64(st.st_dev))) {
             volume = byDevice.value(quint64(st.st_dev));
         } else {
-            if (!IVolumeSpaceProvider::lookUp(root, &volume) || volume.rootPath.isEmpty())
+            if (!IVolumeSpaceProvider::current()->query(root, &volume) || volume.rootPath.isEmpty())
                 continue;
             if (known)
                 byDevice.insert(quint64(st.st_dev), volume);

@@ -6,7 +6,7 @@
 #include <QSet>
 
 #include "core/CTask.h"
-#include "core/IVolumeSpaceProvider.h"
+#include "fs/IVolumeSpaceProvider.h"
 
 class CDiskFreeSpaceCheck;
 

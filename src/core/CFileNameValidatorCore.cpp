@@ -2,7 +2,7 @@
 
 #include "CGlobal.h"
 #include "core/CSpaceManager.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 
@@ -117,7 +117,7 @@ bool CFileNameValidatorCore::isFiltered(const QString& name)
     KX_ASSERT(!m_SpaceRoot.isEmpty() && path.startsWith(m_SpaceRoot, Qt::CaseInsensitive));
     if (m_SpaceRoot.isEmpty() || !path.startsWith(m_SpaceRoot, Qt::CaseInsensitive))
         return false;
-    if (!VolumeLookup::isFiltered(pathInSpace(path, m_SpaceRoot)))
+    if (!IVolumeLookup::current()->isFiltered(pathInSpace(path, m_SpaceRoot)))
         return false;
     m_ResultCode = eFiltered;
     return true;
@@ -128,7 +128,7 @@ bool CFileNameValidatorCore::existsOnDisk(const QString& name, bool caseSensitiv
     if (m_Trashed)
         return false;
     bool isDirectory = false;
-    if (!VolumeLookup::entryExists(pathOf(name), caseSensitive, &isDirectory))
+    if (!IVolumeLookup::current()->entryExists(pathOf(name), caseSensitive, &isDirectory))
         return false;
     m_ResultCode = isDirectory ? eDirectoryOnDisk : eFileOnDisk;
     return true;

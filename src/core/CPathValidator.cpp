@@ -10,7 +10,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ bool CPathValidator::checkPathConflict(const CPath& other, int relationFlags, in
 
 bool CPathValidator::checkPathExists()
 {
-    if (!VolumeLookup::entryExists(m_SpacePath, true))
+    if (!IVolumeLookup::current()->entryExists(m_SpacePath, true, nullptr))
         return fail(ePathInvalid, tr("Path Invalid: The path does not exist"));
     return true;
 }
@@ -195,7 +195,7 @@ bool CPathValidator::checkPathExists()
 bool CPathValidator::checkPathIsDirectory()
 {
     bool isDirectory = false;
-    if (!VolumeLookup::entryExists(m_SpacePath, true, &isDirectory))
+    if (!IVolumeLookup::current()->entryExists(m_SpacePath, true, &isDirectory))
         return fail(ePathInvalid, tr("Path Invalid: The path does not exist"));
     if (!isDirectory)
         return fail(ePathInvalid, tr("Path Invalid: The path is not a directory"));
@@ -218,7 +218,7 @@ bool CPathValidator::checkSpaceFolder()
 bool CPathValidator::isFolderEmpty(const CPath& path, bool* isDirectory, bool* onlyHiddenEntries)
 {
     bool directory = false;
-    if (path.isEmpty() || !VolumeLookup::entryExists(path, true, &directory))
+    if (path.isEmpty() || !IVolumeLookup::current()->entryExists(path, true, &directory))
         return true;
     if (isDirectory)
         *isDirectory = directory;
@@ -238,7 +238,7 @@ bool CPathValidator::isFolderEmpty(const CPath& path, bool* isDirectory, bool* o
     for (const QFileInfo& entry : entries) {
         if (entry.isHidden())
             continue;
-        if (VolumeLookup::isFiltered(CPath(QStringLiteral("/") + entry.fileName())))
+        if (IVolumeLookup::current()->isFiltered(CPath(QStringLiteral("/") + entry.fileName())))
             continue;
         if (onlyHiddenEntries)
             *onlyHiddenEntries = false;
@@ -310,7 +310,7 @@ bool CPathValidator::checkVolume()
     CPath folder = m_SpacePath;
     for (;;) {
         bool isDirectory = false;
-        if (VolumeLookup::entryExists(folder, false, &isDirectory) && isDirectory)
+        if (IVolumeLookup::current()->entryExists(folder, false, &isDirectory) && isDirectory)
             break;
         const CPath up = folder.parent();
         if (up.isEmpty() || up == folder)
@@ -319,7 +319,7 @@ bool CPathValidator::checkVolume()
     }
     const QString canonicalText = QFileInfo(folder.toString()).canonicalFilePath();
     const CPath canonical = canonicalText.isEmpty() ? folder : CPath(canonicalText);
-    const VolumeFacts volume = VolumeLookup::volumeFacts(canonical);
+    const VolumeFacts volume = IVolumeLookup::current()->volumeFacts(canonical);
     if (volume.rootPath.isEmpty())
         return fail(eNoVolume, tr("Unable to get volume information."));
 
@@ -439,7 +439,7 @@ bool isFolderWritable(const CPath& folder)
     QTemporaryFile file(tempTemplate(folder));
     if (!file.open())
         return false;
-    return VolumeLookup::entryExists(CPath(file.fileName()), true);
+    return IVolumeLookup::current()->entryExists(CPath(file.fileName()), true, nullptr);
 }
 
 bool pathTextEquals(const CPath& a, const CPath& b)

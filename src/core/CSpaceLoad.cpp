@@ -12,7 +12,7 @@
 #include "core/CSpaceTask.h"
 #include "core/ILoginDataHook.h"
 #include "core/ISpaceEngineHook.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -97,7 +97,7 @@ bool CSpace::loadFromDB(CDBQuery& row)
     loadURLAndKey(row);
 
     if (fileSystemOn && r.Mode.load() == M_Normal)
-        r.RootVolumeType = VolumeLookup::fileSystemType(r.SpaceRoot);
+        r.RootVolumeType = IVolumeLookup::current()->fileSystemType(r.SpaceRoot);
 
     // The root entry is stored with an empty Path and the Name "/".
     CDBAPI api;
@@ -212,7 +212,7 @@ void CSpace::resetEngineState()
 void CSpace::refreshVolumeInfo()
 {
     CSpaceLocker locker(this, 1, __LINE__);
-    m_Record->RootVolumeType = VolumeLookup::fileSystemType(m_Record->SpaceRoot);
+    m_Record->RootVolumeType = IVolumeLookup::current()->fileSystemType(m_Record->SpaceRoot);
 }
 
 CTransferUrl CSpace::getSpaceURL() const

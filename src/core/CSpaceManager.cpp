@@ -18,7 +18,7 @@
 #include "core/ILoginDataHook.h"
 #include "core/IVersionCacheHook.h"
 #include "core/ISpaceTaskFactory.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "db/CDBScheduleTaskCommitTrigger.h"
@@ -670,7 +670,7 @@ quint32 CSpaceManager::getSpaceIDForPath(const CPath& path)
             continue;
         // Names that differ only by letter case are the same folder only on
         // a volume that folds case; Linux's own file systems do not.
-        if (path.startsWith(root, Qt::CaseSensitive) || !VolumeLookup::isCaseSensitive(root))
+        if (path.startsWith(root, Qt::CaseSensitive) || !IVolumeLookup::current()->isCaseSensitive(root))
             return space->getSpaceID();
     }
     return 0;

@@ -19,6 +19,7 @@
 #include "core/IDirectoryDisposer.h"
 #include "core/IFolderDecorationHook.h"
 #include "db/CDBTransactionGuard.h"
+#include "fs/CFile.h"
 
 namespace {
 
@@ -158,11 +159,9 @@ bool CSpacePhaseUtils::renameFolderToBackup(const CPath& folder, CPath* backup)
     if (phaseUtilsEntry(folder) == EEntry::eMissing)
         return true;
     const CPath target = makeBackupPath(folder, QStringLiteral("backup"));
-    if (::rename(QFile::encodeName(folder.toString()).constData(), QFile::encodeName(target.toString()).constData())
-        != 0) {
-        LOG_WARNING << "Failed to rename" << folder << target << std::strerror(errno);
+    // The name was free a moment ago; the move never replaces what took it since.
+    if (!CFile::rename(folder, target))
         return false;
-    }
     if (backup)
         *backup = target;
     return true;
@@ -189,11 +188,8 @@ bool CSpacePhaseUtils::renameFileToBackup(const CPath& file, CPath* backup)
         if (phaseUtilsEntry(target) == EEntry::eMissing)
             break;
     }
-    if (::rename(QFile::encodeName(file.toString()).constData(), QFile::encodeName(target.toString()).constData())
-        != 0) {
-        LOG_WARNING << "Failed to rename" << file << target << std::strerror(errno);
+    if (!CFile::rename(file, target))
         return false;
-    }
     if (backup)
         *backup = target;
     return true;

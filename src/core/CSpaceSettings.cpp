@@ -10,7 +10,7 @@
 #include "core/CTask.h"
 #include "core/ILoginDataHook.h"
 #include "core/ITransferControl.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "db/CDBTransactionGuard.h"
@@ -86,7 +86,7 @@ bool CSpace::setSpaceRoot(const CPath& root)
         checkSpaceRoot(false, false);
         return true;
     }
-    const int volumeType = VolumeLookup::fileSystemType(root);
+    const int volumeType = IVolumeLookup::current()->fileSystemType(root);
     CDBTransactionGuard transaction;
     bool ok = transaction.begin();
     if (!ok) {

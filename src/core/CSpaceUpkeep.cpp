@@ -15,7 +15,7 @@
 #include "core/ISpaceEngineHook.h"
 #include "core/ITransferControl.h"
 #include "core/IVersionCacheHook.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "db/CDBTransactionGuard.h"
@@ -68,7 +68,7 @@ bool CSpace::checkSpaceRoot(bool relocate, bool decorate)
         return true;
     }
     const CPath root = getSpaceRoot();
-    if (!VolumeLookup::folderExists(root)) {
+    if (!IVolumeLookup::current()->folderExists(root)) {
         setErrorFlag(EF_PathNotFound);
         return false;
     }
@@ -185,7 +185,7 @@ void CSpace::decorateSpaceFolder()
     const CPath root = getSpaceRoot();
     // A new Space gets its local member before its folder is made; the
     // folder is decorated once it exists (its creation and the root check).
-    if (!VolumeLookup::folderExists(root))
+    if (!IVolumeLookup::current()->folderExists(root))
         return;
     const int kind = isReadOnly() ? IFolderDecorationHook::eReadOnlySpaceFolder : IFolderDecorationHook::eSpaceFolder;
     if (!decoration->decorate(root, kind))

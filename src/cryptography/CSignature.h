@@ -17,8 +17,6 @@ public:
 
     // The built-in public key (a 2048-bit RSA key in PEM form).
     static QString publicKeyPath();
-    // Points the built-in key elsewhere, for tests with a key of their own.
-    static void setPublicKeyPath(const QString& path);
 
     // (data, signature); the whole text and an empty signature when there is
     // no usable signature block.
@@ -29,4 +27,10 @@ public:
     // The public key of a PEM file or resource; null when it cannot be read.
     // The caller frees it with EVP_PKEY_free.
     static EVP_PKEY* publicFromPEM(const QString& keyPath);
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Points the built-in key elsewhere, for tests with a key of their own.
+    static void setPublicKeyPath(const QString& path);
 };

@@ -58,10 +58,10 @@ private:
 
 } // namespace
 
-void CDataDirectoryTree::registerHook()
+IDataDirectoryTree& IDataDirectoryTree::standard()
 {
-    static CDataDirectoryTree* const s_Hook = new CDataDirectoryTree();
-    IDataDirectoryTree::setHook(s_Hook);
+    static CDataDirectoryTree* const s_Tree = new CDataDirectoryTree();
+    return *s_Tree;
 }
 
 qint64 CDataDirectoryTree::measure(const CPath& folder, const QStringList& names)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IDataDirectoryTree.h"
+#include "fs/IDataDirectoryTree.h"
 
 // The data directory's trees through the progress-reporting folder class.
 class CDataDirectoryTree final : public IDataDirectoryTree
@@ -10,6 +10,4 @@ public:
     bool copy(const CPath& source, const CPath& target, const Progress& progress) override;
     bool removeEntries(const CPath& folder, const QStringList& names, const Progress& progress) override;
     ERename rename(const CPath& source, const CPath& target) override;
-
-    static void registerHook();
 };

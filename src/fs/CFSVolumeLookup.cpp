@@ -68,8 +68,8 @@ bool CFSVolumeLookup::isFiltered(const CPath& pathInSpace) const
     return fsFilter()->match(pathInSpace);
 }
 
-void CFSVolumeLookup::registerHook()
+IVolumeLookup& IVolumeLookup::standard()
 {
-    static CFSVolumeLookup* const s_Hook = new CFSVolumeLookup();
-    IVolumeLookup::setHook(s_Hook);
+    static CFSVolumeLookup* const s_Lookup = new CFSVolumeLookup();
+    return *s_Lookup;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 
 // Answers the Spaces' questions about volumes from the mount table.
 class CFSVolumeLookup final : public IVolumeLookup
@@ -12,6 +12,4 @@ public:
     VolumeFacts volumeFacts(const CPath& path) const override;
     bool entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const override;
     bool isFiltered(const CPath& pathInSpace) const override;
-
-    static void registerHook();
 };

@@ -32,14 +32,17 @@ public:
     // logged and returned.
     static bool writePidFile(unsigned pid);
 
-    // Tests only: the fallback folder's name in place of /tmp/quillmere-<uid>
-    // (empty: that one again); forgets the folder chosen before.
-    static void setFallbackBaseForTests(const QString& base);
-
 private:
     // $XDG_RUNTIME_DIR when it names a folder, else /tmp/quillmere-<uid>
     // (made 0700 and refused unless it is a real folder of this user); when
     // another user holds that name, /tmp/quillmere-<uid>-<n>, and last a
     // fresh folder of a random name. The choice holds for the process.
     static QString runtimeFolder();
+
+private:
+    // What only tests change, through the CTestSeam of their folder.
+    friend class CTestSeam;
+    // Tests only: the fallback folder's name in place of /tmp/quillmere-<uid>
+    // (empty: that one again); forgets the folder chosen before.
+    static void setFallbackBaseForTests(const QString& base);
 };

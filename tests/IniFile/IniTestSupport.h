@@ -9,6 +9,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include "IniTestSeams.h"
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
 
@@ -35,11 +36,11 @@ public:
         m_PublicKeyPath = folder + QStringLiteral("/test-public.pem");
         qmWriteFile(m_PublicKeyPath, pem);
         m_PreviousKeyPath = CSignature::publicKeyPath();
-        CSignature::setPublicKeyPath(m_PublicKeyPath);
+        CTestSeam::setPublicKeyPath(m_PublicKeyPath);
     }
     ~IniTestSigningKey()
     {
-        CSignature::setPublicKeyPath(m_PreviousKeyPath);
+        CTestSeam::setPublicKeyPath(m_PreviousKeyPath);
         EVP_PKEY_free(m_Key);
     }
 

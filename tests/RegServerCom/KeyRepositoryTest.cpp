@@ -23,6 +23,7 @@
 #include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegRepoTask.h"
 #include "RegServerCom/CRegRepository.h"
+#include "RegTestSeams.h"
 #include "RegTestSupport.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CHistory.h"
@@ -737,14 +738,14 @@ TEST_F(KeyRepositoryTest, WhileDisabledARunWorksAtMostEvery110Minutes)
     useUserKey();
     ASSERT_TRUE(repo().loadToDo("<?xml version='1.0'?><Repository><Enabled>false</Enabled></Repository>"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    repo().setLastRun(now - 100 * 60 * 1000);
+    CTestSeam::setLastRun(repo(), now - 100 * 60 * 1000);
     bool worked = true;
     EXPECT_TRUE(repo().synchronize(&worked));
     EXPECT_FALSE(worked);
     EXPECT_TRUE(sentCommands().isEmpty());
     EXPECT_FALSE(repo().isEnabled());
 
-    repo().setLastRun(now - 111 * 60 * 1000);
+    CTestSeam::setLastRun(repo(), now - 111 * 60 * 1000);
     repo().addChange(newGlobalID(), 1, 2, false);
     EXPECT_TRUE(repo().synchronize(&worked));
     EXPECT_TRUE(worked);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "QmLogCapture.h"
+#include "RegTestSeams.h"
 #include "RegTestSupport.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/CSBaseKey.h"
@@ -32,7 +33,7 @@ using RegServerAccessTest = RegTransportTest;
 
 TEST_F(RegServerAccessTest, WorkedExampleByteForByte)
 {
-    CRegServerAccess::setClockForTesting(regAccessFixedTime);
+    CTestSeam::setClockForTesting(regAccessFixedTime);
     EXPECT_EQ(CRegServerAccess::requestTime(), QStringLiteral("2026-12-10 11:36:08.12"));
     EXPECT_EQ(CRegServerAccess::requestTime().size(), 22);
     auto reg = client();

@@ -17,6 +17,7 @@
 #include "RegServerCom/CRegXml.h"
 #include "RegServerCom/CRegistration.h"
 #include "RegServerCom/IRegServerReachability.h"
+#include "RegTestSeams.h"
 #include "cryptography/XRGMCache.h"
 #include "cryptography/XRGMStore.h"
 
@@ -99,7 +100,7 @@ protected:
 
     void TearDown() override
     {
-        CRegServerAccess::setClockForTesting(nullptr);
+        CTestSeam::setClockForTesting(nullptr);
         IRegServerReachability::setHook(nullptr);
         m_Server.reset();
         m_Login.reset();

@@ -4,6 +4,7 @@
 
 #include "InvitationTestSupport.h"
 #include "RegServerCom/CSetUserInfoTask.h"
+#include "RegTestSeams.h"
 #include "core/CUserAddress.h"
 
 class SetUserInfoTaskTest : public InvitationTest
@@ -165,7 +166,7 @@ TEST_F(SetUserInfoTaskTest, ACycleWorksOffTheMarkedEntriesAndWaitsAtLeastFiveMin
         addAddress(QStringLiteral("user%1").arg(i), 700 + quint64(i), 1, true);
     userManager()->loadAddressBook();
     ASSERT_TRUE(settings()->setSetting(int(ESetting::UserProfileRefreshFreq), 60));
-    task()->setNextCheckTime(QDateTime::currentDateTimeUtc().addSecs(-1));
+    CTestSeam::setNextCheckTime(*task(), QDateTime::currentDateTimeUtc().addSecs(-1));
     m_Server->setReply(QStringLiteral("getUserDataChangeList"), "<intresult>0</intresult><changelist></changelist>");
 
     const QDateTime before = QDateTime::currentDateTimeUtc();

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CSettings.h"
 #include "QmTestHttpServer.h"
@@ -114,7 +115,7 @@ TEST(CrossSiteBrowser, AnotherOriginChangesAndReadsNothing)
     const QString timeout = settings()->setting(ESetting::HttpTimeout).rawValue();
 
     QmTestDir files;
-    CWebGui::setResourceRootForTests(files.path());
+    CTestSeam::setResourceRootForTests(files.path());
     settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
     settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
     auto api = std::make_unique<CHttpApiThread>(QStringLiteral("CrossSiteApi"));
@@ -177,7 +178,7 @@ TEST(CrossSiteBrowser, AnotherOriginChangesAndReadsNothing)
     attacker.stop();
     api.reset();
     CApiLogin::setInstance(nullptr);
-    CWebGui::setResourceRootForTests(QString());
+    CTestSeam::setResourceRootForTests(QString());
     settings()->resetSetting(ESetting::HttpApiType);
     settings()->resetSetting(ESetting::HttpApiPort);
     regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);

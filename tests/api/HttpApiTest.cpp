@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
@@ -120,17 +121,17 @@ protected:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir()));
         ASSERT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("res/webgui/webgui/index.html")), kIndex));
         ASSERT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("res/webgui/webgui/app.js")), "var x = 1;"));
-        CWebGui::setResourceRootForTests(m_Dir.filePath(QStringLiteral("res")));
-        CTlsIdentity::setFolderForTests(m_Dir.filePath(QStringLiteral("data")));
+        CTestSeam::setResourceRootForTests(m_Dir.filePath(QStringLiteral("res")));
+        CTestSeam::setFolderForTests(m_Dir.filePath(QStringLiteral("data")));
     }
 
     void TearDown() override
     {
         m_Api.reset();
         CStartUp::setApplicationState(CStartUp::eRunning);
-        CPipeServer::setOpenToAllForTests(false);
-        CWebGui::setResourceRootForTests(QString());
-        CTlsIdentity::setFolderForTests(QString());
+        CTestSeam::setOpenToAllForTests(false);
+        CTestSeam::setResourceRootForTests(QString());
+        CTestSeam::setFolderForTests(QString());
         settings()->resetSetting(ESetting::HttpApiType);
         settings()->resetSetting(ESetting::HttpApiPort);
         if (m_HadRuntime)
@@ -586,7 +587,7 @@ TEST_F(ApiServer, LocalSocketRefusesOtherUsers)
     EXPECT_TRUE(closed.succeeded()) << closed.exitCode << " " << closed.message.toStdString();
 
     m_Api.reset();
-    CPipeServer::setOpenToAllForTests(true);
+    CTestSeam::setOpenToAllForTests(true);
     QmLogCapture log(QmLogCapture::eAdmitAll);
     ASSERT_TRUE(startPipe());
     EXPECT_EQ(qmFileMode(CShellExtensionFiles::pipePath()), 0777u);

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "QmLogCapture.h"
 #include "QmTestHttpServer.h"
@@ -283,10 +284,10 @@ TEST(RuntimeFolder, AFolderSomeoneElseMadeIsPassedOver)
     const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
-    CShellExtensionFiles::setFallbackBaseForTests(base);
+    CTestSeam::setFallbackBaseForTests(base);
     QmLogCapture log(QmLogCapture::eAdmitAll);
     const QString path = CShellExtensionFiles::pipePath();
-    CShellExtensionFiles::setFallbackBaseForTests(QString());
+    CTestSeam::setFallbackBaseForTests(QString());
     if (hadRuntime)
         qputenv("XDG_RUNTIME_DIR", oldRuntime);
 

@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CJson.h"
 #include "CSettings.h"
@@ -1148,13 +1149,13 @@ TEST_F(JsonApi, CurlLogsInAndKeepsTheCookie)
 TEST_F(JsonApi, TlsSessionCookieIsSecure)
 {
     QmTestDir data;
-    CTlsIdentity::setFolderForTests(data.path());
+    CTestSeam::setFolderForTests(data.path());
     settings()->setSetting(ESetting::HttpApiType, QStringLiteral("ssl"));
     settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
     m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("JsonApiTls"));
     const bool started = m_Api->start([](CHttpApi& a) { return a.startTcp(); });
     if (!started)
-        CTlsIdentity::setFolderForTests(QString());
+        CTestSeam::setFolderForTests(QString());
     ASSERT_TRUE(started);
     loggedInAs();
     QByteArray output;
@@ -1166,7 +1167,7 @@ TEST_F(JsonApi, TlsSessionCookieIsSecure)
                                  QStringLiteral("https://localhost:%1/login").arg(port())},
                                 &output, &exitCode, &errors);
     m_Api.reset();
-    CTlsIdentity::setFolderForTests(QString());
+    CTestSeam::setFolderForTests(QString());
     ASSERT_TRUE(ran);
     EXPECT_EQ(exitCode, 0) << errors.constData();
     EXPECT_TRUE(output.contains("; HttpOnly; path=/; SameSite=Strict; Secure\r\n")) << output.constData();

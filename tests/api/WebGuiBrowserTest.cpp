@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include "../sync/ArchiverTestUtil.h"
+#include "ApiTestSeams.h"
 #include "CSettings.h"
 #include "QmTestHttpServer.h"
 #include "api/CApiLogin.h"
@@ -134,7 +135,7 @@ protected:
             ++copied;
         }
         ASSERT_GE(copied, 3);
-        CWebGui::setResourceRootForTests(m_Resources.path());
+        CTestSeam::setResourceRootForTests(m_Resources.path());
         settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
         settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
         m_Api = std::make_unique<CHttpApiThread>(QStringLiteral("WebGuiApi"));
@@ -144,7 +145,7 @@ protected:
     void TearDown() override
     {
         m_Api.reset();
-        CWebGui::setResourceRootForTests(QString());
+        CTestSeam::setResourceRootForTests(QString());
         settings()->resetSetting(ESetting::HttpApiType);
         settings()->resetSetting(ESetting::HttpApiPort);
         CApiLogin::setInstance(nullptr);

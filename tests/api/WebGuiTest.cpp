@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "QmTestHttpServer.h"
 #include "QmTestUtil.h"
@@ -30,14 +31,14 @@ protected:
         ASSERT_TRUE(QFile::link(m_Dir.filePath(QStringLiteral("res/secret.txt")), web + QStringLiteral("out")));
         ASSERT_TRUE(QFile::link(web + QStringLiteral("js/app.js"), web + QStringLiteral("in")));
         ASSERT_TRUE(QFile::link(m_Dir.filePath(QStringLiteral("res")), web + QStringLiteral("up")));
-        CWebGui::setResourceRootForTests(m_Dir.filePath(QStringLiteral("res")));
+        CTestSeam::setResourceRootForTests(m_Dir.filePath(QStringLiteral("res")));
         m_Server.onHeaders([](QHttpRequest* request, QHttpResponse* response) { new CWebGui(request, response, nullptr); });
         ASSERT_TRUE(m_Server.start());
     }
     void TearDown() override
     {
         m_Server.stop();
-        CWebGui::setResourceRootForTests(QString());
+        CTestSeam::setResourceRootForTests(QString());
     }
 
     ApiReply get(const QByteArray& target)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include "AppTestSeams.h"
 #include "app/CDefaultHomeMover.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
@@ -55,7 +56,7 @@ protected:
         m_Alternative = m_Home + "/WantedReg";
         ASSERT_TRUE(QDir().mkpath(m_Alternative));
     }
-    void TearDown() override { CDefaultHomeMover::setStepHook(nullptr); }
+    void TearDown() override { CTestSeam::setStepHook(nullptr); }
 
     void makeOccupant(const QString& regServer)
     {
@@ -207,7 +208,7 @@ void homeMoverRunAndDie(const QString& home, int dieAfter)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        CDefaultHomeMover::setStepHook([dieAfter](int step) {
+        CTestSeam::setStepHook([dieAfter](int step) {
             if (step == dieAfter)
                 _exit(0);
         });

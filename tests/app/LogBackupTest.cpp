@@ -10,6 +10,7 @@
 
 #include <quazip/quazip.h>
 
+#include "AppTestSeams.h"
 #include "QmTestUtil.h"
 #include "app/CLogBackup.h"
 
@@ -40,10 +41,10 @@ class LogBackupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CLogBackup::setFoldersForTests(m_Dir.filePath(QStringLiteral("dumps")),
+        CTestSeam::setFoldersForTests(m_Dir.filePath(QStringLiteral("dumps")),
             m_Dir.filePath(QStringLiteral("run/quillmere-Overlays/quillmere-shell-extension.log")));
     }
-    void TearDown() override { CLogBackup::setFoldersForTests(QString(), QString()); }
+    void TearDown() override { CTestSeam::setFoldersForTests(QString(), QString()); }
 
     QString logs() const { return m_Dir.filePath(QStringLiteral("logs")); }
 

@@ -13,20 +13,22 @@
 #include "SpaceStateTestUtil.h"
 #include "core/CAppDataManager.h"
 #include "ISettingsStore.h"
-#include "core/IVolumeSpaceProvider.h"
+#include "fs/IVolumeSpaceProvider.h"
 #include "fs/CDataDirectoryTree.h"
-#include "fs/CFSVolumeLookup.h"
 
 namespace {
 
-// Puts a hook in place for one case and the earlier one back afterwards.
-template <typename Interface> class ScopedHook
+// Puts a replacement in place for one case and the earlier one back afterwards.
+template <typename Interface> class ScopedOverride
 {
 public:
-    explicit ScopedHook(Interface* hook) : m_Previous(Interface::hook()) { Interface::setHook(hook); }
-    ~ScopedHook() { Interface::setHook(m_Previous); }
-    ScopedHook(const ScopedHook&) = delete;
-    ScopedHook& operator=(const ScopedHook&) = delete;
+    explicit ScopedOverride(Interface* replacement) : m_Previous(Interface::current())
+    {
+        Interface::setOverride(replacement);
+    }
+    ~ScopedOverride() { Interface::setOverride(m_Previous); }
+    ScopedOverride(const ScopedOverride&) = delete;
+    ScopedOverride& operator=(const ScopedOverride&) = delete;
 
 private:
     Interface* m_Previous;
@@ -199,10 +201,8 @@ public:
     LifecycleSettingGuard m_DataPath {ESetting::DataPath, m_Data};
     LifecycleSettingGuard m_NewPath {ESetting::NewDataPath, QString()};
     LifecycleSettingGuard m_CleanupPath {ESetting::CleanupDataPath, QString()};
-    CFSVolumeLookup m_VolumeLookup;
-    ScopedHook<IVolumeLookup> m_LookupHook {&m_VolumeLookup};
     FaultyTree m_Tree;
-    ScopedHook<IDataDirectoryTree> m_TreeHook {&m_Tree};
+    ScopedOverride<IDataDirectoryTree> m_TreeOverride {&m_Tree};
 };
 
 TEST_F(AppDataManagerTest, AMoveCopiesSwitchesAndCleansUpWithProgressFromZeroToFour)
@@ -353,7 +353,7 @@ TEST_F(AppDataManagerTest, FailedMovesLeaveTheSettingsAsTheirRowsSay)
          },
          QStringLiteral("Invalid new data path."), false, true},
     };
-    ScopedHook<IVolumeSpaceProvider> volumeHook(&volume);
+    ScopedOverride<IVolumeSpaceProvider> volumeOverride(&volume);
     const QMap<QString, QByteArray> before = content(m_Data);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -506,7 +506,7 @@ protected:
     QString record(const QString& folder) const { return folder + QLatin1Char('/') + CAppDataManager::moveRecordName(); }
 
     RenamingTree m_Renaming;
-    ScopedHook<IDataDirectoryTree> m_RenamingHook {&m_Renaming};
+    ScopedOverride<IDataDirectoryTree> m_RenamingOverride {&m_Renaming};
 };
 
 // On one file system the entries are renamed, not copied: the same files in

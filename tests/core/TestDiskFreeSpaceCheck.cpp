@@ -24,8 +24,8 @@ namespace {
 class VolumeSpaceStandIn : public IVolumeSpaceProvider
 {
 public:
-    VolumeSpaceStandIn() { IVolumeSpaceProvider::setHook(this); }
-    ~VolumeSpaceStandIn() override { IVolumeSpaceProvider::setHook(nullptr); }
+    VolumeSpaceStandIn() : m_Previous(IVolumeSpaceProvider::current()) { IVolumeSpaceProvider::setOverride(this); }
+    ~VolumeSpaceStandIn() override { IVolumeSpaceProvider::setOverride(m_Previous); }
     VolumeSpaceStandIn(const VolumeSpaceStandIn&) = delete;
     VolumeSpaceStandIn& operator=(const VolumeSpaceStandIn&) = delete;
 
@@ -51,6 +51,9 @@ public:
     }
 
     QMap<QString, CVolumeSpace> volumes;
+
+private:
+    IVolumeSpaceProvider* m_Previous;
 };
 
 class DiskFreeSpaceCheckTest : public SpaceStateTest

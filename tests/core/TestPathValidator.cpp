@@ -17,7 +17,7 @@
 #include "QmUnprivileged.h"
 #include "SpaceStateTestUtil.h"
 #include "core/CPathValidator.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 
 namespace {
 
@@ -29,26 +29,25 @@ class PathValidatorVolumeLookup : public IVolumeLookup
 public:
     explicit PathValidatorVolumeLookup(const VolumeFacts& facts)
         : m_Facts(facts)
-        , m_Next(IVolumeLookup::hook())
+        , m_Next(IVolumeLookup::current())
     {
-        IVolumeLookup::setHook(this);
+        IVolumeLookup::setOverride(this);
     }
-    ~PathValidatorVolumeLookup() override { IVolumeLookup::setHook(m_Next); }
+    ~PathValidatorVolumeLookup() override { IVolumeLookup::setOverride(m_Next); }
     PathValidatorVolumeLookup(const PathValidatorVolumeLookup&) = delete;
     PathValidatorVolumeLookup& operator=(const PathValidatorVolumeLookup&) = delete;
 
-    int fileSystemType(const CPath& path) const override { return m_Next ? m_Next->fileSystemType(path) : 0; }
-    bool isCaseSensitive(const CPath& path) const override { return !m_Next || m_Next->isCaseSensitive(path); }
-    bool folderExists(const CPath& path) const override { return m_Next && m_Next->folderExists(path); }
+    int fileSystemType(const CPath& path) const override { return m_Next->fileSystemType(path); }
+    bool isCaseSensitive(const CPath& path) const override { return m_Next->isCaseSensitive(path); }
+    bool folderExists(const CPath& path) const override { return m_Next->folderExists(path); }
     VolumeFacts volumeFacts(const CPath&) const override { return m_Facts; }
     bool entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const override
     {
         if (m_LoseProbeFiles && path.lastComponent().startsWith(QLatin1String("_temp.")))
             return false;
-        return m_Next ? m_Next->entryExists(path, caseSensitive, isDirectory)
-                      : IVolumeLookup::entryExists(path, caseSensitive, isDirectory);
+        return m_Next->entryExists(path, caseSensitive, isDirectory);
     }
-    bool isFiltered(const CPath& path) const override { return m_Next && m_Next->isFiltered(path); }
+    bool isFiltered(const CPath& path) const override { return m_Next->isFiltered(path); }
 
     bool m_LoseProbeFiles = false;
 

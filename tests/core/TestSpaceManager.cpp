@@ -14,7 +14,7 @@
 #include "SpaceLifecycleTestUtil.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CSpaceLocker.h"
-#include "core/IVolumeLookup.h"
+#include "fs/IVolumeLookup.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDBTransactionGuard.h"
 
@@ -39,22 +39,28 @@ class FoldingVolumeLookup : public IVolumeLookup
 public:
     explicit FoldingVolumeLookup(const CPath& foldingFolder)
         : m_Folding(foldingFolder)
-        , m_Next(IVolumeLookup::hook())
+        , m_Next(IVolumeLookup::current())
     {
-        IVolumeLookup::setHook(this);
+        IVolumeLookup::setOverride(this);
     }
-    ~FoldingVolumeLookup() override { IVolumeLookup::setHook(m_Next); }
+    ~FoldingVolumeLookup() override { IVolumeLookup::setOverride(m_Next); }
     FoldingVolumeLookup(const FoldingVolumeLookup&) = delete;
     FoldingVolumeLookup& operator=(const FoldingVolumeLookup&) = delete;
 
-    int fileSystemType(const CPath& path) const override { return m_Next ? m_Next->fileSystemType(path) : 0; }
-    bool folderExists(const CPath& path) const override { return m_Next && m_Next->folderExists(path); }
+    int fileSystemType(const CPath& path) const override { return m_Next->fileSystemType(path); }
+    bool folderExists(const CPath& path) const override { return m_Next->folderExists(path); }
     bool isCaseSensitive(const CPath& path) const override
     {
         if (path.startsWith(m_Folding, Qt::CaseInsensitive))
             return false;
-        return m_Next ? m_Next->isCaseSensitive(path) : true;
+        return m_Next->isCaseSensitive(path);
     }
+    VolumeFacts volumeFacts(const CPath& path) const override { return m_Next->volumeFacts(path); }
+    bool entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const override
+    {
+        return m_Next->entryExists(path, caseSensitive, isDirectory);
+    }
+    bool isFiltered(const CPath& pathInSpace) const override { return m_Next->isFiltered(pathInSpace); }
 
 private:
     CPath m_Folding;

@@ -2,6 +2,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "CryptoTestSeams.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
@@ -67,9 +68,9 @@ TEST_F(SignatureTest, ValidSignatureWithEitherSeparator)
         EXPECT_EQ(parts.second, signature);
     }
     const QString builtIn = CSignature::publicKeyPath();
-    CSignature::setPublicKeyPath(m_Public);
+    CTestSeam::setPublicKeyPath(m_Public);
     EXPECT_EQ(CSignature::verifySignedData(QByteArray(data + "\n\n" + signature.toBase64())), 1);
-    CSignature::setPublicKeyPath(builtIn);
+    CTestSeam::setPublicKeyPath(builtIn);
     // The built-in key is not part of this build: nothing verifies against it.
     EXPECT_NE(CSignature::verifySignedData(QByteArray(data + "\n\n" + signature.toBase64())), 1);
 }

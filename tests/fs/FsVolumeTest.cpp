@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,6 +10,9 @@
 #include "fs/CFSHelper.h"
 #include "fs/CFSVolumeInfo.h"
 #include "fs/CFileInfo.h"
+#include "fs/IDataDirectoryTree.h"
+#include "fs/IVolumeLookup.h"
+#include "fs/IVolumeSpaceProvider.h"
 
 TEST(FsFileInfo, ExistenceWithExactCaseTable)
 {
@@ -110,6 +115,59 @@ TEST(FsVolume, TheTestFoldersVolume)
     EXPECT_TRUE(volume.refresh());
     EXPECT_EQ(copy.getRootPath(), volume.getRootPath());
     EXPECT_EQ(CFSVolumeInfo(volume.getRootPath()).getSerialNumber(), volume.getSerialNumber());
+}
+
+// Without a replacement the services answer for real: the room of the test
+// folder's volume, told apart by its device; nothing for a missing path.
+TEST(FsVolume, TheRealServicesAnswerWithoutAReplacement)
+{
+    QmTestDir dir;
+    const CPath folder(dir.path());
+    CVolumeSpace space;
+    ASSERT_TRUE(IVolumeSpaceProvider::current()->query(folder, &space));
+    const CFSVolumeInfo volume(folder);
+    EXPECT_EQ(space.rootPath, volume.getRootPath());
+    EXPECT_GT(space.totalBytes, 0);
+    EXPECT_GE(space.freeBytes, 0);
+    EXPECT_LE(space.freeBytes, space.totalBytes);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.path()).constData(), &st), 0);
+    EXPECT_EQ(space.serial, quint64(st.st_dev));
+
+    QmLogCapture log;
+    CVolumeSpace none;
+    EXPECT_FALSE(IVolumeSpaceProvider::current()->query(CPath(), &none));
+    EXPECT_FALSE(IVolumeSpaceProvider::current()->query(CPath(dir.filePath(QStringLiteral("missing"))), &none));
+    EXPECT_TRUE(none.rootPath.isEmpty());
+
+    EXPECT_TRUE(IVolumeLookup::current()->folderExists(folder));
+    EXPECT_EQ(IVolumeLookup::current()->volumeFacts(folder).rootPath, volume.getRootPath());
+    ASSERT_TRUE(qmWriteFile(dir.filePath(QStringLiteral("logs/a.log")), "four"));
+    EXPECT_EQ(IDataDirectoryTree::current()->measure(folder, {QStringLiteral("logs")}), 4);
+}
+
+// A replacement answers while it is in place; taking it away brings the real
+// one back.
+TEST(FsVolume, AReplacementAnswersUntilItIsTakenAway)
+{
+    struct FullVolume : IVolumeSpaceProvider
+    {
+        bool query(const CPath& path, CVolumeSpace* space) const override
+        {
+            space->rootPath = path;
+            space->totalBytes = 100;
+            space->freeBytes = 0;
+            return true;
+        }
+    } full;
+    IVolumeSpaceProvider* const real = IVolumeSpaceProvider::current();
+    IVolumeSpaceProvider::setOverride(&full);
+    CVolumeSpace space;
+    EXPECT_TRUE(IVolumeSpaceProvider::current()->query(CPath(QStringLiteral("/nowhere")), &space));
+    EXPECT_EQ(space.freeBytes, 0);
+    IVolumeSpaceProvider::setOverride(nullptr);
+    EXPECT_EQ(IVolumeSpaceProvider::current(), real);
+    EXPECT_FALSE(IVolumeSpaceProvider::current()->query(CPath(QStringLiteral("/nowhere")), &space));
 }
 
 TEST(FsVolume, ProcFileSystemIsItsOwnVolume)

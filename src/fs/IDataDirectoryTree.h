@@ -4,14 +4,14 @@
 
 #include <QStringList>
 
-#include "CHook.h"
+#include "COverridable.h"
 #include "CPath.h"
 
 // Copies, measures and removes the trees of the data directory for its move
-// to another folder, done by the file-system layer. Symbolic links inside a
-// tree are copied and removed as links, never followed. Without a hook the
-// data directory cannot be moved.
-class IDataDirectoryTree : public CHook<IDataDirectoryTree>
+// to another folder. Symbolic links inside a tree are copied and removed as
+// links, never followed. The real one is CDataDirectoryTree; tests replace it
+// for a while to inject faults.
+class IDataDirectoryTree : public COverridable<IDataDirectoryTree>
 {
 public:
     // Entries done so far of all entries of the current tree.
@@ -32,11 +32,13 @@ public:
     // Moves a folder tree or a file to target by renaming it, never replacing
     // an existing target: eNotRenamed when the two lie on different file
     // systems (or the file system cannot rename so), with nothing changed,
-    // for the caller to copy instead. Without an override nothing is renamed.
+    // for the caller to copy instead. One without its own renames nothing.
     virtual ERename rename(const CPath& source, const CPath& target)
     {
         Q_UNUSED(source)
         Q_UNUSED(target)
         return eNotRenamed;
     }
+
+    static IDataDirectoryTree& standard();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CHook.h"
+#include "COverridable.h"
 #include "CPath.h"
 
 // The size and free room of the volume that holds a path.
@@ -12,15 +12,15 @@ struct CVolumeSpace
     qint64 freeBytes = -1;  // available to this user; -1: not available
 };
 
-// Answers the size of a volume, done by the file-system layer. Without a
-// hook core asks the system itself (statvfs).
-class IVolumeSpaceProvider : public CHook<IVolumeSpaceProvider>
+// Answers the size of a volume. The real one (CFSVolumeSpaceProvider) asks
+// the system; tests replace it for a while with volumes of their own.
+class IVolumeSpaceProvider : public COverridable<IVolumeSpaceProvider>
 {
 public:
     virtual ~IVolumeSpaceProvider() = default;
 
+    // False when the path or its volume is unknown.
     virtual bool query(const CPath& path, CVolumeSpace* space) const = 0;
 
-    // Through the hook, else from the system; false when the path is unknown.
-    static bool lookUp(const CPath& path, CVolumeSpace* space);
+    static IVolumeSpaceProvider& standard();
 };

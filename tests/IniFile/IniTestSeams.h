@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "cryptography/CSignature.h"
+
+// What the settings files' tests change of classes that offer it to nobody else.
+class CTestSeam
+{
+public:
+    static void setPublicKeyPath(const QString& path) { CSignature::setPublicKeyPath(path); }
+};
