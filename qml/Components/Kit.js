@@ -1,4 +1,10 @@
 // Lookups the kit's components share.
+//
+// The components read these names of the main window: theme (a KxTheme),
+// globalTooltip (a KxTooltip), currentlySwipedItem (with close()),
+// currentlyDraggedItem, currentPanel (with shown), landscapeMode,
+// closeOpenedItem() (true when it closed something), closeInputMethod() and
+// isDevice(); an item offering panelWidth() sizes the side panels below it.
 .pragma library
 
 // The page that holds item (an item of its own counts), or null at window level.

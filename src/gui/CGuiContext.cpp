@@ -82,6 +82,7 @@ static void initQmlResource()
     Q_INIT_RESOURCE(qml);
     Q_INIT_RESOURCE(kit);
     Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(controls);
 }
 
 void CGuiContext::registerTypes()
