@@ -1,9 +1,13 @@
 #include "CScreenRecorder.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
+#include <QWidget>
 
 #include "CGlobal.h"
 #include "gui/CScreenManager.h"
@@ -49,8 +53,37 @@ QStringList CScreenRecorder::visibleTexts(QQuickItem* item)
 void CScreenRecorder::onScreenChanged()
 {
     m_Pending = CScreenManager::instance()->currentScreen();
+    m_PendingIsScreen = true;
     if (m_Window)
         m_Window->update();
+}
+
+void CScreenRecorder::onGuiStateChanged()
+{
+    m_Pending = QStringLiteral("gui-state");
+    m_PendingIsScreen = false;
+    if (m_Window)
+        m_Window->update();
+}
+
+void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !window)
+        return;
+    QDir().mkpath(folder);
+    const QPointer<QWidget> guard(window);
+    QTimer::singleShot(kSettleMs, window, [guard, folder, name] {
+        if (!guard)
+            return;
+        QStringList texts;
+        for (const QLabel* label : guard->findChildren<QLabel*>())
+            texts << label->text();
+        for (const QAbstractButton* button : guard->findChildren<QAbstractButton*>())
+            texts << button->text();
+        const bool saved = guard->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts.join(QStringLiteral(" | "));
+    });
 }
 
 void CScreenRecorder::onFrameSwapped()
@@ -58,9 +91,10 @@ void CScreenRecorder::onFrameSwapped()
     if (m_Pending.isEmpty() || !m_Window)
         return;
     const QString screen = m_Pending;
+    const bool isScreen = m_PendingIsScreen;
     m_Pending.clear();
-    QTimer::singleShot(kSettleMs, this, [this, screen] {
-        if (!m_Window || CScreenManager::instance()->currentScreen() != screen)
+    QTimer::singleShot(kSettleMs, this, [this, screen, isScreen] {
+        if (!m_Window || (isScreen && CScreenManager::instance()->currentScreen() != screen))
             return;
         const QString file = QDir(m_Folder).filePath(screen + QStringLiteral(".png"));
         const bool saved = m_Window->grabWindow().save(file);

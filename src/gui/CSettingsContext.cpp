@@ -2,6 +2,17 @@
 
 #include <QSettings>
 
+#include "CSettings.h"
+
+CSettingsContext::CSettingsContext(QObject* parent)
+    : QObject(parent)
+{
+    connect(settings(), &CSettings::settingChanged, this, [this](int id) {
+        if (id == ESetting::EnableWebHelp)
+            emit webHelpEnabledChanged();
+    });
+}
+
 bool CSettingsContext::landscapeMode() const
 {
     return QSettings().value(QStringLiteral("qml/landscapeMode"), false).toBool();
@@ -28,4 +39,9 @@ void CSettingsContext::setWindowGeometry(const QRect& geometry)
     settings.setValue(QStringLiteral("qml/windowGeometry"), geometry);
     settings.sync();
     emit windowGeometryChanged();
+}
+
+bool CSettingsContext::webHelpEnabled() const
+{
+    return settings()->getBool(ESetting::EnableWebHelp);
 }

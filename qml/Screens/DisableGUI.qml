@@ -1,0 +1,59 @@
+// The cover over the whole window while the account is deactivated (with the
+// hint) or the device wiped out (invisible): it catches every click.
+import QtQuick 2.15
+import com.quillmere.screenmanager 1.0
+
+Item {
+    id: cover
+    objectName: "disableGUI"
+
+    readonly property int guiState: _screenManager.guiState
+    readonly property bool active: guiState !== ScreenManager.GUIEnabled
+
+    // While active it is the top item: Back and Escape stop here.
+    function backKeyPressed() { return true }
+    function takeInput() {
+        if (!active)
+            return
+        _screenManager.pushQuickItem(cover)
+        cover.forceActiveFocus()
+    }
+
+    onActiveChanged: {
+        console.log("GUI state changed: " + guiState)
+        if (active)
+            takeInput()
+        else
+            _screenManager.popQuickItem(cover)
+    }
+    Component.onCompleted: takeInput()
+
+    Rectangle {
+        anchors.fill: parent
+        color: theme.backgroundColor
+        opacity: cover.guiState === ScreenManager.GUIDisabledWithHint ? 1 : 0
+    }
+    Text {
+        objectName: "disableGUIHint"
+        anchors.centerIn: parent
+        width: parent.width - 4 * theme.margins
+        visible: cover.guiState === ScreenManager.GUIDisabledWithHint
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        font.bold: true
+        color: theme.textColor
+        text: qsTr("Your user account has been deactivated on the Registration Server.\n\n"
+                   + "Please contact the administrator for further information.")
+    }
+    MouseArea {
+        objectName: "disableGUICatcher"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onPressed: if (cover.guiState === ScreenManager.GUIDisabledWithoutHint) console.log("GUI disabled")
+        onWheel: wheel.accepted = true
+    }
+    // Keys do not reach the window below either.
+    Keys.onPressed: event.accepted = true
+}
