@@ -10,6 +10,7 @@
 #include "CStringHelper.h"
 #include "api/CHttpApiSignals.h"
 #include "app/CTranslations.h"
+#include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQrcHelper.h"
@@ -66,7 +67,7 @@ CGuiContext::RendererFlags CGuiContext::rendererFlags(const QStringList& argumen
     return flags;
 }
 
-void CGuiContext::setUpEngine(QQmlApplicationEngine* engine, const RendererFlags& flags)
+void CGuiContext::setUpEngine(QQmlEngine* engine, const RendererFlags& flags)
 {
     auto* selector = new QQmlFileSelector(engine, engine);
     selector->setExtraSelectors({QStringLiteral("desktop")});
@@ -76,11 +77,14 @@ void CGuiContext::setUpEngine(QQmlApplicationEngine* engine, const RendererFlags
     root->setContextProperty(QStringLiteral("_quick2DRendererEnabled"), flags.quick2DRenderer);
 }
 
-// The QML files are a resource of this static library: it is registered
-// by hand.
+// The QML files, the kit and its pictures are resources of this static
+// library: they are registered by hand.
 static void initQmlResource()
 {
     Q_INIT_RESOURCE(qml);
+    Q_INIT_RESOURCE(kit);
+    Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(controls);
 }
 
 void CGuiContext::registerTypes()
@@ -214,7 +218,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     engine->rootContext()->setContextProperty(QStringLiteral("_globalTopMargin"), 0);
     engine->rootContext()->setContextProperty(QStringLiteral("_pixelScalingFactor"), 1);
     setObject(engine, "_qrchelper", own(new CQrcHelper));
-    setObject(engine, "_keyboardHelper", own(standIn("CKeyboardHelper")));
+    setObject(engine, "_keyboardHelper", own(new CKeyboardHelper));
     setObject(engine, "_httpApi", httpApiSignals());
     setObject(engine, "_errorList", CErrorList::instance());
 }

@@ -25,7 +25,7 @@
 #include "app/CTranslations.h"
 #include "gui/CGuiContext.h"
 #include "gui/CMobileGuiStartUp.h"
-#include "gui/CNativeDialogHost.h"
+#include "gui/CQmlDialogHost.h"
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CScreenRecorder.h"
@@ -230,7 +230,7 @@ int CGuiMain::runGui(int argc, char** argv)
 
     CSwitchBoard::instance();
     CLayerHooks::registerAll();
-    CNativeDialogHost::registerHook();
+    CQmlDialogHost::registerHook();
     const CMemoryPolicy memoryPolicy;
 
     CSingleQmlApplicationEngine* engine = CSingleQmlApplicationEngine::instance();

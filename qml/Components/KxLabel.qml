@@ -1,0 +1,20 @@
+// The kit's one text element: plain text in the theme's font and colours.
+import QtQuick 2.15
+
+Text {
+    property bool bold: false
+    property real size: 16
+    property bool darkTheme: false
+
+    font.family: theme.font
+    font.weight: bold ? theme.fontWeightBold : theme.fontWeightLight
+    font.bold: bold
+    font.pixelSize: size * theme.pt
+    verticalAlignment: Text.AlignVCenter
+    elide: Text.ElideRight
+    textFormat: Text.PlainText
+    renderType: theme.renderType
+    color: enabled ? (darkTheme ? theme.baseColor0 : theme.textColor) : theme.baseColor3
+    // The software renderer draws an extra line under underlined text.
+    clip: _quick2DRendererEnabled && font.underline
+}

@@ -1,0 +1,183 @@
+import QtQuick 2.15
+import QtTest 1.2
+import "qrc:/qml/quillmere_qml/Components"
+
+KitHarness {
+    id: root
+
+    KxPage {
+        id: lowerPage
+        displayAnimated: false
+        hideAnimated: false
+        Column {
+            width: parent.width
+            KxButton { id: lowerButton; objectName: "lowerButton"; width: 100; text: "Lower" }
+        }
+    }
+    KxPage {
+        id: upperPage
+        displayAnimated: false
+        hideAnimated: false
+        Column {
+            width: parent.width
+            KxButton { id: firstButton; width: 100; text: "First" }
+            KxLineEdit { id: numberField; validator: RegExpValidator { regExp: /[0-9]{3}/ } }
+            KxToggleButtonField { id: toggleField; text: "Toggle" }
+            KxCheckField { id: checkField; text: "Check" }
+            KxButton { id: lastButton; width: 100; text: "Last" }
+        }
+    }
+
+    SignalSpy { id: clickSpy; signalName: "clicked" }
+    SignalSpy { id: enterSpy; target: numberField; signalName: "enter" }
+    SignalSpy { id: toggleSpy; signalName: "toggled" }
+
+    TestCase {
+        name: "Controls"
+        when: windowShown
+
+        function init() {
+            clickSpy.clear()
+            enterSpy.clear()
+            toggleSpy.clear()
+            lowerPage.shown = true
+            upperPage.shown = true
+            tryCompare(_screenManager, "topQuickItem", upperPage)
+        }
+
+        function cleanup() {
+            upperPage.shown = false
+            lowerPage.shown = false
+            globalTooltip.hideTooltip()
+            numberField.text = ""
+        }
+
+        function test_tabSkipsPagesNotOnTop() {
+            verify(firstButton.activeFocusOnTab)
+            verify(!lowerButton.activeFocusOnTab)
+            firstButton.forceActiveFocus()
+            var seen = []
+            for (var i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(!lowerButton.activeFocus, "Tab reached a page below the top")
+                seen.push(window.activeFocusItem)
+            }
+            verify(seen.indexOf(lastButton) >= 0)
+            // Once the upper page goes, the lower one takes part again.
+            upperPage.shown = false
+            tryVerify(function() { return lowerButton.activeFocusOnTab })
+        }
+
+        function test_keysActivateControls_data() {
+            return [ { tag: "space", key: Qt.Key_Space }, { tag: "return", key: Qt.Key_Return },
+                     { tag: "enter", key: Qt.Key_Enter } ]
+        }
+
+        function test_keysActivateControls(data) {
+            clickSpy.target = firstButton
+            firstButton.forceActiveFocus()
+            keyClick(data.key)
+            compare(clickSpy.count, 1)
+            toggleSpy.target = toggleField
+            var before = toggleField.checked
+            toggleField.forceActiveFocus()
+            keyClick(data.key)
+            compare(toggleSpy.count, 1)
+            compare(toggleField.checked, !before)
+            compare(toggleSpy.signalArguments[0][0], !before)
+            toggleSpy.clear()
+            toggleSpy.target = checkField
+            checkField.forceActiveFocus()
+            keyClick(data.key)
+            compare(toggleSpy.count, 1)
+        }
+
+        function test_validatorBlocksEnter() {
+            numberField.field.forceActiveFocus()
+            keyClick(Qt.Key_1)
+            keyClick(Qt.Key_2)
+            compare(numberField.text, "12")
+            verify(!numberField.acceptableInput)
+            keyClick(Qt.Key_Return)
+            compare(enterSpy.count, 0)
+            keyClick(Qt.Key_3)
+            verify(numberField.acceptableInput)
+            keyClick(Qt.Key_Return)
+            compare(enterSpy.count, 1)
+            // The next control of the chain takes the focus.
+            verify(!numberField.field.activeFocus)
+        }
+
+        function test_ignoreNextFocus() {
+            numberField.text = "123"
+            firstButton.forceActiveFocus()
+            numberField.ignoreNextFocus = true
+            numberField.selectAllAndSetFocus()
+            verify(!numberField.ignoreNextFocus)
+            verify(!numberField.field.activeFocus)
+            compare(numberField.field.selectedText, "")
+            numberField.selectAllAndSetFocus()
+            verify(numberField.field.activeFocus)
+            compare(numberField.field.selectedText, "123")
+        }
+
+        function test_tooltipPlacement_data() {
+            // The tooltip is measured first; p is where the pointer stands.
+            return [
+                { tag: "room right and below", px: 10, py: 10, where: "after" },
+                { tag: "near the right edge", px: 390, py: 10, where: "leftOf" },
+                { tag: "near the bottom edge", px: 10, py: 595, where: "above" },
+                { tag: "too wide, pointer right", px: 300, py: 10, wide: true, where: "stickLeft" },
+                { tag: "too wide, pointer left", px: 100, py: 10, wide: true, where: "stickRight" },
+            ]
+        }
+
+        function test_tooltipPlacement(data) {
+            var text = data.wide ? "A tooltip whose text is far wider than the window it is shown in, surely"
+                                 : "Tip"
+            globalTooltip.showTooltip(text, root, data.px, data.py)
+            var w = globalTooltip.width
+            var h = globalTooltip.height
+            var m = 5 * theme.px
+            if (data.wide)
+                verify(w > 300, w)
+            switch (data.where) {
+            case "after":
+                compare(globalTooltip.x, data.px + m)
+                compare(globalTooltip.y, data.py + m)
+                break
+            case "leftOf":
+                compare(globalTooltip.x, data.px - w - m)
+                compare(globalTooltip.y, data.py + m)
+                break
+            case "above":
+                compare(globalTooltip.x, data.px + m)
+                compare(globalTooltip.y, data.py - h - m)
+                break
+            case "stickLeft":
+                compare(globalTooltip.x, 0)
+                break
+            case "stickRight":
+                compare(globalTooltip.x, root.width - w)
+                break
+            }
+            compare(globalTooltip.state, "shown")
+            tryVerify(function() { return globalTooltip.visible })
+            globalTooltip.hideTooltip()
+            tryVerify(function() { return !globalTooltip.visible })
+        }
+
+        function test_tooltipAreaFollowsTheTopPage() {
+            firstButton.tooltip = "Help"
+            var areas = firstButton.children.filter(function(c) { return c.realPressed !== undefined })
+            compare(areas.length, 1)
+            verify(areas[0].enabled)
+            firstButton.tooltip = ""
+            verify(!areas[0].enabled && !areas[0].visible)
+            lowerButton.tooltip = "Below"
+            var lowerAreas = lowerButton.children.filter(function(c) { return c.realPressed !== undefined })
+            verify(!lowerAreas[0].enabled)
+            lowerButton.tooltip = ""
+        }
+    }
+}
