@@ -6,6 +6,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import com.quillmere.nativechoice 1.0
+import "Components"
 import "InterfaceElements"
 import "InterfaceElements/FileActions.js" as FileActions
 import "Screens"
@@ -199,44 +200,12 @@ Window {
         })
     }
 
-    // ---- The theme (until the kit's theme comes: its names and values)
-
-    Item {
+    KxTheme {
         id: theme
-        objectName: "theme"
-        property real px: Math.max(1, Screen.devicePixelRatio) * 0.75
-        property real pt: px
-        property color tint: "#2a6bd1"
-        property color tintTextColor: tint === "#ffffff" ? "red" : "white"
-        property color baseColor0: "#ffffff"
-        property color baseColor1: "#e5e5e5"
-        property color baseColor2: "#d7d7d7"
-        property color baseColor3: "#828282"
-        property color baseColor4: "#666666"
-        property color baseColor5: "#555555"
-        property color baseColor6: "#333333"
-        property color baseColor7: "#2c2c2c"
-        property color baseColor8: "#232323"
-        property color backgroundColor: baseColor2
-        property color gridViewBackgroundColor: baseColor1
-        property color listItemBackgroundColor: baseColor0
-        property color menuColor: baseColor7
-        property color menuActiveTextColor: baseColor0
-        property color badgeTextColor: baseColor0
-        property color menuTextColor: baseColor4
-        property color titleColor: baseColor4
-        property color textColor: baseColor6
-        property color lightTextColor: baseColor3
-        property color settingsGearColor: baseColor3
-        property color scrollBarColor: baseColor5
-        property color badgeColor: baseColor8
-        property real controlItemHeight: 56 * px
-        property real buttonHeight: 48 * px
-        property real menuBarHeight: Math.ceil(58 * px)
-        property real margins: 8 * px
-        property real scrollBarWidth: 4 * px
-        property real landscapeMenuWidth: 250 * px
-        function asset(name) { return "qrc:/assets/assets/" + (px >= 2 ? name.replace(".png", "@2x.png") : name) }
+    }
+    KxTooltip {
+        id: globalTooltip
+        z: 16777216
     }
 
     // ---- The frame

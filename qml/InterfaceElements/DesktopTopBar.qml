@@ -1,6 +1,7 @@
 // The top bar of the desktop window in portrait mode: the menu button, the
 // user's badge and the settings, above the tabs of the three main screens.
 import QtQuick 2.15
+import "../Components"
 
 Rectangle {
     id: topBar
@@ -35,7 +36,7 @@ Rectangle {
         id: header
         width: parent.width
         height: theme.menuBarHeight * 1.5
-        KxImageButtonStandIn {
+        GlyphButton {
             objectName: "topBarMenuButton"
             x: theme.margins
             anchors.verticalCenter: parent.verticalCenter
@@ -55,7 +56,7 @@ Rectangle {
                 onClicked: showProfile()
             }
         }
-        KxImageButtonStandIn {
+        GlyphButton {
             objectName: "topBarSettingsButton"
             anchors.right: parent.right
             anchors.rightMargin: theme.margins
@@ -83,7 +84,7 @@ Rectangle {
                 activeFocusOnTab: true
                 Keys.onReturnPressed: topBar.selectTab(modelData.screen)
                 Keys.onSpacePressed: topBar.selectTab(modelData.screen)
-                Text {
+                KxLabel {
                     anchors.centerIn: parent
                     text: modelData.name + (modelData.count > 0 ? " (" + modelData.count + ")" : "")
                     color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor

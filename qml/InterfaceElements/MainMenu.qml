@@ -3,6 +3,7 @@
 // landscape mode it stands beside the screens; otherwise it covers the window
 // and, on a change of screen, first widens to the whole window.
 import QtQuick 2.15
+import "../Components"
 
 Rectangle {
     id: menu
@@ -127,7 +128,7 @@ Rectangle {
             Item {
                 width: parent.width
                 height: theme.menuBarHeight
-                KxImageButtonStandIn {
+                GlyphButton {
                     objectName: "mainMenuSettingsButton"
                     anchors.left: parent.left
                     width: theme.menuBarHeight; height: width
@@ -136,7 +137,7 @@ Rectangle {
                     color: theme.settingsGearColor
                     onClicked: showSettings()
                 }
-                KxImageButtonStandIn {
+                GlyphButton {
                     objectName: "mainMenuCloseButton"
                     anchors.right: parent.right
                     width: theme.menuBarHeight; height: width
@@ -156,7 +157,7 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 72 * theme.px
                 }
-                Text {
+                KxLabel {
                     id: userName
                     anchors.top: badge.bottom
                     anchors.topMargin: theme.margins
@@ -168,7 +169,7 @@ Rectangle {
                     font.bold: true
                     text: _user.name || ""
                 }
-                Text {
+                KxLabel {
                     id: userEmail
                     anchors.top: userName.bottom
                     width: parent.width
@@ -184,12 +185,12 @@ Rectangle {
                     onClicked: showProfile()
                 }
             }
-            KxImageButtonStandIn {
+            KxButton {
                 objectName: "mainMenuCreateSpace"
-                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                darkTheme: true
                 visible: _userRights.canCreateSpace
                 text: qsTr("Create Space", "SPACEFOLDER")
-                color: theme.tint
                 onClicked: createSpace("")
             }
         }
@@ -212,7 +213,7 @@ Rectangle {
                     activeFocusOnTab: true
                     Keys.onReturnPressed: menu.selectScreen(modelData.screen)
                     Keys.onSpacePressed: menu.selectScreen(modelData.screen)
-                    Text {
+                    KxLabel {
                         x: 2 * theme.margins
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.name
@@ -230,7 +231,7 @@ Rectangle {
                         width: Math.max(height, countText.implicitWidth + theme.margins)
                         radius: height / 2
                         color: theme.tint
-                        Text {
+                        KxLabel {
                             id: countText
                             anchors.centerIn: parent
                             text: modelData.count
@@ -266,7 +267,7 @@ Rectangle {
                     color: menu.quotaAlmostFull ? theme.tint : theme.baseColor3
                 }
             }
-            Text {
+            KxLabel {
                 id: usedText
                 objectName: "mainMenuQuotaUsed"
                 anchors.top: quotaBar.bottom
@@ -274,7 +275,7 @@ Rectangle {
                 color: theme.menuTextColor
                 text: _stringhelper.bytesToTextRepresentation(menu.usedQuota)
             }
-            Text {
+            KxLabel {
                 objectName: "mainMenuQuotaTotal"
                 anchors.top: quotaBar.bottom
                 anchors.topMargin: theme.margins / 2

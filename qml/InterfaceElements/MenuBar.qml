@@ -2,6 +2,7 @@
 // left, the title in the middle, the screen's own buttons and its context
 // menu button at the right, and the summary of an active search below.
 import QtQuick 2.15
+import "../Components"
 
 Rectangle {
     id: bar
@@ -56,7 +57,7 @@ Rectangle {
         return qsTr("Search results:")
     }
 
-    KxImageButtonStandIn {
+    GlyphButton {
         id: leftButton
         objectName: "menuBarLeftButton"
         x: theme.margins
@@ -74,7 +75,7 @@ Rectangle {
         }
     }
 
-    Text {
+    KxLabel {
         id: title
         objectName: "menuBarTitle"
         readonly property real sideSpace: Math.max(leftButton.visible ? leftButton.x + leftButton.width : 0,
@@ -100,7 +101,7 @@ Rectangle {
         spacing: theme.margins
         Repeater {
             model: bar.additionalButtonModel
-            KxImageButtonStandIn {
+            GlyphButton {
                 width: theme.menuBarHeight - 2 * theme.margins
                 height: width
                 iconName: modelData.icon || ""
@@ -110,7 +111,7 @@ Rectangle {
                 onClicked: if (typeof modelData.action === "function") modelData.action()
             }
         }
-        KxImageButtonStandIn {
+        GlyphButton {
             objectName: "menuBarContextButton"
             width: theme.menuBarHeight - 2 * theme.margins
             height: width
@@ -128,7 +129,7 @@ Rectangle {
         width: bar.width
         height: visible ? Math.max(summary.implicitHeight, cancelSearch.height) + 2 * theme.margins : 0
         visible: bar.searchRowShown
-        Text {
+        KxLabel {
             id: summary
             x: theme.margins
             width: parent.width - cancelSearch.width - 3 * theme.margins
@@ -138,7 +139,7 @@ Rectangle {
             color: theme.textColor
             text: bar.searchSummary() + " " + qsTr("%n match(es)", "", bar.searchMatchCount)
         }
-        KxImageButtonStandIn {
+        GlyphButton {
             id: cancelSearch
             objectName: "menuBarCancelSearch"
             anchors.right: parent.right

@@ -2,8 +2,9 @@
 // line between them can be dragged; both sides keep a minimum width and the
 // panel keeps the width the user chose.
 import QtQuick 2.15
+import "../Components"
 
-KxPageStandIn {
+KxPage {
     id: container
 
     default property alias mainContent: mainPart.data

@@ -1,5 +1,6 @@
 // The signed-in user's round badge: the profile picture, else the initials.
 import QtQuick 2.15
+import "../Components"
 
 Rectangle {
     id: badge
@@ -13,7 +14,7 @@ Rectangle {
     border.color: theme.baseColor3
     border.width: 1
 
-    Text {
+    KxLabel {
         anchors.centerIn: parent
         visible: picture.status !== Image.Ready
         text: _user.initials || ""

@@ -1,6 +1,7 @@
 // The cover over the whole window while the account is deactivated (with the
 // hint) or the device wiped out (invisible): it catches every click.
 import QtQuick 2.15
+import "../Components"
 import com.quillmere.screenmanager 1.0
 
 Item {
@@ -33,7 +34,7 @@ Item {
         color: theme.backgroundColor
         opacity: cover.guiState === ScreenManager.GUIDisabledWithHint ? 1 : 0
     }
-    Text {
+    KxLabel {
         objectName: "disableGUIHint"
         anchors.centerIn: parent
         width: parent.width - 4 * theme.margins

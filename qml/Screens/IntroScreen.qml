@@ -2,9 +2,10 @@
 // other by themselves, ending with "Start now". A click anywhere, or the back
 // key, ends it.
 import QtQuick 2.15
+import "../Components"
 import "../InterfaceElements"
 
-KxPageStandIn {
+KxPage {
     id: intro
 
     readonly property var slideTexts: [
@@ -25,7 +26,7 @@ KxPageStandIn {
         ended = true
         _screenManager.onIntroFinished()
     }
-    function handleAndroidBack() { finish() }
+    function handleBackKey() { finish() }
 
     Timer {
         objectName: "introStartTimer"
@@ -48,7 +49,7 @@ KxPageStandIn {
         color: theme.baseColor7
         Behavior on height { NumberAnimation { duration: 500 } }
     }
-    Text {
+    KxLabel {
         id: firstTitle
         anchors.horizontalCenter: parent.horizontalCenter
         y: intro.step === 0 ? intro.height * 3 / 11 - height / 2 : theme.margins * 4
@@ -74,7 +75,7 @@ KxPageStandIn {
             color: theme.baseColor5
             scale: current ? 1 : 0
             Behavior on scale { NumberAnimation { duration: 500 } }
-            Text {
+            KxLabel {
                 anchors.centerIn: parent
                 text: ["\u263a", "\u26bf", "\u2302"][index]
                 color: theme.baseColor0
@@ -104,7 +105,7 @@ KxPageStandIn {
         Behavior on x { NumberAnimation { duration: 1000; easing.type: Easing.OutBack; easing.overshoot: 1.3 } }
         Repeater {
             model: intro.slideTexts
-            Text {
+            KxLabel {
                 width: intro.width
                 horizontalAlignment: Text.AlignHCenter
                 text: modelData
@@ -114,7 +115,7 @@ KxPageStandIn {
             }
         }
     }
-    Text {
+    KxLabel {
         objectName: "introSecondTitle"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: slides.bottom
@@ -146,28 +147,21 @@ KxPageStandIn {
         }
     }
 
-    Rectangle {
+    // Any click ends the introduction; the button says so at the end.
+    KxButton {
         id: startButton
         objectName: "introStartNow"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: theme.buttonHeight
-        width: Math.max(startLabel.implicitWidth + 4 * theme.margins, 160 * theme.px)
-        height: theme.buttonHeight
-        radius: 4
-        color: theme.tint
+        width: 200 * theme.px
+        darkTheme: true
         opacity: intro.step === 4 ? 1 : 0
+        text: opacity > 0.95 ? qsTr("Start now") : ""
         Behavior on opacity { NumberAnimation { duration: 800 } }
-        Text {
-            id: startLabel
-            anchors.centerIn: parent
-            text: startButton.opacity > 0.95 ? qsTr("Start now") : ""
-            color: theme.tintTextColor
-            font.bold: true
-        }
     }
 
-    Text {
+    KxLabel {
         objectName: "introClose"
         anchors.right: parent.right
         anchors.top: parent.top

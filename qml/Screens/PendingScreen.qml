@@ -1,9 +1,10 @@
 // A screen whose content comes later: its title bar and its name, so that
 // the window can already show, stack and navigate it.
 import QtQuick 2.15
+import "../Components"
 import "../InterfaceElements"
 
-KxPageStandIn {
+KxPage {
     id: screen
 
     property string title: ""
@@ -16,7 +17,7 @@ KxPageStandIn {
 
     // Returns the screen to its top level: nothing is opened below it yet.
     function showTopLevel() { }
-    function handleAndroidBack() {
+    function handleBackKey() {
         if (typeof backAction === "function")
             backAction()
         else
@@ -28,7 +29,7 @@ KxPageStandIn {
         text: screen.title
         onBackClicked: screen.handleAndroidBack()
     }
-    Text {
+    KxLabel {
         objectName: screen.titleObjectName
         anchors.centerIn: parent
         width: parent.width - 4 * theme.margins

@@ -2,9 +2,10 @@
 // badge on its lower edge and a progress figure that runs up to 100 %, at
 // which the page calls its finishedCallback.
 import QtQuick 2.15
+import "../Components"
 import "../InterfaceElements"
 
-KxPageStandIn {
+KxPage {
     id: splash
 
     property real splashPercent: 0
@@ -36,7 +37,7 @@ KxPageStandIn {
         height: parent.height * 5 / 11
         color: theme.baseColor7
     }
-    Text {
+    KxLabel {
         objectName: "splashTitle"
         anchors.horizontalCenter: parent.horizontalCenter
         y: parent.height * 3 / 11 - height / 2
@@ -51,7 +52,7 @@ KxPageStandIn {
         y: band.height - height / 2
         size: 96 * theme.px
     }
-    Text {
+    KxLabel {
         objectName: "splashProgress"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: badge.bottom

@@ -1,5 +1,6 @@
 // The round badge with the program's sync picture, turnable by the screens.
 import QtQuick 2.15
+import "../Components"
 
 Rectangle {
     id: badge
@@ -15,7 +16,7 @@ Rectangle {
     border.color: theme.baseColor0
     border.width: Math.max(2, size / 24)
 
-    Text {
+    KxLabel {
         id: picture
         anchors.centerIn: parent
         text: "\u21bb"

@@ -3,9 +3,10 @@
 // on, a swipe to the right goes back; the cross, the last page's buttons and
 // the back key end it.
 import QtQuick 2.15
+import "../Components"
 import "../InterfaceElements"
 
-KxPageStandIn {
+KxPage {
     id: tutorial
 
     readonly property bool canCreateSpace: _userRights.canCreateSpace === true
@@ -38,7 +39,7 @@ KxPageStandIn {
         ended = true
         _screenManager.onTutorialFinished()
     }
-    function handleAndroidBack() { finish() }
+    function handleBackKey() { finish() }
 
     Row {
         id: pages
@@ -57,7 +58,7 @@ KxPageStandIn {
             Item {
                 width: tutorial.width
                 height: tutorial.height
-                Text {
+                KxLabel {
                     id: slideTitle
                     y: 3 * theme.margins
                     width: parent.width
@@ -68,7 +69,7 @@ KxPageStandIn {
                     font.pointSize: 20
                     font.bold: true
                 }
-                Text {
+                KxLabel {
                     id: slideText
                     anchors.top: slideTitle.bottom
                     anchors.topMargin: theme.margins
@@ -90,7 +91,7 @@ KxPageStandIn {
                     color: theme.listItemBackgroundColor
                     border.color: "#88888888"
                     border.width: 1.5
-                    Text {
+                    KxLabel {
                         anchors.centerIn: parent
                         text: ["", "\u2616", "\u271a", "\u261b", "", "\u2630"][modelData.picture]
                         color: theme.lightTextColor
@@ -111,7 +112,7 @@ KxPageStandIn {
                     anchors.horizontalCenter: parent.horizontalCenter
                     size: 96 * theme.px
                 }
-                Text {
+                KxLabel {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -121,10 +122,10 @@ KxPageStandIn {
                     text: _screenManager.showCreateSpaceTutorialScreen
                           ? qsTr("There are currently no Spaces", "SPACEFOLDER") : qsTr("Have fun with Quillmere!")
                 }
-                KxImageButtonStandIn {
+                KxButton {
                     objectName: "tutorialMainButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    color: theme.tint
+                    width: Math.min(parent.width, 220 * theme.px)
                     text: _screenManager.showCreateSpaceTutorialScreen ? qsTr("Create Space", "SPACEFOLDER")
                                                                         : qsTr("Let’s go!")
                     onClicked: {
@@ -133,7 +134,7 @@ KxPageStandIn {
                         tutorial.finish()
                     }
                 }
-                Text {
+                KxLabel {
                     objectName: "tutorialSkip"
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: _screenManager.showCreateSpaceTutorialScreen
@@ -184,7 +185,7 @@ KxPageStandIn {
         }
     }
 
-    KxImageButtonStandIn {
+    GlyphButton {
         objectName: "tutorialClose"
         anchors.right: parent.right
         anchors.top: parent.top

@@ -21,8 +21,8 @@ void collectTexts(QQuickItem* item, QStringList* texts)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
-    const QByteArray type = item->metaObject()->className();
-    if (type.startsWith("QQuickText")) {
+    // Text items and the kit's labels made of them; not text inputs.
+    if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
         if (!text.isEmpty())
             texts->append(text);

@@ -97,7 +97,10 @@ protected:
     QObject* make(const QByteArray& qml)
     {
         QQmlComponent component(shell.engine.get());
-        component.setData("import QtQuick 2.15\nimport \"qrc:/qml/quillmere_qml/InterfaceElements\"\n" + qml, QUrl());
+        component.setData("import QtQuick 2.15\nimport \"qrc:/qml/quillmere_qml/Components\"\n"
+                          "import \"qrc:/qml/quillmere_qml/InterfaceElements\"\n"
+                              + qml,
+                          QUrl());
         QObject* made = component.create(QQmlEngine::contextForObject(shell.window));
         EXPECT_NE(made, nullptr) << component.errorString().toStdString();
         if (auto* quick = qobject_cast<QQuickItem*>(made))
@@ -385,7 +388,7 @@ TEST_F(MainWindowTest, PanelHandleDragStopsAtTheMinimumWidths)
 {
     settingsContext()->setLandscapeMode(true);
     QObject* page = make("PanelContainerPage { objectName: 'probeContainer'; width: 1000; height: 600; shown: true;\n"
-                         "  KxPageStandIn { id: side; isPanel: true }\n"
+                         "  KxPage { id: side; isPanel: true }\n"
                          "  Component.onCompleted: openPanel(side, null) }");
     ASSERT_NE(page, nullptr);
     const double minimum = page->property("minimumWidth").toDouble();

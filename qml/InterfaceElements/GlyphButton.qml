@@ -1,19 +1,19 @@
-// The image button until the component kit brings its own: a glyph in place
-// of the named picture; clicked by mouse, Return or Space.
+// An icon button of the bars and the menu, drawn as a glyph until the named
+// pictures are among the assets; clicked by mouse, Return or Space.
 import QtQuick 2.15
+import "../Components"
 
 Item {
     id: button
 
     property string iconName: ""
     property string glyph: ""
-    property string text: ""
     property string toolTip: ""
     property color color: theme.textColor
 
     signal clicked()
 
-    implicitWidth: Math.max(label.implicitWidth + 2 * theme.margins, theme.buttonHeight)
+    implicitWidth: theme.buttonHeight
     implicitHeight: theme.buttonHeight
     activeFocusOnTab: enabled && visible
     opacity: enabled ? 1 : 0.4
@@ -21,13 +21,13 @@ Item {
     Keys.onReturnPressed: button.clicked()
     Keys.onSpacePressed: button.clicked()
 
-    Text {
+    KxLabel {
         id: label
         anchors.centerIn: parent
-        text: button.text !== "" ? button.text : button.glyph
+        text: button.glyph
         textFormat: Text.PlainText
         color: button.color
-        font.pixelSize: button.text !== "" ? 15 * theme.pt : Math.max(10, button.height * 0.55)
+        font.pixelSize: Math.max(10, button.height * 0.55)
     }
     Rectangle {
         anchors.fill: parent
@@ -41,5 +41,9 @@ Item {
         enabled: button.enabled
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
+    }
+    KxTooltipArea {
+        anchors.fill: parent
+        text: button.toolTip
     }
 }
