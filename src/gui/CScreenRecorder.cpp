@@ -66,24 +66,43 @@ void CScreenRecorder::onGuiStateChanged()
         m_Window->update();
 }
 
-void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
+// After the window's settling time: its picture and texts, logged as a
+// screen's are.
+template <typename Window, typename Grab, typename Texts>
+static void recordLater(Window* window, const QString& name, Grab grab, Texts texts)
 {
     const QString folder = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
     if (folder.isEmpty() || !window)
         return;
     QDir().mkpath(folder);
-    const QPointer<QWidget> guard(window);
-    QTimer::singleShot(kSettleMs, window, [guard, folder, name] {
+    const QPointer<Window> guard(window);
+    QTimer::singleShot(kSettleMs, window, [guard, folder, name, grab, texts] {
         if (!guard)
             return;
-        QStringList texts;
-        for (const QLabel* label : guard->findChildren<QLabel*>())
-            texts << label->text();
-        for (const QAbstractButton* button : guard->findChildren<QAbstractButton*>())
-            texts << button->text();
-        const bool saved = guard->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts.join(QStringLiteral(" | "));
+        const bool saved = grab(guard.data()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts(guard.data()).join(QStringLiteral(" | "));
     });
+}
+
+void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
+{
+    recordLater(
+        window, name, [](QWidget* shown) { return shown->grab().toImage(); },
+        [](QWidget* shown) {
+            QStringList texts;
+            for (const QLabel* label : shown->findChildren<QLabel*>())
+                texts << label->text();
+            for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>())
+                texts << button->text();
+            return texts;
+        });
+}
+
+void CScreenRecorder::recordWindow(QQuickWindow* window, const QString& name)
+{
+    recordLater(
+        window, name, [](QQuickWindow* shown) { return shown->grabWindow(); },
+        [](QQuickWindow* shown) { return visibleTexts(shown->contentItem()); });
 }
 
 void CScreenRecorder::onFrameSwapped()

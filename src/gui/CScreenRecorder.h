@@ -23,6 +23,7 @@ public:
 
     // Records a question window the same way, when the run records.
     static void recordWindow(QWidget* window, const QString& name);
+    static void recordWindow(QQuickWindow* window, const QString& name);
 
 public slots:
     void onScreenChanged();
