@@ -28,7 +28,12 @@ Loader {
     // Back on a screen returns to the one before, unless the screen says
     // otherwise.
     onLoaded: {
-        if (item && item.backAction === null)
+        if (!item)
+            return
+        // A top-level screen replaces the last one at once, without sliding.
+        item.displayAnimated = false
+        item.hideAnimated = false
+        if (item.backAction === null)
             item.backAction = function() { _screenManager.showLastScreen() }
     }
     Connections {

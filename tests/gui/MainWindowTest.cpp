@@ -253,13 +253,19 @@ TEST_F(MainWindowTest, DisabledAccountCoversEverything)
     } rows[] = {{"deactivated account", true, true}, {"wiped-out device", false, false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        // The keyboard is on a menu row when the cover comes.
+        auto* focused = shell.find<QQuickItem>(QStringLiteral("mainMenuRow_trash"));
+        ASSERT_NE(focused, nullptr);
+        focused->forceActiveFocus();
         regServer()->setAccountDisabled(row.accountDisabled);
         regServer()->setDeviceWipedOut(!row.accountDisabled);
         emit screens.guiStateChanged();
         ASSERT_TRUE(qmWaitFor([&] { return property("disableGUI", "visible").toBool(); }));
         EXPECT_EQ(property("disableGUIHint", "visible").toBool(), row.hintShown);
+        EXPECT_FALSE(focused->hasActiveFocus());
         // Neither a click on the menu nor a key reaches the window.
         click("mainMenuRow_trash");
+        QTest::keyClick(shell.window, Qt::Key_Return);
         QTest::keyClick(shell.window, Qt::Key_Escape);
         QCoreApplication::processEvents();
         EXPECT_EQ(screens.currentScreen(), QStringLiteral("spaces"));
