@@ -11,23 +11,19 @@ Item {
     readonly property int guiState: _screenManager.guiState
     readonly property bool active: guiState !== ScreenManager.GUIEnabled
 
-    // While active it is the top item: Back and Escape stop here.
+    // While it covers the window it is the top item and has the keyboard:
+    // Back and Escape stop here, and so does every other key.
     function backKeyPressed() { return true }
-    function takeInput() {
-        if (!active)
-            return
-        _screenManager.pushQuickItem(cover)
-        cover.forceActiveFocus()
-    }
 
-    onActiveChanged: {
-        console.log("GUI state changed: " + guiState)
-        if (active)
-            takeInput()
-        else
+    onActiveChanged: console.log("GUI state changed: " + guiState)
+    onVisibleChanged: {
+        if (visible) {
+            _screenManager.pushQuickItem(cover)
+            cover.forceActiveFocus()
+        } else {
             _screenManager.popQuickItem(cover)
+        }
     }
-    Component.onCompleted: takeInput()
 
     Rectangle {
         anchors.fill: parent
