@@ -23,6 +23,8 @@ Window {
     property bool menuShown: landscapeMode && !quickViewMode
     property Item currentlySwipedItem: null
     property Item currentlyDraggedItem: null
+    // The side panel shown by a panel page; none at window level.
+    property Item currentPanel: null
     readonly property bool screenLockPageShowingAllowed: !isStartScreen(_screenManager.currentScreen)
         && !_mobileApplicationState.shouldHideWindowContents
     readonly property bool locked: screenLockManager.locked === true
@@ -462,9 +464,10 @@ Window {
                 nativeFileExport.addFile(files[i].FileID, versions.length > i ? versions[i].VersionID : 0)
             nativeFileExport[method]()
         }
-        onClicked: {
+        // The answer: the id of the clicked button.
+        function answer(buttonId) {
             var file = files.length > 0 ? files[0] : null
-            switch (id) {
+            switch (buttonId) {
             case 2:
                 moveDocumentPage.spaceID = permissions.spaceID
                 moveDocumentPage.files = files
@@ -527,13 +530,22 @@ Window {
             addButton(qsTr("Cancel"), NativeChoice.RejectRole, 0)
             show()
         }
-        onClicked: {
+        function answer(buttonId) {
             for (var i = 0; i < filters.length; ++i) {
-                if (filters[i].id !== id || !contextMenu)
+                if (filters[i].id !== buttonId || !contextMenu)
                     continue
                 callOnScreen(contextMenu, "setFilter", [filters[i].filter, filters[i].info])
             }
         }
+    }
+
+    Connections {
+        target: moveOrExportChoice
+        function onClicked(buttonId) { moveOrExportChoice.answer(buttonId) }
+    }
+    Connections {
+        target: fileFilterChoice
+        function onClicked(buttonId) { fileFilterChoice.answer(buttonId) }
     }
 
     PendingScreen {

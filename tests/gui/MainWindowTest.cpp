@@ -3,6 +3,8 @@
 // account, the file-action choice and the resizable side panel, driven by
 // object name, mouse and keys.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <QQmlComponent>
 #include <QQmlContext>
