@@ -7,12 +7,14 @@
 #include <QtQml>
 
 #include "CGlobal.h"
+#include "CStringHelper.h"
 #include "api/CHttpApiSignals.h"
 #include "app/CTranslations.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQrcHelper.h"
+#include "gui/CScreenLockManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
 #include "gui/CUrlHelper.h"
@@ -178,7 +180,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_translations", CTranslations::instance());
     setObject(engine, "_screenManager", screens);
     setObject(engine, "_urlImportCache", own(standIn("CFileUrlImportCache")));
-    setObject(engine, "_stringhelper", own(standIn("CStringHelper")));
+    setObject(engine, "_stringhelper", own(new CStringHelper));
     setObject(engine, "_urlhelper", own(new CUrlHelper));
     setObject(engine, "nativeFileExport", own(standIn("CNativeFileExport")));
     const int doubleClick = qobject_cast<QApplication*>(QCoreApplication::instance())
@@ -204,7 +206,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     addModel(engine, "_filteredServerModel", "server", true, startUp);
     m_Settings = new CSettingsContext;
     setObject(engine, "_settings", own(m_Settings));
-    setObject(engine, "screenLockManager", own(standIn("CScreenLockManager")));
+    setObject(engine, "screenLockManager", own(new CScreenLockManager));
     setObject(engine, "_mobileApplicationState", CMobileApplicationState::instance());
     setObject(engine, "_userRights", own(new CUserRights));
     setObject(engine, "_cache", own(standIn("CCacheContext")));

@@ -137,6 +137,7 @@ void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsCon
     if (!screenshots.isEmpty()) {
         auto* recorder = new CScreenRecorder(window, screenshots, screens);
         QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
+        QObject::connect(screens, &CScreenManager::guiStateChanged, recorder, &CScreenRecorder::onGuiStateChanged);
         recorder->onScreenChanged();
     }
 }

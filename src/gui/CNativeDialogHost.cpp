@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "CGlobal.h"
+#include "gui/CScreenRecorder.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
 
@@ -174,6 +175,7 @@ bool CNativeDialogHost::showAlert(CNativeAlertDialog* dialog)
     m_Windows.insert(dialog, window);
     window->show();
     LOG_INFO << "alert shown:" << dialog->title();
+    CScreenRecorder::recordWindow(window, QStringLiteral("alert"));
     return true;
 }
 

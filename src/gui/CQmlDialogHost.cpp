@@ -11,6 +11,7 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "gui/CNativeDialogHost.h"
+#include "gui/CScreenRecorder.h"
 #include "gui/CSingleQmlApplicationEngine.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
@@ -123,6 +124,7 @@ bool CQmlDialogHost::showAlert(CNativeAlertDialog* dialog)
     m_Showings.insert(dialog, object);
     object->setProperty("visible", true);
     LOG_INFO << "alert shown:" << dialog->title();
+    CScreenRecorder::recordWindow(qobject_cast<QQuickWindow*>(object), QStringLiteral("alert"));
     return true;
 }
 

@@ -1,9 +1,13 @@
 #include "CScreenRecorder.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
+#include <QWidget>
 
 #include "CGlobal.h"
 #include "gui/CScreenManager.h"
@@ -17,8 +21,8 @@ void collectTexts(QQuickItem* item, QStringList* texts)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
-    const QByteArray type = item->metaObject()->className();
-    if (type.startsWith("QQuickText")) {
+    // Text items and the kit's labels made of them; not text inputs.
+    if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
         if (!text.isEmpty())
             texts->append(text);
@@ -49,8 +53,56 @@ QStringList CScreenRecorder::visibleTexts(QQuickItem* item)
 void CScreenRecorder::onScreenChanged()
 {
     m_Pending = CScreenManager::instance()->currentScreen();
+    m_PendingIsScreen = true;
     if (m_Window)
         m_Window->update();
+}
+
+void CScreenRecorder::onGuiStateChanged()
+{
+    m_Pending = QStringLiteral("gui-state");
+    m_PendingIsScreen = false;
+    if (m_Window)
+        m_Window->update();
+}
+
+// After the window's settling time: its picture and texts, logged as a
+// screen's are.
+template <typename Window, typename Grab, typename Texts>
+static void recordLater(Window* window, const QString& name, Grab grab, Texts texts)
+{
+    const QString folder = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
+    if (folder.isEmpty() || !window)
+        return;
+    QDir().mkpath(folder);
+    const QPointer<Window> guard(window);
+    QTimer::singleShot(kSettleMs, window, [guard, folder, name, grab, texts] {
+        if (!guard)
+            return;
+        const bool saved = grab(guard.data()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts(guard.data()).join(QStringLiteral(" | "));
+    });
+}
+
+void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
+{
+    recordLater(
+        window, name, [](QWidget* shown) { return shown->grab().toImage(); },
+        [](QWidget* shown) {
+            QStringList texts;
+            for (const QLabel* label : shown->findChildren<QLabel*>())
+                texts << label->text();
+            for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>())
+                texts << button->text();
+            return texts;
+        });
+}
+
+void CScreenRecorder::recordWindow(QQuickWindow* window, const QString& name)
+{
+    recordLater(
+        window, name, [](QQuickWindow* shown) { return shown->grabWindow(); },
+        [](QQuickWindow* shown) { return visibleTexts(shown->contentItem()); });
 }
 
 void CScreenRecorder::onFrameSwapped()
@@ -58,9 +110,10 @@ void CScreenRecorder::onFrameSwapped()
     if (m_Pending.isEmpty() || !m_Window)
         return;
     const QString screen = m_Pending;
+    const bool isScreen = m_PendingIsScreen;
     m_Pending.clear();
-    QTimer::singleShot(kSettleMs, this, [this, screen] {
-        if (!m_Window || CScreenManager::instance()->currentScreen() != screen)
+    QTimer::singleShot(kSettleMs, this, [this, screen, isScreen] {
+        if (!m_Window || (isScreen && CScreenManager::instance()->currentScreen() != screen))
             return;
         const QString file = QDir(m_Folder).filePath(screen + QStringLiteral(".png"));
         const bool saved = m_Window->grabWindow().save(file);

@@ -94,11 +94,14 @@ void CSettingsContext::onSettingChanged(int id)
 {
     if (id == ESetting::TintColor)
         compareTintColor();
+    if (id == ESetting::EnableWebHelp)
+        emit webHelpEnabledChanged();
 }
 
 void CSettingsContext::onSettingsReset()
 {
     compareTintColor();
+    emit webHelpEnabledChanged();
 }
 
 bool CSettingsContext::landscapeMode() const
@@ -127,4 +130,9 @@ void CSettingsContext::setWindowGeometry(const QRect& geometry)
     settings.setValue(QStringLiteral("qml/windowGeometry"), geometry);
     settings.sync();
     emit windowGeometryChanged();
+}
+
+bool CSettingsContext::webHelpEnabled() const
+{
+    return settings()->getBool(ESetting::EnableWebHelp);
 }

@@ -8,7 +8,7 @@
 // The settings as the QML reads them. Until the settings screens come, only
 // what the shell and the theme read: the tint colour (a setting), the zoom
 // factor, the landscape mode and the saved window geometry (kept in the
-// user's QSettings under "qml/").
+// user's QSettings under "qml/"), and whether web help is on (a setting).
 class CSettingsContext : public QObject
 {
     Q_OBJECT
@@ -16,6 +16,7 @@ class CSettingsContext : public QObject
     Q_PROPERTY(double zoomFactor READ zoomFactor WRITE setZoomFactor NOTIFY zoomFactorChanged)
     Q_PROPERTY(bool landscapeMode READ landscapeMode WRITE setLandscapeMode NOTIFY landscapeModeChanged)
     Q_PROPERTY(QRect windowGeometry READ windowGeometry WRITE setWindowGeometry NOTIFY windowGeometryChanged)
+    Q_PROPERTY(bool webHelpEnabled READ webHelpEnabled NOTIFY webHelpEnabledChanged)
 
 public:
     explicit CSettingsContext(QObject* parent = nullptr);
@@ -32,6 +33,7 @@ public:
     void setLandscapeMode(bool on);
     QRect windowGeometry() const;
     void setWindowGeometry(const QRect& geometry);
+    bool webHelpEnabled() const;
 
     // The factors of zoomFactorList() as texts ("1.00", "1.25", "1.50").
     Q_INVOKABLE QStringList zoomFactors() const;
@@ -41,6 +43,7 @@ signals:
     void zoomFactorChanged(double factor);
     void landscapeModeChanged(bool on);
     void windowGeometryChanged();
+    void webHelpEnabledChanged();
 
 public slots:
     void onSettingChanged(int id);

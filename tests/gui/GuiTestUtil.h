@@ -3,23 +3,28 @@
 #include <memory>
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include "gui/CGuiContext.h"
+#include "gui/CScreenManager.h"
 
 // The real main QML with the real context objects, in an engine of the test's
-// own (offscreen, software rendering).
+// own (offscreen, software rendering). A test that drives the navigation
+// gives the window a screen manager of its own.
 class QmLoadedShell
 {
 public:
-    QmLoadedShell()
+    explicit QmLoadedShell(CScreenManager* screens = nullptr)
     {
         qputenv("QT_QUICK_BACKEND", "software");
         engine = std::make_unique<QQmlApplicationEngine>();
         CGuiContext::setUpEngine(engine.get(), CGuiContext::rendererFlags({}));
         context = std::make_unique<CGuiContext>();
         context->setUp(engine.get(), nullptr);
+        if (screens)
+            engine->rootContext()->setContextProperty(QStringLiteral("_screenManager"), screens);
         engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));
         if (!engine->rootObjects().isEmpty())
             window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());

@@ -75,7 +75,8 @@ TEST_F(QmlShellTest, ShellLoadsWithTheSplashAndTheSpaceList)
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Quillmere"));
     // The Space list loads in the background and is shown with "spaces".
     ASSERT_TRUE(qmWaitFor([&] { return shell.find<QObject>(QStringLiteral("spacesTitle")) != nullptr; }));
-    EXPECT_EQ(shell.find<QObject>(QStringLiteral("spacesTitle"))->property("text").toString(), QStringLiteral("spaces"));
+    EXPECT_EQ(shell.find<QObject>(QStringLiteral("spacesTitle"))->property("text").toString(),
+              QStringLiteral("Active Spaces"));
 }
 
 TEST_F(QmlShellTest, OtherThreadsReadAndWriteProperties)

@@ -1,5 +1,6 @@
-// scripts/screenshots.sh on this build's program: every PNG shows more than
-// one colour, and each screen's key text was on it.
+// scripts/screenshots.sh on this build's program and the project's test
+// servers: every PNG shows more than one colour, and each screen's key text
+// was on it.
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,7 +33,8 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
-    ASSERT_TRUE(script.waitForFinished(5 * kQmWaitTimeoutMs));
+    // The whole run, test servers and four starts of the program included.
+    ASSERT_TRUE(script.waitForFinished(5 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QByteArray log = qmReadFile(out.filePath(QStringLiteral("program.log")));

@@ -1,0 +1,108 @@
+// The top bar of the desktop window in portrait mode: the menu button, the
+// user's badge and the settings, above the tabs of the three main screens.
+import QtQuick 2.15
+import "../Components"
+
+Rectangle {
+    id: topBar
+    objectName: "desktopTopBar"
+
+    readonly property var tabs: [
+        { name: qsTr("Spaces", "SPACEFOLDER"), screen: "spaces", count: 0 },
+        { name: qsTr("Invitations"), screen: "invitationlist",
+          count: Number(_invitationslistmodel.unreadInvitationsCount || 0) },
+        { name: qsTr("Activities"), screen: "activities", count: Number(_activitymodel.newActivitiesCount || 0) }
+    ]
+    readonly property int currentIndex: {
+        if (!visible)
+            return -1
+        for (var i = 0; i < tabs.length; ++i)
+            if (tabs[i].screen === _screenManager.currentScreen)
+                return i
+        return -1
+    }
+
+    color: theme.menuColor
+    height: theme.menuBarHeight * 1.5 + tabBar.height
+
+    function selectTab(screen) {
+        if (screen === _screenManager.currentScreen)
+            _screenManager.onShowTopLevel()
+        else
+            _screenManager.currentScreen = screen
+    }
+
+    Item {
+        id: header
+        width: parent.width
+        height: theme.menuBarHeight * 1.5
+        GlyphButton {
+            objectName: "topBarMenuButton"
+            x: theme.margins
+            anchors.verticalCenter: parent.verticalCenter
+            width: theme.menuBarHeight; height: width
+            glyph: "\u2630"
+            iconName: "ic_bar_menu"
+            color: theme.menuActiveTextColor
+            onClicked: menuShown = !menuShown
+        }
+        UserBadge {
+            objectName: "topBarUser"
+            anchors.centerIn: parent
+            size: 56 * theme.px
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: showProfile()
+            }
+        }
+        GlyphButton {
+            objectName: "topBarSettingsButton"
+            anchors.right: parent.right
+            anchors.rightMargin: theme.margins
+            anchors.verticalCenter: parent.verticalCenter
+            width: theme.menuBarHeight; height: width
+            glyph: "\u2699"
+            iconName: "ic_settings"
+            color: theme.settingsGearColor
+            onClicked: showSettings()
+        }
+    }
+
+    Row {
+        id: tabBar
+        anchors.top: header.bottom
+        width: parent.width
+        height: theme.buttonHeight
+        Repeater {
+            model: topBar.tabs
+            Item {
+                readonly property bool selected: index === topBar.currentIndex
+                objectName: "topBarTab_" + modelData.screen
+                width: tabBar.width / topBar.tabs.length
+                height: tabBar.height
+                activeFocusOnTab: true
+                Keys.onReturnPressed: topBar.selectTab(modelData.screen)
+                Keys.onSpacePressed: topBar.selectTab(modelData.screen)
+                KxLabel {
+                    anchors.centerIn: parent
+                    text: modelData.name + (modelData.count > 0 ? " (" + modelData.count + ")" : "")
+                    color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor
+                    font.bold: parent.selected
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 3
+                    color: theme.tint
+                    visible: parent.selected
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: topBar.selectTab(modelData.screen)
+                }
+            }
+        }
+    }
+}
