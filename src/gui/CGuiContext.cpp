@@ -9,11 +9,17 @@
 #include "CGlobal.h"
 #include "api/CHttpApiSignals.h"
 #include "app/CTranslations.h"
+#include "gui/CEffectImageProvider.h"
 #include "gui/CMobileApplicationState.h"
+#include "gui/CNativeActivityIndicator.h"
+#include "gui/CNativeDateTimePicker.h"
+#include "gui/CNativeHelper.h"
+#include "gui/CNativeWebView.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQrcHelper.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
+#include "gui/CThumbnailProvider.h"
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
 #include "models/CAbstractListModel.h"
@@ -72,6 +78,16 @@ void CGuiContext::setUpEngine(QQmlApplicationEngine* engine, const RendererFlags
     root->setContextProperty(QStringLiteral("_isDevice"), false);
     root->setContextProperty(QStringLiteral("_softwareRenderingEnabled"), flags.softwareRendering);
     root->setContextProperty(QStringLiteral("_quick2DRendererEnabled"), flags.quick2DRenderer);
+    addImageProviders(engine);
+}
+
+void CGuiContext::addImageProviders(QQmlEngine* engine)
+{
+    // The engine owns its providers.
+    if (!engine->imageProvider(QStringLiteral("thumbnail")))
+        engine->addImageProvider(QStringLiteral("thumbnail"), new CThumbnailProvider);
+    if (!engine->imageProvider(QStringLiteral("effect")))
+        engine->addImageProvider(QStringLiteral("effect"), new CEffectImageProvider(engine));
 }
 
 // The QML files are a resource of this static library: it is registered
@@ -79,6 +95,8 @@ void CGuiContext::setUpEngine(QQmlApplicationEngine* engine, const RendererFlags
 static void initQmlResource()
 {
     Q_INIT_RESOURCE(qml);
+    Q_INIT_RESOURCE(nativeviews);
+    Q_INIT_RESOURCE(assets);
 }
 
 void CGuiContext::registerTypes()
@@ -111,6 +129,11 @@ void CGuiContext::registerTypes()
         qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
     qmlRegisterType<CNativeAlertDialog>("com.quillmere.nativealertdialog", 1, 0, "NativeAlertDialog");
     qmlRegisterType<CNativeChoice>("com.quillmere.nativechoice", 1, 0, "NativeChoice");
+    qmlRegisterType<CNativeActivityIndicator>("com.quillmere.nativeactivityindicator", 1, 0,
+                                              "NativeActivityIndicator");
+    qmlRegisterType<CNativeDateTimePicker>("com.quillmere.nativedatetimepicker", 1, 0, "NativeDateTimePicker");
+    qmlRegisterType<CNativeWebView>("com.quillmere.nativewebview", 1, 0, "NativeWebView");
+    qmlRegisterType<CNativeHelper>("com.quillmere.nativehelper", 1, 0, "NativeHelper");
     qRegisterMetaType<CAbstractListModel::SortType>("CAbstractListModel::SortType");
     qRegisterMetaType<CAlertResponse>("CAlertResponse");
     qRegisterMetaType<CChoiceResponse>("CChoiceResponse");

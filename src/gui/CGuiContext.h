@@ -12,6 +12,7 @@ class CSettingsContext;
 class CUrlHelper;
 class CUserRights;
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 // Everything the QML talks to: the context properties of the root context
 // (in their fixed order), the QML types under "com.quillmere.*" 1.0 and the
@@ -36,6 +37,8 @@ public:
     // Sets the renderer flags and the file selector on the engine (before
     // the start-up object exists).
     static void setUpEngine(QQmlApplicationEngine* engine, const RendererFlags& flags);
+    // "image://thumbnail/" and "image://effect/" on the engine (once).
+    static void addImageProviders(QQmlEngine* engine);
     // Sets the context properties and registrations; startUp may be null
     // (then nothing is tied to it).
     void setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startUp);
