@@ -47,7 +47,7 @@ void CNativeDateTimePicker::syncDate(QQuickItem* content, const char* property, 
 {
     const QVariant current = content->property(property);
     if (!current.isValid()) {
-        KX_ASSERT_TEXT(current.isValid(), (QByteArray(property) + ".isValid()").constData());
+        KX_ASSERT_TEXT(current.isValid(), QByteArray(QByteArray(property) + ".isValid()").constData());
         return;
     }
     if (value.isValid() && current.toDateTime() != value)

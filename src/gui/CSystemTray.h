@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class ATransferManager;
 class CScreenManager;
-class QMenu;
 class QMovie;
 
 // The notification-area icon while the window may be hidden: its picture

@@ -1,5 +1,6 @@
 // The native QML views: the activity indicator and the date picker with
 // their QML content, and the geometry helper.
+#include <functional>
 #include <memory>
 
 #include <QQmlComponent>
@@ -96,7 +97,7 @@ TEST_F(NativeViewsTest, EqualValuesSignalNoChange)
     const struct
     {
         QPointF pos;
-        int signals;
+        int changes;
     } tbl_moves[] = {
         {QPointF(0.5e-12, 0.5e-12), 0},
         {QPointF(0, 1e-13), 0},
@@ -107,7 +108,7 @@ TEST_F(NativeViewsTest, EqualValuesSignalNoChange)
     for (const auto& move : tbl_moves) {
         posChanged.clear();
         indicator->setPos(move.pos);
-        EXPECT_EQ(posChanged.count(), move.signals) << move.pos.x() << " " << move.pos.y();
+        EXPECT_EQ(posChanged.count(), move.changes) << move.pos.x() << " " << move.pos.y();
     }
 }
 
