@@ -10,13 +10,19 @@
 #include "CStringHelper.h"
 #include "api/CHttpApiSignals.h"
 #include "app/CTranslations.h"
+#include "gui/CEffectImageProvider.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
+#include "gui/CNativeActivityIndicator.h"
+#include "gui/CNativeDateTimePicker.h"
+#include "gui/CNativeHelper.h"
+#include "gui/CNativeWebView.h"
 #include "gui/CQrcHelper.h"
 #include "gui/CScreenLockManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
+#include "gui/CThumbnailProvider.h"
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
 #include "models/CAbstractListModel.h"
@@ -75,6 +81,16 @@ void CGuiContext::setUpEngine(QQmlEngine* engine, const RendererFlags& flags)
     root->setContextProperty(QStringLiteral("_isDevice"), false);
     root->setContextProperty(QStringLiteral("_softwareRenderingEnabled"), flags.softwareRendering);
     root->setContextProperty(QStringLiteral("_quick2DRendererEnabled"), flags.quick2DRenderer);
+    addImageProviders(engine);
+}
+
+void CGuiContext::addImageProviders(QQmlEngine* engine)
+{
+    // The engine owns its providers.
+    if (!engine->imageProvider(QStringLiteral("thumbnail")))
+        engine->addImageProvider(QStringLiteral("thumbnail"), new CThumbnailProvider);
+    if (!engine->imageProvider(QStringLiteral("effect")))
+        engine->addImageProvider(QStringLiteral("effect"), new CEffectImageProvider(engine));
 }
 
 // The QML files, the kit and its pictures are resources of this static
@@ -85,6 +101,7 @@ static void initQmlResource()
     Q_INIT_RESOURCE(kit);
     Q_INIT_RESOURCE(assets);
     Q_INIT_RESOURCE(controls);
+    Q_INIT_RESOURCE(nativeviews);
 }
 
 void CGuiContext::registerTypes()
@@ -117,6 +134,11 @@ void CGuiContext::registerTypes()
         qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
     qmlRegisterType<CNativeAlertDialog>("com.quillmere.nativealertdialog", 1, 0, "NativeAlertDialog");
     qmlRegisterType<CNativeChoice>("com.quillmere.nativechoice", 1, 0, "NativeChoice");
+    qmlRegisterType<CNativeActivityIndicator>("com.quillmere.nativeactivityindicator", 1, 0,
+                                              "NativeActivityIndicator");
+    qmlRegisterType<CNativeDateTimePicker>("com.quillmere.nativedatetimepicker", 1, 0, "NativeDateTimePicker");
+    qmlRegisterType<CNativeWebView>("com.quillmere.nativewebview", 1, 0, "NativeWebView");
+    qmlRegisterType<CNativeHelper>("com.quillmere.nativehelper", 1, 0, "NativeHelper");
     qRegisterMetaType<CAbstractListModel::SortType>("CAbstractListModel::SortType");
     qRegisterMetaType<CAlertResponse>("CAlertResponse");
     qRegisterMetaType<CChoiceResponse>("CChoiceResponse");

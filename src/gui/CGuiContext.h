@@ -37,6 +37,8 @@ public:
     // Sets the renderer flags and the file selector on the engine (before
     // the start-up object exists).
     static void setUpEngine(QQmlEngine* engine, const RendererFlags& flags);
+    // "image://thumbnail/" and "image://effect/" on the engine (once).
+    static void addImageProviders(QQmlEngine* engine);
     // Sets the context properties and registrations; startUp may be null
     // (then nothing is tied to it).
     void setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startUp);

@@ -32,6 +32,8 @@
 #include "gui/CSettingsContext.h"
 #include "gui/CSingleInstance.h"
 #include "gui/CSingleQmlApplicationEngine.h"
+#include "gui/CSystemTray.h"
+#include "gui/KXActions.h"
 #include "models/CErrorList.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeChoiceManager.h"
@@ -157,6 +159,19 @@ void reportFirstFrame(QQuickWindow* window, qint64 startMs)
     });
 }
 
+// The shared actions lead to the screen manager; the tray icon shows them
+// where the desktop has a notification area (null otherwise).
+std::unique_ptr<CSystemTray> showTray(CScreenManager* screens)
+{
+    KXActions::instance()->connectToScreenManager(screens);
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return nullptr;
+    auto tray = std::make_unique<CSystemTray>();
+    QObject::connect(screens, &CScreenManager::quitApplication, tray.get(), &CSystemTray::hide);
+    tray->show();
+    return tray;
+}
+
 } // namespace
 
 bool CGuiMain::wantsHeadless(const QStringList& arguments, const QProcessEnvironment& environment)
@@ -271,12 +286,14 @@ int CGuiMain::runGui(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     reportFirstFrame(window, startMs);
+    std::unique_ptr<CSystemTray> tray = showTray(screens);
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");
     LOG_WARNING << timeStamp() << "calling app.exec() after" << clock.elapsed() << "msec";
 
     const int exitCode = QApplication::exec();
+    tray.reset();
     context.settingsContext()->setWindowGeometry(window->geometry());
     stopKernelThread(&kernelThread, startUp, exitCode);
     CSingleQmlApplicationEngine::destroyInstance();

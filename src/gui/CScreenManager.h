@@ -104,8 +104,9 @@ public slots:
     void onItemDestroyed(QObject* object);
 
 public:
-    // The taskbar badge of another platform: nothing here.
-    void setTaskbarBadge(bool on) { Q_UNUSED(on) }
+    // The taskbar badge of another platform: only remembered here.
+    void setTaskbarBadge(bool on) { m_TaskbarBadge = on; }
+    bool taskbarBadge() const { return m_TaskbarBadge; }
     // Installs the application event filter (once the Space list is shown).
     void installApplicationEventFilter();
 
@@ -140,4 +141,5 @@ private:
     bool m_SpacesShown = false;
     bool m_PipeStarted = false;
     bool m_ScreenLog = false;
+    bool m_TaskbarBadge = false;
 };

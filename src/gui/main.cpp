@@ -4,6 +4,7 @@
 // Spaces in step until it is asked to quit (SIGTERM, SIGINT or the API's
 // quitApplication).
 #include <QProcessEnvironment>
+#include <QtWebEngine>
 
 #include "gui/CGuiMain.h"
 
@@ -14,5 +15,8 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[index]);
     if (CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment()))
         return CGuiMain::runHeadless(argc, argv);
+    // The web views share the window's graphics context: set up before the
+    // application object exists.
+    QtWebEngine::initialize();
     return CGuiMain::runGui(argc, argv);
 }

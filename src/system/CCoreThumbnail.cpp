@@ -16,14 +16,19 @@ namespace {
 bool thumbnailSizeAcceptable(QImageReader& reader, QSize* size)
 {
     *size = reader.size();
-    if (!size->isValid() || size->width() <= 0 || size->height() <= 0)
-        return false;
-    if (size->width() > CCoreThumbnail::kMaxSide || size->height() > CCoreThumbnail::kMaxSide)
-        return false;
-    return qint64(size->width()) * qint64(size->height()) <= CCoreThumbnail::kMaxPixels;
+    return CCoreThumbnail::acceptableSize(*size);
 }
 
 } // namespace
+
+bool CCoreThumbnail::acceptableSize(const QSize& size)
+{
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+        return false;
+    if (size.width() > kMaxSide || size.height() > kMaxSide)
+        return false;
+    return qint64(size.width()) * qint64(size.height()) <= kMaxPixels;
+}
 
 CCoreThumbnail::CCoreThumbnail()
     : d_ptr(new CCoreThumbnailPrivate(this))

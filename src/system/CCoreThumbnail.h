@@ -16,6 +16,9 @@ public:
     static constexpr int kMaxSide = 65535;
     static constexpr qint64 kMaxPixels = 100LL * 1000 * 1000;
 
+    // Whether an image of this size (known from its header) may be decoded.
+    static bool acceptableSize(const QSize& size);
+
     CCoreThumbnail();
     ~CCoreThumbnail() override;
 

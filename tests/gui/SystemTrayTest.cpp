@@ -1,0 +1,222 @@
+// The tray icon: its picture, menu lines and tooltip for the program's
+// states, and the shared actions it leads to.
+#include <QAction>
+#include <QMenu>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include "CSwitchBoard.h"
+#include "QmTestUtil.h"
+#include "RegServerCom/CRegServer.h"
+#include "gui/CScreenManager.h"
+#include "gui/CSystemTray.h"
+#include "gui/KXActions.h"
+#include "transfer/ATransferManager.h"
+
+namespace {
+
+// Transfer figures set by the test; everything else is empty.
+class QmTransferFigures : public ATransferManager
+{
+public:
+    void set(int uploads, bool uploading, int downloads, bool downloading)
+    {
+        m_Uploads = uploads;
+        m_Uploading = uploading;
+        m_Downloads = downloads;
+        m_Downloading = downloading;
+        emit transferCountChanged();
+    }
+    int getUploadVersionCount(uint, bool* anyRunning) override
+    {
+        *anyRunning = m_Uploading;
+        return m_Uploads;
+    }
+    int getDownloadVersionCount(uint, bool* anyRunning) override
+    {
+        *anyRunning = m_Downloading;
+        return m_Downloads;
+    }
+    bool activeTransfers() override { return m_Uploading || m_Downloading; }
+    void abortAll() override { }
+    void abortSpaceTransfers(uint) override { }
+    void removeSpace(uint, bool) override { }
+    QList<QByteArray> getTransferList() override { return {}; }
+    QList<QByteArray> getSpaceTransferList(uint) override { return {}; }
+    bool isUploadDelayed(const QByteArray&) override { return false; }
+    bool downloadBlob(uint, const QByteArray&, qint64, bool, bool*) override { return false; }
+    bool isDownloadQueued(const QByteArray&) override { return false; }
+    int getProgress(const QByteArray&) override { return 0; }
+    bool isDownloadRunning(const QByteArray&) override { return false; }
+    void abortTransfer(const QByteArray&) override { }
+    int getTransferState(const QByteArray&) override { return 0; }
+    double getTransferTime(const QByteArray&) override { return 0.0; }
+    QVector<int> getVersionIDs(const QByteArray&, bool) override { return {}; }
+    uint getTransferSpaceID(const QByteArray&) override { return 0; }
+
+private:
+    int m_Uploads = 0;
+    int m_Downloads = 0;
+    bool m_Uploading = false;
+    bool m_Downloading = false;
+};
+
+QAction* sharedAction(int index)
+{
+    return KXActions::instance()->action(index);
+}
+
+QStringList toolTipLines(const CSystemTray& tray)
+{
+    return tray.trayIcon()->toolTip().split(QLatin1Char('\n'));
+}
+
+class SystemTrayTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        regServer()->setAccountDisabled(false);
+        emit CScreenManager::instance()->guiStateChanged();
+    }
+
+    QmTransferFigures transfers;
+    CScreenManager screens;
+};
+
+TEST_F(SystemTrayTest, NothingToTransferIsUpToDate)
+{
+    CSystemTray tray(&transfers, &screens);
+    EXPECT_EQ(tray.state(), CSystemTray::Normal);
+    EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Up to date"));
+    EXPECT_FALSE(sharedAction(KXActions::eStatus)->icon().isNull());
+    EXPECT_TRUE(sharedAction(KXActions::eStatus)->isVisible());
+    const QStringList lines = toolTipLines(tray);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(QStringLiteral(" - 4.1.0")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Up to date"));
+    // The menu: open, status lines, the Space actions with settings' gear, quit.
+    const QList<QAction*> entries = tray.menu()->actions();
+    ASSERT_EQ(entries.size(), 13);
+    EXPECT_EQ(entries.first(), sharedAction(KXActions::eOpen));
+    EXPECT_EQ(entries.last(), sharedAction(KXActions::eQuit));
+    EXPECT_FALSE(entries.contains(sharedAction(KXActions::eInviteMember)));
+    EXPECT_FALSE(sharedAction(KXActions::eShowSettings)->icon().isNull());
+    EXPECT_EQ(sharedAction(KXActions::eOpen)->text(), QStringLiteral("&Open Quillmere"));
+}
+
+TEST_F(SystemTrayTest, AQueuedUploadWhileNothingRunsShowsOnlyTheVersion)
+{
+    CSystemTray tray(&transfers, &screens);
+    transfers.set(1, false, 0, false);
+    EXPECT_FALSE(sharedAction(KXActions::eStatus)->isVisible());
+    EXPECT_FALSE(sharedAction(KXActions::eUploadInfo)->isVisible());
+    EXPECT_EQ(toolTipLines(tray).size(), 1);
+    EXPECT_EQ(tray.state(), CSystemTray::Normal);
+
+    // Once it runs: syncing, the upload line, the animation.
+    transfers.set(3, true, 0, false);
+    EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Syncing..."));
+    EXPECT_TRUE(sharedAction(KXActions::eUploadInfo)->isVisible());
+    EXPECT_FALSE(sharedAction(KXActions::eDownloadInfo)->isVisible());
+    EXPECT_EQ(toolTipLines(tray).mid(1),
+              (QStringList{QStringLiteral("Syncing..."), QStringLiteral("Upload: 3 file(s) remaining")}));
+    EXPECT_EQ(tray.state(), CSystemTray::Sync);
+    EXPECT_TRUE(tray.animationRunning());
+    EXPECT_FALSE(tray.stateIcon(CSystemTray::Sync).isNull());
+
+    transfers.set(0, false, 0, false);
+    EXPECT_EQ(tray.state(), CSystemTray::Normal);
+    EXPECT_FALSE(tray.animationRunning());
+    EXPECT_EQ(toolTipLines(tray).size(), 2);
+}
+
+TEST_F(SystemTrayTest, AnUnreachableRegistrationServerIsOffline)
+{
+    CSystemTray tray(&transfers, &screens);
+    emit CSwitchBoard::instance()->doRegserverStateChanged(CNetworkStateTypes::eRegServerUnreachable);
+    EXPECT_TRUE(qmWaitFor([&] { return tray.state() == CSystemTray::Offline; }));
+    EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Connecting..."));
+    EXPECT_FALSE(sharedAction(KXActions::eStatus)->icon().isNull());
+    tray.onUnreadInvitationsCountChanged(2);
+    EXPECT_EQ(tray.state(), CSystemTray::OfflineBadged);
+    tray.onNetworkStateChanged(CNetworkStateTypes::eRegServerReachable);
+    tray.onSyncStateChanged(CNetworkStateTypes::eSyncOffline);
+    EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Offline"));
+    EXPECT_EQ(tray.state(), CSystemTray::OfflineBadged);
+}
+
+TEST_F(SystemTrayTest, ADisabledUserIsOfflineWithTheSpaceActionsOff)
+{
+    CSystemTray tray(&transfers, &screens);
+    tray.onNewActivitiesCountChanged(4);
+    regServer()->setAccountDisabled(true);
+    emit CScreenManager::instance()->guiStateChanged();
+    tray.onGUIStateChanged();
+    EXPECT_EQ(tray.state(), CSystemTray::Offline);
+    const QStringList lines = toolTipLines(tray);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.last(), QStringLiteral("User Account Deactivated"));
+    for (int index = KXActions::eCreateSpace; index <= KXActions::eInviteMember; ++index)
+        EXPECT_FALSE(sharedAction(index)->isEnabled()) << index;
+    EXPECT_TRUE(sharedAction(KXActions::eQuit)->isEnabled());
+
+    regServer()->setAccountDisabled(false);
+    emit CScreenManager::instance()->guiStateChanged();
+    tray.onGUIStateChanged();
+    for (int index = KXActions::eCreateSpace; index <= KXActions::eInviteMember; ++index)
+        EXPECT_TRUE(sharedAction(index)->isEnabled()) << index;
+    EXPECT_EQ(toolTipLines(tray).last(), QStringLiteral("Activities: 4 new"));
+}
+
+TEST_F(SystemTrayTest, UnreadInvitationsBadgeTheIconAndTheTaskbarButton)
+{
+    CSystemTray tray(&transfers, &screens);
+    const QImage plain = tray.stateIcon(CSystemTray::Normal).pixmap(32, 32).toImage();
+    tray.onUnreadInvitationsCountChanged(3);
+    EXPECT_EQ(tray.state(), CSystemTray::NormalBadged);
+    EXPECT_TRUE(screens.taskbarBadge());
+    EXPECT_NE(tray.stateIcon(CSystemTray::NormalBadged).pixmap(32, 32).toImage(), plain);
+    EXPECT_EQ(toolTipLines(tray).last(), QStringLiteral("Invitations: 3 unread"));
+    transfers.set(1, true, 2, true);
+    EXPECT_EQ(tray.state(), CSystemTray::SyncBadged);
+    tray.onUnreadInvitationsCountChanged(0);
+    EXPECT_EQ(tray.state(), CSystemTray::Sync);
+    EXPECT_FALSE(screens.taskbarBadge());
+}
+
+TEST_F(SystemTrayTest, ADoubleClickRestoresTheWindowAndASingleClickDoesNothing)
+{
+    QWindow window;
+    screens.setApplicationWindow(&window);
+    KXActions::instance()->connectToScreenManager(&screens);
+    CSystemTray tray(&transfers, &screens);
+    tray.onIconActivated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(window.isVisible());
+    tray.onIconActivated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(SystemTrayTest, BadgedPicturesAreTheBadgeOverThePicture)
+{
+    QPixmap picture(8, 8);
+    picture.fill(Qt::blue);
+    QPixmap badge(8, 8);
+    badge.fill(Qt::transparent);
+    {
+        QImage corner = badge.toImage();
+        corner.setPixel(0, 0, qRgb(255, 0, 0));
+        badge = QPixmap::fromImage(corner);
+    }
+    const QImage composed = CSystemTray::composeBadged(picture, badge).toImage();
+    EXPECT_EQ(QColor(composed.pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(composed.pixel(4, 4)), QColor(Qt::blue));
+    // The animation's frames are read (the MNG decoder is present).
+    QMovie movie(QStringLiteral(":/assets/assets/tray_icon_sync.mng"));
+    EXPECT_TRUE(movie.isValid());
+    EXPECT_GT(movie.frameCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,150 @@
+// The web view: hidden input values of a page served on the loopback, the
+// outcome of each load, and a failed load keeping the last values.
+#include <memory>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include "QmWebViewTestMain.h"
+#include "gui/CGuiContext.h"
+#include "gui/CNativeWebView.h"
+
+namespace {
+
+constexpr int kLoadTimeoutMs = 120000;
+
+// Answers every GET with the page of its path (404 for unknown ones).
+class QmPageServer : public QObject
+{
+public:
+    explicit QmPageServer(QMap<QByteArray, QByteArray> pages)
+        : m_Pages(std::move(pages))
+    {
+        m_Server.listen(QHostAddress::LocalHost);
+        connect(&m_Server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_Server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+            }
+        });
+    }
+
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_Server.serverPort()).arg(path));
+    }
+
+private:
+    void answer(QTcpSocket* socket)
+    {
+        QByteArray& request = m_Requests[socket];
+        request += socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1);
+        const bool known = m_Pages.contains(path);
+        const QByteArray body = known ? m_Pages.value(path) : QByteArray("<html><body>none</body></html>");
+        socket->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                      QByteArray("Content-Type: text/html; charset=utf-8\r\nConnection: close\r\nContent-Length: ") +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        m_Requests.remove(socket);
+    }
+
+    QTcpServer m_Server;
+    QMap<QByteArray, QByteArray> m_Pages;
+    QMap<QTcpSocket*, QByteArray> m_Requests;
+};
+
+const QByteArray kHiddenPage = "<html><body><form>"
+                               "<input type=\"hidden\" id=\"token\" value=\"abc&amp;1\">"
+                               "<input type=\"hidden\" value=\"without id\">"
+                               "<input id=\"untyped\" value=\"without type\">"
+                               "<input>"
+                               "<input type=\"text\" id=\"shown\" value=\"visible\">"
+                               "<input type=\"HIDDEN\" id=\"second\" value=\"2\">"
+                               "<input type=\"hidden\" id=\"empty\">"
+                               "</form></body></html>";
+const QByteArray kPlainPage = "<html><body><p>no inputs</p></body></html>";
+
+class NativeWebViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!qmWebViewHasDisplay())
+            GTEST_SKIP() << "no virtual display";
+        CGuiContext::registerTypes();
+        window.resize(400, 300);
+        window.show();
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport com.quillmere.nativewebview 1.0\n"
+                          "NativeWebView { width: 400; height: 300 }",
+                          QUrl());
+        view.reset(qobject_cast<CNativeWebView*>(component.create(engine.rootContext())));
+        ASSERT_TRUE(view) << component.errorString().toStdString();
+        ASSERT_NE(view->content(), nullptr);
+        view->setParentItem(window.contentItem());
+    }
+    void TearDown() override
+    {
+        view.reset();
+    }
+
+    // Loads the URL and waits for its outcome.
+    bool load(const QUrl& url, bool* ok)
+    {
+        QSignalSpy finished(view.get(), &CNativeWebView::loadFinished);
+        view->setUrl(url);
+        if (!finished.wait(kLoadTimeoutMs) && finished.isEmpty())
+            return false;
+        *ok = finished.first().first().toBool();
+        return true;
+    }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<CNativeWebView> view;
+    QmPageServer server {{{"/hidden", kHiddenPage}, {"/plain", kPlainPage}}};
+};
+
+TEST_F(NativeWebViewTest, HiddenInputsOfAPageAreCollectedAndAFailedLoadKeepsThem)
+{
+    bool ok = false;
+    ASSERT_TRUE(load(server.url(QStringLiteral("/hidden")), &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(view->getElementValue(QStringLiteral("token")), QStringLiteral("abc&1"));
+    EXPECT_EQ(view->getElementValue(QStringLiteral("second")), QStringLiteral("2"));
+    EXPECT_EQ(view->getElementValue(QStringLiteral("empty")), QString());
+    EXPECT_EQ(view->getElementValue(QStringLiteral("untyped")), QString());
+    EXPECT_EQ(view->getElementValue(QStringLiteral("shown")), QString());
+
+    // Nothing listens on the port of a closed server.
+    quint16 closedPort = 0;
+    {
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+        closedPort = closed.serverPort();
+    }
+    ASSERT_TRUE(load(QUrl(QStringLiteral("http://127.0.0.1:%1/gone").arg(closedPort)), &ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(view->getElementValue(QStringLiteral("token")), QStringLiteral("abc&1"));
+}
+
+TEST_F(NativeWebViewTest, APageWithoutHiddenInputsGivesEmptyValues)
+{
+    bool ok = false;
+    ASSERT_TRUE(load(server.url(QStringLiteral("/hidden")), &ok));
+    ASSERT_TRUE(load(server.url(QStringLiteral("/plain")), &ok));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(view->getElementValue(QStringLiteral("token")), QString());
+    view->clearCache();
+}
+
+} // namespace
