@@ -2,6 +2,8 @@
 // signal may come), 10,000 names sorted by collation keys, and a first
 // listing of 5,000 rows. Qt's own sorting proxy sorts the same names beside
 // ours as the reference.
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 #include <QCollator>

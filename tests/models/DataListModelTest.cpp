@@ -118,8 +118,9 @@ TEST_P(MergeTest, AnnouncesExactlyTheRowsThatDiffer)
         return t.model.getModelDataByIDRole(a).value(CTestListModel::Size).toLongLong()
                < t.model.getModelDataByIDRole(b).value(CTestListModel::Size).toLongLong();
     });
-    if (c.sortType == CAbstractListModel::NumericalAsc)
+    if (c.sortType == CAbstractListModel::NumericalAsc) {
         EXPECT_EQ(modelIds(t.model), ids);
+    }
     for (const CModelData& row : expected)
         EXPECT_EQ(t.model.getModelDataByIDRole(row.value(CTestListModel::ItemID)), row);
 }
@@ -291,7 +292,7 @@ TEST(ThrottleTest, TenCallsMakeOneRequestNowAndOneAfterTheLast)
     }
     ASSERT_LT(burst.elapsed(), 100) << "the burst took too long to test the throttle";
     EXPECT_EQ(requests.count(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 2, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return requests.count() == 2; }));
     EXPECT_GE(sinceLast.elapsed(), 190);
     EXPECT_FALSE(model.holdsARequest());
     EXPECT_EQ(requests.at(1).at(0).value<CFetchRequest>(), CFetchRequest(CFetchInfo::FullFetch));
@@ -315,7 +316,7 @@ TEST(ThrottleTest, IdentitiesOfABurstGoOutAsOneRequest)
     sinceFirst.start();
     model.refreshThrottled(QVariantList{7, 8});
     QTimer::singleShot(40, &model, [&model] { model.refreshThrottled(QVariantList{8, 9}); });
-    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return requests.count() == 1; }));
     EXPECT_GE(sinceFirst.elapsed(), 1000);
     const CFetchRequest request = requests.at(0).at(0).value<CFetchRequest>();
     EXPECT_EQ(request.fetchType(), CFetchInfo::PartialFetch);
@@ -344,17 +345,17 @@ TEST(DataListModelTest, FetchesThroughItsFetcherAfterLogin)
     QSignalSpy fetched(model.get(), &CDataListModel::dataFetched);
     QSignalSpy busy(model.get(), &CAbstractListModel::busyChanged);
     model->init();
-    QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), 1, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return fetched.count() == 1; }));
     EXPECT_EQ(modelIds(*model), (QList<int>{1, 3, 5}));
     fetcher->setRows(QVariant(), {testRow(1, "one", 1), testRow(5, "five", 6)});
     model->refresh(QVariantList{3, 5});
-    QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), 2, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return fetched.count() == 2; }));
     EXPECT_EQ(modelIds(*model), (QList<int>{1, 5}));
     EXPECT_EQ(model->getModelDataByIDRole(5).value(CTestListModel::Size).toInt(), 6);
     // The fetcher goes on its thread with its model.
     QPointer<CModelDataFetcher> watched(fetcher);
     model.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return watched.isNull(); }));
 }
 
 // ---- Sorting, search and filters
@@ -461,7 +462,7 @@ TEST(SearchTest, SearchesTypedTogetherRunOnceASecondAfterTheLast)
         t.model.search(QStringLiteral("THR"));
         sinceLast.start();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(t.model.searchRuns, 1, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return t.model.searchRuns == 1; }));
     EXPECT_GE(sinceLast.elapsed(), 990);
     EXPECT_EQ(modelIds(t.model), QList<int>{3});
     // Clearing the field shows every row at once.

@@ -31,6 +31,18 @@ QStringList fetchedKeys(const CScriptedFetcher* fetcher)
     return keys;
 }
 
+// What a fetcher answered, received on the test's thread.
+struct FetcherAnswers : QObject
+{
+    explicit FetcherAnswers(CModelDataFetcher* fetcher)
+    {
+        connect(fetcher, &CModelDataFetcher::newData, this, [this] { ++results; });
+        connect(fetcher, &CModelDataFetcher::fetcherBusyChanged, this, [this](bool busy) { this->busy << busy; });
+    }
+    int results = 0;
+    QList<bool> busy;
+};
+
 // Owns a fetcher on the worker thread and deletes it there.
 struct FetcherOnThread
 {
@@ -62,15 +74,12 @@ TEST(ModelDataFetcherTest, EqualRequestsArrivingTogetherAreFetchedOnce)
 {
     CLoginGate gate;
     FetcherOnThread owner(CModelDataFetcher::Stack);
-    QSignalSpy results(owner.fetcher, &CModelDataFetcher::newData);
-    QSignalSpy busy(owner.fetcher, &CModelDataFetcher::fetcherBusyChanged);
+    FetcherAnswers answers(owner.fetcher);
     post(owner.fetcher, fullRequest(QStringLiteral("a")));
     post(owner.fetcher, fullRequest(QStringLiteral("a")));
-    QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 3, kQmWaitTimeoutMs);
-    EXPECT_EQ(busy.at(0).at(0).toBool(), true);
-    EXPECT_EQ(busy.at(1).at(0).toBool(), true);
-    EXPECT_EQ(busy.at(2).at(0).toBool(), false);
-    EXPECT_EQ(results.count(), 1);
+    ASSERT_TRUE(qmWaitFor([&] { return answers.busy.size() == 3; }));
+    EXPECT_EQ(answers.busy, (QList<bool>{true, true, false}));
+    EXPECT_EQ(answers.results, 1);
     EXPECT_EQ(owner.fetcher->fetchCount(), 1);
 }
 
@@ -90,9 +99,9 @@ TEST_P(FetchListModeTest, ServesRequestsArrivingTogetherByItsMode)
     for (const char* key : {"A", "B", "C"})
         post(owner.fetcher, fullRequest(QLatin1String(key)));
     // A later request is served after every timer of the burst has fired.
-    QTRY_VERIFY_WITH_TIMEOUT(owner.fetcher->fetchCount() > 0, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return owner.fetcher->fetchCount() > 0; }));
     post(owner.fetcher, fullRequest(QStringLiteral("D")));
-    QTRY_VERIFY_WITH_TIMEOUT(fetchedKeys(owner.fetcher).endsWith(QStringLiteral("D")), kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return fetchedKeys(owner.fetcher).endsWith(QStringLiteral("D")); }));
     EXPECT_EQ(fetchedKeys(owner.fetcher), GetParam().expected + QStringList{QStringLiteral("D")});
 }
 
@@ -115,8 +124,7 @@ TEST_P(FetcherGateTest, DropsTheRequestWithoutAnyAnswer)
 {
     CLoginGate gate;
     FetcherOnThread owner(CModelDataFetcher::Stack);
-    QSignalSpy results(owner.fetcher, &CModelDataFetcher::newData);
-    QSignalSpy busy(owner.fetcher, &CModelDataFetcher::fetcherBusyChanged);
+    FetcherAnswers answers(owner.fetcher);
     GetParam().close();
     QSemaphore handled;
     QMetaObject::invokeMethod(owner.fetcher, [&] {
@@ -126,9 +134,10 @@ TEST_P(FetcherGateTest, DropsTheRequestWithoutAnyAnswer)
     ASSERT_TRUE(handled.tryAcquire(1, kQmWaitTimeoutMs));
     CLoginGate::open();
     post(owner.fetcher, fullRequest(QStringLiteral("marker")));
-    QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return answers.results == 1; }));
     EXPECT_EQ(fetchedKeys(owner.fetcher), QStringList{QStringLiteral("marker")});
-    QTRY_COMPARE_WITH_TIMEOUT(busy.count(), 2, kQmWaitTimeoutMs);
+    // Only the marker's: busy on arrival, idle after its fetch.
+    ASSERT_TRUE(qmWaitFor([&] { return answers.busy == (QList<bool>{true, false}); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +154,7 @@ TEST(ModelDataFetcherTest, AFetchFindingTheClientQuittingIsNotServed)
 {
     CLoginGate gate;
     FetcherOnThread owner(CModelDataFetcher::Stack);
-    QSignalSpy results(owner.fetcher, &CModelDataFetcher::newData);
+    FetcherAnswers answers(owner.fetcher);
     QSemaphore accepted;
     // Quitting begins between the request's arrival and its timer.
     QMetaObject::invokeMethod(owner.fetcher, [&] {
@@ -160,7 +169,8 @@ TEST(ModelDataFetcherTest, AFetchFindingTheClientQuittingIsNotServed)
     QTimer::singleShot(50, owner.fetcher, [&] { later.release(); });
     ASSERT_TRUE(later.tryAcquire(1, kQmWaitTimeoutMs));
     EXPECT_EQ(owner.fetcher->fetchCount(), 0);
-    EXPECT_EQ(results.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.results, 0);
 }
 
 // ---- Moving work between the threads
@@ -180,7 +190,7 @@ TEST(AsyncExecutionTest, WorkRunsOnTheWorkerThreadAndItsCallbackOnTheGuiThread)
         nestedRanAtOnce = ran;
         execCallback(&guard, [&] { callbackThread = QThread::currentThread(); });
     });
-    QTRY_VERIFY_WITH_TIMEOUT(callbackThread != nullptr, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return callbackThread != nullptr; }));
     EXPECT_EQ(workThread.load(), worker);
     EXPECT_TRUE(nestedRanAtOnce.load());
     EXPECT_EQ(callbackThread, QThread::currentThread());
@@ -192,7 +202,7 @@ TEST(AsyncExecutionTest, ACallbackRunsFromTheEventLoopNeverInsideTheCall)
     bool ran = false;
     execCallback(&guard, [&ran] { ran = true; });
     EXPECT_FALSE(ran);
-    QTRY_VERIFY_WITH_TIMEOUT(ran, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return ran; }));
 }
 
 TEST(AsyncExecutionTest, ServerWorkRunsOnItsOwnThread)
@@ -200,7 +210,7 @@ TEST(AsyncExecutionTest, ServerWorkRunsOnItsOwnThread)
     QObject guard;
     std::atomic<QThread*> workThread{nullptr};
     execServerAsync(&guard, [&] { workThread = QThread::currentThread(); });
-    QTRY_VERIFY_WITH_TIMEOUT(workThread.load() != nullptr, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return workThread.load() != nullptr; }));
     EXPECT_EQ(workThread.load(), CModelDataFetcherController::instance()->serverThread());
     EXPECT_NE(workThread.load(), CModelDataFetcherController::instance()->fetcherThread());
     EXPECT_EQ(workThread.load()->objectName(), QStringLiteral("ModelServerThread"));
@@ -241,7 +251,7 @@ TEST_P(AsyncGuardTest, WorkWhoseGuardWentIsSkipped)
         poster(&keeper, [&markers] { ++markers; });
     bool callbackRan = false;
     execCallback(&keeper, [&callbackRan] { callbackRan = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(markers.load() == 2 && callbackRan, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return markers.load() == 2 && callbackRan; }));
     EXPECT_EQ(runs.load(), 0);
 }
 

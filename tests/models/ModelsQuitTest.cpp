@@ -20,7 +20,7 @@ TEST(ModelsQuitTest, DISABLED_BuildsModelsAndQuits)
     model->setParent(qApp);
     QSignalSpy fetched(model, &CDataListModel::dataFetched);
     model->init();
-    QTRY_COMPARE_WITH_TIMEOUT(fetched.count(), 1, kQmWaitTimeoutMs);
+    ASSERT_TRUE(qmWaitFor([&] { return fetched.count() == 1; }));
     auto* gone = new CTestListModel(CTestListModel::makeFetcher());
     gone->init();
     delete gone;
