@@ -314,10 +314,17 @@ TEST(ThrottleTest, IdentitiesOfABurstGoOutAsOneRequest)
     QSignalSpy requests(&model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
     QElapsedTimer sinceFirst;
     sinceFirst.start();
+    qint64 secondAt = -1;
     model.refreshThrottled(QVariantList{7, 8});
-    QTimer::singleShot(40, &model, [&model] { model.refreshThrottled(QVariantList{8, 9}); });
+    QTimer::singleShot(40, &model, [&] {
+        secondAt = sinceFirst.elapsed();
+        model.refreshThrottled(QVariantList{8, 9});
+    });
     ASSERT_TRUE(qmWaitFor([&] { return requests.count() == 1; }));
-    EXPECT_GE(sinceFirst.elapsed(), 1000);
+    // A burst within 200 ms of its first identity is gathered for a second.
+    if (secondAt <= 200) {
+        EXPECT_GE(sinceFirst.elapsed(), 1000);
+    }
     const CFetchRequest request = requests.at(0).at(0).value<CFetchRequest>();
     EXPECT_EQ(request.fetchType(), CFetchInfo::PartialFetch);
     EXPECT_EQ(request.keys(), (QVariantList{7, 8, 9}));

@@ -43,6 +43,27 @@ struct FetcherAnswers : QObject
     QList<bool> busy;
 };
 
+// Holds the worker thread while a test posts a burst of requests, so that
+// the burst arrives at once however loaded the machine is.
+class WorkerHold
+{
+public:
+    WorkerHold()
+    {
+        execAsync(&m_Guard, [this] {
+            m_Held.release();
+            m_Release.acquire();
+        });
+        m_Held.acquire();
+    }
+    ~WorkerHold() { m_Release.release(); }
+
+private:
+    QObject m_Guard;
+    QSemaphore m_Held;
+    QSemaphore m_Release;
+};
+
 // Owns a fetcher on the worker thread and deletes it there.
 struct FetcherOnThread
 {
@@ -75,8 +96,11 @@ TEST(ModelDataFetcherTest, EqualRequestsArrivingTogetherAreFetchedOnce)
     CLoginGate gate;
     FetcherOnThread owner(CModelDataFetcher::Stack);
     FetcherAnswers answers(owner.fetcher);
-    post(owner.fetcher, fullRequest(QStringLiteral("a")));
-    post(owner.fetcher, fullRequest(QStringLiteral("a")));
+    {
+        WorkerHold hold;
+        post(owner.fetcher, fullRequest(QStringLiteral("a")));
+        post(owner.fetcher, fullRequest(QStringLiteral("a")));
+    }
     ASSERT_TRUE(qmWaitFor([&] { return answers.busy.size() == 3; }));
     EXPECT_EQ(answers.busy, (QList<bool>{true, true, false}));
     EXPECT_EQ(answers.results, 1);
@@ -96,8 +120,11 @@ TEST_P(FetchListModeTest, ServesRequestsArrivingTogetherByItsMode)
 {
     CLoginGate gate;
     FetcherOnThread owner(GetParam().mode);
-    for (const char* key : {"A", "B", "C"})
-        post(owner.fetcher, fullRequest(QLatin1String(key)));
+    {
+        WorkerHold hold;
+        for (const char* key : {"A", "B", "C"})
+            post(owner.fetcher, fullRequest(QLatin1String(key)));
+    }
     // A later request is served after every timer of the burst has fired.
     ASSERT_TRUE(qmWaitFor([&] { return owner.fetcher->fetchCount() > 0; }));
     post(owner.fetcher, fullRequest(QStringLiteral("D")));
