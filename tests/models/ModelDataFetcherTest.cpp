@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -50,18 +52,18 @@ class WorkerHold
 public:
     WorkerHold()
     {
-        execAsync(&m_Guard, [this] {
-            m_Held.release();
-            m_Release.acquire();
+        auto held = std::make_shared<QSemaphore>();
+        execAsync(&m_Guard, [held, release = m_Release] {
+            held->release();
+            release->acquire();
         });
-        m_Held.acquire();
+        held->acquire();
     }
-    ~WorkerHold() { m_Release.release(); }
+    ~WorkerHold() { m_Release->release(); }
 
 private:
     QObject m_Guard;
-    QSemaphore m_Held;
-    QSemaphore m_Release;
+    std::shared_ptr<QSemaphore> m_Release = std::make_shared<QSemaphore>();
 };
 
 // Owns a fetcher on the worker thread and deletes it there.
