@@ -37,6 +37,7 @@ namespace {
 std::atomic<int> s_StartUpAppState{CStartUp::eRunning};
 std::atomic<bool> s_StartUpSpaceTasksEnabled{false};
 std::atomic<bool> s_StartUpKernelInitialized{false};
+std::atomic<bool> s_StartUpLoginFinished{false};
 std::atomic<CStartUp*> s_StartUpObject{nullptr};
 
 class CStartUpHook final : public IAppStateHook
@@ -45,6 +46,7 @@ public:
     bool isRunning() const override { return CStartUp::applicationState() == CStartUp::eRunning; }
     bool spaceTasksEnabled() const override { return CStartUp::spaceTasksEnabled(); }
     bool isKernelInitialized() const override { return CStartUp::isKernelInitialized(); }
+    bool isLoginFinished() const override { return CStartUp::isLoginFinished(); }
 };
 
 QString startUpTr(const char* text, const char* disambiguation = nullptr)
@@ -113,6 +115,16 @@ void CStartUp::setKernelInitialized(bool initialized)
     s_StartUpKernelInitialized = initialized;
 }
 
+bool CStartUp::isLoginFinished()
+{
+    return s_StartUpLoginFinished.load();
+}
+
+void CStartUp::setLoginFinished(bool finished)
+{
+    s_StartUpLoginFinished = finished;
+}
+
 // ---- The start-up object
 
 CStartUp::CStartUp()
@@ -124,7 +136,8 @@ CStartUp::~CStartUp()
 {
     CStartUp::stopKernel();
     CStartUp* self = this;
-    s_StartUpObject.compare_exchange_strong(self, nullptr);
+    if (s_StartUpObject.compare_exchange_strong(self, nullptr))
+        setLoginFinished(false);
 }
 
 CStartUp* CStartUp::startUp()

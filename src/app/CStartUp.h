@@ -54,6 +54,10 @@ public:
     // network state sends no pings.
     static bool isKernelInitialized();
     static void setKernelInitialized(bool initialized);
+    // Whether a start-up object exists and its login has finished (the list
+    // models' fetchers take requests only then).
+    static bool isLoginFinished();
+    static void setLoginFinished(bool finished);
 
     // Makes the background tasks obey these states.
     static void registerHook();

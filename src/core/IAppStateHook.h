@@ -4,7 +4,7 @@
 
 // The process state that the start-up owns and the background tasks obey.
 // Without a hook the process counts as running with only the wipe-out tasks
-// enabled, the state at start.
+// enabled and no login finished, the state at start.
 class IAppStateHook : public CHook<IAppStateHook>
 {
 public:
@@ -16,4 +16,7 @@ public:
     virtual bool spaceTasksEnabled() const = 0;
     // Whether the start-up has initialised the kernel after a login.
     virtual bool isKernelInitialized() const { return true; }
+    // Whether the user interface's start-up has finished its login; until then
+    // the list models fetch nothing.
+    virtual bool isLoginFinished() const { return false; }
 };

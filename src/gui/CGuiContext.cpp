@@ -26,6 +26,7 @@
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
 #include "models/CAbstractListModel.h"
+#include "models/CPlaceholderListModel.h"
 #include "models/CAlertRequest.h"
 #include "models/CChoiceRequest.h"
 #include "models/CErrorList.h"
@@ -149,30 +150,30 @@ void CGuiContext::setObject(QQmlApplicationEngine* engine, const char* name, QOb
     engine->rootContext()->setContextProperty(QLatin1String(name), object);
 }
 
-CAbstractListModel* CGuiContext::addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
+CPlaceholderListModel* CGuiContext::addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
                                           bool initialized, CMobileGuiStartUp* startUp)
 {
-    auto* model = new CAbstractListModel(QLatin1String(name));
+    auto* model = new CPlaceholderListModel(QLatin1String(name));
     m_Owned.emplace_back(model);
     m_Models.append({QLatin1String(contextName), model});
     if (initialized && startUp) {
         const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CAbstractListModel::init);
+                                       &CPlaceholderListModel::init);
         KX_ASSERT(connected);
     }
     setObject(engine, contextName, model);
     return model;
 }
 
-QList<CAbstractListModel*> CGuiContext::models() const
+QList<CPlaceholderListModel*> CGuiContext::models() const
 {
-    QList<CAbstractListModel*> all;
+    QList<CPlaceholderListModel*> all;
     for (const auto& entry : m_Models)
         all << entry.second;
     return all;
 }
 
-CAbstractListModel* CGuiContext::model(const QString& contextName) const
+CPlaceholderListModel* CGuiContext::model(const QString& contextName) const
 {
     for (const auto& entry : m_Models)
         if (entry.first == contextName)

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-class CAbstractListModel;
+class CPlaceholderListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
 class CSettingsContext;
@@ -45,15 +45,15 @@ public:
     static void registerTypes();
 
     CSettingsContext* settingsContext() const { return m_Settings; }
-    QList<CAbstractListModel*> models() const;
-    CAbstractListModel* model(const QString& contextName) const;
+    QList<CPlaceholderListModel*> models() const;
+    CPlaceholderListModel* model(const QString& contextName) const;
 
 private:
-    CAbstractListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
+    CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
                                  bool initialized, CMobileGuiStartUp* startUp);
     void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
 
     std::vector<std::unique_ptr<QObject>> m_Owned;
-    QList<QPair<QString, CAbstractListModel*>> m_Models;
+    QList<QPair<QString, CPlaceholderListModel*>> m_Models;
     CSettingsContext* m_Settings = nullptr;
 };

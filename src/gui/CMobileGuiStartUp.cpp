@@ -103,6 +103,7 @@ void CMobileGuiStartUp::newLoginDialog()
 
 bool CMobileGuiStartUp::onLoginFinished()
 {
+    setLoginFinished(true);
     emit initializeDataModels();
     showStartupMessage(tr("Initializing application"));
     regServer();

@@ -1,37 +1,73 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
-// The base of the user interface's list models. Until the models come, every
-// list of the shell is one of these: empty, with its name and the init slot
-// that the start-up's initializeDataModels reaches.
+#include "models/CModelData.h"
+
+// The root of every list model the screens use: rows as role maps, a
+// current index, a selection, a sort type and a search, all reachable from
+// QML. CDataListModel shows one fetched list, CSectionListModel the lists of
+// several data list models one after another.
 class CAbstractListModel : public QAbstractListModel
 {
     Q_OBJECT
-    Q_PROPERTY(QString name READ name CONSTANT)
-    Q_PROPERTY(bool initialized READ isInitialized NOTIFY initializedChanged)
+    Q_PROPERTY(bool fetchResultEmpty READ fetchResultEmpty NOTIFY fetchResultEmptyChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(CAbstractListModel::SortType sortType READ sortType NOTIFY sortTypeChanged)
 
 public:
-    enum SortType { SortNone = 0, SortAscending = 1, SortDescending = 2 };
+    enum Role { Invalid = 0, Section = 1, Selected = 2, ID = 3 };
+    Q_ENUM(Role)
+    enum SortType { AlphabeticalAsc = 0, AlphabeticalDesc = 1, NumericalAsc = 2, NumericalDesc = 3 };
     Q_ENUM(SortType)
+    enum SortSettingsID {
+        SSID_None = 0,
+        SSID_ActiveSpaces = 1,
+        SSID_InactiveSpaces = 2,
+        SSID_Invitations = 3,
+        SSID_Activities = 4,
+        SSID_AddressBook = 5,
+        SSID_Trash = 6
+    };
+    Q_ENUM(SortSettingsID)
 
-    explicit CAbstractListModel(const QString& name, QObject* parent = nullptr);
+    explicit CAbstractListModel(QObject* parent = nullptr)
+        : QAbstractListModel(parent)
+    { }
 
-    QString name() const { return m_Name; }
-    bool isInitialized() const { return m_Initialized; }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    virtual bool fetchResultEmpty() const = 0;
+    virtual bool busy() const = 0;
+    Q_INVOKABLE virtual CModelData getModelData(int row) const = 0;
+    Q_INVOKABLE virtual QVariantMap getVariant(int row, bool invalidateIndex) const = 0;
+    Q_INVOKABLE QVariantMap getVariant(int row) const { return getVariant(row, false); }
+    Q_INVOKABLE virtual CModelData getModelDataCurrentIndex() const = 0;
+    Q_INVOKABLE virtual QVariantMap getVariantCurrentIndex() const = 0;
+    Q_INVOKABLE virtual CModelDataList getModelDataSelection() const = 0;
+    Q_INVOKABLE virtual QVariantList getVariantSelection() const = 0;
+    Q_INVOKABLE virtual void clearSelection() = 0;
+    Q_INVOKABLE virtual void setCurrentIndex(int row, int column) = 0;
+    Q_INVOKABLE void setCurrentIndex(int row) { setCurrentIndex(row, 0); }
+    Q_INVOKABLE virtual void clearCurrentIndex() = 0;
+    Q_INVOKABLE virtual void sort(CAbstractListModel::SortType sortType, bool updateSortSettings) = 0;
+    virtual SortType sortType() const = 0;
+    Q_INVOKABLE virtual void search(const QString& searchString, int searchFilter) = 0;
+    Q_INVOKABLE void search(const QString& searchString) { search(searchString, 0); }
+    Q_INVOKABLE virtual void startSearch() = 0;
 
 public slots:
-    // The kernel is up: the model may fill itself.
-    void init();
+    virtual void init() = 0;
+    virtual void refresh() = 0;
+    virtual void clear() = 0;
 
 signals:
-    void initializedChanged();
-
-private:
-    QString m_Name;
-    bool m_Initialized = false;
+    void currentIndexChanged(int row, int column);
+    void selectionChanged(QSet<int> selection);
+    void fetchResultEmptyChanged();
+    void busyChanged(bool busy);
+    void sortTypeChanged(CAbstractListModel::SortType sortType);
 };

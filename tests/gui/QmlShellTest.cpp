@@ -18,7 +18,7 @@
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
-#include "models/CAbstractListModel.h"
+#include "models/CPlaceholderListModel.h"
 
 namespace {
 
@@ -246,9 +246,9 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     CGuiContext context;
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
-    const QList<CAbstractListModel*> models = context.models();
+    const QList<CPlaceholderListModel*> models = context.models();
     ASSERT_EQ(models.size(), 17);
-    for (CAbstractListModel* model : models) {
+    for (CPlaceholderListModel* model : models) {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(model->rowCount(), 0);
         EXPECT_FALSE(model->isInitialized());
