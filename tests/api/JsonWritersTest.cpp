@@ -9,7 +9,7 @@
 #include "ApiPipeClient.h"
 #include "QmLogCapture.h"
 #include "api/CApiInvitations.h"
-#include "api/CApiItemCache.h"
+#include "core/CGuiItemCache.h"
 #include "api/CApiVersionPrefetch.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
@@ -443,7 +443,7 @@ TEST_F(JsonWriters, ListingReadAheadAnswersAsOneByOne)
     const quint32 bareVersion = insertVersion(spaceID, bare, 1, 5);
     ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(bare, 0));
 
-    const QList<CDBFile> files = CApiItemCache::getFilesInFolder(CSpacePathKey(spaceID, CPath(QStringLiteral("/")), false));
+    const QList<CDBFile> files = CGuiItemCache::instance()->getFilesInFolder(CSpacePathKey(spaceID, CPath(QStringLiteral("/")), false));
     ASSERT_EQ(files.size(), 6);
     QList<QVariantMap> oneByOne;
     for (const CDBFile& file : files)
