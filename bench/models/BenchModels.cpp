@@ -47,7 +47,7 @@ private:
         for (int i = 0; i < count; ++i) {
             quint32 id = 0;
             if (!CDBAPI().insertFile(1, 1, 0, 0, 0, QStringLiteral("/"), QStringLiteral("file-%1.txt").arg(i),
-                                     "G-" + QByteArray::number(i), 1.6e12, 0.0, 0, CDBFileFlag::Visible, 0, 0644, &id))
+                    "G-" + QByteArray::number(i), 1.6e12, 0.0, 0, CDBFileFlag::Visible, 0, 0644, &id))
                 return false;
             m_FileIDs << id;
         }
@@ -136,10 +136,10 @@ void BM_StatusCacheReloadOfALargeSpace(benchmark::State& state)
             const quint32 file = quint32(i / 4 + 1);
             const quint32 version = quint32(i + 1);
             filled = CDBAPI().insertComment(1, file, version, 1, QDateTime::currentDateTimeUtc(),
-                                            "C-" + QByteArray::number(i), QStringLiteral("note"), &id)
-                     && CDBAPI().setPublishedVersion(1, file, version, 1, QDateTime::currentDateTimeUtc(),
-                                                     QDateTime::currentDateTimeUtc().addDays(1 + i % 30), 1, 3, 0,
-                                                     QDateTime(), QStringLiteral("v%1").arg(i));
+                         "C-" + QByteArray::number(i), QStringLiteral("note"), &id)
+                && CDBAPI().setPublishedVersion(1, file, version, 1, QDateTime::currentDateTimeUtc(),
+                    QDateTime::currentDateTimeUtc().addDays(1 + i % 30), 1, 3, 0, QDateTime(),
+                    QStringLiteral("v%1").arg(i));
         }
         filled = filled && transaction.commit();
     }

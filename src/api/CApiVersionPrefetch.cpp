@@ -67,8 +67,8 @@ CDBVersion CApiVersionPrefetch::currentVersionOf(const CDBFile& file, bool load)
     // A folder has no versions.
     if (!file.isValid(true) || (file.getFlags() & CDBFileFlag::Directory))
         return CDBVersion::initEmpty();
-    const quint32 wanted =
-        file.getCurrentVersionIDInFS() != 0 ? file.getCurrentVersionIDInFS() : file.getCurrentVersionID();
+    const quint32 wanted
+        = file.getCurrentVersionIDInFS() != 0 ? file.getCurrentVersionIDInFS() : file.getCurrentVersionID();
     if (const CDBVersion* known = find(wanted))
         return *known;
     return CGuiItemCache::instance()->getCurrentVersionOfFile(file, load);

@@ -29,8 +29,8 @@ QVariant CJsonApi::moveFile()
         const CPath targetFolder = newPath.parent();
         if (newText.isEmpty() || targetFolder.isEmpty() || newPath.hasDriveLetter() || newPath.isUNC())
             return makeError(Error_Invalid_File_Key, QStringLiteral("no such target path"));
-        const QList<CDBFile> targets
-            = CGuiItemCache::instance()->getFilesByPathName(CSpacePathKey(key.getSpaceID(), targetFolder, key.isTrashed()));
+        const QList<CDBFile> targets = CGuiItemCache::instance()->getFilesByPathName(
+            CSpacePathKey(key.getSpaceID(), targetFolder, key.isTrashed()));
         if (targets.isEmpty())
             return makeError(Error_Invalid_File_Key, QStringLiteral("no such target path"));
         if (!CSpaceActionValidator(key.getSpaceID()).canChangeFiles())

@@ -252,10 +252,10 @@ QVariant CJsonApi::menuItemsFor(const CPath& path, bool selected)
         const CDBVersion current = CApiVersionPrefetch::currentVersionOf(file);
         QVariantMap map = makeResult(true);
         map.insert(QStringLiteral("publishCount"),
-                   int(CGuiVersionStatusCache::instance()->getPublishedVersionCount(file.getSpaceID(), file.getID())));
+            int(CGuiVersionStatusCache::instance()->getPublishedVersionCount(file.getSpaceID(), file.getID())));
         map.insert(QStringLiteral("currentVersionPublished"),
-                   current.getID() != 0
-                       && CGuiVersionStatusCache::instance()->isPublished(file.getSpaceID(), file.getID(), current.getID()));
+            current.getID() != 0
+                && CGuiVersionStatusCache::instance()->isPublished(file.getSpaceID(), file.getID(), current.getID()));
         return QVariant(map);
     });
     // A file the database does not know yet keeps the plain menu; the error
@@ -354,8 +354,8 @@ QVariant CJsonApi::menuFileAction(const CSpace& space, const CDBFile& file, uint
     const QVariantList components = shellPathComponents(file, space.getRootFolderID());
     const bool inTrash = (file.getFlags() & CDBFileFlag::Trashed) != 0;
     const CDBVersion current = CApiVersionPrefetch::currentVersionOf(file);
-    const bool currentPublished
-        = current.getID() != 0 && CGuiVersionStatusCache::instance()->isPublished(spaceID, file.getID(), current.getID());
+    const bool currentPublished = current.getID() != 0
+        && CGuiVersionStatusCache::instance()->isPublished(spaceID, file.getID(), current.getID());
     const int publishCount = int(CGuiVersionStatusCache::instance()->getPublishedVersionCount(spaceID, file.getID()));
     if (CSpaceActionValidator(spaceID).canPublish()) {
         switch (id) {
@@ -390,10 +390,11 @@ QVariant CJsonApi::menuFileAction(const CSpace& space, const CDBFile& file, uint
             map.insert(QStringLiteral("action"), QStringLiteral("copyUrl"));
             CPublishNameMeta info;
             QString url;
-            if (current.getID() != 0 && CGuiVersionStatusCache::instance()->getPublishInfo(spaceID, file.getID(), current.getID(), info)) {
+            if (current.getID() != 0
+                && CGuiVersionStatusCache::instance()->getPublishInfo(spaceID, file.getID(), current.getID(), info)) {
                 CHostTransfer transfer(3);
                 url = transfer.getPublicFileUrl(space.getSpaceURL(), QString::fromLatin1(current.getGlobalID()),
-                                                info.name(), 0, int(space.getSpaceServerFlags()), spaceID);
+                    info.name(), 0, int(space.getSpaceServerFlags()), spaceID);
             }
             map.insert(QStringLiteral("publicUrl"), url);
             return QVariant(map);

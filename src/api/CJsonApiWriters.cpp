@@ -38,11 +38,13 @@ QString writerPublicUrl(const CDBVersion& version)
         return QString();
     const QSharedPointer<CSpace> space = spaceManager()->getSpace(version.getSpaceID(), 0, __FILE__, __LINE__);
     CPublishNameMeta info;
-    if (!space || !CGuiVersionStatusCache::instance()->getPublishInfo(version.getSpaceID(), version.getFileID(), version.getID(), info))
+    if (!space
+        || !CGuiVersionStatusCache::instance()->getPublishInfo(
+            version.getSpaceID(), version.getFileID(), version.getID(), info))
         return QString();
     CHostTransfer transfer(CHostTransfer::eUploadProgress | CHostTransfer::eDownloadProgress);
-    return transfer.getPublicFileUrl(space->getSpaceURL(), QString::fromLatin1(version.getGlobalID()),
-                                     info.name(), 0, int(space->getSpaceServerFlags()), space->getSpaceID());
+    return transfer.getPublicFileUrl(space->getSpaceURL(), QString::fromLatin1(version.getGlobalID()), info.name(), 0,
+        int(space->getSpaceServerFlags()), space->getSpaceID());
 }
 
 QString writerCreatorOf(quint32 spaceID, quint32 deviceID)

@@ -61,8 +61,8 @@ QString folderText(const CSpacePathKey& key)
 // before it is let go). Hits that fail the test are dropped, not reloaded.
 template <typename Record>
 QList<Record> lookUpByIDs(CGuiItemCache& cache, CGuiRecordTable<Record>& table, const QList<quint32>& ids,
-                          const std::function<bool(const Record&)>& test,
-                          const std::function<QList<Record>(const QList<quint32>&, bool*)>& readMissing, bool* ok)
+    const std::function<bool(const Record&)>& test,
+    const std::function<QList<Record>(const QList<quint32>&, bool*)>& readMissing, bool* ok)
 {
     if (ok)
         *ok = true;
@@ -154,8 +154,7 @@ QList<CDBFile> CGuiItemCache::getFilesByIDs(const QList<quint32>& fileIDs, bool 
         ok);
 }
 
-QList<CDBFile> CGuiItemCache::getFolderFilesByIDs(const QList<quint32>& fileIDs, const CSpacePathKey& folder,
-                                                  bool* ok)
+QList<CDBFile> CGuiItemCache::getFolderFilesByIDs(const QList<quint32>& fileIDs, const CSpacePathKey& folder, bool* ok)
 {
     if (ok)
         *ok = true;
@@ -167,8 +166,8 @@ QList<CDBFile> CGuiItemCache::getFolderFilesByIDs(const QList<quint32>& fileIDs,
             return isVisibleIn(file, folder.isTrashed()) && CPath(file.getPath()) == folder.getPath();
         },
         [&folder](const QList<quint32>& missing, bool* read) {
-            CDBQuery query =
-                CDBAPI().getFolderEntriesByIDs(missing, folder.getSpaceID(), folder.getPath(), folder.isTrashed());
+            CDBQuery query
+                = CDBAPI().getFolderEntriesByIDs(missing, folder.getSpaceID(), folder.getPath(), folder.isTrashed());
             return CDBFile::listFromQuery(query, read);
         },
         ok);
@@ -183,10 +182,12 @@ QList<CDBFile> CGuiItemCache::getFilesByPathName(const CSpacePathKey& key, bool*
     if (!usableKey(key))
         return {};
     const CPath& path = key.getPath();
-    return storeListing([&](bool* read) {
-        return CDBFile::getFilesByPathName(key.getSpaceID(), path.parentDirKey(), path.nameKey(),
-                                           visibleFlagKind(key.isTrashed()), read);
-    }, ok);
+    return storeListing(
+        [&](bool* read) {
+            return CDBFile::getFilesByPathName(
+                key.getSpaceID(), path.parentDirKey(), path.nameKey(), visibleFlagKind(key.isTrashed()), read);
+        },
+        ok);
 }
 
 CDBFile CGuiItemCache::getFileByPathName(const CSpacePathKey& key)
@@ -211,14 +212,16 @@ QList<CDBFile> CGuiItemCache::getFilesInFolder(const CSpacePathKey& folder, bool
         *ok = false;
     if (!usableKey(folder))
         return {};
-    return storeListing([&](bool* read) {
-        return CDBFile::getFiles(folder.getSpaceID(), folder.getPath().toDirKey(), visibleFlagKind(folder.isTrashed()),
-                                 false, 0, read);
-    }, ok);
+    return storeListing(
+        [&](bool* read) {
+            return CDBFile::getFiles(
+                folder.getSpaceID(), folder.getPath().toDirKey(), visibleFlagKind(folder.isTrashed()), false, 0, read);
+        },
+        ok);
 }
 
 QList<CDBFile> CGuiItemCache::getFolderItems(const CSpacePathKey& folder, const QString& search,
-                                             const QString& fileFlagCombinationList, int listingKind, bool subtree)
+    const QString& fileFlagCombinationList, int listingKind, bool subtree)
 {
     if (!usableKey(folder) || !checked(!fileFlagCombinationList.isEmpty(), "!fileFlagCombinationList.isEmpty()"))
         return {};
@@ -226,17 +229,19 @@ QList<CDBFile> CGuiItemCache::getFolderItems(const CSpacePathKey& folder, const 
 }
 
 QList<CDBFile> CGuiItemCache::getItems(const QList<quint32>& spaceIDs, const QString& path, const QString& search,
-                                       const QString& fileFlagCombinationList, int listingKind, bool subtree)
+    const QString& fileFlagCombinationList, int listingKind, bool subtree)
 {
     if (!checked(!spaceIDs.isEmpty(), "!spaceIDs.isEmpty()") || !checked(!path.isEmpty(), "!path.isEmpty()")
         || !checked(!fileFlagCombinationList.isEmpty(), "!fileFlagCombinationList.isEmpty()"))
         return {};
     bool ok = false;
-    QList<CDBFile> rows = storeListing([&](bool* read) {
-        CDBQuery query = CDBAPI().getFileList(spaceIDs, path, fileFlagCombinationList, subtree, true, false, true,
-                                              listingKind, search, 0, false, 0, 0);
-        return CDBFile::listFromQuery(query, read);
-    }, &ok);
+    QList<CDBFile> rows = storeListing(
+        [&](bool* read) {
+            CDBQuery query = CDBAPI().getFileList(spaceIDs, path, fileFlagCombinationList, subtree, true, false, true,
+                listingKind, search, 0, false, 0, 0);
+            return CDBFile::listFromQuery(query, read);
+        },
+        &ok);
     KX_ASSERT_TEXT(ok, "ok");
     return rows;
 }
@@ -248,23 +253,25 @@ QList<CDBFile> CGuiItemCache::getFolderItemsMissingContent(const CSpacePathKey& 
     return getItemsMissingContent({folder.getSpaceID()}, folderText(folder), search, true);
 }
 
-QList<CDBFile> CGuiItemCache::getItemsMissingContent(const QList<quint32>& spaceIDs, const QString& path,
-                                                     const QString& search, bool subtree)
+QList<CDBFile> CGuiItemCache::getItemsMissingContent(
+    const QList<quint32>& spaceIDs, const QString& path, const QString& search, bool subtree)
 {
     if (!checked(!spaceIDs.isEmpty(), "!spaceIDs.isEmpty()") || !checked(!path.isEmpty(), "!path.isEmpty()"))
         return {};
     bool ok = false;
-    QList<CDBFile> rows = storeListing([&](bool* read) {
-        CDBQuery query =
-            CDBAPI().getFileVersionList(spaceIDs, 1, path, subtree, true, false, true, false, search, 0, 0, 0);
-        return CDBFile::listFromQuery(query, read);
-    }, &ok);
+    QList<CDBFile> rows = storeListing(
+        [&](bool* read) {
+            CDBQuery query
+                = CDBAPI().getFileVersionList(spaceIDs, 1, path, subtree, true, false, true, false, search, 0, 0, 0);
+            return CDBFile::listFromQuery(query, read);
+        },
+        &ok);
     KX_ASSERT_TEXT(ok, "ok");
     return rows;
 }
 
-QList<CDBFile> CGuiItemCache::getFolderItemsNotUploaded(const CSpacePathKey& folder, const QString& search,
-                                                        const QString& fileFlagCombinationList)
+QList<CDBFile> CGuiItemCache::getFolderItemsNotUploaded(
+    const CSpacePathKey& folder, const QString& search, const QString& fileFlagCombinationList)
 {
     if (!usableKey(folder) || !checked(!fileFlagCombinationList.isEmpty(), "!fileFlagCombinationList.isEmpty()"))
         return {};
@@ -272,17 +279,19 @@ QList<CDBFile> CGuiItemCache::getFolderItemsNotUploaded(const CSpacePathKey& fol
 }
 
 QList<CDBFile> CGuiItemCache::getItemsNotUploaded(const QList<quint32>& spaceIDs, const QString& path,
-                                                  const QString& search, const QString& fileFlagCombinationList,
-                                                  bool subtree)
+    const QString& search, const QString& fileFlagCombinationList, bool subtree)
 {
     if (!checked(!spaceIDs.isEmpty(), "!spaceIDs.isEmpty()") || !checked(!path.isEmpty(), "!path.isEmpty()")
         || !checked(!fileFlagCombinationList.isEmpty(), "!fileFlagCombinationList.isEmpty()"))
         return {};
     bool ok = false;
-    QList<CDBFile> rows = storeListing([&](bool* read) {
-        CDBQuery query = CDBAPI().getFilesWithPendingUploads(spaceIDs, path, fileFlagCombinationList, subtree, search, 0);
-        return CDBFile::listFromQuery(query, read);
-    }, &ok);
+    QList<CDBFile> rows = storeListing(
+        [&](bool* read) {
+            CDBQuery query
+                = CDBAPI().getFilesWithPendingUploads(spaceIDs, path, fileFlagCombinationList, subtree, search, 0);
+            return CDBFile::listFromQuery(query, read);
+        },
+        &ok);
     KX_ASSERT_TEXT(ok, "ok");
     return rows;
 }
@@ -372,8 +381,9 @@ QList<CDBVersion> CGuiItemCache::getVersionsByIDs(const QList<quint32>& versionI
     return lookUpByIDs<CDBVersion>(
         *this, *m_Versions, versionIDs, [](const CDBVersion&) { return true; },
         [](const QList<quint32>& missing, bool* read) {
-            CDBQuery query = CDBQuery::makeUncachedQuery(
-                QStringLiteral("SELECT * FROM tbl_version WHERE ID IN (%1)").arg(CDBFileStatementHelper::joinIds(missing, QStringLiteral(", "))));
+            CDBQuery query
+                = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT * FROM tbl_version WHERE ID IN (%1)")
+                                                  .arg(CDBFileStatementHelper::joinIds(missing, QStringLiteral(", "))));
             query.execute();
             return CDBVersion::listFromQuery(query, read);
         },

@@ -42,8 +42,7 @@ public:
     // order, then those read, in the order the database gives them.
     QList<CDBFile> getFilesByIDs(const QList<quint32>& fileIDs, bool trashed, bool* ok = nullptr);
     // The same for entries directly inside the key's folder.
-    QList<CDBFile> getFolderFilesByIDs(const QList<quint32>& fileIDs, const CSpacePathKey& folder,
-                                       bool* ok = nullptr);
+    QList<CDBFile> getFolderFilesByIDs(const QList<quint32>& fileIDs, const CSpacePathKey& folder, bool* ok = nullptr);
     // The visible entries with the key's folder and name, in or out of the trash.
     QList<CDBFile> getFilesByPathName(const CSpacePathKey& key, bool* ok = nullptr);
     // Of those the last one present in the local folder, else the first one
@@ -55,16 +54,16 @@ public:
     // Listings; the flag list is a text of CDBFileFlag values, the listing
     // kind that of CDBAPI::getFileList (0 all, 5 commented, 6 published).
     QList<CDBFile> getFolderItems(const CSpacePathKey& folder, const QString& search,
-                                  const QString& fileFlagCombinationList, int listingKind, bool subtree);
+        const QString& fileFlagCombinationList, int listingKind, bool subtree);
     QList<CDBFile> getItems(const QList<quint32>& spaceIDs, const QString& path, const QString& search,
-                            const QString& fileFlagCombinationList, int listingKind, bool subtree);
+        const QString& fileFlagCombinationList, int listingKind, bool subtree);
     QList<CDBFile> getFolderItemsMissingContent(const CSpacePathKey& folder, const QString& search);
-    QList<CDBFile> getItemsMissingContent(const QList<quint32>& spaceIDs, const QString& path,
-                                          const QString& search, bool subtree);
-    QList<CDBFile> getFolderItemsNotUploaded(const CSpacePathKey& folder, const QString& search,
-                                             const QString& fileFlagCombinationList);
+    QList<CDBFile> getItemsMissingContent(
+        const QList<quint32>& spaceIDs, const QString& path, const QString& search, bool subtree);
+    QList<CDBFile> getFolderItemsNotUploaded(
+        const CSpacePathKey& folder, const QString& search, const QString& fileFlagCombinationList);
     QList<CDBFile> getItemsNotUploaded(const QList<quint32>& spaceIDs, const QString& path, const QString& search,
-                                       const QString& fileFlagCombinationList, bool subtree);
+        const QString& fileFlagCombinationList, bool subtree);
 
     CDBVersion getVersionByID(quint32 versionID, bool load = true);
     // The version in the local folder, else the current one.

@@ -16,8 +16,7 @@ template <typename Record> class CGuiRecordTable
 public:
     explicit CGuiRecordTable(int capacity)
         : m_Capacity(capacity)
-    {
-    }
+    { }
 
     QRecursiveMutex& mutex() const { return m_Mutex; }
 

@@ -78,12 +78,12 @@ void CGuiVersionStatusCache::connectToHub()
     connected &= bool(connect(hub, &CSwitchBoard::fileVersionUncommented, this, &C::onFileVersionUncomment));
     connected &= bool(connect(hub, &CSwitchBoard::fileCommentsDeleted, this, &C::onFileCommentsDeleted));
     connected &= bool(connect(hub, &CSwitchBoard::fileVersionPublished, this, &C::onFileVersionPublished));
+    connected
+        &= bool(connect(hub, &CSwitchBoard::fileVersionPublishMetaChanged, this, &C::onFileVersionPublishMetaChanged));
     connected &= bool(
-        connect(hub, &CSwitchBoard::fileVersionPublishMetaChanged, this, &C::onFileVersionPublishMetaChanged));
-    connected &= bool(connect(hub, &CSwitchBoard::fileVersionUnpublished, this,
-                              [this](uint spaceID, uint fileID, uint versionID) {
-                                  onFileVersionUnpublished(spaceID, fileID, versionID, true);
-                              }));
+        connect(hub, &CSwitchBoard::fileVersionUnpublished, this, [this](uint spaceID, uint fileID, uint versionID) {
+            onFileVersionUnpublished(spaceID, fileID, versionID, true);
+        }));
     KX_ASSERT_TEXT(connected, "connect_result");
 }
 
@@ -120,7 +120,8 @@ qint64 CGuiVersionStatusCache::loadSpaces(const QList<quint32>& spaceIDs)
         meta.setExpiryTime(timeFromMSecs(publishRows.getDouble(QStringLiteral("ExpiryTime"))));
         meta.setFlags(publishRows.getUInt(QStringLiteral("PublishFlags")));
         publications[publishRows.getUInt(QStringLiteral("SpaceID"))][publishRows.getUInt(QStringLiteral("FileID"))]
-                    [publishRows.getUInt(QStringLiteral("VersionID"))] = meta;
+                    [publishRows.getUInt(QStringLiteral("VersionID"))]
+            = meta;
     }
     for (quint32 spaceID : spaceIDs) {
         m_Comments.remove(spaceID);
@@ -194,15 +195,15 @@ bool CGuiVersionStatusCache::hasVersionComments(quint32 spaceID, quint32 fileID,
     return version != file->constEnd() && !version->isEmpty();
 }
 
-void CGuiVersionStatusCache::onFileVersionCommented(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                                    quint32 commentID)
+void CGuiVersionStatusCache::onFileVersionCommented(
+    quint32 spaceID, quint32 fileID, quint32 versionID, quint32 commentID)
 {
     CStatusLockHolder lock(m_Lock, true);
     m_Comments[spaceID][fileID][versionID].insert(commentID);
 }
 
-void CGuiVersionStatusCache::onFileVersionUncomment(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                                    quint32 commentID)
+void CGuiVersionStatusCache::onFileVersionUncomment(
+    quint32 spaceID, quint32 fileID, quint32 versionID, quint32 commentID)
 {
     CStatusLockHolder lock(m_Lock, true);
     const auto space = m_Comments.find(spaceID);
@@ -263,8 +264,7 @@ bool CGuiVersionStatusCache::isPublished(quint32 spaceID, quint32 fileID, quint3
     return findPublishLocked(spaceID, fileID, versionID) != nullptr;
 }
 
-bool CGuiVersionStatusCache::getPublishInfo(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                            CPublishNameMeta& meta)
+bool CGuiVersionStatusCache::getPublishInfo(quint32 spaceID, quint32 fileID, quint32 versionID, CPublishNameMeta& meta)
 {
     CStatusLockHolder lock(m_Lock, true);
     purgeExpiredLocked();
@@ -273,8 +273,8 @@ bool CGuiVersionStatusCache::getPublishInfo(quint32 spaceID, quint32 fileID, qui
     return found != nullptr;
 }
 
-void CGuiVersionStatusCache::onFileVersionPublished(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                                    const CPublishNameMeta& meta)
+void CGuiVersionStatusCache::onFileVersionPublished(
+    quint32 spaceID, quint32 fileID, quint32 versionID, const CPublishNameMeta& meta)
 {
     CStatusLockHolder lock(m_Lock, true);
     const Triple triple {spaceID, fileID, versionID};
@@ -288,8 +288,8 @@ void CGuiVersionStatusCache::onFileVersionPublished(quint32 spaceID, quint32 fil
         m_Schedule.insert(meta.expiryTime(), triple);
 }
 
-void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                                             const CPublishMeta& meta)
+void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
+    quint32 spaceID, quint32 fileID, quint32 versionID, const CPublishMeta& meta)
 {
     if (!(meta.givenMask() & (CPublishMeta::eExpiryTimeGiven | CPublishMeta::eFlagsGiven)))
         return;
@@ -310,8 +310,8 @@ void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(quint32 spaceID, qu
         m_Schedule.insert(entry.expiryTime(), triple);
 }
 
-void CGuiVersionStatusCache::onFileVersionUnpublished(quint32 spaceID, quint32 fileID, quint32 versionID,
-                                                      bool removeExpiry)
+void CGuiVersionStatusCache::onFileVersionUnpublished(
+    quint32 spaceID, quint32 fileID, quint32 versionID, bool removeExpiry)
 {
     CStatusLockHolder lock(m_Lock, true);
     unpublishLocked({spaceID, fileID, versionID}, removeExpiry);
@@ -360,8 +360,8 @@ void CGuiVersionStatusCache::purgeExpiredLocked()
     }
 }
 
-const CPublishNameMeta* CGuiVersionStatusCache::findPublishLocked(quint32 spaceID, quint32 fileID,
-                                                                  quint32 versionID) const
+const CPublishNameMeta* CGuiVersionStatusCache::findPublishLocked(
+    quint32 spaceID, quint32 fileID, quint32 versionID) const
 {
     const auto space = m_Publications.constFind(spaceID);
     if (space == m_Publications.constEnd())

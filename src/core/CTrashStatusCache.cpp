@@ -27,8 +27,8 @@ CTrashStatusCache* CTrashStatusCache::existingInstance()
 
 CTrashStatusCache::CTrashStatusCache()
 {
-    const bool connected = bool(
-        connect(CSwitchBoard::instance(), &CSwitchBoard::trashContentChanged, this, &CTrashStatusCache::onTrashContentChanged));
+    const bool connected = bool(connect(
+        CSwitchBoard::instance(), &CSwitchBoard::trashContentChanged, this, &CTrashStatusCache::onTrashContentChanged));
     KX_ASSERT_TEXT(connected, "connect_result");
 }
 

@@ -11,59 +11,16 @@
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
-
-#include "core/CDatabaseWriteLocker.h"
-#include "core/CGuiItemCache.h"
-#include "db/CDBFile.h"
-#include "db/CDBQuery.h"
-#include "db/CDBVersion.h"
-
-// Caches every file and version row (up to the cache's capacity).
-inline void qmFillItemCache()
-{
-    CGuiItemCache* cache = CGuiItemCache::instance();
-    QList<quint32> fileIDs;
-    QList<quint32> versionIDs;
-    {
-        CDatabaseWriteLocker dbLock;
-        CDBQuery files = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT ID FROM tbl_file ORDER BY ID"));
-        files.execute();
-        while (files.next())
-            fileIDs.append(files.getUInt(QStringLiteral("ID")));
-        CDBQuery versions = CDBQuery::makeUncachedQuery(QStringLiteral("SELECT ID FROM tbl_version ORDER BY ID"));
-        versions.execute();
-        while (versions.next())
-            versionIDs.append(versions.getUInt(QStringLiteral("ID")));
-    }
-    for (quint32 id : fileIDs)
-        cache->getFileByID(id, true);
-    cache->getVersionsByIDs(versionIDs);
-}
+#include "QmItemCacheRows.h"
 
 // Every cached entry equals its row; a row that is gone has no entry.
 // Returns the number of entries checked.
 inline int qmExpectItemCacheMatchesRows()
 {
-    CGuiItemCache* cache = CGuiItemCache::instance();
-    // No writer runs while the entries and their rows are compared: every
-    // write drops its entry under this lock.
-    CDatabaseWriteLocker dbLock;
     int checked = 0;
-    for (const CDBFile& cached : cache->cachedFiles()) {
-        bool ok = false;
-        const CDBFile row = CDBFile::getFileByID(cached.getID(), &ok);
-        EXPECT_TRUE(ok);
-        EXPECT_TRUE(row.isValid(true) && row == cached) << "file entry " << cached.getID() << " differs from its row";
-        ++checked;
-    }
-    for (const CDBVersion& cached : cache->cachedVersions()) {
-        bool ok = false;
-        const CDBVersion row = CDBVersion::getVersionByID(cached.getID(), &ok);
-        EXPECT_TRUE(ok);
-        EXPECT_TRUE(row.isValid(true) && row == cached)
-            << "version entry " << cached.getID() << " differs from its row";
-        ++checked;
-    }
+    const QStringList mismatches = qmItemCacheMismatches(&checked);
+    EXPECT_TRUE(mismatches.isEmpty()) << "cached entries differ from their rows: "
+                                      << mismatches.join(QStringLiteral(", ")).toStdString();
     return checked;
 }
 
@@ -79,10 +36,9 @@ public:
         qmFillItemCache();
         CSwitchBoard* hub = CSwitchBoard::instance();
         QObject::connect(hub, &CSwitchBoard::fileEntryChanged, m_Context.get(),
-                         [](const CDBFile& entry) { CGuiItemCache::instance()->getFileByID(entry.getID(), true); });
-        QObject::connect(hub, &CSwitchBoard::versionEntryChanged, m_Context.get(), [](const CDBVersion& entry) {
-            CGuiItemCache::instance()->getVersionByID(entry.getID(), true);
-        });
+            [](const CDBFile& entry) { CGuiItemCache::instance()->getFileByID(entry.getID(), true); });
+        QObject::connect(hub, &CSwitchBoard::versionEntryChanged, m_Context.get(),
+            [](const CDBVersion& entry) { CGuiItemCache::instance()->getVersionByID(entry.getID(), true); });
     }
 
     // Every entry still cached equals its row; the number checked.

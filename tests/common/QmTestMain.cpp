@@ -9,6 +9,7 @@
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "app/CLayerHooks.h"
+#include "app/CStartUp.h"
 #include "core/CTask.h"
 
 namespace {
@@ -81,6 +82,8 @@ int main(int argc, char** argv)
     CSwitchBoard::instance();
     // The lower folders reach the real higher components, as in the program.
     CLayerHooks::registerAll();
+    // The read caches live on the GUI thread too, as in the program.
+    CStartUp::createReadCaches();
     ::testing::InitGoogleTest(&argc, argv);
     qmTestInitialize();
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmShardEnvironmentDrop);

@@ -32,9 +32,9 @@ protected:
         static int s_Serial = 0;
         quint32 id = 0;
         const bool trashed = flags & CDBFileFlag::Trashed;
-        EXPECT_TRUE(CDBAPI().insertFile(spaceID, 1, trashed ? 1 : 0, 0, 0, folder, name,
-                                        "G-" + QByteArray::number(++s_Serial), 1600000000000.0,
-                                        trashed ? 1650000000000.0 : 0.0, 0, flags | CDBFileFlag::Visible, 0, 0, &id));
+        EXPECT_TRUE(
+            CDBAPI().insertFile(spaceID, 1, trashed ? 1 : 0, 0, 0, folder, name, "G-" + QByteArray::number(++s_Serial),
+                1600000000000.0, trashed ? 1650000000000.0 : 0.0, 0, flags | CDBFileFlag::Visible, 0, 0, &id));
         return id;
     }
     static quint32 addVersion(quint32 spaceID, quint32 fileID, quint32 versionNo)
@@ -42,7 +42,7 @@ protected:
         quint32 id = 0;
         const QByteArray gid = "V-" + QByteArray::number(fileID) + "-" + QByteArray::number(versionNo);
         EXPECT_TRUE(CDBAPI().insertVersion(spaceID, fileID, 0, 0, 1, 0, 1700000000000.0, 0.0, 0.0, 0.0, 10, versionNo,
-                                           0, QByteArray(), gid, "R" + gid, &id));
+            0, QByteArray(), gid, "R" + gid, &id));
         return id;
     }
     static CSpacePathKey folderKey(quint32 spaceID, const QString& folder, bool trashed = false)
@@ -155,8 +155,8 @@ TEST_F(GuiItemCache, ListsByIdsKeepHitsFirstAndDropFailingHitsWithoutReading)
 
     // A missing ID is read after the hits; an ID that names nothing is absent.
     bool ok = false;
-    const QList<CDBFile> mixed = m_Cache->getFolderFilesByIDs({unread, 999999, plain},
-                                                              folderKey(1, QStringLiteral("/docs")), &ok);
+    const QList<CDBFile> mixed
+        = m_Cache->getFolderFilesByIDs({unread, 999999, plain}, folderKey(1, QStringLiteral("/docs")), &ok);
     EXPECT_TRUE(ok);
     ASSERT_EQ(mixed.size(), 2);
     EXPECT_EQ(mixed.at(0).getID(), plain);
@@ -253,15 +253,14 @@ TEST_F(GuiItemCache, EveryWriteOfRowsReachesTheCache)
         std::function<bool(quint32 space, quint32 file, quint32 version)> write;
     } writers[] = {
         {"attributes", [](quint32, quint32 f, quint32) { return CDBAPI().setFileAttributes(f, 7, 0644); }},
-        {"flags of a Space's files",
-         [](quint32 s, quint32, quint32) { return CDBAPI().setFlagOnFiles(s, true); }},
+        {"flags of a Space's files", [](quint32 s, quint32, quint32) { return CDBAPI().setFlagOnFiles(s, true); }},
         {"in folder", [](quint32, quint32 f, quint32 v) { return CDBAPI().setFileInFS(f, v, 42); }},
         {"deleted file", [](quint32, quint32 f, quint32) { return CDBAPI().deleteFile(f); }},
         {"Space's files", [](quint32 s, quint32, quint32) { return CDBAPI().deleteSpaceFiles(s, false); }},
         {"version deleted",
-         [](quint32, quint32, quint32 v) {
-             return CDBAPI().setVersionDeleted(v, 1, 3, QDateTime::currentDateTimeUtc());
-         }},
+            [](quint32, quint32, quint32 v) {
+                return CDBAPI().setVersionDeleted(v, 1, 3, QDateTime::currentDateTimeUtc());
+            }},
         {"flags of a Space's versions", [](quint32 s, quint32, quint32) { return CDBAPI().clearFlagOnVersions(s); }},
         {"versions of a file", [](quint32, quint32 f, quint32) { return CDBAPI().clearVersionFlagsOfFile(f); }},
         {"all files", [](quint32, quint32, quint32) { return CDBAPI().deleteAllRows(QStringLiteral("tbl_file")); }},
@@ -306,7 +305,7 @@ TEST(GuiItemCacheRace, MissesBesideWritersDoNotDeadlock)
         for (int i = 0; i < 40; ++i) {
             quint32 id = 0;
             if (!CDBAPI().insertFile(1, 1, 0, 0, 0, QStringLiteral("/"), QStringLiteral("f%1").arg(i),
-                                     "G" + QByteArray::number(i), 1.0, 0.0, 0, CDBFileFlag::Visible, 0, 0, &id))
+                    "G" + QByteArray::number(i), 1.0, 0.0, 0, CDBFileFlag::Visible, 0, 0, &id))
                 return 3;
             files << id;
         }

@@ -40,14 +40,14 @@ protected:
         static int s_Serial = 0;
         quint32 id = 0;
         ASSERT_TRUE(CDBAPI().insertComment(space, file, version, 1, QDateTime::currentDateTimeUtc(),
-                                           "C-" + QByteArray::number(++s_Serial), QStringLiteral("hi"), &id));
+            "C-" + QByteArray::number(++s_Serial), QStringLiteral("hi"), &id));
         if (deleted)
             ASSERT_TRUE(CDBAPI().deleteComment(id, 2, QDateTime::currentDateTimeUtc()));
     }
     static void addPublication(quint32 space, quint32 file, quint32 version, const QDateTime& expiry)
     {
         ASSERT_TRUE(CDBAPI().setPublishedVersion(space, file, version, 1, QDateTime::currentDateTimeUtc(), expiry, 5, 3,
-                                                 0, QDateTime(), QStringLiteral("v%1").arg(version)));
+            0, QDateTime(), QStringLiteral("v%1").arg(version)));
     }
 };
 
@@ -157,8 +157,8 @@ TEST_F(GuiStatusCaches, CommentLevelsGoWhenEmpty)
 TEST_F(GuiStatusCaches, TrashStatusIsReadAgainAfterAChange)
 {
     quint32 id = 0;
-    ASSERT_TRUE(CDBAPI().insertFile(5, 1, 0, 0, 0, QStringLiteral("/"), QStringLiteral("a"), "G-a", 1.0, 0.0, 0,
-                                    CDBFileFlag::Visible, 0, 0, &id));
+    ASSERT_TRUE(CDBAPI().insertFile(
+        5, 1, 0, 0, 0, QStringLiteral("/"), QStringLiteral("a"), "G-a", 1.0, 0.0, 0, CDBFileFlag::Visible, 0, 0, &id));
     EXPECT_EQ(m_Trash->getTrashStatus(5), 1);
     ASSERT_TRUE(CDBAPI().setFileFlags(id, CDBFileFlag::Visible | CDBFileFlag::Trashed));
     EXPECT_EQ(m_Trash->getTrashStatus(5), 1);
@@ -181,8 +181,9 @@ TEST(TrashStatusCacheLocks, AskingFromReceiversAndWritersDoesNotDeadlock)
             return 2;
         CTrashStatusCache* trash = CTrashStatusCache::instance();
         int answered = 0;
-        QObject::connect(trash, &CTrashStatusCache::trashStatusChanged, trash,
-                         [&](uint space) { answered = trash->getTrashStatus(space); }, Qt::DirectConnection);
+        QObject::connect(
+            trash, &CTrashStatusCache::trashStatusChanged, trash,
+            [&](uint space) { answered = trash->getTrashStatus(space); }, Qt::DirectConnection);
         trash->onTrashContentChanged(7);
         if (answered != 1)
             return 3;
