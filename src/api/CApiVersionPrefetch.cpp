@@ -1,6 +1,8 @@
 #include "api/CApiVersionPrefetch.h"
 
+#include "core/CGuiItemCache.h"
 #include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
 
 namespace {
@@ -58,4 +60,16 @@ bool CApiVersionPrefetch::mayBePublished(quint32 versionID)
     if (!t_Current || !t_Current->m_PublicationsRead || !t_Current->m_Versions.contains(versionID))
         return true;
     return t_Current->m_WithPublications.contains(versionID);
+}
+
+CDBVersion CApiVersionPrefetch::currentVersionOf(const CDBFile& file, bool load)
+{
+    // A folder has no versions.
+    if (!file.isValid(true) || (file.getFlags() & CDBFileFlag::Directory))
+        return CDBVersion::initEmpty();
+    const quint32 wanted
+        = file.getCurrentVersionIDInFS() != 0 ? file.getCurrentVersionIDInFS() : file.getCurrentVersionID();
+    if (const CDBVersion* known = find(wanted))
+        return *known;
+    return CGuiItemCache::instance()->getCurrentVersionOfFile(file, load);
 }

@@ -9,7 +9,7 @@
 
 // The current versions of a listing's entries, read in a few queries, and
 // which of them have publication rows at all. While the object lives,
-// CApiItemCache::getCurrentVersionOfFile on the same thread answers those
+// CApiVersionPrefetch::currentVersionOf on the same thread answers those
 // entries from it, and a version without any publication row needs no query
 // of its own: a folder of thousands of entries costs a few queries instead of
 // one or two per entry. Objects nest; the innermost is asked.
@@ -30,6 +30,9 @@ public:
     // False only for a version read ahead that has no publication row, so
     // that it cannot be published; the exact check is the publish cache's.
     static bool mayBePublished(quint32 versionID);
+    // The entry's version in the local folder, else its current one: read
+    // ahead when the innermost object has it, else from the item cache.
+    static CDBVersion currentVersionOf(const CDBFile& file, bool load = true);
 
 private:
     QHash<quint32, CDBVersion> m_Versions;

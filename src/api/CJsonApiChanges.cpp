@@ -8,10 +8,11 @@
 #include <QDateTime>
 
 #include "CGlobal.h"
-#include "api/CApiItemCache.h"
-#include "api/CApiPublishCache.h"
+#include "api/CApiVersionPrefetch.h"
 #include "api/CGuiEventWaiter.h"
 #include "core/CFileNameValidatorCore.h"
+#include "core/CGuiItemCache.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CSpaceActionValidator.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
@@ -25,7 +26,7 @@ using GroupStep = Cont<void, QByteArray>;
 
 QVariant CJsonApi::withFileID(uint fileID, const std::function<QVariant(const CDBFile&)>& function)
 {
-    const CDBFile file = CApiItemCache::getFileByID(fileID, true);
+    const CDBFile file = CGuiItemCache::instance()->getFileByID(fileID, true);
     if (!file.isValid(true))
         return makeError(Error_Missing_Parameter, QStringLiteral("unknwon id=%1").arg(fileID));
     return function(file);
@@ -33,7 +34,7 @@ QVariant CJsonApi::withFileID(uint fileID, const std::function<QVariant(const CD
 
 Cont<void, CDBFile> CJsonApi::fileByIDCont(std::optional<uint> fileID)
 {
-    const CDBFile file = CApiItemCache::getFileByID(fileID.value_or(0), true);
+    const CDBFile file = CGuiItemCache::instance()->getFileByID(fileID.value_or(0), true);
     if (file.isValid(true))
         return FileStep::pure(file);
     fail(Error_Missing_Parameter, QString());
@@ -131,7 +132,7 @@ Cont<void, QVariant> CJsonApi::createFolder()
 
 Cont<void, QVariant> CJsonApi::answerWithFile()
 {
-    const CDBFile file = CApiItemCache::getFileByID(uintParam(QStringLiteral("fileId")).value_or(0), true);
+    const CDBFile file = CGuiItemCache::instance()->getFileByID(uintParam(QStringLiteral("fileId")).value_or(0), true);
     QVariantMap map = makeResult(true);
     map.insert(QStringLiteral("file"), fileToJson(file));
     return JsonHandler::pure(map);
@@ -148,10 +149,10 @@ Cont<void, QVariant> CJsonApi::publishFile()
         const std::optional<QString> password = self->stringParam(QStringLiteral("password"));
         const std::optional<QString> expiryText = self->stringParam(QStringLiteral("expiraryDate"));
         const QDateTime expiry = expiryText ? QDateTime::fromString(*expiryText, Qt::ISODate) : QDateTime();
-        const CDBVersion version = CApiItemCache::getCurrentVersionOfFile(file, true);
+        const CDBVersion version = CApiVersionPrefetch::currentVersionOf(file, true);
         if (!version.isValid(true))
             return self->fail(Error_Internal_Error, QString());
-        if (CApiPublishCache::isPublished(file.getSpaceID(), file.getID(), version.getID()))
+        if (CGuiVersionStatusCache::instance()->isPublished(file.getSpaceID(), file.getID(), version.getID()))
             return self->fail(Error_Invalid_Parameter, QStringLiteral("This version is already published"));
         auto generator = std::make_shared<CGenerateEvent>();
         generator->publishVersion(version.getID(), expiryText.has_value(), expiry, password.has_value(),
@@ -170,7 +171,7 @@ Cont<void, QVariant> CJsonApi::unpublishFile()
             return JsonHandler::terminal();
         if (!CSpaceActionValidator(file.getSpaceID()).canPublish())
             return self->fail(Error_Insufficient_Rights, QString());
-        if (!CApiPublishCache::hasPublishedVersion(file.getSpaceID(), file.getID()))
+        if (!CGuiVersionStatusCache::instance()->hasPublishedFileVersions(file.getSpaceID(), file.getID()))
             return self->fail(Error_Invalid_Parameter, QStringLiteral("This file is not published"));
         auto generator = std::make_shared<CGenerateEvent>();
         generator->unpublishFile(file.getID());
@@ -201,7 +202,7 @@ Cont<void, QVariant> CJsonApi::setTrashed()
 QVariant CJsonApi::deleteFileFromTrash()
 {
     return withFileID(uintParam(QStringLiteral("fileId")).value_or(0), [this](const CDBFile& found) -> QVariant {
-        const CDBFile file = CApiItemCache::getFileByID(found.getID(), true);
+        const CDBFile file = CGuiItemCache::instance()->getFileByID(found.getID(), true);
         if (!CSpaceActionValidator(file.getSpaceID()).canDeleteFileFromTrash(file))
             return insufficientRights();
         CGenerateEvent generator;

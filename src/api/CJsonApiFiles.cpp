@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "api/CApiItemCache.h"
 #include "api/CApiVersionPrefetch.h"
+#include "core/CGuiItemCache.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
 
@@ -57,7 +57,7 @@ Cont<void, CDBFile> CJsonApi::fileAtPathStep(const CSpacePathKey& key)
 {
     const QPointer<CJsonApi> self(this);
     return checkSpacePath(key).then([self, key] {
-        const CDBFile file = CApiItemCache::getFileByPathName(key);
+        const CDBFile file = CGuiItemCache::instance()->getFileByPathName(key);
         if (file.isValid(true))
             return Cont<void, CDBFile>::pure(file);
         if (self) {
@@ -71,7 +71,7 @@ Cont<void, CDBFile> CJsonApi::fileAtPathStep(const CSpacePathKey& key)
 QVariant CJsonApi::withFileAtPath(const CSpacePathKey& key, const std::function<QVariant(const CDBFile&)>& function)
 {
     return withSpacePath(key, [this, &function](const CSpacePathKey& checked) -> QVariant {
-        const CDBFile file = CApiItemCache::getFileByPathName(checked);
+        const CDBFile file = CGuiItemCache::instance()->getFileByPathName(checked);
         if (!file.isValid(true)) {
             return makeError(Error_Invalid_File_Key, QStringLiteral("unknwon key=%1 %2")
                                                          .arg(checked.getSpaceID())
@@ -86,7 +86,7 @@ QVariant CJsonApi::withFileAtPath(const CSpacePathKey& key, const std::function<
 QVariant CJsonApi::getFile()
 {
     const uint id = uintParam(QStringLiteral("id")).value_or(0);
-    const CDBFile file = CApiItemCache::getFileByID(id, true);
+    const CDBFile file = CGuiItemCache::instance()->getFileByID(id, true);
     if (!file.isValid(true))
         return makeError(Error_Missing_Parameter, QStringLiteral("unknwon id=%1").arg(id));
     return fileToJson(file);
@@ -95,7 +95,7 @@ QVariant CJsonApi::getFile()
 QVariant CJsonApi::getFiles()
 {
     return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
-        const QList<CDBFile> files = CApiItemCache::getFilesByPathName(key);
+        const QList<CDBFile> files = CGuiItemCache::instance()->getFilesByPathName(key);
         const CApiVersionPrefetch versions(files);
         return filesToList(files, [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
     });
@@ -104,7 +104,7 @@ QVariant CJsonApi::getFiles()
 QVariant CJsonApi::getFullFolderContent()
 {
     return withRequestSpacePath(false, [this](const CSpacePathKey& key) {
-        const QList<CDBFile> files = CApiItemCache::getFilesInFolder(key);
+        const QList<CDBFile> files = CGuiItemCache::instance()->getFilesInFolder(key);
         const CApiVersionPrefetch versions(files);
         return filesToList(files, [this](const CDBFile& file) { return QVariant(fileToJson(file)); });
     });
@@ -113,14 +113,14 @@ QVariant CJsonApi::getFullFolderContent()
 QVariant CJsonApi::getFolderContent()
 {
     return withRequestSpacePath(false, [](const CSpacePathKey& key) {
-        return filesToList(CApiItemCache::getFilesInFolder(key), &CJsonApi::fileIdListItem);
+        return filesToList(CGuiItemCache::instance()->getFilesInFolder(key), &CJsonApi::fileIdListItem);
     });
 }
 
 QVariant CJsonApi::getFolderContentState()
 {
     return withRequestSpacePath(true, [this](const CSpacePathKey& key) {
-        const QList<CDBFile> files = CApiItemCache::getFilesInFolder(key);
+        const QList<CDBFile> files = CGuiItemCache::instance()->getFilesInFolder(key);
         const CApiVersionPrefetch versions(files);
         return filesToList(files, [this](const CDBFile& file) { return fileStateListItem(file); });
     });

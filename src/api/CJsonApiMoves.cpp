@@ -3,7 +3,7 @@
 #include "CJsonApi.h"
 
 #include "CGlobal.h"
-#include "api/CApiItemCache.h"
+#include "core/CGuiItemCache.h"
 #include "core/CSpaceActionValidator.h"
 #include "db/CDBFile.h"
 #include "db/CDBVersion.h"
@@ -13,7 +13,7 @@
 QVariant CJsonApi::moveFile()
 {
     return withRequestSpacePath(false, [this](const CSpacePathKey& key) -> QVariant {
-        const QList<CDBFile> sources = CApiItemCache::getFilesByPathName(key);
+        const QList<CDBFile> sources = CGuiItemCache::instance()->getFilesByPathName(key);
         if (sources.isEmpty())
             return makeError(Error_Invalid_Parameter, QStringLiteral("no such file"));
         if (sources.size() > 1)
@@ -29,8 +29,8 @@ QVariant CJsonApi::moveFile()
         const CPath targetFolder = newPath.parent();
         if (newText.isEmpty() || targetFolder.isEmpty() || newPath.hasDriveLetter() || newPath.isUNC())
             return makeError(Error_Invalid_File_Key, QStringLiteral("no such target path"));
-        const QList<CDBFile> targets
-            = CApiItemCache::getFilesByPathName(CSpacePathKey(key.getSpaceID(), targetFolder, key.isTrashed()));
+        const QList<CDBFile> targets = CGuiItemCache::instance()->getFilesByPathName(
+            CSpacePathKey(key.getSpaceID(), targetFolder, key.isTrashed()));
         if (targets.isEmpty())
             return makeError(Error_Invalid_File_Key, QStringLiteral("no such target path"));
         if (!CSpaceActionValidator(key.getSpaceID()).canChangeFiles())
@@ -65,7 +65,7 @@ QVariant CJsonApi::restoreLocallyFile()
 QVariant CJsonApi::getVersion()
 {
     const uint id = uintParam(QStringLiteral("id")).value_or(0);
-    const CDBVersion version = CApiItemCache::getVersionByID(id, true);
+    const CDBVersion version = CGuiItemCache::instance()->getVersionByID(id, true);
     if (!version.isValid(true))
         return makeError(Error_Missing_Parameter, QStringLiteral("unknwon id=%1").arg(id));
     QVariantMap map;

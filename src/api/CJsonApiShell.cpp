@@ -10,11 +10,11 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
-#include "api/CApiItemCache.h"
-#include "api/CApiPublishCache.h"
+#include "api/CApiVersionPrefetch.h"
 #include "api/CHttpApiSignals.h"
 #include "api/QHttpResponse.h"
 #include "core/CCreateNewSpace.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceActionValidator.h"
@@ -249,13 +249,13 @@ QVariant CJsonApi::menuItemsFor(const CPath& path, bool selected)
     if (!validator.canPublish())
         return items;
     const QVariant state = withFileAtPath(CSpacePathKey(spaceID, inSpace, false), [](const CDBFile& file) {
-        const CDBVersion current = CApiItemCache::getCurrentVersionOfFile(file);
+        const CDBVersion current = CApiVersionPrefetch::currentVersionOf(file);
         QVariantMap map = makeResult(true);
         map.insert(QStringLiteral("publishCount"),
-                   CApiPublishCache::getPublishedVersionCount(file.getSpaceID(), file.getID()));
+            int(CGuiVersionStatusCache::instance()->getPublishedVersionCount(file.getSpaceID(), file.getID())));
         map.insert(QStringLiteral("currentVersionPublished"),
-                   current.getID() != 0
-                       && CApiPublishCache::isPublished(file.getSpaceID(), file.getID(), current.getID()));
+            current.getID() != 0
+                && CGuiVersionStatusCache::instance()->isPublished(file.getSpaceID(), file.getID(), current.getID()));
         return QVariant(map);
     });
     // A file the database does not know yet keeps the plain menu; the error
@@ -353,10 +353,10 @@ QVariant CJsonApi::menuFileAction(const CSpace& space, const CDBFile& file, uint
     const quint32 spaceID = space.getSpaceID();
     const QVariantList components = shellPathComponents(file, space.getRootFolderID());
     const bool inTrash = (file.getFlags() & CDBFileFlag::Trashed) != 0;
-    const CDBVersion current = CApiItemCache::getCurrentVersionOfFile(file);
-    const bool currentPublished
-        = current.getID() != 0 && CApiPublishCache::isPublished(spaceID, file.getID(), current.getID());
-    const int publishCount = CApiPublishCache::getPublishedVersionCount(spaceID, file.getID());
+    const CDBVersion current = CApiVersionPrefetch::currentVersionOf(file);
+    const bool currentPublished = current.getID() != 0
+        && CGuiVersionStatusCache::instance()->isPublished(spaceID, file.getID(), current.getID());
+    const int publishCount = int(CGuiVersionStatusCache::instance()->getPublishedVersionCount(spaceID, file.getID()));
     if (CSpaceActionValidator(spaceID).canPublish()) {
         switch (id) {
         case ePublishStandard: {
@@ -388,12 +388,13 @@ QVariant CJsonApi::menuFileAction(const CSpace& space, const CDBFile& file, uint
                 return makeResult(false);
             QVariantMap map = makeResult(true);
             map.insert(QStringLiteral("action"), QStringLiteral("copyUrl"));
-            CApiPublishInfo info;
+            CPublishNameMeta info;
             QString url;
-            if (current.getID() != 0 && CApiPublishCache::getPublishInfo(spaceID, file.getID(), current.getID(), &info)) {
+            if (current.getID() != 0
+                && CGuiVersionStatusCache::instance()->getPublishInfo(spaceID, file.getID(), current.getID(), info)) {
                 CHostTransfer transfer(3);
                 url = transfer.getPublicFileUrl(space.getSpaceURL(), QString::fromLatin1(current.getGlobalID()),
-                                                info.publishName, 0, int(space.getSpaceServerFlags()), spaceID);
+                    info.name(), 0, int(space.getSpaceServerFlags()), spaceID);
             }
             map.insert(QStringLiteral("publicUrl"), url);
             return QVariant(map);

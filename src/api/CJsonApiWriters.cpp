@@ -9,9 +9,8 @@
 #include "CSettings.h"
 #include "CStringHelper.h"
 #include "api/CApiInvitations.h"
-#include "api/CApiItemCache.h"
-#include "api/CApiPublishCache.h"
 #include "api/CApiVersionPrefetch.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
@@ -33,17 +32,19 @@ constexpr int kShownPermissions = 0x7077;
 QString writerPublicUrl(const CDBVersion& version)
 {
     if (!CApiVersionPrefetch::mayBePublished(version.getID())
-        || !CApiPublishCache::isPublished(version.getSpaceID(), version.getFileID(), version.getID()))
+        || !CGuiVersionStatusCache::instance()->isPublished(version.getSpaceID(), version.getFileID(), version.getID()))
         return QString();
     if (!spaceManagerExists())
         return QString();
     const QSharedPointer<CSpace> space = spaceManager()->getSpace(version.getSpaceID(), 0, __FILE__, __LINE__);
-    CApiPublishInfo info;
-    if (!space || !CApiPublishCache::getPublishInfo(version.getSpaceID(), version.getFileID(), version.getID(), &info))
+    CPublishNameMeta info;
+    if (!space
+        || !CGuiVersionStatusCache::instance()->getPublishInfo(
+            version.getSpaceID(), version.getFileID(), version.getID(), info))
         return QString();
     CHostTransfer transfer(CHostTransfer::eUploadProgress | CHostTransfer::eDownloadProgress);
-    return transfer.getPublicFileUrl(space->getSpaceURL(), QString::fromLatin1(version.getGlobalID()),
-                                     info.publishName, 0, int(space->getSpaceServerFlags()), space->getSpaceID());
+    return transfer.getPublicFileUrl(space->getSpaceURL(), QString::fromLatin1(version.getGlobalID()), info.name(), 0,
+        int(space->getSpaceServerFlags()), space->getSpaceID());
 }
 
 QString writerCreatorOf(quint32 spaceID, quint32 deviceID)
@@ -165,7 +166,7 @@ QVariantMap CJsonApi::fileMembersToJson(const CDBFile& file, bool webForm)
     }
     if (isDir)
         return map;
-    const CDBVersion version = CApiItemCache::getCurrentVersionOfFile(file, true);
+    const CDBVersion version = CApiVersionPrefetch::currentVersionOf(file, true);
     if (version.isValid(true)) {
         map.insert(QStringLiteral("confirmed"), version.getVersionNo() != 0);
         if (webForm) {
@@ -203,7 +204,7 @@ QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
     map.insert(QStringLiteral("isTrashed"), !isDir && (flags & CDBFileFlag::Trashed));
     bool synced = true;
     if (!isDir) {
-        const CDBVersion version = CApiItemCache::getCurrentVersionOfFile(file, true);
+        const CDBVersion version = CApiVersionPrefetch::currentVersionOf(file, true);
         const bool confirmed = version.isValid(true) && version.getVersionNo() != 0;
         // A file is in step once its current version is in the folder (a
         // trashed one has left the folder): a confirmed version that waits

@@ -6,12 +6,12 @@
 #include "CGlobal.h"
 #include "CJson.h"
 #include "CSwitchBoard.h"
-#include "api/CApiItemCache.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/CJsonApi.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
+#include "core/CGuiItemCache.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
@@ -105,7 +105,7 @@ void CServerSideEvents::setPathAndSpaceID(quint32 spaceID, const QString& relati
 
 void CServerSideEvents::setPathAndFileID(quint32 fileID, QVariantMap& map)
 {
-    const CDBFile file = CApiItemCache::getFileByID(fileID, true);
+    const CDBFile file = CGuiItemCache::instance()->getFileByID(fileID, true);
     if (!file.isValid(true)) {
         LOG_CRITICAL << "invalid file" << fileID;
         return;

@@ -6,13 +6,14 @@
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
-#include "api/CApiItemCache.h"
 #include "api/CApiLogin.h"
+#include "api/CApiVersionPrefetch.h"
 #include "api/CHttpApi.h"
 #include "api/CJsonApi.h"
 #include "api/QHttpRequest.h"
 #include "api/QHttpResponse.h"
 #include "core/CGlobalIDGenerator.h"
+#include "core/CGuiItemCache.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
@@ -171,7 +172,7 @@ void CWebDavResponse::startGet()
 {
     setCorsHeaders();
     QList<CDBFile> files;
-    for (const CDBFile& file : CApiItemCache::getFilesByPathName(m_Key)) {
+    for (const CDBFile& file : CGuiItemCache::instance()->getFilesByPathName(m_Key)) {
         if (!(file.getFlags() & CDBFileFlag::Virtual) && !(file.getFlags() & CDBFileFlag::Directory))
             files << file;
     }
@@ -180,7 +181,7 @@ void CWebDavResponse::startGet()
         return;
     }
     const CDBFile& file = files.first();
-    const CDBVersion version = CApiItemCache::getCurrentVersionOfFile(file);
+    const CDBVersion version = CApiVersionPrefetch::currentVersionOf(file);
     if (!version.isValid(true)) {
         failWith(404, "File not found");
         return;

@@ -147,6 +147,7 @@ int CHeadlessStartUp::run()
     static CHeadlessLoginListener* const s_Listener = new CHeadlessLoginListener(this);
     ILoginStatusListener::setHook(s_Listener);
     CApiLogin::setInstance(&headlessApiLogin());
+    createReadCaches();
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, this, &CHeadlessStartUp::onAboutToQuit);
     if (!CHttpApi::startPipeInstance()) {
         // Nothing but the pipe drives this program: without it, it ends.

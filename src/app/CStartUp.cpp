@@ -20,11 +20,14 @@
 #include "app/CTranslations.h"
 #include "app/QtLockedFile.h"
 #include "core/CDiskFreeSpaceCheck.h"
+#include "core/CGuiItemCache.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CHistory.h"
 #include "core/CNetworkState.h"
 #include "core/CSpaceManager.h"
 #include "core/CTask.h"
 #include "core/CTaskManager.h"
+#include "core/CTrashStatusCache.h"
 #include "core/CUserManager.h"
 #include "core/IAppStateHook.h"
 #include "db/CDBAPI.h"
@@ -72,6 +75,14 @@ void CStartUp::registerHook()
 int CStartUp::applicationState()
 {
     return s_StartUpAppState.load();
+}
+
+void CStartUp::createReadCaches()
+{
+    KX_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    CGuiItemCache::instance();
+    CGuiVersionStatusCache::instance();
+    CTrashStatusCache::instance();
 }
 
 void CStartUp::setApplicationState(int state)
@@ -343,6 +354,9 @@ void CStartUp::loginStatusChanged()
         taskManager()->startThreads();
         userManager()->loadAddressBook();
         spaceManager()->initialize();
+        // The Spaces of the login are known only now.
+        if (CGuiVersionStatusCache* statusCache = CGuiVersionStatusCache::existingInstance())
+            statusCache->loadSpaces(spaceManager()->getSpaceIDs());
         CTransferManager::instance();
         history()->initHistory();
         setKernelInitialized(true);

@@ -61,6 +61,10 @@ public:
 
     // Makes the background tasks obey these states.
     static void registerHook();
+    // Makes the read caches of the user interface and the local API on the
+    // calling thread, which must be the main thread (the hub's): their slots
+    // run there. Called before the API serves.
+    static void createReadCaches();
 
     // ---- Boot
     // The first step of every boot: random seed, settings (with the

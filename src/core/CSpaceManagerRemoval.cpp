@@ -1,6 +1,7 @@
 #include "core/CSpaceManager.h"
 
 #include "CGlobal.h"
+#include "core/CGuiItemCache.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
 #include "core/CTask.h"
@@ -31,6 +32,7 @@ bool CSpaceManager::removeLocalSpaceData(
         if (!space->setPhaseAndOptions(next, clear, true, &changed) || !transaction.commit())
             return false;
     }
+    CGuiItemCache::instance()->removeSpace(spaceID);
     if (ITransferControl* transfers = ITransferControl::hook())
         transfers->removeTransfersOfSpace(spaceID, deletePackages);
     history()->removeSpace(spaceID);

@@ -4,6 +4,7 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "core/CGuiItemCache.h"
 #include "core/CHistory.h"
 #include "core/CHistoryFilterTask.h"
 #include "core/CSpaceLocker.h"
@@ -312,8 +313,10 @@ bool CSpace::setFlags(int flags)
         if (!transaction.commit())
             return false;
         m_Record->Flags = flags;
-        if (offlineChanged)
+        if (offlineChanged) {
+            CGuiItemCache::instance()->removeSpace(id);
             scheduleOfflineAvailableSpaceTaskAsap();
+        }
     }
     // Files that need no longer be kept offline may now be freed.
     if (recalculateCache) {

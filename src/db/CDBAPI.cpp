@@ -6,6 +6,7 @@
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDBFileStatementHelper.h"
+#include "db/IRowChangeHook.h"
 
 namespace {
 QString joinNumbers(std::initializer_list<int> numbers)
@@ -39,7 +40,10 @@ bool CDBAPI::deleteRows(const QString& table, const QString& column, quint32 val
 bool CDBAPI::deleteAllRows(const QString& table)
 {
     CDBQuery query = CDBQuery::makeUncachedQuery(QStringLiteral("DELETE FROM %1").arg(table));
-    return query.execute();
+    const bool done = query.execute();
+    // A whole table is emptied without a word per row.
+    IRowChangeHook::tellTableChanged(table);
+    return done;
 }
 
 CDBQuery CDBAPI::selectRowsByColumn(const QString& table, const QString& column, const QList<quint32>& values,

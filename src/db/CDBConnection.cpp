@@ -15,6 +15,7 @@
 #include "db/CDBConnectionPool.h"
 #include "db/CDBGlobal.h"
 #include "db/CDBPreparedStatementCache.h"
+#include "db/IRowChangeHook.h"
 
 namespace {
 std::atomic<bool> s_CDBConnectionCacheEnabled{true};
@@ -46,6 +47,14 @@ int cdbConnectionCompareUtf16CI(void*, int length1, const void* data1, int lengt
     const QStringView b(static_cast<const QChar*>(data2), length2 / 2);
     const int ci = a.compare(b, Qt::CaseInsensitive);
     return ci;
+}
+
+// Every row a statement of this connection writes in tbl_file or tbl_version
+// reaches the read caches of those rows while the writer still holds the
+// database lock.
+void cdbConnectionRowWritten(void*, int, const char*, const char* table, sqlite3_int64 rowID)
+{
+    IRowChangeHook::tellRowChanged(table, rowID);
 }
 
 sqlite3* sqliteHandle(const QSqlDatabase& db)
@@ -178,6 +187,7 @@ bool CDBConnection::registerCollations()
         LOG_CRITICAL << "failed to register collations:" << rc1 << rc2;
         return false;
     }
+    sqlite3_update_hook(handle, &cdbConnectionRowWritten, nullptr);
     return true;
 }
 

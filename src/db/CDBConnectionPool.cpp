@@ -9,6 +9,7 @@
 #include "CLocking.h"
 #include "db/CDBConnection.h"
 #include "db/CDBGlobal.h"
+#include "db/IRowChangeHook.h"
 
 namespace {
 struct CDBConnectionPoolEntry
@@ -104,6 +105,8 @@ void CDBConnectionPool::removeAll()
     }
     for (const CDBConnectionPoolEntry& entry : qAsConst(connections))
         delete entry.connection;
+    // The next connection may open another database file.
+    IRowChangeHook::tellAllRowsChanged();
     CLocking::unlockDatabase();
 }
 

@@ -12,6 +12,7 @@
 #include "db/CDBConnectOptions.h"
 #include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
+#include "db/IRowChangeHook.h"
 
 QM_DEFINE_SINGLETON(CDataBase, dataBase)
 
@@ -65,6 +66,7 @@ void CDataBase::configure(const QString& dataDirectory)
     options.m_ConnectOptions = CDBConnectOptions::sqliteConnectOptions(sqlTempPath());
     options.m_Port = 0;
     CDBConnectOptions::set(CDBConnection::eSQLite, options);
+    IRowChangeHook::tellAllRowsChanged();
 }
 
 QString CDataBase::databaseFileName()

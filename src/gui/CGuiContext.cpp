@@ -9,7 +9,9 @@
 #include "CGlobal.h"
 #include "CStringHelper.h"
 #include "api/CHttpApiSignals.h"
+#include "app/CStartUp.h"
 #include "app/CTranslations.h"
+#include "core/CTrashStatusCache.h"
 #include "gui/CEffectImageProvider.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
@@ -219,7 +221,8 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     addModel(engine, "_archivedspacemodel", "space", true, startUp);
     addModel(engine, "_userSpaceListModel", "space", false, startUp);
     addModel(engine, "_trashspacemodel", "space", true, startUp);
-    setObject(engine, "_trashstatuscache", own(standIn("CTrashStatusCache")));
+    CStartUp::createReadCaches();
+    setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
     addModel(engine, "_commentModel", "comment", false, startUp);
     addModel(engine, "userListModel", "user", false, startUp);
     addModel(engine, "_addressListModel", "address", true, startUp);

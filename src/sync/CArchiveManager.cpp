@@ -7,6 +7,7 @@
 #include "CSettings.h"
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
+#include "core/CDatabaseWriteLocker.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "fs/CDir.h"

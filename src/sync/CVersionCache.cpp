@@ -7,6 +7,7 @@
 #include "CGlobal.h"
 #include "CLocking.h"
 #include "CSettings.h"
+#include "core/CDatabaseWriteLocker.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CSpace.h"
 #include "db/CDBAPI.h"

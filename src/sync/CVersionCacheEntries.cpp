@@ -18,6 +18,7 @@
 #include "CGlobal.h"
 #include "CHelperPools.h"
 #include "core/CCompressionFilter.h"
+#include "core/CDatabaseWriteLocker.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CHashMd5Beside.h"
 #include "cryptography/CHashMd5Context.h"

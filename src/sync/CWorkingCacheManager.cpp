@@ -9,6 +9,7 @@
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CSingleton.h"
+#include "core/CDatabaseWriteLocker.h"
 #include "core/CTask.h"
 #include "core/ITaskCacheWaitList.h"
 #include "db/CDBQuery.h"

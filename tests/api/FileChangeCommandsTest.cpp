@@ -13,6 +13,7 @@
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "api/CGuiEventWaiter.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
@@ -92,6 +93,9 @@ TEST_F(FileChanges, RefusalsComeBeforeAnyEventIsStored)
     const quint32 publishedVersion = version(id, published);
     ASSERT_TRUE(CDBAPI().setPublishedVersion(id, published, publishedVersion, 1, QDateTime::currentDateTimeUtc(),
                                              QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("pub.txt")));
+    // Rows written past the kernel: the status cache learns of them as of a
+    // changed Space.
+    CGuiVersionStatusCache::instance()->onSpaceChanged(id);
     const quint32 book = entry(library->getSpaceID(), QStringLiteral("/"), QStringLiteral("book.txt"), 0);
     version(library->getSpaceID(), book);
     struct Row

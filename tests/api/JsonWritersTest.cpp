@@ -9,11 +9,12 @@
 #include "ApiPipeClient.h"
 #include "QmLogCapture.h"
 #include "api/CApiInvitations.h"
-#include "api/CApiItemCache.h"
 #include "api/CApiVersionPrefetch.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
 #include "CStringHelper.h"
+#include "core/CGuiItemCache.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CSpaceLocker.h"
 #include "core/CUserAddress.h"
 #include "core/CUserManager.h"
@@ -231,6 +232,9 @@ TEST_F(JsonWriters, FileEntriesInBothForms)
     const quint32 bare = insertEntry(spaceID, QStringLiteral("/Docs/"), QStringLiteral("song.mp3"), 0);
     ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID, confirmed, confirmedVersion, 1, QDateTime::currentDateTimeUtc(),
                                              QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("plan.pdf")));
+    // Rows written past the kernel: the status cache learns of them as of a
+    // changed Space.
+    CGuiVersionStatusCache::instance()->onSpaceChanged(spaceID);
 
     const QVariantMap dir = m_Public.fileToJson(CDBFile::getFileByID(folder));
     EXPECT_EQ(keysOf(dir), (QStringList {"currentVersionId", "id", "isDir", "isInFileSystem", "name", "path",
@@ -436,6 +440,9 @@ TEST_F(JsonWriters, ListingReadAheadAnswersAsOneByOne)
     ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID, withdrawn, withdrawnVersion, 1, QDateTime::currentDateTimeUtc(),
                                              QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("b.pdf")));
     ASSERT_TRUE(CDBAPI().unpublishVersion(spaceID, withdrawn, withdrawnVersion, 1, QDateTime::currentDateTimeUtc()));
+    // Rows written past the kernel: the status cache learns of them as of a
+    // changed Space.
+    CGuiVersionStatusCache::instance()->onSpaceChanged(spaceID);
     const quint32 plain = insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("c.txt"), 0, device);
     const quint32 plainVersion = insertVersion(spaceID, plain, 3, 300, device);
     insertVersion(spaceID, insertEntry(spaceID, QStringLiteral("/"), QStringLiteral("d.txt"), 0), 0, 10);
@@ -443,7 +450,8 @@ TEST_F(JsonWriters, ListingReadAheadAnswersAsOneByOne)
     const quint32 bareVersion = insertVersion(spaceID, bare, 1, 5);
     ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(bare, 0));
 
-    const QList<CDBFile> files = CApiItemCache::getFilesInFolder(CSpacePathKey(spaceID, CPath(QStringLiteral("/")), false));
+    const QList<CDBFile> files
+        = CGuiItemCache::instance()->getFilesInFolder(CSpacePathKey(spaceID, CPath(QStringLiteral("/")), false));
     ASSERT_EQ(files.size(), 6);
     QList<QVariantMap> oneByOne;
     for (const CDBFile& file : files)

@@ -14,6 +14,7 @@
 #include "QmTestUtil.h"
 #include "api/CApiInvitations.h"
 #include "api/CHttpApiSignals.h"
+#include "core/CGuiVersionStatusCache.h"
 #include "core/CRightMap.h"
 #include "core/IAccountStateHook.h"
 #include "db/CDBFile.h"
@@ -146,6 +147,9 @@ protected:
     {
         ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID, fileID, versionID, 1, QDateTime::currentDateTimeUtc(),
                                                  QDateTime(), 0, 0, 0, QDateTime(), QStringLiteral("pub.txt")));
+        // Rows written past the kernel: the status cache learns of them as
+        // of a changed Space.
+        CGuiVersionStatusCache::instance()->onSpaceChanged(spaceID);
     }
     // A file in the Space's folder and database; the file's ID.
     quint32 file(const CSpace& space, const QString& folder, const QString& name, quint32* current = nullptr)

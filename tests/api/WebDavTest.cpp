@@ -16,11 +16,11 @@
 #include "../sync/SyncHandlerTestUtil.h"
 #include "ApiTestUtil.h"
 #include "CSettings.h"
-#include "api/CApiItemCache.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
 #include "api/CWebDavResponse.h"
+#include "core/CGuiItemCache.h"
 #include "core/IAccountStateHook.h"
 #include "sync/CGuiEventManager.h"
 #include "system/CShellExtensionFiles.h"
@@ -429,7 +429,8 @@ TEST_F(WebDav, PutNeedsTheRightThenAddsAVersion)
         = curl(QStringList{QStringLiteral("-T"), body} + target(true, davPath(QStringLiteral("/neu ü.txt"))));
     EXPECT_EQ(fresh.status, 201);
     ASSERT_TRUE(applyGuiEvents());
-    const CDBFile added = CApiItemCache::getFileByPathName(CSpacePathKey(spaceID(), CPath(QStringLiteral("/neu ü.txt")), false));
+    const CDBFile added = CGuiItemCache::instance()->getFileByPathName(
+        CSpacePathKey(spaceID(), CPath(QStringLiteral("/neu ü.txt")), false));
     ASSERT_TRUE(added.isValid(true));
     EXPECT_EQ(versionsOf(added), 1);
     EXPECT_TRUE(uploads().isEmpty());

@@ -10,6 +10,7 @@
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "app/CLayerHooks.h"
+#include "app/CStartUp.h"
 #include "core/CTask.h"
 
 namespace {
@@ -101,6 +102,8 @@ int main(int argc, char** argv)
     CSwitchBoard::instance();
     // The lower folders reach the real higher components, as in the program.
     CLayerHooks::registerAll();
+    // The read caches live on the GUI thread too, as in the program.
+    CStartUp::createReadCaches();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmShardEnvironmentDrop);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);

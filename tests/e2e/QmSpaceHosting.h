@@ -296,6 +296,9 @@ protected:
     {
         const QString answer = device.ask(QStringLiteral("sync"));
         ASSERT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
+        // What the user interface would show equals the rows after it.
+        const QString cache = device.ask(QStringLiteral("item-cache"));
+        EXPECT_TRUE(cache.startsWith(QLatin1String("ok "))) << cache.toStdString();
     }
     // A, B, A: every change of either is read back by both.
     void syncAll()

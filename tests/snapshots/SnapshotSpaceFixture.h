@@ -5,6 +5,8 @@
 // publications, history and Space meta rows, and an empty target Space with
 // only its creator and local member, as a joining device has it.
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QSharedPointer>
@@ -16,6 +18,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "CTimeUtil.h"
+#include "QmItemCacheCheck.h"
 #include "QmTestDatabase.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
@@ -43,10 +46,15 @@ protected:
         QCoreApplication::processEvents();
         settings()->setSetting(ESetting::DataPath, m_Database.path());
         regServer()->setLogin(kRegistrationID, QStringLiteral("alice"), QStringLiteral("reg.example"), 5);
+        m_ItemCacheWatch = std::make_unique<QmItemCacheWatch>();
     }
 
     void TearDown() override
     {
+        // Rows written by loads and stores reached the item cache.
+        QCoreApplication::processEvents();
+        m_ItemCacheWatch->check();
+        m_ItemCacheWatch.reset();
         for (quint32 id : qAsConst(m_Registered))
             spaceManager()->forgetSpace(id);
         m_Registered.clear();
@@ -266,6 +274,9 @@ protected:
 
     bool loadIntoTarget(const QByteArray& id)
     {
+        // Every row before the load is cached: what the load changes must
+        // leave the cache.
+        qmFillItemCache();
         CSnapshot snapshot(m_TargetSpace.data());
         return snapshot.load(id);
     }
@@ -347,6 +358,7 @@ protected:
 
     QmTestDatabase m_Database{QmTestDatabase::eFullSchema};
     QList<quint32> m_Registered;
+    std::unique_ptr<QmItemCacheWatch> m_ItemCacheWatch;
     quint32 m_Source = 0;
     quint32 m_Target = 0;
     quint32 m_SourceAliceDevice = 0;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -19,6 +20,7 @@
 #include "../core/TaskTestUtil.h"
 #include "fs/CFSHelper.h"
 #include "CTimeUtil.h"
+#include "QmItemCacheCheck.h"
 #include "QmTestDatabase.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
@@ -67,6 +69,7 @@ public:
         r.LocalDevice = device;
         ASSERT_TRUE(m_Space->loadMembers());
         spaceManager()->addSpace(m_Space);
+        m_ItemCacheWatch = std::make_unique<QmItemCacheWatch>();
     }
 
     void TearDown() override
@@ -74,6 +77,10 @@ public:
         CTask::cancelAll();
         if (taskManager()->hasRunningThreads() != 0)
             taskManager()->shutdownTasks(true);
+        // What the user interface would show equals the rows at the end.
+        if (m_ItemCacheWatch)
+            m_ItemCacheWatch->check();
+        m_ItemCacheWatch.reset();
         for (int slot = 0; slot < CSpace::TS_Count; ++slot)
             m_Space->task(slot)->detach();
         spaceManager()->removeSpace(m_Space->getSpaceID());
@@ -166,6 +173,7 @@ public:
     QmTestDatabase m_Database{QmTestDatabase::eFullSchema};
     QmTestDir m_Root;
     QSharedPointer<CSpace> m_Space;
+    std::unique_ptr<QmItemCacheWatch> m_ItemCacheWatch;
     int m_Counter = 0;
 };
 

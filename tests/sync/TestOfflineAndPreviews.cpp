@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "QmItemCacheCheck.h"
 #include "VersionCacheTestUtil.h"
 #include "CSettings.h"
 #include "core/CSpace.h"
@@ -65,6 +66,8 @@ protected:
 
     void TearDown() override
     {
+        // What the user interface would show equals the rows at the end.
+        qmExpectItemCacheMatchesRows();
         archiveManager()->forgetVersionCache(vctest::kSpaceID);
         spaceManager()->forgetSpace(vctest::kSpaceID);
         settings()->resetSetting(kDataPathSetting);
@@ -138,6 +141,7 @@ TEST_F(OfflineAndPreviews, OfflineCopiesComeAndGo)
 {
     COfflineArchiveManager* offline = COfflineArchiveManager::instance();
     CDBVersion version = storedVersion(1, 6000);
+    qmFillItemCache();
     const qint64 sizeBefore = offline->getOfflineArchiveSize();
     ASSERT_TRUE(offline->copyToOfflineCache(version, QStringLiteral("file1.txt")));
     const CPath copy = offline->offlineVersionPath(version, QStringLiteral("file1.txt"), false);
@@ -207,6 +211,7 @@ TEST_F(OfflineAndPreviews, SwitchingOffAbortsDownloadsNothingNeeds)
     share.bind(1, second.getID());
     ASSERT_TRUE(share.execute());
     CTransferManager::instance()->setDownloadActive(shared, true);
+    qmFillItemCache();
     // The other file still wants it: not aborted.
     ASSERT_TRUE(offline->setOfflineFileAccess(first.getFileID(), false, false));
     EXPECT_TRUE(CTransferManager::instance()->abortedTransfers().isEmpty());

@@ -20,7 +20,11 @@
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
-//                             answers "ok <rounds>"
+//                             answers "ok <rounds>" (every row is put into
+//                             the item cache first)
+//   item-cache                "ok <n>" when each of the n entries of the
+//                             item cache equals its row, else "error" and
+//                             the entries that differ
 //   upload                    scans once, then archives, builds and uploads
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>", then the seconds each
@@ -67,6 +71,7 @@
 #include <iostream>
 #include <vector>
 
+#include "../../common/QmItemCacheRows.h"
 #include "QmDriverLoop.h"
 #include "CSettings.h"
 #include "CBasicThread.h"
@@ -245,8 +250,18 @@ public:
         const QString command = words.value(0);
         if (!m_Space)
             return QStringLiteral("error no Space");
-        if (command == QLatin1String("sync"))
+        if (command == QLatin1String("sync")) {
+            // Every row is cached before the round: what it writes must
+            // reach the cache ("item-cache" checks).
+            qmFillItemCache();
             return sync();
+        }
+        if (command == QLatin1String("item-cache")) {
+            int checked = 0;
+            const QStringList mismatches = qmItemCacheMismatches(&checked);
+            return mismatches.isEmpty() ? QStringLiteral("ok %1").arg(checked)
+                                        : QStringLiteral("error ") + mismatches.join(QLatin1Char(' '));
+        }
         if (command == QLatin1String("upload") && words.value(1) == QLatin1String("scheduled"))
             return uploadScheduled();
         if (command == QLatin1String("upload"))

@@ -1,0 +1,212 @@
+// The version status cache (comments and publications of each Space) and the
+// trash status cache.
+
+#include <atomic>
+#include <thread>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "CSwitchBoard.h"
+#include "QmTestDatabase.h"
+#include "core/CDatabaseWriteLocker.h"
+#include "core/CGuiVersionStatusCache.h"
+#include "core/CTrashStatusCache.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "db/CDBTransactionGuard.h"
+
+namespace guistatuscachestest {
+
+CPublishNameMeta publishMeta(const QDateTime& expiry, uint flags, const QString& name = QStringLiteral("pub"))
+{
+    CPublishNameMeta meta(name);
+    meta.setExpiryTime(expiry);
+    meta.setFlags(flags);
+    return meta;
+}
+
+class GuiStatusCaches : public ::testing::Test
+{
+protected:
+    QmTestDatabase m_Db {QmTestDatabase::eFullSchema};
+    CGuiVersionStatusCache* m_Status = CGuiVersionStatusCache::instance();
+    CTrashStatusCache* m_Trash = CTrashStatusCache::instance();
+
+    static void addComment(quint32 space, quint32 file, quint32 version, bool deleted = false)
+    {
+        static int s_Serial = 0;
+        quint32 id = 0;
+        ASSERT_TRUE(CDBAPI().insertComment(space, file, version, 1, QDateTime::currentDateTimeUtc(),
+            "C-" + QByteArray::number(++s_Serial), QStringLiteral("hi"), &id));
+        if (deleted)
+            ASSERT_TRUE(CDBAPI().deleteComment(id, 2, QDateTime::currentDateTimeUtc()));
+    }
+    static void addPublication(quint32 space, quint32 file, quint32 version, const QDateTime& expiry)
+    {
+        ASSERT_TRUE(CDBAPI().setPublishedVersion(space, file, version, 1, QDateTime::currentDateTimeUtc(), expiry, 5, 3,
+            0, QDateTime(), QStringLiteral("v%1").arg(version)));
+    }
+};
+
+TEST_F(GuiStatusCaches, LoadTakesOnlyLiveCommentsAndPublications)
+{
+    addComment(1, 0, 0);
+    addComment(1, 5, 50);
+    addComment(1, 6, 60, true);
+    addPublication(1, 5, 50, QDateTime());
+    addPublication(1, 6, 60, QDateTime());
+    ASSERT_TRUE(CDBAPI().unpublishVersion(1, 6, 60, 1, QDateTime::currentDateTimeUtc()));
+    addPublication(1, 7, 70, QDateTime::currentDateTimeUtc().addDays(-1));
+    addPublication(1, 8, 80, QDateTime::currentDateTimeUtc().addDays(1));
+    m_Status->loadSpaces({1});
+
+    EXPECT_TRUE(m_Status->hasSpaceComments(1));
+    EXPECT_TRUE(m_Status->hasFileComments(1, 5));
+    EXPECT_TRUE(m_Status->hasVersionComments(1, 5, 50));
+    EXPECT_FALSE(m_Status->hasFileComments(1, 6));
+    EXPECT_TRUE(m_Status->isPublished(1, 5, 50));
+    // Withdrawn or expired: never published.
+    EXPECT_FALSE(m_Status->isPublished(1, 6, 60));
+    EXPECT_FALSE(m_Status->hasPublishedFileVersions(1, 6));
+    EXPECT_FALSE(m_Status->isPublished(1, 7, 70));
+    EXPECT_TRUE(m_Status->isPublished(1, 8, 80));
+    CPublishNameMeta meta;
+    ASSERT_TRUE(m_Status->getPublishInfo(1, 5, 50, meta));
+    EXPECT_EQ(meta.name(), QStringLiteral("v50"));
+    EXPECT_EQ(meta.flags(), 5u);
+    EXPECT_EQ(meta.givenMask(), 3u);
+    EXPECT_FALSE(meta.expiryTime().isValid());
+
+    // The hub's word that the Space changed reads it again.
+    ASSERT_TRUE(CDBAPI().unpublishVersion(1, 5, 50, 1, QDateTime::currentDateTimeUtc()));
+    emit CSwitchBoard::instance()->doSpaceModified(1);
+    QTRY_VERIFY(!m_Status->isPublished(1, 5, 50));
+    EXPECT_FALSE(m_Status->getPublishInfo(1, 5, 50, meta));
+    EXPECT_TRUE(meta.name().isEmpty());
+    EXPECT_EQ(meta.givenMask(), 0u);
+}
+
+TEST_F(GuiStatusCaches, ExpiredPublicationsDropOutWithoutATimer)
+{
+    m_Status->onFileVersionPublished(2, 1, 10, publishMeta(QDateTime::currentDateTimeUtc().addSecs(-5), 1));
+    m_Status->onFileVersionPublished(2, 1, 11, publishMeta(QDateTime(), 1));
+    m_Status->onFileVersionPublished(2, 1, 12, publishMeta(QDateTime::currentDateTimeUtc().addMSecs(300), 1));
+    EXPECT_FALSE(m_Status->isPublished(2, 1, 10));
+    EXPECT_EQ(m_Status->getPublishedVersionCount(2, 1), 2u);
+    // Only the questions purge: polled without an event loop.
+    const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(60);
+    while (m_Status->isPublished(2, 1, 12) && QDateTime::currentDateTimeUtc() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(m_Status->isPublished(2, 1, 12));
+    EXPECT_TRUE(m_Status->isPublished(2, 1, 11));
+    EXPECT_EQ(m_Status->getPublishedVersionCount(2, 1), 1u);
+    m_Status->onFileVersionUnpublished(2, 1, 11);
+    EXPECT_FALSE(m_Status->hasPublishedVersions(2));
+}
+
+TEST_F(GuiStatusCaches, PublishMetaChangesSetOnlyTheGivenParts)
+{
+    CPublishMeta flagsOnly;
+    flagsOnly.setFlags(9);
+    m_Status->onFileVersionPublishMetaChanged(3, 1, 10, flagsOnly);
+    CPublishNameMeta meta;
+    ASSERT_TRUE(m_Status->getPublishInfo(3, 1, 10, meta));
+    EXPECT_EQ(meta.givenMask(), uint(CPublishMeta::eFlagsGiven));
+    EXPECT_EQ(meta.flags(), 9u);
+
+    // A change of the flags alone keeps the expiry time in force.
+    m_Status->onFileVersionPublished(3, 1, 11, publishMeta(QDateTime::currentDateTimeUtc().addMSecs(300), 1));
+    m_Status->onFileVersionPublishMetaChanged(3, 1, 11, flagsOnly);
+    ASSERT_TRUE(m_Status->getPublishInfo(3, 1, 11, meta));
+    EXPECT_EQ(meta.givenMask(), 3u);
+    const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(60);
+    while (m_Status->isPublished(3, 1, 11) && QDateTime::currentDateTimeUtc() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(m_Status->isPublished(3, 1, 11));
+
+    // A new expiry time replaces the old one in the schedule.
+    m_Status->onFileVersionPublished(3, 1, 12, publishMeta(QDateTime::currentDateTimeUtc().addSecs(-5), 1));
+    CPublishMeta later;
+    later.setExpiryTime(QDateTime::currentDateTimeUtc().addDays(1));
+    m_Status->onFileVersionPublishMetaChanged(3, 1, 12, later);
+    EXPECT_TRUE(m_Status->isPublished(3, 1, 12));
+}
+
+TEST_F(GuiStatusCaches, CommentLevelsGoWhenEmpty)
+{
+    m_Status->onFileVersionCommented(4, 2, 20, 100);
+    EXPECT_TRUE(m_Status->hasFileComments(4, 2));
+    m_Status->onFileVersionUncomment(4, 2, 20, 100);
+    EXPECT_FALSE(m_Status->hasFileComments(4, 2));
+    EXPECT_FALSE(m_Status->hasSpaceComments(4));
+    EXPECT_FALSE(m_Status->hasVersionComments(4, 2, 20));
+
+    m_Status->onFileVersionCommented(4, 0, 0, 101);
+    EXPECT_TRUE(m_Status->hasSpaceComments(4));
+    EXPECT_FALSE(m_Status->hasFileComments(4, 2));
+    EXPECT_FALSE(m_Status->hasFileComments(4, 0));
+    m_Status->onFileVersionCommented(4, 3, 30, 102);
+    m_Status->onFileCommentsDeleted(4, 3);
+    EXPECT_FALSE(m_Status->hasVersionComments(4, 3, 30));
+    EXPECT_TRUE(m_Status->hasSpaceComments(4));
+}
+
+TEST_F(GuiStatusCaches, TrashStatusIsReadAgainAfterAChange)
+{
+    quint32 id = 0;
+    ASSERT_TRUE(CDBAPI().insertFile(
+        5, 1, 0, 0, 0, QStringLiteral("/"), QStringLiteral("a"), "G-a", 1.0, 0.0, 0, CDBFileFlag::Visible, 0, 0, &id));
+    EXPECT_EQ(m_Trash->getTrashStatus(5), 1);
+    ASSERT_TRUE(CDBAPI().setFileFlags(id, CDBFileFlag::Visible | CDBFileFlag::Trashed));
+    EXPECT_EQ(m_Trash->getTrashStatus(5), 1);
+    QSignalSpy changed(m_Trash, &CTrashStatusCache::trashStatusChanged);
+    emit CSwitchBoard::instance()->trashContentChanged(5);
+    QTRY_COMPARE(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toUInt(), 5u);
+    EXPECT_EQ(m_Trash->getTrashStatus(5), 2);
+}
+
+// A receiver may ask again at once, on the emitting thread; a writer that
+// holds the database lock may ask while another thread's question waits for
+// that lock. Run in a child so that a deadlock fails the test.
+TEST(TrashStatusCacheLocks, AskingFromReceiversAndWritersDoesNotDeadlock)
+{
+    QmTestDir dir;
+    const QmChildRun result = qmRunWithDatabaseInChild(dir.path(), [] {
+        CCreateDatabase create;
+        if (!create.createTables() || !create.createIndexes())
+            return 2;
+        CTrashStatusCache* trash = CTrashStatusCache::instance();
+        int answered = 0;
+        QObject::connect(
+            trash, &CTrashStatusCache::trashStatusChanged, trash,
+            [&](uint space) { answered = trash->getTrashStatus(space); }, Qt::DirectConnection);
+        trash->onTrashContentChanged(7);
+        if (answered != 1)
+            return 3;
+
+        std::atomic<pid_t> askerId {0};
+        int fromWriter = 0;
+        {
+            CDBTransactionGuard transaction;
+            if (!transaction.begin())
+                return 4;
+            std::thread asker([&] {
+                askerId = qmCurrentThreadId();
+                trash->getTrashStatus(8); // waits for the transaction
+            });
+            while (askerId.load() == 0 || !qmThreadSleeps(askerId.load()))
+                std::this_thread::yield();
+            fromWriter = trash->getTrashStatus(9);
+            transaction.commit();
+            asker.join();
+        }
+        return fromWriter == 1 ? 0 : 5;
+    });
+    EXPECT_TRUE(result.succeeded()) << result.describe();
+}
+
+} // namespace guistatuscachestest
