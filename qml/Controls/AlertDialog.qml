@@ -25,7 +25,6 @@ Window {
     signal dismissed()
 
     function clickAcceptButton() {
-        console.log("DBG", JSON.stringify(buttonModel), activeFocusItem)
         for (var i = 0; i < buttonModel.length; ++i)
             if (buttonModel[i].btnRole === acceptRole) {
                 buttonClicked(buttonModel[i].btnID)
