@@ -94,15 +94,15 @@ FocusScope {
         onDoubleClicked: mouse.accepted = true
     }
 
+    // One binding: two "when" conditions would pass through the base state.
+    state: shown ? "visible" : "hidden"
     states: [
         State {
             name: "hidden"
-            when: !thePage.shown
             PropertyChanges { target: thePage; visible: false; x: thePage.xWhenHidden; y: thePage.yWhenHidden }
         },
         State {
             name: "visible"
-            when: thePage.shown
             PropertyChanges {
                 target: thePage
                 visible: true

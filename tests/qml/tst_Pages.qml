@@ -5,7 +5,17 @@ import "qrc:/qml/quillmere_qml/Components"
 KitHarness {
     id: root
 
-    KxPage { id: slidingPage }
+    KxPage {
+        id: slidingPage
+        Item {
+            id: innerItem
+            function close() { root.currentlySwipedItem = null }
+        }
+    }
+    Item {
+        id: outerItem
+        function close() { root.currentlySwipedItem = null }
+    }
     KxPage { id: functionScreen; isFunctionScreen: true }
     KxPage { id: panel; isPanel: true }
     KxPage { id: quittingPage; quitOnBackKey: true; displayAnimated: false; hideAnimated: false }
@@ -105,6 +115,24 @@ KitHarness {
             tryCompare(page, "visible", false)
             compare(page.x, data.hiddenX)
             compare(page.y, data.hiddenY)
+        }
+
+        function test_hidingClosesOnlyAnOpenItemInside_data() {
+            return [ { tag: "inside", item: innerItem, closed: true },
+                     { tag: "outside", item: outerItem, closed: false } ]
+        }
+
+        function test_hidingClosesOnlyAnOpenItemInside(data) {
+            slidingPage.shown = true
+            tryCompare(slidingPage, "isFullyDisplayed", true)
+            root.currentlySwipedItem = data.item
+            slidingPage.shown = false
+            // Closed once the page has slid out, not before.
+            compare(root.currentlySwipedItem, data.item)
+            var hiding = slidingPage.transitions[slidingPage.transitions.length - 1]
+            tryVerify(function() { return !slidingPage.visible && !hiding.running })
+            compare(root.currentlySwipedItem, data.closed ? null : data.item)
+            root.currentlySwipedItem = null
         }
 
         function test_shownWithoutAnimationAtOnce() {
