@@ -132,6 +132,22 @@ KitHarness {
             compare(finishedSpy.count, 1)
         }
 
+        function test_showAgainReplacesTheShowing() {
+            alert.setStandardButtons(root.ok)
+            alert.show()
+            var first = shownAlert()
+            alert.show()
+            tryVerify(function() {
+                var now = findChild(alert, "alertDialog")
+                return now !== null && now !== first && now.visible
+            })
+            compare(finishedSpy.count, 0)
+            alert.onDialogClosed()
+            compare(rejectedSpy.count, 1)
+            compare(finishedSpy.count, 1)
+            tryVerify(function() { return findChild(alert, "alertDialog") === null })
+        }
+
         function test_choiceBackdropRejects() {
             choice.title = "Pick one"
             choice.addButton("First", 0)
