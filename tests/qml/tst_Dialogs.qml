@@ -126,10 +126,26 @@ KitHarness {
             alert.show()
             var window = shownAlert()
             window.requestActivate()
-            tryVerify(function() { return window.active })
+            tryVerify(function() { return window.active && window.activeFocusItem !== null })
             keyClick(data.key)
             tryCompare(data.spy, "count", 1)
             compare(finishedSpy.count, 1)
+        }
+
+        function test_showAgainReplacesTheShowing() {
+            alert.setStandardButtons(root.ok)
+            alert.show()
+            var first = shownAlert()
+            alert.show()
+            tryVerify(function() {
+                var now = findChild(alert, "alertDialog")
+                return now !== null && now !== first && now.visible
+            })
+            compare(finishedSpy.count, 0)
+            alert.onDialogClosed()
+            compare(rejectedSpy.count, 1)
+            compare(finishedSpy.count, 1)
+            tryVerify(function() { return findChild(alert, "alertDialog") === null })
         }
 
         function test_choiceBackdropRejects() {

@@ -5,7 +5,17 @@ import "qrc:/qml/quillmere_qml/Components"
 KitHarness {
     id: root
 
-    KxPage { id: slidingPage }
+    KxPage {
+        id: slidingPage
+        Item {
+            id: innerItem
+            function close() { root.currentlySwipedItem = null }
+        }
+    }
+    Item {
+        id: outerItem
+        function close() { root.currentlySwipedItem = null }
+    }
     KxPage { id: functionScreen; isFunctionScreen: true }
     KxPage { id: panel; isPanel: true }
     KxPage { id: quittingPage; quitOnBackKey: true; displayAnimated: false; hideAnimated: false }
@@ -107,6 +117,24 @@ KitHarness {
             compare(page.y, data.hiddenY)
         }
 
+        function test_hidingClosesOnlyAnOpenItemInside_data() {
+            return [ { tag: "inside", item: innerItem, closed: true },
+                     { tag: "outside", item: outerItem, closed: false } ]
+        }
+
+        function test_hidingClosesOnlyAnOpenItemInside(data) {
+            slidingPage.shown = true
+            tryCompare(slidingPage, "isFullyDisplayed", true)
+            root.currentlySwipedItem = data.item
+            slidingPage.shown = false
+            // Closed once the page has slid out, not before.
+            compare(root.currentlySwipedItem, data.item)
+            var hiding = slidingPage.transitions[slidingPage.transitions.length - 1]
+            tryVerify(function() { return !slidingPage.visible && !hiding.running })
+            compare(root.currentlySwipedItem, data.closed ? null : data.item)
+            root.currentlySwipedItem = null
+        }
+
         function test_shownWithoutAnimationAtOnce() {
             quittingPage.shown = true
             verify(quittingPage.isFullyDisplayed)
@@ -144,12 +172,16 @@ KitHarness {
             var placeholder = findChild(plain, "placeHolder")
             verify(placeholder.visible)
             plain.model = 2
-            verify(!placeholder.visible)
+            tryVerify(function() { return !placeholder.visible })
         }
 
         Component {
             id: plainListComponent
-            KxListView { placeHolderText: "Empty"; model: ListModel { } }
+            KxListView {
+                placeHolderText: "Empty"
+                model: ListModel { }
+                delegate: Item { height: 10 }
+            }
         }
 
         function rowItem(row) {
@@ -204,7 +236,10 @@ KitHarness {
             var item = null
             tryVerify(function() { item = rowItem(0); return item !== null })
             var row = findChild(item, "leftActionRow")
-            var buttons = row.children.filter(function(c) { return c.animationStep !== undefined })
+            var buttons = []
+            for (var i = 0; i < row.children.length; ++i)
+                if (row.children[i].animationStep !== undefined)
+                    buttons.push(row.children[i])
             compare(buttons.length, 2)
             verify(!buttons[0].enabled)
             verify(buttons[1].enabled)
