@@ -48,13 +48,15 @@ void CNativeActivityIndicator::start()
     if (m_Running)
         return;
     m_Running = true;
-    emit runningChanged();
+    // The content first: the change signal re-synchronises it (update()),
+    // which must find it running already, or it would start it a second time.
     if (QQuickItem* content = isInitialized() ? this->content() : nullptr) {
         // Off and on again restarts the content's animation.
         content->setProperty("running", false);
         content->setProperty("running", true);
         emit started();
     }
+    emit runningChanged();
 }
 
 void CNativeActivityIndicator::stop()
@@ -62,11 +64,11 @@ void CNativeActivityIndicator::stop()
     if (!m_Running)
         return;
     m_Running = false;
-    emit runningChanged();
     if (QQuickItem* content = isInitialized() ? this->content() : nullptr) {
         content->setProperty("running", false);
         emit stopped();
     }
+    emit runningChanged();
 }
 
 void CNativeActivityIndicator::syncColor(QQuickItem* content)

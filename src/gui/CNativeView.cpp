@@ -17,6 +17,12 @@ CNativeView::CNativeView(CNativeViewPrivate* d, QQuickItem* parent)
 
 CNativeView::~CNativeView() = default;
 
+bool CNativeView::sameValue(const QPointF& a, const QPointF& b)
+{
+    constexpr double kTolerance = 1e-12;
+    return qAbs(a.x() - b.x()) <= kTolerance && qAbs(a.y() - b.y()) <= kTolerance;
+}
+
 void CNativeView::initialize()
 {
     d_ptr->initialize();

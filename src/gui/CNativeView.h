@@ -61,11 +61,17 @@ protected:
     // Stores the value and signals a change when it differs.
     template <typename T> void setValue(T& field, const T& value, const char* name)
     {
-        const bool changed = !(field == value);
+        const bool changed = !sameValue(field, value);
         field = value;
         if (changed)
             emitPropertyChanged(name, QVariant::fromValue(value));
     }
 
     std::unique_ptr<CNativeViewPrivate> d_ptr;
+
+private:
+    template <typename T> static bool sameValue(const T& a, const T& b) { return a == b; }
+    // Positions: an absolute tolerance per coordinate (QPointF's own
+    // comparison is relative away from zero).
+    static bool sameValue(const QPointF& a, const QPointF& b);
 };

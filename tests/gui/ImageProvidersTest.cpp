@@ -210,7 +210,7 @@ TEST_F(ImageProvidersTest, AHugeImageIsRefusedFromItsHeader)
     const QmLogCapture log;
     QSize size(3, 3);
     EXPECT_TRUE(effect(QStringLiteral("GrayScale?source=") + fileSource(huge), QSize(100, 100), &size).isNull());
-    EXPECT_EQ(size, QSize());
+    EXPECT_TRUE(size.isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("Can't open source image"), {QStringLiteral("60000 x 60000 out of bounds")}),
               1);
     // The thumbnail of it is not made either.

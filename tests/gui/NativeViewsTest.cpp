@@ -76,11 +76,18 @@ TEST_F(NativeViewsTest, RunningSetBeforeCompletionStartsTheContentOnceItExists)
     EXPECT_EQ(indicator->content()->property("style").toInt(), 1);
     EXPECT_EQ(indicator->content()->width(), 48);
 
+    // Each start and stop is signalled once.
     QSignalSpy stopped(indicator.get(), &CNativeActivityIndicator::stopped);
     indicator->stop();
     EXPECT_EQ(stopped.count(), 1);
     EXPECT_FALSE(indicator->content()->property("running").toBool());
     EXPECT_FALSE(indicator->content()->isVisible());
+    started->clear();
+    indicator->setRunning(true);
+    EXPECT_EQ(started->count(), 1);
+    EXPECT_TRUE(indicator->content()->property("running").toBool());
+    indicator->stop();
+    EXPECT_EQ(stopped.count(), 2);
 }
 
 TEST_F(NativeViewsTest, EqualValuesSignalNoChange)

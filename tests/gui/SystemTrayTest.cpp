@@ -215,8 +215,12 @@ TEST_F(SystemTrayTest, BadgedPicturesAreTheBadgeOverThePicture)
     EXPECT_EQ(QColor(composed.pixel(4, 4)), QColor(Qt::blue));
     // The animation's frames are read (the MNG decoder is present).
     QMovie movie(QStringLiteral(":/assets/assets/tray_icon_sync.mng"));
-    EXPECT_TRUE(movie.isValid());
-    EXPECT_GT(movie.frameCount(), 1);
+    ASSERT_TRUE(movie.isValid());
+    ASSERT_TRUE(movie.jumpToFrame(0));
+    const QImage first = movie.currentImage();
+    EXPECT_EQ(first.size(), QSize(32, 32));
+    ASSERT_TRUE(movie.jumpToNextFrame());
+    EXPECT_NE(movie.currentImage(), first);
 }
 
 } // namespace
