@@ -3,6 +3,7 @@
 // backdrop hides it; the entries stay. Error texts may come from servers and
 // are shown as plain text.
 import QtQuick 2.15
+import "Components"
 
 Item {
     id: errorList
@@ -61,23 +62,27 @@ Item {
                 visible: _errorList.count > 1
                 spacing: 10 * theme.px
 
-                KxErrorListArrow {
+                KxImageButton {
                     objectName: "errorListBack"
-                    glyph: "\u2039"
+                    width: 34 * theme.px
+                    height: 34 * theme.px
+                    image: theme.svg("ic_btn_back")
                     enabled: _errorList.index > 0
                     onClicked: _errorList.prev()
                 }
-                Text {
+                KxLabel {
                     objectName: "errorListPosition"
                     anchors.verticalCenter: parent.verticalCenter
                     text: (_errorList.index + 1) + " / " + _errorList.count
-                    font.bold: true
-                    font.pixelSize: 17 * theme.pt
+                    bold: true
+                    size: 17
                     color: theme.titleColor
                 }
-                KxErrorListArrow {
+                KxImageButton {
                     objectName: "errorListForward"
-                    glyph: "\u203a"
+                    width: 34 * theme.px
+                    height: 34 * theme.px
+                    image: theme.svg("ic_btn_forward")
                     enabled: _errorList.index < _errorList.count - 1
                     onClicked: _errorList.next()
                 }
@@ -87,13 +92,12 @@ Item {
                 width: parent.width
                 spacing: 5 * theme.px
 
-                Image {
+                KxColoredImage {
                     objectName: "errorListIcon"
                     visible: _errorList.icon !== ""
-                    // The theme's icons come with the component kit; until then no icon shows.
-                    source: ""
-                    width: 34 * theme.px
-                    height: 34 * theme.px
+                    source: _errorList.icon !== "" ? theme.svg(_errorList.icon) : ""
+                    sourceSize: Qt.size(34 * theme.px, 34 * theme.px)
+                    color: theme.tint
                 }
                 Rectangle {
                     width: 2
@@ -105,33 +109,30 @@ Item {
                     width: parent.width - x
                     spacing: 3 * theme.px
 
-                    Text {
+                    KxLabel {
                         objectName: "errorListError"
                         width: parent.width
                         text: _errorList.error
-                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.bold: true
-                        font.pixelSize: 17 * theme.pt
-                        color: theme.titleColor
+                        elide: Text.ElideNone
+                        bold: true
+                        size: 17
                     }
-                    Text {
+                    KxLabel {
                         objectName: "errorListCode"
                         visible: _errorList.code !== 0
                         text: qsTr("Error code: %1").arg(_errorList.code)
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12 * theme.pt
+                        size: 12
                         color: theme.lightTextColor
                     }
-                    Text {
+                    KxLabel {
                         objectName: "errorListInfo"
                         width: parent.width
                         visible: _errorList.info !== ""
                         text: _errorList.info
-                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.pixelSize: 15 * theme.pt
-                        color: theme.titleColor
+                        elide: Text.ElideNone
+                        size: 15
                     }
                 }
             }
