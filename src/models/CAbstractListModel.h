@@ -36,9 +36,7 @@ public:
     };
     Q_ENUM(SortSettingsID)
 
-    explicit CAbstractListModel(QObject* parent = nullptr)
-        : QAbstractListModel(parent)
-    { }
+    explicit CAbstractListModel(QObject* parent = nullptr);
 
     virtual bool fetchResultEmpty() const = 0;
     virtual bool busy() const = 0;

@@ -21,6 +21,15 @@ constexpr int kPartialBurstMs = 200;
 constexpr int kCollationKeyRows = 100;
 
 const QString kSortSettingsGroup = QStringLiteral("qml");
+
+// The collation of the user's locale. The C locale collates by code point and
+// ignores the numeric mode, which would sort long lists differently from
+// short ones ("x10" before "x2"): it collates by the neutral order instead.
+QLocale collationLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
 } // namespace
 
 // ---- Construction
@@ -34,7 +43,7 @@ CDataListModel::CDataListModel(const QString& scope, const QHash<int, QByteArray
     , m_Key(key)
     , m_SortType(initialSortType)
     , m_SortSettingsID(sortSettingsID)
-    , m_Collator(QLocale())
+    , m_Collator(collationLocale())
 {
     m_Collator.setNumericMode(true);
     m_Collator.setCaseSensitivity(Qt::CaseInsensitive);

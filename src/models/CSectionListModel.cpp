@@ -150,7 +150,9 @@ QModelIndex CSectionListModel::mapFromSection(const CDataListModel* sectionModel
 
 int CSectionListModel::rowCount(const QModelIndex& parent) const
 {
-    Q_UNUSED(parent)
+    // A list: rows have no children, or views would walk into them.
+    if (parent.isValid())
+        return 0;
     int rows = 0;
     for (const CDataListModel* model : m_SectionModels)
         rows += model->rowCount();

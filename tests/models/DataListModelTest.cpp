@@ -399,24 +399,32 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SortSizeTest, ::testing::Values(99, 100));
 TEST(SortTest, EqualNamesKeepTheirIdentityOrderInBothPaths)
 {
     for (int count : {3, 120}) {
-        TestedModel t(CAbstractListModel::AlphabeticalAsc);
-        Rows rows;
-        for (int n = count; n >= 1; --n)
-            rows << testRow(n, n % 2 ? QStringLiteral("same") : QStringLiteral("SAME"), n);
-        t.feed(rows);
-        QList<int> ids;
-        for (int n = 1; n <= count; ++n)
-            ids << n;
-        EXPECT_EQ(modelIds(t.model), ids) << count;
+        for (int sortType : {CAbstractListModel::AlphabeticalAsc, CAbstractListModel::AlphabeticalDesc}) {
+            TestedModel t(sortType);
+            Rows rows;
+            for (int n = count; n >= 1; --n)
+                rows << testRow((n * 37) % count + 1, QStringLiteral("same"), n);
+            t.feed(rows);
+            QList<int> ids;
+            for (int n = 1; n <= count; ++n)
+                ids << n;
+            if (sortType == CAbstractListModel::AlphabeticalDesc)
+                std::reverse(ids.begin(), ids.end());
+            EXPECT_EQ(modelIds(t.model), ids) << count;
+        }
     }
 }
 
-TEST(SortTest, TypesThatDifferCompareByVariantOrdering)
+TEST(SortTest, TextComparesNaturallyAndOtherValuesByVariantOrdering)
 {
-    EXPECT_TRUE(CModelRowOrder::variantLessThan(QVariant(QStringLiteral("x2")), QVariant(QStringLiteral("x10"))));
-    EXPECT_FALSE(CModelRowOrder::variantLessThan(QVariant(5), QVariant(3)));
-    EXPECT_NE(CModelRowOrder::variantLessThan(QVariant(5), QVariant(QStringLiteral("5"))),
-              CModelRowOrder::variantGreaterThan(QVariant(5), QVariant(QStringLiteral("5"))));
+    using namespace CModelRowOrder;
+    EXPECT_TRUE(variantLessThan(QVariant(QStringLiteral("x2")), QVariant(QStringLiteral("x10"))));
+    EXPECT_TRUE(variantGreaterThan(QVariant(QStringLiteral("x10")), QVariant(QStringLiteral("x2"))));
+    EXPECT_FALSE(variantLessThan(QVariant(5), QVariant(3)));
+    const QVariant number(2);
+    const QVariant text(QStringLiteral("10"));
+    EXPECT_EQ(variantLessThan(number, text), plainLessThan(number, text));
+    EXPECT_EQ(variantGreaterThan(number, text), plainLessThan(text, number));
 }
 
 TEST(SortTest, SavesTheChosenOrderOnlyWhenAsked)
@@ -470,7 +478,8 @@ TEST(SearchTest, SearchesTypedTogetherRunOnceASecondAfterTheLast)
         sinceLast.start();
     });
     ASSERT_TRUE(qmWaitFor([&] { return t.model.searchRuns == 1; }));
-    EXPECT_GE(sinceLast.elapsed(), 990);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(sinceLast.elapsed(), 940);
     EXPECT_EQ(modelIds(t.model), QList<int>{3});
     // Clearing the field shows every row at once.
     t.model.search(QString());
