@@ -170,8 +170,9 @@ TEST_F(SynchronizerTest, HandlersStartWithRunSpaceAndTypeChecksInThatOrder)
         EXPECT_EQ(!result.has_value(), c.goesOn);
         EXPECT_EQ(probe.status(), c.status);
         // A handler that stops returns what its exit says: true for Skip only.
-        if (result)
+        if (result) {
             EXPECT_EQ(*result, c.status == CFSDBOperations::Skip);
+        }
     }
 }
 
