@@ -449,8 +449,8 @@ bool CCreateNewSpace::initializeSpace(
         space->record().RootFolderID = rootID;
     }
     if (folderWork
-        && !api.setSpaceMeta(
-            id, QStringLiteral("com.quillmere.space-file-system"), QString::number(IVolumeLookup::current()->fileSystemType(root)), 0))
+        && !api.setSpaceMeta(id, QStringLiteral("com.quillmere.space-file-system"),
+            QString::number(IVolumeLookup::current()->fileSystemType(root)), 0))
         return setDatabaseError();
     if (!transaction.commit())
         return setDatabaseError();

@@ -9,7 +9,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-#include "IniTestSeams.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
 

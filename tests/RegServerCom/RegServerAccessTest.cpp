@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "QmLogCapture.h"
-#include "RegTestSeams.h"
+#include "QmTestSeams.h"
 #include "RegTestSupport.h"
 #include "cryptography/CSAsymKey.h"
 #include "cryptography/CSBaseKey.h"

@@ -12,12 +12,12 @@
 
 #include "AccountTestSupport.h"
 #include "QmRegTestServer.h"
+#include "QmTestSeams.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegXml.h"
 #include "RegServerCom/CRegistration.h"
 #include "RegServerCom/IRegServerReachability.h"
-#include "RegTestSeams.h"
 #include "cryptography/XRGMCache.h"
 #include "cryptography/XRGMStore.h"
 

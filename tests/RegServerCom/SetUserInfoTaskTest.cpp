@@ -3,8 +3,8 @@
 // the way, refusals, and the profile check cycle over the address book.
 
 #include "InvitationTestSupport.h"
+#include "QmTestSeams.h"
 #include "RegServerCom/CSetUserInfoTask.h"
-#include "RegTestSeams.h"
 #include "core/CUserAddress.h"
 
 class SetUserInfoTaskTest : public InvitationTest

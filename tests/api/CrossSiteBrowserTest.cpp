@@ -9,10 +9,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CSettings.h"
 #include "QmTestHttpServer.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "api/CApiLogin.h"

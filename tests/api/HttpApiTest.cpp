@@ -19,10 +19,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "QmUnprivileged.h"
 #include "api/CHttpApi.h"

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "QmLogCapture.h"
 #include "QmTestHttpServer.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "api/CHttpResponse.h"
 #include "app/CStartUp.h"

@@ -21,12 +21,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "CJson.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"
 #include "QmTestChild.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "QmUnprivileged.h"
 #include "RegServerCom/CRegServer.h"

@@ -20,9 +20,9 @@
 #include <QTemporaryDir>
 
 #include "../sync/ArchiverTestUtil.h"
-#include "ApiTestSeams.h"
 #include "CSettings.h"
 #include "QmTestHttpServer.h"
+#include "QmTestSeams.h"
 #include "api/CApiLogin.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 
-#include "ApiTestSeams.h"
 #include "ApiTestUtil.h"
 #include "QmTestHttpServer.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "api/CWebGui.h"
 #include "api/QHttpRequest.h"

@@ -11,7 +11,7 @@
 #include <QMap>
 #include <QStringList>
 
-#include "AppTestSeams.h"
+#include "QmTestSeams.h"
 #include "app/CDefaultHomeMover.h"
 #include "CSettings.h"
 #include "QmLogCapture.h"

@@ -10,7 +10,7 @@
 
 #include <quazip/quazip.h>
 
-#include "AppTestSeams.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "app/CLogBackup.h"
 

@@ -22,7 +22,8 @@ namespace {
 template <typename Interface> class ScopedOverride
 {
 public:
-    explicit ScopedOverride(Interface* replacement) : m_Previous(Interface::current())
+    explicit ScopedOverride(Interface* replacement)
+        : m_Previous(Interface::current())
     {
         Interface::setOverride(replacement);
     }

@@ -24,7 +24,11 @@ namespace {
 class VolumeSpaceStandIn : public IVolumeSpaceProvider
 {
 public:
-    VolumeSpaceStandIn() : m_Previous(IVolumeSpaceProvider::current()) { IVolumeSpaceProvider::setOverride(this); }
+    VolumeSpaceStandIn()
+        : m_Previous(IVolumeSpaceProvider::current())
+    {
+        IVolumeSpaceProvider::setOverride(this);
+    }
     ~VolumeSpaceStandIn() override { IVolumeSpaceProvider::setOverride(m_Previous); }
     VolumeSpaceStandIn(const VolumeSpaceStandIn&) = delete;
     VolumeSpaceStandIn& operator=(const VolumeSpaceStandIn&) = delete;

@@ -2,8 +2,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include "CryptoTestSeams.h"
 #include "QmLogCapture.h"
+#include "QmTestSeams.h"
 #include "QmTestUtil.h"
 #include "cryptography/CSignature.h"
 
