@@ -133,12 +133,14 @@ CDBFile CGuiItemCache::getFileByID(quint32 fileID, bool load)
     }
     if (!load)
         return CDBFile::initEmpty();
+    // Read under the database lock alone (no writer runs meanwhile), so
+    // that hits of other threads do not wait for the statement.
     CDatabaseWriteLocker dbLock;
-    QMutexLocker locker(&m_Files->mutex());
     bool ok = false;
     file = CDBFile::getFileByID(fileID, &ok);
     if (!ok || !file.isValid(true))
         return CDBFile::initEmpty();
+    QMutexLocker locker(&m_Files->mutex());
     m_Files->store(file);
     return file;
 }
@@ -328,12 +330,14 @@ CDBVersion CGuiItemCache::getVersionByID(quint32 versionID, bool load)
     }
     if (!load)
         return CDBVersion::initEmpty();
+    // Read under the database lock alone (no writer runs meanwhile), so
+    // that hits of other threads do not wait for the statement.
     CDatabaseWriteLocker dbLock;
-    QMutexLocker locker(&m_Versions->mutex());
     bool ok = false;
     version = CDBVersion::getVersionByID(versionID, &ok);
     if (!ok || !version.isValid(true))
         return CDBVersion::initEmpty();
+    QMutexLocker locker(&m_Versions->mutex());
     m_Versions->store(version);
     return version;
 }

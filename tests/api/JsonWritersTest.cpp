@@ -272,6 +272,7 @@ TEST_F(JsonWriters, FileEntriesInBothForms)
 
     // Withdrawn, the version has no public address any more.
     ASSERT_TRUE(CDBAPI().unpublishVersion(spaceID, confirmed, confirmedVersion, 1, QDateTime::currentDateTimeUtc()));
+    CGuiVersionStatusCache::instance()->onSpaceChanged(spaceID);
     EXPECT_FALSE(m_Public.fileToJson(CDBFile::getFileByID(confirmed)).contains("publicUrl"));
 
     EXPECT_FALSE(m_Public.fileToJson(CDBFile::getFileByID(unconfirmed)).value("confirmed").toBool());

@@ -15,6 +15,7 @@
 #include "core/CGuiItemCache.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBVersionFlag.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace guiitemcachetest {
@@ -207,8 +208,9 @@ TEST_F(GuiItemCache, EntryByPathAndNameChoosesLocalThenNonVirtual)
         QList<quint32> ids;
         for (const Row& row : c.rows) {
             const quint32 id = addEntry(1, QStringLiteral("/"), name, row.flags);
-            if (row.local)
+            if (row.local) {
                 ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(id, addVersion(1, id, 1)));
+            }
             ids << id;
         }
         const CDBFile chosen = m_Cache->getFileByPathName(CSpacePathKey(1, CPath(QStringLiteral("/") + name), false));
@@ -253,7 +255,7 @@ TEST_F(GuiItemCache, EveryWriteOfRowsReachesTheCache)
         std::function<bool(quint32 space, quint32 file, quint32 version)> write;
     } writers[] = {
         {"attributes", [](quint32, quint32 f, quint32) { return CDBAPI().setFileAttributes(f, 7, 0644); }},
-        {"flags of a Space's files", [](quint32 s, quint32, quint32) { return CDBAPI().setFlagOnFiles(s, true); }},
+        {"flags of a Space's files", [](quint32 s, quint32, quint32) { return CDBAPI().setFlagOnFiles(s, false); }},
         {"in folder", [](quint32, quint32 f, quint32 v) { return CDBAPI().setFileInFS(f, v, 42); }},
         {"deleted file", [](quint32, quint32 f, quint32) { return CDBAPI().deleteFile(f); }},
         {"Space's files", [](quint32 s, quint32, quint32) { return CDBAPI().deleteSpaceFiles(s, false); }},
@@ -272,7 +274,8 @@ TEST_F(GuiItemCache, EveryWriteOfRowsReachesTheCache)
         const quint32 version = addVersion(space, file, 1);
         ASSERT_TRUE(CDBAPI().setFileFlags(file, CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
         ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(file, version));
-        ASSERT_TRUE(CDBAPI().setVersionFlags(version, 4));
+        ASSERT_TRUE(
+            CDBAPI().setVersionFlags(version, CDBVersionFlag::Archived | CDBVersionFlag::VersionOfflineAvailable));
         m_Cache->getFileByID(file, true);
         m_Cache->getVersionByID(version, true);
         {

@@ -41,8 +41,9 @@ protected:
         quint32 id = 0;
         ASSERT_TRUE(CDBAPI().insertComment(space, file, version, 1, QDateTime::currentDateTimeUtc(),
             "C-" + QByteArray::number(++s_Serial), QStringLiteral("hi"), &id));
-        if (deleted)
+        if (deleted) {
             ASSERT_TRUE(CDBAPI().deleteComment(id, 2, QDateTime::currentDateTimeUtc()));
+        }
     }
     static void addPublication(quint32 space, quint32 file, quint32 version, const QDateTime& expiry)
     {
