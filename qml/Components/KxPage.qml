@@ -49,11 +49,13 @@ FocusScope {
 
     onBackKey: handleBackKey()
     onShownChanged: {
+        // The focus moves first: a control keeps no active focus while it
+        // leaves the tab chain.
+        focus = shown
         if (shown)
             _screenManager.pushQuickItem(thePage)
         else
             _screenManager.popQuickItem(thePage)
-        focus = shown
     }
 
     width: !visible || !parent ? 0 : showsAsPanel ? sidePanelWidth() : parent.width

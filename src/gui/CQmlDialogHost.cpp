@@ -136,7 +136,7 @@ bool CQmlDialogHost::setUpAlert(CNativeAlertDialog* dialog, QQuickWindow* window
         return false;
     }
     alert->setTransientParent(window);
-    alert->setParent(dialog);
+    static_cast<QObject*>(alert)->setParent(dialog);
     // The close button and Escape end the alert without a button.
     bool ok = bool(connect(object, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(onAlertClosed())));
     ok &= bool(connect(object, SIGNAL(dismissed()), this, SLOT(onAlertClosed())));

@@ -1,6 +1,7 @@
 // Runs the kit's Qt Quick tests (tst_*.qml beside this file) with the real
 // theme and the context objects the kit reads: the screen manager, the
-// settings and the keyboard helper, offscreen with software rendering.
+// settings and the keyboard helper, and the QML dialog host, offscreen with
+// software rendering.
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -9,6 +10,7 @@
 #include "CSwitchBoard.h"
 #include "gui/CGuiContext.h"
 #include "gui/CKeyboardHelper.h"
+#include "gui/CQmlDialogHost.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
 
@@ -23,6 +25,7 @@ public slots:
         // The hub lives on the GUI thread, as in the program.
         CSwitchBoard::instance();
         CGuiContext::registerTypes();
+        CQmlDialogHost::registerHook();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

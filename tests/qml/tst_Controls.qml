@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.2
 import "qrc:/qml/quillmere_qml/Components"
 
@@ -60,7 +61,7 @@ KitHarness {
             for (var i = 0; i < 8; ++i) {
                 keyClick(Qt.Key_Tab)
                 verify(!lowerButton.activeFocus, "Tab reached a page below the top")
-                seen.push(window.activeFocusItem)
+                seen.push(root.Window.activeFocusItem)
             }
             verify(seen.indexOf(lastButton) >= 0)
             // Once the upper page goes, the lower one takes part again.
@@ -167,15 +168,23 @@ KitHarness {
             tryVerify(function() { return !globalTooltip.visible })
         }
 
+        function tooltipAreas(item) {
+            var areas = []
+            for (var i = 0; i < item.children.length; ++i)
+                if (item.children[i].realPressed !== undefined)
+                    areas.push(item.children[i])
+            return areas
+        }
+
         function test_tooltipAreaFollowsTheTopPage() {
             firstButton.tooltip = "Help"
-            var areas = firstButton.children.filter(function(c) { return c.realPressed !== undefined })
+            var areas = tooltipAreas(firstButton)
             compare(areas.length, 1)
             verify(areas[0].enabled)
             firstButton.tooltip = ""
             verify(!areas[0].enabled && !areas[0].visible)
             lowerButton.tooltip = "Below"
-            var lowerAreas = lowerButton.children.filter(function(c) { return c.realPressed !== undefined })
+            var lowerAreas = tooltipAreas(lowerButton)
             verify(!lowerAreas[0].enabled)
             lowerButton.tooltip = ""
         }

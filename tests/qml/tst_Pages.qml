@@ -204,7 +204,10 @@ KitHarness {
             var item = null
             tryVerify(function() { item = rowItem(0); return item !== null })
             var row = findChild(item, "leftActionRow")
-            var buttons = row.children.filter(function(c) { return c.animationStep !== undefined })
+            var buttons = []
+            for (var i = 0; i < row.children.length; ++i)
+                if (row.children[i].animationStep !== undefined)
+                    buttons.push(row.children[i])
             compare(buttons.length, 2)
             verify(!buttons[0].enabled)
             verify(buttons[1].enabled)
