@@ -54,13 +54,20 @@ ListView {
         height: theme.fileListFolderFileDivide
     }
 
-    Controls.ScrollBar.vertical: Controls.ScrollBar {
+    Controls.ScrollBar {
         objectName: "listScrollBar"
         parent: lv.clip ? lv.parent : lv
-        anchors.top: lv.top
-        anchors.topMargin: lv.listViewHiddenPart
-        anchors.right: lv.right
-        anchors.bottom: lv.bottom
+        orientation: Qt.Vertical
+        x: (parent === lv ? 0 : lv.x) + lv.width - width
+        y: (parent === lv ? 0 : lv.y) + lv.listViewHiddenPart
+        height: Math.max(0, lv.height - lv.listViewHiddenPart)
+        size: lv.visibleArea.heightRatio
+        position: lv.visibleArea.yPosition
+        active: lv.movingVertically || pressed
+        onPositionChanged: {
+            if (pressed)
+                lv.contentY = position * lv.contentHeight + lv.originY
+        }
     }
 
     PullDownToRefresh {

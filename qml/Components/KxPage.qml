@@ -52,10 +52,23 @@ FocusScope {
         // The focus moves first: a control keeps no active focus while it
         // leaves the tab chain.
         focus = shown
+        if (!shown)
+            isFullyDisplayed = false
         if (shown)
             _screenManager.pushQuickItem(thePage)
         else
             _screenManager.popQuickItem(thePage)
+        // Without animation the state applies at once (no transition runs).
+        if (shown && !displayAnimated) {
+            if (loader)
+                loader.visible = true
+            closeOpenedItem()
+            isFullyDisplayed = true
+        } else if (!shown && !hideAnimated) {
+            if (loader)
+                loader.visible = false
+            closeOpenedItem()
+        }
     }
 
     width: !visible || !parent ? 0 : showsAsPanel ? sidePanelWidth() : parent.width
@@ -121,19 +134,6 @@ FocusScope {
             }
         },
         Transition {
-            from: "hidden"; to: "visible"; enabled: !thePage.displayAnimated
-            SequentialAnimation {
-                ScriptAction { script: if (thePage.loader) thePage.loader.visible = true }
-                PropertyAction { target: thePage; properties: "visible,x,y" }
-                ScriptAction {
-                    script: {
-                        closeOpenedItem()
-                        thePage.isFullyDisplayed = true
-                    }
-                }
-            }
-        },
-        Transition {
             from: "visible"; to: "hidden"; enabled: thePage.hideAnimated
             SequentialAnimation {
                 ScriptAction {
@@ -153,20 +153,6 @@ FocusScope {
                         // An item opened on the other side of a panel layout stays open.
                         if (currentlySwipedItem && Kit.isInside(currentlySwipedItem, thePage))
                             closeOpenedItem()
-                    }
-                }
-            }
-        },
-        Transition {
-            from: "visible"; to: "hidden"; enabled: !thePage.hideAnimated
-            SequentialAnimation {
-                ScriptAction { script: thePage.isFullyDisplayed = false }
-                PropertyAction { target: thePage; properties: "visible,x,y" }
-                ScriptAction {
-                    script: {
-                        if (thePage.loader)
-                            thePage.loader.visible = false
-                        closeOpenedItem()
                     }
                 }
             }

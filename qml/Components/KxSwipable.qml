@@ -24,7 +24,8 @@ Item {
     signal clicked()
     signal doubleClicked()
 
-    width: parent ? parent.width : 0
+    // In a list view the view's width: its content takes its width from the items.
+    width: ListView.view ? ListView.view.width : parent ? parent.width : 0
     height: isOpenUnder ? 2 * normalHeight : normalHeight
     Behavior on height { NumberAnimation { id: heightAnimation; duration: 200; easing.type: Easing.OutQuad } }
 

@@ -107,7 +107,7 @@ QObject* CQmlDialogHost::create(const Place& place, const QString& url, const st
     return object;
 }
 
-bool CQmlDialogHost::showAlert(CNativeAlertDialog* dialog)
+bool CQmlDialogHost::show(CNativeButtonDialog* dialog, const Question& question)
 {
     if (!dialog || QThread::currentThread() != thread())
         return false;
@@ -115,14 +115,29 @@ bool CQmlDialogHost::showAlert(CNativeAlertDialog* dialog)
     Place place;
     if (!findPlace(dialog, place)) {
         m_OnPlainWindows.insert(dialog, true);
-        return CNativeDialogHost::instance()->showAlert(dialog);
+        return question.showOnPlainWindow();
     }
-    QObject* object
-        = create(place, kAlertUrl, [&](QObject* made) { return setUpAlert(dialog, place.window, made); });
+    QObject* object = create(place, question.url, [&](QObject* made) { return question.setUp(place.window, made); });
     if (!object)
         return false;
     m_Showings.insert(dialog, object);
-    object->setProperty("visible", true);
+    if (!writeProperty(object, question.shownProperty, true, question.shownAssertion)) {
+        close(dialog);
+        return false;
+    }
+    return true;
+}
+
+bool CQmlDialogHost::showAlert(CNativeAlertDialog* dialog)
+{
+    Question question;
+    question.url = kAlertUrl;
+    question.shownProperty = "visible";
+    question.shownAssertion = "visibleProperty.isValid()";
+    question.setUp = [this, dialog](QQuickWindow* window, QObject* made) { return setUpAlert(dialog, window, made); };
+    question.showOnPlainWindow = [dialog] { return CNativeDialogHost::instance()->showAlert(dialog); };
+    if (!show(dialog, question))
+        return false;
     LOG_INFO << "alert shown:" << dialog->title();
     CScreenRecorder::recordWindow(qobject_cast<QQuickWindow*>(object), QStringLiteral("alert"));
     return true;
@@ -176,23 +191,14 @@ bool CQmlDialogHost::setUpAlert(CNativeAlertDialog* dialog, QQuickWindow* window
 
 bool CQmlDialogHost::showChoice(CNativeChoice* choice)
 {
-    if (!choice || QThread::currentThread() != thread())
+    Question question;
+    question.url = kChoiceUrl;
+    question.shownProperty = "shown";
+    question.shownAssertion = "shownProperty.isValid()";
+    question.setUp = [this, choice](QQuickWindow* window, QObject* made) { return setUpChoice(choice, window, made); };
+    question.showOnPlainWindow = [choice] { return CNativeDialogHost::instance()->showChoice(choice); };
+    if (!show(choice, question))
         return false;
-    close(choice);
-    Place place;
-    if (!findPlace(choice, place)) {
-        m_OnPlainWindows.insert(choice, true);
-        return CNativeDialogHost::instance()->showChoice(choice);
-    }
-    QObject* object
-        = create(place, kChoiceUrl, [&](QObject* made) { return setUpChoice(choice, place.window, made); });
-    if (!object)
-        return false;
-    m_Showings.insert(choice, object);
-    if (!writeProperty(object, "shown", true, "shownProperty.isValid()")) {
-        close(choice);
-        return false;
-    }
     LOG_INFO << "choice shown:" << choice->title();
     return true;
 }

@@ -59,6 +59,17 @@ private:
         QQmlContext* context = nullptr;
     };
     static bool findPlace(CNativeButtonDialog* dialog, Place& place);
+    // What differs between the alert and the choice.
+    struct Question
+    {
+        QString url;
+        // Set true to put the made object on screen.
+        const char* shownProperty = nullptr;
+        const char* shownAssertion = nullptr;
+        std::function<bool(QQuickWindow*, QObject*)> setUp;
+        std::function<bool()> showOnPlainWindow;
+    };
+    bool show(CNativeButtonDialog* dialog, const Question& question);
     // Makes the QML object of url in place; set-up runs between the start and
     // the end of its creation. Null when anything failed.
     QObject* create(const Place& place, const QString& url, const std::function<bool(QObject*)>& setUp);

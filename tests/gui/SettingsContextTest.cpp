@@ -14,6 +14,8 @@ namespace {
 
 const QString kZoomKey = QStringLiteral("qml/zoomFactor");
 
+} // namespace
+
 // Leaves the tint setting and the stored zoom factor as the test found them.
 class SettingsContextTest : public ::testing::Test
 {
@@ -33,8 +35,6 @@ protected:
 
     QVariant m_Zoom;
 };
-
-} // namespace
 
 TEST_F(SettingsContextTest, TintReadsTheSettingOrTheFallback)
 {

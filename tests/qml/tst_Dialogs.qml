@@ -126,7 +126,7 @@ KitHarness {
             alert.show()
             var window = shownAlert()
             window.requestActivate()
-            tryVerify(function() { return window.active })
+            tryVerify(function() { return window.active && window.activeFocusItem !== null })
             keyClick(data.key)
             tryCompare(data.spy, "count", 1)
             compare(finishedSpy.count, 1)

@@ -144,12 +144,16 @@ KitHarness {
             var placeholder = findChild(plain, "placeHolder")
             verify(placeholder.visible)
             plain.model = 2
-            verify(!placeholder.visible)
+            tryVerify(function() { return !placeholder.visible })
         }
 
         Component {
             id: plainListComponent
-            KxListView { placeHolderText: "Empty"; model: ListModel { } }
+            KxListView {
+                placeHolderText: "Empty"
+                model: ListModel { }
+                delegate: Item { height: 10 }
+            }
         }
 
         function rowItem(row) {
