@@ -107,13 +107,14 @@ protected:
         EXPECT_NE(made, nullptr) << component.errorString().toStdString();
         if (auto* quick = qobject_cast<QQuickItem*>(made))
             quick->setParentItem(shell.window->contentItem());
-        m_Made.emplace_back(made);
+        // Goes with the window, before the engine.
+        if (made)
+            made->setParent(shell.window);
         return made;
     }
 
     CScreenManager screens;
     QmLoadedShell shell{&screens};
-    std::vector<std::unique_ptr<QObject>> m_Made;
 };
 
 TEST_F(MainWindowTest, NavigationWhileLockedDoesNothing)
