@@ -354,7 +354,7 @@ TEST_F(MainWindowTest, PortraitMenuWidensBeforeTheScreenChanges)
     // The row of the current screen only returns it to its top level.
     QSignalSpy topLevel(&screens, &CScreenManager::showTopLevel);
     shell.window->setProperty("menuShown", true);
-    ASSERT_TRUE(qmWaitFor([&] { return property("mainMenu", "visible").toBool(); }));
+    ASSERT_TRUE(qmWaitFor([&] { return property("mainMenu", "width").toDouble() == shell.window->width(); }));
     click("mainMenuRow_trash");
     EXPECT_EQ(topLevel.size(), 1);
     EXPECT_EQ(screens.currentScreen(), QStringLiteral("trash"));
