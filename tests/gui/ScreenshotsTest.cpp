@@ -45,7 +45,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         const char* keyText;
     } rows[] = {
         {"splash.png", "splash", "Quillmere"},
-        {"first-screen.png", "intro", "Welcome"},
+        {"intro.png", "intro", "Share access to"},
+        {"tutorial.png", "tutorial", "Welcome"},
+        {"main-window.png", "spaces", "Active Spaces"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
