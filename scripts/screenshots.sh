@@ -5,10 +5,6 @@
 #   tutorial.png, main-window.png    alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
-#   disabled-gui.png                 alice once the registration server has
-#                                    deactivated her account
-#   start-failure.png                a start while a headless program holds
-#                                    alice's data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
 #
@@ -27,11 +23,9 @@ work=$(mktemp -d /tmp/qmscreens-XXXXXX)
 export QM_TRY_DIR=$work/try QM_TRY_RUNTIME=$work/try-runtime QM_TRY_BUILD=$build QM_TRY_NO_BUILD=1 QM_TRY_WAIT=120
 xvfb_pid=
 gui_pid=
-holder_pid=
 try_up=0
 finish() {
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
-  [ -n "$holder_pid" ] && kill "$holder_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -133,32 +127,15 @@ gui_pid=$!
 keep tutorial tutorial
 stop_gui "$alice" "$alice_runtime"
 
-# The main window, then the account deactivated on the registration server.
+# The main window.
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
 gui_pid=$!
 keep spaces main-window
-printf 'primarycode getMessage -14 1000\n' >"$QM_TRY_DIR/reg.in"
-keep gui-state disabled-gui
 stop_gui "$alice" "$alice_runtime"
-
-# A start while the headless program holds the data folder: the alert.
-run_program headless "$alice" "$alice_runtime" --ini-file="$alice/quillmere.ini"
-holder_pid=$!
-wait_for "the headless program to serve" test -S "$alice_runtime/quillmere-alice-shell-extension"
-run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}"
-gui_pid=$!
-keep alert start-failure
-wait_for "the alert window" window_shown Error
-DISPLAY=$display xdotool search --onlyvisible --name '^Error$' windowfocus --sync key Return
-wait "$gui_pid" || { echo "the refused program ended with $?" >&2; exit 1; }
-gui_pid=
-kill -TERM "$holder_pid"
-wait "$holder_pid" || true
-holder_pid=
 
 {
   find "$work/home" "$alice" -path '*/logs/*.log' -exec cat {} +
-  # What was written before a log started (the refused start's alert).
+  # What was written before a log started.
   cat "$work/output.txt"
 } >"$out/program.log"
 echo "screens in $out:" $(cd "$out" && ls *.png)

@@ -19,12 +19,9 @@ Loader {
     asynchronous: true
     visible: current && status === Loader.Ready
 
-    Binding {
-        target: loader.item
-        property: "shown"
-        value: loader.visible && loader.x < applicationWindow.width
-        when: loader.item !== null
-    }
+    readonly property bool itemShown: visible && x < applicationWindow.width
+    onItemShownChanged: if (item) item.shown = itemShown
+
     // Back on a screen returns to the one before, unless the screen says
     // otherwise.
     onLoaded: {
@@ -35,6 +32,7 @@ Loader {
         item.hideAnimated = false
         if (item.backAction === null)
             item.backAction = function() { _screenManager.showLastScreen() }
+        item.shown = itemShown
     }
     Connections {
         target: _screenManager

@@ -25,6 +25,16 @@ Item {
         }
     }
 
+    // Nothing below takes the keyboard back while the cover is up.
+    Connections {
+        target: applicationWindow
+        enabled: cover.visible
+        function onActiveFocusItemChanged() {
+            if (applicationWindow.activeFocusItem !== cover)
+                cover.forceActiveFocus()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: theme.backgroundColor

@@ -139,7 +139,7 @@ bool CQmlDialogHost::showAlert(CNativeAlertDialog* dialog)
     if (!show(dialog, question))
         return false;
     LOG_INFO << "alert shown:" << dialog->title();
-    CScreenRecorder::recordWindow(qobject_cast<QQuickWindow*>(object), QStringLiteral("alert"));
+    CScreenRecorder::recordWindow(qobject_cast<QQuickWindow*>(showing(dialog)), QStringLiteral("alert"));
     return true;
 }
 

@@ -42,7 +42,20 @@ public:
             return nullptr;
         if (auto* found = window->contentItem()->findChild<T*>(name))
             return found;
-        return window->findChild<T*>(name);
+        if (auto* found = window->findChild<T*>(name))
+            return found;
+        // The delegates of repeaters and views are visual children only.
+        return qobject_cast<T*>(findItem(window->contentItem(), name));
+    }
+    static QQuickItem* findItem(QQuickItem* item, const QString& name)
+    {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<QQmlApplicationEngine> engine;

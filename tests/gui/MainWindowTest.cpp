@@ -107,13 +107,14 @@ protected:
         EXPECT_NE(made, nullptr) << component.errorString().toStdString();
         if (auto* quick = qobject_cast<QQuickItem*>(made))
             quick->setParentItem(shell.window->contentItem());
-        m_Made.emplace_back(made);
+        // Goes with the window, before the engine.
+        if (made)
+            made->setParent(shell.window);
         return made;
     }
 
     CScreenManager screens;
     QmLoadedShell shell{&screens};
-    std::vector<std::unique_ptr<QObject>> m_Made;
 };
 
 TEST_F(MainWindowTest, NavigationWhileLockedDoesNothing)
@@ -353,7 +354,7 @@ TEST_F(MainWindowTest, PortraitMenuWidensBeforeTheScreenChanges)
     // The row of the current screen only returns it to its top level.
     QSignalSpy topLevel(&screens, &CScreenManager::showTopLevel);
     shell.window->setProperty("menuShown", true);
-    ASSERT_TRUE(qmWaitFor([&] { return property("mainMenu", "visible").toBool(); }));
+    ASSERT_TRUE(qmWaitFor([&] { return property("mainMenu", "width").toDouble() == shell.window->width(); }));
     click("mainMenuRow_trash");
     EXPECT_EQ(topLevel.size(), 1);
     EXPECT_EQ(screens.currentScreen(), QStringLiteral("trash"));

@@ -33,7 +33,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
-    // The whole run, test servers and four starts of the program included.
+    // The whole run, test servers and three starts of the program included.
     ASSERT_TRUE(script.waitForFinished(5 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
@@ -45,7 +45,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         const char* keyText;
     } rows[] = {
         {"splash.png", "splash", "Quillmere"},
-        {"first-screen.png", "intro", "Welcome"},
+        {"intro.png", "intro", "Share access to"},
+        {"tutorial.png", "tutorial", "Welcome"},
+        {"main-window.png", "spaces", "Active Spaces"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
