@@ -4,29 +4,13 @@
 #include "CGlobal.h"
 #include "CTimeUtil.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBFileScanRows.h"
 #include "db/CDBFileStatementHelper.h"
 #include "db/CDBGlobal.h"
 #include "db/CDBVersionFlag.h"
 
 namespace {
 using Helper = CDBFileStatementHelper;
-
-// The path condition on a column: exact ("<column> = ?") or the subtree below
-// the folder (GLOB on the escaped folder text followed by "*").
-QString pathCondition(const QString& column, bool subtree)
-{
-    if (subtree)
-        return CDBGlobal::makeMatchCondition(column, false, true);
-    return column + QStringLiteral(" = ?");
-}
-
-QString pathBindValue(const QString& path, bool subtree)
-{
-    const QString folder = Helper::folderText(path);
-    if (subtree)
-        return CDBGlobal::makeMatchPattern(folder, CDBGlobal::BeginsWith, true, true);
-    return folder;
-}
 
 QString orderWord(bool ascending)
 {
@@ -70,7 +54,7 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
 
     const QString spaceClause = Helper::idTest(spaceIDs);
     QString sql = base.arg(QStringLiteral("F.*"), spaceClause,
-                           pathCondition(QStringLiteral("F.Path"), subtree));
+                           Helper::pathCondition(QStringLiteral("F.Path"), subtree));
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
     if (!name.isEmpty())
@@ -101,7 +85,7 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
         query.bind(position++, spaceIDs.first());
     if (filter == 6)
         query.bind(position++, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
-    query.bindString(position++, pathBindValue(path, subtree));
+    query.bindString(position++, Helper::pathBindValue(path, subtree));
     if (!name.isEmpty())
         query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, caseSensitive));
     if (afterFileID != 0)
@@ -161,7 +145,7 @@ CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns,
             tail += ascending ? QStringLiteral(" AND f.ID > ?") : QStringLiteral(" AND f.ID < ?");
     }
     if (!path.isEmpty())
-        tail += QStringLiteral(" AND ") + pathCondition(QStringLiteral("f.Path"), subtree);
+        tail += QStringLiteral(" AND ") + Helper::pathCondition(QStringLiteral("f.Path"), subtree);
     if (!name.isEmpty())
         tail += QStringLiteral(" AND %1").arg(CDBGlobal::makeMatchCondition(QStringLiteral("f.Name"), false, false));
 
@@ -197,7 +181,7 @@ CDBQuery CDBAPI::getFileVersionList(const QList<quint32>& spaceIDs, int columns,
 
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int position = 0;
-    const QString pathValue = pathBindValue(path, subtree);
+    const QString pathValue = Helper::pathBindValue(path, subtree);
     const QString namePattern = CDBGlobal::makeMatchPattern(name, matchKind, true, false);
     for (int half = 0; half < 2; ++half) {
         if (spaceIDs.size() == 1)
@@ -235,7 +219,7 @@ CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, cons
                        "UNION SELECT FileID FROM tbl_version V, tbl_transferoutdelayed T WHERE T.%2 AND V.SpaceID = "
                        "T.SpaceID AND T.Type = 1 AND T.GlobalID = V.ResourceID) AS V WHERE F.%3 AND F.ID = V.FileID "
                        "AND %4 ")
-            .arg(space, space, space, pathCondition(QStringLiteral("F.Path"), subtree));
+            .arg(space, space, space, Helper::pathCondition(QStringLiteral("F.Path"), subtree));
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
     if (!name.isEmpty())
@@ -248,7 +232,7 @@ CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, cons
         for (int i = 0; i < 3; ++i)
             query.bind(position++, spaceIDs.first());
     }
-    query.bindString(position++, pathBindValue(path, subtree));
+    query.bindString(position++, Helper::pathBindValue(path, subtree));
     if (!name.isEmpty())
         query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, false));
     query.execute();
@@ -257,25 +241,13 @@ CDBQuery CDBAPI::getFilesWithPendingUploads(const QList<quint32>& spaceIDs, cons
 
 CDBQuery CDBAPI::getFileVersionRows(quint32 spaceID, const QString& path, bool subtree)
 {
-    const QString sql =
+    return CDBFileScanRows::select(
         QStringLiteral(
-            "SELECT f.ID FileID, f.SpaceID, f.CurrentVersionID, f.CurrentVersionIDInFS, f.CreatorID FileCreatorID, "
+            "f.ID FileID, f.SpaceID, f.CurrentVersionID, f.CurrentVersionIDInFS, f.CreatorID FileCreatorID, "
             "f.TrasherID, f.CreateTime FileCreateTime, f.TrashTime, f.Flags FileFlags, f.FSID, f.Attributes, "
             "f.Permissions, f.GlobalID FileGlobalID, f.Path, f.Name, v.ID VersionID, v.ParentVersionID, "
             "v.ResolvingVersionID, v.CreatorID VersionCreatorID, v.DeleterID, v.CreateTime VersionCreateTime, "
             "v.DeleteTime, v.ArchiveTime, v.Size, v.VersionNo, v.Flags VersionFlags, v.Fingerprint, v.GlobalID "
-            "VersionGlobalID, v.ResourceID FROM tbl_file f, tbl_version v WHERE f.SpaceID = ? AND %1 AND f.SpaceID = "
-            "v.SpaceID AND f.ID = v.FileID AND f.CurrentVersionIDInFS = v.ID AND f.Flags IN (%2) AND v.Flags IN (%3)")
-            .arg(pathCondition(QStringLiteral("f.Path"), subtree), CDBFileFlag::getSqlValues(7),
-                 CDBVersionFlag::getSqlValues(1)) +
-        QStringLiteral(" ORDER BY Path %1, Name ASC").arg(QStringLiteral("ASC"));
-    CDBQuery query = CDBQuery::makeCachedQuery(sql);
-    // A whole Space's rows: inside a transaction they are read one at a
-    // time, so the statement, prepared for the connection's lifetime, never
-    // keeps a row cache the size of the Space.
-    query.setWalkOnce(true);
-    query.bind(0, spaceID);
-    query.bindString(1, pathBindValue(path, subtree));
-    query.execute();
-    return query;
+            "VersionGlobalID, v.ResourceID"),
+        spaceID, path, subtree);
 }

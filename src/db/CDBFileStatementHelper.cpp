@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "db/CDBFileFlag.h"
+#include "db/CDBGlobal.h"
 #include "db/CDBVersionFlag.h"
 
 namespace {
@@ -59,6 +60,21 @@ QString CDBFileStatementHelper::folderText(const QString& path)
     if (path.endsWith(QLatin1Char('/')))
         return path;
     return path + QLatin1Char('/');
+}
+
+QString CDBFileStatementHelper::pathCondition(const QString& column, bool subtree)
+{
+    if (subtree)
+        return CDBGlobal::makeMatchCondition(column, false, true);
+    return column + QStringLiteral(" = ?");
+}
+
+QString CDBFileStatementHelper::pathBindValue(const QString& path, bool subtree)
+{
+    const QString folder = folderText(path);
+    if (subtree)
+        return CDBGlobal::makeMatchPattern(folder, CDBGlobal::BeginsWith, true, true);
+    return folder;
 }
 
 bool CDBFileStatementHelper::isNumberList(const QString& list)

@@ -26,6 +26,11 @@ public:
     static QString idListOrZero(const QList<quint32>& ids);
     // The folder text of a listing: "/" appended unless present; "" gives "/".
     static QString folderText(const QString& path);
+    // The path condition on a column: exact ("<column> = ?") or the subtree
+    // below the folder (GLOB on the escaped folder text followed by "*").
+    static QString pathCondition(const QString& column, bool subtree);
+    // The value bound for pathCondition.
+    static QString pathBindValue(const QString& path, bool subtree);
     // True for a list of decimal numbers separated by commas and blanks
     // (the empty text too). Flag lists written into a statement must pass.
     static bool isNumberList(const QString& list);

@@ -22,6 +22,7 @@
 #include "core/CSpace.h"
 #include "core/CTask.h"
 #include "db/CDBAPI.h"
+#include "db/CDBFileScanRows.h"
 #include "db/CDBQuery.h"
 #include "db/CDBTransactionGuard.h"
 
@@ -79,6 +80,23 @@ bool CScanner::keepGoing()
 
 bool CScanner::getFSEntries(const CPath& scanPath, Table& files, Table& dirs, bool recursive)
 {
+    return listFSEntries(scanPath, recursive, tableVisitor(dirs, files));
+}
+
+CScanner::FolderVisitor CScanner::tableVisitor(Table& dirs, Table& files)
+{
+    return [&dirs, &files](const QString& folderKey, const QList<CFileRecord>& folderDirs,
+                           const QList<CFileRecord>& folderFiles) {
+        for (const CFileRecord& record : folderDirs)
+            dirs.insert(folderKey + record.getName(), record);
+        for (const CFileRecord& record : folderFiles)
+            files.insert(folderKey + record.getName(), record);
+        return true;
+    };
+}
+
+bool CScanner::listFSEntries(const CPath& scanPath, bool recursive, const FolderVisitor& visit)
+{
     if (!m_Space) {
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
@@ -97,7 +115,7 @@ bool CScanner::getFSEntries(const CPath& scanPath, Table& files, Table& dirs, bo
             QM_SCAN_EXIT(Error);
         }
         const CFSVolumeInfo volume(m_Space->getSpaceRoot());
-        if (!scan(scanPath, m_Space->getSpaceRoot(), dirs, files, *fsFilter(), &volume, recursive)) {
+        if (!walkFolders(scanPath, m_Space->getSpaceRoot(), *fsFilter(), &volume, recursive, visit)) {
             LOG_CRITICAL << "CScanner::getFSEntries" << "error scanning path" << scanPath;
             return false;
         }
@@ -124,6 +142,12 @@ void CScanner::removeStaleCopy(const CPath& folder, const CDirListing::FactEntry
 bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, Table& files, const CFSFilter& filter,
                     const CFSVolumeInfo* volume, bool recursive)
 {
+    return walkFolders(scanPath, basePath, filter, volume, recursive, tableVisitor(dirs, files));
+}
+
+bool CScanner::walkFolders(const CPath& scanPath, const CPath& basePath, const CFSFilter& filter,
+                           const CFSVolumeInfo* volume, bool recursive, const FolderVisitor& visit)
+{
     if (!scanPath.startsWith(basePath, Qt::CaseSensitive)) {
         kxPrintAssert("basePath.isSuperPath(scanPath, Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
@@ -136,10 +160,14 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
     }
     QList<QPair<CPath, QString>> pending{{scanPath, firstKey}};
     QList<CDirListing::FactEntry> entries;
+    QList<CFileRecord> folderDirs;
+    QList<CFileRecord> folderFiles;
     while (!pending.isEmpty()) {
         const QPair<CPath, QString> folder = pending.takeLast();
         if (!CDirListing::listFacts(folder.first, entries))
             continue; // gone or unreadable meanwhile: the database side shows what is missing
+        folderDirs.clear();
+        folderFiles.clear();
         for (const CDirListing::FactEntry& entry : qAsConst(entries)) {
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
@@ -154,11 +182,10 @@ bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, T
                 continue;
             }
             const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
-            if (entry.facts.isDir)
-                dirs.insert(key, record);
-            else
-                files.insert(key, record);
+            (entry.facts.isDir ? folderDirs : folderFiles).append(record);
         }
+        if (!visit(folder.second, folderDirs, folderFiles))
+            return false;
     }
     QM_SCAN_EXIT(keepGoing() ? Success : Abort);
 }
@@ -207,6 +234,12 @@ bool CScanner::getDBDirEntries(const CPath& path, Table& dirs, bool recursive)
 
 bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
 {
+    return readDBFileRows(path, recursive,
+                          [&files](const CFileRecord& record) { files.insert(keyOf(record), record); });
+}
+
+bool CScanner::readDBFileRows(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& take)
+{
     if (!m_Space) {
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
@@ -219,8 +252,7 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
     CDBTransactionGuard transaction;
     if (!transaction.begin())
         QM_SCAN_EXIT(Error);
-    CDBAPI api;
-    CDBQuery rows = api.getFileVersionRows(m_Space->getSpaceID(), dbFolderText(path), recursive);
+    CDBQuery rows = CDBFileScanRows::rows(m_Space->getSpaceID(), dbFolderText(path), recursive);
     if (!rows.isActive())
         QM_SCAN_EXIT(Error);
     const QSqlRecord columns = rows.record();
@@ -236,14 +268,12 @@ bool CScanner::getDBFileEntries(const CPath& path, Table& files, bool recursive)
     // The walk holds the database lock: whether to stop is asked once it is
     // let go (asking takes the Space's lock).
     while (rows.next()) {
-        const QString rowPath = rows.QSqlQuery::value(cPath).toString();
-        const QString name = rows.QSqlQuery::value(cName).toString();
-        const CFileRecord record = CFileRecord::fromValues(
-            false, rowPath, name, rows.QSqlQuery::value(cFSID).toLongLong(), rows.QSqlQuery::value(cSize).toLongLong(),
+        take(CFileRecord::fromValues(
+            false, rows.QSqlQuery::value(cPath).toString(), rows.QSqlQuery::value(cName).toString(),
+            rows.QSqlQuery::value(cFSID).toLongLong(), rows.QSqlQuery::value(cSize).toLongLong(),
             rows.QSqlQuery::value(cAttributes).toUInt(), rows.QSqlQuery::value(cPermissions).toUInt(),
             rows.QSqlQuery::value(cFingerprint).toByteArray(), nullptr, rows.QSqlQuery::value(cCreated).toDouble(),
-            rows.QSqlQuery::value(cModified).toDouble());
-        files.insert(rowPath + name, record);
+            rows.QSqlQuery::value(cModified).toDouble()));
     }
     rows.finish();
     if (!transaction.commit())
@@ -266,6 +296,11 @@ bool CScanner::compare(Table& left, Table& right, CCompareResult& result, bool i
     CCompareResult fresh;
     if (!(isDir ? diffDirs(left, right, fresh) : diffFiles(left, right, fresh)))
         return false;
+    return takeCheckedResult(fresh, fsCount, dbCount, result);
+}
+
+bool CScanner::takeCheckedResult(CCompareResult& fresh, qint64 fsCount, qint64 dbCount, CCompareResult& result)
+{
     if (fresh.totalCount() != fsCount + dbCount) {
         kxPrintAssert("(cmpRes.totalCount() == (fsCount + dbCount))", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);

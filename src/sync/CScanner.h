@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -12,6 +14,7 @@
 #include "sync/CFileRecord.h"
 
 class CFSFilter;
+class CFolderRows;
 class CFSVolumeInfo;
 class CSpace;
 class CTask;
@@ -28,6 +31,10 @@ public:
     Q_ENUM(Status)
 
     using Table = QHash<QString, CFileRecord>; // entry key -> record
+    // Takes one listed folder: its key ("/a/b/"), its sub-folders and its
+    // files that the filter let through; false ends the walk.
+    using FolderVisitor = std::function<bool(const QString& folderKey, const QList<CFileRecord>& dirs,
+                                             const QList<CFileRecord>& files)>;
 
     CScanner(Status status, CTask* task, CSpace* space, bool compareContent);
     virtual ~CScanner();
@@ -72,6 +79,18 @@ public:
 
 private:
     template <typename Key, typename KeyOf> bool diffSingles(CCompareResult& result, KeyOf keyOf);
+    static FolderVisitor tableVisitor(Table& dirs, Table& files);
+    // The checks of getFSEntries, then the walk with each folder to visit.
+    bool listFSEntries(const CPath& scanPath, bool recursive, const FolderVisitor& visit);
+    bool walkFolders(const CPath& scanPath, const CPath& basePath, const CFSFilter& filter,
+                     const CFSVolumeInfo* volume, bool recursive, const FolderVisitor& visit);
+    // The database's file rows at (or below) path, each handed to take.
+    bool readDBFileRows(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& take);
+    // The counts of a comparison's result checked against both sides, then taken.
+    bool takeCheckedResult(CCompareResult& fresh, qint64 fsCount, qint64 dbCount, CCompareResult& result);
+    // Completes a folder-by-folder comparison of files: the rows no file
+    // matched, then moves among the singles as diffFiles finds them.
+    bool compareFolderMatches(CFolderRows& dbFiles, CCompareResult& matches, qint64 fsCount, CCompareResult& result);
     bool listDB(const CPath& path, Table& dirs, Table& files, bool recursive);
     bool listFS(const CPath& relative, Table& dirs, Table& files, bool recursive);
     void removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry);

@@ -8,6 +8,7 @@
 #include "core/CTask.h"
 #include "db/CDBAPI.h"
 #include "sync/CFSDBOperations.h"
+#include "sync/CFolderRows.h"
 
 #define QM_SCAN_EXIT(status)                                                                                           \
     do {                                                                                                               \
@@ -86,13 +87,30 @@ bool CScanner::process(bool* changed)
     CFSDBOperations ops(m_Space, spaceTaskOf(m_Task));
     if (job.type() == CScanJob::ST_Error && !ops.resetFSEvents(m_Space->getSpaceID()))
         QM_SCAN_EXIT(Error);
-    Table fsDirs;
-    Table fsFiles;
-    Table dbDirs;
-    Table dbFiles;
-    if (!getFSEntries(m_Space->getSpaceRoot(), fsFiles, fsDirs, true))
+    // Files are compared folder by folder with the folder's own rows while
+    // the tree is walked; folders (far fewer) by key over the whole tree.
+    const CPath root(QStringLiteral("/"));
+    CFolderRows dbFiles;
+    if (!readDBFileRows(root, true, [&dbFiles](const CFileRecord& row) { dbFiles.append(row); }))
         return false;
-    if (!listDB(CPath(QStringLiteral("/")), dbDirs, dbFiles, true))
+    dbFiles.finishReading();
+    Table fsDirs;
+    Table dbDirs;
+    CCompareResult fileMatches;
+    qint64 fsFileCount = 0;
+    const FolderVisitor visit = [&](const QString& folderKey, const QList<CFileRecord>& folderDirs,
+                                    const QList<CFileRecord>& folderFiles) {
+        for (const CFileRecord& record : folderDirs)
+            fsDirs.insert(folderKey + record.getName(), record);
+        fsFileCount += folderFiles.size();
+        if (dbFiles.matchFolder(folderKey, folderFiles, m_CompareContent, fileMatches))
+            return true;
+        kxPrintAssert("ok", __FILE__, __LINE__);
+        return exitProcessing(Error);
+    };
+    if (!listFSEntries(m_Space->getSpaceRoot(), true, visit))
+        return false;
+    if (!getDBDirEntries(root, dbDirs, true))
         return false;
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
@@ -104,7 +122,7 @@ bool CScanner::process(bool* changed)
     if (hasNewChanges())
         QM_SCAN_EXIT(Rescan);
     CCompareResult fileResult;
-    if (!compare(fsFiles, dbFiles, fileResult, false))
+    if (!compareFolderMatches(dbFiles, fileMatches, fsFileCount, fileResult))
         return false;
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
@@ -209,6 +227,18 @@ bool CScanner::process(const QList<CPath>& changedPaths, bool* changed)
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
     return writeResults(dirResult, fileResult, changed);
+}
+
+bool CScanner::compareFolderMatches(CFolderRows& dbFiles, CCompareResult& matches, qint64 fsCount,
+                                    CCompareResult& result)
+{
+    if (!keepGoing())
+        QM_SCAN_EXIT(Abort);
+    const qint64 dbCount = dbFiles.rowCount();
+    dbFiles.takeUnmatched(matches);
+    if (!diffSinglesByFingerprint(matches) || !diffSinglesByCreateTime(matches))
+        return false;
+    return takeCheckedResult(matches, fsCount, dbCount, result);
 }
 
 bool CScanner::writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed)

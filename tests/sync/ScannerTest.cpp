@@ -120,6 +120,43 @@ const ScanCase kScanCases[] = {
          ::fclose(f);
      },
      {QStringLiteral("10003 /good.txt")}},
+    {"SameNameInTwoFoldersStaysApart",
+     [](ScannerTest& t) {
+         t.makeDir(QStringLiteral("/A"));
+         t.makeDir(QStringLiteral("/B"));
+         t.seedDir(QStringLiteral("/"), QStringLiteral("A"), t.createdOf(QStringLiteral("/A")));
+         t.seedDir(QStringLiteral("/"), QStringLiteral("B"), t.createdOf(QStringLiteral("/B")));
+         t.sameFile(QStringLiteral("/A/"), QStringLiteral("n.txt"), "in A");
+         t.sameFile(QStringLiteral("/"), QStringLiteral("n.txt"), "at the top");
+         t.writeFile(QStringLiteral("/B/n.txt"), "B changed", kScanTime + 5000);
+         t.seedFile(QStringLiteral("/B/"), QStringLiteral("n.txt"), t.createdOf(QStringLiteral("/B/n.txt")),
+                    double(kScanTime), 4, md5("in B"));
+     },
+     {QStringLiteral("10004 /B/n.txt")}},
+    {"FileMovedToAnotherFolder",
+     [](ScannerTest& t) {
+         t.makeDir(QStringLiteral("/X"));
+         t.makeDir(QStringLiteral("/Y"));
+         t.seedDir(QStringLiteral("/"), QStringLiteral("X"), t.createdOf(QStringLiteral("/X")));
+         t.seedDir(QStringLiteral("/"), QStringLiteral("Y"), t.createdOf(QStringLiteral("/Y")));
+         t.sameFile(QStringLiteral("/X/"), QStringLiteral("stays.txt"), "stays");
+         t.writeFile(QStringLiteral("/Y/m.txt"), "moved", kScanTime);
+         t.seedFile(QStringLiteral("/X/"), QStringLiteral("m.txt"), t.createdOf(QStringLiteral("/Y/m.txt")),
+                    double(kScanTime), 5, md5("moved"));
+     },
+     {QStringLiteral("10005 /X/m.txt -> /Y/m.txt")}},
+    {"ManyUnchangedFolders",
+     [](ScannerTest& t) {
+         for (int folder = 0; folder < 6; ++folder) {
+             const QString name = QStringLiteral("F%1").arg(folder);
+             t.makeDir(QLatin1Char('/') + name);
+             t.seedDir(QStringLiteral("/"), name, t.createdOf(QLatin1Char('/') + name));
+             for (int file = 0; file < 4; ++file)
+                 t.sameFile(QLatin1Char('/') + name + QLatin1Char('/'), QStringLiteral("f%1.txt").arg(file),
+                            QByteArray::number(folder * 10 + file));
+         }
+     },
+     {}},
     {"PipeIsNeverListed",
      [](ScannerTest& t) {
          t.writeFile(QStringLiteral("/plain.txt"), "p");

@@ -328,6 +328,34 @@ TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
     offline->detach();
 }
 
+// A run that stored blobs and then backs off after a failed row starts the
+// offline copies at once: the stored content does not wait a minute for the
+// folder while the failed row waits for its retry.
+TEST_F(DownloaderTaskTest, FolderFillsAtOnceWhenTheRunBacksOff)
+{
+    ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
+    CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
+    ASSERT_NE(offline, nullptr);
+    const QByteArray stored = remoteBlob("stored");
+    const QByteArray failing = remoteBlob("failing");
+    queue(stored);
+    queue(failing);
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("GET");
+    fault.pathPart = QString::fromLatin1(failing);
+    fault.status = 500;
+    fault.count = -1;
+    m_Server.addFault(fault);
+    QmLogCapture quiet;
+    offline->detach();
+    expectScheduledIn(downloader(), 30000);
+    EXPECT_EQ(queued(), QList<QByteArray> {failing});
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, stored));
+    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+    offline->detach();
+    m_Server.clearFaults();
+}
+
 // A resource name that could not be a file of the Space's folders is given up
 // without a request and without touching any file.
 TEST_F(DownloaderTaskTest, UnusableResourceNamesAreDropped)
