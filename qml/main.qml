@@ -610,12 +610,8 @@ Window {
         finishedCallback: function() { _screenManager.onSplashScreenFinished() }
     }
 
-    // The error panel until the kit's comes: nothing to show yet.
-    Item {
-        id: errorList
-        objectName: "errorList"
-        property bool shown: false
-    }
+    // The error the user should see now, over everything else.
+    KxErrorList { id: errorList }
 
     // ---- Wiring and housekeeping
 
@@ -651,7 +647,4 @@ Window {
     Component.onCompleted: {
         console.log("STARTUP COMPLETED keyboard visible: " + (_keyboardHelper.visible === true))
     }
-
-    // The error the user should see now, over everything else.
-    KxErrorList {}
 }
