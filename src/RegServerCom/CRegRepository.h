@@ -128,7 +128,7 @@ private:
     QMap<QString, Change> m_Changes;
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     void setLastRun(qint64 msSinceEpoch);
 };

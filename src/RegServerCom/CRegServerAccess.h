@@ -127,7 +127,7 @@ private:
     CRegistrationData* m_RequestLogin = nullptr;
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Replaces the clock of the request time (nullptr: the real one).
     static void setClockForTesting(QDateTime (*clock)());

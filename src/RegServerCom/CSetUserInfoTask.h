@@ -65,7 +65,7 @@ private:
     std::atomic<bool> m_RefreshRequested{false};
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Lets the next run start a profile check cycle.
     void setNextCheckTime(const QDateTime& time) { m_NextCheckTime = time; }

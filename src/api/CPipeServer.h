@@ -31,7 +31,7 @@ private:
     QTimer m_Watch;
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Tests only: the socket file open to everyone, so that a peer of another
     // user reaches the uid check.

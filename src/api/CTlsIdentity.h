@@ -32,7 +32,7 @@ public:
     static QString keyFileName();
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Tests only: the folder of the installation's pair instead of the data folder.
     static void setFolderForTests(const QString& folder);

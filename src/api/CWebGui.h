@@ -28,7 +28,7 @@ public:
     static ELookup resolve(const QString& folder, const QString& path, QString* filePath, bool percentDecode = true);
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     static void setResourceRootForTests(const QString& folder);
 };

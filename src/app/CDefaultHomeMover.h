@@ -51,7 +51,7 @@ private:
     int m_Steps = 0;
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Called after each rename with the number of renames so far (tests stop
     // the process there).

@@ -44,7 +44,7 @@ private:
     CZipper m_Zipper;
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     static void setFoldersForTests(const QString& crashDumpFolder, const QString& shellExtLogPath);
 };

@@ -29,7 +29,7 @@ public:
     static EVP_PKEY* publicFromPEM(const QString& keyPath);
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Points the built-in key elsewhere, for tests with a key of their own.
     static void setPublicKeyPath(const QString& path);

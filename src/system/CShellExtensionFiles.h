@@ -40,7 +40,7 @@ private:
     static QString runtimeFolder();
 
 private:
-    // What only tests change, through the CTestSeam of their folder.
+    // What only tests change, through CTestSeam (tests/common/QmTestSeams.h).
     friend class CTestSeam;
     // Tests only: the fallback folder's name in place of /tmp/quillmere-<uid>
     // (empty: that one again); forgets the folder chosen before.
