@@ -14,11 +14,12 @@ KxPage {
         qsTr("Automatic backup\nof your data"),
         qsTr("Welcome to")
     ]
-    readonly property int step: state === "init" ? 0 : Number(state.substring(4))
+    readonly property int step: slide === "init" ? 0 : Number(slide.substring(4))
     property bool ended: false
 
     clip: true
-    state: "init"
+    // The slide on show; the page's own state is its shown or hidden state.
+    property string slide: "init"
 
     function finish() {
         if (ended)
@@ -31,15 +32,15 @@ KxPage {
     Timer {
         objectName: "introStartTimer"
         interval: 200
-        running: intro.visible && intro.state === "init"
-        onTriggered: intro.state = "text1"
+        running: intro.visible && intro.slide === "init"
+        onTriggered: intro.slide = "text1"
     }
     Timer {
         id: slideTimer
         interval: 4000
         repeat: true
         running: intro.visible && intro.step >= 1 && intro.step < 4
-        onTriggered: intro.state = "text" + (intro.step + 1)
+        onTriggered: intro.slide = "text" + (intro.step + 1)
     }
 
     Rectangle {

@@ -56,6 +56,33 @@ QString folderText(const CSpacePathKey& key)
     return key.getPath().toString(false, false);
 }
 
+// One row by its ID: a hit is answered under the table's mutex alone; a
+// miss (when asked to load) is read under the database lock alone (no writer
+// runs meanwhile, and hits of other threads do not wait for the statement) and
+// stored before that lock is let go.
+template <typename Record>
+Record lookUpByID(CGuiRecordTable<Record>& table, quint32 id, bool load, Record (*readRow)(quint32, bool*))
+{
+    if (id == 0)
+        return Record::initEmpty();
+    Record record = Record::initEmpty();
+    {
+        QMutexLocker locker(&table.mutex());
+        if (table.find(id, &record))
+            return record;
+    }
+    if (!load)
+        return Record::initEmpty();
+    CDatabaseWriteLocker dbLock;
+    bool ok = false;
+    record = readRow(id, &ok);
+    if (!ok || !record.isValid(true))
+        return Record::initEmpty();
+    QMutexLocker locker(&table.mutex());
+    table.store(record);
+    return record;
+}
+
 // Lists by IDs: cached hits that pass the test in the asked order, then the
 // missing IDs read in one statement (under the database lock, and stored
 // before it is let go). Hits that fail the test are dropped, not reloaded.
@@ -123,26 +150,7 @@ void CGuiItemCache::ensureCapacity(int n)
 
 CDBFile CGuiItemCache::getFileByID(quint32 fileID, bool load)
 {
-    if (fileID == 0)
-        return CDBFile::initEmpty();
-    CDBFile file = CDBFile::initEmpty();
-    {
-        QMutexLocker locker(&m_Files->mutex());
-        if (m_Files->find(fileID, &file))
-            return file;
-    }
-    if (!load)
-        return CDBFile::initEmpty();
-    // Read under the database lock alone (no writer runs meanwhile), so
-    // that hits of other threads do not wait for the statement.
-    CDatabaseWriteLocker dbLock;
-    bool ok = false;
-    file = CDBFile::getFileByID(fileID, &ok);
-    if (!ok || !file.isValid(true))
-        return CDBFile::initEmpty();
-    QMutexLocker locker(&m_Files->mutex());
-    m_Files->store(file);
-    return file;
+    return lookUpByID<CDBFile>(*m_Files, fileID, load, &CDBFile::getFileByID);
 }
 
 QList<CDBFile> CGuiItemCache::getFilesByIDs(const QList<quint32>& fileIDs, bool trashed, bool* ok)
@@ -320,26 +328,7 @@ QList<CDBFile> CGuiItemCache::storeListing(const std::function<QList<CDBFile>(bo
 
 CDBVersion CGuiItemCache::getVersionByID(quint32 versionID, bool load)
 {
-    if (versionID == 0)
-        return CDBVersion::initEmpty();
-    CDBVersion version = CDBVersion::initEmpty();
-    {
-        QMutexLocker locker(&m_Versions->mutex());
-        if (m_Versions->find(versionID, &version))
-            return version;
-    }
-    if (!load)
-        return CDBVersion::initEmpty();
-    // Read under the database lock alone (no writer runs meanwhile), so
-    // that hits of other threads do not wait for the statement.
-    CDatabaseWriteLocker dbLock;
-    bool ok = false;
-    version = CDBVersion::getVersionByID(versionID, &ok);
-    if (!ok || !version.isValid(true))
-        return CDBVersion::initEmpty();
-    QMutexLocker locker(&m_Versions->mutex());
-    m_Versions->store(version);
-    return version;
+    return lookUpByID<CDBVersion>(*m_Versions, versionID, load, &CDBVersion::getVersionByID);
 }
 
 CDBVersion CGuiItemCache::getCurrentVersionOfFile(const CDBFile& file, bool load)
