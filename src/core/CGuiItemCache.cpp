@@ -387,8 +387,7 @@ QList<CDBVersion> CGuiItemCache::getVersionsByIDs(const QList<quint32>& versionI
 
 void CGuiItemCache::updateFileIfCached(const CDBFile& file)
 {
-    QMutexLocker locker(&m_Files->mutex());
-    m_Files->replaceIfPresent(file);
+    updateFilesIfCached({file});
 }
 
 void CGuiItemCache::updateFilesIfCached(const QList<CDBFile>& files)
@@ -400,8 +399,7 @@ void CGuiItemCache::updateFilesIfCached(const QList<CDBFile>& files)
 
 void CGuiItemCache::updateVersionIfCached(const CDBVersion& version)
 {
-    QMutexLocker locker(&m_Versions->mutex());
-    m_Versions->replaceIfPresent(version);
+    updateVersionsIfCached({version});
 }
 
 void CGuiItemCache::updateVersionsIfCached(const QList<CDBVersion>& versions)
