@@ -27,7 +27,7 @@ KxPage {
     MenuBar {
         id: bar
         text: screen.title
-        onBackClicked: screen.handleAndroidBack()
+        onBackClicked: screen.handleBackKey()
     }
     KxLabel {
         objectName: screen.titleObjectName

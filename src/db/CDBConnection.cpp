@@ -128,10 +128,23 @@ bool CDBConnection::checkOwnerThread() const
     return own;
 }
 
+// A retired connection runs nothing more: it still reads the database that
+// was closed, which may already be replaced by another file.
+bool CDBConnection::refuseRetired()
+{
+    if (!m_Retired.load())
+        return false;
+    if (isOpen())
+        close();
+    LOG_WARNING << "statement refused: the database was closed under this thread's connection";
+    setLastErrorText(QStringLiteral("The database was closed."));
+    return true;
+}
+
 // On the owner thread, valid and open (opened here when it is not yet).
 bool CDBConnection::readyForStatement()
 {
-    if (!checkOwnerThread())
+    if (!checkOwnerThread() || refuseRetired())
         return false;
     KX_ASSERT(isValid());
     if (!isValid())
@@ -193,7 +206,7 @@ bool CDBConnection::registerCollations()
 
 bool CDBConnection::openConnection()
 {
-    if (!checkOwnerThread())
+    if (!checkOwnerThread() || refuseRetired())
         return false;
     if (!open() || lastError().type() != QSqlError::NoError) {
         LOG_CRITICAL << "failed to open connection";
@@ -211,7 +224,9 @@ bool CDBConnection::openConnection()
         bool ok = false;
         pragma(QString::fromLatin1(text), &ok);
         if (!ok) {
-            KX_ASSERT(ok);
+            // A connection retired while it opened fails quietly.
+            if (!m_Retired.load())
+                KX_ASSERT(ok);
             return false;
         }
     }

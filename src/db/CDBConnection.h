@@ -74,6 +74,11 @@ public:
     QThread* ownerThread() const { return m_Thread; }
     CDBPreparedStatementCache* statementCache() const { return m_PreparedStatements.get(); }
     int pendingCommitTriggers() const { return m_CommitTriggers.size(); }
+    // Set by another thread when the database is closed under this
+    // connection: its owner closes it at its next statement, which fails.
+    // (Only the owner may delete it, so raw pointers held there stay valid.)
+    void retire() { m_Retired = true; }
+    bool isRetired() const { return m_Retired.load(); }
 
     // The process-wide switch of the statement caches (off while the schema
     // is created or upgraded).
@@ -86,6 +91,7 @@ public:
 private:
     bool checkOwnerThread() const;
     bool readyForStatement();
+    bool refuseRetired();
     bool readyToEndTransaction() const;
     bool registerCollations();
     void runCommitTriggers();
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<CDBPreparedStatementCache> m_PreparedStatements;
     int m_DriverType;
     std::atomic<int> m_NestingCount{0};
+    std::atomic<bool> m_Retired{false};
     // Guards the start and the rollback of transactions; taken before the
     // database lock.
     QMutex m_Mutex;

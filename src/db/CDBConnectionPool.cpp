@@ -24,7 +24,10 @@ struct CDBConnectionPoolState
 {
     QMutex mutex;
     QHash<Qt::HANDLE, CDBConnectionPoolEntry> connections; // guarded by mutex
-    quint64 nextSerial = 1;                                  // guarded by mutex
+    // Connections of live threads taken out by removeAll: only their owner
+    // may delete them, which it does when it ends.
+    QMultiHash<Qt::HANDLE, CDBConnection*> retired; // guarded by mutex
+    quint64 nextSerial = 1;                          // guarded by mutex
 };
 
 CDBConnectionPoolState& connectionPoolState()
@@ -45,16 +48,18 @@ struct CDBConnectionPoolReaper
         if (!serial)
             return;
         CDBConnectionPoolState& state = connectionPoolState();
-        CDBConnection* connection = nullptr;
+        QList<CDBConnection*> owned;
         {
             QMutexLocker locker(&state.mutex);
             auto it = state.connections.find(key);
             if (it != state.connections.end() && it->serial == serial) {
-                connection = it->connection;
+                owned.append(it->connection);
                 state.connections.erase(it);
             }
+            owned += state.retired.values(key);
+            state.retired.remove(key);
         }
-        delete connection;
+        qDeleteAll(owned);
     }
 };
 
@@ -94,17 +99,28 @@ CDBConnection* CDBConnectionPool::current()
     return state.connections.value(QThread::currentThreadId()).connection;
 }
 
+// A connection belongs to its thread (the SQL driver is not thread-safe): the
+// calling thread's own is deleted here; the others are retired, so that a
+// thread between two statements never finds its connection deleted under it.
 void CDBConnectionPool::removeAll()
 {
     CLocking::lockDatabaseForWrite();
-    QHash<Qt::HANDLE, CDBConnectionPoolEntry> connections;
+    const Qt::HANDLE self = QThread::currentThreadId();
+    CDBConnection* own = nullptr;
     {
         CDBConnectionPoolState& state = connectionPoolState();
         QMutexLocker locker(&state.mutex);
-        connections.swap(state.connections);
+        for (auto it = state.connections.cbegin(); it != state.connections.cend(); ++it) {
+            if (it.key() == self) {
+                own = it->connection;
+            } else {
+                it->connection->retire();
+                state.retired.insert(it.key(), it->connection);
+            }
+        }
+        state.connections.clear();
     }
-    for (const CDBConnectionPoolEntry& entry : qAsConst(connections))
-        delete entry.connection;
+    delete own;
     // The next connection may open another database file.
     IRowChangeHook::tellAllRowsChanged();
     CLocking::unlockDatabase();
@@ -113,16 +129,19 @@ void CDBConnectionPool::removeAll()
 void CDBConnectionPool::removeCurrent()
 {
     CDBConnectionPoolState& state = connectionPoolState();
-    CDBConnection* connection = nullptr;
+    const Qt::HANDLE self = QThread::currentThreadId();
+    QList<CDBConnection*> owned;
     {
         QMutexLocker locker(&state.mutex);
-        auto it = state.connections.find(QThread::currentThreadId());
+        auto it = state.connections.find(self);
         if (it != state.connections.end()) {
-            connection = it->connection;
+            owned.append(it->connection);
             state.connections.erase(it);
         }
+        owned += state.retired.values(self);
+        state.retired.remove(self);
     }
-    delete connection;
+    qDeleteAll(owned);
 }
 
 int CDBConnectionPool::count()

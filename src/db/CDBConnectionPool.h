@@ -14,9 +14,13 @@ public:
     static CDBConnection* aquireDefault();
     // The calling thread's connection when it has one, else null.
     static CDBConnection* current();
-    // Drops every connection under the database write lock.
+    // Drops every connection under the database write lock. Other threads'
+    // connections are retired: their next statement fails and closes them,
+    // their next aquire makes a new one, and they are deleted on their own
+    // thread when it ends.
     static void removeAll();
-    // Drops the calling thread's connection (also done when the thread ends).
+    // Drops the calling thread's connection and its retired ones (also done
+    // when the thread ends).
     static void removeCurrent();
     static int count();
     // Frees the unused cache pages of the calling thread's connection, if it

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -375,6 +376,80 @@ TEST(CDBConnection, RemoveAllDropsEveryConnection)
     EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
     EXPECT_NE(CDBConnectionPool::current(), nullptr);
     Q_UNUSED(before)
+}
+
+// Closing the database from one thread never deletes another thread's
+// connection under it: that thread's next statement on the old connection
+// fails cleanly (it would read a database that may be replaced), its next
+// statement through the pool runs on a new connection, and the old one is
+// deleted on its own thread when the thread ends.
+TEST(CDBConnection, RemoveAllRetiresAnotherThreadsConnection)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    QSemaphore opened;
+    QSemaphore removed;
+    bool oldRefused = false;
+    bool newRan = false;
+    CDBConnection* old = nullptr;
+    CDBConnection* fresh = nullptr;
+    QmJoiningThread reader(
+        [&] {
+            old = CDBConnectionPool::aquireDefault();
+            EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
+            opened.release();
+            if (!removed.tryAcquire(1, 120000))
+                return;
+            EXPECT_TRUE(old->isRetired());
+            bool made = false;
+            CDBQuery query = old->makeQuery(QStringLiteral("SELECT COUNT(*) FROM t"), false,
+                                            CDBConnection::eNoRowLock, &made);
+            oldRefused = !old->exec(query) && !old->isOpen();
+            newRan = dbCount(QStringLiteral("SELECT COUNT(*) FROM t")) == 0;
+            fresh = CDBConnectionPool::current();
+        },
+        [&] { removed.release(); });
+    ASSERT_TRUE(opened.tryAcquire(1, 120000));
+    CDBConnectionPool::removeAll();
+    EXPECT_EQ(CDBConnectionPool::count(), 0);
+    removed.release();
+    reader.join();
+    EXPECT_TRUE(oldRefused);
+    EXPECT_TRUE(newRan);
+    EXPECT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old);
+}
+
+// Readers between statements while another thread closes the database again
+// and again: every statement either runs or is refused, none crashes.
+TEST(CDBConnection, ReadersSurviveTheDatabaseBeingClosedUnderThem)
+{
+    DbTestEnvironment env;
+    ASSERT_TRUE(dbExec(QStringLiteral("CREATE TABLE t (v INTEGER)")));
+    std::atomic<bool> stop{false};
+    std::atomic<int> statements{0};
+    std::vector<std::unique_ptr<QmJoiningThread>> readers;
+    for (int i = 0; i < 3; ++i) {
+        readers.push_back(std::make_unique<QmJoiningThread>(
+            [&] {
+                while (!stop.load()) {
+                    const int count = dbCount(QStringLiteral("SELECT COUNT(*) FROM t"));
+                    EXPECT_TRUE(count == 0 || count == -1) << count;
+                    ++statements;
+                }
+            },
+            [&] { stop = true; }));
+    }
+    for (int round = 0; round < 200; ++round) {
+        CDBConnectionPool::removeAll();
+        const int target = statements.load() + 3;
+        for (int i = 0; i < 100000 && statements.load() < target; ++i)
+            QThread::usleep(50);
+    }
+    stop = true;
+    for (auto& reader : readers)
+        reader->join();
+    EXPECT_EQ(dbCount(QStringLiteral("SELECT COUNT(*) FROM t")), 0);
 }
 
 namespace {

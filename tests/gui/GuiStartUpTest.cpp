@@ -9,6 +9,8 @@
 #include "RegServerCom/CRegServer.h"
 #include "app/CStartUp.h"
 #include "db/CDBConnection.h"
+#include "db/CDBQuery.h"
+#include "CSettings.h"
 #include "gui/CLoginDialog.h"
 #include "gui/CMobileGuiStartUp.h"
 
@@ -79,29 +81,66 @@ TEST_F(RefusedPasswordTest, IntroEndAsksForTheLoginOnce)
 
 // The database reported an error while the kernel came up: the user gets one
 // alert with the database's words, and nothing of the running program starts.
+// Runs statements on the test's own connection; false when one fails.
+bool runStatements(const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        CDBQuery query = CDBQuery::makeUncachedQuery(sql);
+        if (!query.execute())
+            return false;
+    }
+    return true;
+}
+
+// A database error at the start: one alert with the database's words and
+// nothing started; a file that fails its integrity check is marked for
+// recovery at the next start, an intact one is not.
 TEST(GuiStartUpTest, DatabaseErrorAtTheStartShowsOneAlertAndStartsNothing)
 {
     CNativeDialogHost::registerHook();
-    const QString before = CDBConnection::getLastErrorText();
-    CDBConnection::setLastErrorText(QStringLiteral("database disk image is malformed"));
+    struct Case
     {
-        CMobileGuiStartUp startUp(false, true);
-        QSignalSpy started(&startUp, &CMobileGuiStartUp::started);
-        EXPECT_FALSE(startUp.onLoginFinished());
-        QDialog* alert = qmWaitForQuestion(QStringLiteral("alertDialog"));
-        ASSERT_NE(alert, nullptr);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(qmShownQuestions(QStringLiteral("alertDialog")).size(), 1);
-        bool named = false;
-        for (const QLabel* label : alert->findChildren<QLabel*>())
-            named = named || label->text().contains(QStringLiteral("database disk image is malformed"));
-        EXPECT_TRUE(named) << "the alert gives the database's words";
-        EXPECT_EQ(started.count(), 0);
-        alert->reject();
-        EXPECT_TRUE(qmWaitFor([] { return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty(); }));
+        const char* name;
+        bool damaged;
+    };
+    const Case cases[] = {{"intact file", false}, {"file failing its integrity check", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->resetSetting(ESetting::PerformDbRecovery);
+        // A row that breaks its table's CHECK rule: what the integrity check
+        // finds in a damaged file, removed again below.
+        if (c.damaged) {
+            ASSERT_TRUE(runStatements({QStringLiteral("CREATE TABLE qm_probe (a INTEGER CHECK (a > 0))"),
+                QStringLiteral("PRAGMA ignore_check_constraints = ON"),
+                QStringLiteral("INSERT INTO qm_probe (a) VALUES (-1)"),
+                QStringLiteral("PRAGMA ignore_check_constraints = OFF")}));
+        }
+        const QString before = CDBConnection::getLastErrorText();
+        CDBConnection::setLastErrorText(QStringLiteral("database disk image is malformed"));
+        {
+            CMobileGuiStartUp startUp(false, true);
+            QSignalSpy started(&startUp, &CMobileGuiStartUp::started);
+            EXPECT_FALSE(startUp.onLoginFinished());
+            QDialog* alert = qmWaitForQuestion(QStringLiteral("alertDialog"));
+            ASSERT_NE(alert, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(qmShownQuestions(QStringLiteral("alertDialog")).size(), 1);
+            bool named = false;
+            for (const QLabel* label : alert->findChildren<QLabel*>())
+                named = named || label->text().contains(QStringLiteral("database disk image is malformed"));
+            EXPECT_TRUE(named) << "the alert gives the database's words";
+            EXPECT_EQ(started.count(), 0);
+            alert->reject();
+            EXPECT_TRUE(qmWaitFor([] { return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty(); }));
+        }
+        EXPECT_EQ(settings()->getBool(ESetting::PerformDbRecovery), c.damaged);
+        CDBConnection::setLastErrorText(before);
+        CStartUp::setApplicationState(CStartUp::eRunning);
+        settings()->resetSetting(ESetting::PerformDbRecovery);
+        if (c.damaged) {
+            EXPECT_TRUE(runStatements({QStringLiteral("DROP TABLE qm_probe")}));
+        }
     }
-    CDBConnection::setLastErrorText(before);
-    CStartUp::setApplicationState(CStartUp::eRunning);
 }
 
 } // namespace

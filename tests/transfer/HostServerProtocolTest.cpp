@@ -414,20 +414,37 @@ TEST_F(HostServerProtocolTest, TwoWritersAppendWholeRecords)
     ASSERT_TRUE(qmWaitFor([&] { return writers[0].sent == kPerWriter && writers[1].sent == kPerWriter; }, 300000));
     EXPECT_EQ(writers[0].failed + writers[1].failed, 0);
 
+    // An append whose answer was lost (a time-out on a loaded machine) is
+    // sent again, and its first copy may have been stored: a record may then
+    // follow itself, but only as often as the server received a request more
+    // than the writers' records.
+    int appends = 0;
+    for (const QmLogPageServer::Request& request : server.requests())
+        appends += request.method == QLatin1String("PUT") && request.path.endsWith(QLatin1String("/protolog/last.log"));
+    const int resent = appends - 2 * kPerWriter;
+    EXPECT_GE(resent, 0);
+
     QBuffer page;
     page.setData(server.readFile(kHsFolder + QStringLiteral("/protolog/last.log")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     int next[2] = {0, 0};
+    int repeated = 0;
     for (;;) {
         CLogMessage record;
         qint64 offset = 0;
         if (record.scanNext(&page, 0, 0, &offset) != CLogMessage::eRecordFound)
             break;
         const int index = record.id().startsWith('A') ? 0 : 1;
-        EXPECT_EQ(record.id().mid(1).toInt(), next[index]);
+        const int number = record.id().mid(1).toInt();
         EXPECT_EQ(record.payload(), record.id().repeated(3));
+        if (number == next[index] - 1) {
+            ++repeated;
+            continue;
+        }
+        EXPECT_EQ(number, next[index]);
         ++next[index];
     }
+    EXPECT_LE(repeated, resent);
     EXPECT_EQ(next[0], kPerWriter);
     EXPECT_EQ(next[1], kPerWriter);
     EXPECT_TRUE(page.atEnd());
