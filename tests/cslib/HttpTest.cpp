@@ -1,11 +1,15 @@
 // Reading HTTP messages: heads and bodies from files, and replies over a real
 // Unix socket from a peer that stalls, closes early or sends what no reader
 // should keep.
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <malloc.h>
+#include <sys/un.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,6 +22,7 @@
 #include "cslib/CSHTTPInputStream.h"
 #include "cslib/CSPath.h"
 #include "cslib/CSPipe.h"
+#include "cslib/CSReleaser.h"
 #include "cslib/CSString.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -242,6 +247,77 @@ TEST_F(CSHttpTest, ASilentPeerTimesOutAndMissingOrRefusingSocketsFailAtOnce)
     }
     EXPECT_EQ(csErrorOf([&] { pipe->connect(deaf.c_str()); }), ECONNREFUSED);
     EXPECT_FALSE(pipe->isOpen());
+    pipe->release();
+}
+
+// A listener that accepts nobody, with its backlog filled by other clients.
+class CSFullBacklog
+{
+public:
+    explicit CSFullBacklog(const std::string& path)
+    {
+        m_Listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        if (::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(m_Listener, 0) != 0)
+            return;
+        for (int i = 0; i < 64; ++i) {
+            const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+                m_Full = errno == EAGAIN;
+                ::close(client);
+                return;
+            }
+            m_Clients.push_back(client);
+        }
+    }
+    ~CSFullBacklog()
+    {
+        for (int client : m_Clients)
+            ::close(client);
+        ::close(m_Listener);
+    }
+    CSFullBacklog(const CSFullBacklog&) = delete;
+    CSFullBacklog& operator=(const CSFullBacklog&) = delete;
+
+    bool isFull() const { return m_Full; }
+    // Takes one waiting client off the backlog.
+    void acceptOne()
+    {
+        const int accepted = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (accepted >= 0)
+            m_Clients.push_back(accepted);
+    }
+
+private:
+    int m_Listener = -1;
+    bool m_Full = false;
+    std::vector<int> m_Clients;
+};
+
+TEST_F(CSHttpTest, AFullBacklogIsTriedAgainWithinTheTimeOut)
+{
+    CSFullBacklog backlog(socketPath());
+    ASSERT_TRUE(backlog.isFull());
+    CSPipe* pipe = CSPipe::newPipe();
+    pipe->setTimeout(150);
+    CSException caught;
+    EXPECT_EQ(csErrorOf([&] { pipe->connect(socketPath().c_str()); }, &caught), CS_ERR_RECEIVE_TIMEOUT);
+    EXPECT_EQ(std::string(caught.getMessage()),
+              "Receive timeout: 150 ms, waiting to connect to named pipe: " + socketPath());
+    EXPECT_FALSE(pipe->isOpen());
+
+    // Room made while it tries (once it waits between tries): it gets in.
+    pipe->setTimeout(60000);
+    const long tryingTid = syscall(SYS_gettid);
+    std::thread room([&] {
+        qmWaitUntilBlocked(tryingTid);
+        backlog.acceptOne();
+    });
+    EXPECT_EQ(csErrorOf([&] { pipe->connect(socketPath().c_str()); }), 0);
+    room.join();
+    EXPECT_TRUE(pipe->isOpen());
     pipe->release();
 }
 
