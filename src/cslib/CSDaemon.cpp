@@ -1,6 +1,7 @@
 #include "CSDaemon.h"
 
 #include "CSFrame.h"
+#include "CSLockGuard.h"
 #include "CSLog.h"
 
 int CSDaemon::run()

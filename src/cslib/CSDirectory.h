@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CSObject.h"
-#include "CSSys.h"
+#include "CSSysDir.h"
 
 class CSPath;
 

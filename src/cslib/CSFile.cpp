@@ -5,8 +5,8 @@
 #include <new>
 #include <sys/stat.h>
 
+#include "CSCallFrame.h"
 #include "CSException.h"
-#include "CSFrame.h"
 #include "CSPath.h"
 #include "CSReleaser.h"
 #include "CSString.h"

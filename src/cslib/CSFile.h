@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "CSRefObject.h"
-#include "CSSys.h"
+#include "CSSysFile.h"
 
 class CSPath;
 

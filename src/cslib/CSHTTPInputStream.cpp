@@ -5,8 +5,9 @@
 #include <new>
 #include <strings.h>
 
+#include "CSCallFrame.h"
 #include "CSException.h"
-#include "CSFrame.h"
+#include "CSHeader.h"
 #include "CSReleaser.h"
 #include "CSString.h"
 #include "CSVector.h"
@@ -49,11 +50,6 @@ CSString* newPart(const char* text, size_t from, size_t to)
     return CSString::newString(text + from, to > from ? to - from : 0);
 }
 
-bool equalsIgnoringCase(const CSString* string, const char* text)
-{
-    return string && string->compare(text) == 0;
-}
-
 void releaseString(CSString*& string)
 {
     if (string)
@@ -62,82 +58,6 @@ void releaseString(CSString*& string)
 }
 
 } // namespace
-
-CSHeader* CSHeader::newHeader(const char* name, size_t nameLength, const char* value, size_t valueLength)
-{
-    CSHeader* made = new (std::nothrow) CSHeader();
-    if (!made)
-        CSException::throwOSError(CS_CONTEXT("CSHeader::newHeader"), ENOMEM);
-    CSReleaser guard(CSReleaser::eRelease, made);
-    made->m_Name = CSString::newString(name, nameLength);
-    made->m_Value = CSString::newString(value, valueLength);
-    guard.handOver();
-    return made;
-}
-
-CSHeader::~CSHeader()
-{
-    if (m_Name)
-        m_Name->release();
-    if (m_Value)
-        m_Value->release();
-}
-
-CSHTTPHeaders::~CSHTTPHeaders()
-{
-    clearHeaders();
-}
-
-void CSHTTPHeaders::addHeader(const char* name, size_t nameLength, const char* value, size_t valueLength)
-{
-    CSHeader* header = CSHeader::newHeader(name, nameLength, value, valueLength);
-    CSReleaser guard(CSReleaser::eRelease, header);
-    if (!m_Headers) {
-        m_Headers = new (std::nothrow) CSVector(5);
-        if (!m_Headers)
-            CSException::throwOSError(CS_CONTEXT("CSHTTPHeaders::addHeader"), ENOMEM);
-    }
-    if (equalsIgnoringCase(header->getName(), "Connection") && equalsIgnoringCase(header->getValue(), "Keep-Alive"))
-        m_KeepAlive = true;
-    if (equalsIgnoringCase(header->getName(), "Expect")) {
-        if (equalsIgnoringCase(header->getValue(), "100-continue"))
-            m_Expect100Continue = true;
-        else
-            m_UnknownExpectation = true;
-    }
-    guard.handOver();
-    m_Headers->add(header);
-}
-
-int CSHTTPHeaders::numHeaders() const
-{
-    return m_Headers ? m_Headers->size() : 0;
-}
-
-CSHeader* CSHTTPHeaders::getHeader(int index) const
-{
-    return m_Headers ? static_cast<CSHeader*>(m_Headers->get(index)) : nullptr;
-}
-
-CSHeader* CSHTTPHeaders::getHeader(const char* name) const
-{
-    for (int i = 0; i < numHeaders(); ++i) {
-        CSHeader* header = getHeader(i);
-        if (equalsIgnoringCase(header->getName(), name))
-            return header;
-    }
-    return nullptr;
-}
-
-void CSHTTPHeaders::clearHeaders()
-{
-    if (m_Headers)
-        m_Headers->release();
-    m_Headers = nullptr;
-    m_KeepAlive = false;
-    m_Expect100Continue = false;
-    m_UnknownExpectation = false;
-}
 
 CSHTTPInputStream* CSHTTPInputStream::newStream(CSInputStream* stream)
 {
@@ -187,16 +107,25 @@ void CSHTTPInputStream::readHead()
         CSReleaser guard(CSReleaser::eRelease, first);
         parseFirstLine(first->getCString(), first->length());
     }
-    for (int count = 0;; ++count) {
+    int count = 0;
+    readLinesToEmpty([&](const CSStringBuffer& line) {
+        if (count++ >= kMaxHeaders)
+            badHeader();
+        parseHeader(line.getBuffer(), line.length());
+    });
+}
+
+template <typename Each>
+void CSHTTPInputStream::readLinesToEmpty(Each each)
+{
+    for (;;) {
         CSStringBuffer* line = readBoundedLine();
         if (!line)
             return;
         CSReleaser guard(CSReleaser::eRelease, line);
         if (line->length() == 0)
             return;
-        if (count >= kMaxHeaders)
-            badHeader();
-        parseHeader(line->getCString(), line->length());
+        each(*line);
     }
 }
 
@@ -291,18 +220,12 @@ void CSHTTPInputStream::readBody()
         m_Body.setLength(length);
         return;
     }
-    for (;;) {
-        CSStringBuffer* line = readBoundedLine();
-        if (!line)
-            return;
-        CSReleaser guard(CSReleaser::eRelease, line);
-        if (line->length() == 0)
-            return;
-        if (m_Body.length() + line->length() + 1 > kMaxBodyLength)
+    readLinesToEmpty([&](const CSStringBuffer& line) {
+        if (m_Body.length() + line.length() + 1 > kMaxBodyLength)
             badHeader();
-        m_Body.append(line->getBuffer(), line->length());
+        m_Body.append(line.getBuffer(), line.length());
         m_Body.append('\n');
-    }
+    });
 }
 
 void CSHTTPInputStream::close()

@@ -3,55 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "CSRefObject.h"
-#include "CSStream.h"
+#include "CSHTTPHeaders.h"
+#include "CSInputStream.h"
 #include "CSStringBuffer.h"
 
+class CSHeader;
 class CSString;
-class CSVector;
-
-// One header of an HTTP message.
-class CSHeader : public CSRefObject
-{
-public:
-    static CSHeader* newHeader(const char* name, size_t nameLength, const char* value, size_t valueLength);
-    CSString* getName() const { return m_Name; }
-    CSString* getValue() const { return m_Value; }
-
-private:
-    CSHeader() = default;
-    ~CSHeader() override;
-
-    CSString* m_Name = nullptr;
-    CSString* m_Value = nullptr;
-};
-
-// The headers of an HTTP message and the flags some of them set.
-class CSHTTPHeaders
-{
-public:
-    CSHTTPHeaders() = default;
-    virtual ~CSHTTPHeaders();
-    CSHTTPHeaders(const CSHTTPHeaders&) = delete;
-    CSHTTPHeaders& operator=(const CSHTTPHeaders&) = delete;
-
-    void addHeader(const char* name, size_t nameLength, const char* value, size_t valueLength);
-    int numHeaders() const;
-    CSHeader* getHeader(int index) const;
-    // The first header of that name (case ignored), without a new reference.
-    CSHeader* getHeader(const char* name) const;
-    void clearHeaders();
-
-    bool keepAlive() const { return m_KeepAlive; }
-    bool expect100Continue() const { return m_Expect100Continue; }
-    bool unknownExpectation() const { return m_UnknownExpectation; }
-
-protected:
-    CSVector* m_Headers = nullptr;
-    bool m_KeepAlive = false;
-    bool m_Expect100Continue = false;
-    bool m_UnknownExpectation = false;
-};
 
 // Reads the head (request or status line, headers) and the body of an HTTP
 // message from a stream. What comes from the peer is bounded before it is
@@ -93,6 +50,9 @@ private:
     ~CSHTTPInputStream() override;
     // The next line of the head or of a body without length; none at the end.
     CSStringBuffer* readBoundedLine();
+    // Hands each line to each until an empty line or the end.
+    template <typename Each>
+    void readLinesToEmpty(Each each);
     void parseFirstLine(const char* text, size_t length);
     void parseHeader(const char* text, size_t length);
     uint64_t contentLength(const CSHeader* header) const;

@@ -5,10 +5,13 @@
 #include <new>
 #include <string>
 
+#include "CSCallFrame.h"
 #include "CSDirectory.h"
 #include "CSException.h"
 #include "CSFile.h"
-#include "CSFrame.h"
+#include "CSFileInputStream.h"
+#include "CSFileOutputStream.h"
+#include "CSLockGuard.h"
 #include "CSMemory.h"
 #include "CSReleaser.h"
 #include "CSStream.h"
@@ -238,41 +241,34 @@ void CSPath::remove()
 void CSPath::emptyDir()
 {
     CS_ENTER("CSPath::emptyDir");
-    if (!sys_lexists(getCString()))
-        return;
-    // A link to a folder is no folder of this tree.
-    if (!sys_isRealDir(getCString()))
-        raise("CSPath::emptyDir", getCString(), ENOTDIR);
-    CSDirectory* listing = CSDirectory::newDirectory(this);
-    CSReleaser guard(CSReleaser::eRelease, listing);
-    listing->open();
-    while (listing->next()) {
-        CSPath* entry = child(listing->name());
-        CSReleaser hold(CSReleaser::eRelease, entry);
-        if (listing->isDir())
-            entry->removeDir();
-        else
-            entry->removeFile();
-    }
+    emptyTree(false);
 }
 
 void CSPath::emptyPath()
 {
     CS_ENTER("CSPath::emptyPath");
+    emptyTree(true);
+}
+
+void CSPath::emptyTree(bool keepFolders)
+{
     if (!sys_lexists(getCString()))
         return;
+    // A link to a folder is no folder of this tree.
     if (!sys_isRealDir(getCString()))
-        raise("CSPath::emptyPath", getCString(), ENOTDIR);
+        raise(keepFolders ? "CSPath::emptyPath" : "CSPath::emptyDir", getCString(), ENOTDIR);
     CSDirectory* listing = CSDirectory::newDirectory(this);
     CSReleaser guard(CSReleaser::eRelease, listing);
     listing->open();
     while (listing->next()) {
         CSPath* entry = child(listing->name());
         CSReleaser hold(CSReleaser::eRelease, entry);
-        if (listing->isDir())
+        if (!listing->isDir())
+            entry->removeFile();
+        else if (keepFolders)
             entry->emptyPath();
         else
-            entry->removeFile();
+            entry->removeDir();
     }
 }
 

@@ -67,6 +67,8 @@ private:
     ~CSPath() override;
     // This path's child of the name, as a new path.
     CSPath* child(const char* name) const;
+    // Removes the entries; with keepFolders only the files of the tree.
+    void emptyTree(bool keepFolders);
     void copyLink(CSPath* to, bool overwrite);
 
     CSString* m_Path;

@@ -9,10 +9,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "CSCallFrame.h"
 #include "CSException.h"
 #include "CSFrame.h"
 #include "CSMemory.h"
-#include "CSStream.h"
 #include "CSThread.h"
 
 namespace {
@@ -25,18 +25,6 @@ uint64_t monotonicMs()
 }
 
 } // namespace
-
-CSOutputStream* CSSocketIO::getOutputStream()
-{
-    retain();
-    return CSSocketOutputStream::newStream(this);
-}
-
-CSInputStream* CSSocketIO::getInputStream()
-{
-    retain();
-    return CSSocketInputStream::newStream(this);
-}
 
 CSPipe* CSPipe::newPipe()
 {

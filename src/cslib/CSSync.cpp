@@ -64,14 +64,3 @@ void CSSync::wakeup()
     if (error)
         CSException::throwOSError(CS_CONTEXT("CSSync::wakeup"), error);
 }
-
-CSLockGuard::CSLockGuard(CSMutex& lock)
-    : m_Lock(lock)
-{
-    m_Lock.lock();
-}
-
-CSLockGuard::~CSLockGuard()
-{
-    m_Lock.unlock();
-}

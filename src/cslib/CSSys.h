@@ -2,21 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <dirent.h>
 
-class CSString;
-
-// A point in time as the file system reports it (UTC).
-struct CSTime
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    long nanoseconds = 0;
-};
+#include "CSTime.h"
 
 // The thin layer over the operating system's file calls. Every failure
 // raises the OS error number with the path as item.
@@ -41,56 +28,4 @@ public:
     static void sys_removeEmptyDir(const char* path);
     static void sys_rename(const char* from, const char* to);
     static void sys_symlinkCopy(const char* from, const char* to);
-};
-
-// An open file of the operating system.
-class CSSysFile
-{
-public:
-    CSSysFile() = default;
-    virtual ~CSSysFile();
-    CSSysFile(const CSSysFile&) = delete;
-    CSSysFile& operator=(const CSSysFile&) = delete;
-
-protected:
-    bool sf_isOpen() const { return m_Fd >= 0; }
-    int sf_open(const char* path, bool readOnly, bool create);
-    void sf_close();
-    size_t sf_pread(void* buffer, size_t size, uint64_t offset);
-    size_t sf_pwrite(const void* buffer, size_t size, uint64_t offset);
-    uint64_t sf_getEOF();
-    void sf_setEOF(uint64_t length);
-    void sf_sync();
-    // Bytes 0 to 511, shared or exclusive, waiting for the lock.
-    void sf_lock(bool shared);
-    void sf_unlock();
-    const char* sf_path() const;
-
-    CSString* m_PathText = nullptr;
-    int m_Fd = -1;
-};
-
-// An open folder listing of the operating system; "." and ".." are never
-// listed and links are reported as what they are, not what they name.
-class CSSysDir
-{
-public:
-    CSSysDir() = default;
-    virtual ~CSSysDir();
-    CSSysDir(const CSSysDir&) = delete;
-    CSSysDir& operator=(const CSSysDir&) = delete;
-
-    void open();
-    bool next();
-    const char* name() const { return m_Name; }
-    bool isDir() const { return m_IsDir; }
-    void close();
-
-protected:
-    CSString* m_Path = nullptr;
-
-private:
-    DIR* m_Dir = nullptr;
-    const char* m_Name = nullptr;
-    bool m_IsDir = false;
 };

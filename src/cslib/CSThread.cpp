@@ -7,11 +7,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "CSCallFrame.h"
 #include "CSFrame.h"
+#include "CSLockGuard.h"
 #include "CSLog.h"
 #include "CSMemory.h"
 #include "CSReleaser.h"
 #include "CSString.h"
+#include "CSThreadList.h"
 
 namespace {
 

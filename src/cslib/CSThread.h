@@ -4,11 +4,11 @@
 #include <pthread.h>
 
 #include "CSException.h"
-#include "CSLinkedList.h"
 #include "CSRefObject.h"
-#include "CSSync.h"
+#include "CSLock.h"
 
 class CSString;
+class CSThreadList;
 
 // Library start-up: makes the thread-local key of the thread objects. nullptr
 // when it worked, else the text that says why not. Calls nest; the last
@@ -21,11 +21,6 @@ void CSSetShutdownHook(void (*hook)());
 CSMutex& CSStartupMutex();
 // Held while a path is given a new name or moved.
 CSLock& CSRenameLock();
-
-// A list of running threads with its own lock.
-class CSThreadList : public CSLinkedList, public CSLock
-{
-};
 
 // The thread object of every thread that calls into the library ("self"):
 // its error state (recorded operations, guarded scopes, release stack and

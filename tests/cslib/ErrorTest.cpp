@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CSLibTestSupport.h"
+#include "cslib/CSCallFrame.h"
 #include "cslib/CSLog.h"
 #include "cslib/CSReleaser.h"
 

@@ -17,12 +17,17 @@
 #include "CSLibTestSupport.h"
 #include "CSRawPeer.h"
 #include "QmTestUtil.h"
+#include "cslib/CSBufferedInputStream.h"
 #include "cslib/CSDaemon.h"
 #include "cslib/CSFile.h"
+#include "cslib/CSFileInputStream.h"
 #include "cslib/CSHTTPInputStream.h"
+#include "cslib/CSHeader.h"
 #include "cslib/CSPath.h"
 #include "cslib/CSPipe.h"
 #include "cslib/CSReleaser.h"
+#include "cslib/CSSocketInputStream.h"
+#include "cslib/CSSocketOutputStream.h"
 #include "cslib/CSString.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)

@@ -11,8 +11,11 @@
 #include "CSLibTestSupport.h"
 #include "api/CHttpApi.h"
 #include "api/CHttpApiThread.h"
+#include "cslib/CSBufferedInputStream.h"
 #include "cslib/CSHTTPInputStream.h"
 #include "cslib/CSPipe.h"
+#include "cslib/CSSocketInputStream.h"
+#include "cslib/CSSocketOutputStream.h"
 #include "system/CShellExtensionFiles.h"
 
 namespace cslibpipeapitest {
