@@ -17,8 +17,11 @@
 #include "QmTestUtil.h"
 #include "cslib/CSDirectory.h"
 #include "cslib/CSFile.h"
+#include "cslib/CSFileInputStream.h"
+#include "cslib/CSFileOutputStream.h"
 #include "cslib/CSPath.h"
 #include "cslib/CSReleaser.h"
+#include "cslib/CSStringBuffer.h"
 
 namespace cslibfiletest {
 
@@ -242,6 +245,50 @@ TEST_F(CSFileTest, ASecondLockMakesNoCallAndTheLastUnlockFreesTheRange)
     file->unlock();
     EXPECT_EQ(rangeSeenByAnotherProcess(name), "free");
     file->release();
+}
+
+TEST_F(CSFileTest, StreamsCopyFilesInBlocksAndPrintNumbers)
+{
+    QByteArray content;
+    for (int i = 0; i < 300000; ++i)
+        content.append(static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(qmWriteFile(QString::fromStdString(dir("big.bin")), content));
+    CSPath* big = path("big.bin");
+    CSPath* copy = path("copy.bin");
+    big->copyTo(copy, false);
+    EXPECT_EQ(qmReadFile(QString::fromStdString(dir("copy.bin"))), content);
+    EXPECT_EQ(csErrorOf([&] { big->copyTo(copy, false); }), EEXIST);
+    big->copyTo(copy, true);
+    EXPECT_EQ(copy->getSize(), 300000u);
+
+    CSPath* printed = path("printed.txt");
+    CSOutputStream* out = CSFileOutputStream::newStream(printed->createFile(CSPath::eTruncate));
+    out->print(uint64_t(18446744073709551615u));
+    out->print(" ");
+    out->print(-42);
+    out->print(out->getEOL());
+    CSString* text = CSString::newString("done");
+    out->print(text);
+    text->release();
+    out->close();
+    out->release();
+    EXPECT_EQ(qmReadFile(QString::fromStdString(dir("printed.txt"))), QByteArray("18446744073709551615 -42\ndone"));
+
+    CSInputStream* in = CSFileInputStream::newStream(printed->openFile(CSPath::eReadOnly));
+    CSStringBuffer* line = in->readLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->getCString(), "18446744073709551615 -42");
+    line->release();
+    EXPECT_EQ(in->peek(), 'd');
+    line = in->readLine();
+    EXPECT_STREQ(line->getCString(), "done");
+    line->release();
+    EXPECT_EQ(in->readLine(), nullptr);
+    in->reset();
+    EXPECT_EQ(in->read(), '1');
+    in->release();
+    for (CSPath* each : {big, copy, printed})
+        each->release();
 }
 
 // A tree holding links to a folder and a file outside it.
