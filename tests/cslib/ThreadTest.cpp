@@ -174,6 +174,9 @@ TEST_F(CSThreadTest, RecursiveLocksCountAndAWaiterGivesUpItsLock)
     });
     ASSERT_TRUE(qmWaitFor([&] { return waiting.load(); }));
     ASSERT_TRUE(qmWaitUntilBlocked(waiterTid.load()));
+    // Nobody owns it while the owner waits, so haveLock is false for the waiter.
+    EXPECT_EQ(sync.owner(), nullptr);
+    EXPECT_TRUE(sync.mutexIsFree());
     sync.lock();
     EXPECT_TRUE(sync.haveLock());
     EXPECT_EQ(sync.count(), 1);
