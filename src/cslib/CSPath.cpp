@@ -11,6 +11,7 @@
 #include "CSFile.h"
 #include "CSFileInputStream.h"
 #include "CSFileOutputStream.h"
+#include "CSFrame.h"
 #include "CSLockGuard.h"
 #include "CSMemory.h"
 #include "CSReleaser.h"
@@ -207,7 +208,16 @@ void CSPath::makePath()
     CSReleaser guard(CSReleaser::eRelease, parent);
     if (parent->m_Path->length() > 0)
         parent->makePath();
-    makeDir();
+    // A folder that appeared meanwhile (another thread, another process) is
+    // what was wanted.
+    try {
+        CSFrame frame;
+        makeDir();
+    } catch (const CSException& error) {
+        bool folder = false;
+        if (error.getErrorCode() != EEXIST || !exists(&folder) || !folder)
+            throw;
+    }
 }
 
 void CSPath::makeDir()
