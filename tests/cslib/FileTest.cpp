@@ -1,13 +1,16 @@
 // Paths, files and folders on a real file system: joins, listings, moves,
 // locks seen from another process, and trees with symbolic links whose
 // targets outside stay untouched.
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sched.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -289,6 +292,53 @@ TEST_F(CSFileTest, StreamsCopyFilesInBlocksAndPrintNumbers)
     in->release();
     for (CSPath* each : {big, copy, printed})
         each->release();
+}
+
+std::string s_RacePath;
+std::atomic<int> s_RaceErrors {0};
+std::atomic<int> s_RaceWaiting {0};
+std::atomic<bool> s_RaceGo {false};
+
+int makeRacePath(CSThread*)
+{
+    ++s_RaceWaiting;
+    while (!s_RaceGo.load())
+        sched_yield();
+    try {
+        CSFrame frame;
+        CSPath* made = CSPath::newPath(s_RacePath.c_str(), "");
+        CSReleaser hold(CSReleaser::eRelease, made);
+        made->makePath();
+    } catch (const CSException&) {
+        ++s_RaceErrors;
+    }
+    return 0;
+}
+
+TEST_F(CSFileTest, ThreadsMakingOnePathAllSucceed)
+{
+    for (int depth = 0; depth < 40; ++depth)
+        s_RacePath += (depth ? "/" : dir("race/")) + std::to_string(depth);
+    s_RaceErrors = 0;
+    s_RaceWaiting = 0;
+    s_RaceGo = false;
+    std::vector<CSThread*> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.push_back(CSThread::newCSThread());
+        threads.back()->setRunFunction(makeRacePath);
+    }
+    // All start making it at once.
+    for (CSThread* thread : threads)
+        thread->start();
+    ASSERT_TRUE(qmWaitFor([] { return s_RaceWaiting.load() == 8; }));
+    s_RaceGo = true;
+    for (CSThread* thread : threads) {
+        thread->join();
+        thread->release();
+    }
+    EXPECT_EQ(s_RaceErrors.load(), 0);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(s_RacePath)).isDir());
+    s_RacePath.clear();
 }
 
 // A tree holding links to a folder and a file outside it.
