@@ -32,6 +32,12 @@ LEVELS = [
     ["gui"],
 ]
 RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in folders}
+# Folders outside the order: each includes only the folders listed with it,
+# and no other folder includes it unless it lists it in turn. The file-manager
+# extension's libraries go into other programs' processes.
+APART = {
+    "cslib": [],
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -51,7 +57,7 @@ def check(src):
     problems = []
     folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
     for folder in folders:
-        if folder not in RANK:
+        if folder not in RANK and folder not in APART:
             problems.append(f"{os.path.join(src, folder)}: folder has no place in the layer order "
                             "(add it to docs/architecture.md and scripts/layer-check.py)")
             continue
@@ -66,6 +72,11 @@ def check(src):
                     target = owner(src, root, include)
                     if target is None or target == folder:
                         continue
+                    if folder in APART or target in APART:
+                        if target not in APART.get(folder, []):
+                            problems.append(f'{path}: #include "{include}" crosses from {folder} to {target}, '
+                                            'which stands apart')
+                        continue
                     if target not in RANK or RANK[target] >= RANK[folder]:
                         problems.append(f'{path}: #include "{include}" reaches from {folder} up to {target}')
     return problems
@@ -74,26 +85,41 @@ def check(src):
 def self_test():
     with tempfile.TemporaryDirectory() as top:
         src = os.path.join(top, "src")
-        for folder in ("kernel", "core", "app"):
+        for folder in ("kernel", "core", "app", "cslib"):
             os.makedirs(os.path.join(src, folder))
-        files = {
+
+        def write(files):
+            for rel, text in files.items():
+                with open(os.path.join(src, rel), "w") as handle:
+                    handle.write(text)
+
+        def expect(count, words, what):
+            found = check(src)
+            if len(found) != count or not all(words in line for line in found):
+                print(f"self-test: {what}:", found)
+                return False
+            return True
+
+        write({
             "kernel/CLow.h": "",
             "core/CMiddle.h": '#include "CLow.h"\n',
             "app/CTop.cpp": '#include "core/CMiddle.h"\n#include "CLow.h"\n',
-        }
-        for rel, text in files.items():
-            with open(os.path.join(src, rel), "w") as handle:
-                handle.write(text)
-        if check(src):
-            print("self-test: a clean tree was refused:", check(src))
+            "cslib/CSApart.h": '#include <string>\n',
+        })
+        if not expect(0, "", "a clean tree was refused"):
             return 1
-        with open(os.path.join(src, "kernel", "CLow.cpp"), "w") as handle:
-            handle.write('#include "CLow.h"\n#include "app/CTop.h"\n#include "core/CMiddle.h"\n')
-        with open(os.path.join(src, "app", "CTop.h"), "w") as handle:
-            handle.write("")
-        found = check(src)
-        if len(found) != 2 or not all("reaches from kernel up to" in line for line in found):
-            print("self-test: back-arrows not found:", found)
+        write({
+            "kernel/CLow.cpp": '#include "CLow.h"\n#include "app/CTop.h"\n#include "core/CMiddle.h"\n',
+            "app/CTop.h": "",
+        })
+        if not expect(2, "reaches from kernel up to", "back-arrows not found"):
+            return 1
+        os.remove(os.path.join(src, "kernel", "CLow.cpp"))
+        write({
+            "app/CUsesApart.cpp": '#include "cslib/CSApart.h"\n',
+            "cslib/CSApart.cpp": '#include "CSApart.h"\n#include "kernel/CLow.h"\n',
+        })
+        if not expect(2, "which stands apart", "crossings of a folder apart not found"):
             return 1
     return 0
 

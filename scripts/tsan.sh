@@ -14,6 +14,7 @@ declare -A stress=(
   [test_transfer]="LogPollerTaskTest.FlagsHoldUnderConcurrentUse:MultiGetLogTaskTest.NextPollTimesUnderConcurrentUse:V3ArgsTest.OffsetIsSharedSafelyBetweenThreads:TransferOutTaskTest.RetryFlagHoldsUnderConcurrentUse"
   [test_sync]="ArchiveCleanup.CountersHoldUnderConcurrentUse"
   [test_RegServerCom]="InvitationTest.InvitationReadersRaceWithWriters"
+  [test_cslib]="CSThreadTest.StartReturnsAfterRegistrationOrAfterAnEarlyDeath:CSThreadTest.StopEndsAnUntimedWaitAtOnceWithoutALogLine:CSThreadTest.ADaemonThatDoesNotGetReadyNeverWorks:CSThreadTest.RecursiveLocksCountAndAWaiterGivesUpItsLock:CSHttpTest.StopEndsAReadWithoutLimitAtOnceAndUnlogged:CSHttpTest.ASilentPeerTimesOutAndMissingOrRefusingSocketsFailAtOnce:CSHttpTest.HostileRepliesFailWithMemoryFlat:CSPipeApiTest.TwoRequestsRunOnOneKeptAliveConnection:CSFileTest.ThreadsMakingOnePathAllSucceed"
 )
 
 bash "$QM_ROOT/scripts/setup-deps.sh"
