@@ -146,6 +146,13 @@ Window {
         return jump(null, function() { callOnScreen(switchScreenAndModel(isInactiveScreen, isInTrash), name, args) })
     }
 
+    function showSpaceInformation(model, spaceID, inactiveList, trashList) {
+        spaceInformationLoader.spaceModel = model
+        spaceInformationLoader.spaceID = spaceID
+        spaceInformationLoader.inactiveList = inactiveList
+        spaceInformationLoader.trashList = trashList
+        showLoaderPage(spaceInformationLoader)
+    }
     function showSettings() { return jump(settingsScreenLoader, function() { showLoaderPage(settingsScreenLoader) }) }
     function showProfile() { return jump(profileScreenLoader, function() { showLoaderPage(profileScreenLoader) }) }
     function createSpace(path) {
@@ -246,10 +253,14 @@ Window {
         id: spacesScreenLoader
         objectName: "spaceListLoader"
         screen: "spaces"
-        sourceComponent: PendingScreen {
+        sourceComponent: SpaceListScreen {
+            objectName: "activeSpacesScreen"
             title: qsTr("Active Spaces", "SPACEFOLDER")
             titleObjectName: "spacesTitle"
+            spaceModel: _spacemodel
             backAction: function() { _screenManager.onHideApplication() }
+            onInformationRequested: showSpaceInformation(_spacemodel, spaceID, false, false)
+            onCreateRequested: showCreateSpace()
         }
         // The start sequence goes on once the Space list exists.
         onLoaded: spaceListLoadedTimer.start()
@@ -262,7 +273,13 @@ Window {
     ScreenLoader {
         id: inactiveSpacesScreenLoader
         screen: "inactivespaces"
-        sourceComponent: PendingScreen { title: qsTr("Inactive Spaces", "SPACEFOLDER") }
+        sourceComponent: SpaceListScreen {
+            objectName: "inactiveSpacesScreen"
+            title: qsTr("Inactive Spaces", "SPACEFOLDER")
+            inactiveList: true
+            spaceModel: _archivedspacemodel
+            onInformationRequested: showSpaceInformation(_archivedspacemodel, spaceID, true, false)
+        }
     }
     ScreenLoader {
         id: invitationsScreenLoader
@@ -280,7 +297,13 @@ Window {
     ScreenLoader {
         id: trashScreenLoader
         screen: "trash"
-        sourceComponent: PendingScreen { title: qsTr("Trash") }
+        sourceComponent: SpaceListScreen {
+            objectName: "trashSpacesScreen"
+            title: qsTr("Trash")
+            trashList: true
+            spaceModel: _trashspacemodel
+            onInformationRequested: showSpaceInformation(_trashspacemodel, spaceID, false, true)
+        }
     }
     ScreenLoader {
         id: addressBookScreenLoader
@@ -363,12 +386,27 @@ Window {
         sourceComponent: _userRights.canCreateSpace ? createSpaceComponent : null
         Component {
             id: createSpaceComponent
-            PendingScreen {
+            CreateSpaceScreen {
                 objectName: "createSpaceScreen"
-                title: qsTr("Create Space", "SPACEFOLDER")
                 isFunctionScreen: true
-                hasCloseButton: true
+                spaceModel: _spacemodel
+                path: createSpaceScreenLoader.path
             }
+        }
+    }
+    PageLoader {
+        id: spaceInformationLoader
+        objectName: "spaceInformationLoader"
+        property var spaceModel: null
+        property int spaceID: 0
+        property bool inactiveList: false
+        property bool trashList: false
+        sourceComponent: SpaceInformationScreen {
+            objectName: "spaceInformationScreen"
+            spaceModel: spaceInformationLoader.spaceModel
+            spaceID: spaceInformationLoader.spaceID
+            inactiveList: spaceInformationLoader.inactiveList
+            trashList: spaceInformationLoader.trashList
         }
     }
     PageLoader {

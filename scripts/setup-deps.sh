@@ -4,7 +4,7 @@ set -eu
 pkgs=(build-essential cmake ninja-build ccache lld
       qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev libqt5sql5-sqlite
       qtquickcontrols2-5-dev qml-module-qtquick2 qml-module-qtquick-controls2
-      qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qttest
+      qml-module-qtquick-layouts qml-module-qtquick-window2 qml-module-qttest qml-module-qtquick-dialogs
       qml-module-qtwebengine qtwebengine5-dev qml-module-qt-labs-calendar
       qt5-image-formats-plugins libqt5svg5 libjpeg-turbo-progs
       libsqlite3-dev libssl-dev openssl zlib1g-dev libquazip1-qt5-dev libhttp-parser-dev

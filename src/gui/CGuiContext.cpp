@@ -13,6 +13,7 @@
 #include "app/CTranslations.h"
 #include "core/CTrashStatusCache.h"
 #include "gui/CEffectImageProvider.h"
+#include "gui/CFolderDialogAsker.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
@@ -34,6 +35,7 @@
 #include "models/CErrorList.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
+#include "models/CSpaceListModel.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -126,7 +128,6 @@ void CGuiContext::registerTypes()
     } models[] = {
         {"com.quillmere.invitationlistmodel", "InvitationListModel"},
         {"com.quillmere.spacefilelistmodel", "CSpaceFileListModel"},
-        {"com.quillmere.spacelistmodel", "SpaceListModel"},
         {"com.quillmere.filelistmodel", "FileListModel"},
         {"com.quillmere.userlistmodel", "UserListModel"},
         {"com.quillmere.addresslistmodel", "AddressListModel"},
@@ -135,6 +136,8 @@ void CGuiContext::registerTypes()
     };
     for (const auto& model : models)
         qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
+    qmlRegisterUncreatableType<CSpaceListModel>("com.quillmere.spacelistmodel", 1, 0, "SpaceListModel",
+                                                uncreatable("SpaceListModel"));
     qmlRegisterType<CNativeAlertDialog>("com.quillmere.nativealertdialog", 1, 0, "NativeAlertDialog");
     qmlRegisterType<CNativeChoice>("com.quillmere.nativechoice", 1, 0, "NativeChoice");
     qmlRegisterType<CNativeActivityIndicator>("com.quillmere.nativeactivityindicator", 1, 0,
@@ -165,6 +168,30 @@ CPlaceholderListModel* CGuiContext::addModel(QQmlApplicationEngine* engine, cons
     }
     setObject(engine, contextName, model);
     return model;
+}
+
+CSpaceListModel* CGuiContext::addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
+                                           int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp)
+{
+    auto* model = new CSpaceListModel(CSpaceListModel::SpaceFilters(filters), sortSettingsID,
+                                      QStringLiteral("space"));
+    m_Owned.emplace_back(model);
+    m_SpaceModels.append({QLatin1String(contextName), model});
+    if (initialized && startUp) {
+        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
+                                       &CSpaceListModel::init);
+        KX_ASSERT(connected);
+    }
+    setObject(engine, contextName, model);
+    return model;
+}
+
+CSpaceListModel* CGuiContext::spaceModel(const QString& contextName) const
+{
+    for (const auto& entry : m_SpaceModels)
+        if (entry.first == contextName)
+            return entry.second;
+    return nullptr;
 }
 
 QList<CPlaceholderListModel*> CGuiContext::models() const
@@ -216,11 +243,17 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_proxySettings", own(standIn("CProxySettings")));
     addModel(engine, "_invitationslistmodel", "invitation", true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);
-    addModel(engine, "_spacemodel", "space", true, startUp);
-    addModel(engine, "_unfilteredSpaceListModel", "space", true, startUp);
-    addModel(engine, "_archivedspacemodel", "space", true, startUp);
-    addModel(engine, "_userSpaceListModel", "space", false, startUp);
-    addModel(engine, "_trashspacemodel", "space", true, startUp);
+    // The three section lists are plain Space lists until the sections
+    // model takes their names.
+    using S = CSpaceListModel;
+    addSpaceModel(engine, "_spacemodel", S::ActiveSpaces, S::SSID_ActiveSpaces, true, startUp);
+    addSpaceModel(engine, "_unfilteredSpaceListModel", S::ActiveSpaces, S::SSID_None, true, startUp);
+    addSpaceModel(engine, "_archivedspacemodel", S::InactiveSpaces, S::SSID_InactiveSpaces, true, startUp);
+    addSpaceModel(engine, "_userSpaceListModel", S::ActiveSpaces | S::InactiveSpaces, S::SSID_None, false,
+                  startUp);
+    addSpaceModel(engine, "_trashspacemodel", S::ActiveSpaces | S::InactiveSpaces | S::HasTrashedPaths,
+                  S::SSID_Trash, true, startUp);
+    m_Owned.emplace_back(new CFolderDialogAsker(engine));
     CStartUp::createReadCaches();
     setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
     addModel(engine, "_commentModel", "comment", false, startUp);

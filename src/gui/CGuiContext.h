@@ -6,6 +6,7 @@
 #include <QObject>
 
 class CPlaceholderListModel;
+class CSpaceListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
 class CSettingsContext;
@@ -47,13 +48,18 @@ public:
     CSettingsContext* settingsContext() const { return m_Settings; }
     QList<CPlaceholderListModel*> models() const;
     CPlaceholderListModel* model(const QString& contextName) const;
+    // The Space lists by their context names.
+    CSpaceListModel* spaceModel(const QString& contextName) const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
                                  bool initialized, CMobileGuiStartUp* startUp);
     void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
+    CSpaceListModel* addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
+                                   int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
 
     std::vector<std::unique_ptr<QObject>> m_Owned;
     QList<QPair<QString, CPlaceholderListModel*>> m_Models;
+    QList<QPair<QString, CSpaceListModel*>> m_SpaceModels;
     CSettingsContext* m_Settings = nullptr;
 };

@@ -607,18 +607,18 @@ void CDataListModel::mergeRows(IDLookup& lookup, CModelDataList& currentData, CM
     int j = 0;
     while (i < newData.size() && j < currentData.size()) {
         const CModelData& incoming = newData.at(i);
-        if (CModelRowOrder::rowPrecedes(currentData.at(j), incoming, role, descending)) {
+        if (rowPrecedes(currentData.at(j), incoming, role, descending)) {
             // Rows of the current list that the new list no longer has.
             int last = j;
             while (last + 1 < currentData.size()
-                   && CModelRowOrder::rowPrecedes(currentData.at(last + 1), incoming, role, descending))
+                   && rowPrecedes(currentData.at(last + 1), incoming, role, descending))
                 ++last;
             removeRowRange(currentData, j, last, view);
-        } else if (CModelRowOrder::rowPrecedes(incoming, currentData.at(j), role, descending)) {
+        } else if (rowPrecedes(incoming, currentData.at(j), role, descending)) {
             // New rows, as many as come before the current row.
             int end = i + 1;
             while (end < newData.size()
-                   && CModelRowOrder::rowPrecedes(newData.at(end), currentData.at(j), role, descending))
+                   && rowPrecedes(newData.at(end), currentData.at(j), role, descending))
                 ++end;
             insertRowRun(currentData, j, newData.mid(i, end - i), view);
             j += end - i;
@@ -649,6 +649,11 @@ void CDataListModel::mergeRows(IDLookup& lookup, CModelDataList& currentData, CM
     announceSelectionChange();
     announceCurrentIndexChange();
     announceCurrentRowChange(rememberedRow);
+}
+
+bool CDataListModel::rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const
+{
+    return CModelRowOrder::rowPrecedes(a, b, sortRole, descending);
 }
 
 void CDataListModel::resetRows(IDLookup& lookup, CModelDataList& currentData, const CModelDataList& newData,

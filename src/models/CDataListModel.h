@@ -134,6 +134,9 @@ protected:
     virtual void mergeRows(IDLookup& lookup, CModelDataList& currentData, CModelDataList newData, bool view);
     virtual void resortView(IDLookup& lookup, CModelDataList& viewData);
     virtual void applyFilter();
+    // The order the merge keeps: the one dataSort gives (a model that sorts
+    // in groups orders by its group first).
+    virtual bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const;
     // The role of the current sort type; 0 leaves the rows in fetch order.
     virtual int sortRole() const = 0;
     virtual bool isSortDescending() const;

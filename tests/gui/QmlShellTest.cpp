@@ -19,6 +19,7 @@
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
 #include "models/CPlaceholderListModel.h"
+#include "models/CSpaceListModel.h"
 
 namespace {
 
@@ -247,21 +248,32 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
     const QList<CPlaceholderListModel*> models = context.models();
-    ASSERT_EQ(models.size(), 17);
+    ASSERT_EQ(models.size(), 12);
     for (CPlaceholderListModel* model : models) {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(model->rowCount(), 0);
         EXPECT_FALSE(model->isInitialized());
     }
     emit startUp->initializeDataModels();
-    const QStringList initialised{"_invitationslistmodel", "_spacemodel", "_unfilteredSpaceListModel",
-        "_archivedspacemodel", "_trashspacemodel", "_addressListModel", "_autoCompleteAddressListModel",
+    const QStringList initialised{"_invitationslistmodel", "_addressListModel", "_autoCompleteAddressListModel",
         "_serverModel", "_filteredServerModel", "_activitymodel"};
     for (const QString& name : initialised)
         EXPECT_TRUE(context.model(name)->isInitialized()) << name.toStdString();
     EXPECT_FALSE(context.model(QStringLiteral("_versionModel"))->isInitialized());
-    EXPECT_EQ(engine.rootContext()->contextProperty(QStringLiteral("_userSpaceListModel")).value<QObject*>(),
-              context.model(QStringLiteral("_userSpaceListModel")));
+    // The Space lists, each with its filters; the contact's list is keyed
+    // by its page, the others fill themselves.
+    const struct
+    {
+        const char* name;
+        int filters;
+    } spaceLists[] = {{"_spacemodel", 1}, {"_unfilteredSpaceListModel", 1}, {"_archivedspacemodel", 2},
+                      {"_userSpaceListModel", 3}, {"_trashspacemodel", 7}};
+    for (const auto& list : spaceLists) {
+        CSpaceListModel* model = context.spaceModel(QLatin1String(list.name));
+        ASSERT_NE(model, nullptr) << list.name;
+        EXPECT_EQ(int(model->spaceFilters()), list.filters) << list.name;
+        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(list.name)).value<QObject*>(), model);
+    }
     // A start-up object stops the kernel when it goes: the process runs on.
     startUp.reset();
     CStartUp::setApplicationState(CStartUp::eRunning);

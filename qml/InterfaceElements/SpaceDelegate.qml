@@ -1,0 +1,117 @@
+// One Space row: its badge, name and sub-title with the status icons. Peer
+// texts are plain text.
+import QtQuick 2.15
+import "../Components"
+
+Rectangle {
+    id: row
+
+    property var space: ({})
+    property bool trashScreen: false
+    property bool activeList: false
+    property bool selectable: false
+    property bool selected: false
+    property bool current: false
+    signal activated()
+    signal informationRequested()
+
+    function badgeName() {
+        if (space.deletePhase)
+            return "ic_space_delete"
+        if (trashScreen)
+            return "ic_space_trash"
+        return space.shared ? "ic_space_group" : "ic_space_user"
+    }
+    function statusIcons() {
+        var icons = []
+        if (!activeList)
+            return icons
+        if (space.offlineAvailable)
+            icons.push("ic_offline")
+        if (space.isReadOnly)
+            icons.push("ic_read_only")
+        if (space.isDeletedOnServer)
+            icons.push("ic_alert")
+        else if (space.isOffline)
+            icons.push("ic_wifi_alert")
+        else if (!space.activePhase && !space.isReadOnly)
+            icons.push("ic_read_only")
+        if (space.hasComments)
+            icons.push("ic_kontext_comment")
+        return icons
+    }
+
+    width: ListView.view ? ListView.view.width : 0
+    height: 64 * theme.px
+    color: current || selected ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+
+    KxColoredImage {
+        id: badge
+        objectName: "spaceBadge"
+        x: theme.margins
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40 * theme.px
+        height: width
+        source: "image://effect/" + row.badgeName()
+        opacity: row.space.hasNewActivities && !row.trashScreen ? 1.0 : 0.7
+    }
+    Column {
+        anchors.left: badge.right
+        anchors.leftMargin: theme.margins
+        anchors.right: parent.right
+        anchors.rightMargin: theme.margins
+        anchors.verticalCenter: parent.verticalCenter
+        Row {
+            spacing: 4 * theme.px
+            width: parent.width
+            KxLabel {
+                visible: !!row.space.hasSpaceError
+                text: "\u26a0"
+                color: "#c62828"
+            }
+            KxLabel {
+                visible: (row.space.newComments || 0) > 0
+                text: String(row.space.newComments || 0)
+                textFormat: Text.PlainText
+            }
+            KxLabel {
+                objectName: "spaceName"
+                width: parent.width - x
+                text: row.space.name || ""
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font.bold: true
+            }
+        }
+        Row {
+            spacing: 4 * theme.px
+            width: parent.width
+            Repeater {
+                model: row.statusIcons()
+                KxColoredImage {
+                    width: 14 * theme.px
+                    height: width
+                    source: "image://effect/" + modelData
+                }
+            }
+            KxLabel {
+                objectName: "spaceSubTitle"
+                width: parent.width - x
+                text: row.space.subTitle || ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: theme.lightTextColor
+            }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: {
+            if (mouse.button === Qt.RightButton)
+                row.informationRequested()
+            else
+                row.activated()
+        }
+    }
+}

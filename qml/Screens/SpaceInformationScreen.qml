@@ -1,0 +1,154 @@
+// The information of one Space: name, members, location, size, server and
+// advanced settings, offline availability and the Space's actions. Tab
+// moves between the entries, Return opens one, Escape goes back.
+import QtQuick 2.15
+import "../Components"
+import "../InterfaceElements"
+
+KxPage {
+    id: screen
+
+    property var spaceModel: null
+    property int spaceID: 0
+    property bool inactiveList: false
+    property bool trashList: false
+    // "" the overview, else "size", "server" or "advanced".
+    property string page: ""
+    property int revision: 0
+
+    function refreshRow() { revision++ }
+    function handleBackKey() {
+        if (page !== "")
+            page = ""
+        else
+            shown = false
+    }
+    function modelData() { return spaceModel.getModelDataByIDRole(spaceID) }
+
+    Connections {
+        target: screen.spaceModel
+        function onDataChanged() { screen.refreshRow() }
+        function onDataFetched() { screen.refreshRow() }
+    }
+    readonly property var current: { revision; return spaceModel && spaceID !== 0 ? spaceModel.getVariantByIDRole(spaceID) : ({}) }
+
+    MenuBar {
+        id: bar
+        objectName: "spaceInformationMenuBar"
+        text: screen.page === "size" ? qsTr("Size and Files")
+            : screen.page === "server" ? qsTr("Server")
+            : screen.page === "advanced" ? qsTr("Advanced") : qsTr("Information")
+        hasBackButton: true
+        onBackClicked: screen.handleBackKey()
+    }
+    Keys.onEscapePressed: screen.handleBackKey()
+
+    Column {
+        id: overview
+        objectName: "spaceInformationOverview"
+        visible: screen.page === ""
+        anchors.top: bar.bottom
+        anchors.topMargin: theme.margins
+        x: 2 * theme.margins
+        width: parent.width - 4 * theme.margins
+        spacing: theme.margins
+        KxLabel {
+            objectName: "spaceInformationName"
+            width: parent.width
+            textFormat: Text.PlainText
+            font.bold: true
+            text: (screen.current.space_name || "")
+                + (screen.current.space_originalName && screen.current.space_originalName !== screen.current.space_name
+                   ? " (" + screen.current.space_originalName + ")" : "")
+        }
+        KxLabel {
+            width: parent.width
+            textFormat: Text.PlainText
+            color: theme.lightTextColor
+            text: screen.current.space_subTitle || ""
+        }
+        KxButton {
+            objectName: "spaceErrorButton"
+            visible: !!screen.current.space_hasSpaceError
+            width: parent.width
+            text: qsTr("Show Error")
+            onClicked: screen.spaceModel.showSpaceError(screen.spaceID)
+        }
+        KxInformationField {
+            width: parent.width
+            textLeft: qsTr("Members")
+            textRight: String(screen.current.space_memberCount || 0)
+        }
+        KxInformationField {
+            objectName: "spaceLocationField"
+            width: parent.width
+            textLeft: qsTr("Space Location")
+            textRight: screen.current.space_spaceRoot || ""
+        }
+        KxButton {
+            objectName: "sizeEntry"
+            width: parent.width
+            text: qsTr("Size and Files")
+            onClicked: screen.page = "size"
+        }
+        KxButton {
+            objectName: "serverEntry"
+            width: parent.width
+            text: qsTr("Server")
+            onClicked: screen.page = "server"
+        }
+        KxButton {
+            objectName: "advancedEntry"
+            width: parent.width
+            text: qsTr("Advanced")
+            onClicked: screen.page = "advanced"
+        }
+        Row {
+            spacing: theme.margins
+            visible: !screen.trashList
+            KxButton {
+                objectName: "activateButton"
+                width: 140 * theme.px
+                text: screen.inactiveList ? qsTr("Activate") : qsTr("Deactivate")
+                enabled: screen.inactiveList || screen.spaceModel.isActiveOrUnpurgingPhase(screen.current.space_phase || 0)
+                onClicked: {
+                    if (screen.inactiveList)
+                        screen.spaceModel.activateOrRestore(screen.modelData())
+                    else
+                        screen.spaceModel.deactivate(screen.modelData())
+                    screen.shown = false
+                }
+            }
+            KxButton {
+                objectName: "deleteButton"
+                width: 140 * theme.px
+                text: qsTr("Delete")
+                onClicked: {
+                    screen.spaceModel.removeSpace(screen.modelData())
+                    screen.shown = false
+                }
+            }
+        }
+    }
+    SpaceInformationSizePage {
+        anchors.top: bar.bottom
+        width: parent.width
+        visible: screen.page === "size"
+        row: screen.current
+        trashList: screen.trashList
+    }
+    SpaceServerPage {
+        anchors.top: bar.bottom
+        width: parent.width
+        visible: screen.page === "server"
+        row: screen.current
+    }
+    SpaceAdvancedPage {
+        anchors.top: bar.bottom
+        width: parent.width
+        visible: screen.page === "advanced"
+        row: screen.current
+        spaceModel: screen.spaceModel
+        modelRow: function() { return screen.modelData() }
+    }
+}

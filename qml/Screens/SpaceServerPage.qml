@@ -1,0 +1,46 @@
+// Where a Space is kept: owner, its ID there, the address and the storage.
+import QtQuick 2.15
+import "../Components"
+
+Column {
+    id: page
+    objectName: "spaceServerPage"
+    property var row: ({})
+    signal informOwner()
+
+    spacing: theme.margins
+    padding: 2 * theme.margins
+    KxInformationField {
+        width: page.width - 4 * theme.margins
+        textLeft: qsTr("Owner")
+        textRight: page.row.space_ownerDisplayName || ""
+    }
+    KxInformationField {
+        width: page.width - 4 * theme.margins
+        visible: (page.row.space_urlUserName || "") !== ""
+        textLeft: qsTr("Space ID")
+        textRight: page.row.space_urlUserName || ""
+    }
+    KxInformationField {
+        width: page.width - 4 * theme.margins
+        textLeft: qsTr("URL")
+        textRight: page.row.space_url || ""
+        elideRight: Text.ElideMiddle
+    }
+    Column {
+        visible: !!page.row.space_showDepotInfo
+        width: page.width - 4 * theme.margins
+        spacing: theme.margins
+        KxLabel { text: qsTr("Storage"); font.bold: true }
+        KxInformationField {
+            width: parent.width
+            textLeft: qsTr("Total Storage")
+            textRight: page.row.space_depotLimit || ""
+        }
+        KxInformationField {
+            width: parent.width
+            textLeft: qsTr("Used Storage")
+            textRight: page.row.space_depotUsed || ""
+        }
+    }
+}

@@ -1,0 +1,352 @@
+// The Space actions from the invokable through the answered questions to the
+// kernel's state.
+#include <QSemaphore>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "SpaceListTestUtil.h"
+#include "core/CSpaceFileStatistics.h"
+#include "models/CErrorList.h"
+
+namespace {
+
+using M = CSpaceListModel;
+
+class SpaceActionsTest : public SpaceListTest
+{
+protected:
+    // A list of the Spaces, filled.
+    std::unique_ptr<QmSpaceList> list(M::SpaceFilters filters, int rows)
+    {
+        auto model = std::make_unique<QmSpaceList>(filters, M::SSID_None, QStringLiteral("space"));
+        model->refresh();
+        EXPECT_TRUE(qmWaitFor([&] { return model->rowCount() == rows; })) << model->rowCount();
+        return model;
+    }
+    static CModelData waitForRow(QmSpaceList& model, quint32 id, const std::function<bool(const CModelData&)>& pred)
+    {
+        CModelData row;
+        EXPECT_TRUE(qmWaitFor([&] {
+            row = rowOf(model, id);
+            return pred(row);
+        }));
+        return row;
+    }
+};
+
+TEST_F(SpaceActionsTest, CreateMakesTheSpaceOnTheDefaultServer)
+{
+    auto model = list(M::ActiveSpaces, 0);
+    const QString parent = m_Dir.filePath(QStringLiteral("Work"));
+    QDir().mkpath(parent);
+    model->createSpace(parent, QStringLiteral("Fresh"));
+    ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == 1; }));
+    EXPECT_EQ(m_Host.creates, QStringList{"Fresh"});
+    EXPECT_EQ(model->getModelData(0).value(M::SpaceRoot).toString(), parent + QStringLiteral("/Fresh"));
+}
+
+TEST_F(SpaceActionsTest, ConvertingAFolderNamesTheSpaceAfterIt)
+{
+    auto model = list(M::ActiveSpaces, 0);
+    const QString folder = m_Dir.filePath(QStringLiteral("Data/Projects"));
+    QDir().mkpath(folder);
+    ASSERT_TRUE(qmWriteFile(folder + QStringLiteral("/plan.txt"), "plan"));
+    model->createSpaceFromExistingFolder(QUrl::fromLocalFile(folder));
+    QDialog* asked = choice();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Convert '%1' to a Space?").arg(QDir::toNativeSeparators(folder)));
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceConvertSpaceConfirmed}));
+    answer(asked, M::ChoiceConvertSpaceConfirmed);
+    ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == 1; }));
+    EXPECT_EQ(m_Host.creates, QStringList{"Projects"});
+    EXPECT_EQ(model->getModelData(0).value(M::SpaceRoot).toString(), folder);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/plan.txt")));
+}
+
+TEST_F(SpaceActionsTest, RefusedPlacesAndNamesShowInvalidPathAndAskNothing)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    auto model = list(M::ActiveSpaces, 1);
+    const CModelData row = model->getModelData(0);
+    const QString home = QDir::homePath();
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"create in the root", [&] { model->createSpace(QStringLiteral("/"), QStringLiteral("X")); }},
+        {"create the home folder", [&] {
+             model->createSpace(QFileInfo(home).path(), QFileInfo(home).fileName());
+         }},
+        {"convert the root", [&] { model->createSpaceFromExistingFolder(QUrl::fromLocalFile(QStringLiteral("/"))); }},
+        {"convert no local file", [&] { model->createSpaceFromExistingFolder(QUrl(QStringLiteral("https://x/y"))); }},
+        {"rename to a path", [&] { model->renameSpace(row, QStringLiteral("a/b")); }},
+        {"rename to a dot", [&] { model->renameSpace(row, QStringLiteral(".")); }},
+        {"rename to two dots", [&] { model->renameSpace(row, QStringLiteral("..")); }},
+        {"rename to nothing", [&] { model->renameSpace(row, QString()); }},
+        {"rename with NUL", [&] { model->renameSpace(row, QStringLiteral("a") + QChar(0) + QStringLiteral("b")); }},
+        {"move to the root", [&] { model->updateSpacePath(row, QStringLiteral("/")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        QDialog* shown = alert();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(titleOf(shown), QStringLiteral("Invalid Path"));
+        EXPECT_TRUE(alertTextOf(shown).endsWith(QStringLiteral("\nPlease choose a different path.")));
+        EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty());
+        dismiss(shown);
+    }
+    EXPECT_TRUE(m_Host.creates.isEmpty());
+    EXPECT_EQ(space->getSpaceName(), QStringLiteral("Reports"));
+}
+
+TEST_F(SpaceActionsTest, ActivatingDisabledSpacesOnlySwitchesTransfersOn)
+{
+    QList<QSharedPointer<CSpace>> spaces;
+    for (const char* name : {"One", "Two", "Three"}) {
+        spaces << makeLocalSpace(QLatin1String(name));
+        ASSERT_TRUE(spaces.last()->setTransferEnabled(false));
+    }
+    auto model = list(M::InactiveSpaces, 3);
+    CModelDataList rows;
+    for (int i = 0; i < 3; ++i)
+        rows << model->getModelData(i);
+    // The rows handed in are acted on; the list has no selection of its own.
+    model->selectionDone(rows);
+    QDialog* asked = choice();
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceActivateOrRestore, M::ChoiceDelete}));
+    answer(asked, M::ChoiceActivateOrRestore);
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Really activate 3 Space(s)?"));
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceActivateOrRestore}));
+    answer(asked, M::ChoiceActivateOrRestore);
+    for (const auto& space : spaces)
+        EXPECT_TRUE(qmWaitFor([&] { return space->isTransferEnabled(); }));
+    for (const auto& space : spaces)
+        EXPECT_EQ(space->getPhase(), quint32(CSpace::P_ACTIVE));
+}
+
+TEST_F(SpaceActionsTest, RestoringAnArchivedSpaceOffersTheAdvancedChoices)
+{
+    makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
+    auto model = list(M::InactiveSpaces, 1);
+    const CModelData row = model->getModelData(0);
+    const struct
+    {
+        int advanced;
+        QString folder;
+    } cases[] = {{M::ChoiceAdvancedOfflineAvailable, QString()},
+                 {M::ChoiceAdvancedSelectSpaceLocation, QString()},
+                 {M::ChoiceAdvancedCopyFilesFromBackup, QString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advanced);
+        int asked = 0;
+        // A cancelled folder question does nothing.
+        CSpaceListModel::setFolderAsker([&](const QString& title, const QString&, M::FolderAnswer done) {
+            ++asked;
+            EXPECT_EQ(title, QStringLiteral("Select location"));
+            done(QString());
+        });
+        model->restore(row);
+        QDialog* first = choice();
+        EXPECT_EQ(titleOf(first), QStringLiteral("Really restore Space Old?"));
+        EXPECT_EQ(answerIDs(first),
+                  (QList<int>{0, M::ChoiceActivateOrRestore, M::ChoiceAdvancedActivateOrRestore}));
+        answer(first, M::ChoiceAdvancedActivateOrRestore);
+        QDialog* advanced = choice();
+        EXPECT_EQ(titleOf(advanced), QStringLiteral("Advanced Options:"));
+        EXPECT_EQ(answerIDs(advanced),
+                  (QList<int>{0, M::ChoiceAdvancedOfflineAvailable, M::ChoiceAdvancedSelectSpaceLocation,
+                              M::ChoiceAdvancedCopyFilesFromBackup}));
+        if (c.advanced == M::ChoiceAdvancedOfflineAvailable) {
+            dismiss(advanced);
+            continue;
+        }
+        answer(advanced, c.advanced);
+        EXPECT_TRUE(qmWaitFor([&] { return asked == 1; }));
+    }
+}
+
+TEST_F(SpaceActionsTest, DeactivateSwitchesTransfersOff)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    auto model = list(M::ActiveSpaces | M::InactiveSpaces, 1);
+    model->deactivate(model->getModelData(0));
+    QDialog* asked = choice();
+    EXPECT_TRUE(titleOf(asked).endsWith(QStringLiteral("\nReally deactivate Space Reports?")));
+    answer(asked, M::ChoiceDeactivate);
+    EXPECT_TRUE(qmWaitFor([&] { return !space->isTransferEnabled(); }));
+    waitForRow(*model, space->getSpaceID(), [](const CModelData& r) { return !r.value(M::TransferEnabled).toBool(); });
+}
+
+TEST_F(SpaceActionsTest, RemovalOffersWhatTheSpacesAllow)
+{
+    QSharedPointer<CSpace> archived = makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
+    QSharedPointer<CSpace> a = makeLocalSpace(QStringLiteral("Alpha"));
+    QSharedPointer<CSpace> b = makeLocalSpace(QStringLiteral("Beta"));
+    auto model = list(M::ActiveSpaces | M::InactiveSpaces, 3);
+
+    // An archived Space can only be left.
+    model->removeSpace(rowOf(*model, archived->getSpaceID()));
+    QDialog* asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Really leave Space Old?"));
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceDelete}));
+    dismiss(asked);
+
+    // Two Spaces deleted on the server.
+    model->selectionDone({rowOf(*model, a->getSpaceID()), rowOf(*model, b->getSpaceID())});
+    answer(choice(), M::ChoiceDelete);
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Delete 2 Space(s)"));
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceLocally, M::ChoiceOnServer}));
+    answer(asked, M::ChoiceOnServer);
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Really delete 2 Space(s)?"));
+    EXPECT_TRUE(answersOf(asked).contains(qMakePair(int(M::ChoiceDelete), QStringLiteral("Delete Spaces on Server"))));
+    answer(asked, M::ChoiceDelete);
+    EXPECT_TRUE(qmWaitFor([&] { return a->getPhase() != CSpace::P_ACTIVE && b->getPhase() != CSpace::P_ACTIVE; }));
+    EXPECT_TRUE(M::isLeavingOrDeletePhase(int(a->getPhase())));
+}
+
+TEST_F(SpaceActionsTest, SettingsChoicesReachSpaceAndRow)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    ASSERT_TRUE(space->setTrashExpiry(30, false));
+    auto model = list(M::ActiveSpaces, 1);
+    const quint32 id = space->getSpaceID();
+    const struct
+    {
+        const char* name;
+        std::function<void(const CModelData&)> ask;
+        QString title;
+        int chosen;
+        int role;
+        QVariant rowValue;
+        std::function<bool()> stored;
+    } cases[] = {
+        {"periodic scans", [&](const CModelData& r) { model->chooseScanType(r); }, "Scanning and Monitoring",
+            M::ChoicePeriodicScan, M::ScanInterval, quint64(3600000),
+            [&] { return space->getScanMode() == 1 && space->getScanInterval() == 3600000; }},
+        {"scan every 30 minutes", [&](const CModelData& r) { model->chooseScanInterval(r); }, "Scan Interval", 30,
+            M::ScanInterval, quint64(1800000), [&] { return space->getScanInterval() == 1800000; }},
+        {"trash never expires", [&](const CModelData& r) { model->chooseTrashExpiry(r); },
+            "Delete Files in Trash After", 0, M::TrashExpiry, quint64(0), [&] { return space->getTrashExpiry() == 0; }},
+        {"three versions on the server", [&](const CModelData& r) { model->chooseServerVersionCount(r); },
+            "Max Versions Stored on Server", 3, M::ServerVersionCount, 3u,
+            [&] { return space->getServerVersionCount() == 3; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.ask(rowOf(*model, id));
+        QDialog* asked = choice();
+        EXPECT_EQ(titleOf(asked), c.title);
+        answer(asked, c.chosen);
+        EXPECT_TRUE(qmWaitFor(c.stored));
+        waitForRow(*model, id, [&](const CModelData& r) { return r.value(c.role) == c.rowValue; });
+    }
+    // Cancelling the expiry changes nothing.
+    ASSERT_TRUE(space->setTrashExpiry(14, false));
+    model->chooseTrashExpiry(rowOf(*model, id));
+    dismiss(choice());
+    EXPECT_EQ(space->getTrashExpiry(), 14);
+}
+
+TEST_F(SpaceActionsTest, SizeInformationGoesIntoTheRowOfItsSpace)
+{
+    QSharedPointer<CSpace> b = makeLocalSpace(QStringLiteral("Beta"));
+    auto model = list(M::ActiveSpaces, 1);
+    CSpaceFileStatistics::instance().forget(b->getSpaceID());
+    model->fetchSizeInfo(-1);
+    model->fetchSizeInfo(0);
+    // Another Space takes the row's place before the answer comes.
+    CModelDataList rows{CModelData{{M::ID, 999u}, {M::Type, 0}, {M::Name, QStringLiteral("Alpha")}},
+                        model->getModelData(0)};
+    CFetchResult moved(CFetchInfo::FullFetch, model->key());
+    moved.setModelDataList(rows);
+    ASSERT_TRUE(model->applyFetchResult(moved, false));
+    ASSERT_EQ(model->getModelData(1).value(M::ID).toUInt(), b->getSpaceID());
+    waitForRow(*model, b->getSpaceID(),
+               [](const CModelData& r) { return r.value(M::HasTrashedCountAndSizeInfo).toBool(); });
+    EXPECT_FALSE(model->getModelData(0).value(M::HasTotalCountAndSizeInfo).toBool());
+    EXPECT_EQ(model->getModelData(1).value(M::TotalFileCount).toULongLong(), 0u);
+}
+
+TEST_F(SpaceActionsTest, AnArchivedStatusIsShownAsCodeZero)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Leaving"), 0x7FF, CSpace::P_USER_LEAVING_ARC);
+    int icon = 0;
+    int code = 0;
+    space->getSpaceStatus(&icon, &code);
+    ASSERT_EQ(code, int(CSpace::SC_Archived));
+    QmSpaceList model(M::ActiveSpaces, M::SSID_None, QStringLiteral("space"));
+    const int before = CErrorList::instance()->count();
+    model.showSpaceError(space->getSpaceID());
+    ASSERT_EQ(CErrorList::instance()->count(), before + 1);
+    EXPECT_EQ(CErrorList::instance()->code(), 0);
+}
+
+TEST_F(SpaceActionsTest, ReconnectingAsksForAFolderOfAnotherName)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    space->setErrorFlag(CSpace::EF_PathNotFound);
+    auto model = list(M::ActiveSpaces, 1);
+    const QString spacesLike = m_Dir.filePath(QStringLiteral("elsewhere/Spaces"));
+    QDir().mkpath(spacesLike);
+    model->updateSpacePath(model->getModelData(0), spacesLike);
+    QDialog* asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Do you really want to connect Space Reports to folder %1?")
+                                  .arg(QDir::toNativeSeparators(spacesLike)));
+    dismiss(asked);
+
+    const QString same = m_Dir.filePath(QStringLiteral("elsewhere/Reports"));
+    QDir().mkpath(same);
+    model->updateSpacePath(model->getModelData(0), same);
+    waitForRow(*model, space->getSpaceID(),
+               [&](const CModelData& r) { return r.value(M::SpaceRoot).toString() == same; });
+    EXPECT_EQ(space->getSpaceRoot().toString(), same);
+    EXPECT_FALSE(rowOf(*model, space->getSpaceID()).value(M::SpaceRootMissing).toBool());
+}
+
+// Creating a Space waits for its server without holding up the lists.
+class StalledHost : public IHostSpaceTransfer
+{
+public:
+    StalledHost() { IHostSpaceTransfer::setHook(this); }
+    ~StalledHost() override
+    {
+        release.release(10);
+        IHostSpaceTransfer::setHook(previous);
+    }
+    ATransfer createSpace(const CHostCreateSpaceRequest&, CTransferUrl* spaceURL) override
+    {
+        entered.release();
+        release.acquire();
+        *spaceURL = CTransferUrl(QStringLiteral("https://42@host.example/spaces/new"));
+        return ATransfer();
+    }
+    ATransfer deleteSpace(const CTransferUrl&) override { return ATransfer(); }
+
+    IHostSpaceTransfer* previous = IHostSpaceTransfer::hook();
+    QSemaphore entered;
+    QSemaphore release;
+};
+
+TEST_F(SpaceActionsTest, ListsRefreshWhileACreationWaitsForItsServer)
+{
+    makeLocalSpace(QStringLiteral("Reports"));
+    StalledHost host;
+    auto creating = list(M::ActiveSpaces, 1);
+    creating->createSpace(m_Dir.filePath(QStringLiteral("Work")), QStringLiteral("Slow"));
+    ASSERT_TRUE(qmWaitFor([&] { return host.entered.available() > 0; }));
+
+    QmSpaceList other(M::ActiveSpaces | M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
+    other.refresh();
+    EXPECT_TRUE(qmWaitFor([&] { return other.rowCount() == 1; }));
+    EXPECT_EQ(creating->rowCount(), 1);
+
+    host.release.release();
+    EXPECT_TRUE(qmWaitFor([&] { return creating->rowCount() == 2; }));
+}
+
+} // namespace
