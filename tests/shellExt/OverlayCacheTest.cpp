@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,11 +14,6 @@ int64_t s_CacheNow = 1'000'000;
 int64_t cacheClock()
 {
     return s_CacheNow;
-}
-
-bool contains(const std::vector<std::string>& list, const std::string& item)
-{
-    return std::find(list.begin(), list.end(), item) != list.end();
 }
 } // namespace
 
