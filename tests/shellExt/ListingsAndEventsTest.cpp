@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -218,4 +221,45 @@ TEST_F(ListingsTest, SpaceEventsAddMoveAndLeaveSpaces)
     EXPECT_EQ(m_Hooks.takeRequests(), std::vector<std::string>({"/new/root/"}));
     event(R"({"event":"SpaceDeleted","spaceId":8})");
     EXPECT_EQ(m_Cache.spaceCount(), 1u);
+}
+
+// The file manager asks from several threads while the program's documents
+// arrive; every answer is a valid code and the last document wins.
+TEST_F(ListingsTest, HostThreadsAskWhileDocumentsArrive)
+{
+    std::atomic<bool> done {false};
+    std::atomic<int> invalid {0};
+    std::vector<std::thread> askers;
+    for (int thread = 0; thread < 4; ++thread) {
+        askers.emplace_back([&, thread] {
+            for (int index = 0; !done.load(); ++index) {
+                const int code = m_Cache.getFileOverlay(m_Root + "/d/f" + std::to_string((index + thread) % 50), false);
+                if (code < eOverlayPending || code > eOverlayNone)
+                    ++invalid;
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        std::string body = "[";
+        for (int file = 0; file < 50; ++file)
+            body += std::string(file ? "," : "") + R"({"name":"f)" + std::to_string(file) + R"(","fileId":)"
+                + std::to_string(file + 1) + R"(,"synced":)" + ((file + round) % 3 ? "true" : "false") + '}';
+        list(body + ']');
+        event(R"({"event":"FileEntryChanged","spaceId":7,"path":")" + m_Root + R"(/d","name":"f1","synced":)"
+              + (round % 2 ? "true" : "false") + R"(,"fileId":2})");
+        if (round % 50 == 0) {
+            m_Cache.setOffline();
+            m_Cache.applySpaceList({{7, m_Root}});
+        }
+    }
+    done.store(true);
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_EQ(invalid.load(), 0);
+    list(R"([{"name":"f1","fileId":2,"synced":false}])");
+    list(R"([{"name":"f1","fileId":2,"synced":true}])");
+    EXPECT_EQ(m_Cache.getFileOverlay(m_Root + "/d/f1", false), eOverlaySynced);
+    // The counters kept in step without a recount.
+    EXPECT_EQ(m_Cache.notSyncedOf(m_Root + "/d"), 0);
+    EXPECT_EQ(m_Cache.notSyncedOf(m_Root), 0);
 }
