@@ -60,6 +60,13 @@ FolderObject* FolderObject::addFolder(const std::string& name, int overlay, int 
     return slot.get();
 }
 
+FileObject* FolderObject::addEntry(const std::string& name, bool isDir, int overlay, int fileId)
+{
+    if (isDir)
+        return addFolder(name, overlay, fileId);
+    return addFile(name, overlay, fileId);
+}
+
 bool FolderObject::removeFile(const std::string& name)
 {
     return m_Files.erase(name) > 0;

@@ -55,6 +55,7 @@ public:
     FileObject* findFile(const std::string& name, int fileId);
     FileObject* addFile(const std::string& name, int overlay, int fileId);
     FolderObject* addFolder(const std::string& name, int overlay, int fileId);
+    FileObject* addEntry(const std::string& name, bool isDir, int overlay, int fileId);
     // Removes a file entry of that name; true when there was one.
     bool removeFile(const std::string& name);
     void removeFolder(const std::string& name);

@@ -146,10 +146,8 @@ int ShellExtCache::answerFromNode(SpaceObject& space, FolderObject& node, const 
         code = entry->overlay();
         if (entry->m_FileId != 0 && !entry->m_Asked)
             space.m_AskedIds.insert(entry->m_FileId);
-    } else if (isDir) {
-        entry = node.addFolder(name, eOverlayPending, 0);
     } else {
-        entry = node.addFile(name, eOverlayPending, 0);
+        entry = node.addEntry(name, isDir, eOverlayPending, 0);
     }
     entry->m_Asked = true;
     if ((!node.m_Loaded || now() > node.m_Expiry) && m_Requests)
@@ -240,8 +238,7 @@ void ShellExtCache::applyListingEntry(SpaceObject& space, FolderObject& node, co
                                   item.name.c_str());
             changed = true;
         }
-        entry = item.isDir ? static_cast<FileObject*>(node.addFolder(item.name, code, item.fileId))
-                           : node.addFile(item.name, code, item.fileId);
+        entry = node.addEntry(item.name, item.isDir, code, item.fileId);
     }
     // The counters follow files entering and leaving the not-synced state,
     // so a listing applied again counts nothing twice.
@@ -309,8 +306,7 @@ void ShellExtCache::applyFileEvent(const ServerEvent& event)
             node->removeFile(event.name);
             space->m_AskedIds.erase(event.fileId);
         } else if (!entry) {
-            entry = event.isDir ? static_cast<FileObject*>(node->addFolder(event.name, after, event.fileId))
-                                : node->addFile(event.name, after, event.fileId);
+            entry = node->addEntry(event.name, event.isDir, after, event.fileId);
             entry->m_Asked = true;
             counted = entry->isFile();
             tell = true;
