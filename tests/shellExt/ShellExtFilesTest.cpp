@@ -1,5 +1,6 @@
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "CShellExtFiles.h"
 #include "CShellExtLog.h"
+#include "CShellExtWakeUp.h"
 #include "system/CShellExtensionFiles.h"
 #include "ShellExtTestSupport.h"
 
@@ -181,4 +183,27 @@ TEST_F(ShellExtFilesTest, AMinuteHoldsAHundredLinesThenTheOverflowNotice)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     CShellExtLog::setClockForTests(nullptr);
     CShellExtLog::setPathForTests(std::string());
+}
+
+TEST_F(ShellExtFilesTest, TheFetcherIsWokenByTheProgramsFlagOrInsideTheProcessOnly)
+{
+    CShellExtWakeUp wakeUp;
+    ASSERT_TRUE(wakeUp.watchesFlag());
+    EXPECT_FALSE(wakeUp.wait(50));
+    // Another file of the folder does not wake it.
+    std::ofstream(CShellExtFiles::overlayFolder() + "/unrelated") << "x";
+    EXPECT_FALSE(wakeUp.wait(50));
+    ASSERT_TRUE(CShellExtensionFiles::setWakeUpFlag());
+    EXPECT_TRUE(wakeUp.wait(60'000));
+    EXPECT_FALSE(wakeUp.wait(0));
+    EXPECT_TRUE(wakeUp.set());
+    EXPECT_TRUE(wakeUp.wait(60'000));
+    // A wake-up dropped by reset is not seen.
+    EXPECT_TRUE(wakeUp.set());
+    wakeUp.reset();
+    EXPECT_FALSE(wakeUp.wait(0));
+    // From another thread, while waiting.
+    std::thread waker([&wakeUp] { wakeUp.set(); });
+    EXPECT_TRUE(wakeUp.wait(60'000));
+    waker.join();
 }
