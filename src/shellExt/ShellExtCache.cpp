@@ -1,6 +1,7 @@
 #include "ShellExtCache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <unordered_set>
 
@@ -22,6 +23,19 @@ bool isRealFolder(const std::string& path)
 std::string withSlash(const std::string& path)
 {
     return !path.empty() && path.back() == '/' ? path : path + '/';
+}
+
+// A path without "." or ".." components: nothing cached or requested may
+// stand for a folder outside its Space.
+bool isPlainPath(const std::string& path)
+{
+    for (const char* dots : {"/./", "/../"})
+        if (path.find(dots) != std::string::npos)
+            return false;
+    for (const char* end : {"/.", "/.."})
+        if (path.size() >= std::strlen(end) && path.compare(path.size() - std::strlen(end), std::string::npos, end) == 0)
+            return false;
+    return true;
 }
 
 std::string withoutSlash(std::string path)
@@ -122,6 +136,8 @@ int ShellExtCache::getFileOverlay(const std::string& askedPath, bool isDir)
     if (!m_SpacesLoaded)
         return eOverlayNone;
     const std::string path = withoutSlash(askedPath);
+    if (!isPlainPath(path))
+        return eOverlayPending;
     SpaceObject* space = findSpace(path);
     if (!space)
         return eOverlayPending;
@@ -180,7 +196,7 @@ void ShellExtCache::applyFolderListing(const std::string& listedPath, const std:
 {
     CLocked locked(*this);
     const std::string folderPath = withSlash(listedPath);
-    SpaceObject* space = findSpace(withoutSlash(folderPath));
+    SpaceObject* space = isPlainPath(folderPath) ? findSpace(withoutSlash(folderPath)) : nullptr;
     if (!space)
         return;
     FolderObject* node = space->findFolder(folderPath);
@@ -269,7 +285,7 @@ void ShellExtCache::applyFileEvent(const ServerEvent& event)
 {
     SpaceObject* space = findSpace(event.spaceId);
     const std::string folderPath = withSlash(event.path);
-    if (!space || !space->containsPath(withoutSlash(folderPath)))
+    if (!space || !space->containsPath(withoutSlash(folderPath)) || !isPlainPath(folderPath))
         return;
     const int code = overlayFromState(event.synced, event.hasConflict);
     int before = eOverlayNone;

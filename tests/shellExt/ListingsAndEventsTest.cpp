@@ -198,6 +198,7 @@ TEST_F(ListingsTest, EventsOutsideTheirSpaceOrForUnknownSpacesChangeNothing)
 {
     event(R"({"event":"FileEntryChanged","spaceId":7,"path":"/elsewhere","name":"x","synced":false,"fileId":9})");
     event(R"({"event":"FileEntryChanged","spaceId":8,"path":")" + m_Root + R"(","name":"x","synced":false})");
+    event(R"({"event":"FileEntryChanged","spaceId":7,"path":")" + m_Root + R"(/../x","name":"y","synced":false})");
     EXPECT_EQ(m_Cache.notSyncedOf(m_Root), -1);
     EXPECT_TRUE(m_Hooks.takeNotices().empty());
     // A not-synced file in a folder not cached makes its folders.

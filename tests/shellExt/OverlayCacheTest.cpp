@@ -63,6 +63,9 @@ TEST_F(OverlayCacheTest, EveryPathAnswersNoStateUntilASpaceListIsLoaded)
     EXPECT_EQ(m_Cache.getFileOverlay("/elsewhere/a.txt", false), eOverlayPending);
     // A sibling whose name starts like the root is outside the Space.
     EXPECT_EQ(m_Cache.getFileOverlay(m_Root + "Other/a.txt", false), eOverlayPending);
+    // Nothing is cached or requested for a path that climbs out of its folder.
+    for (const std::string& climbing : {at("../x"), at("a/.."), at("a/./b"), at("a/.")})
+        EXPECT_EQ(m_Cache.getFileOverlay(climbing, false), eOverlayPending) << climbing;
     EXPECT_TRUE(m_Hooks.takeRequests().empty());
 }
 
