@@ -196,6 +196,9 @@ TEST_F(ShellExtFilesTest, TheFetcherIsWokenByTheProgramsFlagOrInsideTheProcessOn
     ASSERT_TRUE(CShellExtensionFiles::setWakeUpFlag());
     EXPECT_TRUE(wakeUp.wait(60'000));
     EXPECT_FALSE(wakeUp.wait(0));
+    // Set again while it exists (the program logged in meanwhile).
+    ASSERT_TRUE(CShellExtensionFiles::setWakeUpFlag());
+    EXPECT_TRUE(wakeUp.wait(60'000));
     EXPECT_TRUE(wakeUp.set());
     EXPECT_TRUE(wakeUp.wait(60'000));
     // A wake-up dropped by reset is not seen.
