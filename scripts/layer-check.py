@@ -37,6 +37,7 @@ RANK = {folder: level for level, folders in enumerate(LEVELS) for folder in fold
 # extension's libraries go into other programs' processes.
 APART = {
     "cslib": [],
+    "shellExt": ["cslib"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
