@@ -174,12 +174,17 @@ TEST(HeadlessLoginTest, ApiLoginStartsTheTcpApiAndTheSpaceTasks)
     const QString jar = dir.filePath(QStringLiteral("cookies"));
     EXPECT_EQ(headlessAskTcp(port, QStringLiteral("getLoginInformation"), jar).first, 0);
     EXPECT_FALSE(program.output().contains(QStringLiteral("Starting background tasks")));
+    // The file manager's extension took the wake-up of the start and was
+    // turned away before the login.
+    ASSERT_TRUE(QFile::exists(program.wakeUpFlagPath()));
+    ASSERT_TRUE(QFile::remove(program.wakeUpFlagPath()));
 
     const QByteArray reply = program.askPipe(QStringLiteral("login"),
         {QStringLiteral("-X"), QStringLiteral("POST"), QStringLiteral("--data"),
             QStringLiteral("username=bob&password=bobs+secret")});
     EXPECT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toBool()) << reply.constData();
     ASSERT_TRUE(program.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(program.output());
+    EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(program.wakeUpFlagPath()); })) << "woken again after the login";
 
     // The TCP API answers: a session for the user, then the Space list of
     // the initialised kernel (empty).

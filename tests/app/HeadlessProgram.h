@@ -42,6 +42,10 @@ public:
     QString dataFolder() const { return home() + QStringLiteral("/.local/share/Quillmere3"); }
     QString pipePath() const { return runtime() + QStringLiteral("/quillmere-qmtest-shell-extension"); }
     QString pidFilePath() const { return runtime() + QStringLiteral("/quillmere-Overlays/quillmere-pid"); }
+    QString wakeUpFlagPath() const
+    {
+        return runtime() + QStringLiteral("/quillmere-Overlays/quillmere-qmtest-shell-extension-Wakeup");
+    }
     QString lockPath() const { return dataFolder() + QStringLiteral("/.lock"); }
 
     void start(const QStringList& arguments = QStringList())
