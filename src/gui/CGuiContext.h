@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+class CAbstractListModel;
+class CDataListModel;
+class CInvitationListModel;
 class CPlaceholderListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
@@ -47,13 +50,20 @@ public:
     CSettingsContext* settingsContext() const { return m_Settings; }
     QList<CPlaceholderListModel*> models() const;
     CPlaceholderListModel* model(const QString& contextName) const;
+    // The list models that exist, by context name (null for a stand-in).
+    CDataListModel* listModel(const QString& contextName) const;
+    CInvitationListModel* invitationListModel() const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
                                  bool initialized, CMobileGuiStartUp* startUp);
     void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
+    // Publishes a list model the frame owns; initialized: the start-up fills it.
+    void addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
+                      bool initialized, CMobileGuiStartUp* startUp);
 
     std::vector<std::unique_ptr<QObject>> m_Owned;
     QList<QPair<QString, CPlaceholderListModel*>> m_Models;
+    QList<QPair<QString, CDataListModel*>> m_ListModels;
     CSettingsContext* m_Settings = nullptr;
 };
