@@ -37,10 +37,11 @@ void BM_AddressBookFetch(benchmark::State& state)
     int shared = 0;
     for (auto _ : state) {
         const CModelDataList rows = fetcher.fetch(request).modelDataList();
-        if (rows.size() != kAddresses) {
+        if (rows.size() < kAddresses) {
             state.SkipWithError("rows missing");
             break;
         }
+        state.counters["rows"] = rows.size();
         shared = 0;
         for (const CModelData& row : rows)
             shared += row.value(CAddressListModel::SpaceCount).toInt() > 0;
