@@ -126,6 +126,16 @@ TEST_F(ServerListModelTest, FieldsMakeUsableUrlsOnlyForHttpAndValidPorts)
     };
     for (const Mode& row : modes)
         EXPECT_EQ(M::modeOf(row.var), row.mode) << row.var.toString().toStdString();
+
+    // Without a name, an ID or a global ID nothing is tested and nothing made.
+    M model(0, QStringLiteral("server"));
+    QSignalSpy running(&model, &M::serverTestRunningChanged);
+    model.createOrUpdateWebDAVServer(
+        QString(""), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("http://dav.example/dav"), QString());
+    model.createOrUpdatePersonalServer(0, QStringLiteral("p"), QStringLiteral("files.example"), 37655);
+    model.createOrUpdatePersonalServer(QByteArray(), QStringLiteral("p"), QStringLiteral("files.example"), 37655);
+    EXPECT_EQ(running.count(), 0);
+    EXPECT_TRUE(spaceManager()->getServerIDs(false).isEmpty());
 }
 
 TEST_F(ServerListModelTest, DefaultLeadsEnabledTypesAreCountedAndFiltered)
