@@ -29,6 +29,11 @@
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
 #include "models/CAbstractListModel.h"
+#include "models/CAddressListModel.h"
+#include "models/CInvitationListModel.h"
+#include "models/CInviteNewMemberListModel.h"
+#include "models/CServerListModel.h"
+#include "models/CUserListModel.h"
 #include "models/CPlaceholderListModel.h"
 #include "models/CAlertRequest.h"
 #include "models/CChoiceRequest.h"
@@ -126,18 +131,22 @@ void CGuiContext::registerTypes()
         const char* uri;
         const char* name;
     } models[] = {
-        {"com.quillmere.invitationlistmodel", "InvitationListModel"},
         {"com.quillmere.spacefilelistmodel", "CSpaceFileListModel"},
         {"com.quillmere.filelistmodel", "FileListModel"},
-        {"com.quillmere.userlistmodel", "UserListModel"},
-        {"com.quillmere.addresslistmodel", "AddressListModel"},
-        {"com.quillmere.serverlistmodel", "ServerListModel"},
         {"com.quillmere.activitylistmodel", "ActivityListModel"},
     };
     for (const auto& model : models)
         qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
     qmlRegisterUncreatableType<CSpaceListModel>("com.quillmere.spacelistmodel", 1, 0, "SpaceListModel",
                                                 uncreatable("SpaceListModel"));
+    qmlRegisterUncreatableType<CInvitationListModel>("com.quillmere.invitationlistmodel", 1, 0, "InvitationListModel",
+                                                     uncreatable("InvitationListModel"));
+    qmlRegisterUncreatableType<CUserListModel>("com.quillmere.userlistmodel", 1, 0, "UserListModel",
+                                               uncreatable("UserListModel"));
+    qmlRegisterUncreatableType<CAddressListModel>("com.quillmere.addresslistmodel", 1, 0, "AddressListModel",
+                                                  uncreatable("AddressListModel"));
+    qmlRegisterUncreatableType<CServerListModel>("com.quillmere.serverlistmodel", 1, 0, "ServerListModel",
+                                                 uncreatable("ServerListModel"));
     qmlRegisterType<CNativeAlertDialog>("com.quillmere.nativealertdialog", 1, 0, "NativeAlertDialog");
     qmlRegisterType<CNativeChoice>("com.quillmere.nativechoice", 1, 0, "NativeChoice");
     qmlRegisterType<CNativeActivityIndicator>("com.quillmere.nativeactivityindicator", 1, 0,
@@ -175,23 +184,39 @@ CSpaceListModel* CGuiContext::addSpaceModel(QQmlApplicationEngine* engine, const
 {
     auto* model = new CSpaceListModel(CSpaceListModel::SpaceFilters(filters), sortSettingsID,
                                       QStringLiteral("space"));
-    m_Owned.emplace_back(model);
-    m_SpaceModels.append({QLatin1String(contextName), model});
-    if (initialized && startUp) {
-        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CSpaceListModel::init);
-        KX_ASSERT(connected);
-    }
-    setObject(engine, contextName, model);
+    addListModel(engine, contextName, model, initialized, startUp);
     return model;
 }
 
 CSpaceListModel* CGuiContext::spaceModel(const QString& contextName) const
 {
-    for (const auto& entry : m_SpaceModels)
+    return qobject_cast<CSpaceListModel*>(listModel(contextName));
+}
+
+void CGuiContext::addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
+                               bool initialized, CMobileGuiStartUp* startUp)
+{
+    m_Owned.emplace_back(model);
+    m_ListModels.append({QLatin1String(contextName), model});
+    if (initialized && startUp) {
+        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
+                                       &CDataListModel::init);
+        KX_ASSERT(connected);
+    }
+    setObject(engine, contextName, model);
+}
+
+CDataListModel* CGuiContext::listModel(const QString& contextName) const
+{
+    for (const auto& entry : m_ListModels)
         if (entry.first == contextName)
             return entry.second;
     return nullptr;
+}
+
+CInvitationListModel* CGuiContext::invitationListModel() const
+{
+    return qobject_cast<CInvitationListModel*>(listModel(QStringLiteral("_invitationslistmodel")));
 }
 
 QList<CPlaceholderListModel*> CGuiContext::models() const
@@ -241,7 +266,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     engine->rootContext()->setContextProperty(QStringLiteral("_doubleClickInterval"), doubleClick);
     setObject(engine, "_fileBrowser", own(standIn("CFileBrowser")));
     setObject(engine, "_proxySettings", own(standIn("CProxySettings")));
-    addModel(engine, "_invitationslistmodel", "invitation", true, startUp);
+    addListModel(engine, "_invitationslistmodel", new CInvitationListModel, true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);
     // The three section lists are plain Space lists until the sections
     // model takes their names.
@@ -257,12 +282,15 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     CStartUp::createReadCaches();
     setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
     addModel(engine, "_commentModel", "comment", false, startUp);
-    addModel(engine, "userListModel", "user", false, startUp);
-    addModel(engine, "_addressListModel", "address", true, startUp);
-    addModel(engine, "_autoCompleteAddressListModel", "address", true, startUp);
-    addModel(engine, "_autoCompleteSpaceAddressListModel", "address", false, startUp);
-    addModel(engine, "_serverModel", "server", true, startUp);
-    addModel(engine, "_filteredServerModel", "server", true, startUp);
+    addListModel(engine, "userListModel", new CUserListModel, false, startUp);
+    addListModel(engine, "_addressListModel",
+                 new CAddressListModel(CAbstractListModel::SSID_AddressBook, QStringLiteral("address")), true, startUp);
+    addListModel(engine, "_autoCompleteAddressListModel",
+                 new CAddressListModel(CAbstractListModel::SSID_None, QStringLiteral("address")), true, startUp);
+    addListModel(engine, "_autoCompleteSpaceAddressListModel",
+                 new CAddressListModel(CAbstractListModel::SSID_None, QStringLiteral("address")), false, startUp);
+    addListModel(engine, "_serverModel", new CServerListModel(0, QStringLiteral("server")), true, startUp);
+    addListModel(engine, "_filteredServerModel", new CServerListModel(1, QStringLiteral("server")), true, startUp);
     m_Settings = new CSettingsContext;
     setObject(engine, "_settings", own(m_Settings));
     setObject(engine, "screenLockManager", own(new CScreenLockManager));
@@ -271,7 +299,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_cache", own(standIn("CCacheContext")));
     setObject(engine, "_transferManager", CTransferManager::instance());
     setObject(engine, "_user", own(standIn("CCurrentUser")));
-    addModel(engine, "_invitedMembersModel", "user", false, startUp);
+    addListModel(engine, "_invitedMembersModel", new CInviteNewMemberListModel, false, startUp);
     addModel(engine, "_activitymodel", "activity", true, startUp);
     addModel(engine, "_spaceactivitymodel", "activity", false, startUp);
     engine->rootContext()->setContextProperty(QStringLiteral("_globalTopMargin"), 0);

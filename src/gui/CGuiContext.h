@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+class CAbstractListModel;
+class CDataListModel;
+class CInvitationListModel;
 class CPlaceholderListModel;
 class CSpaceListModel;
 class CMobileGuiStartUp;
@@ -50,16 +53,23 @@ public:
     CPlaceholderListModel* model(const QString& contextName) const;
     // The Space lists by their context names.
     CSpaceListModel* spaceModel(const QString& contextName) const;
+    // The list models that exist, by context name (null for a stand-in).
+    CDataListModel* listModel(const QString& contextName) const;
+    CInvitationListModel* invitationListModel() const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
                                  bool initialized, CMobileGuiStartUp* startUp);
     void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
+    // A Space list: a list model published through addListModel.
     CSpaceListModel* addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
                                    int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
+    // Publishes a list model the frame owns; initialized: the start-up fills it.
+    void addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
+                      bool initialized, CMobileGuiStartUp* startUp);
 
     std::vector<std::unique_ptr<QObject>> m_Owned;
     QList<QPair<QString, CPlaceholderListModel*>> m_Models;
-    QList<QPair<QString, CSpaceListModel*>> m_SpaceModels;
+    QList<QPair<QString, CDataListModel*>> m_ListModels;
     CSettingsContext* m_Settings = nullptr;
 };

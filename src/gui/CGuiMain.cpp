@@ -32,7 +32,9 @@
 #include "gui/CSettingsContext.h"
 #include "gui/CSingleInstance.h"
 #include "gui/CSingleQmlApplicationEngine.h"
+#include "gui/CQuickFolderChooser.h"
 #include "gui/CSystemTray.h"
+#include "models/CInvitationListModel.h"
 #include "gui/KXActions.h"
 #include "models/CErrorList.h"
 #include "models/CNativeAlertManager.h"
@@ -250,6 +252,7 @@ int CGuiMain::runGui(int argc, char** argv)
     CSwitchBoard::instance();
     CLayerHooks::registerAll();
     CQmlDialogHost::registerHook();
+    CQuickFolderChooser::registerHook();
     const CMemoryPolicy memoryPolicy;
 
     CSingleQmlApplicationEngine* engine = CSingleQmlApplicationEngine::instance();
@@ -287,6 +290,13 @@ int CGuiMain::runGui(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     reportFirstFrame(window, startMs);
     std::unique_ptr<CSystemTray> tray = showTray(screens);
+    if (CInvitationListModel* invitations = context.invitationListModel()) {
+        QObject::connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, screens,
+                         &CScreenManager::onUnreadInvitationsCountChanged);
+        if (tray)
+            QObject::connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, tray.get(),
+                             &CSystemTray::onUnreadInvitationsCountChanged);
+    }
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -119,3 +120,6 @@ private:
 };
 
 QDebug operator<<(QDebug debug, const CTransferUrl& url);
+
+// Carried in list rows and queued signals.
+Q_DECLARE_METATYPE(CTransferUrl)

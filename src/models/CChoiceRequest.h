@@ -51,6 +51,11 @@ public:
     QString title() const { return m_Title; }
     void setTitle(const QString& title) { m_Title = title; }
 
+    // A question to the receiver's slot with the requester's key, whose first
+    // answer is the standard Cancel button with that id.
+    static CChoiceRequest withCancel(QObject* receiver, const QByteArray& member, const QString& title,
+                                     const QVariant& key, int cancelID = 0);
+
     void addStandardButton(int button, int id);
     void addCustomButton(const QString& text, int role, int id);
     // The answers in the order added, each a StandardButton or CustomButton.

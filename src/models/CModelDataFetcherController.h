@@ -53,3 +53,13 @@ void execServerAsync(QObjectPointer guard, voidFunc func);
 // Runs func later on the GUI thread, always from the event loop, under the
 // same guard rule.
 void execCallback(QObjectPointer guard, voidFunc func);
+// Moves a model's new fetcher to the model worker thread, where it lives
+// until the thread finishes (or its model goes); returns the fetcher.
+template <class T>
+T* onFetcherThread(T* fetcher)
+{
+    QThread* thread = CModelDataFetcherController::instance()->fetcherThread();
+    fetcher->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, fetcher, &QObject::deleteLater);
+    return fetcher;
+}

@@ -24,8 +24,6 @@ struct SpaceFilterData
     bool operator!=(const SpaceFilterData& other) const { return !(*this == other); }
 };
 Q_DECLARE_METATYPE(SpaceFilterData)
-// The ServerUrl role of a Space row.
-Q_DECLARE_METATYPE(CTransferUrl)
 
 // The list of Spaces the screens show, one row per Space, with the Space
 // actions: creating, converting, activating, restoring, deactivating,

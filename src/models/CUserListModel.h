@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QPointer>
+
+#include "models/CChoiceRequest.h"
+#include "models/CDataListModel.h"
+
+// A member to remove, with the name the confirmation shows.
+struct ExtendedMemberData
+{
+    uint spaceID = 0;
+    uint userID = 0;
+    QString displayName;
+};
+using ExtendedMemberDataList = QList<ExtendedMemberData>;
+
+// The member whose rights a choice changes.
+struct MemberData
+{
+    uint spaceID = 0;
+    uint userID = 0;
+};
+
+Q_DECLARE_METATYPE(ExtendedMemberData)
+Q_DECLARE_METATYPE(ExtendedMemberDataList)
+Q_DECLARE_METATYPE(MemberData)
+
+// The members of one Space (the key) with their names, contact data, status
+// and role, and the member actions of its screens: removing members,
+// changing a member's rights and inviting a member again. The actions are
+// class-level so that the Space list offers the same ones.
+class CUserListModel : public CDataListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        UserID = 3,
+        SpaceID = 4,
+        UserName = 5,
+        DisplayName = 6,
+        FullName = 7,
+        Initials = 8,
+        ProfilePicture = 9,
+        JoinDate = 10,
+        DisplayJoinDate = 11,
+        Flags = 12,
+        Email = 13,
+        TelephoneNumber = 14,
+        MobileNumber = 15,
+        CanBeKicked = 16,
+        UserRightsChangeable = 17,
+        SubTitle = 18
+    };
+    Q_ENUM(Role)
+
+    enum Choice { ChoiceRemove = 1, ChoiceRemoveConfirmed = 2 };
+
+    using Completion = std::function<void()>;
+
+    explicit CUserListModel(QObject* parent = nullptr);
+
+    Q_INVOKABLE void removeUser(const CModelData& item);
+    Q_INVOKABLE void selectionDone(const CModelDataList& selection);
+    Q_INVOKABLE void changeMemberRights(const CModelData& item);
+    Q_INVOKABLE void reinviteMember(const CModelData& item);
+
+    // ---- Member actions shared with the Space list
+    static void askRemoveConfirmation(
+        const ExtendedMemberDataList& members, QObject* receiver, const QByteArray& member);
+    // Kicks the members of a confirmed removal on the server worker; the
+    // completion runs on the GUI thread after all succeeded.
+    static void handleRemoveConfirmation(
+        const CChoiceResponse& response, QPointer<QObject> receiver, const Completion& completion);
+    // Builds the rights choice on the worker thread: Cancel (-1) and one
+    // button per role the local member may grant, by ascending value.
+    static void askMemberRights(uint spaceID, uint userID, QPointer<QObject> receiver, const QByteArray& member);
+    static void handleMemberRightsChoice(
+        const CChoiceResponse& response, QPointer<QObject> receiver, const Completion& completion);
+    static void sendReinvitation(uint spaceID, uint userID, QPointer<QObject> guard);
+    // The rights choice itself, with the caller's key and slot.
+    static CChoiceRequest makeRightsChoice(
+        uint spaceID, const QVariant& key, QObject* receiver, const QByteArray& member);
+    // The roles the rights word may grant, by ascending value.
+    static QList<quint32> grantableRoles(quint32 rights);
+
+public slots:
+    void maybeRefresh(uint spaceID, uint userID);
+    void onSelectionChoiceDone(CChoiceResponse response);
+    void onRemoveConfirmationDone(CChoiceResponse response);
+    void onChangeMemberRightsDone(CChoiceResponse response);
+
+protected:
+    // The search keeps the members whose display name holds the text.
+    void onStartSearch() override;
+    int sortRole() const override;
+    bool sortsAsText(const QString& roleName) const override;
+    bool sortsAsText(int role) const override;
+
+private:
+    void askRemoval(const CModelDataList& items);
+    Completion refreshCompletion();
+    static bool memberIDs(const CModelData& item, uint* spaceID, uint* userID);
+};
