@@ -26,6 +26,7 @@ LEVELS = [
     ["sync"],
     ["snapshots", "transfer"],
     ["RegServerCom"],
+    ["services"],
     ["api"],
     ["models"],
     ["app"],

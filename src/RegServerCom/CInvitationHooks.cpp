@@ -73,10 +73,23 @@ bool CInvitationHooks::sendKickUser(quint32 spaceID)
     return m_RegServer->sendKickUser(spaceID, space->getLocalUser(), nullptr, nullptr, false);
 }
 
-void CInvitationHooks::registerHook()
+CInvitationHooks& CInvitationHooks::instance()
 {
     static CInvitationHooks hooks(regServer());
-    IInvitationJobQueue::setHook(&hooks);
-    IInvitationStore::setHook(&hooks);
-    ISpaceNotices::setHook(&hooks);
+    return hooks;
+}
+
+IInvitationJobQueue& IInvitationJobQueue::standard()
+{
+    return CInvitationHooks::instance();
+}
+
+IInvitationStore& IInvitationStore::standard()
+{
+    return CInvitationHooks::instance();
+}
+
+void CInvitationHooks::registerHook()
+{
+    ISpaceNotices::setHook(&instance());
 }

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "core/IInvitationJobQueue.h"
-#include "core/IInvitationStore.h"
+#include "RegServerCom/IInvitationJobQueue.h"
+#include "RegServerCom/IInvitationStore.h"
 #include "core/ISpaceNotices.h"
 
 class CRegServer;
 
-// What the Space layer asks of the registration client's invitation work:
-// queuing the invitations made with a new Space, the received invitations a
-// Space is joined from, and the notices when a Space is deleted or left.
+// The registration client's invitation work that the floors around it ask
+// for: queuing the invitations made with a new Space, the received
+// invitations a Space is joined from (both for the floors above, as the
+// standard queue and store), and the notices when a Space is deleted or left
+// (core's hook).
 class CInvitationHooks : public IInvitationJobQueue, public IInvitationStore, public ISpaceNotices
 {
 public:
@@ -21,7 +23,9 @@ public:
     bool sendSpaceDeleted(quint32 spaceID, const QString& userName, const QString& regServerName) override;
     bool sendKickUser(quint32 spaceID) override;
 
-    // Registers the hooks of the process's client.
+    // The one object of the process's client.
+    static CInvitationHooks& instance();
+    // Registers core's hook with the process's client.
     static void registerHook();
 
 private:

@@ -185,10 +185,8 @@ bool CPublicUserData::downloadProfilePicture(const QString& id, const QString& r
         return false;
     if (hasProfilePicture(id))
         return true;
-    IRegServerCommands* commands = IRegServerCommands::hook();
     QByteArray bytes;
-    const int code = commands ? commands->getUserBlob(regServerName, pubDataSecret, id, &bytes)
-                              : int(IRegServerCommands::eNoTransport);
+    const int code = IRegServerCommands::current()->getUserBlob(regServerName, pubDataSecret, id, &bytes);
     if (code != 0) {
         if (code == IRegServerCommands::eBlobNotFound && notFound)
             *notFound = true;

@@ -14,7 +14,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
 #include "RegServerCom/CTransactionGuard.h"
-#include "core/CCreateNewSpace.h"
+#include "RegServerCom/ISpaceAdmission.h"
 #include "core/CSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceManager.h"
@@ -529,9 +529,8 @@ bool CRegRepository::importSpace(const CParcel& parcel)
         if (known.getByteArray(QStringLiteral("GlobalID")) == info.GlobalSpaceID)
             return true;
     }
-    CCreateNewSpace creator;
-    if (!creator.createArchiveSpace(info, false)) {
-        LOG_CRITICAL << "Failed to import Space:" << info.SpaceName << creator.lastError();
+    if (!ISpaceAdmission::hook()->createArchiveSpace(info, &error)) {
+        LOG_CRITICAL << "Failed to import Space:" << info.SpaceName << error;
         return false;
     }
     removeInvitationTo(info.GlobalSpaceID);

@@ -221,9 +221,7 @@ bool CRegServer::resetDeviceRegistration(bool defaultToLogin)
 
 void CRegServer::notifyLoginStatusChanged()
 {
-    if (ILoginStatusListener* listener = ILoginStatusListener::hook())
-        listener->loginStatusChanged();
-    else
+    if (!ILoginStatusListener::hook()->loginStatusChanged())
         ++m_UnheardStatusChanges;
 }
 

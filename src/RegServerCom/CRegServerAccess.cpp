@@ -368,10 +368,7 @@ void CRegServerAccess::reportUnusableUrl(const char* command, int result) const
 {
     if (result != eBadUrl || !command || qstrcmp(command, "getRegServerList") == 0)
         return;
-    if (IRegServerReachability* hook = IRegServerReachability::hook())
-        hook->onRegServerUnreachable(m_RegServerName);
-    else
-        LOG_WARNING << "Reg Server unreachable:" << m_RegServerName;
+    IRegServerReachability::hook()->onRegServerUnreachable(m_RegServerName);
 }
 
 int CRegServerAccess::sendClearRequest(const QString& page, const QByteArray& data, QString* replyText,
@@ -527,10 +524,7 @@ void CRegServerAccess::onRequestFinished(bool error)
         status.m_NetworkError == QNetworkReply::HostNotFoundError || status.m_NetworkError == QNetworkReply::TimeoutError;
     if (hostDown && m_RegServerName == homeServer
         && m_RequestUrl.asString(CTransferUrl::eAllParts) != data->getPingUrl().asString(CTransferUrl::eAllParts)) {
-        if (IRegServerReachability* hook = IRegServerReachability::hook())
-            hook->checkRegServer(data->getUserName());
-        else if (CNetworkState* state = CNetworkState::existingInstance())
-            state->checkRegServer(data->getUserName(), true);
+        IRegServerReachability::hook()->checkRegServer(data->getUserName());
     }
     m_Loop.exit(kLoopFailed);
 }

@@ -22,8 +22,8 @@ int CRegServerCommands::getUserBlob(const QString& regServerName, const QString&
     return result == -2005 ? int(eBlobNotFound) : result;
 }
 
-void CRegServerCommands::registerHook()
+IRegServerCommands& IRegServerCommands::standard()
 {
     static CRegServerCommands* const s_Commands = new CRegServerCommands();
-    IRegServerCommands::setHook(s_Commands);
+    return *s_Commands;
 }

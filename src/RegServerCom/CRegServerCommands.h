@@ -10,7 +10,4 @@ public:
     int getRegServerList(const CRegServerUrls& server, QByteArray* reply) override;
     int getUserBlob(const QString& regServerName, const QString& pubDataSecret, const QString& globalID,
                     QByteArray* bytes) override;
-
-    // Makes the account storage send its commands through the transport.
-    static void registerHook();
 };

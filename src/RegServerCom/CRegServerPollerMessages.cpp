@@ -21,7 +21,7 @@
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CTransactionGuard.h"
-#include "core/CCreateNewSpace.h"
+#include "RegServerCom/ISpaceAdmission.h"
 #include "core/CSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceInvitation.h"
@@ -64,11 +64,7 @@ bool CRegServerPollerTask::joinInvitation(const CRegServer& regServer, const CIn
     profile.phone = own.phone;
     profile.mobile = own.mobile;
     profile.notes = own.notes;
-    CCreateNewSpace creator;
-    if (creator.acceptInvitation(info, profile, true, false))
-        return true;
-    *error = creator.lastError();
-    return false;
+    return ISpaceAdmission::hook()->acceptInvitation(info, profile, error);
 }
 
 QString CRegServerPollerTask::wrapMessageText(const QString& text)

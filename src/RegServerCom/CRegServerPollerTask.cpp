@@ -16,7 +16,6 @@
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegistration.h"
 #include "RegServerCom/CWipeOutTask.h"
-#include "core/CCreateNewSpace.h"
 #include "core/CNetworkState.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceInvitation.h"

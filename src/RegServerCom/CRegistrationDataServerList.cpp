@@ -152,9 +152,8 @@ void CRegistrationData::removeLegacyRegServerList()
 
 int CRegistrationData::getRegServerList(const CRegServerUrls& server, QByteArray* list)
 {
-    IRegServerCommands* commands = IRegServerCommands::hook();
     QByteArray reply;
-    const int code = commands ? commands->getRegServerList(server, &reply) : int(IRegServerCommands::eNoTransport);
+    const int code = IRegServerCommands::current()->getRegServerList(server, &reply);
     if (reply.isEmpty()) {
         LOG_CRITICAL << "Failed to getRegServerList" << code;
         return code != 0 ? code : int(IRegServerCommands::eNoTransport);

@@ -41,8 +41,7 @@ void CWipeOutSpaceTask::performTask()
     }
     if (!checkRunnable(false, false, false))
         return;
-    if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-        caches->closeOpenPackage(space->getSpaceID());
+    IVersionCacheHook::hook()->closeOpenPackage(space->getSpaceID());
     // The caches first: the file cache lies inside the Space folder.
     const bool cachesGone = CSpacePhaseTask::removeSpaceCaches(space, true);
     CWipeOutFSHelper helper(this, space->getSpaceID(), space->getGlobalID(), space->getSpaceRoot(),

@@ -9,7 +9,11 @@
 class ILoginStatusListener : public CHook<ILoginStatusListener>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ILoginStatusListener& unregistered();
+
     virtual ~ILoginStatusListener() = default;
 
-    virtual void loginStatusChanged() = 0;
+    // True when the change was heard (the null object's answer is false).
+    virtual bool loginStatusChanged() = 0;
 };

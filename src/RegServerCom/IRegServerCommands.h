@@ -3,16 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
-#include "CHook.h"
+#include "COverridable.h"
 
 class CRegServerUrls;
 
 // The registration-server commands the account storage sends: the server list
 // and another user's public blob (a profile picture). Each returns 0 or an
 // error code; -1013 means the server has no such blob. The command transport
-// of the registration client implements it; until one is registered every
-// command fails with eNoTransport.
-class IRegServerCommands : public CHook<IRegServerCommands>
+// of the registration client implements it (CRegServerCommands); a test may
+// put a script in its place.
+class IRegServerCommands : public COverridable<IRegServerCommands>
 {
 public:
     enum ECode { eOk = 0, eNoTransport = -1001, eBlobNotFound = -1013 };
@@ -24,4 +24,7 @@ public:
     // "getUserBlob" to the named server: the bytes of the blob.
     virtual int getUserBlob(const QString& regServerName, const QString& pubDataSecret, const QString& globalID,
                             QByteArray* bytes) = 0;
+
+    // The commands over the registration client's transport.
+    static IRegServerCommands& standard();
 };

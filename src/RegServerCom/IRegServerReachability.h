@@ -12,6 +12,9 @@
 class IRegServerReachability : public CHook<IRegServerReachability>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IRegServerReachability& unregistered();
+
     virtual ~IRegServerReachability() = default;
 
     // The request to the named server failed with an unusable URL (-1009).

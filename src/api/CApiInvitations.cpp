@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/IInvitationStore.h"
+#include "RegServerCom/IInvitationStore.h"
 
 namespace {
 std::atomic<CApiInvitations*> s_Invitations {nullptr};
@@ -12,16 +12,14 @@ QList<quint32> CApiInvitations::invitationIDs() const
 {
     // The received invitations must be listed, or none could be joined
     // through the API.
-    IInvitationStore* store = IInvitationStore::hook();
-    return store ? store->invitationIDs() : QList<quint32>();
+    return IInvitationStore::current()->invitationIDs();
 }
 
 std::optional<CApiInvitation> CApiInvitations::invitation(quint32 id) const
 {
-    IInvitationStore* store = IInvitationStore::hook();
     CSpaceInvitation data;
     int type = 0;
-    if (!store || id == 0 || !store->getInvitation(id, &data, &type))
+    if (id == 0 || !IInvitationStore::current()->getInvitation(id, &data, &type))
         return std::nullopt;
     CApiInvitation result;
     result.id = id;

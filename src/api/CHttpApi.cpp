@@ -34,8 +34,7 @@ CHttpApiThread* s_HttpApiPipe = nullptr; // guarded by s_HttpApiMutex
 
 bool httpApiShuttingDown()
 {
-    const IAppStateHook* hook = IAppStateHook::hook();
-    return hook && !hook->isRunning();
+    return !IAppStateHook::hook()->isRunning();
 }
 
 // The host and port of a "Host" value ("name", "name:port", "[v6]:port").

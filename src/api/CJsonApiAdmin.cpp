@@ -6,7 +6,7 @@
 
 #include "CGlobal.h"
 #include "RegServerCom/CRegServer.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CSpace.h"
 #include "core/CSpaceActionValidator.h"
 #include "core/CSpaceManager.h"

@@ -13,7 +13,7 @@
 #include "api/CApiVersionPrefetch.h"
 #include "api/CHttpApiSignals.h"
 #include "api/QHttpResponse.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
@@ -80,7 +80,7 @@ QVariantMap shellMenuItem(int id)
 bool shellAccountBlocked()
 {
     const IAccountStateHook* hook = IAccountStateHook::hook();
-    return hook && (hook->isAccountDisabled() || hook->isDeviceWipedOut());
+    return hook->isAccountDisabled() || hook->isDeviceWipedOut();
 }
 
 // A Space whose screens show it as not working: archived or left, or with

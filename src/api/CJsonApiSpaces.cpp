@@ -9,7 +9,7 @@
 #include "CPath.h"
 #include "CSettings.h"
 #include "api/CApiInvitations.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceActionValidator.h"

@@ -11,8 +11,7 @@
 namespace {
 bool socketShuttingDown()
 {
-    const IAppStateHook* hook = IAppStateHook::hook();
-    return hook && !hook->isRunning();
+    return !IAppStateHook::hook()->isRunning();
 }
 
 CSocketBase::TSocketError socketMapLocalError(QLocalSocket::LocalSocketError error)

@@ -14,7 +14,7 @@
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegServer.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CServer.h"
 #include "core/CServerIterator.h"

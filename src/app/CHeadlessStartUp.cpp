@@ -41,16 +41,17 @@ public:
         : m_StartUp(startUp)
     { }
 
-    void loginStatusChanged() override
+    bool loginStatusChanged() override
     {
         if (CStartUp::applicationState() != CStartUp::eRunning)
-            return;
+            return true;
         if (QThread::currentThread() == m_StartUp->thread())
             m_StartUp->loginStatusChanged();
         else {
             QM_CHECK_NO_LOCKS_HELD("a blocking queued call");
             QMetaObject::invokeMethod(m_StartUp, "loginStatusChanged", Qt::BlockingQueuedConnection);
         }
+        return true;
     }
 
 private:

@@ -12,7 +12,6 @@
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CHosting.h"
-#include "RegServerCom/CRegServerCommands.h"
 #include "RegServerCom/CRegServerNetworkHooks.h"
 #include "RegServerCom/CSendMessage.h"
 #include "RegServerCom/CUserDirectory.h"
@@ -24,6 +23,7 @@
 #include "core/CEventHeaderLookup.h"
 #include "core/CSpaceTaskScheduler.h"
 #include "db/CDBConnectionPool.h"
+#include "services/CSpaceServiceHooks.h"
 #include "snapshots/CSnapshotFiles.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CFolderWatchHook.h"
@@ -32,7 +32,6 @@
 #include "sync/CTrashPurger.h"
 #include "sync/CWorkingCacheManager.h"
 #include "system/CFolderDecorationWin.h"
-#include "system/CShellLinkWindows.h"
 #include "transfer/CHostSpaceTransfer.h"
 #include "transfer/CTransferManager.h"
 
@@ -60,14 +59,12 @@ void CLayerHooks::registerAll()
     CStartUp::registerHook();
     CRegServer::registerHook();
     registerLoginDeviceHook();
-    CRegServerCommands::registerHook();
     CHosting::registerHook();
     CHostSpaceTransfer::registerHook();
     CInvitationHooks::registerHook();
     CUserDirectory::registerHook();
     CRegServerNetworkHooks::registerHook();
     CFolderDecorationWin::registerHook();
-    CShellLinkWindows::registerHook();
     CBackup::registerHook();
     // sync
     CArchiveManager::registerHook();
@@ -79,4 +76,6 @@ void CLayerHooks::registerAll()
     CTrashPurger::registerHook();
     CSendMessage::registerHook();
     CSnapshotFiles::registerHook();
+    // core and RegServerCom, from the services floor
+    CSpaceServiceHooks::registerHook();
 }

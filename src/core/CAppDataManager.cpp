@@ -18,7 +18,7 @@
 #include "CSingleton.h"
 #include "CStringHelper.h"
 #include "CSwitchBoard.h"
-#include "core/CCreateNewSpace.h"
+#include "fs/CDir.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
@@ -495,7 +495,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
         return appDataText("Unable to create new data path");
     QString reason;
     if (!existed) {
-        if (!CCreateNewSpace::makeFolderPath(newPath, &reason))
+        if (!CDir::makeFolderPath(newPath, &reason))
             return appDataText("Unable to create new data path");
         // The data directory holds keys and Space data: the owner's only.
         ::chmod(QFile::encodeName(newPath.toString()).constData(), 0700);

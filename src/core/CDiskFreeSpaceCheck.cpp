@@ -184,8 +184,7 @@ void CDiskFreeSpaceCheck::checkDataVolume(const CVolumeSpace& volume)
     }
     // The working cache may still fill room on this volume: that room is
     // not free.
-    IVersionCacheHook* caches = IVersionCacheHook::hook();
-    const qint64 cacheRoom = caches ? caches->workingCacheRoom() : 0;
+    const qint64 cacheRoom = IVersionCacheHook::hook()->workingCacheRoom();
     const qint64 freeBytes = volume.freeBytes - cacheRoom;
     if (freeBytes < dataFullBelow(volume.totalBytes)) {
         m_WarningVolumes.insert(volume.serial, volume);

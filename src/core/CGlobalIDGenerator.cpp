@@ -41,8 +41,7 @@ QByteArray CGlobalIDGenerator::generate()
 {
     QMutexLocker locker(&m_Mutex);
     const quint32 random = randomUInt32();
-    const ILoginDeviceHook* login = ILoginDeviceHook::hook();
-    const quint32 device = quint32(quint64(login ? login->loginDeviceID() : 0) & 0xffffffffu);
+    const quint32 device = quint32(quint64(ILoginDeviceHook::hook()->loginDeviceID()) & 0xffffffffu);
     const quint64 micros = quint64(QDateTime::currentMSecsSinceEpoch()) * 1000u;
     if (m_Counter == 0)
         m_Counter = randomUInt32();

@@ -360,8 +360,7 @@ CHistoryEvent CHistory::publishHistoryEvent(const CHistoryEvent& given, bool isN
         record = cached ? *it : given;
         const QByteArray resourceID = record.getResourceID();
         if (!resourceID.isEmpty()) {
-            if (const IResourceTransferState* transfers = IResourceTransferState::hook())
-                record.raiseLastActiveTime(transfers->getResourceLastActivityTime(resourceID));
+            record.raiseLastActiveTime(IResourceTransferState::hook()->getResourceLastActivityTime(resourceID));
         }
         if (isNew) {
             m_SelectedList.remove(record);
@@ -522,10 +521,7 @@ int CHistory::effectiveStatus(const QByteArray& resourceID, int status)
 {
     if (resourceID.isEmpty())
         return status;
-    const IResourceTransferState* transfers = IResourceTransferState::hook();
-    if (!transfers)
-        return status;
-    const int state = transfers->getResourceTransferState(resourceID);
+    const int state = IResourceTransferState::hook()->getResourceTransferState(resourceID);
     if (state >= IResourceTransferState::eUploadWaiting && state <= IResourceTransferState::eDownloading)
         return -state;
     return status;

@@ -162,19 +162,19 @@ bool CNetworkState::checkRegServer(const QString& userName, bool force)
 {
     CLock lock(this);
     const IAppStateHook* app = IAppStateHook::hook();
-    if (app && (!app->isRunning() || !app->isKernelInitialized()))
+    if (!app->isRunning() || !app->isKernelInitialized())
         return true;
 
     // A check that the ping's nested event loop starts answers from the
     // stored state instead of sending a second ping from inside the first.
     const bool due = (m_RegserverState.load() == eRegServerUnreachable || force) && !m_Pinging
                      && now() >= m_LastCheck + m_CheckSpacingMs;
-    IRegServerPing* client = IRegServerPing::hook();
-    if (due && client) {
+    if (due) {
         m_Pinging = true;
-        const int result = client->pingRegServer(userName);
+        const int result = IRegServerPing::hook()->pingRegServer(userName);
         m_Pinging = false;
-        setRegserverState(result == IRegServerPing::kNetworkError ? eRegServerUnreachable : eRegServerReachable);
+        if (result != IRegServerPing::kNotSent)
+            setRegserverState(result == IRegServerPing::kNetworkError ? eRegServerUnreachable : eRegServerReachable);
     }
     return m_RegserverState.load() == eRegServerReachable;
 }
@@ -202,8 +202,7 @@ void CNetworkState::deliverPending(int regserver, int sync)
         emit doSyncStateChanged(ESyncState(sync));
     if (regserver >= 0) {
         if (regserver == eRegServerReachable) {
-            if (IRegServerPing* client = IRegServerPing::hook())
-                client->onRegServerReachable();
+            IRegServerPing::hook()->onRegServerReachable();
         }
         emit doRegserverStateChanged(ENetworkState(regserver));
     }

@@ -53,7 +53,7 @@ CSpace::CSpace(quint32 spaceID)
 {
     ISpaceTaskFactory* factory = ISpaceTaskFactory::hook();
     for (int slot = 0; slot < TS_Count; ++slot) {
-        CSpaceTask* task = factory ? factory->createSpaceTask(slot, *this) : nullptr;
+        CSpaceTask* task = factory->createSpaceTask(slot, *this);
         if (!task)
             task = new CSpaceStubTask(kTasks[slot].typeCode, spaceID, taskClassName(slot), taskDisplayText(slot),
                                       kTasks[slot].timeLimitMs);

@@ -205,8 +205,7 @@ void CSpace::resetEngineState()
 {
     // Parked events go back to the incoming queue and open GUI event groups
     // end: what they waited for is read again from the reset state.
-    if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
-        engine->resetEngineState(getSpaceID());
+    ISpaceEngineHook::hook()->resetEngineState(getSpaceID());
 }
 
 void CSpace::refreshVolumeInfo()

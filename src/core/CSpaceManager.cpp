@@ -7,7 +7,6 @@
 #include "CSettings.h"
 #include "CSingleton.h"
 #include "CSwitchBoard.h"
-#include "core/CCreateNewSpace.h"
 #include "core/CHistory.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
@@ -16,6 +15,7 @@
 #include "core/IBackupHook.h"
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
+#include "core/ISpaceSetUp.h"
 #include "core/IVersionCacheHook.h"
 #include "core/ISpaceTaskFactory.h"
 #include "fs/IVolumeLookup.h"
@@ -101,8 +101,7 @@ bool CSpaceManager::isFileSystemFeatureOn()
 CTask* CSpaceManager::multiLogTask() const
 {
     std::call_once(m_MultiLogOnce, [this] {
-        ISpaceTaskFactory* factory = ISpaceTaskFactory::hook();
-        CTask* task = factory ? factory->createMultiLogTask(const_cast<CSpaceManager*>(this)) : nullptr;
+        CTask* task = ISpaceTaskFactory::hook()->createMultiLogTask(const_cast<CSpaceManager*>(this));
         m_MultiLogTask.reset(task ? task : new CStubTask(34, QStringLiteral("CMultiGetLogTask")));
     });
     return m_MultiLogTask.get();
@@ -173,8 +172,7 @@ QSharedPointer<CSpace> CSpaceManager::lookUpOrLoadSpace(quint32 spaceID, int loc
     // The version cache of a newly loaded Space opens outside the map lock:
     // it takes the database lock.
     if (registered) {
-        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-            caches->openVersionCache(space);
+        IVersionCacheHook::hook()->openVersionCache(space);
         // Once registered: dropping the events completes their history
         // entries, which looks the Space up.
         space->resetFileSystemEvents();
@@ -266,14 +264,12 @@ void CSpaceManager::initialize()
 {
     initEventTables();
     loadSpaces();
-    if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-        caches->startWorkingCache();
+    IVersionCacheHook::hook()->startWorkingCache();
     loadServers();
     QList<quint32> failedIDs;
     checkSpaceRoots(failedIDs);
     if (isFileSystemFeatureOn()) {
-        if (IFolderWatchHook* watch = IFolderWatchHook::hook())
-            watch->createWatcher();
+        IFolderWatchHook::hook()->createWatcher();
     }
     emit doSpaceManagerInitialized();
 }
@@ -323,9 +319,9 @@ void CSpaceManager::checkSpaceRoots(QList<quint32>& failedIDs)
     }
     // The folder that holds the Spaces is there from the start, whether or
     // not a Space lives in it yet.
-    CCreateNewSpace creator;
-    if (!creator.createSpaceParentFolder(CPath()))
-        LOG_WARNING << "The folder for Spaces could not be created";
+    QString error;
+    if (!ISpaceSetUp::hook()->createSpacesFolder(&error))
+        LOG_WARNING << "The folder for Spaces could not be created:" << error;
 }
 
 void CSpaceManager::activateSpaces()
@@ -337,10 +333,9 @@ void CSpaceManager::activateSpaces()
             ++notFound;
     }
     if (isFileSystemFeatureOn()) {
-        if (IFolderWatchHook* watch = IFolderWatchHook::hook()) {
-            watch->createWatcher();
-            watch->startWatcher();
-        }
+        IFolderWatchHook* watch = IFolderWatchHook::hook();
+        watch->createWatcher();
+        watch->startWatcher();
     }
     m_PhaseTask->scheduleAsap(0, false);
     multiLogTask()->scheduleAsap(0, false);
@@ -362,8 +357,6 @@ void CSpaceManager::shutdownSpaces()
 void CSpaceManager::closeOpenPackages()
 {
     IVersionCacheHook* caches = IVersionCacheHook::hook();
-    if (!caches)
-        return;
     for (const quint32 id : getSpaceIDs())
         caches->closeOpenPackage(id);
 }
@@ -374,21 +367,17 @@ bool CSpaceManager::stopFileSystemWatcher(bool wait)
 {
     if (!isFileSystemFeatureOn())
         return false;
-    IFolderWatchHook* watch = IFolderWatchHook::hook();
-    // No watcher: nothing runs, so it counts as stopped.
-    return !watch || watch->stopWatcher(wait);
+    return IFolderWatchHook::hook()->stopWatcher(wait);
 }
 
 bool CSpaceManager::isFileSystemWatcherRunning() const
 {
-    IFolderWatchHook* watch = IFolderWatchHook::hook();
-    return watch && watch->isWatcherRunning();
+    return IFolderWatchHook::hook()->isWatcherRunning();
 }
 
 bool CSpaceManager::isFileSystemWatcherStopped() const
 {
-    IFolderWatchHook* watch = IFolderWatchHook::hook();
-    return !watch || watch->isWatcherStopped();
+    return IFolderWatchHook::hook()->isWatcherStopped();
 }
 
 bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
@@ -399,8 +388,7 @@ bool CSpaceManager::updateSpaceWatch(quint32 spaceID)
         KX_ASSERT(spaceID);
         return false;
     }
-    IFolderWatchHook* watch = IFolderWatchHook::hook();
-    return watch && watch->spaceRunnabilityChanged(spaceID);
+    return IFolderWatchHook::hook()->spaceRunnabilityChanged(spaceID);
 }
 
 void CSpaceManager::requestRescan(quint32 spaceID)
@@ -751,6 +739,5 @@ void CSpaceManager::autoBackupSpacesAndServers()
 {
     if (!settings()->getBool(ESetting::PerformBackup))
         return;
-    if (IBackupHook* writer = IBackupHook::hook())
-        writer->writeBackup(false);
+    IBackupHook::hook()->writeBackup(false);
 }

@@ -4,12 +4,12 @@
 
 #include "CGlobal.h"
 #include "CSettings.h"
-#include "core/CCreateNewSpace.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
 #include "core/ILoginDataHook.h"
+#include "core/ISpaceSetUp.h"
 #include "db/CDBTransactionGuard.h"
 #include "misc/CTransferUrl.h"
 
@@ -54,7 +54,7 @@ bool CSpaceManager::moveSpacesFromFolder(const CPath& oldPath)
         if (!transaction.begin())
             return false;
         QString error;
-        if (!CCreateNewSpace::restoreSpace(id, (space->getFlags() & 0x1) != 0, QString(), QString(), QString(), &error)) {
+        if (!ISpaceSetUp::hook()->restoreSpace(id, (space->getFlags() & 0x1) != 0, &error)) {
             LOG_WARNING << "moving Space" << id << "out of" << oldPath << "failed:" << error;
             return false;
         }

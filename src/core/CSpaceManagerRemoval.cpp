@@ -33,8 +33,7 @@ bool CSpaceManager::removeLocalSpaceData(
             return false;
     }
     CGuiItemCache::instance()->removeSpace(spaceID);
-    if (ITransferControl* transfers = ITransferControl::hook())
-        transfers->removeTransfersOfSpace(spaceID, deletePackages);
+    ITransferControl::hook()->removeTransfersOfSpace(spaceID, deletePackages);
     history()->removeSpace(spaceID);
     space->resetTransientState();
     if (!keepRow) {

@@ -9,7 +9,6 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
-#include "core/CCreateNewSpace.h"
 #include "core/CRightMap.h"
 #include "core/CSpace.h"
 #include "core/CSpaceLocker.h"
@@ -20,6 +19,7 @@
 #include "core/IHostSpaceTransfer.h"
 #include "core/ISnapshotFiles.h"
 #include "core/ISpaceNotices.h"
+#include "core/ISpaceSetUp.h"
 #include "core/ITransferControl.h"
 #include "core/IVersionCacheHook.h"
 
@@ -127,8 +127,7 @@ bool CSpacePhaseTask::handlePhase(bool archiveSpace, bool backupFs, bool delInFs
     KX_ASSERT(!(backupFs && delInFs));
     bool ok = true;
     const quint32 id = space->getSpaceID();
-    if (ITransferControl* transfers = ITransferControl::hook())
-        transfers->abortTransfersOfSpace(id);
+    ITransferControl::hook()->abortTransfersOfSpace(id);
     const CPath root = space->getSpaceRoot();
     const bool fileSystem = phaseTaskFileSystemOn();
     if (fileSystem)
@@ -156,8 +155,7 @@ bool CSpacePhaseTask::removeSpaceCaches(const QSharedPointer<CSpace>& space, boo
     // offline copies, the file cache (before the folder goes or moves), the
     // snapshot folder and, unless the user keeps it, the version cache.
     bool ok = true;
-    if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-        ok = caches->removeSpaceCaches(space, versionCache);
+    ok = IVersionCacheHook::hook()->removeSpaceCaches(space, versionCache);
     // The ID names the snapshot folder: only a plain one (32 letters and
     // digits) is used as a folder name.
     const QByteArray globalID = space->getGlobalID();
@@ -165,16 +163,16 @@ bool CSpacePhaseTask::removeSpaceCaches(const QSharedPointer<CSpace>& space, boo
         && std::all_of(globalID.cbegin(), globalID.cend(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
     if (!plainID)
         LOG_WARNING << "Space" << space->getSpaceID() << "has no usable global ID: its snapshot folder is left";
-    else if (ISnapshotFiles* snapshots = ISnapshotFiles::hook())
-        ok = snapshots->cleanupSnapshotDir(globalID, true) && ok;
+    else
+        ok = ISnapshotFiles::hook()->cleanupSnapshotDir(globalID, true) && ok;
     return ok;
 }
 
 bool CSpacePhaseTask::initializeSpace(int kind, const QSharedPointer<CSpace>& space)
 {
-    CCreateNewSpace creator;
-    if (!creator.initializeSpace(false, kind == 1, 0, space)) {
-        LOG_WARNING << "initializing Space failed" << space->getSpaceID() << creator.lastError();
+    QString error;
+    if (!ISpaceSetUp::hook()->initializeSpace(space, kind == 1, &error)) {
+        LOG_WARNING << "initializing Space failed" << space->getSpaceID() << error;
         return false;
     }
     const bool fromSnapshot = settings()->getBool(ESetting::EnableLoadSnapshot);
@@ -235,8 +233,7 @@ bool CSpacePhaseTask::deleteSpaceOnServer(const QSharedPointer<CSpace>& space)
     CSpaceRecord& r = space->record();
     const quint32 id = space->getSpaceID();
     if (r.ServerDeleteStep.load() == 0) {
-        IHostSpaceTransfer* host = IHostSpaceTransfer::hook();
-        const ATransfer result = host ? host->deleteSpace(space->getSpaceURL()) : IHostSpaceTransfer::unreachable();
+        const ATransfer result = IHostSpaceTransfer::hook()->deleteSpace(space->getSpaceURL());
         // A Space the server no longer has is what this step wants.
         const bool gone = (result.hostStatus & (ATransfer::HS_SpaceDeleted | ATransfer::HS_NotFound)) != 0;
         if (result.isError() && !gone) {
@@ -250,13 +247,13 @@ bool CSpacePhaseTask::deleteSpaceOnServer(const QSharedPointer<CSpace>& space)
         QList<QPair<QString, QString>> names;
         userManager()->getActiveUserNames(id, names);
         for (const auto& name : qAsConst(names)) {
-            if (notices && !notices->sendSpaceDeleted(id, name.first, name.second))
+            if (!notices->sendSpaceDeleted(id, name.first, name.second))
                 return false;
         }
         r.ServerDeleteStep = 2;
     }
     if (r.ServerDeleteStep.load() == 2) {
-        if (notices && !notices->sendKickUser(id))
+        if (!notices->sendKickUser(id))
             return false;
         r.ServerDeleteStep = 3;
     }

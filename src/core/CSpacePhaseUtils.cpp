@@ -16,7 +16,6 @@
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
 #include "core/CSpaceRecord.h"
-#include "core/IDirectoryDisposer.h"
 #include "core/IFolderDecorationHook.h"
 #include "db/CDBTransactionGuard.h"
 #include "fs/CFile.h"
@@ -110,10 +109,8 @@ bool CSpacePhaseUtils::isDeletableSpaceRoot(const CPath& root, quint32 spaceID, 
     return true;
 }
 
-bool CSpacePhaseUtils::getRidOfDirectory(const CPath& folder, int failures)
+bool CSpacePhaseUtils::getRidOfDirectory(const CPath& folder)
 {
-    if (IDirectoryDisposer* disposer = IDirectoryDisposer::hook())
-        return disposer->getRidOfDirectory(folder, failures);
     switch (phaseUtilsEntry(folder)) {
     case EEntry::eMissing:
         return true;
@@ -134,8 +131,7 @@ bool CSpacePhaseUtils::getRidOfDirectory(const CPath& folder, int failures)
 
 void CSpacePhaseUtils::resetFolderDecoration(const CPath& folder)
 {
-    IFolderDecorationHook* hook = IFolderDecorationHook::hook();
-    if (hook && !hook->resetDecoration(folder))
+    if (!IFolderDecorationHook::hook()->resetDecoration(folder))
         LOG_WARNING << "Cannot remove folder decoration" << folder;
 }
 
@@ -241,13 +237,13 @@ bool CSpacePhaseUtils::deleteTransferFolders(CSpace& space)
     CSpaceRecord& r = space.record();
     const quint32 id = space.getSpaceID();
     bool ok = true;
-    if (getRidOfDirectory(settings()->getTransferInPath(id), r.TransferInRemoveFailures))
+    if (getRidOfDirectory(settings()->getTransferInPath(id)))
         r.TransferInRemoveFailures = 0;
     else {
         ++r.TransferInRemoveFailures;
         ok = false;
     }
-    if (getRidOfDirectory(settings()->getTransferOutPath(id), r.TransferOutRemoveFailures))
+    if (getRidOfDirectory(settings()->getTransferOutPath(id)))
         r.TransferOutRemoveFailures = 0;
     else {
         ++r.TransferOutRemoveFailures;
@@ -277,7 +273,7 @@ bool CSpacePhaseUtils::deleteSpaceInFS(CSpace& space)
             return false;
     }
     CSpaceRecord& r = space.record();
-    if (!getRidOfDirectory(root, r.SpaceFolderRemoveFailures)) {
+    if (!getRidOfDirectory(root)) {
         ++r.SpaceFolderRemoveFailures;
         return false;
     }

@@ -44,8 +44,9 @@ public:
     // home or data folder or a folder holding one of them, nor a folder that
     // is or holds another Space's folder. The reason on refusal.
     static bool isDeletableSpaceRoot(const CPath& root, quint32 spaceID, QString* reason);
-    // Deletes a folder through the version archive, or here without it.
-    static bool getRidOfDirectory(const CPath& folder, int failures);
+    // Deletes a folder; a symbolic link is unlinked, never followed. A
+    // missing folder counts as gone.
+    static bool getRidOfDirectory(const CPath& folder);
 
     // The name of the link file in a link folder.
     static QString linkFileName() { return QStringLiteral("target.lnk"); }

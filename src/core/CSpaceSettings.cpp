@@ -71,8 +71,7 @@ bool CSpace::setSpaceURLInDB(const CTransferUrl& url, bool notifyRepository, int
     }
     spaceManager()->autoBackupSpacesAndServers();
     if (notifyRepository) {
-        if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
-            recorder->addChange(QString::fromLatin1(r.GlobalID), 3, 0, changeKind != 0);
+        IKeyChangeRecorder::hook()->addChange(QString::fromLatin1(r.GlobalID), 3, 0, changeKind != 0);
     }
     emit doSpaceModified(r.ID);
     return true;
@@ -268,10 +267,9 @@ bool CSpace::setTransferEnabled(bool enabled)
         r.TransferEnabled = enabled;
     }
     if (!enabled) {
-        if (ITransferControl* transfers = ITransferControl::hook()) {
-            transfers->abortTransfersOfSpace(r.ID);
-            transfers->resetPackageErrorsOfSpace(r.ID);
-        }
+        ITransferControl* transfers = ITransferControl::hook();
+        transfers->abortTransfersOfSpace(r.ID);
+        transfers->resetPackageErrorsOfSpace(r.ID);
     }
     updateTaskStates(false);
     emit doSpaceModified(r.ID);

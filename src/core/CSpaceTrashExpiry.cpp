@@ -38,8 +38,7 @@ bool CSpaceTrashExpiry::isPending()
         KX_ASSERT(m_Space);
         return false;
     }
-    ITrashPurger* purger = ITrashPurger::hook();
-    const int state = purger ? purger->groupState(*m_Space, m_GroupID) : ITrashPurger::eGroupUnknown;
+    const int state = ITrashPurger::hook()->groupState(*m_Space, m_GroupID);
     if (state == ITrashPurger::eGroupOpen)
         return true;
     // The group ended (or is unknown): the purge is over. A successful one
@@ -75,8 +74,8 @@ bool CSpaceTrashExpiry::prepare()
         // Nothing expires without a number of days.
     } else if (!(m_Space->getLocalUserRights() & CRightMap::eFileDeleteFinally)) {
         KX_ASSERT((m_Space->getLocalUserRights() & CRightMap::eFileDeleteFinally));
-    } else if (ITrashPurger* purger = ITrashPurger::hook()) {
-        built = purger->buildFinalDeleteEvents(*m_Space, cutOff, &groupID, &items);
+    } else {
+        built = ITrashPurger::hook()->buildFinalDeleteEvents(*m_Space, cutOff, &groupID, &items);
     }
     if (!built || (groupID.isEmpty() && items.isEmpty())) {
         m_CheckTime = QDateTime();
@@ -91,9 +90,8 @@ bool CSpaceTrashExpiry::cancel()
 {
     if (!isPending())
         return false;
-    ITrashPurger* purger = ITrashPurger::hook();
-    if (purger && m_Space && !m_Items.isEmpty())
-        purger->withdrawItems(*m_Space, m_Items);
+    if (m_Space && !m_Items.isEmpty())
+        ITrashPurger::hook()->withdrawItems(*m_Space, m_Items);
     forget();
     return true;
 }

@@ -180,16 +180,13 @@ void CSpace::decorateSpaceFolder()
         return;
     if (!settings()->getBool(static_cast<int>(ESetting::EnableFolderDecoration)))
         return;
-    IFolderDecorationHook* decoration = IFolderDecorationHook::hook();
-    if (!decoration)
-        return;
     const CPath root = getSpaceRoot();
     // A new Space gets its local member before its folder is made; the
     // folder is decorated once it exists (its creation and the root check).
     if (!IVolumeLookup::current()->folderExists(root))
         return;
     const int kind = isReadOnly() ? IFolderDecorationHook::eReadOnlySpaceFolder : IFolderDecorationHook::eSpaceFolder;
-    if (!decoration->decorate(root, kind))
+    if (!IFolderDecorationHook::hook()->decorate(root, kind))
         LOG_WARNING << "failed to decorate space" << root.toString();
 }
 
@@ -304,8 +301,7 @@ bool CSpace::setFlags(int flags)
             } else {
                 if (!api.setFlagOnFiles(id, false) || !api.clearFlagOnVersions(id))
                     return false;
-                if (ITransferControl* transfers = ITransferControl::hook())
-                    transfers->abortTransfersOfSpace(id);
+                ITransferControl::hook()->abortTransfersOfSpace(id);
             }
             offlineChanged = true;
         }
@@ -320,8 +316,7 @@ bool CSpace::setFlags(int flags)
     }
     // Files that need no longer be kept offline may now be freed.
     if (recalculateCache) {
-        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-            caches->recalculateCacheUsage(false);
+        IVersionCacheHook::hook()->recalculateCacheUsage(false);
     }
     emit doSpaceModified(id);
     return true;
@@ -354,24 +349,20 @@ bool CSpace::wipeOut()
         return true;
     if (before != P_WIPEING_OUT) {
         // The open package's journal is closed before its rows go.
-        if (IVersionCacheHook* caches = IVersionCacheHook::hook())
-            caches->closeOpenPackage(id);
+        IVersionCacheHook::hook()->closeOpenPackage(id);
         history()->closeSpaceTransfers(id);
         CDBAPI api;
         if (!api.resetSpace(id))
             return false;
-        if (ITransferControl* transfers = ITransferControl::hook())
-            transfers->removeTransfersOfSpace(id, true);
+        ITransferControl::hook()->removeTransfersOfSpace(id, true);
         history()->removeSpace(id);
         reloadFromDB();
     }
     // Files kept in the Space's file cache belong to the data just reset.
     if (upkeepFeatureOn()) {
-        if (ISpaceEngineHook* engine = ISpaceEngineHook::hook())
-            engine->invalidateFileCache(id);
+        ISpaceEngineHook::hook()->invalidateFileCache(id);
     }
-    const IAccountStateHook* account = IAccountStateHook::hook();
-    if (account && account->isDeviceWipedOut() && getPhase() == P_WIPEING_OUT) {
+    if (IAccountStateHook::hook()->isDeviceWipedOut() && getPhase() == P_WIPEING_OUT) {
         CSpaceTask* wipeTask = task(TS_WipeOutSpace);
         if (before != P_WIPEING_OUT)
             wipeTask->scheduleAsap(0, false);

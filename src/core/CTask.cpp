@@ -73,8 +73,7 @@ CTask::CTask(int typeCode, const QString& name, const QString& description, qint
 CTask::~CTask()
 {
     // Out of the working cache's waiting list before anything else goes.
-    if (ITaskCacheWaitList* waitList = ITaskCacheWaitList::hook())
-        waitList->taskDestroyed(this);
+    ITaskCacheWaitList::hook()->taskDestroyed(this);
     // The coordinator is called without the task mutex (see the lock order).
     if (CTaskCoordinator* coordinator = waitingCoordinator())
         coordinator->removeTask(this);
@@ -101,9 +100,9 @@ void CTask::prepare()
 bool CTask::passesStartUpGate() const
 {
     const IAppStateHook* state = IAppStateHook::hook();
-    if (state && !state->isRunning())
+    if (!state->isRunning())
         return false;
-    const bool spaceTasksEnabled = state && state->spaceTasksEnabled();
+    const bool spaceTasksEnabled = state->spaceTasksEnabled();
     if (!spaceTasksEnabled && !taskIsWipeOutType(m_TypeCode))
         return false;
     return true;
@@ -113,8 +112,7 @@ bool CTask::isAllowedToRun() const
 {
     if (!passesStartUpGate())
         return false;
-    const IAccountStateHook* account = IAccountStateHook::hook();
-    if (account && account->isDeviceWipedOut())
+    if (IAccountStateHook::hook()->isDeviceWipedOut())
         return taskRunsWhenWipedOut(m_TypeCode);
     return true;
 }
@@ -217,7 +215,7 @@ bool CTask::checkRunnable(bool checkTimeLimit, bool yield, bool fromInsideRun)
         return false;
     if (!taskRunsWhenWipedOut(m_TypeCode)) {
         const IAccountStateHook* account = IAccountStateHook::hook();
-        if (account && (account->isAccountDisabled() || account->isDeviceWipedOut()))
+        if (account->isAccountDisabled() || account->isDeviceWipedOut())
             return false;
     }
     if (m_WaitingForCache)

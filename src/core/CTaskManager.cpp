@@ -54,8 +54,7 @@ void CTaskManager::createQueues()
 
 void CTaskManager::startThreads()
 {
-    const IAppStateHook* state = IAppStateHook::hook();
-    if (state && !state->isRunning())
+    if (!IAppStateHook::hook()->isRunning())
         return;
     {
         QMutexLocker locker(&m_Mutex);

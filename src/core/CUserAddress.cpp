@@ -242,10 +242,8 @@ bool CUserAddress::loadUserProfile(bool* changed)
     outChanged = false;
     if (m_ID == 0 || m_UserID == 0 || m_PubDataSecret.isEmpty() || m_RegServerName.isEmpty())
         return false;
-    IUserDirectoryHook* directory = IUserDirectoryHook::hook();
     CPublicProfileReply reply;
-    const int error = directory ? directory->getPublicUserData(m_RegServerName, m_UserID, m_PubDataSecret, &reply)
-                                : int(IUserDirectoryHook::eNoClient);
+    const int error = IUserDirectoryHook::hook()->getPublicUserData(m_RegServerName, m_UserID, m_PubDataSecret, &reply);
     if (error != IUserDirectoryHook::eOk) {
         LOG_CRITICAL << "Failed to load user profile" << error;
         return false;
@@ -310,8 +308,8 @@ bool CUserAddress::loadUserProfile(bool* changed)
     m_Phone = copy.m_Phone;
     m_Mobile = copy.m_Mobile;
     outChanged = true;
-    if (pictureChanged && !oldPicture.isEmpty() && isPlainFileName(oldPicture) && directory)
-        directory->removeProfilePicture(oldPicture);
+    if (pictureChanged && !oldPicture.isEmpty() && isPlainFileName(oldPicture))
+        IUserDirectoryHook::hook()->removeProfilePicture(oldPicture);
     if (pictureChanged && !m_ProfilePic.isEmpty())
         downloadProfilePicture();
     return true;
@@ -320,15 +318,14 @@ bool CUserAddress::loadUserProfile(bool* changed)
 void CUserAddress::downloadProfilePicture()
 {
     const QString picture = getProfilePicture();
-    IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    if (picture.isEmpty() || !directory)
+    if (picture.isEmpty())
         return;
     if (!isPlainFileName(picture)) {
         LOG_WARNING << "Refused to store the profile picture of address" << m_ID;
         return;
     }
     // A rejected secret is dropped here; the stored row keeps its value.
-    if (directory->downloadProfilePicture(picture, m_RegServerName, m_PubDataSecret) ==
+    if (IUserDirectoryHook::hook()->downloadProfilePicture(picture, m_RegServerName, m_PubDataSecret) ==
         IUserDirectoryHook::eRejectedSecret)
         m_PubDataSecret = QString();
 }
@@ -342,8 +339,7 @@ namespace {
 
 CLoginProfile currentLoginProfile()
 {
-    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    return directory ? directory->loginProfile() : CLoginProfile();
+    return IUserDirectoryHook::hook()->loginProfile();
 }
 
 } // namespace
@@ -371,10 +367,9 @@ QString CUserAddress::getProfilePicture() const
 QString CUserAddress::getProfilePictureUrl() const
 {
     const QString picture = getProfilePicture();
-    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    if (picture.isEmpty() || !directory || !isPlainFileName(picture))
+    if (picture.isEmpty() || !isPlainFileName(picture))
         return QString();
-    const QString path = directory->profilePicturePath(picture);
+    const QString path = IUserDirectoryHook::hook()->profilePicturePath(picture);
     return path.isEmpty() ? QString() : QUrl::fromLocalFile(path).toString();
 }
 

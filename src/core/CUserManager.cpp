@@ -137,8 +137,7 @@ bool CUserManager::addSelf()
     const QString self = LoginData::userName();
     if (LoginData::loginStatus() == ILoginDataHook::eNotRegistered || self.isEmpty())
         return false;
-    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    const QString email = directory ? directory->loginProfile().email : QString();
+    const QString email = IUserDirectoryHook::hook()->loginProfile().email;
     if (!addOrUpdateAddress(self, LoginData::regServerName(), email, eMakeVisible)) {
         LOG_CRITICAL << "Failed to add self to address book" << self;
         return false;
@@ -255,8 +254,7 @@ bool CUserManager::addOrUpdateAddress(const QString& userRegName, const QString&
         emit doAddressAdded(id);
     }
     if (refresh) {
-        if (IUserDirectoryHook* directory = IUserDirectoryHook::hook())
-            directory->requestProfileRefresh();
+        IUserDirectoryHook::hook()->requestProfileRefresh();
     }
     if (written)
         *written = true;
@@ -272,8 +270,7 @@ void CUserManager::writeBackup()
     // of this run is rewritten rather than a new one made.
     if (!settings()->getBool(ESetting::PerformBackup))
         return;
-    if (IBackupHook* writer = IBackupHook::hook())
-        writer->writeBackup(true);
+    IBackupHook::hook()->writeBackup(true);
 }
 
 bool CUserManager::updateKnownAddress(const QString& userRegName, const QString& regEmail)
@@ -355,8 +352,7 @@ bool CUserManager::lookUpUser(const QString& userName, quint32* addressID)
         return true;
 
     QList<CUserLookupEntry> entries;
-    IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    const int error = directory ? directory->lookUpUser(userName, &entries) : int(IUserDirectoryHook::eNoClient);
+    const int error = IUserDirectoryHook::hook()->lookUpUser(userName, &entries);
     if (error != IUserDirectoryHook::eOk || entries.size() != 1 || entries.first().userRegName != userName) {
         LOG_CRITICAL << QStringLiteral("Failed to lookup user: %1 Error: %2").arg(userName).arg(error);
         return false;

@@ -37,13 +37,10 @@ CLoginValues loginValues()
     CLoginValues values;
     values.userName = LoginData::userName();
     values.regServerName = LoginData::regServerName();
-    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    if (directory) {
-        const CLoginProfile profile = directory->loginProfile();
-        values.email = profile.email;
-        values.publicSecret = profile.publicSecret;
-        values.deviceName = profile.deviceName;
-    }
+    const CLoginProfile profile = IUserDirectoryHook::hook()->loginProfile();
+    values.email = profile.email;
+    values.publicSecret = profile.publicSecret;
+    values.deviceName = profile.deviceName;
     if (values.deviceName.isEmpty())
         values.deviceName = CUserManager::localDeviceName();
     return values;
@@ -65,8 +62,7 @@ quint32 addLocalAddress(CUserManager& manager, quint32 spaceID, const CLoginValu
 // The low 32 bits of the registration server's number of this device.
 quint32 loginRegDeviceID()
 {
-    const ILoginDeviceHook* hook = ILoginDeviceHook::hook();
-    return hook ? quint32(quint64(hook->loginDeviceID()) & 0xFFFFFFFFu) : 0;
+    return quint32(quint64(ILoginDeviceHook::hook()->loginDeviceID()) & 0xFFFFFFFFu);
 }
 
 // Phases in which a kick of the local member moves the Space to the kicked

@@ -7,6 +7,9 @@
 class IAccountStateHook : public CHook<IAccountStateHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IAccountStateHook& unregistered();
+
     virtual ~IAccountStateHook() = default;
 
     virtual bool isAccountDisabled() const = 0;

@@ -8,6 +8,9 @@
 class IAppStateHook : public CHook<IAppStateHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IAppStateHook& unregistered();
+
     virtual ~IAppStateHook() = default;
 
     // False once the client quits or shuts down.

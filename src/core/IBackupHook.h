@@ -10,6 +10,9 @@
 class IBackupHook : public CHook<IBackupHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IBackupHook& unregistered();
+
     virtual ~IBackupHook() = default;
 
     // With reuseLastFile the file written last in this run is rewritten

@@ -8,6 +8,9 @@
 class IFolderDecorationHook : public CHook<IFolderDecorationHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IFolderDecorationHook& unregistered();
+
     // Kinds: 1 Space folder, 2 read-only Space folder, 5 the Spaces folder.
     enum Kind { eSpaceFolder = 1, eReadOnlySpaceFolder = 2, eSpacesFolder = 5 };
 

@@ -12,6 +12,9 @@
 class IFolderWatchHook : public CHook<IFolderWatchHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IFolderWatchHook& unregistered();
+
     virtual ~IFolderWatchHook() = default;
 
     // Makes the watcher (not started) unless one exists.

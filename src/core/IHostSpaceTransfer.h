@@ -28,6 +28,9 @@ struct CHostCreateSpaceRequest
 class IHostSpaceTransfer : public CHook<IHostSpaceTransfer>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IHostSpaceTransfer& unregistered();
+
     virtual ~IHostSpaceTransfer() = default;
 
     // The URL of the new Space comes back in spaceURL.

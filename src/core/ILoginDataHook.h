@@ -11,6 +11,9 @@
 class ILoginDataHook : public CHook<ILoginDataHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ILoginDataHook& unregistered();
+
     enum ELoginStatus { eNotRegistered = 0, eLoggedIn = 5 };
 
     virtual ~ILoginDataHook() = default;

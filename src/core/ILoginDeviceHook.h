@@ -9,6 +9,9 @@
 class ILoginDeviceHook : public CHook<ILoginDeviceHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ILoginDeviceHook& unregistered();
+
     virtual ~ILoginDeviceHook() = default;
 
     virtual qint64 loginDeviceID() const = 0;

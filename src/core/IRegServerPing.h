@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <QString>
 
 #include "CHook.h"
@@ -11,8 +13,13 @@
 class IRegServerPing : public CHook<IRegServerPing>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IRegServerPing& unregistered();
+
     // The ping result that means the network failed (no answer at all).
     static constexpr int kNetworkError = -2000;
+    // The null object's answer: no ping was sent, the state stays as it is.
+    static constexpr int kNotSent = std::numeric_limits<int>::min();
 
     virtual ~IRegServerPing() = default;
 

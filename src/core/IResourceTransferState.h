@@ -10,6 +10,9 @@
 class IResourceTransferState : public CHook<IResourceTransferState>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IResourceTransferState& unregistered();
+
     enum EState { eNone = 0, eUploadWaiting = 1, eUploading = 2, eDownloadWaiting = 3, eDownloading = 4 };
 
     virtual ~IResourceTransferState() = default;

@@ -14,6 +14,9 @@ class CSpaceTask;
 class ISnapshotFiles : public CHook<ISnapshotFiles>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ISnapshotFiles& unregistered();
+
     virtual ~ISnapshotFiles() = default;
 
     // Writes the Space's snapshot file; its global ID and path on success.

@@ -12,6 +12,9 @@
 class ISpaceEngineHook : public CHook<ISpaceEngineHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ISpaceEngineHook& unregistered();
+
     virtual ~ISpaceEngineHook() = default;
 
     virtual void resetEngineState(quint32 spaceID) = 0;

@@ -11,6 +11,9 @@
 class ISpaceNotices : public CHook<ISpaceNotices>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ISpaceNotices& unregistered();
+
     virtual ~ISpaceNotices() = default;
 
     virtual bool sendSpaceDeleted(quint32 spaceID, const QString& userName, const QString& regServerName) = 0;

@@ -14,6 +14,9 @@ class CTask;
 class ISpaceTaskFactory : public CHook<ISpaceTaskFactory>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ISpaceTaskFactory& unregistered();
+
     virtual ~ISpaceTaskFactory() = default;
 
     // slot is a CSpace::TaskSlot; the Space owns the task.

@@ -10,6 +10,9 @@ class CTask;
 class ITaskCacheWaitList : public CHook<ITaskCacheWaitList>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ITaskCacheWaitList& unregistered();
+
     virtual ~ITaskCacheWaitList() = default;
 
     virtual void taskDestroyed(CTask* task) = 0;

@@ -10,6 +10,9 @@
 class ITransferControl : public CHook<ITransferControl>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ITransferControl& unregistered();
+
     virtual ~ITransferControl() = default;
 
     // Ends every running upload and download of the Space.

@@ -15,6 +15,9 @@ class CSpace;
 class ITrashPurger : public CHook<ITrashPurger>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ITrashPurger& unregistered();
+
     // States of a GUI event group.
     enum EGroupState { eGroupUnknown = 0, eGroupOpen = 1, eGroupSucceeded = 2, eGroupFailed = 3 };
 

@@ -49,6 +49,9 @@ struct CLoginProfile
 class IUserDirectoryHook : public CHook<IUserDirectoryHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IUserDirectoryHook& unregistered();
+
     enum EError {
         eOk = 0,
         eNoClient = -1,

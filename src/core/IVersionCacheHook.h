@@ -17,6 +17,9 @@ class CSpace;
 class IVersionCacheHook : public CHook<IVersionCacheHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IVersionCacheHook& unregistered();
+
     virtual ~IVersionCacheHook() = default;
 
     virtual void startWorkingCache() = 0;

@@ -6,32 +6,28 @@ namespace LoginData {
 
 quint32 registrationID()
 {
-    const ILoginDataHook* hook = ILoginDataHook::hook();
-    return hook ? hook->registrationID() : 0;
+    return ILoginDataHook::hook()->registrationID();
 }
 
 QString userName()
 {
-    const ILoginDataHook* hook = ILoginDataHook::hook();
-    return hook ? hook->userName() : QString();
+    return ILoginDataHook::hook()->userName();
 }
 
 QString regServerName()
 {
-    const ILoginDataHook* hook = ILoginDataHook::hook();
-    return hook ? hook->regServerName() : QString();
+    return ILoginDataHook::hook()->regServerName();
 }
 
 int loginStatus()
 {
-    const ILoginDataHook* hook = ILoginDataHook::hook();
-    return hook ? hook->loginStatus() : ILoginDataHook::eNotRegistered;
+    return ILoginDataHook::hook()->loginStatus();
 }
 
 bool isLoginUsable()
 {
     const IAccountStateHook* hook = IAccountStateHook::hook();
-    return !hook || (!hook->isAccountDisabled() && !hook->isDeviceWipedOut());
+    return !hook->isAccountDisabled() && !hook->isDeviceWipedOut();
 }
 
 } // namespace LoginData

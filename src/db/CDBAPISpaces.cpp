@@ -427,8 +427,7 @@ bool CDBAPI::clearSpace(quint32 spaceId, bool archive, bool deletePackages, bool
         } else if (archive) {
             detail = 2;
         }
-        if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
-            recorder->addChange(QString::fromLatin1(globalId), kind, detail, false);
+        IKeyChangeRecorder::hook()->addChange(QString::fromLatin1(globalId), kind, detail, false);
     }
     if (!guard.commit())
         return false;

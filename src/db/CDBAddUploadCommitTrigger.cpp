@@ -13,8 +13,7 @@ CDBAddUploadCommitTrigger::CDBAddUploadCommitTrigger(quint32 rowId, quint32 spac
 
 void CDBAddUploadCommitTrigger::run()
 {
-    if (IUploadRegistry* registry = IUploadRegistry::hook())
-        registry->addUpload(m_RowID, m_SpaceID, m_GlobalID, m_CreateTime);
+    IUploadRegistry::hook()->addUpload(m_RowID, m_SpaceID, m_GlobalID, m_CreateTime);
 }
 
 bool CDBAddUploadCommitTrigger::isValid() const

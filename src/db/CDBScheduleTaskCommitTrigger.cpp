@@ -27,10 +27,5 @@ void CDBScheduleTaskCommitTrigger::run()
 {
     if (!isValid())
         return;
-    ISpaceTaskScheduler* scheduler = ISpaceTaskScheduler::hook();
-    if (!scheduler) {
-        LOG_WARNING << "no Space task scheduler: task kind" << m_TaskKind << "for Space" << m_SpaceID << "dropped";
-        return;
-    }
-    scheduler->scheduleSpaceTask(m_SpaceID, m_TaskKind, m_Mode, m_Delay);
+    ISpaceTaskScheduler::hook()->scheduleSpaceTask(m_SpaceID, m_TaskKind, m_Mode, m_Delay);
 }

@@ -9,6 +9,9 @@
 class IKeyChangeRecorder : public CHook<IKeyChangeRecorder>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IKeyChangeRecorder& unregistered();
+
     virtual ~IKeyChangeRecorder() = default;
 
     // Records a change of a key parcel, merged with one already recorded.

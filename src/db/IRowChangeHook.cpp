@@ -4,10 +4,27 @@
 
 #include <QString>
 
+namespace {
+
+class CUnregisteredRowChangeHook final : public IRowChangeHook
+{
+public:
+    void fileRowChanged(quint32) override {}
+    void versionRowChanged(quint32) override {}
+    void allRowsChanged() override {}
+};
+
+} // namespace
+
+IRowChangeHook& IRowChangeHook::unregistered()
+{
+    return nullObject<CUnregisteredRowChangeHook>();
+}
+
 void IRowChangeHook::tellRowChanged(const char* table, qint64 rowID)
 {
     IRowChangeHook* target = hook();
-    if (!target || !table || rowID <= 0 || rowID > qint64(0xFFFFFFFFu))
+    if (!table || rowID <= 0 || rowID > qint64(0xFFFFFFFFu))
         return;
     if (std::strcmp(table, "tbl_file") == 0)
         target->fileRowChanged(quint32(rowID));
@@ -23,6 +40,5 @@ void IRowChangeHook::tellTableChanged(const QString& table)
 
 void IRowChangeHook::tellAllRowsChanged()
 {
-    if (IRowChangeHook* target = hook())
-        target->allRowsChanged();
+    hook()->allRowsChanged();
 }

@@ -13,6 +13,9 @@
 class IRowChangeHook : public CHook<IRowChangeHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IRowChangeHook& unregistered();
+
     virtual ~IRowChangeHook() = default;
 
     virtual void fileRowChanged(quint32 fileID) = 0;

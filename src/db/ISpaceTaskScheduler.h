@@ -9,6 +9,9 @@
 class ISpaceTaskScheduler : public CHook<ISpaceTaskScheduler>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ISpaceTaskScheduler& unregistered();
+
     virtual ~ISpaceTaskScheduler() = default;
 
     // taskKind and mode as in CDBScheduleTaskCommitTrigger; delay in ms.

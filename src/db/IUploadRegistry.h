@@ -9,6 +9,9 @@
 class IUploadRegistry : public CHook<IUploadRegistry>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IUploadRegistry& unregistered();
+
     virtual ~IUploadRegistry() = default;
 
     // Lists an upload unless one with the same global ID is listed already.

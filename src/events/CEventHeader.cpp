@@ -11,10 +11,10 @@ void CEventHeader::initialize(int spaceID)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const IEventHeaderLookup* lookup = IEventHeaderLookup::hook();
-    const QString deviceID = lookup ? lookup->localDeviceGlobalID(spaceID) : QString();
+    const QString deviceID = lookup->localDeviceGlobalID(spaceID);
     m_Event->setUserGlobalID(deviceID.toLatin1());
     QString userName;
-    const bool ok = lookup && lookup->findUserNameByDeviceGlobalID(spaceID, deviceID, userName);
+    const bool ok = lookup->findUserNameByDeviceGlobalID(spaceID, deviceID, userName);
     KX_ASSERT(ok);
     m_Event->setUserName(userName);
     m_Event->setEventTime(now);
@@ -95,7 +95,6 @@ bool CEventHeader::isOwnReadBackEvent(int spaceID) const
 {
     if (!isLogOrigin())
         return false;
-    const IEventHeaderLookup* lookup = IEventHeaderLookup::hook();
-    const QString deviceID = lookup ? lookup->localDeviceGlobalID(spaceID) : QString();
+    const QString deviceID = IEventHeaderLookup::hook()->localDeviceGlobalID(spaceID);
     return m_Event->getUserGlobalID() == deviceID.toLatin1();
 }

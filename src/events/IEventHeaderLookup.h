@@ -10,6 +10,9 @@
 class IEventHeaderLookup : public CHook<IEventHeaderLookup>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IEventHeaderLookup& unregistered();
+
     virtual ~IEventHeaderLookup() = default;
 
     // The global ID (text) of the local device in the Space; empty when unknown.

@@ -1,6 +1,7 @@
 #include "CDir.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -376,6 +377,31 @@ bool CDir::mkdir(const CPath& path)
     const QString error = lastErrorString(QStringLiteral("Cannot create the folder"));
     LOG_CRITICAL << "CDir::mkdir" << error << absoluteOf(path);
     return false;
+}
+
+bool CDir::makeFolderPath(const CPath& folder, QString* errorText)
+{
+    if (folder.isEmpty() || folder.isRelative()) {
+        *errorText = QString::fromLocal8Bit(std::strerror(ENOENT));
+        return false;
+    }
+    CPath partial(folder.rootToString());
+    for (const QString& component : folder.components(true)) {
+        partial.append(CPath(component));
+        const QByteArray native = QFile::encodeName(partial.toString());
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (S_ISDIR(st.st_mode))
+                continue;
+            *errorText = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+            return false;
+        }
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
+            *errorText = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CDir::mkpath(const CPath& path)

@@ -56,6 +56,9 @@ public:
 
     bool mkdir(const CPath& path);
     bool mkpath(const CPath& path);
+    // Creates an absolute folder with its missing parents, each with the
+    // default mode; the system's reason on failure.
+    static bool makeFolderPath(const CPath& folder, QString* errorText);
     bool rmpath(const CPath& path);
     bool rmdir(const CPath& path, bool recursive = false, bool ignoreErrors = false);
     bool removeRecursively(const CPath& path, bool ignoreErrors = false);

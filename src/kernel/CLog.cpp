@@ -192,8 +192,7 @@ bool CLog::reinitializeLogging(const CPath& directory, int level, int channel, b
     }
     stop();
     bool crashDumps = false;
-    if (ILogBackupHook* backup = ILogBackupHook::hook())
-        backup->saveAndBackupLogs(oldDir, directory, crashDumps);
+    ILogBackupHook::hook()->saveAndBackupLogs(oldDir, directory, crashDumps);
     if (crashDumps)
         setCrashReportFlag(true);
     if (!startWith(directory, level, channel, perThread ? eTruncate : eContinueNewest, perThread)) {
@@ -326,8 +325,7 @@ QIODevice* CLog::getLogDevice(const QString& threadName)
         auto* file = qobject_cast<QFile*>(device);
         const QString path = file ? file->fileName() : QString();
         writeStopBanner(device);
-        ILogBackupHook* backup = ILogBackupHook::hook();
-        const bool ok = !backup || backup->backupLog(CPath(path), m_LogDir);
+        const bool ok = ILogBackupHook::hook()->backupLog(CPath(path), m_LogDir);
         KX_ASSERT(ok);
         if (!path.isEmpty() && QFile::exists(path))
             m_ForceNewFile = true;

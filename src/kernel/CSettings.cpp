@@ -568,8 +568,7 @@ bool CSettings::moveDefaultHome()
                 regServerName = entry.value;
         }
     }
-    if (IDefaultHomeHook* mover = IDefaultHomeHook::hook())
-        mover->moveDefaultHome(getDefaultHomePath(), regServerName);
+    IDefaultHomeHook::hook()->moveDefaultHome(getDefaultHomePath(), regServerName);
     return true;
 }
 

@@ -11,6 +11,9 @@
 class IDefaultHomeHook : public CHook<IDefaultHomeHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IDefaultHomeHook& unregistered();
+
     virtual ~IDefaultHomeHook() = default;
 
     // Every outcome is reported in the log only.

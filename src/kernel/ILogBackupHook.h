@@ -9,6 +9,9 @@
 class ILogBackupHook : public CHook<ILogBackupHook>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static ILogBackupHook& unregistered();
+
     virtual ~ILogBackupHook() = default;
 
     // Keeps the log file in the target folder and removes it from its place;

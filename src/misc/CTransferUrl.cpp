@@ -172,8 +172,7 @@ CTransferUrl CTransferUrl::makeUpdateUrl(
     KX_ASSERT(!language.isEmpty());
     KX_ASSERT(!platform.isEmpty());
     KX_ASSERT(!distributor.isEmpty());
-    const IRegistrationUrls* urls = IRegistrationUrls::hook();
-    CTransferUrl url = urls ? urls->getUpdateProgramUrl() : CTransferUrl();
+    CTransferUrl url = IRegistrationUrls::hook()->getUpdateProgramUrl();
     if (url.m_Url.isEmpty())
         return url;
     url.setQueryItem(QStringLiteral("uv"), versionNumber);
@@ -187,8 +186,7 @@ CTransferUrl CTransferUrl::makeUpdateUrl(
 
 CTransferUrl CTransferUrl::makeLogUploadUrl()
 {
-    const IRegistrationUrls* urls = IRegistrationUrls::hook();
-    return urls ? urls->getLogUploadUrl() : CTransferUrl();
+    return IRegistrationUrls::hook()->getLogUploadUrl();
 }
 
 QString CTransferUrl::getLogicalScheme() const

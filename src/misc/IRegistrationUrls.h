@@ -10,6 +10,9 @@ class CTransferUrl;
 class IRegistrationUrls : public CHook<IRegistrationUrls>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IRegistrationUrls& unregistered();
+
     virtual CTransferUrl getUpdateProgramUrl() const = 0;
     virtual CTransferUrl getLogUploadUrl() const = 0;
     virtual CTransferUrl getPingUrl() const = 0;

@@ -13,8 +13,7 @@ constexpr int kProcessDelayMs = 10;
 
 bool appRunning()
 {
-    const IAppStateHook* state = IAppStateHook::hook();
-    return !state || state->isRunning();
+    return IAppStateHook::hook()->isRunning();
 }
 } // namespace
 
@@ -32,10 +31,10 @@ bool CModelDataFetcher::isFetchAllowed() const
 bool CModelDataFetcher::acceptsRequests()
 {
     const IAppStateHook* state = IAppStateHook::hook();
-    if (!state || !state->isLoginFinished() || !state->isRunning())
+    if (!state->isLoginFinished() || !state->isRunning())
         return false;
     const IAccountStateHook* account = IAccountStateHook::hook();
-    return !account || (!account->isDeviceWipedOut() && !account->isAccountDisabled());
+    return !account->isDeviceWipedOut() && !account->isAccountDisabled();
 }
 
 void CModelDataFetcher::onFetchNewData()

@@ -316,8 +316,7 @@ void CNativeButtonDialog::showThroughHost(const QString& what)
 {
     resetClicked();
     closeShowing();
-    INativeDialogHost* host = INativeDialogHost::hook();
-    if (host && showOnHost(*host)) {
+    if (showOnHost(*INativeDialogHost::hook())) {
         m_Showing = true;
         return;
     }
@@ -366,6 +365,5 @@ void CNativeButtonDialog::closeShowing()
     if (!m_Showing)
         return;
     m_Showing = false;
-    if (INativeDialogHost* host = INativeDialogHost::hook())
-        host->close(this);
+    INativeDialogHost::hook()->close(this);
 }

@@ -13,6 +13,9 @@ class CNativeChoice;
 class INativeDialogHost : public CHook<INativeDialogHost>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static INativeDialogHost& unregistered();
+
     // Shows the alert; false when it cannot be shown.
     virtual bool showAlert(CNativeAlertDialog* dialog) = 0;
     // Shows the choice panel; false when it cannot be shown.

@@ -29,7 +29,7 @@ constexpr int kSettingVersionCacheTimeout = 12;
 bool cleanupAccountBlocked()
 {
     const IAccountStateHook* account = IAccountStateHook::hook();
-    return account && (account->isAccountDisabled() || account->isDeviceWipedOut());
+    return account->isAccountDisabled() || account->isDeviceWipedOut();
 }
 
 // Whether the Space can use its transfer files now (sweep 0: uploads,

@@ -312,13 +312,11 @@ bool CFSDBOperations::scheduleDownloadBlob(const CDBVersion& version)
     if (version.getFlags() & CDBVersionFlag::Archived)
         QM_FSDB_EXIT(Success);
     if (m_Event.isValid() && m_Event.getValue(CEventAttributeBase::AK_EventOrigin).toUInt() == CEventType::EO_Gui) {
-        IGuiEventGroups* groups = IGuiEventGroups::hook();
-        const bool accepted = groups
-            && groups->waitForDownload(m_Space->getSpaceID(), m_Event, version.getResourceID(), version.getSize());
+        const bool accepted = IGuiEventGroups::hook()->waitForDownload(m_Space->getSpaceID(), m_Event,
+                                                                       version.getResourceID(), version.getSize());
         QM_FSDB_EXIT(accepted ? Success : Error);
     }
-    IBlobDownloader* downloader = IBlobDownloader::hook();
-    if (!downloader || !downloader->downloadBlob(version.getSpaceID(), version.getResourceID(), version.getSize())) {
+    if (!IBlobDownloader::hook()->downloadBlob(version.getSpaceID(), version.getResourceID(), version.getSize())) {
         LOG_CRITICAL << "CFSDBOperations::scheduleDownloadBlob" << "failed to schedule download blob"
                      << version.getID() << version.getResourceID();
         // A refused request must not count as asked for: the caller would

@@ -272,8 +272,7 @@ bool CFSDBOperations::getBlob(const CDBVersion& version, const CDBFile& file, co
     }
     // 4. A download; the content arrives later.
     if (scheduleDownload) {
-        IBlobDownloader* downloader = IBlobDownloader::hook();
-        if (!downloader || !downloader->downloadBlob(version.getSpaceID(), version.getResourceID(), version.getSize()))
+        if (!IBlobDownloader::hook()->downloadBlob(version.getSpaceID(), version.getResourceID(), version.getSize()))
             LOG_CRITICAL << "CFSDBOperations::getBlob" << "failed to schedule download blob" << version.toString();
     }
     return false;

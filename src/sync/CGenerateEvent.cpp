@@ -132,8 +132,7 @@ CGenerateEvent::~CGenerateEvent()
 
 bool CGenerateEvent::isDeviceWipedOut()
 {
-    const IAccountStateHook* account = IAccountStateHook::hook();
-    return (account && account->isDeviceWipedOut()) || LoginData::loginStatus() == kLoginStatusWipedOut;
+    return IAccountStateHook::hook()->isDeviceWipedOut() || LoginData::loginStatus() == kLoginStatusWipedOut;
 }
 
 bool CGenerateEvent::isValidEntryName(const QString& name)

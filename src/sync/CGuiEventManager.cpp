@@ -241,8 +241,7 @@ bool CGuiEventManager::waitForDownload(const CEvent& event, const QByteArray& re
         // finish it.
         if (resourceID.isEmpty() || !m_OpenGroups.value(groupID).contains(id))
             return false;
-        IBlobDownloader* downloader = IBlobDownloader::hook();
-        if (!downloader || !downloader->downloadBlob(m_SpaceID, resourceID, size))
+        if (!IBlobDownloader::hook()->downloadBlob(m_SpaceID, resourceID, size))
             return false;
         if (!m_WaitForDownloadEvents.contains(id)) {
             m_WaitForDownloadEvents.insert(id, event);

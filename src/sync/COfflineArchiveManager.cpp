@@ -270,7 +270,7 @@ void COfflineArchiveManager::abortUnneededDownload(const QByteArray& resourceID)
         return;
     }
     IDownloadState* downloads = IDownloadState::hook();
-    if (downloads && downloads->isDownloadActive(resourceID) && isResourceReleasable(resourceID))
+    if (downloads->isDownloadActive(resourceID) && isResourceReleasable(resourceID))
         downloads->abortTransfer(resourceID);
 }
 

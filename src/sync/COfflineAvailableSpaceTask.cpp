@@ -176,8 +176,6 @@ bool COfflineAvailableSpaceTask::downloadMissingOfflineFiles()
     if (resources.isEmpty())
         return true;
     IBlobDownloader* downloader = IBlobDownloader::hook();
-    if (!downloader)
-        return requestReschedule();
     bool allAccepted = true;
     for (const auto& resource : qAsConst(resources)) {
         if (downloader->downloadBlob(spaceID, resource.first, resource.second))

@@ -49,8 +49,7 @@ void CScannerTask::performTask()
 
     // User actions are applied before the folder is scanned; asking again at
     // once would keep a task thread spinning while they wait.
-    const IGuiEventGroups* groups = IGuiEventGroups::hook();
-    if (groups && groups->hasPendingGroups(space->getSpaceID())) {
+    if (IGuiEventGroups::hook()->hasPendingGroups(space->getSpaceID())) {
         scheduleIn(kBusyRetryMs);
         return;
     }

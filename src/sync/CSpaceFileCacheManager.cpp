@@ -47,8 +47,7 @@ void CSpaceFileCacheManager::forgetSpace(quint32 spaceID)
 
 void CSpaceFileCacheManager::reachedEndOfLog(quint32 spaceID)
 {
-    const IGuiEventGroups* groups = IGuiEventGroups::hook();
-    if (groups && groups->hasPendingGroups(spaceID))
+    if (IGuiEventGroups::hook()->hasPendingGroups(spaceID))
         return;
     quint32 mark = 0;
     if (!EventLevels::instance()->checkIdle(spaceID, &mark))

@@ -100,9 +100,8 @@ bool CSynchronizer::processSetCommentData()
                     body = tr("Space:\t%1\n\n", "SPACEFOLDER").arg(spaceName) + text;
                 }
                 // The comment stands whether or not the notice could be stored.
-                INotificationSender* sender = INotificationSender::hook();
-                if (!sender || !sender->sendMessage(version.getSpaceID(), version.getFileID(), version.getID(),
-                                                    subject, body, receivers))
+                if (!INotificationSender::hook()->sendMessage(version.getSpaceID(), version.getFileID(),
+                                                              version.getID(), subject, body, receivers))
                     LOG_WARNING << "CSynchronizer::processSetCommentData" << "notification not stored";
             }
             if (!transaction.commit())

@@ -213,8 +213,7 @@ bool CSynchronizer::processDeleteFileVersion()
             // A transfer of content no other version shares is of no use now.
             if (!target.getResourceID().isEmpty()
                 && CDBAPI().getVersionIDsByResourceID(target.getResourceID()).size() == 1) {
-                if (IDownloadState* transfers = IDownloadState::hook())
-                    transfers->abortTransfer(target.getResourceID());
+                IDownloadState::hook()->abortTransfer(target.getResourceID());
             }
         }
         if (!transaction.commit())

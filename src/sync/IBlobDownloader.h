@@ -11,6 +11,9 @@
 class IBlobDownloader : public CHook<IBlobDownloader>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IBlobDownloader& unregistered();
+
     virtual ~IBlobDownloader() = default;
 
     // Whether the download was accepted (queued or already under way).

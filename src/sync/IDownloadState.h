@@ -10,6 +10,9 @@
 class IDownloadState : public CHook<IDownloadState>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IDownloadState& unregistered();
+
     virtual ~IDownloadState() = default;
 
     virtual bool isDownloadActive(const QByteArray& resourceID) = 0;

@@ -13,6 +13,9 @@ class CEvent;
 class IGuiEventGroups : public CHook<IGuiEventGroups>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IGuiEventGroups& unregistered();
+
     virtual ~IGuiEventGroups() = default;
 
     // Whether the Space holds groups not yet applied.

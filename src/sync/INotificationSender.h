@@ -10,6 +10,9 @@
 class INotificationSender : public CHook<INotificationSender>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static INotificationSender& unregistered();
+
     virtual ~INotificationSender() = default;
 
     virtual bool sendMessage(uint spaceID, uint fileID, uint versionID, const QString& subject, const QString& text,

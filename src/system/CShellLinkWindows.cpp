@@ -8,7 +8,6 @@
 
 #include "CGlobal.h"
 #include "CShellGlobalWindows.h"
-#include "core/IFolderShortcutHook.h"
 
 namespace {
 
@@ -151,25 +150,4 @@ bool CShellLinkWindows::writeDesktopEntry(const CPath& fileName)
         return false;
     }
     return true;
-}
-
-namespace {
-class CFolderShortcutHook final : public IFolderShortcutHook
-{
-public:
-    CPath linksFolder() const override { return CShellGlobalWindows::getLinksFolderPath(); }
-    bool createShortcut(const CPath& shortcutFile, const CPath& target, const CPath& iconPath) override
-    {
-        CShellLinkWindows link;
-        link.setTarget(target);
-        link.setIconPath(iconPath);
-        return link.createShortCut(shortcutFile);
-    }
-};
-} // namespace
-
-void CShellLinkWindows::registerHook()
-{
-    static CFolderShortcutHook* const s_Hook = new CFolderShortcutHook();
-    IFolderShortcutHook::setHook(s_Hook);
 }

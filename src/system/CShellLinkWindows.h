@@ -32,9 +32,6 @@ public:
     // The desktop entry that createShortCut writes for a shortcut path.
     static CPath desktopEntryPath(const CPath& fileName);
 
-    // Lets the Space layer write the shortcut to the Spaces folder.
-    static void registerHook();
-
 private:
     bool writeBookmark(const CPath& fileName);
     bool writeDesktopEntry(const CPath& fileName);

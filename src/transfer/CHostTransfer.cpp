@@ -310,14 +310,8 @@ bool CHostTransfer::getSpaceStatistic(const CTransferUrl& url, QString& serverNa
 {
     if (!createProtocol(url, 0, false))
         return false;
-    const ILoginDeviceHook* device = ILoginDeviceHook::hook();
-    IHostingStatistics* statistics = IHostingStatistics::hook();
-    if (!device || !statistics) {
-        LOG_WARNING << "no hosting statistics without a login";
-        reply.clear();
-        return false;
-    }
-    reply = statistics->getSpaceStatistic(device->loginDeviceID(), url, serverName, spaceList);
+    reply = IHostingStatistics::hook()->getSpaceStatistic(ILoginDeviceHook::hook()->loginDeviceID(), url, serverName,
+                                                         spaceList);
     return !reply.isEmpty();
 }
 

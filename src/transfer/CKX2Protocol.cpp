@@ -451,10 +451,8 @@ void CKX2Protocol::createSpace(const QByteArray& deviceID, const CTransferUrl& s
         m_Http->hostServerPost(encrypted, serverUrl);
         return;
     }
-    IHostingNewSpace* hosting = IHostingNewSpace::hook();
     QString reply;
-    const int code = hosting ? hosting->buildNewSpaceRequest(deviceID, serverUrl, creationData, &reply)
-                             : int(ATransfer::eHostServerErrorCommServiceNotAvailable);
+    const int code = IHostingNewSpace::hook()->buildNewSpaceRequest(deviceID, serverUrl, creationData, &reply);
     if (code != 0) {
         LOG_CRITICAL << "Error creating space, error code: " << ATransfer::errorCodeToText(code) << code;
         emit doRequestFinished(ATransfer(m_Job, 0, code, ATransfer::errorCodeToText(code), ATransfer::eProtocolNoError,

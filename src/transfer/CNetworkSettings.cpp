@@ -92,8 +92,7 @@ bool CNetworkSettings::storeProxySettings(const CIniFileSettings::ProxyConfig& c
 void CNetworkSettings::reinit()
 {
     KX_ASSERT(!kxCheckGuiThread());
-    const IAppStateHook* app = IAppStateHook::hook();
-    if (app && !app->isRunning())
+    if (!IAppStateHook::hook()->isRunning())
         return;
     const CIniFileSettings::ProxyConfig config = storedProxySettings();
     switch (config.mode) {
@@ -171,8 +170,7 @@ void CNetworkSettings::onRequestFinished(bool error)
 QNetworkProxy CNetworkSettings::findSystemProxy()
 {
     QNetworkProxy result(QNetworkProxy::NoProxy);
-    const IRegistrationUrls* urls = IRegistrationUrls::hook();
-    QUrl ping = urls ? urls->getPingUrl().getUrl() : QUrl();
+    QUrl ping = IRegistrationUrls::hook()->getPingUrl().getUrl();
     ping.setUserInfo(QString());
     LOG_DEBUG << "querying system proxy for:" << ping.toString();
     const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(ping));

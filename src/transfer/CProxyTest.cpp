@@ -22,8 +22,7 @@ constexpr int kAuthenticationRequired = 204;
 // the maker's ping service answers instead.
 CTransferUrl pingUrl()
 {
-    const IRegistrationUrls* urls = IRegistrationUrls::hook();
-    const CTransferUrl url = urls ? urls->getPingUrl() : CTransferUrl();
+    const CTransferUrl url = IRegistrationUrls::hook()->getPingUrl();
     return url.isEmpty() ? CTransferUrl(CDistributorInfo::defaults().pingUrl) : url;
 }
 

@@ -113,8 +113,7 @@ void CSnapshotTask::performTask()
     }
 
     resetSnapshotState();
-    if (ISnapshotFiles* files = ISnapshotFiles::hook())
-        files->cleanupSnapshotDir(space->getGlobalID(), false);
+    ISnapshotFiles::hook()->cleanupSnapshotDir(space->getGlobalID(), false);
 
     CDBSnapshot fresh = getMostRecentSnapshot({CSnapshotPhase::New});
     if (fresh.isEmpty()) {
@@ -234,11 +233,9 @@ bool CSnapshotTask::hasPendingWork(bool& done)
         return false;
     }
     const quint32 spaceID = space->getSpaceID();
-    if (const IGuiEventGroups* groups = IGuiEventGroups::hook()) {
-        if (groups->hasPendingGroups(spaceID)) {
-            done = true;
-            return true;
-        }
+    if (IGuiEventGroups::hook()->hasPendingGroups(spaceID)) {
+        done = true;
+        return true;
     }
     CDBTransactionGuard guard;
     if (!guard.begin())

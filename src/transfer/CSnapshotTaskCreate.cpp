@@ -65,10 +65,9 @@ bool CSnapshotTask::createSnapshot(const CDBSnapshot& mostRecent)
     if (!cache.isConfirmed())
         return false; // the working-cache manager wakes the task when there is room
 
-    ISnapshotFiles* files = ISnapshotFiles::hook();
     QByteArray snapshotID;
     CPath path;
-    const bool stored = files && files->store(space.data(), this, &snapshotID, &path);
+    const bool stored = ISnapshotFiles::hook()->store(space.data(), this, &snapshotID, &path);
     if (!checkRunnable(false, true, true))
         return false;
     if (!stored) {

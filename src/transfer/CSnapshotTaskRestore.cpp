@@ -77,7 +77,7 @@ bool CSnapshotTask::loadSnapshot(CDBSnapshot& snapshot)
         return false;
     const QSharedPointer<CSpace> space = taskSpace();
     ISnapshotFiles* files = ISnapshotFiles::hook();
-    if (!space || !files)
+    if (!space)
         return false;
     if (!archiveManager()->exists(snapshot.getSpaceID(), snapshot.getResourceID()) && !downloadSnapshot(snapshot))
         return false;

@@ -15,6 +15,9 @@
 class IHostingNewSpace : public CHook<IHostingNewSpace>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IHostingNewSpace& unregistered();
+
     // Sends the request and answers with a hosting-server error code (0 on
     // success) and the reply text, which holds the new Space's "spaceurl".
     virtual int buildNewSpaceRequest(const QByteArray& deviceID, const CTransferUrl& serverUrl,

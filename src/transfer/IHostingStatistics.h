@@ -11,6 +11,9 @@
 class IHostingStatistics : public CHook<IHostingStatistics>
 {
 public:
+    // What answers while nothing is registered (as said above).
+    static IHostingStatistics& unregistered();
+
     // The statistics reply text for the Spaces of spaceList; empty on failure.
     // An empty serverName is filled with the name the server gives.
     virtual QString getSpaceStatistic(qint64 deviceID, const CTransferUrl& url, QString& serverName,

@@ -34,14 +34,13 @@ protected:
         SettingsTestBase::SetUp();
         load({});
         CAccountTasks::instance()->reset();
-        m_Commands = IRegServerCommands::hook();
     }
 
     void TearDown() override
     {
-        // The commands the process had (the program's own, registered at
-        // start), so that a later test in this process talks to its servers.
-        IRegServerCommands::setHook(m_Commands);
+        // The program's own commands again, so that a later test in this
+        // process talks to its servers.
+        IRegServerCommands::setOverride(nullptr);
         CAccountTasks::instance()->reset();
         SettingsTestBase::TearDown();
     }
@@ -61,7 +60,7 @@ protected:
     {
         if (!m_Script) {
             m_Script = std::make_unique<CScriptedRegServerCommands>();
-            IRegServerCommands::setHook(m_Script.get());
+            IRegServerCommands::setOverride(m_Script.get());
         }
         return *m_Script;
     }
@@ -92,7 +91,6 @@ protected:
 
     std::unique_ptr<IniTestSigningKey> m_SigningKey;
     std::unique_ptr<CScriptedRegServerCommands> m_Script;
-    IRegServerCommands* m_Commands = nullptr;
 };
 
 // With the program's database in the test's own folder.

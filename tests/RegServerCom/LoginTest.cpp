@@ -11,7 +11,11 @@
 class LoginTestListener final : public ILoginStatusListener
 {
 public:
-    void loginStatusChanged() override { ++calls; }
+    bool loginStatusChanged() override
+    {
+        ++calls;
+        return true;
+    }
     int calls = 0;
 };
 

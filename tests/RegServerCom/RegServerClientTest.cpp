@@ -17,7 +17,11 @@
 class RegServerClientListener final : public ILoginStatusListener
 {
 public:
-    void loginStatusChanged() override { ++calls; }
+    bool loginStatusChanged() override
+    {
+        ++calls;
+        return true;
+    }
     int calls = 0;
 };
 

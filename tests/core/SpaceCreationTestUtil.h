@@ -10,12 +10,11 @@
 #include "ServerTestUtil.h"
 #include "SpaceLifecycleTestUtil.h"
 #include "UserDirectoryStandIn.h"
-#include "core/CCreateNewSpace.h"
 #include "core/CHistory.h"
 #include "core/CSpaceInvitation.h"
 #include "core/CUserManager.h"
 #include "core/IHostSpaceTransfer.h"
-#include "core/IInvitationJobQueue.h"
+#include "RegServerCom/IInvitationJobQueue.h"
 
 // Scripted answers of the hosting server for creating and deleting Spaces.
 // Stands in until the transfer layer's host transfer reaches the hosting
@@ -57,8 +56,8 @@ private:
 class InvitationQueueStandIn : public IInvitationJobQueue
 {
 public:
-    InvitationQueueStandIn() { IInvitationJobQueue::setHook(this); }
-    ~InvitationQueueStandIn() override { IInvitationJobQueue::setHook(nullptr); }
+    InvitationQueueStandIn() { IInvitationJobQueue::setOverride(this); }
+    ~InvitationQueueStandIn() override { IInvitationJobQueue::setOverride(nullptr); }
     InvitationQueueStandIn(const InvitationQueueStandIn&) = delete;
     InvitationQueueStandIn& operator=(const InvitationQueueStandIn&) = delete;
 

@@ -3,7 +3,8 @@
 #include <QSignalSpy>
 
 #include "QmLogCapture.h"
-#include "SpaceCreationTestUtil.h"
+#include "../core/SpaceCreationTestUtil.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceRecord.h"
 #include "core/CSpaceUser.h"

@@ -1,18 +1,13 @@
-#include "core/CCreateNewSpace.h"
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-
-#include <QFile>
-#include <QFileInfo>
+#include "services/CCreateNewSpace.h"
 
 #include "CGlobal.h"
 #include "CSettingData.h"
 #include "CSettings.h"
+#include "CShellGlobalWindows.h"
 #include "CSwitchBoard.h"
 #include "core/IFolderDecorationHook.h"
-#include "core/IFolderShortcutHook.h"
+#include "fs/CDir.h"
+#include "system/CShellLinkWindows.h"
 
 namespace {
 
@@ -28,37 +23,11 @@ CPath createNewSpaceOrSpacesFolder(const CPath& folder)
 
 } // namespace
 
-bool CCreateNewSpace::makeFolderPath(const CPath& folder, QString* errorText)
-{
-    if (folder.isEmpty() || folder.isRelative()) {
-        *errorText = QString::fromLocal8Bit(std::strerror(ENOENT));
-        return false;
-    }
-    CPath partial(folder.rootToString());
-    for (const QString& component : folder.components(true)) {
-        partial.append(CPath(component));
-        const QByteArray native = QFile::encodeName(partial.toString());
-        struct stat st {};
-        if (::stat(native.constData(), &st) == 0) {
-            if (S_ISDIR(st.st_mode))
-                continue;
-            *errorText = QString::fromLocal8Bit(std::strerror(ENOTDIR));
-            return false;
-        }
-        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
-            *errorText = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 bool createNewSpaceDecorate(const CPath& folder, int kind)
 {
-    IFolderDecorationHook* hook = IFolderDecorationHook::hook();
-    return hook ? hook->decorate(folder, kind) : true;
+    return IFolderDecorationHook::hook()->decorate(folder, kind);
 }
 
 } // namespace
@@ -91,7 +60,7 @@ bool CCreateNewSpace::createSpaceParentFolder(const CPath& folder)
         return true;
     const CPath target = createNewSpaceOrSpacesFolder(folder);
     QString errorText;
-    if (!makeFolderPath(target, &errorText)) {
+    if (!CDir::makeFolderPath(target, &errorText)) {
         return fail(tr("An error occurred while creating the folder for Spaces: %1 (%2)", "SPACEFOLDER")
                         .arg(target.toString(), errorText));
     }
@@ -108,14 +77,14 @@ void CCreateNewSpace::updateFavoritesShortcut(const CPath& folder)
     if (!settings()->getBool(ESetting::EnableCreateFavoriteLinkToSpaces) || settings()->isPortableInstallation())
         return;
     const CPath target = createNewSpaceOrSpacesFolder(folder);
-    IFolderShortcutHook* hook = IFolderShortcutHook::hook();
-    if (!hook)
-        return;
-    const CPath links = hook->linksFolder();
+    const CPath links = CShellGlobalWindows::getLinksFolderPath();
     if (links.isEmpty())
         return;
     const CPath shortcut = CPath(links).append(favoritesShortcutName() + QStringLiteral(".lnk"));
-    if (!hook->createShortcut(shortcut, target, settings()->getDefaultSpacesFolderIcon()))
+    CShellLinkWindows link;
+    link.setTarget(target);
+    link.setIconPath(settings()->getDefaultSpacesFolderIcon());
+    if (!link.createShortCut(shortcut))
         LOG_CRITICAL << "failed to create shortcut in \"Favorites\":" << shortcut;
 }
 

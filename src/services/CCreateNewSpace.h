@@ -92,8 +92,6 @@ public:
 
     // The name of the shortcut to the Spaces folder, in the user's language.
     static QString favoritesShortcutName();
-    // Creates a folder with its missing parents; the system's reason on failure.
-    static bool makeFolderPath(const CPath& folder, QString* errorText);
 
 signals:
     void doSpaceAdded(uint spaceID);

@@ -1,4 +1,4 @@
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 
 #include "CGlobal.h"
 #include "CSettings.h"
@@ -115,8 +115,7 @@ bool CCreateNewSpace::createArchiveSpace(const CSpaceInfo& info, bool /*unused*/
         LOG_CRITICAL << "Failed to to create local user" << id;
         return drop(fail(tr("Failed to create local user.")));
     }
-    if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
-        recorder->addChange(QString::fromLatin1(info.GlobalSpaceID), 0, 0, false);
+    IKeyChangeRecorder::hook()->addChange(QString::fromLatin1(info.GlobalSpaceID), 0, 0, false);
     if (!transaction.commit())
         return drop(setDatabaseError());
     emit doSpaceAdded(id);

@@ -2,12 +2,12 @@
 
 #include <QList>
 
-#include "CHook.h"
+#include "COverridable.h"
 #include "core/CSpaceInvitation.h"
 
 // The invitations the registration client has received and keeps until they
-// are answered. Without a hook there is no invitation to join.
-class IInvitationStore : public CHook<IInvitationStore>
+// are answered; a test may put a store of its own in place.
+class IInvitationStore : public COverridable<IInvitationStore>
 {
 public:
     // The type of an invitation whose Space data is still encrypted: it
@@ -22,4 +22,7 @@ public:
     virtual bool getInvitation(quint32 invitationID, CSpaceInvitation* invitation, int* type) = 0;
     // Removes an answered invitation under the client's invitation mutex.
     virtual bool deleteInvitation(quint32 invitationID) = 0;
+
+    // The process's client's invitations (CInvitationHooks).
+    static IInvitationStore& standard();
 };

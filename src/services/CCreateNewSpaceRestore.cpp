@@ -1,9 +1,10 @@
 // Joining from an invitation, restoring a Space into a folder and deleting a
 // Space on request.
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "RegServerCom/IInvitationStore.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceActionValidator.h"
@@ -15,7 +16,6 @@
 #include "core/CTask.h"
 #include "core/CUserContact.h"
 #include "core/CUserManager.h"
-#include "core/IInvitationStore.h"
 #include "core/IUserDirectoryHook.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/IKeyChangeRecorder.h"
@@ -88,10 +88,10 @@ bool CCreateNewSpace::joinSpaceFromInvitation(quint32 invitationID, bool offline
     restoreSetText(errorText, QString());
     if (spaceID)
         *spaceID = 0;
-    IInvitationStore* store = IInvitationStore::hook();
+    IInvitationStore* store = IInvitationStore::current();
     CSpaceInvitation invitation;
     int type = 0;
-    if (!store || !store->getInvitation(invitationID, &invitation, &type) || invitation.isNull())
+    if (!store->getInvitation(invitationID, &invitation, &type) || invitation.isNull())
         return false;
     if (type == IInvitationStore::kEncryptedInvitationType) {
         KX_ASSERT((type != IInvitationStore::kEncryptedInvitationType));
@@ -107,14 +107,12 @@ bool CCreateNewSpace::joinSpaceFromInvitation(quint32 invitationID, bool offline
         info.backupSpaceRoot = CPath(backupRoot);
 
     CUserContact profile;
-    if (IUserDirectoryHook* directory = IUserDirectoryHook::hook()) {
-        const CLoginProfile login = directory->loginProfile();
-        profile.name = login.fullName;
-        profile.email = login.email;
-        profile.phone = login.phone;
-        profile.mobile = login.mobile;
-        profile.notes = login.notes;
-    }
+    const CLoginProfile login = IUserDirectoryHook::hook()->loginProfile();
+    profile.name = login.fullName;
+    profile.email = login.email;
+    profile.phone = login.phone;
+    profile.mobile = login.mobile;
+    profile.notes = login.notes;
     CCreateNewSpace creator;
     if (!creator.acceptInvitation(info, profile, false, false)) {
         restoreSetText(errorText, creator.lastError());
@@ -285,8 +283,7 @@ bool CCreateNewSpace::performRestore(const CSpaceInfo& info)
         if (!space->setPhaseAndOptions(next, option, !info.moveFromBackupSpaceRoot, &changed))
             return false;
         space->setActivated(true);
-        if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
-            recorder->addChange(QString::fromLatin1(space->getGlobalID()), 1, 1, false);
+        IKeyChangeRecorder::hook()->addChange(QString::fromLatin1(space->getGlobalID()), 1, 1, false);
     }
     if (!transaction.commit())
         return false;

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
-#include "SpaceCreationTestUtil.h"
+#include "../core/SpaceCreationTestUtil.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceInvitation.h"
 

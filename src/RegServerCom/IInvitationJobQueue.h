@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "CHook.h"
+#include "COverridable.h"
 
 // An invitation to a Space that waits in the registration server's job
 // queue until the registration client sends it.
@@ -21,12 +21,16 @@ struct CInvitationRequest
     bool ownInvitationFlag = false;
 };
 
-// The registration client's job queue for invitations. Without a hook the
-// invitation is dropped with a log line (no registration client).
-class IInvitationJobQueue : public CHook<IInvitationJobQueue>
+// The registration client's job queue for invitations; a test may put a
+// queue of its own in place.
+class IInvitationJobQueue : public COverridable<IInvitationJobQueue>
 {
 public:
     virtual ~IInvitationJobQueue() = default;
 
+    // Stores the job; false when nothing was stored.
     virtual bool addInvitationJob(const CInvitationRequest& message) = 0;
+
+    // The process's client's queue (CInvitationHooks).
+    static IInvitationJobQueue& standard();
 };

@@ -1,11 +1,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "SpaceCreationTestUtil.h"
+#include "../core/SpaceCreationTestUtil.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceInvitation.h"
 #include "core/CSpacePhaseUtils.h"
-#include "core/IInvitationStore.h"
+#include "RegServerCom/IInvitationStore.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ namespace {
 class InvitationStoreStandIn : public IInvitationStore
 {
 public:
-    InvitationStoreStandIn() { IInvitationStore::setHook(this); }
-    ~InvitationStoreStandIn() override { IInvitationStore::setHook(nullptr); }
+    InvitationStoreStandIn() { IInvitationStore::setOverride(this); }
+    ~InvitationStoreStandIn() override { IInvitationStore::setOverride(nullptr); }
     InvitationStoreStandIn(const InvitationStoreStandIn&) = delete;
     InvitationStoreStandIn& operator=(const InvitationStoreStandIn&) = delete;
 

@@ -6,8 +6,8 @@
 
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
-#include "SpaceLifecycleTestUtil.h"
-#include "core/CCreateNewSpace.h"
+#include "../core/SpaceLifecycleTestUtil.h"
+#include "services/CCreateNewSpace.h"
 #include "core/IFolderDecorationHook.h"
 
 namespace {

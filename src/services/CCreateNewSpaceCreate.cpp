@@ -1,4 +1,4 @@
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -20,10 +20,11 @@
 #include "core/CUserContact.h"
 #include "core/CUserManager.h"
 #include "core/IHostSpaceTransfer.h"
-#include "core/IInvitationJobQueue.h"
 #include "core/ILoginDataHook.h"
 #include "core/ILoginDeviceHook.h"
 #include "core/IUserDirectoryHook.h"
+#include "RegServerCom/IInvitationJobQueue.h"
+#include "fs/CDir.h"
 #include "fs/IVolumeLookup.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CUserDataCrypter.h"
@@ -53,18 +54,12 @@ quint32 createStoredPermissions(quint32 p)
 
 bool createInvitationQueued(const CInvitationRequest& message)
 {
-    IInvitationJobQueue* queue = IInvitationJobQueue::hook();
-    if (!queue) {
-        LOG_WARNING << "no registration client: invitation not queued for Space" << message.spaceID;
-        return false;
-    }
-    return queue->addInvitationJob(message);
+    return IInvitationJobQueue::current()->addInvitationJob(message);
 }
 
 CLoginProfile createLoginProfile()
 {
-    const IUserDirectoryHook* directory = IUserDirectoryHook::hook();
-    return directory ? directory->loginProfile() : CLoginProfile();
+    return IUserDirectoryHook::hook()->loginProfile();
 }
 
 // The login's display name (its user name when it has none).
@@ -130,8 +125,7 @@ bool CCreateNewSpace::createSynchronous(const QString& spaceName, bool inviteOwn
         if (server.isNull())
             return fail(tr("Failed to create Space on server: %1.", "SPACEFOLDER").arg(tr("No server.")));
         CHostCreateSpaceRequest request;
-        if (ILoginDeviceHook* device = ILoginDeviceHook::hook())
-            request.deviceID = device->loginDeviceID();
+        request.deviceID = ILoginDeviceHook::hook()->loginDeviceID();
         request.serverURL = server->getServerURL();
         request.repositoryID = server->getRepositoryID();
         request.contractNumber = server->getContractNumber();
@@ -142,8 +136,7 @@ bool CCreateNewSpace::createSynchronous(const QString& spaceName, bool inviteOwn
             request.email = loginProfile.email;
         request.locale = QLocale().name();
         request.userID = LoginData::registrationID();
-        IHostSpaceTransfer* host = IHostSpaceTransfer::hook();
-        const ATransfer result = host ? host->createSpace(request, &spaceURL) : IHostSpaceTransfer::unreachable();
+        const ATransfer result = IHostSpaceTransfer::hook()->createSpace(request, &spaceURL);
         if (result.isError() || spaceURL.isEmpty()) {
             LOG_WARNING << "failed (" << result.getMessageText() << ")";
             return fail(tr("Failed to create Space on server: %1.", "SPACEFOLDER").arg(result.getMessageText()));
@@ -186,11 +179,9 @@ bool CCreateNewSpace::createSynchronous(const QString& spaceName, bool inviteOwn
     LOG_WARNING << "failed" << m_LastError;
     // Nothing refers to the Space on the server any more: delete it again so
     // that no orphan is left there.
-    if (IHostSpaceTransfer* host = IHostSpaceTransfer::hook()) {
-        const ATransfer removed = host->deleteSpace(info.SpaceURL);
-        if (removed.isError() && !(removed.hostStatus & (ATransfer::HS_SpaceDeleted | ATransfer::HS_NotFound)))
-            LOG_WARNING << "failed to delete the new Space on the server again" << removed;
-    }
+    const ATransfer removed = IHostSpaceTransfer::hook()->deleteSpace(info.SpaceURL);
+    if (removed.isError() && !(removed.hostStatus & (ATransfer::HS_SpaceDeleted | ATransfer::HS_NotFound)))
+        LOG_WARNING << "failed to delete the new Space on the server again" << removed;
     return false;
 }
 
@@ -321,8 +312,7 @@ bool CCreateNewSpace::createNewSpace(const CSpaceInfo& source, const CUserContac
         return dropSpace(fail(tr("Failed to set user profile.")));
     if (newSpace && !initializeSpace(existingFolder, false, info.SpaceRights, space))
         return dropSpace(false);
-    if (IKeyChangeRecorder* recorder = IKeyChangeRecorder::hook())
-        recorder->addChange(QString::fromLatin1(info.GlobalSpaceID), 0, 0, ownInvitationFlag);
+    IKeyChangeRecorder::hook()->addChange(QString::fromLatin1(info.GlobalSpaceID), 0, 0, ownInvitationFlag);
     if (!transaction.commit())
         return dropSpace(setDatabaseError());
     emit doSpaceAdded(newID);
@@ -362,7 +352,7 @@ bool CCreateNewSpace::createSpaceFolder(const CPath& root, bool existingFolder, 
         return true;
     if (!existingFolder) {
         QString errorText;
-        if (!makeFolderPath(root, &errorText)) {
+        if (!CDir::makeFolderPath(root, &errorText)) {
             return fail(tr("An error occurred while creating the folder for the Space: %1 (%2)", "SPACEFOLDER")
                             .arg(root.toString(), errorText));
         }

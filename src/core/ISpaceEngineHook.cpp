@@ -1,0 +1,17 @@
+#include "core/ISpaceEngineHook.h"
+
+namespace {
+
+class CUnregisteredSpaceEngineHook final : public ISpaceEngineHook
+{
+public:
+    void resetEngineState(quint32) override {}
+    void invalidateFileCache(quint32) override {}
+};
+
+} // namespace
+
+ISpaceEngineHook& ISpaceEngineHook::unregistered()
+{
+    return nullObject<CUnregisteredSpaceEngineHook>();
+}

@@ -1,0 +1,17 @@
+#include "sync/IDownloadState.h"
+
+namespace {
+
+class CUnregisteredDownloadState final : public IDownloadState
+{
+public:
+    bool isDownloadActive(const QByteArray&) override { return false; }
+    void abortTransfer(const QByteArray&) override {}
+};
+
+} // namespace
+
+IDownloadState& IDownloadState::unregistered()
+{
+    return nullObject<CUnregisteredDownloadState>();
+}
