@@ -7,7 +7,7 @@
 #include "CSwitchBoard.h"
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CRegServer.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CNetworkState.h"
 #include "kernel/CAssertText.h"
 #include "CGlobal.h"

@@ -8,7 +8,7 @@
 #include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSettings.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CServer.h"
 #include "core/CSpace.h"

@@ -10,7 +10,7 @@
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CStringHelper.h"
-#include "core/CCreateNewSpace.h"
+#include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
 #include "core/CSpaceFileStatistics.h"
