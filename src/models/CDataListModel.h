@@ -182,6 +182,8 @@ private:
     void readSortSettings(int initialSortType);
     bool isViewRow(int row) const { return row >= 0 && row < m_FilteredData.size(); }
     void sortByCollationKeys(QList<QPair<CModelData, int>>& data, int sortRole, bool descending) const;
+    void sortFetchedRows(CModelDataList& rows);
+    bool matchesLastFetchOrder(const CModelDataList& rows, int sortRole, bool descending) const;
     static void rebuildLookup(IDLookup& lookup, const CModelDataList& rows, const char* assertText);
     void markSelectedRows(CModelDataList& rows) const;
     void takeSelectedRows(CModelDataList& rows);
@@ -195,4 +197,17 @@ private:
 
     // Collects partial refreshes for one request per burst.
     QTimer m_PartialRefreshSendTimer;
+
+    // How the last full result was sorted, by place in the result: a result
+    // that brings the same identities and sort values in the same places (a
+    // refresh that found nothing new) takes that order again unsorted.
+    struct FetchOrder
+    {
+        int sortRole = 0;
+        bool descending = false;
+        QVector<QVariant> ids;
+        QVector<QVariant> values;
+        QVector<int> order;
+    };
+    FetchOrder m_LastFetchOrder;
 };
