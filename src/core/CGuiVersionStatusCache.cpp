@@ -10,8 +10,9 @@
 #include "CSwitchBoard.h"
 #include "core/CDatabaseWriteLocker.h"
 #include "core/CSpaceManager.h"
-#include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
+#include "db/CDBTransactionGuard.h"
+#include "db/CDBVersionStatusRows.h"
 
 namespace {
 std::atomic<CGuiVersionStatusCache*> s_GuiVersionStatusCache {nullptr};
@@ -93,62 +94,84 @@ qint64 CGuiVersionStatusCache::loadSpaces(const QList<quint32>& spaceIDs)
 {
     if (spaceIDs.isEmpty())
         return 0;
-    // The database lock before the cache's, as everywhere; the cache's lock
-    // is held over the reads too, so that a slot run on another thread in
-    // between cannot be undone by rows read before its change.
+    // The database lock before the cache's, as everywhere. It is held until
+    // the new tables are in, so no writer changes a row in between: a slot
+    // that runs meanwhile on the cache's thread changes the tables being
+    // replaced, and its change is already in the rows read.
     CDatabaseWriteLocker dbLock;
-    CStatusLockHolder lock(m_Lock, true);
-    QElapsedTimer held;
-    held.start();
-    CommentTable comments;
-    PublishTable publications;
-    CDBAPI api;
-    CDBQuery commentRows = api.getCommentsOfSpaces(spaceIDs, 0, 0);
-    while (commentRows.next()) {
-        if (commentRows.getUInt(QStringLiteral("DeleterID")) != 0)
-            continue;
-        comments[commentRows.getUInt(QStringLiteral("SpaceID"))][commentRows.getUInt(QStringLiteral("FileID"))]
-                [commentRows.getUInt(QStringLiteral("VersionID"))]
-                    .insert(commentRows.getUInt(QStringLiteral("ID")));
+    SpaceTables tables;
+    if (!readSpaces(spaceIDs, tables)) {
+        LOG_WARNING << "status cache: Spaces not read, the tables stay as they were";
+        return 0;
     }
-    // Only live publications: neither withdrawn nor expired.
-    CDBQuery publishRows = api.getPublishedVersions(spaceIDs, 0, 0);
-    while (publishRows.next()) {
-        if (publishRows.getUInt(QStringLiteral("DeleterID")) != 0)
-            continue;
-        CPublishNameMeta meta(publishRows.getString(QStringLiteral("PublishName")));
-        meta.setExpiryTime(timeFromMSecs(publishRows.getDouble(QStringLiteral("ExpiryTime"))));
-        meta.setFlags(publishRows.getUInt(QStringLiteral("PublishFlags")));
-        publications[publishRows.getUInt(QStringLiteral("SpaceID"))][publishRows.getUInt(QStringLiteral("FileID"))]
-                    [publishRows.getUInt(QStringLiteral("VersionID"))]
-            = meta;
+    qint64 heldMicros = 0;
+    {
+        CStatusLockHolder lock(m_Lock, true);
+        QElapsedTimer held;
+        held.start();
+        exchangeLocked(spaceIDs, tables);
+        heldMicros = held.nsecsElapsed() / 1000;
     }
+    // The replaced tables go here, outside the cache's lock.
+    return heldMicros;
+}
+
+bool CGuiVersionStatusCache::readSpaces(const QList<quint32>& spaceIDs, SpaceTables& tables)
+{
+    using Rows = CDBVersionStatusRows;
+    // In a transaction the rows come straight from the statements.
+    CDBTransactionGuard transaction;
+    const bool inTransaction = transaction.begin();
+    CDBQuery comments = Rows::comments(spaceIDs);
+    if (!comments.isActive())
+        return false;
+    while (comments.next()) {
+        tables.comments[comments.value(Rows::eCommentSpaceID).toUInt()][comments.value(Rows::eCommentFileID).toUInt()]
+                       [comments.value(Rows::eCommentVersionID).toUInt()]
+                           .insert(comments.value(Rows::eCommentID).toUInt());
+    }
+    CDBQuery publications = Rows::publications(spaceIDs);
+    if (!publications.isActive())
+        return false;
+    while (publications.next()) {
+        const Triple triple {publications.value(Rows::ePublishSpaceID).toUInt(),
+            publications.value(Rows::ePublishFileID).toUInt(), publications.value(Rows::ePublishVersionID).toUInt()};
+        CPublishNameMeta meta(publications.value(Rows::ePublishName).toString());
+        meta.setExpiryTime(timeFromMSecs(publications.value(Rows::ePublishExpiryTime).toDouble()));
+        meta.setFlags(publications.value(Rows::ePublishFlags).toUInt());
+        if (isScheduled(meta))
+            tables.schedules[triple.spaceID].insert(meta.expiryTime(), triple);
+        tables.publications[triple.spaceID][triple.fileID][triple.versionID] = meta;
+    }
+    return !inTransaction || transaction.commit();
+}
+
+namespace {
+// Puts the Space's loaded level into the cache's table and leaves the one it
+// replaces (or none) in the loaded table.
+template <typename Table> void exchangeSpace(Table& cached, Table& loaded, quint32 spaceID)
+{
+    const auto in = loaded.find(spaceID);
+    const auto current = cached.find(spaceID);
+    if (in != loaded.end() && current != cached.end()) {
+        std::swap(*current, *in);
+    } else if (in != loaded.end()) {
+        cached.insert(spaceID, std::move(*in));
+        loaded.erase(in);
+    } else if (current != cached.end()) {
+        loaded.insert(spaceID, std::move(*current));
+        cached.erase(current);
+    }
+}
+} // namespace
+
+void CGuiVersionStatusCache::exchangeLocked(const QList<quint32>& spaceIDs, SpaceTables& tables)
+{
     for (quint32 spaceID : spaceIDs) {
-        m_Comments.remove(spaceID);
-        const auto files = m_Publications.constFind(spaceID);
-        if (files != m_Publications.constEnd()) {
-            for (auto file = files->constBegin(); file != files->constEnd(); ++file) {
-                for (auto version = file->constBegin(); version != file->constEnd(); ++version) {
-                    if (isScheduled(version.value()))
-                        unschedule(version->expiryTime(), {spaceID, file.key(), version.key()});
-                }
-            }
-            m_Publications.erase(files);
-        }
-        if (comments.contains(spaceID))
-            m_Comments.insert(spaceID, comments.take(spaceID));
-        const auto loaded = publications.find(spaceID);
-        if (loaded == publications.end())
-            continue;
-        for (auto file = loaded->constBegin(); file != loaded->constEnd(); ++file) {
-            for (auto version = file->constBegin(); version != file->constEnd(); ++version) {
-                if (isScheduled(version.value()))
-                    m_Schedule.insert(version->expiryTime(), {spaceID, file.key(), version.key()});
-            }
-        }
-        m_Publications.insert(spaceID, *loaded);
+        exchangeSpace(m_Comments, tables.comments, spaceID);
+        exchangeSpace(m_Publications, tables.publications, spaceID);
+        exchangeSpace(m_Schedules, tables.schedules, spaceID);
     }
-    return held.nsecsElapsed() / 1000;
 }
 
 void CGuiVersionStatusCache::forgetAll()
@@ -156,7 +179,7 @@ void CGuiVersionStatusCache::forgetAll()
     CStatusLockHolder lock(m_Lock, true);
     m_Comments.clear();
     m_Publications.clear();
-    m_Schedule.clear();
+    m_Schedules.clear();
 }
 
 void CGuiVersionStatusCache::onSpaceChanged(quint32 spaceID)
@@ -285,7 +308,7 @@ void CGuiVersionStatusCache::onFileVersionPublished(
     }
     m_Publications[spaceID][fileID][versionID] = meta;
     if (isScheduled(meta))
-        m_Schedule.insert(meta.expiryTime(), triple);
+        m_Schedules[spaceID].insert(meta.expiryTime(), triple);
 }
 
 void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
@@ -307,7 +330,7 @@ void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
     // Scheduled by what the entry holds now: a change of the flags alone
     // keeps the expiry time it had.
     if (isScheduled(entry))
-        m_Schedule.insert(entry.expiryTime(), triple);
+        m_Schedules[spaceID].insert(entry.expiryTime(), triple);
 }
 
 void CGuiVersionStatusCache::onFileVersionUnpublished(
@@ -324,12 +347,17 @@ bool CGuiVersionStatusCache::isScheduled(const CPublishMeta& meta)
 
 void CGuiVersionStatusCache::unschedule(const QDateTime& time, const Triple& triple)
 {
-    for (auto it = m_Schedule.lowerBound(time); it != m_Schedule.end() && it.key() == time; ++it) {
+    const auto space = m_Schedules.find(triple.spaceID);
+    if (space == m_Schedules.end())
+        return;
+    for (auto it = space->lowerBound(time); it != space->end() && it.key() == time; ++it) {
         if (it.value() == triple) {
-            m_Schedule.erase(it);
-            return;
+            space->erase(it);
+            break;
         }
     }
+    if (space->isEmpty())
+        m_Schedules.erase(space);
 }
 
 void CGuiVersionStatusCache::unpublishLocked(const Triple& triple, bool removeExpiry)
@@ -353,10 +381,16 @@ void CGuiVersionStatusCache::unpublishLocked(const Triple& triple, bool removeEx
 void CGuiVersionStatusCache::purgeExpiredLocked()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    auto it = m_Schedule.begin();
-    while (it != m_Schedule.end() && it.key() <= now) {
-        unpublishLocked(it.value(), false);
-        it = m_Schedule.erase(it);
+    for (auto space = m_Schedules.begin(); space != m_Schedules.end();) {
+        auto it = space->begin();
+        while (it != space->end() && it.key() <= now) {
+            unpublishLocked(it.value(), false);
+            it = space->erase(it);
+        }
+        if (space->isEmpty())
+            space = m_Schedules.erase(space);
+        else
+            ++space;
     }
 }
 

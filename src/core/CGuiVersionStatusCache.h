@@ -37,7 +37,8 @@ public:
     bool getPublishInfo(quint32 spaceID, quint32 fileID, quint32 versionID, CPublishNameMeta& meta);
 
     // Reads the Spaces again; returns how long the cache's own lock was held,
-    // in microseconds (over both statements and the exchange).
+    // in microseconds. The rows are read outside that lock, so questions
+    // meanwhile are answered from the tables being replaced.
     qint64 loadSpaces(const QList<quint32>& spaceIDs);
     // Drops every table, when the database was closed or replaced.
     void forgetAll();
@@ -65,9 +66,21 @@ private:
     using CommentTable = QHash<quint32, QHash<quint32, QHash<quint32, QSet<quint32>>>>;
     using PublishTable = QHash<quint32, QHash<quint32, QHash<quint32, CPublishNameMeta>>>;
     using Schedule = QMultiMap<QDateTime, Triple>;
+    using ScheduleTable = QHash<quint32, Schedule>;
+    // The tables of some Spaces as read from the database.
+    struct SpaceTables
+    {
+        CommentTable comments;
+        PublishTable publications;
+        ScheduleTable schedules;
+    };
 
     CGuiVersionStatusCache();
     void connectToHub();
+
+    // False when a statement failed.
+    static bool readSpaces(const QList<quint32>& spaceIDs, SpaceTables& tables);
+    void exchangeLocked(const QList<quint32>& spaceIDs, SpaceTables& tables);
 
     static bool isScheduled(const CPublishMeta& meta);
     void unschedule(const QDateTime& time, const Triple& triple);
@@ -78,5 +91,6 @@ private:
     mutable CLocking m_Lock;
     CommentTable m_Comments;
     PublishTable m_Publications;
-    Schedule m_Schedule;
+    // The expiry times of the publications, by Space.
+    ScheduleTable m_Schedules;
 };

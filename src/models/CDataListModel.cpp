@@ -592,8 +592,8 @@ void CDataListModel::rebuildLookup(IDLookup& lookup, const CModelDataList& rows,
 void CDataListModel::mergeRows(IDLookup& lookup, CModelDataList& currentData, CModelDataList newData, bool view)
 {
     const CModelData rememberedRow = view && m_CurrentIndex.isValid() ? getModelDataCurrentIndex() : CModelData();
-    if (!newData.isEmpty() && !view)
-        dataSort(newData, sortRole(), sortOrder());
+    if (!view)
+        sortFetchedRows(newData);
     if (currentData.isEmpty() != newData.isEmpty()) {
         resetRows(lookup, currentData, newData, view);
         return;
@@ -603,24 +603,30 @@ void CDataListModel::mergeRows(IDLookup& lookup, CModelDataList& currentData, CM
 
     const int role = sortRole();
     const bool descending = isSortDescending();
+    // Rows that keep their place are told apart from moved ones first by
+    // identity and sort value, which is cheap; only the others are ordered.
+    bool rowsMoved = false;
     int i = 0;
     int j = 0;
     while (i < newData.size() && j < currentData.size()) {
         const CModelData& incoming = newData.at(i);
-        if (rowPrecedes(currentData.at(j), incoming, role, descending)) {
+        const bool same = isSameRow(currentData.at(j), incoming, role);
+        if (!same && rowPrecedes(currentData.at(j), incoming, role, descending)) {
             // Rows of the current list that the new list no longer has.
             int last = j;
             while (last + 1 < currentData.size()
                    && rowPrecedes(currentData.at(last + 1), incoming, role, descending))
                 ++last;
             removeRowRange(currentData, j, last, view);
-        } else if (rowPrecedes(incoming, currentData.at(j), role, descending)) {
+            rowsMoved = true;
+        } else if (!same && rowPrecedes(incoming, currentData.at(j), role, descending)) {
             // New rows, as many as come before the current row.
             int end = i + 1;
             while (end < newData.size()
                    && rowPrecedes(newData.at(end), currentData.at(j), role, descending))
                 ++end;
             insertRowRun(currentData, j, newData.mid(i, end - i), view);
+            rowsMoved = true;
             j += end - i;
             i = end;
         } else {
@@ -635,20 +641,31 @@ void CDataListModel::mergeRows(IDLookup& lookup, CModelDataList& currentData, CM
             ++j;
         }
     }
-    if (j < currentData.size())
+    if (j < currentData.size()) {
         removeRowRange(currentData, j, currentData.size() - 1, view);
-    if (i < newData.size())
+        rowsMoved = true;
+    }
+    if (i < newData.size()) {
         insertRowRun(currentData, currentData.size(), newData.mid(i), view);
+        rowsMoved = true;
+    }
 
     if (view)
         m_Selection.clear();
-    rebuildLookup(lookup, currentData, "!currentData.at(si).isEmpty()");
+    // Every row kept its place and identity: the lookup still holds.
+    if (rowsMoved || lookup.size() != currentData.size())
+        rebuildLookup(lookup, currentData, "!currentData.at(si).isEmpty()");
     if (!view)
         return;
     takeSelectedRows(currentData);
     announceSelectionChange();
     announceCurrentIndexChange();
     announceCurrentRowChange(rememberedRow);
+}
+
+bool CDataListModel::isSameRow(const CModelData& a, const CModelData& b, int sortRole) const
+{
+    return CModelRowOrder::isSameRow(a, b, sortRole);
 }
 
 bool CDataListModel::rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const
@@ -779,6 +796,53 @@ void CDataListModel::dataSort(CModelDataList& data, int sortRole, Qt::SortOrder 
     dataSort(pairs, sortRole, order);
     for (int i = 0; i < pairs.size(); ++i)
         data[i] = pairs.at(i).first;
+}
+
+void CDataListModel::sortFetchedRows(CModelDataList& rows)
+{
+    const int role = sortRole();
+    const bool descending = isSortDescending();
+    if (role == 0 || rows.size() < 2) {
+        m_LastFetchOrder = FetchOrder();
+        return;
+    }
+    if (!matchesLastFetchOrder(rows, role, descending)) {
+        FetchOrder memo;
+        memo.sortRole = role;
+        memo.descending = descending;
+        memo.ids.reserve(rows.size());
+        memo.values.reserve(rows.size());
+        QList<QPair<CModelData, int>> pairs;
+        pairs.reserve(rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            memo.ids.append(rows.at(i).value(ID));
+            memo.values.append(rows.at(i).value(role));
+            pairs.append(qMakePair(rows.at(i), i));
+        }
+        dataSort(pairs, role, sortOrder());
+        memo.order.reserve(pairs.size());
+        for (const auto& pair : qAsConst(pairs))
+            memo.order.append(pair.second);
+        m_LastFetchOrder = std::move(memo);
+    }
+    CModelDataList sorted;
+    sorted.reserve(rows.size());
+    for (int from : qAsConst(m_LastFetchOrder.order))
+        sorted.append(rows.at(from));
+    rows.swap(sorted);
+}
+
+bool CDataListModel::matchesLastFetchOrder(const CModelDataList& rows, int sortRole, bool descending) const
+{
+    const FetchOrder& last = m_LastFetchOrder;
+    if (last.sortRole != sortRole || last.descending != descending || last.order.size() != rows.size())
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const CModelData& row = rows.at(i);
+        if (row.value(ID) != last.ids.at(i) || row.value(sortRole) != last.values.at(i))
+            return false;
+    }
+    return true;
 }
 
 void CDataListModel::dataSort(QList<QPair<CModelData, int>>& data, int sortRole, Qt::SortOrder order) const

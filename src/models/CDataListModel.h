@@ -137,6 +137,9 @@ protected:
     // The order the merge keeps: the one dataSort gives (a model that sorts
     // in groups orders by its group first).
     virtual bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const;
+    // A row that keeps its place in that order: the same identity and sort
+    // value (and group); told apart cheaply before any ordering.
+    virtual bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const;
     // The role of the current sort type; 0 leaves the rows in fetch order.
     virtual int sortRole() const = 0;
     virtual bool isSortDescending() const;
@@ -185,6 +188,8 @@ private:
     void readSortSettings(int initialSortType);
     bool isViewRow(int row) const { return row >= 0 && row < m_FilteredData.size(); }
     void sortByCollationKeys(QList<QPair<CModelData, int>>& data, int sortRole, bool descending) const;
+    void sortFetchedRows(CModelDataList& rows);
+    bool matchesLastFetchOrder(const CModelDataList& rows, int sortRole, bool descending) const;
     static void rebuildLookup(IDLookup& lookup, const CModelDataList& rows, const char* assertText);
     void markSelectedRows(CModelDataList& rows) const;
     void takeSelectedRows(CModelDataList& rows);
@@ -198,4 +203,17 @@ private:
 
     // Collects partial refreshes for one request per burst.
     QTimer m_PartialRefreshSendTimer;
+
+    // How the last full result was sorted, by place in the result: a result
+    // that brings the same identities and sort values in the same places (a
+    // refresh that found nothing new) takes that order again unsorted.
+    struct FetchOrder
+    {
+        int sortRole = 0;
+        bool descending = false;
+        QVector<QVariant> ids;
+        QVector<QVariant> values;
+        QVector<int> order;
+    };
+    FetchOrder m_LastFetchOrder;
 };

@@ -50,4 +50,14 @@ bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool de
     return descending ? variantGreaterThan(ia, ib) : variantLessThan(ia, ib);
 }
 
+bool isSameRow(const CModelData& a, const CModelData& b, int sortRole)
+{
+    if (a.isSharedWith(b))
+        return true;
+    const QVariant ia = a.value(kIdentityRole);
+    if (!ia.isValid() || ia != b.value(kIdentityRole))
+        return false;
+    return sortRole == 0 || a.value(sortRole) == b.value(sortRole);
+}
+
 } // namespace CModelRowOrder

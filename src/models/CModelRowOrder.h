@@ -16,6 +16,10 @@ bool plainLessThan(const QVariant& a, const QVariant& b);
 // Whether row a comes before row b by the sort role (0: no sort value) in
 // the given direction; equal sort values compare by the identity role.
 bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending);
+// Whether a and b are one row with one sort value, told without ordering
+// them: shared data, or an equal identity and an equal sort value. False
+// does not mean they differ: rowPrecedes then decides.
+bool isSameRow(const CModelData& a, const CModelData& b, int sortRole);
 } // namespace CModelRowOrder
 
 // QVariant keys of QMap: the same ordering as CModelRowOrder::plainLessThan.

@@ -149,6 +149,14 @@ bool CSpaceListModel::rowPrecedes(const CModelData& a, const CModelData& b, int 
     return CDataListModel::rowPrecedes(a, b, sortRole, descending);
 }
 
+bool CSpaceListModel::isSameRow(const CModelData& a, const CModelData& b, int sortRole) const
+{
+    // A Space that turned inactive keeps its name but changes its group.
+    if (spaceFilters().testFlag(InactiveSpaces) && sortGroup(a) != sortGroup(b))
+        return false;
+    return CDataListModel::isSameRow(a, b, sortRole);
+}
+
 void CSpaceListModel::dataSort(QList<QPair<CModelData, int>>& data, int sortRole, Qt::SortOrder order) const
 {
     if (!spaceFilters().testFlag(InactiveSpaces)) {

@@ -277,6 +277,7 @@ protected:
     bool sortsAsText(int role) const override;
     void applyFilter() override;
     bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const override;
+    bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const override;
 
 private:
     void connectHub();

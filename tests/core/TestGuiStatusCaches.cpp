@@ -90,6 +90,51 @@ TEST_F(GuiStatusCaches, LoadTakesOnlyLiveCommentsAndPublications)
     EXPECT_EQ(meta.givenMask(), 0u);
 }
 
+// A reload reads the rows without the cache's lock and puts the new tables
+// in at once: a question meanwhile gets the old answer or the new one.
+TEST_F(GuiStatusCaches, ReadersDuringAReloadSeeTheOldOrTheNewTables)
+{
+    {
+        CDBTransactionGuard transaction;
+        ASSERT_TRUE(transaction.begin());
+        for (quint32 i = 1; i <= 2000; ++i) {
+            addComment(9, i, i);
+            addPublication(9, i, i, QDateTime::currentDateTimeUtc().addDays(1));
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    m_Status->loadSpaces({9});
+    ASSERT_TRUE(m_Status->isPublished(9, 1, 1));
+
+    std::atomic<bool> stop {false};
+    std::atomic<int> answers {0};
+    std::atomic<int> missing {0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const bool known = m_Status->hasVersionComments(9, 1, 1) && m_Status->hasFileComments(9, 2000)
+                && m_Status->isPublished(9, 1000, 1000) && m_Status->getPublishedVersionCount(9, 3) == 1;
+            if (!known)
+                ++missing;
+            ++answers;
+        }
+    });
+    // Each reload brings something new, so the tables really are replaced.
+    for (quint32 round = 1; round <= 8; ++round) {
+        addComment(9, 5000 + round, 1);
+        addPublication(9, 5000 + round, 1, QDateTime());
+        m_Status->loadSpaces({9});
+        EXPECT_TRUE(m_Status->hasFileComments(9, 5000 + round));
+        EXPECT_TRUE(m_Status->isPublished(9, 5000 + round, 1));
+    }
+    const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(60);
+    while (answers.load() == 0 && QDateTime::currentDateTimeUtc() < until)
+        std::this_thread::yield();
+    stop = true;
+    reader.join();
+    EXPECT_GT(answers.load(), 0);
+    EXPECT_EQ(missing.load(), 0);
+}
+
 TEST_F(GuiStatusCaches, ExpiredPublicationsDropOutWithoutATimer)
 {
     m_Status->onFileVersionPublished(2, 1, 10, publishMeta(QDateTime::currentDateTimeUtc().addSecs(-5), 1));

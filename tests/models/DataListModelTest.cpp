@@ -177,6 +177,63 @@ TEST(MergeTest, ARoleOnlyTheNewRowHasIsAChange)
     EXPECT_EQ(t.model.getModelData(0).value(CTestListModel::Note).toString(), QStringLiteral("new"));
 }
 
+// A refresh usually brings the rows in the order of the one before; the
+// model then takes the order it sorted them into last. Whatever changed in
+// between must still come through, as if the rows were sorted afresh.
+TEST(MergeTest, AResultInTheOrderOfTheLastOneEndsAsSortedAfresh)
+{
+    constexpr int kRows = 150; // text sorts by collation keys from 100 rows on
+    const auto raw = [](const QMap<int, CModelData>& changed) {
+        Rows rows;
+        for (int i = 0; i < kRows; ++i) {
+            const int id = (i * 37) % kRows;
+            rows << changed.value(id, testRow(id, QStringLiteral("file %1").arg(id), id));
+        }
+        return rows;
+    };
+    const auto sortedAfresh = [](const Rows& rows, CAbstractListModel::SortType type) {
+        CTestListModel fresh(nullptr, type);
+        fresh.onNewData(fullResult(fresh.key(), rows));
+        return modelIds(fresh);
+    };
+    TestedModel t(CAbstractListModel::AlphabeticalAsc);
+    t.feed(raw({}));
+    const int noteRow = t.model.getRowByIDRole(5);
+    const int renamedRow = t.model.getRowByIDRole(7);
+
+    struct Step
+    {
+        const char* what;
+        QMap<int, CModelData> changed;
+        QStringList signalsSeen;
+        CAbstractListModel::SortType sortType;
+    };
+    const CModelData noted = withNote(testRow(5, QStringLiteral("file 5"), 5), QStringLiteral("n"));
+    const CModelData renamed = testRow(7, QStringLiteral("zz"), 7);
+    // Each step's rows differ from the step before by what it names.
+    const QList<Step> steps {
+        {"unchanged", {}, {}, CAbstractListModel::AlphabeticalAsc},
+        {"a note", {{5, noted}}, {QStringLiteral("changed %1-%1 [6]").arg(noteRow)},
+         CAbstractListModel::AlphabeticalAsc},
+        {"a new name moves its row", {{5, noted}, {7, renamed}},
+         {QStringLiteral("remove %1-%1").arg(renamedRow), QStringLiteral("insert %1-%1").arg(kRows - 1)},
+         CAbstractListModel::AlphabeticalAsc},
+        {"the same rows in the other direction", {{5, noted}, {7, renamed}}, {},
+         CAbstractListModel::AlphabeticalDesc},
+    };
+    for (const Step& step : steps) {
+        if (t.model.sortType() != step.sortType)
+            t.model.sort(step.sortType, false);
+        ModelSignalRecorder recorder(&t.model);
+        const Rows rows = raw(step.changed);
+        ASSERT_TRUE(t.feed(rows));
+        EXPECT_EQ(recorder.seen, step.signalsSeen) << step.what;
+        EXPECT_EQ(modelIds(t.model), sortedAfresh(rows, step.sortType)) << step.what;
+        for (const CModelData& row : rows)
+            EXPECT_EQ(t.model.getModelDataByIDRole(row.value(CTestListModel::ItemID)), row) << step.what;
+    }
+}
+
 TEST(MergeTest, SelectionAndCurrentRowFollowTheirRowsAmongTies)
 {
     TestedModel t;

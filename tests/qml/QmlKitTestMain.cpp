@@ -1,13 +1,17 @@
 // Runs the kit's Qt Quick tests (tst_*.qml beside this file) with the real
 // theme and the context objects the kit reads: the screen manager, the
 // settings and the keyboard helper, and the QML dialog host, offscreen with
-// software rendering.
+// software rendering. The list tests make real list models over a test
+// database (FileListFixture). Settings go to a folder of the run.
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include "CSwitchBoard.h"
+#include "QmFileListFixture.h"
 #include "gui/CGuiContext.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CQmlDialogHost.h"
@@ -22,6 +26,8 @@ public slots:
     void applicationAvailable()
     {
         QCoreApplication::setApplicationName(QStringLiteral("QuillmereQmlTests"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
+        qmlRegisterType<QmFileListFixture>("QuillmereTest", 1, 0, "FileListFixture");
         // The hub lives on the GUI thread, as in the program.
         CSwitchBoard::instance();
         CGuiContext::registerTypes();
@@ -39,6 +45,7 @@ public slots:
     }
 
 private:
+    QTemporaryDir m_SettingsDir;
     CSettingsContext m_Settings;
     CKeyboardHelper m_KeyboardHelper;
 };
