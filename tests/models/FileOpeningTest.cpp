@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
+#include "QmEnvironmentGuard.h"
 #include "QmLogCapture.h"
 #include "QuestionTestUtil.h"
 #include "db/CDBFileFlag.h"
@@ -80,8 +81,6 @@ protected:
     void SetUp() override
     {
         for (const char* name : kOpeningEnvironment)
-            m_Saved << qMakePair(QByteArray(name), qgetenv(name));
-        for (const char* name : kOpeningEnvironment)
             qunsetenv(name);
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir.filePath(QStringLiteral("config"))));
@@ -111,12 +110,6 @@ protected:
         if (m_Bus.state() != QProcess::NotRunning) {
             m_Bus.terminate();
             m_Bus.waitForFinished(10000);
-        }
-        for (const auto& saved : m_Saved) {
-            if (saved.second.isNull())
-                qunsetenv(saved.first.constData());
-            else
-                qputenv(saved.first.constData(), saved.second);
         }
     }
 
@@ -177,7 +170,8 @@ protected:
 
     QmTestDir m_Dir;
     QString m_Files;
-    QList<QPair<QByteArray, QByteArray>> m_Saved;
+    QmEnvironmentGuard m_Environment {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+        "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DISPLAY"};
     QProcess m_Bus;
     QString m_Address;
     QString m_ServiceName;
