@@ -12,6 +12,7 @@ Item {
     property string spacePath: ""
     property var targetFolderId: 0
     property bool firstLoad: true
+    property url startFolder
     property alias dialog: fileDialog
 
     anchors.fill: parent
@@ -21,10 +22,10 @@ Item {
         spaceId = space_id
         spacePath = space_path
         targetFolderId = target_folder_id
-        if (firstLoad) {
-            fileDialog.folder = _urlhelper.getDocumentsFolder()
-            firstLoad = false
-        }
+        // The documents folder the first time, later where the user left the dialog.
+        startFolder = firstLoad ? _urlhelper.getDocumentsFolder() : fileDialog.folder
+        firstLoad = false
+        fileDialog.folder = startFolder
         fileDialog.selectMultiple = allow_multiselect
         fileDialog.open()
     }
