@@ -624,12 +624,9 @@ Window {
         shown: locked && screenLockManager.usingPassword === true && screenLockPageShowingAllowed
         backAction: function() { }
     }
-    PendingScreen {
+    PickerPage {
         id: pickerPage
         objectName: "pickerPage"
-        isFunctionScreen: true
-        title: qsTr("Select")
-        hasCloseButton: true
     }
 
     DisableGUI {

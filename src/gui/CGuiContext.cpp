@@ -14,12 +14,15 @@
 #include "core/CTrashStatusCache.h"
 #include "gui/CEffectImageProvider.h"
 #include "gui/CFolderDialogAsker.h"
+#include "gui/CFileUrlImportCache.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CNativeActivityIndicator.h"
 #include "gui/CNativeDateTimePicker.h"
+#include "gui/CNativeFileExport.h"
 #include "gui/CNativeHelper.h"
+#include "gui/CNativeMediaPicker.h"
 #include "gui/CNativeWebView.h"
 #include "gui/CQrcHelper.h"
 #include "gui/CScreenLockManager.h"
@@ -38,6 +41,8 @@
 #include "models/CAlertRequest.h"
 #include "models/CChoiceRequest.h"
 #include "models/CErrorList.h"
+#include "models/CFileBrowser.h"
+#include "models/CGuiEventsFinishedTriggerManager.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
 #include "models/CSpaceListModel.h"
@@ -154,6 +159,8 @@ void CGuiContext::registerTypes()
     qmlRegisterType<CNativeDateTimePicker>("com.quillmere.nativedatetimepicker", 1, 0, "NativeDateTimePicker");
     qmlRegisterType<CNativeWebView>("com.quillmere.nativewebview", 1, 0, "NativeWebView");
     qmlRegisterType<CNativeHelper>("com.quillmere.nativehelper", 1, 0, "NativeHelper");
+    qmlRegisterType<CNativeFileExport>("com.quillmere.nativefileexport", 1, 0, "NativeFileExport");
+    qmlRegisterType<CNativeMediaPicker>("com.quillmere.nativemediapicker", 1, 0, "NativeMediaPicker");
     qRegisterMetaType<CAbstractListModel::SortType>("CAbstractListModel::SortType");
     qRegisterMetaType<CAlertResponse>("CAlertResponse");
     qRegisterMetaType<CChoiceResponse>("CChoiceResponse");
@@ -256,15 +263,17 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     };
     setObject(engine, "_translations", CTranslations::instance());
     setObject(engine, "_screenManager", screens);
-    setObject(engine, "_urlImportCache", own(standIn("CFileUrlImportCache")));
+    setObject(engine, "_urlImportCache", CFileUrlImportCache::instance());
     setObject(engine, "_stringhelper", own(new CStringHelper));
     setObject(engine, "_urlhelper", own(new CUrlHelper));
-    setObject(engine, "nativeFileExport", own(standIn("CNativeFileExport")));
+    setObject(engine, "nativeFileExport", own(new CNativeFileExport));
     const int doubleClick = qobject_cast<QApplication*>(QCoreApplication::instance())
         ? QApplication::doubleClickInterval()
         : 400;
     engine->rootContext()->setContextProperty(QStringLiteral("_doubleClickInterval"), doubleClick);
-    setObject(engine, "_fileBrowser", own(standIn("CFileBrowser")));
+    setObject(engine, "_fileBrowser", own(new CFileBrowser));
+    // Made early so that its hub connections exist before the first group ends.
+    CGuiEventsFinishedTriggerManager::instance();
     setObject(engine, "_proxySettings", own(standIn("CProxySettings")));
     addListModel(engine, "_invitationslistmodel", new CInvitationListModel, true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -47,6 +49,21 @@ inline bool qmClickAnswer(QDialog* window, int id)
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
+}
+
+// The ids of the window's answers, ascending.
+inline QList<int> qmAnswerIds(QDialog* window)
+{
+    QList<int> ids;
+    if (!window)
+        return ids;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        if (name.startsWith(QLatin1String("button_")))
+            ids << name.mid(7).toInt();
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 // A receiver of answers, living in a thread of its own or the test's.

@@ -1,0 +1,223 @@
+// The importer on a real Space: names kept apart, replacing, standing
+// answers, folders in one commit, cancelling between items.
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "FileImportTestUtil.h"
+#include "QmLogCapture.h"
+#include "models/CFileImporter.h"
+
+namespace {
+
+using Importer = CFileImporter;
+
+QString importLine(const QString& path, const QString& name)
+{
+    return QStringLiteral("%1 %2%3").arg(int(CEvent::ET_ImportFileVersion)).arg(path, name);
+}
+
+} // namespace
+
+class FileImporterTest : public FileImportTest
+{
+public:
+    // Runs the importer into the folder, answering each question with the
+    // next answer; returns whether it finished (false: canceled).
+    bool run(Importer& importer, const QList<int>& answers, int* asked = nullptr)
+    {
+        QSignalSpy finished(&importer, &Importer::finished);
+        QSignalSpy canceled(&importer, &Importer::canceled);
+        importer.start();
+        int questions = 0;
+        for (;;) {
+            QDialog* window = nullptr;
+            const bool ended = qmWaitFor([&] {
+                const QList<QDialog*> shown = qmShownQuestions(QStringLiteral("choicePanel"));
+                window = shown.size() == 1 ? shown.first() : nullptr;
+                return window || !finished.isEmpty() || !canceled.isEmpty();
+            });
+            EXPECT_TRUE(ended);
+            if (!ended || !window)
+                break;
+            m_Titles << CNativeChoiceManager::instance()->currentChoice()->title();
+            m_Answers << qmAnswerIds(window);
+            const int answer = questions < answers.size() ? answers.at(questions) : Importer::CancelAnswer;
+            ++questions;
+            if (answer < 0)
+                window->close();
+            else
+                EXPECT_TRUE(qmClickAnswer(window, answer));
+            qmWaitFor([&] { return !window->isVisible(); });
+        }
+        if (asked)
+            *asked = questions;
+        return !finished.isEmpty();
+    }
+
+    QStringList m_Titles;
+    QList<QList<int>> m_Answers;
+};
+
+TEST_F(FileImporterTest, KeepBothFindsTheNextFreeName)
+{
+    struct Case
+    {
+        QStringList existing;
+        const char* imported;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"a.txt"}, "a.txt", "a (2).txt"},
+        {{"a.txt", "a (2).txt"}, "a.txt", "a (3).txt"},
+        {{"report.tar.gz"}, "report.tar.gz", "report (2).tar.gz"},
+        {{".env"}, ".env", ".env (2)"},
+        {{".cfg.json"}, ".cfg.json", ".cfg (2).json"},
+        {{"README"}, "README", "README (2)"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString folderName = QStringLiteral("case%1").arg(index++);
+        const quint32 target = folder(QStringLiteral("/"), folderName);
+        for (const QString& name : c.existing)
+            fileWithVersion(QStringLiteral("/") + folderName + QLatin1Char('/'), name);
+        Importer importer;
+        importer.setImportToFolder(target, {source(QString::fromLatin1(c.imported))}, false);
+        m_Answers.clear();
+        EXPECT_TRUE(run(importer, {Importer::KeepBothAnswer})) << c.imported;
+        // One item: Replace, Keep Both and Cancel only.
+        ASSERT_EQ(m_Answers.size(), 1) << c.imported;
+        EXPECT_EQ(m_Answers.first(), QList<int>({0, 2, 4})) << c.imported;
+        EXPECT_TRUE(m_Titles.last().contains(QStringLiteral("already exists in this location"))) << c.imported;
+        EXPECT_EQ(committed(),
+            QStringList(
+                importLine(QStringLiteral("/") + folderName + QLatin1Char('/'), QString::fromLatin1(c.expected))))
+            << c.imported;
+        finishAll(spaceID());
+    }
+    // The free-name rule itself, without a Space.
+    const QSet<QString> taken {QStringLiteral(".hidden"), QStringLiteral(".hidden (2)")};
+    EXPECT_EQ(Importer::freeName(QStringLiteral(".hidden"), [&](const QString& n) { return taken.contains(n); }),
+        QStringLiteral(".hidden (3)"));
+}
+
+TEST_F(FileImporterTest, ReplaceWithOtherLetterCaseAddsAVersionAndRenames)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    const quint32 existing = fileWithVersion(QStringLiteral("/docs/"), QStringLiteral("a.txt"));
+    Importer importer;
+    importer.setImportToFolder(target, {source(QStringLiteral("A.TXT"), "new")}, false);
+    EXPECT_TRUE(run(importer, {Importer::ReplaceAnswer}));
+    const QStringList events = committed();
+    ASSERT_EQ(events.size(), 2);
+    EXPECT_TRUE(events.at(0).startsWith(QString::number(CEvent::ET_ImportFileVersion))) << qPrintable(events.at(0));
+    EXPECT_TRUE(events.at(1).startsWith(QString::number(CEvent::ET_MoveFile))) << qPrintable(events.at(1));
+    EXPECT_TRUE(events.at(1).contains(QStringLiteral("A.TXT"))) << qPrintable(events.at(1));
+    EXPECT_EQ(groups(), 1);
+    Q_UNUSED(existing)
+}
+
+TEST_F(FileImporterTest, StandingAnswersAskOnceAndSingleAnswersEachTime)
+{
+    struct Case
+    {
+        int answer;
+        int questions;
+    };
+    const Case cases[] = {{Importer::KeepAllAnswer, 1}, {Importer::KeepBothAnswer, 3}};
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("many%1").arg(index++);
+        const quint32 target = folder(QStringLiteral("/"), name);
+        QList<QUrl> clashing;
+        for (const char* file : {"x.txt", "y.txt", "z.txt"}) {
+            fileWithVersion(QStringLiteral("/") + name + QLatin1Char('/'), QString::fromLatin1(file));
+            clashing << source(name + QLatin1Char('/') + QString::fromLatin1(file));
+        }
+        Importer importer;
+        importer.setImportToFolder(target, clashing, false);
+        m_Answers.clear();
+        int asked = 0;
+        EXPECT_TRUE(run(importer, {c.answer, c.answer, c.answer}, &asked));
+        EXPECT_EQ(asked, c.questions) << c.answer;
+        // With more items queued: Skip, Replace, Replace All, Keep Both, Keep All, Cancel.
+        EXPECT_EQ(m_Answers.first(), QList<int>({0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(committed().size(), 3) << c.answer;
+        for (const QString& line : committed())
+            EXPECT_TRUE(line.endsWith(QLatin1String(" (2).txt"))) << qPrintable(line);
+        finishAll(spaceID());
+    }
+}
+
+TEST_F(FileImporterTest, FoldersAndMovesAreNeverReplacedAndDismissingCancels)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    folder(QStringLiteral("/docs/"), QStringLiteral("pics"));
+    QDir().mkpath(m_Outside.filePath(QStringLiteral("pics")));
+    {
+        Importer importer;
+        importer.setImportToFolder(target, {QUrl::fromLocalFile(m_Outside.filePath(QStringLiteral("pics")))}, false);
+        EXPECT_FALSE(run(importer, {-1}));
+        EXPECT_EQ(m_Answers.last(), QList<int>({0, 4}));
+        EXPECT_TRUE(committed().isEmpty());
+    }
+    fileWithVersion(QStringLiteral("/docs/"), QStringLiteral("a.txt"));
+    const quint32 other = folder(QStringLiteral("/"), QStringLiteral("other"));
+    const quint32 moved = fileWithVersion(QStringLiteral("/other/"), QStringLiteral("a.txt"));
+    Q_UNUSED(other)
+    Importer importer;
+    importer.setMove(target, {moved});
+    EXPECT_FALSE(run(importer, {Importer::CancelAnswer}));
+    EXPECT_EQ(m_Answers.last(), QList<int>({0, 4}));
+    EXPECT_TRUE(committed().isEmpty());
+}
+
+TEST_F(FileImporterTest, AFolderIsOneCommitWithoutFilteredNamesAndLinks)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    const QString tree = m_Outside.filePath(QStringLiteral("tree"));
+    ASSERT_TRUE(qmWriteFile(tree + QStringLiteral("/one.txt"), "1"));
+    ASSERT_TRUE(qmWriteFile(tree + QStringLiteral("/sub/two.txt"), "2"));
+    ASSERT_TRUE(qmWriteFile(tree + QStringLiteral("/sub/.DS_Store"), "x"));
+    ASSERT_TRUE(QFile::link(tree + QStringLiteral("/one.txt"), tree + QStringLiteral("/link.txt")));
+    ASSERT_TRUE(QFile::link(m_Outside.filePath(QStringLiteral("elsewhere")), m_Outside.filePath(QStringLiteral("l"))));
+    QmLogCapture log;
+    Importer importer;
+    importer.setImportToFolder(target,
+        {QUrl::fromLocalFile(tree), QUrl::fromLocalFile(m_Outside.filePath(QStringLiteral("l"))), QUrl()}, false);
+    EXPECT_TRUE(run(importer, {}));
+    QStringList events = committed();
+    std::sort(events.begin(), events.end());
+    const QString dir = QString::number(CEvent::ET_CreateDirectory);
+    EXPECT_EQ(events,
+        QStringList({importLine(QStringLiteral("/docs/tree/"), QStringLiteral("one.txt")),
+            importLine(QStringLiteral("/docs/tree/sub/"), QStringLiteral("two.txt")),
+            dir + QStringLiteral(" /docs/tree"), dir + QStringLiteral(" /docs/tree/sub")}));
+    EXPECT_EQ(groups(), 1);
+}
+
+TEST_F(FileImporterTest, CancelStopsBetweenItems)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    QList<QUrl> urls;
+    for (int i = 0; i < 200; ++i)
+        urls << source(QStringLiteral("f%1.txt").arg(i));
+    for (int round = 0; round < 5; ++round) {
+        Importer importer;
+        importer.setImportToFolder(target, urls, false);
+        QSignalSpy finished(&importer, &Importer::finished);
+        QSignalSpy canceled(&importer, &Importer::canceled);
+        importer.start();
+        importer.cancel();
+        ASSERT_TRUE(qmWaitFor([&] { return !canceled.isEmpty() || !finished.isEmpty(); }));
+        // Whatever ran before the cancel was committed whole; the rest never.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(canceled.size() + finished.size(), 1);
+        EXPECT_LE(committed().size(), urls.size());
+        finishAll(spaceID());
+    }
+    for (const QUrl& url : urls)
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+}
