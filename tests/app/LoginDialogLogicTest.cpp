@@ -4,7 +4,6 @@
 // web pages.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 
 #include "../RegServerCom/RegTestSupport.h"
@@ -13,15 +12,6 @@
 #include "LoginRecordingHost.h"
 #include "db/CDBAPI.h"
 
-namespace {
-
-QString uniqueLoginUser(const char* stem)
-{
-    static std::atomic<int> s_Counter{0};
-    return QStringLiteral("%1%2x%3").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid()).arg(++s_Counter);
-}
-
-} // namespace
 
 class LoginDialogLogicTest : public RegTransportTest
 {
@@ -364,7 +354,7 @@ TEST_F(LoginDialogLogicTest, OnlyWebAddressesAreOpened)
 
 TEST_F(LoginDialogLogicTest, RegisterCheckActivationAndFinish)
 {
-    const QString user = uniqueLoginUser("newbie");
+    const QString user = regTestUniqueUser("newbie");
     m_Server->setActivationPending(true);
     LoginRecordingHost& h = startHost();
     h.press(KX_LOGIN_REGISTER);
