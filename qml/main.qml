@@ -10,6 +10,8 @@ import "Components"
 import "InterfaceElements"
 import "InterfaceElements/FileActions.js" as FileActions
 import "Screens"
+import "AlternativeLoginSequence" as Alternate
+import com.quillmere.nativeactivityindicator 1.0
 
 Window {
     id: applicationWindow
@@ -236,8 +238,30 @@ Window {
         active: false
         asynchronous: true
         sourceComponent: Item {
+            id: loginPanels
             objectName: "login_panels"
             anchors.fill: parent
+            Component.onDestruction: console.log("login panels destroyed")
+            NativeActivityIndicator {
+                id: activityIndicator
+                objectName: "logindialog_activity_indicator"
+                property bool inProgress: false
+                onStarted: {
+                    loginPanels.forceActiveFocus()
+                    closeInputMethod()
+                    inProgress = true
+                }
+                onStopped: inProgress = false
+            }
+            EulaScreen { }
+            Alternate.ProviderCodeScreen { }
+            Alternate.LoginScreen { }
+            Alternate.LoginScreenWeb { }
+            RegistrationPage { }
+            Alternate.RegistrationPageWeb { }
+            CheckAccountReActivationPage { }
+            ForgotPasswordPage { }
+            ForgotPasswordPageWeb { }
             SplashScreen {
                 objectName: "logindialog_loading_screen"
                 shown: _screenManager.currentScreen === "logindialog_loading_screen"

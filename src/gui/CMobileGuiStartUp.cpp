@@ -129,7 +129,7 @@ void CMobileGuiStartUp::onRegistrationStatusChanged()
     if (regServer()->getLoginStatus() != CRegServer::ePasswordWrong)
         return;
     // One dialog at a time: a dialog on screen takes the next status too.
-    if (m_LoginDialog && m_LoginDialog->isShown())
+    if (m_LoginDialog && m_LoginDialog->isOpen())
         return;
     newLoginDialog();
     m_LoginDialog->show();

@@ -5,9 +5,11 @@
 // per test process (the transport uses the process-wide one); each test
 // drops the server key it learnt from an earlier server of the same name.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "AccountTestSupport.h"
@@ -30,6 +32,14 @@ inline bool regTestKeyStore()
         XRGMCache::instance().setFilePath(CPath(folder->filePath(QStringLiteral("XRGM.Keys"))));
     }
     return XRGMStore().initialize();
+}
+
+// A user name no earlier test of the process used, so that no record of an
+// earlier test can stand for the test's own.
+inline QString regTestUniqueUser(const char* stem)
+{
+    static std::atomic<int> s_Counter{0};
+    return QStringLiteral("%1%2x%3").arg(QLatin1String(stem)).arg(QCoreApplication::applicationPid()).arg(++s_Counter);
 }
 
 inline bool regTestHasKey(const QString& name, int version = 0)

@@ -12,6 +12,7 @@
 #include "api/CTlsIdentity.h"
 #include "api/CWebGui.h"
 #include "app/CDefaultHomeMover.h"
+#include "app/CLoginDialogImpl.h"
 #include "app/CLogBackup.h"
 #include "cryptography/CSignature.h"
 #include "system/CShellExtensionFiles.h"
@@ -44,4 +45,5 @@ public:
     {
         CLogBackup::setFoldersForTests(crashDumpFolder, shellExtLogPath);
     }
+    static void setInstallTypeForTests(const QString& type) { CLoginDialogImpl::setInstallTypeForTests(type); }
 };

@@ -265,6 +265,18 @@ void QmRegTestServer::setPrimaryCode(const QString& command, int code, int count
     m_PrimaryCodes.insert(command, qMakePair(code, count));
 }
 
+void QmRegTestServer::addProvider(const QString& code, const QString& distributor, const QString& clientSettings)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_Providers.insert(code.toLower(), qMakePair(distributor, clientSettings));
+}
+
+void QmRegTestServer::addAuthToken(const QString& token, const QString& userName)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_AuthTokens.insert(token, userName);
+}
+
 void QmRegTestServer::setReply(const QString& command, const QByteArray& inner)
 {
     QMutexLocker locker(&m_Mutex);
@@ -797,6 +809,27 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
         return regTestDocument("<intresult>0</intresult>"
                                + regTestElement("capability", m_RepositoryEnabled ? "1" : "0"));
     }
+    if (command == QLatin1String("authenticate")) {
+        const QString token = QString::fromUtf8(regTestAll(plain, "authtoken").value(0));
+        if (!m_AuthTokens.contains(token))
+            return regTestDocument("<status>-3</status>");
+        const QString user = m_AuthTokens.value(token);
+        return regTestDocument("<status>0</status>" + regTestElement("username", regTestEscaped(user))
+                               + regTestElement("md5password", regTestEscaped(account(user).md5Password)));
+    }
+    if (command == QLatin1String("prelogin")) {
+        const QString code = QString::fromUtf8(regTestAll(plain, "userdist").value(0)).toLower();
+        const auto provider = m_Providers.find(code);
+        if (provider != m_Providers.end()) {
+            return regTestDocument("<intresult>0</intresult>"
+                                   + regTestElement("distributor", regTestEscaped(provider->first))
+                                   + (provider->second.isEmpty()
+                                          ? QByteArray()
+                                          : regTestElement("clientsettings", regTestEscaped(provider->second))));
+        }
+    }
+    if (command == QLatin1String("isActivated") && m_ActivationPending)
+        return regTestDocument("<intresult>1</intresult>");
     if (command == QLatin1String("isActivated"))
         return regTestDocument("<intresult>0</intresult><shadowkey>fresh-shadow</shadowkey>");
     return regTestDocument("<intresult>0</intresult>");

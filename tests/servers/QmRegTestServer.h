@@ -183,6 +183,13 @@ public:
     QList<Parcel> allParcels() const;
     void storeParcel(const Parcel& parcel);
     // Whether the repository capability is set for the users (initially yes).
+    // A provider code the pre-login resolves (case-insensitively) to a
+    // distributor with its client settings ("name=value" lines).
+    void addProvider(const QString& code, const QString& distributor, const QString& clientSettings = QString());
+    // An authentication token of a provider's web login that stands for the user.
+    void addAuthToken(const QString& token, const QString& userName);
+    // While pending, every activation check answers "not activated yet".
+    void setActivationPending(bool pending) { QMutexLocker l(&m_Mutex); m_ActivationPending = pending; }
     bool repositoryEnabled() const;
     void setRepositoryEnabled(bool enabled);
     // The "parcel-changed" messages relayed to the devices, in order.
@@ -245,6 +252,8 @@ private:
     int m_FaultDelayMs = 0;
     QMap<QString, QPair<int, int>> m_PrimaryCodes;
     QMap<QString, QByteArray> m_Replies;
+    QMap<QString, QString> m_AuthTokens; // token -> user name
+    QMap<QString, QPair<QString, QString>> m_Providers; // lower-cased code -> distributor, settings
     QStringList m_OtherServers;
     QByteArray m_PollElements;
     QByteArray m_ServerList;
@@ -264,6 +273,7 @@ private:
     quint64 m_NextParcelId = 1;
     quint64 m_NextPublicKeyId = 5000;
     bool m_RepositoryEnabled = true;
+    bool m_ActivationPending = false;
     QList<Message> m_ParcelChanged;
     std::function<void(const QString&)> m_Observer;
 };
