@@ -11,7 +11,10 @@
 #include "api/CHttpApiSignals.h"
 #include "app/CStartUp.h"
 #include "app/CTranslations.h"
+#include "app/CUpdateInfo.h"
 #include "core/CTrashStatusCache.h"
+#include "gui/CCacheContext.h"
+#include "gui/CCurrentUser.h"
 #include "gui/CEffectImageProvider.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
@@ -24,6 +27,7 @@
 #include "gui/CScreenLockManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
+#include "gui/CSupportPage.h"
 #include "gui/CThumbnailProvider.h"
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
@@ -34,6 +38,7 @@
 #include "models/CErrorList.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
+#include "models/CProxySettings.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -145,6 +150,14 @@ void CGuiContext::registerTypes()
     qRegisterMetaType<CAbstractListModel::SortType>("CAbstractListModel::SortType");
     qRegisterMetaType<CAlertResponse>("CAlertResponse");
     qRegisterMetaType<CChoiceResponse>("CChoiceResponse");
+    // The settings screens' own objects and the enumerations they name.
+    qmlRegisterType<CUpdateInfo>("com.quillmere.updateInfo", 1, 0, "CUpdateInfo");
+    qmlRegisterType<CSupportPage>("com.quillmere.supportPage", 1, 0, "CSupportPage");
+    qmlRegisterUncreatableType<CProxyTest>("com.quillmere.proxytest", 1, 0, "ProxyTest", uncreatable("ProxyTest"));
+    qmlRegisterUncreatableType<CIniFileSettings>("com.quillmere.inifilesettings", 1, 0, "IniFileSettings",
+                                                 uncreatable("IniFileSettings"));
+    qRegisterMetaType<CProxyTest::ProxyTestResult>("CProxyTest::ProxyTestResult");
+    qRegisterMetaType<CIniFileSettings::TProxySettings>("CIniFileSettings::TProxySettings");
 }
 
 void CGuiContext::setObject(QQmlApplicationEngine* engine, const char* name, QObject* object)
@@ -213,7 +226,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
         : 400;
     engine->rootContext()->setContextProperty(QStringLiteral("_doubleClickInterval"), doubleClick);
     setObject(engine, "_fileBrowser", own(standIn("CFileBrowser")));
-    setObject(engine, "_proxySettings", own(standIn("CProxySettings")));
+    setObject(engine, "_proxySettings", CProxySettings::instance());
     addModel(engine, "_invitationslistmodel", "invitation", true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);
     addModel(engine, "_spacemodel", "space", true, startUp);
@@ -235,9 +248,9 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "screenLockManager", own(new CScreenLockManager));
     setObject(engine, "_mobileApplicationState", CMobileApplicationState::instance());
     setObject(engine, "_userRights", own(new CUserRights));
-    setObject(engine, "_cache", own(standIn("CCacheContext")));
+    setObject(engine, "_cache", own(new CCacheContext));
     setObject(engine, "_transferManager", CTransferManager::instance());
-    setObject(engine, "_user", own(standIn("CCurrentUser")));
+    setObject(engine, "_user", own(new CCurrentUser));
     addModel(engine, "_invitedMembersModel", "user", false, startUp);
     addModel(engine, "_activitymodel", "activity", true, startUp);
     addModel(engine, "_spaceactivitymodel", "activity", false, startUp);
