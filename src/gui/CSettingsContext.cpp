@@ -182,6 +182,9 @@ void CSettingsContext::setWorkingSetSize(qlonglong size)
         return;
     if (shown && !settings()->setSetting(kWorkingSetSize, size))
         return;
+    // The notice of the write itself compares against the new value: the
+    // one announcement comes when the cache follows.
+    m_LastShown.insert(kWorkingSetSize, size);
     // The cache limits and the version cache's clean-up follow at once, away
     // from the GUI thread.
     QPointer<CSettingsContext> self(this);
