@@ -12,6 +12,7 @@ import "InterfaceElements/FileActions.js" as FileActions
 import "Screens"
 import "AlternativeLoginSequence" as Alternate
 import com.quillmere.nativeactivityindicator 1.0
+import "Settings"
 
 Window {
     id: applicationWindow
@@ -453,25 +454,17 @@ Window {
             supportPageWhenLoaded = false
             callOnScreen(item, "showSupportPage", [])
         }
-        sourceComponent: PendingScreen {
-            objectName: "settingsScreen"
-            title: qsTr("Settings")
-            isFunctionScreen: true
-            hasCloseButton: true
-        }
+        sourceComponent: SettingsScreen { objectName: "settingsScreen" }
         onLoaded: {
             if (_screenManager.hasCrashReport())
                 callOnScreen(item, "loadSupportPage", [])
             openSupportPage()
         }
     }
-    PendingScreen {
+    SettingsProxyPage {
         id: proxyPage
         objectName: "proxyPage"
         z: 1000
-        title: qsTr("Proxy")
-        isFunctionScreen: true
-        hasCloseButton: true
     }
 
     NativeChoice {
@@ -632,21 +625,37 @@ Window {
 
     // The lock pages: shown over everything while locked; they cannot be
     // closed until a secret unlocks the window.
-    PendingScreen {
+    PinInputPage {
         id: pinInputScreen
         objectName: "pinInputScreen"
         isFunctionScreen: true
         title: qsTr("Enter PIN")
+        text: qsTr("Please enter your 4-digit PIN.")
         shown: locked && screenLockManager.usingPassword !== true && screenLockPageShowingAllowed
         backAction: function() { }
+        onPinChanged: {
+            if (pin.length < 4)
+                return
+            var entered = pin
+            pin = ""
+            clearInput()
+            screenLockManager.validatePIN(entered)
+        }
     }
-    PendingScreen {
+    PasswordInputPage {
         id: passwordInputScreen
         objectName: "passwordInputScreen"
         isFunctionScreen: true
         title: qsTr("Enter Password")
+        text: screenLockManager.usingAuthService ? qsTr("Enter your application password.")
+                                                 : qsTr("Please enter your account password.")
         shown: locked && screenLockManager.usingPassword === true && screenLockPageShowingAllowed
         backAction: function() { }
+        onSubmitPressed: {
+            var entered = password
+            password = ""
+            screenLockManager.validatePassword(entered)
+        }
     }
     PickerPage {
         id: pickerPage

@@ -67,6 +67,7 @@ public:
     quint64 getDeviceID() const { return data()->m_DeviceID; }
     quint64 getUserID() const { return data()->m_UserID; }
     bool isPasswordWrong() const { return data()->m_PasswordWrong; }
+    bool usesAuthService() const { return data()->m_UseAuthService; }
     QString getDistributorsAllowed() const;
     QString getAuthServiceCookie() const;
     QString getLanguage() const;

@@ -11,7 +11,10 @@
 #include "api/CHttpApiSignals.h"
 #include "app/CStartUp.h"
 #include "app/CTranslations.h"
+#include "app/CUpdateInfo.h"
 #include "core/CTrashStatusCache.h"
+#include "gui/CCacheContext.h"
+#include "gui/CCurrentUser.h"
 #include "gui/CEffectImageProvider.h"
 #include "gui/CFolderDialogAsker.h"
 #include "gui/CFileUrlImportCache.h"
@@ -28,6 +31,7 @@
 #include "gui/CScreenLockManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
+#include "gui/CSupportPage.h"
 #include "gui/CThumbnailProvider.h"
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
@@ -46,6 +50,7 @@
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
 #include "models/CSpaceListModel.h"
+#include "models/CProxySettings.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -164,6 +169,14 @@ void CGuiContext::registerTypes()
     qRegisterMetaType<CAbstractListModel::SortType>("CAbstractListModel::SortType");
     qRegisterMetaType<CAlertResponse>("CAlertResponse");
     qRegisterMetaType<CChoiceResponse>("CChoiceResponse");
+    // The settings screens' own objects and the enumerations they name.
+    qmlRegisterType<CUpdateInfo>("com.quillmere.updateInfo", 1, 0, "CUpdateInfo");
+    qmlRegisterType<CSupportPage>("com.quillmere.supportPage", 1, 0, "CSupportPage");
+    qmlRegisterUncreatableType<CProxyTest>("com.quillmere.proxytest", 1, 0, "ProxyTest", uncreatable("ProxyTest"));
+    qmlRegisterUncreatableType<CIniFileSettings>("com.quillmere.inifilesettings", 1, 0, "IniFileSettings",
+                                                 uncreatable("IniFileSettings"));
+    qRegisterMetaType<CProxyTest::ProxyTestResult>("CProxyTest::ProxyTestResult");
+    qRegisterMetaType<CIniFileSettings::TProxySettings>("CIniFileSettings::TProxySettings");
 }
 
 void CGuiContext::setObject(QQmlApplicationEngine* engine, const char* name, QObject* object)
@@ -274,7 +287,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_fileBrowser", own(new CFileBrowser));
     // Made early so that its hub connections exist before the first group ends.
     CGuiEventsFinishedTriggerManager::instance();
-    setObject(engine, "_proxySettings", own(standIn("CProxySettings")));
+    setObject(engine, "_proxySettings", CProxySettings::instance());
     addListModel(engine, "_invitationslistmodel", new CInvitationListModel, true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);
     // The three section lists are plain Space lists until the sections
@@ -305,9 +318,9 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "screenLockManager", own(new CScreenLockManager));
     setObject(engine, "_mobileApplicationState", CMobileApplicationState::instance());
     setObject(engine, "_userRights", own(new CUserRights));
-    setObject(engine, "_cache", own(standIn("CCacheContext")));
+    setObject(engine, "_cache", own(new CCacheContext));
     setObject(engine, "_transferManager", CTransferManager::instance());
-    setObject(engine, "_user", own(standIn("CCurrentUser")));
+    setObject(engine, "_user", own(new CCurrentUser));
     addListModel(engine, "_invitedMembersModel", new CInviteNewMemberListModel, false, startUp);
     addModel(engine, "_activitymodel", "activity", true, startUp);
     addModel(engine, "_spaceactivitymodel", "activity", false, startUp);

@@ -66,5 +66,7 @@ QByteArray CMultipartFormData::toByteArray() const
         bytes += delimiter + "\r\n" + part.head + part.content;
         bytes += part.isFile ? QByteArray("\r\n") + delimiter + "--" : QByteArray("\r\n");
     }
+    if (m_Closed && (m_Parts.isEmpty() || !m_Parts.last().isFile))
+        bytes += delimiter + "--";
     return bytes;
 }

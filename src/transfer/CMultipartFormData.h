@@ -16,6 +16,10 @@ public:
     void addText(const QString& name, const QString& value);
     void addFile(const QString& name, const QString& fileName, const QString& contentType, const QByteArray& bytes);
 
+    // Whether a form without a file part still ends with the closing
+    // delimiter line (services that parse the form strictly need it).
+    void setClosed(bool closed) { m_Closed = closed; }
+
     // The boundary announced in the request's Content-Type.
     QByteArray boundary() const { return m_Boundary; }
     // "multipart/form-data; boundary=<boundary>".
@@ -35,4 +39,5 @@ private:
 
     QList<Part> m_Parts;
     QByteArray m_Boundary;
+    bool m_Closed = false;
 };

@@ -57,6 +57,26 @@ public:
         }
         return nullptr;
     }
+    QVariant property(const QString& name, const char* property) const
+    {
+        QObject* found = find(name);
+        return found ? found->property(property) : QVariant();
+    }
+    // Whether the page (or the loader's page) of that name is on screen.
+    bool isShown(const QString& name) const
+    {
+        QObject* found = find(name);
+        if (!found)
+            return false;
+        if (QObject* page = found->property("item").value<QObject*>())
+            found = page;
+        return found->property("shown").toBool() && found->property("visible").toBool();
+    }
+    // A context object the engine publishes.
+    template <typename T> T* contextObject(const char* name) const
+    {
+        return qobject_cast<T*>(engine->rootContext()->contextProperty(QLatin1String(name)).value<QObject*>());
+    }
 
     std::unique_ptr<QQmlApplicationEngine> engine;
     std::unique_ptr<CGuiContext> context;

@@ -43,6 +43,7 @@ protected:
     void TearDown() override
     {
         lockManager()->setLocked(false);
+        settings()->resetSetting(ESetting::ScreenLockUsePassword);
         settingsContext()->setLandscapeMode(false);
         regServer()->setAccountDisabled(false);
         regServer()->setDeviceWipedOut(false);
@@ -55,19 +56,9 @@ protected:
     QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
     QVariant property(const char* name, const char* property) const
     {
-        QObject* found = item(name);
-        return found ? found->property(property) : QVariant();
+        return shell.property(QLatin1String(name), property);
     }
-    // Whether the loader's or the page's page is on screen.
-    bool isShown(const char* name) const
-    {
-        QObject* found = item(name);
-        if (!found)
-            return false;
-        if (QObject* page = found->property("item").value<QObject*>())
-            found = page;
-        return found->property("shown").toBool() && found->property("visible").toBool();
-    }
+    bool isShown(const char* name) const { return shell.isShown(QLatin1String(name)); }
     QVariant call(const char* function, const QVariantList& arguments = {})
     {
         QVariant result;
@@ -85,16 +76,8 @@ protected:
         return quick ? quick->mapToScene(QPointF(quick->width() / 2, quick->height() / 2)).toPoint() : QPoint();
     }
     void click(const char* name) { QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier, centreOf(name)); }
-    CScreenLockManager* lockManager() const
-    {
-        return qobject_cast<CScreenLockManager*>(
-            shell.engine->rootContext()->contextProperty(QStringLiteral("screenLockManager")).value<QObject*>());
-    }
-    CSettingsContext* settingsContext() const
-    {
-        return qobject_cast<CSettingsContext*>(
-            shell.engine->rootContext()->contextProperty(QStringLiteral("_settings")).value<QObject*>());
-    }
+    CScreenLockManager* lockManager() const { return shell.contextObject<CScreenLockManager>("screenLockManager"); }
+    CSettingsContext* settingsContext() const { return shell.contextObject<CSettingsContext>("_settings"); }
     // An object made by QML in the window's own scope.
     QObject* make(const QByteArray& qml)
     {
