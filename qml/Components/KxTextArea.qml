@@ -5,7 +5,6 @@ import "Kit.js" as Kit
 
 TextArea {
     id: root
-    property real contentHeight: implicitHeight
     property alias placeholderText: placeholder.text
     readonly property bool isEmpty: length === 0
     signal cursorChanged()

@@ -16,15 +16,11 @@
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
+#include "models/SpaceFolderText.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/IFolderChooser.h"
 
 namespace {
-
-QString spaceFolderText(const char* text, int n = -1)
-{
-    return QCoreApplication::translate("SPACEFOLDER", text, nullptr, n);
-}
 
 // The choice of a model with its Cancel button (answer 0).
 CChoiceRequest makeChoice(QObject* receiver, const char* member, const QString& title, const QVariant& key)

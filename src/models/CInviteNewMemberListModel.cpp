@@ -20,13 +20,9 @@
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
+#include "models/SpaceFolderText.h"
 
 namespace {
-
-QString spaceFolderText(const char* text)
-{
-    return QCoreApplication::translate("SPACEFOLDER", text);
-}
 
 void showError(const QString& text)
 {

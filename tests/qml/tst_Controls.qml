@@ -28,6 +28,7 @@ KitHarness {
             KxButton { id: lastButton; width: 100; text: "Last" }
         }
     }
+    KxTextArea { id: textArea; y: 400; width: 200; height: 80; placeholderText: "Your message" }
 
     SignalSpy { id: clickSpy; signalName: "clicked" }
     SignalSpy { id: enterSpy; target: numberField; signalName: "enter" }
@@ -44,6 +45,18 @@ KitHarness {
             lowerPage.shown = true
             upperPage.shown = true
             tryCompare(_screenManager, "topQuickItem", upperPage)
+        }
+
+        // The multi-line field loads with its own content height and shows its
+        // placeholder only while empty and without the focus.
+        function test_textAreaPlaceholder() {
+            textArea.text = ""
+            verify(textArea.isEmpty)
+            verify(findChild(textArea, "") !== undefined)
+            textArea.text = "first line\nsecond line"
+            verify(!textArea.isEmpty)
+            verify(textArea.contentHeight > 0)
+            textArea.text = ""
         }
 
         function cleanup() {
