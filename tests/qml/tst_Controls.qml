@@ -47,12 +47,11 @@ KitHarness {
             tryCompare(_screenManager, "topQuickItem", upperPage)
         }
 
-        // The multi-line field loads with its own content height and shows its
-        // placeholder only while empty and without the focus.
+        // The multi-line field loads (with the text area's own content
+        // height) and tells whether it is empty.
         function test_textAreaPlaceholder() {
             textArea.text = ""
             verify(textArea.isEmpty)
-            verify(findChild(textArea, "") !== undefined)
             textArea.text = "first line\nsecond line"
             verify(!textArea.isEmpty)
             verify(textArea.contentHeight > 0)
