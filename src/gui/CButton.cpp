@@ -1,5 +1,7 @@
 #include "CButton.h"
 
+#include "models/CProxySettings.h"
+
 CButton::CButton(const QString& objectName)
     : m_Helper(objectName)
 {
@@ -10,6 +12,7 @@ CButton::CButton(const QString& objectName)
 
 void CButton::askAgainForMissingProxyCredentials()
 {
+    CProxySettings::instance()->askAgainForMissingCredentials();
 }
 
 void CButton::buttonClicked()

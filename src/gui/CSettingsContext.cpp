@@ -24,6 +24,7 @@
 #include "core/CSpaceManager.h"
 #include "db/CDBAPI.h"
 #include "fs/IVolumeSpaceProvider.h"
+#include "system/CAutoStart.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
@@ -360,14 +361,16 @@ void CSettingsContext::resyncLanguage()
 
 bool CSettingsContext::autoStart() const
 {
-    // The autostart entry comes with the desktop integration; until then
-    // there is none.
-    return false;
+    QString name = CAutoStart::defaultName();
+    return CAutoStart::isActive(name);
 }
 
 void CSettingsContext::setAutoStart(bool on)
 {
-    Q_UNUSED(on)
+    QString name = CAutoStart::defaultName();
+    const bool done = on ? CAutoStart::add(name) : CAutoStart::remove(name);
+    if (!done)
+        LOG_WARNING << "the autostart entry could not be" << (on ? "made" : "removed") << name;
     emit autoStartChanged(autoStart());
 }
 

@@ -124,3 +124,18 @@ TEST_F(SettingsContextTest, ZoomBelowOneIsRefused)
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(context.zoomFactor(), 1.5);
 }
+
+// The autostart switch makes and removes the program's own entry in the
+// user's autostart folder, and reads it back.
+TEST_F(SettingsContextTest, AutostartSwitchMakesAndRemovesTheEntry)
+{
+    CSettingsContext context;
+    QSignalSpy changed(&context, &CSettingsContext::autoStartChanged);
+    context.setAutoStart(true);
+    EXPECT_TRUE(context.autoStart());
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).toBool());
+    context.setAutoStart(false);
+    EXPECT_FALSE(context.autoStart());
+    EXPECT_FALSE(changed.last().at(0).toBool());
+}
