@@ -16,7 +16,6 @@
 #include "gui/CCacheContext.h"
 #include "gui/CCurrentUser.h"
 #include "gui/CEffectImageProvider.h"
-#include "gui/CFolderDialogAsker.h"
 #include "gui/CFileUrlImportCache.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
@@ -300,7 +299,6 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
                   startUp);
     addSpaceModel(engine, "_trashspacemodel", S::ActiveSpaces | S::InactiveSpaces | S::HasTrashedPaths,
                   S::SSID_Trash, true, startUp);
-    m_Owned.emplace_back(new CFolderDialogAsker(engine));
     CStartUp::createReadCaches();
     setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
     addModel(engine, "_commentModel", "comment", false, startUp);

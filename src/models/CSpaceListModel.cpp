@@ -50,11 +50,6 @@ SpaceFilterData filterData(const QVariant& key)
     return key.canConvert<SpaceFilterData>() ? key.value<SpaceFilterData>() : SpaceFilterData();
 }
 
-CSpaceListModel::FolderAsker& folderAsker()
-{
-    static CSpaceListModel::FolderAsker s_Asker;
-    return s_Asker;
-}
 } // namespace
 
 CSpaceListModel::CSpaceListModel(SpaceFilters filters, int sortSettingsID, const QString& rolePrefix, QObject* parent)
@@ -289,11 +284,6 @@ void CSpaceListModel::refreshByAddressID(uint addressID)
 }
 
 // ---- Helpers of the actions ---------------------------------------------------
-
-void CSpaceListModel::setFolderAsker(const FolderAsker& asker)
-{
-    folderAsker() = asker;
-}
 
 void CSpaceListModel::setRowValue(quint32 spaceID, int role, const QVariant& value)
 {

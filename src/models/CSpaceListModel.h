@@ -231,13 +231,6 @@ public:
     Q_INVOKABLE void fetchSizeInfo(int idx);
     Q_INVOKABLE void showSpaceError(uint spaceId);
 
-    // Asks for a folder without blocking; the answer (empty when cancelled)
-    // continues the action. The screens register the dialog; without one the
-    // question is answered as cancelled.
-    using FolderAnswer = std::function<void(const QString& folder)>;
-    using FolderAsker = std::function<void(const QString& title, const QString& startFolder, FolderAnswer answer)>;
-    static void setFolderAsker(const FolderAsker& asker);
-
 public slots:
     bool onNewData(const CFetchResult& fetchResult) override;
     void onStartSearch() override;

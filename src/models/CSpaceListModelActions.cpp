@@ -16,6 +16,7 @@
 #include "core/CSpaceFolderPolicy.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
+#include "models/IFolderChooser.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
 #include "sync/CGenerateEvent.h"
@@ -292,12 +293,8 @@ void CSpaceListModel::onAdvancedActivateOrRestoreChoiceDone(CChoiceResponse resp
         restoreSpaceAsync(target);
         return;
     }
-    if (!folderAsker()) {
-        LOG_WARNING << "no folder dialog to ask for a Space location";
-        return;
-    }
     QPointer<CSpaceListModel> self(this);
-    folderAsker()(tr("Select location"), settings()->getSpacesPath().toString(), [self, target, id](const QString& folder) {
+    IFolderChooser::ask(tr("Select location"), settings()->getSpacesPath().toString(), [self, target, id](const QString& folder) {
         if (!self || folder.isEmpty())
             return; // cancelled
         RestoreTarget chosen = target;

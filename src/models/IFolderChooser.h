@@ -18,14 +18,12 @@ public:
     virtual ~IFolderChooser() = default;
     virtual void chooseFolder(const QString& caption, const QString& startFolder, const Answer& answer) = 0;
 
-    // Asks the registered chooser, or answers "cancelled" when there is none.
+    // Asks the registered chooser; unregistered() answers "cancelled".
     static void ask(const QString& caption, const QString& startFolder, const Answer& answer)
     {
-        if (IFolderChooser* chooser = hook())
-            chooser->chooseFolder(caption, startFolder, answer);
-        else
-            answer(QString());
+        hook()->chooseFolder(caption, startFolder, answer);
     }
+    static IFolderChooser& unregistered();
 
 protected:
     IFolderChooser() = default;

@@ -143,11 +143,12 @@ TEST_F(SpaceActionsTest, RestoringAnArchivedSpaceOffersTheAdvancedChoices)
         SCOPED_TRACE(c.advanced);
         int asked = 0;
         // A cancelled folder question does nothing.
-        CSpaceListModel::setFolderAsker([&](const QString& title, const QString&, M::FolderAnswer done) {
+        m_FolderChooser.onAsk = [&](const QString& title, const QString&, const IFolderChooser::Answer& done) {
             ++asked;
             EXPECT_EQ(title, QStringLiteral("Select location"));
             done(QString());
-        });
+        };
+        IFolderChooser::setHook(&m_FolderChooser);
         model->restore(row);
         QDialog* first = choice();
         EXPECT_EQ(titleOf(first), QStringLiteral("Really restore Space Old?"));

@@ -4,10 +4,13 @@
 // (scripted creation and deletion answers), the real question windows, and
 // helpers that answer them as a user would.
 
+#include <functional>
+
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
+#include "models/IFolderChooser.h"
 #include "../core/SpaceCreationTestUtil.h"
 #include "ListModelTestUtil.h"
 #include "QuestionTestUtil.h"
@@ -25,9 +28,25 @@ public:
     bool throttlePending() const { return m_ThrottleTimer.isActive(); }
 };
 
+// The folder question, answered by the test (cancelled unless it says).
+class QmTestFolderChooser : public IFolderChooser
+{
+public:
+    std::function<void(const QString& caption, const QString& startFolder, const Answer& answer)> onAsk;
+    void chooseFolder(const QString& caption, const QString& startFolder, const Answer& answer) override
+    {
+        if (onAsk)
+            onAsk(caption, startFolder, answer);
+        else
+            answer(QString());
+    }
+};
+
 class SpaceListTest : public SpaceCreationTest
 {
 protected:
+    QmTestFolderChooser m_FolderChooser;
+
     void SetUp() override
     {
         SpaceCreationTest::SetUp();
@@ -39,7 +58,7 @@ protected:
     void TearDown() override
     {
         closeQuestions();
-        CSpaceListModel::setFolderAsker({});
+        IFolderChooser::setHook(nullptr);
         SpaceCreationTest::TearDown();
     }
 
