@@ -6,6 +6,7 @@
 
 #include "../models/QuestionTestUtil.h"
 #include "gui/CFileUrlImportCache.h"
+#include "models/CNativeAlertManager.h"
 
 namespace {
 
@@ -16,12 +17,13 @@ protected:
     void TearDown() override
     {
         cache->cancelSaveAs();
-        // Each hand-over shows its notice; close them all.
+        // Each hand-over queues its notice; close them all, the queued ones too.
         qmWaitFor([] {
             for (QDialog* window : qmShownQuestions(QStringLiteral("alertDialog")))
                 window->close();
             QCoreApplication::processEvents();
-            return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty();
+            return CNativeAlertManager::instance()->pendingCount() == 0
+                && qmShownQuestions(QStringLiteral("alertDialog")).isEmpty();
         });
     }
     QList<QUrl> files(const QStringList& names)

@@ -124,7 +124,8 @@ TEST_F(NativeFileExportTest, MissingContentIsAwaitedThenOpenedAndMayReturn)
     ASSERT_TRUE(qmWriteFile(offline.toString(), "the report"));
     ASSERT_TRUE(CDBAPI().setVersionFlags(versionID, CDBVersionFlag::OfflineArchived));
     version = CDBVersion::getVersionByID(versionID);
-    emit CSwitchBoard::instance()->versionEntryChanged(version);
+    // As the hub reports it (emitting on the hub would reach other tests' leftovers).
+    exporter.onVersionEntryChanged(version);
     ASSERT_TRUE(qmWaitFor([&] { return !exporter.inProgress(); }));
     ASSERT_EQ(exporter.preparedPaths().size(), 1);
     ASSERT_TRUE(qmWaitFor([&] { return !m_Recorder.opened.isEmpty(); }));

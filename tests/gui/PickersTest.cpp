@@ -4,6 +4,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <gtest/gtest.h>
 
 #include "../models/QuestionTestUtil.h"
@@ -43,6 +45,8 @@ protected:
     {
         CGuiContext::registerTypes();
         CNativeDialogHost::registerHook();
+        // The dialogs' windows render in software, as the program's do here.
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
         m_Engine.rootContext()->setContextProperty(QStringLiteral("_urlhelper"), &m_UrlHelper);
         m_Engine.rootContext()->setContextProperty(QStringLiteral("_spacemodel"), &m_Recorder);
         m_Engine.rootContext()->setContextProperty(QStringLiteral("_user"), &m_Recorder);
