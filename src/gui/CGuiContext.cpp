@@ -59,15 +59,6 @@ QString uncreatable(const char* type)
     return QStringLiteral("Error! Can't create type %1!").arg(QLatin1String(type));
 }
 
-// A context object whose class is not built yet: an empty object carrying
-// the class's name.
-QObject* standIn(const char* className)
-{
-    auto* object = new QObject;
-    object->setObjectName(QLatin1String(className));
-    return object;
-}
-
 } // namespace
 
 CGuiContext::CGuiContext() = default;
