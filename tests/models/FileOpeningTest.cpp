@@ -21,6 +21,7 @@
 #include "models/CDesktopLauncher.h"
 #include "models/CFileBrowser.h"
 #include "models/CGuiEventsFinishedTriggerManager.h"
+#include "models/CNativeChoice.h"
 #include "models/CNativeChoiceManager.h"
 
 // Records what the desktop was asked to open.
