@@ -5,7 +5,6 @@ import "Kit.js" as Kit
 
 TextArea {
     id: root
-    property alias placeholderText: placeholder.text
     readonly property bool isEmpty: length === 0
     signal cursorChanged()
 
@@ -23,18 +22,9 @@ TextArea {
         border.color: theme.tint
     }
     color: theme.textColor
-    font: placeholder.font
     selectByMouse: true
     selectionColor: theme.tint
     selectedTextColor: theme.tintTextColor
-
-    KxLabel {
-        id: placeholder
-        anchors.fill: parent
-        anchors.margins: 10
-        visible: !root.activeFocus && root.length === 0
-        color: theme.lightTextColor
-        verticalAlignment: Text.AlignTop
-        wrapMode: Text.Wrap
-    }
+    // The text area's own placeholder, in the light text colour.
+    placeholderTextColor: theme.lightTextColor
 }

@@ -806,7 +806,7 @@ void CDataListModel::sortFetchedRows(CModelDataList& rows)
         m_LastFetchOrder = FetchOrder();
         return;
     }
-    if (!matchesLastFetchOrder(rows, role, descending)) {
+    if (!reusesFetchOrder() || !matchesLastFetchOrder(rows, role, descending)) {
         FetchOrder memo;
         memo.sortRole = role;
         memo.descending = descending;

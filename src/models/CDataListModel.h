@@ -140,6 +140,10 @@ protected:
     // A row that keeps its place in that order: the same identity and sort
     // value (and group); told apart cheaply before any ordering.
     virtual bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const;
+    // Whether the order of a result may be taken from the last one with the
+    // same rows and sort values: not for a model whose order also follows
+    // other roles (groups, a default row first).
+    virtual bool reusesFetchOrder() const { return true; }
     // The role of the current sort type; 0 leaves the rows in fetch order.
     virtual int sortRole() const = 0;
     virtual bool isSortDescending() const;

@@ -117,6 +117,19 @@ void CServerListModel::dataSort(CModelDataList& data, int sortRole, Qt::SortOrde
     moveDefaultToFront(data, [](const CModelData& row) { return row.value(Default).toBool(); });
 }
 
+bool CServerListModel::rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const
+{
+    const bool defaultA = a.value(Default).toBool();
+    if (defaultA != b.value(Default).toBool())
+        return defaultA;
+    return CDataListModel::rowPrecedes(a, b, sortRole, descending);
+}
+
+bool CServerListModel::isSameRow(const CModelData& a, const CModelData& b, int sortRole) const
+{
+    return a.value(Default).toBool() == b.value(Default).toBool() && CDataListModel::isSameRow(a, b, sortRole);
+}
+
 int CServerListModel::sortRole() const
 {
     return m_SortType == AlphabeticalAsc || m_SortType == AlphabeticalDesc ? ServerName : ServerID;

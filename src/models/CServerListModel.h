@@ -110,6 +110,10 @@ public:
     using CDataListModel::dataSort;
     void dataSort(QList<QPair<CModelData, int>>& data, int sortRole, Qt::SortOrder order) const override;
     void dataSort(CModelDataList& data, int sortRole, Qt::SortOrder order) const override;
+    // The default server leads, whatever the sort.
+    bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const override;
+    bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const override;
+    bool reusesFetchOrder() const override { return false; }
 
 public slots:
     bool onNewData(const CFetchResult& fetchResult) override;

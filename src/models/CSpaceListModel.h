@@ -271,6 +271,7 @@ protected:
     void applyFilter() override;
     bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const override;
     bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const override;
+    bool reusesFetchOrder() const override { return !spaceFilters().testFlag(InactiveSpaces); }
 
 private:
     void connectHub();

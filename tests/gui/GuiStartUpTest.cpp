@@ -11,6 +11,7 @@
 #include "db/CDBConnection.h"
 #include "db/CDBQuery.h"
 #include "CSettings.h"
+#include "QmTestDatabase.h"
 #include "gui/CLoginDialog.h"
 #include "gui/CMobileGuiStartUp.h"
 
@@ -104,6 +105,8 @@ TEST(GuiStartUpTest, DatabaseErrorAtTheStartShowsOneAlertAndStartsNothing)
         bool damaged;
     };
     const Case cases[] = {{"intact file", false}, {"file failing its integrity check", true}};
+    // A database file of the test's own, whatever the tests before left.
+    QmTestDatabase database(QmTestDatabase::eFullSchema);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         settings()->resetSetting(ESetting::PerformDbRecovery);
