@@ -101,48 +101,47 @@ FileObject* FolderObject::renameFile(FileObject* entry, const std::string& newNa
     return renamed;
 }
 
-FolderObject* FolderObject::findFolder(const std::string& relative)
+namespace {
+// Walks a relative folder path ending in '/', one name at a time: step turns
+// a folder and a name into the next folder, or null, which ends the walk. A
+// path without its closing '/' is logged and ends at the folder reached.
+template <typename Step>
+FolderObject* walkFolderPath(FolderObject* node, const std::string& relative, const char* caller, Step step)
 {
-    FolderObject* node = this;
     size_t start = 0;
-    while (start < relative.size()) {
+    while (node && start < relative.size()) {
         const size_t end = relative.find('/', start);
         if (end == std::string::npos) {
-            CShellExtLog::message(CShellExtLog::eError,
-                                  "Bad path name in FolderObject::findFolder(\"%s\") missing dir char.", relative.c_str());
+            CShellExtLog::message(CShellExtLog::eError, "Bad path name in FolderObject::%s(\"%s\") missing dir char.",
+                                  caller, relative.c_str());
             return node;
         }
-        const auto next = node->m_Folders.find(relative.substr(start, end - start));
-        if (next == node->m_Folders.end())
-            return nullptr;
-        node = next->second.get();
+        node = step(node, relative.substr(start, end - start));
         start = end + 1;
     }
     return node;
 }
+} // namespace
+
+FolderObject* FolderObject::findFolder(const std::string& relative)
+{
+    return walkFolderPath(this, relative, "findFolder", [](FolderObject* node, const std::string& name) {
+        const auto next = node->m_Folders.find(name);
+        return next == node->m_Folders.end() ? nullptr : next->second.get();
+    });
+}
 
 FolderObject* FolderObject::addFolderPath(const std::string& relative)
 {
-    FolderObject* node = this;
-    size_t start = 0;
-    while (start < relative.size()) {
-        const size_t end = relative.find('/', start);
-        if (end == std::string::npos) {
-            CShellExtLog::message(CShellExtLog::eError,
-                                  "Bad path name in FolderObject::addPath(\"%s\") missing dir char.", relative.c_str());
-            return node;
-        }
+    return walkFolderPath(this, relative, "addPath", [](FolderObject* node, const std::string& name) {
         // "a//b/" names the same folder as "a/b/".
-        if (end > start) {
-            const std::string name = relative.substr(start, end - start);
-            auto& slot = node->m_Folders[name];
-            if (!slot)
-                slot = std::make_unique<FolderObject>(name, eOverlaySynced, 0);
-            node = slot.get();
-        }
-        start = end + 1;
-    }
-    return node;
+        if (name.empty())
+            return node;
+        auto& slot = node->m_Folders[name];
+        if (!slot)
+            slot = std::make_unique<FolderObject>(name, eOverlaySynced, 0);
+        return slot.get();
+    });
 }
 
 void FolderObject::prepRefresh()
