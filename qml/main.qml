@@ -174,11 +174,36 @@ Window {
     function inviteMember(spaceID) {
         return jump(null, function() {
             _screenManager.currentScreen = "spaces"
-            callOnScreen(spacesScreenLoader.item, "showInviteScreen", [spaceID])
+            showSpaceInvite(spaceID)
         })
     }
     function showUser(spaceID, isInactiveScreen, userID) {
-        return jumpToSpaceScreen(isInactiveScreen, false, "showSpaceMember", [spaceID, userID])
+        return jump(null, function() {
+            switchScreenAndModel(isInactiveScreen, false)
+            showSpaceMembers(spaceID, userID)
+        })
+    }
+    // The row of a Space in any of the Space lists, for the people pages.
+    function spaceRow(spaceID) {
+        var models = [_spacemodel, _archivedspacemodel, _unfilteredSpaceListModel]
+        for (var i = 0; i < models.length; ++i) {
+            var row = models[i].getVariantByIDRole(spaceID)
+            if (row && row.space_iD !== undefined)
+                return row
+        }
+        return null
+    }
+    // The members of a Space; with a member ID also that member's information
+    // once the list has it.
+    function showSpaceMembers(spaceID, userID) {
+        spaceMembersLoader.spaceData = spaceRow(spaceID)
+        spaceMembersLoader.userID = userID === undefined ? 0 : userID
+        userListModel.refresh(spaceID)
+        showLoaderPage(spaceMembersLoader)
+    }
+    function showSpaceInvite(spaceID) {
+        spaceInviteLoader.spaceData = spaceRow(spaceID)
+        showLoaderPage(spaceInviteLoader)
     }
     function showSpaceComment(spaceID, isInactiveScreen, isInTrash, commentID) {
         return jumpToSpaceScreen(isInactiveScreen, isInTrash, "showSpaceComment", [spaceID, commentID])
@@ -309,7 +334,7 @@ Window {
     ScreenLoader {
         id: invitationsScreenLoader
         screen: "invitationlist"
-        sourceComponent: PendingScreen { title: qsTr("Invitations") }
+        sourceComponent: InvitationListScreen { objectName: "invitationListScreen" }
     }
     ScreenLoader {
         id: activitiesScreenLoader
@@ -333,7 +358,7 @@ Window {
     ScreenLoader {
         id: addressBookScreenLoader
         screen: "addressbook"
-        sourceComponent: PendingScreen { title: qsTr("Address Book") }
+        sourceComponent: AddressBookScreen { objectName: "addressBookScreen" }
     }
     ScreenLoader {
         id: helpScreenLoader
@@ -432,6 +457,40 @@ Window {
             spaceID: spaceInformationLoader.spaceID
             inactiveList: spaceInformationLoader.inactiveList
             trashList: spaceInformationLoader.trashList
+        }
+    }
+    PageLoader {
+        id: spaceMembersLoader
+        objectName: "spaceMembersLoader"
+        property var spaceData: null
+        property int userID: 0
+        sourceComponent: SpaceMembersPage {
+            id: membersPage
+            objectName: "spaceMembersPage"
+            spaceData: spaceMembersLoader.spaceData
+            onInviteRequested: showSpaceInvite(spaceData ? spaceData.space_iD : 0)
+            Connections {
+                target: userListModel
+                enabled: spaceMembersLoader.userID !== 0
+                function onDataFetched() {
+                    var row = userListModel.getRowByIDRole(spaceMembersLoader.userID)
+                    if (row < 0)
+                        return
+                    spaceMembersLoader.userID = 0
+                    membersPage.listView.currentIndex = row
+                    membersPage.showInformation(row)
+                }
+            }
+        }
+    }
+    PageLoader {
+        id: spaceInviteLoader
+        objectName: "spaceInviteLoader"
+        property var spaceData: null
+        z: 1
+        sourceComponent: SpaceInviteScreen {
+            objectName: "spaceInviteScreen"
+            spaceData: spaceInviteLoader.spaceData
         }
     }
     PageLoader {

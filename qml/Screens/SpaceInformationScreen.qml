@@ -4,6 +4,7 @@
 import QtQuick 2.15
 import "../Components"
 import "../InterfaceElements"
+import "../Settings"
 
 KxPage {
     id: screen
@@ -17,8 +18,20 @@ KxPage {
     property int revision: 0
 
     function refreshRow() { revision++ }
+    // The Space's server in the server information page: a known server by
+    // its ID, one known only from this Space by its global ID and address.
+    function editServer() {
+        var row = current.space_serverID ? _serverModel.getVariantByIDRole(current.space_serverID)
+                                         : _serverModel.getServerDataByUrl(current.space_serverGlobalID, current.space_serverUrl)
+        if (!row || row.server_serverGlobalID === undefined)
+            return
+        serverInformation.serverData = row
+        serverInformation.shown = true
+    }
     function handleBackKey() {
-        if (page !== "")
+        if (serverInformation.shown)
+            serverInformation.shown = false
+        else if (page !== "")
             page = ""
         else
             shown = false
@@ -74,10 +87,14 @@ KxPage {
             text: qsTr("Show Error")
             onClicked: screen.spaceModel.showSpaceError(screen.spaceID)
         }
-        KxInformationField {
+        KxSubMenuButton {
+            objectName: "membersEntry"
             width: parent.width
+            activeFocusOnTab: true
             textLeft: qsTr("Members")
             textRight: String(screen.current.space_memberCount || 0)
+            onClicked: showSpaceMembers(screen.spaceID)
+            Keys.onReturnPressed: clicked()
         }
         KxInformationField {
             objectName: "spaceLocationField"
@@ -142,6 +159,14 @@ KxPage {
         width: parent.width
         visible: screen.page === "server"
         row: screen.current
+        onEditServer: screen.editServer()
+        onInformOwner: screen.spaceModel.informDepotOwner(screen.modelData())
+    }
+    SettingsServerInformationPage {
+        id: serverInformation
+        objectName: "spaceServerInformationPage"
+        z: 10
+        serverModel: _serverModel
     }
     SpaceAdvancedPage {
         anchors.top: bar.bottom

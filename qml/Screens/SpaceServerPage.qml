@@ -7,6 +7,7 @@ Column {
     objectName: "spaceServerPage"
     property var row: ({})
     signal informOwner()
+    signal editServer()
 
     spacing: theme.margins
     padding: 2 * theme.margins
@@ -27,6 +28,13 @@ Column {
         textRight: page.row.space_url || ""
         elideRight: Text.ElideMiddle
     }
+    KxButton {
+        objectName: "spaceServerEditButton"
+        width: 140 * theme.px
+        visible: !!page.row.space_canEditServer
+        text: qsTr("Edit")
+        onClicked: page.editServer()
+    }
     Column {
         visible: !!page.row.space_showDepotInfo
         width: page.width - 4 * theme.margins
@@ -41,6 +49,14 @@ Column {
             width: parent.width
             textLeft: qsTr("Used Storage")
             textRight: page.row.space_depotUsed || ""
+        }
+        KxButton {
+            objectName: "spaceInformOwnerButton"
+            width: parent.width
+            visible: !!page.row.space_canInformOwner
+            text: qsTr("Inform Owner")
+            tooltip: qsTr("Inform the owner via email to increase the storage", "SPACEFOLDER")
+            onClicked: page.informOwner()
         }
     }
 }

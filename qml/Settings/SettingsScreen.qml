@@ -183,12 +183,7 @@ KxPage {
     SettingsBackupPage { id: backupPage; objectName: "backupPage" }
     SettingsLanguagePage { id: languagePage; objectName: "languagePage" }
     SettingsAdvancedPage { id: advancedPage; objectName: "advancedPage" }
-    PendingScreen {
-        id: serverPage
-        objectName: "serverPage"
-        title: qsTr("Host Server")
-        hasBackButton: true
-    }
+    SettingsServerPage { id: serverPage; objectName: "serverPage" }
     Loader {
         id: supportLoader
         objectName: "supportLoader"

@@ -230,6 +230,8 @@ public:
     // Size information, errors.
     Q_INVOKABLE void fetchSizeInfo(int idx);
     Q_INVOKABLE void showSpaceError(uint spaceId);
+    // Asks the owner of the Space's storage on its hosting server for more room.
+    Q_INVOKABLE void informDepotOwner(const CModelData& item);
 
 public slots:
     bool onNewData(const CFetchResult& fetchResult) override;

@@ -21,6 +21,7 @@
 #include "models/CErrorList.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
+#include "models/CServerListModel.h"
 #include "models/CSpaceModelDataFetcher.h"
 
 namespace {
@@ -502,4 +503,31 @@ void CSpaceListModel::showSpaceError(uint spaceId)
     if ((code >= 1 && code <= 7) || code == 14)
         code = 0;
     CErrorList::instance()->showError(QStringLiteral("ic_alert"), text, code, text);
+}
+
+void CSpaceListModel::informDepotOwner(const CModelData& item)
+{
+    if (item.isEmpty()) {
+        KX_ASSERT_TEXT(false, "!item.isEmpty()");
+        return;
+    }
+    const quint32 spaceID = item.value(ID).toUInt();
+    const QString ownerName = item.value(OwnerUserName).toString();
+    execAsync(this, [spaceID, ownerName] {
+        CTransferUrl url;
+        {
+            const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
+            if (!space) {
+                KX_ASSERT_TEXT(false, "(!space.isNull())");
+                return;
+            }
+            url = space->getSpaceURL();
+        }
+        // Only a hosting server's Space has an owner to ask.
+        if (url.getType() != CTransferUrl::eKX2) {
+            KX_ASSERT_TEXT(false, "false");
+            return;
+        }
+        CServerListModel::informOwner(ownerName, url.getUserName(), url.getHost(), true, spaceID);
+    });
 }

@@ -1,0 +1,81 @@
+// The tools above a people or invitation list: selection (Select, then
+// Done), the sort order and a search line. The screen owns the model; Escape
+// in the search line ends search and selection.
+import QtQuick 2.15
+import "../Components"
+
+Column {
+    id: tools
+
+    property var model: null
+    property bool selecting: false
+    property bool searching: false
+    property bool selectable: true
+    // The list that takes the focus back when search and selection end.
+    property Item listView: null
+    readonly property alias searchField: searchField
+
+    signal selectionDone()
+
+    function endSearchAndSelection() {
+        if (searching && model)
+            model.search("", 0)
+        searching = false
+        selecting = false
+        if (model)
+            model.clearSelection()
+        if (listView)
+            listView.forceActiveFocus()
+    }
+    function startSearch() {
+        searching = true
+        searchField.field.forceActiveFocus()
+    }
+
+    width: parent ? parent.width : 0
+    spacing: theme.margins
+
+    Row {
+        x: theme.margins
+        spacing: theme.margins
+        height: theme.contextMenuHeight
+        KxButton {
+            objectName: "listSelectButton"
+            width: 100 * theme.px
+            visible: tools.selectable
+            text: tools.selecting ? qsTr("Done") : qsTr("Select")
+            onClicked: {
+                if (tools.selecting) {
+                    tools.selectionDone()
+                    tools.selecting = false
+                    return
+                }
+                if (tools.model)
+                    tools.model.clearSelection()
+                tools.selecting = true
+            }
+        }
+        KxButton {
+            objectName: "listSortButton"
+            width: 100 * theme.px
+            text: qsTr("Sort")
+            onClicked: if (tools.model) tools.model.sort((tools.model.sortType + 1) % 4, true)
+        }
+        KxButton {
+            objectName: "listSearchButton"
+            width: 100 * theme.px
+            text: qsTr("Search")
+            onClicked: tools.startSearch()
+        }
+    }
+    KxLineEdit {
+        id: searchField
+        objectName: "listSearchField"
+        x: theme.margins
+        width: parent.width - 2 * theme.margins
+        visible: tools.searching
+        placeholderText: qsTr("Search")
+        onTextChanged: if (tools.model && tools.searching) tools.model.search(text, 0)
+        Keys.onEscapePressed: tools.endSearchAndSelection()
+    }
+}

@@ -1,0 +1,108 @@
+// One contact of the address book, read-only, and the Spaces shared with
+// that person.
+import QtQuick 2.15
+import "../Components"
+import "../InterfaceElements"
+
+KxPage {
+    id: screen
+
+    // The address row as role names to values.
+    property var addressData: null
+    readonly property int spaceCount: Number(value("address_spaceCount", 0))
+    readonly property alias spacesPanel: spaces
+
+    function value(role, fallback) {
+        return addressData && addressData[role] !== undefined ? addressData[role] : fallback
+    }
+    function handleBackKey() {
+        if (spaces.shown)
+            spaces.shown = false
+        else
+            shown = false
+    }
+    function showSpaces() {
+        if (spaceCount === 0)
+            return
+        _userSpaceListModel.clear()
+        _userSpaceListModel.refreshByAddressID(value("address_addressID", 0))
+        spaces.shown = true
+    }
+
+    darkTheme: true
+    isPanel: true
+    onShownChanged: {
+        spaces.shown = false
+        content.contentY = 0
+    }
+    Keys.onEscapePressed: screen.handleBackKey()
+
+    MenuBar {
+        id: bar
+        objectName: "contactMenuBar"
+        text: screen.value("address_displayName", "")
+        hasCloseButton: true
+        onBackClicked: screen.shown = false
+    }
+    Flickable {
+        id: content
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        contentHeight: fields.height + 2 * theme.margins
+        clip: true
+        Column {
+            id: fields
+            y: theme.margins
+            x: 2 * theme.margins
+            width: parent.width - 4 * theme.margins
+            spacing: theme.margins
+            Badge {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: screen.value("address_initials", "")
+                picture: screen.value("address_profilePicture", "")
+            }
+            KxInformationField {
+                objectName: "contactNameField"
+                darkTheme: true
+                textLeft: qsTr("Username")
+                textRight: screen.value("address_displayName", "")
+            }
+            KxInformationField {
+                darkTheme: true
+                textLeft: qsTr("Email")
+                textRight: screen.value("address_email", "")
+            }
+            KxInformationField {
+                darkTheme: true
+                textLeft: qsTr("Phone")
+                textRight: screen.value("address_telephoneNumber", "")
+            }
+            KxInformationField {
+                darkTheme: true
+                textLeft: qsTr("Mobile")
+                textRight: screen.value("address_mobileNumber", "")
+            }
+            KxSubMenuButton {
+                objectName: "contactSpacesEntry"
+                width: parent.width
+                darkTheme: true
+                enabled: screen.spaceCount !== 0
+                activeFocusOnTab: enabled
+                textLeft: qsTr("Spaces", "SPACEFOLDER")
+                textRight: String(screen.spaceCount)
+                onClicked: screen.showSpaces()
+                Keys.onReturnPressed: screen.showSpaces()
+            }
+        }
+    }
+    SpaceListScreen {
+        id: spaces
+        objectName: "contactSpacesScreen"
+        z: 10
+        isPanel: true
+        title: screen.value("address_displayName", "")
+        spaceModel: _userSpaceListModel
+        backAction: function() { spaces.shown = false }
+    }
+}

@@ -1,0 +1,170 @@
+// The hosting servers the user can use: add a WebDAV or personal server, make
+// one the default, delete one, open one's information. Return or Ctrl+I opens
+// the current server, Delete deletes it, Escape goes back.
+import QtQuick 2.15
+import com.quillmere.serverlistmodel 1.0
+import "../Components"
+import "../InterfaceElements"
+
+KxPage {
+    id: page
+
+    property var serverModel: _serverModel
+    readonly property alias listView: list
+    readonly property alias informationPage: information
+
+    function handleBackKey() {
+        if (information.shown)
+            information.handleBackKey()
+        else
+            shown = false
+    }
+    function rowAt(index) { return index >= 0 && index < list.count ? serverModel.getVariant(index) : null }
+    function showInformation(index) {
+        var row = rowAt(index)
+        if (row === null)
+            return
+        information.serverData = row
+        information.shown = true
+    }
+    // A new server of a type: an empty row that the information page fills.
+    function addServer(type) {
+        information.serverData = { server_serverID: 0, server_serverGlobalID: "", server_serverName: "",
+                                   server_type: type, server_serverDisplayTypeName: serverModel.getServerDisplayTypeName(type),
+                                   server_userName: "", server_password: "", server_serverHost: "",
+                                   server_port: type === ServerListModel.PersonalServer ? 443 : 0,
+                                   server_serverDisplayURL: "", server_serverPath: "" }
+        information.shown = true
+    }
+    function deleteServer(index) {
+        if (rowAt(index) !== null)
+            serverModel.deleteServer(serverModel.getModelData(index))
+    }
+
+    onShownChanged: {
+        information.shown = false
+        if (shown)
+            serverModel.refresh()
+    }
+    Keys.onEscapePressed: page.handleBackKey()
+
+    MenuBar {
+        id: bar
+        objectName: "serverPageMenuBar"
+        text: qsTr("Host Server")
+        hasBackButton: true
+        onBackClicked: page.handleBackKey()
+    }
+    Row {
+        id: addRow
+        anchors.top: bar.bottom
+        x: theme.margins
+        height: theme.contextMenuHeight
+        spacing: theme.margins
+        KxButton {
+            objectName: "addWebDAVServerButton"
+            width: 170 * theme.px
+            visible: page.serverModel.canCreateWebDAVServer()
+            text: qsTr("Add WebDAV Server")
+            onClicked: page.addServer(ServerListModel.WebDAVServer)
+        }
+        KxButton {
+            objectName: "addPersonalServerButton"
+            width: 170 * theme.px
+            visible: page.serverModel.canCreatePersonalServer()
+            text: qsTr("Add Personal Server")
+            onClicked: page.addServer(ServerListModel.PersonalServer)
+        }
+    }
+    ListView {
+        id: list
+        objectName: "serverList"
+        anchors.top: addRow.bottom
+        anchors.bottom: actions.top
+        width: parent.width
+        clip: true
+        focus: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        spacing: 1
+        model: page.serverModel
+        currentIndex: count > 0 ? 0 : -1
+        delegate: Rectangle {
+            objectName: "serverRow"
+            width: ListView.view ? ListView.view.width : 0
+            height: 52 * theme.px
+            color: ListView.isCurrentItem && list.activeFocus ? Qt.lighter(theme.tint, 1.6)
+                                                              : theme.listItemBackgroundColor
+            Column {
+                x: theme.margins
+                width: parent.width - 2 * theme.margins
+                anchors.verticalCenter: parent.verticalCenter
+                KxLabel {
+                    objectName: "serverName"
+                    width: parent.width
+                    text: server_serverName || ""
+                    textFormat: Text.PlainText
+                    font.bold: server_default === true
+                }
+                KxLabel {
+                    width: parent.width
+                    text: (server_serverDisplayTypeName || "") + (server_default === true ? " - " + qsTr("Default") : "")
+                    textFormat: Text.PlainText
+                    color: theme.lightTextColor
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    list.currentIndex = index
+                    page.showInformation(index)
+                }
+            }
+        }
+        Keys.onReturnPressed: page.showInformation(currentIndex)
+        Keys.onEnterPressed: page.showInformation(currentIndex)
+        Keys.onDeletePressed: page.deleteServer(currentIndex)
+        Keys.onPressed: {
+            if (event.key === Qt.Key_Menu || (event.key === Qt.Key_I && (event.modifiers & Qt.ControlModifier))) {
+                event.accepted = true
+                page.showInformation(currentIndex)
+            }
+        }
+    }
+    // The actions of the current server.
+    Row {
+        id: actions
+        objectName: "serverActions"
+        readonly property var current: { list.count; return page.rowAt(list.currentIndex) }
+        anchors.bottom: parent.bottom
+        x: theme.margins
+        height: visible ? theme.contextMenuHeight : 0
+        spacing: theme.margins
+        visible: current !== null
+        KxButton {
+            objectName: "serverInformationButton"
+            width: 110 * theme.px
+            text: qsTr("Information")
+            onClicked: page.showInformation(list.currentIndex)
+        }
+        KxButton {
+            objectName: "serverDefaultButton"
+            width: 130 * theme.px
+            enabled: actions.current !== null && actions.current.server_default !== true
+            text: qsTr("Set as Default")
+            onClicked: page.serverModel.setDefaultServer(page.serverModel.getModelData(list.currentIndex))
+        }
+        KxButton {
+            objectName: "serverDeleteButton"
+            width: 100 * theme.px
+            text: qsTr("Delete")
+            onClicked: page.deleteServer(list.currentIndex)
+        }
+    }
+    SettingsServerInformationPage {
+        id: information
+        objectName: "serverInformationPage"
+        z: 10
+        serverModel: page.serverModel
+    }
+}
