@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 
+#include "CBasicThread.h"
 #include "kernel/CAssertText.h"
 #include "models/CFetchRequest.h"
 #include "models/CFetchResult.h"
@@ -73,6 +74,10 @@ std::unique_ptr<QThread> CModelDataFetcherController::startThread(const QString&
     executor->moveToThread(thread.get());
     // The executor goes with its thread, on that thread.
     connect(thread.get(), &QThread::finished, executor, &QObject::deleteLater);
+    // The thread's database connection and library state go while it still
+    // runs: its exit destructors may outlast wait() and the process.
+    connect(thread.get(), &QThread::finished, thread.get(), [] { CBasicThread::runThreadEndHook(); },
+            Qt::DirectConnection);
     thread->start(QThread::InheritPriority);
     return thread;
 }

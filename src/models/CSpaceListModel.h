@@ -227,11 +227,18 @@ public:
     Q_INVOKABLE void chooseScanInterval(const CModelData& item);
     Q_INVOKABLE void chooseTrashExpiry(const CModelData& item);
     Q_INVOKABLE void chooseServerVersionCount(const CModelData& item);
-    // Size information, errors.
+    // Size information, errors, the storage message to the owner.
     Q_INVOKABLE void fetchSizeInfo(int idx);
     Q_INVOKABLE void showSpaceError(uint spaceId);
     // Asks the owner of the Space's storage on its hosting server for more room.
     Q_INVOKABLE void informDepotOwner(const CModelData& item);
+    // A contact's Spaces (a list keyed with the contact's address ID): the
+    // contact as a member of the rows' Spaces.
+    Q_INVOKABLE void removeUser(const CModelData& item);
+    void removeUsers(const CModelDataList& rows);
+    Q_INVOKABLE void changeMemberRights(const CModelData& item);
+    Q_INVOKABLE void reinviteMember(const CModelData& item);
+    Q_INVOKABLE void userSpaceSelectionDone(const CModelDataList& selection);
 
 public slots:
     bool onNewData(const CFetchResult& fetchResult) override;
@@ -252,6 +259,9 @@ public slots:
     void onScanIntervalChoiceDone(CChoiceResponse response);
     void onTrashExpiryChoiceDone(CChoiceResponse response);
     void onServerVersionCountChoiceDone(CChoiceResponse response);
+    void onUserSpaceSelectionChoiceDone(CChoiceResponse response);
+    void onRemoveConfirmationDone(CChoiceResponse response);
+    void onChangeMemberRightsDone(CChoiceResponse response);
 
 signals:
     void unreadArchivedSpacesCountChanged(uint count);
@@ -287,6 +297,9 @@ private:
     static void postChoice(const CChoiceRequest& request);
     static void postAlert(const QString& title, const QString& text);
     static void postInvalidPath(const QString& reason);
+    // The rows of an answer whose user data is a row list; empty (after the
+    // assertion) when it is not.
+    static CModelDataList answerRows(const CChoiceResponse& response);
     // A choice slot's common checks; false when the answer is to be ignored.
     static bool acceptsAnswer(const CChoiceResponse& response, std::initializer_list<int> expected,
                               const char* assertText, bool anyNonNegative = false);

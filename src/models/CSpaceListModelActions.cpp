@@ -22,20 +22,6 @@
 #include "sync/CGenerateEvent.h"
 
 namespace {
-constexpr const char* kUserDataAssert =
-    "!response.key().isNull() && response.key().isValid() && response.key().canConvert<CModelDataList>()";
-
-// The rows of an answer whose user data is a row list; empty when it is not.
-CModelDataList answerRows(const CChoiceResponse& response)
-{
-    const QVariant key = response.key();
-    if (key.isNull() || !key.isValid() || !key.canConvert<CModelDataList>()) {
-        KX_ASSERT_TEXT(false, kUserDataAssert);
-        return CModelDataList();
-    }
-    return key.value<CModelDataList>();
-}
-
 quint32 rowID(const CModelData& row)
 {
     return row.value(CSpaceListModel::ID).toUInt();
@@ -69,6 +55,17 @@ bool allDeletableOnServer(const CModelDataList& rows, bool* broken)
     return deletable;
 }
 } // namespace
+
+CModelDataList CSpaceListModel::answerRows(const CChoiceResponse& response)
+{
+    const QVariant key = response.key();
+    if (key.isNull() || !key.isValid() || !key.canConvert<CModelDataList>()) {
+        KX_ASSERT_TEXT(false,
+            "!response.key().isNull() && response.key().isValid() && response.key().canConvert<CModelDataList>()");
+        return CModelDataList();
+    }
+    return key.value<CModelDataList>();
+}
 
 // ---- Creation and conversion ------------------------------------------------------
 

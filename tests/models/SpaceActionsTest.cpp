@@ -1,11 +1,13 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
-#include <QSemaphore>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "QmHoldingForwarder.h"
 #include "SpaceListTestUtil.h"
 #include "core/CSpaceFileStatistics.h"
+#include "db/CDBFileFlag.h"
+#include "sync/CGuiEventManager.h"
 #include "models/CErrorList.h"
 
 namespace {
@@ -23,6 +25,20 @@ protected:
         EXPECT_TRUE(qmWaitFor([&] { return model->rowCount() == rows; })) << model->rowCount();
         return model;
     }
+    // A file of one version in the Space's trash.
+    static void trashFile(CSpace& space, const QString& name)
+    {
+        const quint32 device = space.getLocalDevice();
+        const QByteArray gid = name.toUtf8() + QByteArray::number(space.getSpaceID());
+        quint32 fileID = 0;
+        ASSERT_TRUE(CDBAPI().insertFile(space.getSpaceID(), device, device, 0, 0, QStringLiteral("/"), name,
+                                        "F" + gid, 1600000000000.0, 1600000500000.0, 0,
+                                        CDBFileFlag::Trashed | CDBFileFlag::Visible, 0, 0644, &fileID));
+        quint32 versionID = 0;
+        ASSERT_TRUE(CDBAPI().insertVersion(space.getSpaceID(), fileID, 0, 0, device, 0, 1600000001000.0, 0.0, 0.0,
+                                           0.0, 10, 1, 0, QByteArray("fp"), "V" + gid, "R" + gid, &versionID));
+        ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, versionID));
+    }
     static CModelData waitForRow(QmSpaceList& model, quint32 id, const std::function<bool(const CModelData&)>& pred)
     {
         CModelData row;
@@ -36,17 +52,25 @@ protected:
 
 TEST_F(SpaceActionsTest, CreateMakesTheSpaceOnTheDefaultServer)
 {
+    ASSERT_TRUE(createOnLogPageServer());
     auto model = list(M::ActiveSpaces, 0);
     const QString parent = m_Dir.filePath(QStringLiteral("Work"));
     QDir().mkpath(parent);
     model->createSpace(parent, QStringLiteral("Fresh"));
     ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == 1; }));
-    EXPECT_EQ(m_Host.creates, QStringList{"Fresh"});
-    EXPECT_EQ(model->getModelData(0).value(M::SpaceRoot).toString(), parent + QStringLiteral("/Fresh"));
+    EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Fresh"});
+    const CModelData row = model->getModelData(0);
+    EXPECT_EQ(row.value(M::SpaceRoot).toString(), parent + QStringLiteral("/Fresh"));
+    // The Space lives where the server put it; the row's URL shows no password.
+    const QSharedPointer<CSpace> space = spaceManager()->getSpace(row.value(M::ID).toUInt());
+    ASSERT_FALSE(space.isNull());
+    EXPECT_EQ(space->getSpaceURL().port(), m_LogPage.port());
+    EXPECT_FALSE(row.value(M::Url).toString().contains(QString::fromLatin1(m_LogPage.passwordHex())));
 }
 
 TEST_F(SpaceActionsTest, ConvertingAFolderNamesTheSpaceAfterIt)
 {
+    ASSERT_TRUE(createOnLogPageServer());
     auto model = list(M::ActiveSpaces, 0);
     const QString folder = m_Dir.filePath(QStringLiteral("Data/Projects"));
     QDir().mkpath(folder);
@@ -58,7 +82,7 @@ TEST_F(SpaceActionsTest, ConvertingAFolderNamesTheSpaceAfterIt)
     EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceConvertSpaceConfirmed}));
     answer(asked, M::ChoiceConvertSpaceConfirmed);
     ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == 1; }));
-    EXPECT_EQ(m_Host.creates, QStringList{"Projects"});
+    EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Projects"});
     EXPECT_EQ(model->getModelData(0).value(M::SpaceRoot).toString(), folder);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/plan.txt")));
 }
@@ -210,6 +234,85 @@ TEST_F(SpaceActionsTest, RemovalOffersWhatTheSpacesAllow)
     EXPECT_TRUE(M::isLeavingOrDeletePhase(int(a->getPhase())));
 }
 
+TEST_F(SpaceActionsTest, EmptyingTheTrashOfThreeSpacesIsOneEventGroup)
+{
+    QList<quint32> ids;
+    for (const char* name : {"One", "Two", "Three"}) {
+        QSharedPointer<CSpace> space = makeLocalSpace(QLatin1String(name));
+        trashFile(*space, QStringLiteral("old.txt"));
+        ids << space->getSpaceID();
+    }
+    auto active = list(M::ActiveSpaces, 3);
+    CModelDataList rows;
+    for (quint32 id : ids)
+        rows << rowOf(*active, id);
+    // In the trash list a selection goes straight to the empty-trash question.
+    QmSpaceList trash(M::ActiveSpaces | M::InactiveSpaces | M::HasTrashedPaths, M::SSID_None, QStringLiteral("space"));
+    trash.selectionDone(rows);
+    QDialog* asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Would you really like to empty the trash of 3 Space(s)?"));
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceEmptyTrashConfirmed}));
+    answer(asked, M::ChoiceEmptyTrashConfirmed);
+
+    // One deletion per Space, all three in one group.
+    QSet<QByteArray> groups;
+    ASSERT_TRUE(qmWaitFor([&] {
+        groups.clear();
+        for (quint32 id : ids) {
+            const QList<QByteArray> pending = CGuiEventManager::ofSpace(id)->pendingGroups();
+            if (pending.size() != 1)
+                return false;
+            groups.insert(pending.first());
+        }
+        return true;
+    }));
+    ASSERT_EQ(groups.size(), 1);
+    for (quint32 id : ids) {
+        const QList<CEvent> events = CGuiEventManager::ofSpace(id)->pendingEvents(*groups.begin());
+        ASSERT_EQ(events.size(), 1);
+        EXPECT_EQ(events.first().getEventType(), CEvent::ET_DeleteFileVersion);
+    }
+}
+
+TEST_F(SpaceActionsTest, RemovingAContactFromTwoSpacesAsksOnce)
+{
+    QSharedPointer<CSpace> a = makeLocalSpace(QStringLiteral("Alpha"));
+    QSharedPointer<CSpace> b = makeLocalSpace(QStringLiteral("Beta"));
+    for (const auto& space : {a, b}) {
+        addMember(space->getSpaceID(), QStringLiteral("bob"), 0x541);
+        ASSERT_TRUE(space->loadMembers());
+    }
+    CDBQuery find = CDBQuery::makeUncachedQuery(
+        QStringLiteral("SELECT ID FROM tbl_addressbook WHERE UserRegName = 'bob'"));
+    ASSERT_TRUE(find.execute() && find.next());
+    const quint32 bob = find.value(0).toUInt();
+    const CModelDataList rows {fetchedRow(a->getSpaceID(), M::ActiveSpaces, bob),
+                               fetchedRow(b->getSpaceID(), M::ActiveSpaces, bob)};
+    for (const CModelData& row : rows) {
+        ASSERT_NE(row.value(M::AddressUserID).toUInt(), 0u);
+        ASSERT_TRUE(row.value(M::AddressUserCanBeKicked).toBool());
+    }
+    QmSpaceList contact(M::ActiveSpaces | M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
+    contact.userSpaceSelectionDone(rows);
+    QDialog* asked = choice();
+    EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceRemoveUser}));
+    answer(asked, M::ChoiceRemoveUser);
+    // One question for both Spaces.
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Really remove '%1' from 2 Space(s)?")
+                                  .arg(rows.first().value(M::AddressUserDisplayName).toString()));
+    dismiss(asked);
+
+    // A row without the contact's member ID asks nothing.
+    CModelData broken = rows.first();
+    broken.remove(M::AddressUserID);
+    contact.removeUsers({rows.last(), broken});
+    contact.changeMemberRights(broken);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty());
+}
+
 TEST_F(SpaceActionsTest, SettingsChoicesReachSpaceAndRow)
 {
     QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
@@ -309,45 +412,29 @@ TEST_F(SpaceActionsTest, ReconnectingAsksForAFolderOfAnotherName)
     EXPECT_FALSE(rowOf(*model, space->getSpaceID()).value(M::SpaceRootMissing).toBool());
 }
 
-// Creating a Space waits for its server without holding up the lists.
-class StalledHost : public IHostSpaceTransfer
-{
-public:
-    StalledHost() { IHostSpaceTransfer::setHook(this); }
-    ~StalledHost() override
-    {
-        release.release(10);
-        IHostSpaceTransfer::setHook(previous);
-    }
-    ATransfer createSpace(const CHostCreateSpaceRequest&, CTransferUrl* spaceURL) override
-    {
-        entered.release();
-        release.acquire();
-        *spaceURL = CTransferUrl(QStringLiteral("https://42@host.example/spaces/new"));
-        return ATransfer();
-    }
-    ATransfer deleteSpace(const CTransferUrl&) override { return ATransfer(); }
-
-    IHostSpaceTransfer* previous = IHostSpaceTransfer::hook();
-    QSemaphore entered;
-    QSemaphore release;
-};
-
+// Creating a Space waits for its server without holding up the lists: the
+// log-page server is reached through a forwarder that holds the creation's
+// requests until the other list has answered.
 TEST_F(SpaceActionsTest, ListsRefreshWhileACreationWaitsForItsServer)
 {
     makeLocalSpace(QStringLiteral("Reports"));
-    StalledHost host;
+    ASSERT_TRUE(m_LogPage.start());
+    QmHoldingForwarder forwarder(m_LogPage.port());
+    forwarder.hold();
+    ASSERT_TRUE(createOnLogPageServer(forwarder.port()));
     auto creating = list(M::ActiveSpaces, 1);
     creating->createSpace(m_Dir.filePath(QStringLiteral("Work")), QStringLiteral("Slow"));
-    ASSERT_TRUE(qmWaitFor([&] { return host.entered.available() > 0; }));
+    ASSERT_TRUE(qmWaitFor([&] { return forwarder.holdingRequest(); }));
 
     QmSpaceList other(M::ActiveSpaces | M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
     other.refresh();
     EXPECT_TRUE(qmWaitFor([&] { return other.rowCount() == 1; }));
     EXPECT_EQ(creating->rowCount(), 1);
+    EXPECT_TRUE(m_LogPage.newSpaceTitles().isEmpty());
 
-    host.release.release();
+    forwarder.release();
     EXPECT_TRUE(qmWaitFor([&] { return creating->rowCount() == 2; }));
+    EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Slow"});
 }
 
 } // namespace

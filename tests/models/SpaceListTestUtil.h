@@ -1,8 +1,9 @@
 #pragma once
 
-// A Space list on the real kernel: a Space manager with one hosting server
-// (scripted creation and deletion answers), the real question windows, and
-// helpers that answer them as a user would.
+// A Space list on the real kernel: a Space manager with its hosting servers
+// (the log-page test server in-process for creations, scripted answers for
+// deletions), the real question windows, and helpers that answer them as a
+// user would.
 
 #include <functional>
 
@@ -13,11 +14,13 @@
 #include "models/IFolderChooser.h"
 #include "../core/SpaceCreationTestUtil.h"
 #include "ListModelTestUtil.h"
+#include "QmLogPageServer.h"
 #include "QuestionTestUtil.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/CSpaceListModel.h"
 #include "models/CSpaceModelDataFetcher.h"
+#include "transfer/CHostSpaceTransfer.h"
 
 // The model with its timers and rows in reach of the tests.
 class QmSpaceList : public CSpaceListModel
@@ -163,5 +166,28 @@ protected:
         return space;
     }
 
+    // Spaces made from now on are made on the in-process log-page test
+    // server through the program's own host transfer; port names a server in
+    // front of it (0: the server itself). False when it could not start.
+    bool createOnLogPageServer(quint16 port = 0)
+    {
+        if (m_LogPage.port() == 0 && !m_LogPage.start())
+            return false;
+        ServerSeed seed;
+        seed.name = QStringLiteral("Log Pages");
+        seed.globalID = "log-pages-1";
+        seed.url = QStringLiteral("kxp://u:%1@127.0.0.1:%2/")
+                       .arg(QString::fromLatin1(m_LogPage.passwordHex()))
+                       .arg(port != 0 ? port : m_LogPage.port())
+                       .toUtf8();
+        seed.logPageSize = 4096;
+        insertServerRow(seed);
+        spaceManager()->loadServers();
+        settings()->setSetting(ESetting::DefaultServer, seed.name);
+        CHostSpaceTransfer::registerHook();
+        return true;
+    }
+
     CLoginGate m_Gate;
+    QmLogPageServer m_LogPage;
 };
