@@ -1,6 +1,10 @@
 #include "CGuiVersionStatusCache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <limits>
+#include <type_traits>
 
 #include <QElapsedTimer>
 
@@ -42,12 +46,49 @@ QDateTime timeFromMSecs(double msecs)
     return msecs > 0.0 ? QDateTime::fromMSecsSinceEpoch(qint64(msecs), Qt::UTC) : QDateTime();
 }
 
-// Drops the level under key when it became empty.
-template <typename Table, typename Key> void dropWhenEmpty(Table& table, const Key& key)
+// Orders flat entries by file and version.
+template <typename Entry> bool byFileAndVersion(const Entry& a, const Entry& b)
 {
-    const auto found = table.find(key);
-    if (found != table.end() && found->isEmpty())
-        table.erase(found);
+    return a.fileID != b.fileID ? a.fileID < b.fileID : a.versionID < b.versionID;
+}
+
+// The entries of one file (versionID 0 and ~0 around all of its versions) or
+// of one version, in a table sorted by file and version.
+template <typename Table> auto rangeOf(Table& table, quint32 fileID, quint32 firstVersion, quint32 lastVersion)
+{
+    using Entry = typename std::decay_t<Table>::value_type;
+    const auto lower = std::partition_point(table.begin(), table.end(), [&](const Entry& e) {
+        return e.fileID != fileID ? e.fileID < fileID : e.versionID < firstVersion;
+    });
+    const auto upper = std::partition_point(lower, table.end(), [&](const Entry& e) {
+        return e.fileID != fileID ? e.fileID < fileID : e.versionID <= lastVersion;
+    });
+    return std::make_pair(lower, upper);
+}
+template <typename Table> auto fileRange(Table& table, quint32 fileID)
+{
+    return rangeOf(table, fileID, 0, std::numeric_limits<quint32>::max());
+}
+template <typename Table> auto versionRange(Table& table, quint32 fileID, quint32 versionID)
+{
+    return rangeOf(table, fileID, versionID, versionID);
+}
+
+// Sorts rows read in the database's order; of two rows of one key the later
+// one stands, as it did when each row replaced the one before.
+template <typename Entry, typename Less, typename Same> void sortKeepingLast(std::vector<Entry>& rows, Less less, Same same)
+{
+    std::stable_sort(rows.begin(), rows.end(), less);
+    auto out = rows.begin();
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        const auto next = std::next(it);
+        if (next != rows.end() && same(*it, *next))
+            continue;
+        if (out != it)
+            *out = std::move(*it);
+        ++out;
+    }
+    rows.erase(out, rows.end());
 }
 } // namespace
 
@@ -99,7 +140,7 @@ qint64 CGuiVersionStatusCache::loadSpaces(const QList<quint32>& spaceIDs)
     // that runs meanwhile on the cache's thread changes the tables being
     // replaced, and its change is already in the rows read.
     CDatabaseWriteLocker dbLock;
-    SpaceTables tables;
+    SpaceTable tables;
     if (!readSpaces(spaceIDs, tables)) {
         LOG_WARNING << "status cache: Spaces not read, the tables stay as they were";
         return 0;
@@ -116,7 +157,7 @@ qint64 CGuiVersionStatusCache::loadSpaces(const QList<quint32>& spaceIDs)
     return heldMicros;
 }
 
-bool CGuiVersionStatusCache::readSpaces(const QList<quint32>& spaceIDs, SpaceTables& tables)
+bool CGuiVersionStatusCache::readSpaces(const QList<quint32>& spaceIDs, SpaceTable& tables)
 {
     using Rows = CDBVersionStatusRows;
     // In a transaction the rows come straight from the statements.
@@ -126,60 +167,63 @@ bool CGuiVersionStatusCache::readSpaces(const QList<quint32>& spaceIDs, SpaceTab
     if (!comments.isActive())
         return false;
     while (comments.next()) {
-        tables.comments[comments.value(Rows::eCommentSpaceID).toUInt()][comments.value(Rows::eCommentFileID).toUInt()]
-                       [comments.value(Rows::eCommentVersionID).toUInt()]
-                           .insert(comments.value(Rows::eCommentID).toUInt());
+        tables[comments.value(Rows::eCommentSpaceID).toUInt()].comments.push_back(
+            {comments.value(Rows::eCommentFileID).toUInt(), comments.value(Rows::eCommentVersionID).toUInt(),
+                comments.value(Rows::eCommentID).toUInt()});
     }
     CDBQuery publications = Rows::publications(spaceIDs);
     if (!publications.isActive())
         return false;
     while (publications.next()) {
-        const Triple triple {publications.value(Rows::ePublishSpaceID).toUInt(),
-            publications.value(Rows::ePublishFileID).toUInt(), publications.value(Rows::ePublishVersionID).toUInt()};
-        CPublishNameMeta meta(publications.value(Rows::ePublishName).toString());
-        meta.setExpiryTime(timeFromMSecs(publications.value(Rows::ePublishExpiryTime).toDouble()));
-        meta.setFlags(publications.value(Rows::ePublishFlags).toUInt());
-        if (isScheduled(meta))
-            tables.schedules[triple.spaceID].insert(meta.expiryTime(), triple);
-        tables.publications[triple.spaceID][triple.fileID][triple.versionID] = meta;
+        PublishEntry entry {publications.value(Rows::ePublishFileID).toUInt(),
+            publications.value(Rows::ePublishVersionID).toUInt(),
+            CPublishNameMeta(publications.value(Rows::ePublishName).toString())};
+        entry.meta.setExpiryTime(timeFromMSecs(publications.value(Rows::ePublishExpiryTime).toDouble()));
+        entry.meta.setFlags(publications.value(Rows::ePublishFlags).toUInt());
+        tables[publications.value(Rows::ePublishSpaceID).toUInt()].publications.push_back(std::move(entry));
     }
-    return !inTransaction || transaction.commit();
+    if (inTransaction && !transaction.commit())
+        return false;
+    for (SpaceStatus& space : tables)
+        sortSpace(space);
+    return true;
 }
 
-namespace {
-// Puts the Space's loaded level into the cache's table and leaves the one it
-// replaces (or none) in the loaded table.
-template <typename Table> void exchangeSpace(Table& cached, Table& loaded, quint32 spaceID)
+void CGuiVersionStatusCache::sortSpace(SpaceStatus& space)
 {
-    const auto in = loaded.find(spaceID);
-    const auto current = cached.find(spaceID);
-    if (in != loaded.end() && current != cached.end()) {
-        std::swap(*current, *in);
-    } else if (in != loaded.end()) {
-        cached.insert(spaceID, std::move(*in));
-        loaded.erase(in);
-    } else if (current != cached.end()) {
-        loaded.insert(spaceID, std::move(*current));
-        cached.erase(current);
+    sortKeepingLast(space.comments, [](const CommentEntry& a, const CommentEntry& b) {
+        return byFileAndVersion(a, b) || (!byFileAndVersion(b, a) && a.commentID < b.commentID);
+    }, [](const CommentEntry& a, const CommentEntry& b) {
+        return a.fileID == b.fileID && a.versionID == b.versionID && a.commentID == b.commentID;
+    });
+    sortKeepingLast(space.publications, byFileAndVersion<PublishEntry>,
+        [](const PublishEntry& a, const PublishEntry& b) { return a.fileID == b.fileID && a.versionID == b.versionID; });
+    space.expiries.clear();
+    for (const PublishEntry& entry : space.publications) {
+        if (isScheduled(entry.meta))
+            space.expiries.push_back({entry.meta.expiryTime().toMSecsSinceEpoch(), entry.fileID, entry.versionID});
     }
+    std::stable_sort(space.expiries.begin(), space.expiries.end(),
+        [](const ExpiryEntry& a, const ExpiryEntry& b) { return a.expiryMSecs < b.expiryMSecs; });
 }
-} // namespace
 
-void CGuiVersionStatusCache::exchangeLocked(const QList<quint32>& spaceIDs, SpaceTables& tables)
+void CGuiVersionStatusCache::exchangeLocked(const QList<quint32>& spaceIDs, SpaceTable& tables)
 {
+    // The replaced tables (or empty ones) stay in tables, to be freed
+    // outside the lock.
     for (quint32 spaceID : spaceIDs) {
-        exchangeSpace(m_Comments, tables.comments, spaceID);
-        exchangeSpace(m_Publications, tables.publications, spaceID);
-        exchangeSpace(m_Schedules, tables.schedules, spaceID);
+        std::swap(m_Spaces[spaceID], tables[spaceID]);
+        dropWhenEmptyLocked(spaceID);
     }
 }
 
 void CGuiVersionStatusCache::forgetAll()
 {
-    CStatusLockHolder lock(m_Lock, true);
-    m_Comments.clear();
-    m_Publications.clear();
-    m_Schedules.clear();
+    SpaceTable dropped;
+    {
+        CStatusLockHolder lock(m_Lock, true);
+        std::swap(dropped, m_Spaces);
+    }
 }
 
 void CGuiVersionStatusCache::onSpaceChanged(quint32 spaceID)
@@ -187,71 +231,83 @@ void CGuiVersionStatusCache::onSpaceChanged(quint32 spaceID)
     loadSpaces({spaceID});
 }
 
+const CGuiVersionStatusCache::SpaceStatus* CGuiVersionStatusCache::findSpaceLocked(quint32 spaceID) const
+{
+    const auto space = m_Spaces.constFind(spaceID);
+    return space == m_Spaces.constEnd() ? nullptr : &space.value();
+}
+
+void CGuiVersionStatusCache::dropWhenEmptyLocked(quint32 spaceID)
+{
+    const auto space = m_Spaces.find(spaceID);
+    if (space != m_Spaces.end() && space->isEmpty())
+        m_Spaces.erase(space);
+}
+
 // ---- Comments
 
 bool CGuiVersionStatusCache::hasSpaceComments(quint32 spaceID) const
 {
-    CStatusLockHolder lock(m_Lock, false);
-    return !m_Comments.value(spaceID).value(0).value(0).isEmpty();
+    return hasVersionComments(spaceID, 0, 0);
 }
 
 bool CGuiVersionStatusCache::hasFileComments(quint32 spaceID, quint32 fileID) const
 {
     CStatusLockHolder lock(m_Lock, false);
-    const auto space = m_Comments.constFind(spaceID);
-    if (space == m_Comments.constEnd())
+    const SpaceStatus* space = findSpaceLocked(spaceID);
+    if (!space || fileID == 0)
         return false;
-    const auto file = space->constFind(fileID);
-    return file != space->constEnd() && !file->isEmpty() && fileID != 0;
+    const auto range = fileRange(space->comments, fileID);
+    return range.first != range.second;
 }
 
 bool CGuiVersionStatusCache::hasVersionComments(quint32 spaceID, quint32 fileID, quint32 versionID) const
 {
     CStatusLockHolder lock(m_Lock, false);
-    const auto space = m_Comments.constFind(spaceID);
-    if (space == m_Comments.constEnd())
+    const SpaceStatus* space = findSpaceLocked(spaceID);
+    if (!space)
         return false;
-    const auto file = space->constFind(fileID);
-    if (file == space->constEnd())
-        return false;
-    const auto version = file->constFind(versionID);
-    return version != file->constEnd() && !version->isEmpty();
+    const auto range = versionRange(space->comments, fileID, versionID);
+    return range.first != range.second;
 }
 
 void CGuiVersionStatusCache::onFileVersionCommented(
     quint32 spaceID, quint32 fileID, quint32 versionID, quint32 commentID)
 {
     CStatusLockHolder lock(m_Lock, true);
-    m_Comments[spaceID][fileID][versionID].insert(commentID);
+    std::vector<CommentEntry>& comments = m_Spaces[spaceID].comments;
+    const auto range = versionRange(comments, fileID, versionID);
+    const auto at = std::lower_bound(range.first, range.second, commentID,
+        [](const CommentEntry& e, quint32 id) { return e.commentID < id; });
+    if (at == range.second || at->commentID != commentID)
+        comments.insert(at, {fileID, versionID, commentID});
 }
 
 void CGuiVersionStatusCache::onFileVersionUncomment(
     quint32 spaceID, quint32 fileID, quint32 versionID, quint32 commentID)
 {
     CStatusLockHolder lock(m_Lock, true);
-    const auto space = m_Comments.find(spaceID);
-    if (space == m_Comments.end())
+    const auto space = m_Spaces.find(spaceID);
+    if (space == m_Spaces.end())
         return;
-    const auto file = space->find(fileID);
-    if (file == space->end())
-        return;
-    const auto version = file->find(versionID);
-    if (version == file->end())
-        return;
-    version->remove(commentID);
-    dropWhenEmpty(*file, versionID);
-    dropWhenEmpty(*space, fileID);
-    dropWhenEmpty(m_Comments, spaceID);
+    std::vector<CommentEntry>& comments = space->comments;
+    const auto range = versionRange(comments, fileID, versionID);
+    const auto at = std::lower_bound(range.first, range.second, commentID,
+        [](const CommentEntry& e, quint32 id) { return e.commentID < id; });
+    if (at != range.second && at->commentID == commentID)
+        comments.erase(at);
+    dropWhenEmptyLocked(spaceID);
 }
 
 void CGuiVersionStatusCache::onFileCommentsDeleted(quint32 spaceID, quint32 fileID)
 {
     CStatusLockHolder lock(m_Lock, true);
-    const auto space = m_Comments.find(spaceID);
-    if (space == m_Comments.end() || !space->contains(fileID))
+    const auto space = m_Spaces.find(spaceID);
+    if (space == m_Spaces.end())
         return;
-    space->remove(fileID);
-    dropWhenEmpty(m_Comments, spaceID);
+    const auto range = fileRange(space->comments, fileID);
+    space->comments.erase(range.first, range.second);
+    dropWhenEmptyLocked(spaceID);
 }
 
 // ---- Publications
@@ -260,8 +316,8 @@ bool CGuiVersionStatusCache::hasPublishedVersions(quint32 spaceID)
 {
     CStatusLockHolder lock(m_Lock, true);
     purgeExpiredLocked();
-    const auto space = m_Publications.constFind(spaceID);
-    return space != m_Publications.constEnd() && !space->isEmpty();
+    const SpaceStatus* space = findSpaceLocked(spaceID);
+    return space && !space->publications.empty();
 }
 
 bool CGuiVersionStatusCache::hasPublishedFileVersions(quint32 spaceID, quint32 fileID)
@@ -273,11 +329,11 @@ unsigned CGuiVersionStatusCache::getPublishedVersionCount(quint32 spaceID, quint
 {
     CStatusLockHolder lock(m_Lock, true);
     purgeExpiredLocked();
-    const auto space = m_Publications.constFind(spaceID);
-    if (space == m_Publications.constEnd())
+    const SpaceStatus* space = findSpaceLocked(spaceID);
+    if (!space)
         return 0;
-    const auto file = space->constFind(fileID);
-    return file == space->constEnd() ? 0 : unsigned(file->size());
+    const auto range = fileRange(space->publications, fileID);
+    return unsigned(std::distance(range.first, range.second));
 }
 
 bool CGuiVersionStatusCache::isPublished(quint32 spaceID, quint32 fileID, quint32 versionID)
@@ -306,9 +362,9 @@ void CGuiVersionStatusCache::onFileVersionPublished(
         if (isScheduled(*earlier))
             unschedule(earlier->expiryTime(), triple);
     }
-    m_Publications[spaceID][fileID][versionID] = meta;
+    publishEntryLocked(triple) = meta;
     if (isScheduled(meta))
-        m_Schedules[spaceID].insert(meta.expiryTime(), triple);
+        scheduleLocked(triple, meta.expiryTime());
 }
 
 void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
@@ -322,7 +378,7 @@ void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
         if (isScheduled(*earlier))
             unschedule(earlier->expiryTime(), triple);
     }
-    CPublishNameMeta& entry = m_Publications[spaceID][fileID][versionID];
+    CPublishNameMeta& entry = publishEntryLocked(triple);
     if (meta.givenMask() & CPublishMeta::eExpiryTimeGiven)
         entry.setExpiryTime(meta.expiryTime());
     if (meta.givenMask() & CPublishMeta::eFlagsGiven)
@@ -330,7 +386,7 @@ void CGuiVersionStatusCache::onFileVersionPublishMetaChanged(
     // Scheduled by what the entry holds now: a change of the flags alone
     // keeps the expiry time it had.
     if (isScheduled(entry))
-        m_Schedules[spaceID].insert(entry.expiryTime(), triple);
+        scheduleLocked(triple, entry.expiryTime());
 }
 
 void CGuiVersionStatusCache::onFileVersionUnpublished(
@@ -338,6 +394,7 @@ void CGuiVersionStatusCache::onFileVersionUnpublished(
 {
     CStatusLockHolder lock(m_Lock, true);
     unpublishLocked({spaceID, fileID, versionID}, removeExpiry);
+    dropWhenEmptyLocked(spaceID);
 }
 
 bool CGuiVersionStatusCache::isScheduled(const CPublishMeta& meta)
@@ -345,50 +402,56 @@ bool CGuiVersionStatusCache::isScheduled(const CPublishMeta& meta)
     return (meta.givenMask() & CPublishMeta::eExpiryTimeGiven) && meta.expiryTime().isValid();
 }
 
+void CGuiVersionStatusCache::scheduleLocked(const Triple& triple, const QDateTime& time)
+{
+    std::vector<ExpiryEntry>& expiries = m_Spaces[triple.spaceID].expiries;
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    const auto at = std::lower_bound(expiries.begin(), expiries.end(), msecs,
+        [](const ExpiryEntry& e, qint64 t) { return e.expiryMSecs < t; });
+    expiries.insert(at, {msecs, triple.fileID, triple.versionID});
+}
+
 void CGuiVersionStatusCache::unschedule(const QDateTime& time, const Triple& triple)
 {
-    const auto space = m_Schedules.find(triple.spaceID);
-    if (space == m_Schedules.end())
+    const auto space = m_Spaces.find(triple.spaceID);
+    if (space == m_Spaces.end())
         return;
-    for (auto it = space->lowerBound(time); it != space->end() && it.key() == time; ++it) {
-        if (it.value() == triple) {
-            space->erase(it);
+    std::vector<ExpiryEntry>& expiries = space->expiries;
+    const qint64 msecs = time.toMSecsSinceEpoch();
+    auto it = std::lower_bound(expiries.begin(), expiries.end(), msecs,
+        [](const ExpiryEntry& e, qint64 t) { return e.expiryMSecs < t; });
+    for (; it != expiries.end() && it->expiryMSecs == msecs; ++it) {
+        if (it->fileID == triple.fileID && it->versionID == triple.versionID) {
+            expiries.erase(it);
             break;
         }
     }
-    if (space->isEmpty())
-        m_Schedules.erase(space);
 }
 
 void CGuiVersionStatusCache::unpublishLocked(const Triple& triple, bool removeExpiry)
 {
-    const auto space = m_Publications.find(triple.spaceID);
-    if (space == m_Publications.end())
+    const auto space = m_Spaces.find(triple.spaceID);
+    if (space == m_Spaces.end())
         return;
-    const auto file = space->find(triple.fileID);
-    if (file == space->end())
+    const auto range = versionRange(space->publications, triple.fileID, triple.versionID);
+    if (range.first == range.second)
         return;
-    const auto version = file->find(triple.versionID);
-    if (version == file->end())
-        return;
-    if (removeExpiry && isScheduled(version.value()))
-        unschedule(version->expiryTime(), triple);
-    file->erase(version);
-    dropWhenEmpty(*space, triple.fileID);
-    dropWhenEmpty(m_Publications, triple.spaceID);
+    if (removeExpiry && isScheduled(range.first->meta))
+        unschedule(range.first->meta.expiryTime(), triple);
+    space->publications.erase(range.first);
 }
 
 void CGuiVersionStatusCache::purgeExpiredLocked()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (auto space = m_Schedules.begin(); space != m_Schedules.end();) {
-        auto it = space->begin();
-        while (it != space->end() && it.key() <= now) {
-            unpublishLocked(it.value(), false);
-            it = space->erase(it);
-        }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (auto space = m_Spaces.begin(); space != m_Spaces.end();) {
+        std::vector<ExpiryEntry>& expiries = space->expiries;
+        auto due = expiries.begin();
+        for (; due != expiries.end() && due->expiryMSecs <= now; ++due)
+            unpublishLocked({space.key(), due->fileID, due->versionID}, false);
+        expiries.erase(expiries.begin(), due);
         if (space->isEmpty())
-            space = m_Schedules.erase(space);
+            space = m_Spaces.erase(space);
         else
             ++space;
     }
@@ -397,12 +460,18 @@ void CGuiVersionStatusCache::purgeExpiredLocked()
 const CPublishNameMeta* CGuiVersionStatusCache::findPublishLocked(
     quint32 spaceID, quint32 fileID, quint32 versionID) const
 {
-    const auto space = m_Publications.constFind(spaceID);
-    if (space == m_Publications.constEnd())
+    const SpaceStatus* space = findSpaceLocked(spaceID);
+    if (!space)
         return nullptr;
-    const auto file = space->constFind(fileID);
-    if (file == space->constEnd())
-        return nullptr;
-    const auto version = file->constFind(versionID);
-    return version == file->constEnd() ? nullptr : &version.value();
+    const auto range = versionRange(space->publications, fileID, versionID);
+    return range.first == range.second ? nullptr : &range.first->meta;
+}
+
+CPublishNameMeta& CGuiVersionStatusCache::publishEntryLocked(const Triple& triple)
+{
+    std::vector<PublishEntry>& publications = m_Spaces[triple.spaceID].publications;
+    const auto range = versionRange(publications, triple.fileID, triple.versionID);
+    if (range.first != range.second)
+        return range.first->meta;
+    return publications.insert(range.first, {triple.fileID, triple.versionID, CPublishNameMeta()})->meta;
 }

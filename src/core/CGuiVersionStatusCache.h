@@ -1,10 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <QDateTime>
 #include <QHash>
-#include <QMultiMap>
 #include <QObject>
-#include <QSet>
 
 #include "CLocking.h"
 #include "db/CPublishMeta.h"
@@ -58,39 +58,58 @@ private:
         quint32 spaceID;
         quint32 fileID;
         quint32 versionID;
-        bool operator==(const Triple& other) const
-        {
-            return spaceID == other.spaceID && fileID == other.fileID && versionID == other.versionID;
-        }
     };
-    using CommentTable = QHash<quint32, QHash<quint32, QHash<quint32, QSet<quint32>>>>;
-    using PublishTable = QHash<quint32, QHash<quint32, QHash<quint32, CPublishNameMeta>>>;
-    using Schedule = QMultiMap<QDateTime, Triple>;
-    using ScheduleTable = QHash<quint32, Schedule>;
-    // The tables of some Spaces as read from the database.
-    struct SpaceTables
+    struct CommentEntry
     {
-        CommentTable comments;
-        PublishTable publications;
-        ScheduleTable schedules;
+        quint32 fileID;
+        quint32 versionID;
+        quint32 commentID;
     };
+    struct PublishEntry
+    {
+        quint32 fileID;
+        quint32 versionID;
+        CPublishNameMeta meta;
+    };
+    struct ExpiryEntry
+    {
+        qint64 expiryMSecs;
+        quint32 fileID;
+        quint32 versionID;
+    };
+    // One Space's entries in flat tables, each sorted by file and version
+    // (the expiries by time, the earliest first): a reload is three vectors
+    // instead of a hash of hashes and a set per version.
+    struct SpaceStatus
+    {
+        std::vector<CommentEntry> comments;
+        std::vector<PublishEntry> publications;
+        std::vector<ExpiryEntry> expiries;
+        bool isEmpty() const { return comments.empty() && publications.empty() && expiries.empty(); }
+    };
+    using SpaceTable = QHash<quint32, SpaceStatus>;
 
     CGuiVersionStatusCache();
     void connectToHub();
 
     // False when a statement failed.
-    static bool readSpaces(const QList<quint32>& spaceIDs, SpaceTables& tables);
-    void exchangeLocked(const QList<quint32>& spaceIDs, SpaceTables& tables);
+    static bool readSpaces(const QList<quint32>& spaceIDs, SpaceTable& tables);
+    void exchangeLocked(const QList<quint32>& spaceIDs, SpaceTable& tables);
+    // Orders the rows as read and makes the Space's schedule from them.
+    static void sortSpace(SpaceStatus& space);
+    const SpaceStatus* findSpaceLocked(quint32 spaceID) const;
 
     static bool isScheduled(const CPublishMeta& meta);
+    void scheduleLocked(const Triple& triple, const QDateTime& time);
     void unschedule(const QDateTime& time, const Triple& triple);
     void unpublishLocked(const Triple& triple, bool removeExpiry);
     void purgeExpiredLocked();
     const CPublishNameMeta* findPublishLocked(quint32 spaceID, quint32 fileID, quint32 versionID) const;
+    // The entry of the file's version, made with an empty meta when missing.
+    CPublishNameMeta& publishEntryLocked(const Triple& triple);
+    // Drops the Space's tables once nothing is left in them.
+    void dropWhenEmptyLocked(quint32 spaceID);
 
     mutable CLocking m_Lock;
-    CommentTable m_Comments;
-    PublishTable m_Publications;
-    // The expiry times of the publications, by Space.
-    ScheduleTable m_Schedules;
+    SpaceTable m_Spaces;
 };

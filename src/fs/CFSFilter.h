@@ -30,6 +30,39 @@ public:
 
     static QString invalidExpressionMessage(const QRegularExpression& expression);
 
+    // Expressions joined into one alternation, matched once per text, and
+    // those that cannot join it (other options, back references).
+    struct Alternation
+    {
+        QRegularExpression joined;
+        QList<QRegularExpression> separate;
+
+        static Alternation of(const QList<QRegularExpression>& expressions);
+        bool isEmpty() const { return joined.pattern().isEmpty() && separate.isEmpty(); }
+        bool matches(const QString& text) const;
+    };
+    // What a walk over many folders needs to match names without the whole
+    // path (CFSFilterCache), taken together under the read lock.
+    struct Parts
+    {
+        // Every expression, as match() uses them.
+        Alternation all;
+        // The expressions added after the built-in ones (the user's).
+        Alternation added;
+        // The built-in expressions except the one that holds only at the
+        // root: below a folder whose names none of them can reach across
+        // (reachingFolder) and for a name without "~" or a line break,
+        // these answer for "/" + name as for the whole path.
+        Alternation builtInNames;
+        // A folder name some built-in expression may match across or below:
+        // paths under such a folder are matched whole.
+        QRegularExpression reachingFolder;
+    };
+    Parts parts() const;
+    // Whether a built-in expression may match a name together with its
+    // folder's names ("~" of short names, line breaks).
+    static bool nameReachesFolder(const QString& name);
+
 private:
     void addDefaultFilters();
     // After a change of m_Expressions, under the write lock.
@@ -37,10 +70,8 @@ private:
 
     // Guarded by m_Lock.
     QList<QRegularExpression> m_Expressions;
-    // The expressions as one alternation, matched once per path, and those
-    // that cannot join it (other options, back references).
-    QRegularExpression m_Combined;
-    QList<QRegularExpression> m_Separate;
+    Alternation m_All;
+    Alternation m_Added;
     mutable QReadWriteLock m_Lock;
 };
 

@@ -14,6 +14,7 @@
 #include "CContext.h"
 #include "fs/CDirListing.h"
 #include "fs/CFSFilter.h"
+#include "fs/CFSFilterCache.h"
 #include "fs/CFSVolumeInfo.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
@@ -162,6 +163,7 @@ bool CScanner::walkFolders(const CPath& scanPath, const CPath& basePath, const C
     QList<CDirListing::FactEntry> entries;
     QList<CFileRecord> folderDirs;
     QList<CFileRecord> folderFiles;
+    CFSFilterCache filterCache(filter);
     while (!pending.isEmpty()) {
         const QPair<CPath, QString> folder = pending.takeLast();
         if (!CDirListing::listFacts(folder.first, entries))
@@ -171,12 +173,11 @@ bool CScanner::walkFolders(const CPath& scanPath, const CPath& basePath, const C
         for (const CDirListing::FactEntry& entry : qAsConst(entries)) {
             if (!keepGoing())
                 QM_SCAN_EXIT(Abort);
-            const QString key = folder.second + entry.name;
             // An ignored entry is left out; the entries below an ignored
             // folder are matched one by one like all others.
-            const bool ignored = filter.match(key);
+            const bool ignored = filterCache.match(folder.second, entry.name);
             if (entry.facts.isDir && recursive)
-                pending.append({CPath(folder.first).append(entry.name), key + QLatin1Char('/')});
+                pending.append({CPath(folder.first).append(entry.name), folder.second + entry.name + QLatin1Char('/')});
             if (ignored) {
                 removeStaleCopy(folder.first, entry);
                 continue;

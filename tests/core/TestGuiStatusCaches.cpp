@@ -2,7 +2,11 @@
 // trash status cache.
 
 #include <atomic>
+#include <map>
+#include <random>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -198,6 +202,101 @@ TEST_F(GuiStatusCaches, CommentLevelsGoWhenEmpty)
     m_Status->onFileCommentsDeleted(4, 3);
     EXPECT_FALSE(m_Status->hasVersionComments(4, 3, 30));
     EXPECT_TRUE(m_Status->hasSpaceComments(4));
+}
+
+// Rows read in any order and the hub's changes afterwards give the answers
+// of plain sets of comments and publications, for every file and version.
+TEST_F(GuiStatusCaches, AnswersFollowLoadedRowsAndChangesInAnyOrder)
+{
+    std::mt19937 random(73);
+    const auto below = [&random](quint32 n) { return quint32(random() % n); };
+    std::set<std::tuple<quint32, quint32, quint32>> comments; // file, version, comment
+    std::map<std::pair<quint32, quint32>, QString> publications;
+    {
+        CDBTransactionGuard transaction;
+        ASSERT_TRUE(transaction.begin());
+        for (int i = 0; i < 300; ++i) {
+            const quint32 file = below(30);
+            const quint32 version = below(4);
+            quint32 id = 0;
+            ASSERT_TRUE(CDBAPI().insertComment(6, file, version, 1, QDateTime::currentDateTimeUtc(),
+                "O-" + QByteArray::number(i), QStringLiteral("hi"), &id));
+            comments.insert(std::make_tuple(file, version, id));
+            if (below(3) == 0) {
+                addPublication(6, file, version, QDateTime::currentDateTimeUtc().addDays(1));
+                publications[{file, version}] = QStringLiteral("v%1").arg(version);
+            }
+        }
+        ASSERT_TRUE(transaction.commit());
+    }
+    m_Status->loadSpaces({6});
+
+    const auto check = [&](const char* stage) {
+        for (quint32 file = 0; file < 32; ++file) {
+            bool fileCommented = false;
+            unsigned published = 0;
+            for (quint32 version = 0; version < 5; ++version) {
+                const auto first = comments.lower_bound(std::make_tuple(file, version, 0u));
+                const bool versionCommented = first != comments.end() && std::get<0>(*first) == file
+                    && std::get<1>(*first) == version;
+                fileCommented |= versionCommented;
+                ASSERT_EQ(m_Status->hasVersionComments(6, file, version), versionCommented)
+                    << stage << " " << file << "/" << version;
+                const auto found = publications.find({file, version});
+                CPublishNameMeta meta;
+                ASSERT_EQ(m_Status->getPublishInfo(6, file, version, meta), found != publications.end())
+                    << stage << " " << file << "/" << version;
+                if (found != publications.end()) {
+                    ++published;
+                    EXPECT_EQ(meta.name(), found->second);
+                }
+            }
+            ASSERT_EQ(m_Status->hasFileComments(6, file), fileCommented && file != 0) << stage << " " << file;
+            ASSERT_EQ(m_Status->getPublishedVersionCount(6, file), published) << stage << " " << file;
+        }
+        ASSERT_EQ(m_Status->hasPublishedVersions(6), !publications.empty()) << stage;
+    };
+    check("loaded");
+
+    for (quint32 step = 0; step < 400; ++step) {
+        const quint32 file = below(32);
+        const quint32 version = below(5);
+        switch (below(5)) {
+        case 0: {
+            const quint32 id = 100000 + below(50);
+            m_Status->onFileVersionCommented(6, file, version, id);
+            comments.insert(std::make_tuple(file, version, id));
+            break;
+        }
+        case 1: {
+            const auto first = comments.lower_bound(std::make_tuple(file, 0u, 0u));
+            if (first != comments.end()) {
+                const auto [f, v, id] = *first;
+                m_Status->onFileVersionUncomment(6, f, v, id);
+                comments.erase(first);
+            }
+            break;
+        }
+        case 2:
+            m_Status->onFileCommentsDeleted(6, file);
+            comments.erase(comments.lower_bound(std::make_tuple(file, 0u, 0u)),
+                comments.lower_bound(std::make_tuple(file + 1, 0u, 0u)));
+            break;
+        case 3: {
+            const QString name = QStringLiteral("s%1").arg(step);
+            m_Status->onFileVersionPublished(6, file, version, publishMeta(QDateTime(), 1, name));
+            publications[{file, version}] = name;
+            break;
+        }
+        default:
+            m_Status->onFileVersionUnpublished(6, file, version);
+            publications.erase({file, version});
+            break;
+        }
+        if (step % 20 == 0)
+            check("changed");
+    }
+    check("at the end");
 }
 
 TEST_F(GuiStatusCaches, TrashStatusIsReadAgainAfterAChange)
