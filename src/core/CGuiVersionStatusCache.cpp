@@ -78,7 +78,9 @@ template <typename Table> auto versionRange(Table& table, quint32 fileID, quint3
 // one stands, as it did when each row replaced the one before.
 template <typename Entry, typename Less, typename Same> void sortKeepingLast(std::vector<Entry>& rows, Less less, Same same)
 {
-    std::stable_sort(rows.begin(), rows.end(), less);
+    // The rows mostly come in the order they were written, already sorted.
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
     auto out = rows.begin();
     for (auto it = rows.begin(); it != rows.end(); ++it) {
         const auto next = std::next(it);
