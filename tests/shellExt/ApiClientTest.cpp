@@ -204,6 +204,29 @@ TEST_F(ShellExtApiTest, ABadStatusIsAskedOnceMoreOnTheSameConnection)
     EXPECT_EQ(sent[0].connection, sent[2].connection);
 }
 
+TEST_F(ShellExtApiTest, HostileHeadsFailTheCallKeepTheMenuAndTheNextCallConnectsAgain)
+{
+    auto api = makeApi();
+    reply(CShellExtRawProgram::ok(R"([{"id":1,"text":"Info"}])"));
+    ASSERT_TRUE(api->setMenuItems("/s/a", true));
+    const std::string hostile[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n[]",
+        "HTTP/1.1 200 OK\r\nContent-Length: 2x\r\n\r\n[]",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n[]\r\n0\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nX: " + std::string(70 * 1024, 'x') + "\r\n\r\n",
+    };
+    for (const std::string& head : hostile) {
+        SCOPED_TRACE(head.substr(0, 60));
+        reply(head);
+        EXPECT_FALSE(api->setMenuItems("/s/b", true));
+        EXPECT_NE(api->error(), "");
+        EXPECT_EQ(api->menuItemCount(), 1);
+    }
+    reply(CShellExtRawProgram::ok("[]"));
+    EXPECT_TRUE(api->setMenuItems("/s/a", true));
+    EXPECT_EQ(api->menuItemCount(), 0);
+}
+
 TEST_F(ShellExtApiTest, EachTimeOutHalvesTheWaitDownTo250MsAndOneAnswerRestoresIt)
 {
     auto api = makeApi();
