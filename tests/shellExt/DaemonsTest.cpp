@@ -160,7 +160,8 @@ TEST_F(ShellExtDaemonsTest, StartedBeforeTheProgramItAnswersFourThenLoadsOnThePr
     EXPECT_TRUE(qmWaitFor([&] { return noticed(m_Root + "/a.txt"); }));
     EXPECT_EQ(m_Program->count("/api/getFolderContentState?spaceId=7&filePath=/&trashed=no"), 1);
     EXPECT_EQ(m_Program->count("/api/getSpaceList"), 1);
-    EXPECT_TRUE(m_Process->fetcher()->queuedRequests().empty());
+    // The request leaves the queue once its listing was applied.
+    EXPECT_TRUE(qmWaitFor([&] { return m_Process->fetcher()->queuedRequests().empty(); }));
 }
 
 TEST_F(ShellExtDaemonsTest, EventsSplitOrMergedInTheStreamChangeTheAnswersAndTellTheFileAndItsFolders)
