@@ -23,3 +23,11 @@ public:
     virtual void requestFolder(const std::string& folderPath) = 0;
     virtual void dropConnections() = 0;
 };
+
+// The host's clipboard: a menu action's text for the user to paste.
+class IShellExtClipboard
+{
+public:
+    virtual ~IShellExtClipboard() = default;
+    virtual void copyText(const std::string& text) = 0;
+};

@@ -445,6 +445,20 @@ void ShellExtCache::purgeStaleData()
             space->rootFolder()->canPurgeStaleData(time);
 }
 
+bool ShellExtCache::locateFolder(const std::string& folderPath, int& spaceId, std::string& relativePath)
+{
+    CLocked locked(*this);
+    const std::string path = withoutSlash(folderPath);
+    SpaceObject* space = isPlainPath(path) ? findSpace(path) : nullptr;
+    if (!space)
+        return false;
+    spaceId = space->id();
+    relativePath = withSlash(path.substr(space->root().size()));
+    if (relativePath[0] != '/')
+        relativePath.insert(relativePath.begin(), '/');
+    return true;
+}
+
 bool ShellExtCache::spacesLoaded() const
 {
     CLocked locked(*this);

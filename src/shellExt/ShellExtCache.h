@@ -54,6 +54,10 @@ public:
     // Drops the listings that are expired and synced.
     void purgeStaleData();
 
+    // The Space of a folder path (ending with '/') and the path below its
+    // root as the program names it ("/" for the root, else "/a/b/").
+    bool locateFolder(const std::string& folderPath, int& spaceId, std::string& relativePath);
+
     bool spacesLoaded() const;
     bool online() const;
     size_t spaceCount() const;
@@ -61,13 +65,14 @@ public:
     bool asked(int spaceId, int fileId) const;
     int notSyncedOf(const std::string& folderPath) const;
 
+    // Seconds since 1970 (the test clock when one is set).
+    int64_t now() const;
     // Tests only: the clock (seconds since 1970).
     void setClockForTests(int64_t (*clock)()) { m_Clock.store(clock); }
 
 private:
     class CLocked;
 
-    int64_t now() const;
     void notify(const std::string& path);
     SpaceObject* findSpace(const std::string& path);
     SpaceObject* findSpace(int id);

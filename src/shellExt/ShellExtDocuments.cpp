@@ -63,9 +63,11 @@ std::string parse(const std::string& body, Json::Value& root)
 }
 
 // Reads every element of an array body with `readElement`; wrong elements
-// are skipped and counted into one log line.
+// are skipped and counted into one log line. `scalarIsEmpty`: a document
+// that is a single value (not an object) is an empty list.
 template<typename T, typename Reader>
-std::string readArray(const std::string& body, const char* what, std::vector<T>& out, Reader readElement)
+std::string readArray(const std::string& body, const char* what, std::vector<T>& out, Reader readElement,
+                      bool scalarIsEmpty = false)
 {
     out.clear();
     if (body.empty())
@@ -73,6 +75,8 @@ std::string readArray(const std::string& body, const char* what, std::vector<T>&
     Json::Value root;
     if (std::string error = parse(body, root); !error.empty())
         return error;
+    if (scalarIsEmpty && !root.isArray() && !root.isObject())
+        return std::string();
     if (!root.isArray())
         return kBadStructure;
     int skipped = 0;
@@ -87,7 +91,59 @@ std::string readArray(const std::string& body, const char* what, std::vector<T>&
         CShellExtLog::message(CShellExtLog::eError, "Skipped %d malformed element(s) of a %s.", skipped, what);
     return std::string();
 }
+
+// A member as text: strings as they are, numbers and booleans written out,
+// a missing member empty; false for arrays and objects.
+bool readText(const Json::Value& object, const char* key, std::string& value)
+{
+    const Json::Value& member = object[key];
+    if (member.isNull())
+        value.clear();
+    else if (member.isString() || member.isNumeric() || member.isBool())
+        value = member.asString();
+    else
+        return false;
+    return true;
+}
 } // namespace
+
+std::string ShellExtDocuments::readMenuItems(const std::string& body, std::vector<ShellExtMenuItem>& items)
+{
+    try {
+        return readArray(
+            body, "menu", items,
+            [](const Json::Value& element, ShellExtMenuItem& item) {
+                return readText(element, "id", item.id) && readText(element, "text", item.title)
+                    && readText(element, "submenu", item.submenu);
+            },
+            true);
+    } catch (const std::exception& error) {
+        items.clear();
+        return error.what();
+    }
+}
+
+std::string ShellExtDocuments::readActionReply(const std::string& body, ShellExtActionReply& reply)
+{
+    reply = ShellExtActionReply();
+    if (body.empty())
+        return kBadStructure;
+    try {
+        Json::Value root;
+        if (std::string error = parse(body, root); !error.empty())
+            return error;
+        ShellExtActionReply read;
+        if (!root.isObject() || !readBool(root, "result", read.result) || !readString(root, "action", read.action)
+            || !readString(root, "publicUrl", read.publicUrl) || !readString(root, "text", read.text))
+            return kBadStructure;
+        if (read.result && read.action == "copyUrl" && !root["publicUrl"].isString())
+            return kBadStructure;
+        reply = std::move(read);
+        return std::string();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
 
 bool ShellExtDocuments::isEntryName(const std::string& name)
 {

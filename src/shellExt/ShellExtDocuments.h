@@ -35,6 +35,25 @@ struct ServerEvent
     int fileId = 0;
 };
 
+// One context-menu entry as the program sent it; the tag is the entry's
+// offset among the command ids of a built menu.
+struct ShellExtMenuItem
+{
+    std::string submenu;
+    std::string title;
+    std::string id;
+    int tag = -1;
+};
+
+// The program's answer to a menu action.
+struct ShellExtActionReply
+{
+    bool result = false;
+    std::string action;
+    std::string publicUrl;
+    std::string text;
+};
+
 class ShellExtDocuments
 {
 public:
@@ -44,6 +63,14 @@ public:
     static std::string readSpaceList(const std::string& body, std::vector<SpaceEntry>& spaces);
     static std::string readFolderListing(const std::string& body, std::vector<FolderEntry>& entries);
     static std::string readEvent(const std::string& text, ServerEvent& event);
+
+    // Menu items: "id", "text" and "submenu" read as text (numbers and
+    // booleans as their text, a missing member empty); a document that is
+    // no array gives no items.
+    static std::string readMenuItems(const std::string& body, std::vector<ShellExtMenuItem>& items);
+    // An action reply: "result" (a boolean, or 0/1), "action", "publicUrl"
+    // and "text" when they are strings; "copyUrl" needs a "publicUrl".
+    static std::string readActionReply(const std::string& body, ShellExtActionReply& reply);
 
     // A name the program may give an entry: one path component.
     static bool isEntryName(const std::string& name);

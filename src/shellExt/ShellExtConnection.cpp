@@ -1,0 +1,113 @@
+#include "ShellExtConnection.h"
+
+#include <cstring>
+
+#include "CSBufferedInputStream.h"
+#include "CSCallFrame.h"
+#include "CSHTTPInputStream.h"
+#include "CSPipe.h"
+#include "CSSocketInputStream.h"
+#include "CSSocketOutputStream.h"
+#include "CSString.h"
+
+ShellExtConnection::~ShellExtConnection()
+{
+    close();
+}
+
+void ShellExtConnection::open(const std::string& path, unsigned timeoutMs)
+{
+    CS_ENTER("ShellExtConnection::open");
+    close();
+    CSPipe* pipe = CSPipe::newPipe();
+    pipe->setTimeout(timeoutMs);
+    try {
+        pipe->connect(path.c_str());
+    } catch (...) {
+        pipe->release();
+        throw;
+    }
+    // Each stream holds the pipe once; this object holds it too.
+    pipe->retain();
+    m_Output = CSSocketOutputStream::newStream(pipe);
+    pipe->retain();
+    m_Input = CSHTTPInputStream::newStream(CSBufferedInputStream::newStream(CSSocketInputStream::newStream(pipe)));
+    m_Pipe = pipe;
+}
+
+void ShellExtConnection::close()
+{
+    if (m_Input)
+        m_Input->release();
+    if (m_Output)
+        m_Output->release();
+    if (m_Pipe)
+        m_Pipe->release();
+    m_Input = nullptr;
+    m_Output = nullptr;
+    m_Pipe = nullptr;
+}
+
+void ShellExtConnection::setTimeout(unsigned timeoutMs)
+{
+    if (m_Pipe)
+        m_Pipe->setTimeout(timeoutMs);
+}
+
+int ShellExtConnection::ask(const std::string& request)
+{
+    CS_ENTER("ShellExtConnection::ask");
+    m_Input->freeHead();
+    m_Output->write(request.data(), request.size());
+    m_Output->flush();
+    m_Input->readHead();
+    return m_Input->getStatus();
+}
+
+std::string ShellExtConnection::statusText() const
+{
+    const CSString* text = m_Input ? m_Input->getReplyText() : nullptr;
+    return text ? std::string(text->getCString()) : std::string("(NULL)");
+}
+
+std::string ShellExtConnection::readBody()
+{
+    m_Input->readBody();
+    return std::string(m_Input->getBodyData(), m_Input->getBodyLength());
+}
+
+size_t ShellExtConnection::readSome(char* buffer, size_t size)
+{
+    return m_Input->read(buffer, size);
+}
+
+std::string ShellExtConnection::getRequest(const std::string& target)
+{
+    return "GET " + target + " HTTP/1.1\r\n\r\n";
+}
+
+std::string ShellExtConnection::postRequest(const std::string& target, const std::string& form)
+{
+    return "POST " + target + " HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
+std::string ShellExtConnection::urlEncode(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size() * 3);
+    for (const char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        const bool plain = (value >= 'a' && value <= 'z') || (value >= 'A' && value <= 'Z')
+            || (value >= '0' && value <= '9') || (value != 0 && std::strchr("!'()*-./_~", value) != nullptr);
+        if (plain) {
+            encoded += byte;
+        } else {
+            encoded += '%';
+            encoded += kHex[value >> 4];
+            encoded += kHex[value & 15];
+        }
+    }
+    return encoded;
+}

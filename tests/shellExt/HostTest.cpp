@@ -1,0 +1,352 @@
+// The handlers as hosts use them: in this process for the menu's shape, and
+// through the test host as a process of its own for overlays, menus, the
+// clipboard, notices and the passive copy named like the program.
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#ifdef QM_FILE_MANAGER_PLUGINS
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPluginLoader>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <KAbstractFileItemActionPlugin>
+#include <KFileItem>
+#include <KFileItemListProperties>
+#include <KOverlayIconPlugin>
+#include <KPluginFactory>
+#endif
+
+#include <gtest/gtest.h>
+
+#include "CShellExtFiles.h"
+#include "CShellExtLog.h"
+#include "FileContextMenuExt.h"
+#include "QmTestUtil.h"
+#include "ShellExtConnection.h"
+#include "ShellExtHost.h"
+#include "ShellExtRawProgram.h"
+#include "ShellExtTestSupport.h"
+
+namespace shellexthosttest {
+
+using CRequest = CShellExtRawProgram::CRequest;
+
+// The test host as a process: commands in, answer lines out; notice and
+// clipboard lines are kept apart as they come.
+class CTestHostProcess
+{
+public:
+    explicit CTestHostProcess(const QString& program)
+    {
+        m_Process.setProgram(program);
+        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Process.start();
+    }
+    ~CTestHostProcess()
+    {
+        if (m_Process.state() == QProcess::Running) {
+            m_Process.write("quit\n");
+            if (!m_Process.waitForFinished(60000))
+                m_Process.kill();
+        }
+        m_Process.waitForFinished(60000);
+    }
+    CTestHostProcess(const CTestHostProcess&) = delete;
+    CTestHostProcess& operator=(const CTestHostProcess&) = delete;
+
+    bool started() { return m_Process.waitForStarted(60000); }
+    // The answer lines of one command, up to the line that starts with
+    // `last` (included).
+    std::vector<std::string> ask(const std::string& command, const std::string& last)
+    {
+        m_Process.write(QByteArray::fromStdString(command + "\n"));
+        std::vector<std::string> lines;
+        for (;;) {
+            const std::string line = nextLine();
+            if (line.empty() && m_Process.state() != QProcess::Running)
+                return lines;
+            lines.push_back(line);
+            if (line.rfind(last, 0) == 0)
+                return lines;
+        }
+    }
+    std::string answer(const std::string& command, const std::string& last) { return ask(command, last).back(); }
+    // Waits until a kept line equals the text.
+    bool sawLine(const std::string& line)
+    {
+        return qmWaitFor([&] {
+            readAvailable(100);
+            return contains(m_Kept, line);
+        });
+    }
+
+private:
+    void readAvailable(int waitMs)
+    {
+        if (!m_Process.canReadLine())
+            m_Process.waitForReadyRead(waitMs);
+        while (m_Process.canReadLine()) {
+            std::string line = m_Process.readLine().toStdString();
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            if (line.rfind("notice ", 0) == 0 || line.rfind("clipboard ", 0) == 0)
+                m_Kept.push_back(line);
+            else
+                m_Answers.push_back(line);
+        }
+    }
+    std::string nextLine()
+    {
+        qmWaitFor([&] {
+            readAvailable(100);
+            return !m_Answers.empty() || m_Process.state() != QProcess::Running;
+        });
+        if (m_Answers.empty())
+            return std::string();
+        std::string line = m_Answers.front();
+        m_Answers.erase(m_Answers.begin());
+        return line;
+    }
+
+    QProcess m_Process;
+    std::vector<std::string> m_Answers;
+    std::vector<std::string> m_Kept;
+};
+
+class ShellExtHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        ASSERT_EQ(::chmod(m_Dir.path().toLocal8Bit().constData(), 0700), 0);
+        m_Env.set("XDG_RUNTIME_DIR", m_Dir.path().toStdString());
+        m_Env.set("USER", std::string("host tester"));
+        CShellExtLog::setPathForTests(m_Dir.path().toStdString() + "/extension.log");
+        m_Root = m_Dir.path().toStdString() + "/Space";
+        m_Odd = m_Root + "/x \xC3\xA4\\%+#?";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_Odd)));
+        m_Program = std::make_unique<CShellExtRawProgram>(CShellExtFiles::pipePath(),
+                                                          [this](const CRequest& request) { return answer(request); });
+        ASSERT_TRUE(m_Program->isListening());
+    }
+    void TearDown() override
+    {
+        m_Program.reset();
+        CShellExtLog::setPathForTests(std::string());
+    }
+
+    std::string answer(const CRequest& request)
+    {
+        using P = CShellExtRawProgram;
+        const std::string& target = request.target;
+        if (target == "/api/getServerInfo")
+            return P::ok("{\"pid\":" + std::to_string(::getpid()) + "}");
+        if (target == "/api/getSpaceList")
+            return P::ok("[{\"id\":3,\"spaceRoot\":\"" + m_Root + "\"}]");
+        if (target == "/sse?events=overlay")
+            return P::streamHead();
+        if (target == "/api/getFolderContentState?spaceId=3&filePath=/&trashed=no")
+            return P::ok(R"([{"name":"a.txt","fileId":5,"synced":true},{"name":"c.txt","fileId":6,"synced":true,"hasConflict":1},)"
+                         R"({"name":"x ä\\%+#?","fileId":7,"isDir":true,"synced":true}])");
+        if (target.rfind("/api/getFolderContentState?", 0) == 0)
+            return P::ok("[]");
+        if (target.rfind("/api/contextMenuItems?", 0) == 0) {
+            std::lock_guard<std::mutex> guard(m_Mutex);
+            return P::ok(m_Menu);
+        }
+        if (target == "/api/contextMenuAction")
+            return P::ok(R"({"result":true,"action":"copyUrl","publicUrl":"https://share.example/f/1"})");
+        return P::status(404, "Not Found");
+    }
+    void setMenu(const std::string& menu)
+    {
+        std::lock_guard<std::mutex> guard(m_Mutex);
+        m_Menu = menu;
+    }
+    // The body of the last action the program was asked for.
+    std::string actionBody() const
+    {
+        std::string body;
+        for (const CRequest& request : m_Program->requests())
+            if (request.target == "/api/contextMenuAction")
+                body = request.body;
+        return body;
+    }
+    // The target of the last menu the program was asked for.
+    std::string menuTarget() const
+    {
+        std::string target;
+        for (const CRequest& request : m_Program->requests())
+            if (request.target.rfind("/api/contextMenuItems?", 0) == 0)
+                target = request.target;
+        return target;
+    }
+    static QString hostProgram() { return QStringLiteral(QM_SHELLEXT_TESTHOST); }
+
+    QTemporaryDir m_Dir {QStringLiteral("/tmp/qm-shh-XXXXXX")};
+    CShellExtEnv m_Env;
+    std::string m_Root;
+    std::string m_Odd;
+    std::mutex m_Mutex;
+    std::string m_Menu = R"([{"id":1,"text":"Info"}])";
+    std::unique_ptr<CShellExtRawProgram> m_Program;
+};
+
+TEST_F(ShellExtHostTest, SevenSubmenuNamesMakeFiveSubmenusAndEveryItemRunsByItsOffset)
+{
+    setMenu(R"([{"id":1,"text":"Top"},{"id":2,"text":"A1","submenu":"A"},{"id":3,"text":"B1","submenu":"B"},)"
+            R"({"id":4,"text":"A2","submenu":"A"},{"id":5,"text":"C1","submenu":"C"},{"id":6,"text":"D1","submenu":"D"},)"
+            R"({"id":7,"text":"E1","submenu":"E"},{"id":8,"text":"F1","submenu":"F"},{"id":9,"text":"G1","submenu":"G"}])");
+    FileContextMenuExt* handler = ShellExtHost::createHandler(FileContextMenuExt::eContextMenu, nullptr);
+    EXPECT_EQ(ShellExtHost::objectCount(), 1);
+    EXPECT_FALSE(handler->initialize({m_Root + "/a.txt", m_Root + "/c.txt"}));
+    ASSERT_TRUE(handler->initialize({m_Root + "/a.txt"}));
+    const std::vector<ShellExtMenuEntry> menu = handler->queryContextMenu();
+    std::vector<std::string> shape;
+    for (const ShellExtMenuEntry& entry : menu) {
+        std::string text = std::to_string(entry.kind) + ":" + entry.title + "@" + std::to_string(entry.offset);
+        for (const ShellExtMenuEntry& child : entry.children)
+            text += " " + child.title + "@" + std::to_string(child.offset);
+        shape.push_back(text);
+    }
+    const std::vector<std::string> expected = {"0:@0",        "1:Top@1",          "2:A@2 A1@3 A2@6", "2:B@4 B1@5",
+                                               "2:C@7 C1@8", "2:D@9 D1@10",      "2:E@11 E1@12",   "1:F1@13",
+                                               "1:G1@14"};
+    EXPECT_EQ(shape, expected);
+    // Offsets of the separator and the submenus run nothing.
+    EXPECT_FALSE(handler->invokeCommand(0));
+    EXPECT_FALSE(handler->invokeCommand(4));
+    EXPECT_TRUE(handler->invokeCommand(6));
+    EXPECT_EQ(actionBody(), "id=4&path=" + ShellExtConnection::urlEncode(m_Root + "/a.txt"));
+    ShellExtHost::releaseHandler(handler);
+    EXPECT_EQ(ShellExtHost::objectCount(), 0);
+}
+
+TEST_F(ShellExtHostTest, TheTestHostShowsOverlaysMenusAndCopiesAPublishedFilesUrl)
+{
+    CTestHostProcess host(hostProgram());
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.answer("objects", "objects"), "objects 4");
+    ASSERT_TRUE(qmWaitFor([&] { return host.answer("overlay " + m_Root + "/a.txt", "overlay") == "overlay 2"; }));
+    EXPECT_EQ(host.answer("overlay " + m_Root + "/c.txt", "overlay"), "overlay 3");
+    EXPECT_EQ(host.answer("folder-overlay " + m_Odd, "overlay"), "overlay 2");
+    EXPECT_TRUE(host.sawLine("notice " + m_Root + "/a.txt"));
+
+    // The file's menu, the Space root's, and a folder's background.
+    setMenu(R"([{"id":4,"text":"Copy URL","submenu":"Share"},{"id":2,"text":"Info"}])");
+    EXPECT_EQ(host.ask("menu " + m_Root + "/a.txt", "end"),
+              (std::vector<std::string> {"separator 0", "submenu 1 Share", "  item 2 Copy URL", "item 3 Info", "end"}));
+    EXPECT_EQ(host.answer("invoke 2", "invoked"), "invoked yes");
+    EXPECT_TRUE(host.sawLine("clipboard https://share.example/f/1"));
+    EXPECT_EQ(actionBody(), "id=4&path=" + ShellExtConnection::urlEncode(m_Root + "/a.txt"));
+    EXPECT_EQ(host.answer("menu " + m_Root, "end"), "end");
+    EXPECT_EQ(host.answer("background " + m_Odd, "end"), "end");
+    const std::vector<CRequest> requests = m_Program->requests();
+    int menus = 0;
+    for (const CRequest& request : requests)
+        menus += request.target.rfind("/api/contextMenuItems", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(menus, 3);
+    EXPECT_EQ(menuTarget(), "/api/contextMenuItems?path=" + ShellExtConnection::urlEncode(m_Odd) + "&selected=no");
+    EXPECT_NE(menuTarget().find("x%20%C3%A4%5C%25%2B%23%3F&"), std::string::npos);
+
+    setMenu("[]");
+    EXPECT_EQ(host.answer("menu " + m_Root + "/a.txt", "menu"), "menu none");
+
+    // Releasing every handler ends the daemons; new handlers start them.
+    EXPECT_EQ(host.answer("release", "released"), "released");
+    EXPECT_EQ(host.answer("objects", "objects"), "objects 0");
+    EXPECT_TRUE(qmWaitFor([&] { return m_Program->streams() == 0; }));
+    EXPECT_EQ(host.answer("create", "created"), "created");
+    EXPECT_TRUE(qmWaitFor([&] { return m_Program->streams() == 1; }));
+}
+
+TEST_F(ShellExtHostTest, AHostNamedLikeTheProgramStaysPassiveAndNeverConnects)
+{
+    const QString copy = m_Dir.path() + QStringLiteral("/QuillmereHost");
+    ASSERT_TRUE(QFile::copy(hostProgram(), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+    CTestHostProcess host(copy);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.answer("overlay " + m_Root + "/a.txt", "overlay"), "overlay none");
+    EXPECT_EQ(host.answer("menu " + m_Root + "/a.txt", "menu"), "menu none");
+    EXPECT_EQ(host.answer("invoke 1", "invoked"), "invoked no");
+    EXPECT_TRUE(m_Program->requests().empty());
+    EXPECT_TRUE(FileContextMenuExt::isProductHost("/usr/bin/quillMERE-x", ""));
+    EXPECT_FALSE(FileContextMenuExt::isProductHost("/usr/bin/file-manager", ""));
+}
+
+#ifdef QM_FILE_MANAGER_PLUGINS
+// The file manager's plugins, loaded as the file manager loads them.
+template<typename Plugin>
+Plugin* loadPlugin(QPluginLoader& loader)
+{
+    EXPECT_TRUE(loader.load()) << loader.errorString().toStdString();
+    auto* factory = qobject_cast<KPluginFactory*>(loader.instance());
+    return factory ? factory->create<Plugin>() : nullptr;
+}
+
+TEST_F(ShellExtHostTest, TheOverlayPluginShowsEmblemsAndTellsOfChangesQueued)
+{
+    QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/overlayicon/quillmere_overlays.so"));
+    std::unique_ptr<KOverlayIconPlugin> plugin(loadPlugin<KOverlayIconPlugin>(loader));
+    ASSERT_TRUE(plugin);
+    QSignalSpy changes(plugin.get(), &KOverlayIconPlugin::overlaysChanged);
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(m_Root + "/a.txt"));
+    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(m_Odd));
+    ASSERT_TRUE(qmWaitFor([&] {
+        QCoreApplication::processEvents();
+        return plugin->getOverlays(file) == QStringList {QStringLiteral("emblem-quillmere-synced")};
+    }));
+    EXPECT_EQ(plugin->getOverlays(QUrl::fromLocalFile(QString::fromStdString(m_Root + "/c.txt"))),
+              QStringList {QStringLiteral("emblem-quillmere-conflict")});
+    EXPECT_EQ(plugin->getOverlays(folder), QStringList {QStringLiteral("emblem-quillmere-synced")});
+    EXPECT_TRUE(plugin->getOverlays(QUrl(QStringLiteral("https://example.org/a.txt"))).isEmpty());
+    EXPECT_TRUE(qmWaitFor([&] {
+        QCoreApplication::processEvents();
+        for (const QList<QVariant>& change : changes)
+            if (change.at(0).toUrl() == file)
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(ShellExtHostTest, TheActionPluginListsOneItemsMenuAndCopiesAPublishedFilesUrl)
+{
+    setMenu(R"([{"id":4,"text":"Copy & share","submenu":"Share"},{"id":2,"text":"Info"}])");
+    QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so"));
+    std::unique_ptr<KAbstractFileItemActionPlugin> plugin(loadPlugin<KAbstractFileItemActionPlugin>(loader));
+    ASSERT_TRUE(plugin);
+    QWidget parent;
+    const KFileItem item(QUrl::fromLocalFile(QString::fromStdString(m_Odd)));
+    const QList<QAction*> actions = plugin->actions(KFileItemListProperties(KFileItemList {item}), &parent);
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Share"));
+    EXPECT_EQ(actions[1]->text(), QStringLiteral("Info"));
+    ASSERT_TRUE(actions[0]->menu());
+    ASSERT_EQ(actions[0]->menu()->actions().size(), 1);
+    QAction* copy = actions[0]->menu()->actions().front();
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy && share"));
+    EXPECT_EQ(menuTarget(),
+              "/api/contextMenuItems?path=" + ShellExtConnection::urlEncode(m_Odd) + "&selected=yes");
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://share.example/f/1"));
+
+    // Two items, or none on the local disk: nothing to offer.
+    const KFileItem other(QUrl::fromLocalFile(QString::fromStdString(m_Root + "/a.txt")));
+    EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {item, other}), &parent).isEmpty());
+    const KFileItem remote(QUrl(QStringLiteral("https://example.org/a.txt")));
+    EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {remote}), &parent).isEmpty());
+}
+#endif
+
+} // namespace shellexthosttest
