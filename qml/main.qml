@@ -496,12 +496,7 @@ Window {
     PageLoader {
         id: profileScreenLoader
         objectName: "profileScreenLoader"
-        sourceComponent: PendingScreen {
-            objectName: "profileScreen"
-            title: qsTr("Profile")
-            isFunctionScreen: true
-            hasCloseButton: true
-        }
+        sourceComponent: ProfileScreen { }
     }
     PageLoader {
         id: settingsScreenLoader

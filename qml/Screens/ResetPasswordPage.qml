@@ -57,6 +57,7 @@ KxPage {
         text: qsTr("A temporary password will be sent to your registered email address.")
     }
     KxButton {
+        objectName: "resetRequestButton"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: theme.margins * 2 }
         text: qsTr("Reset Password")
         onClicked: if (typeof _user.getTempPassword === "function") _user.getTempPassword()
@@ -104,6 +105,7 @@ KxPage {
             }
             KxButton {
                 id: saveButton
+                objectName: "resetSaveButton"
                 width: parent.width
                 text: qsTr("Save")
                 enabled: temporary.text !== "" && newPassword.text !== "" && repeatPassword.text !== ""

@@ -68,32 +68,12 @@ SettingsSubPage {
         icon: "ic_flaeche_phone"
         placeholderText: qsTr("Phone")
     }
-    Rectangle {
+    KxTextArea {
+        id: description
+        objectName: "supportDescription"
         width: parent.width
         height: 2.5 * theme.controlItemHeight
-        color: "transparent"
-        border.width: 1
-        border.color: description.activeFocus ? theme.tint : theme.baseColor3
-        TextEdit {
-            id: description
-            objectName: "supportDescription"
-            anchors.fill: parent
-            anchors.margins: theme.margins
-            wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
-            selectByMouse: true
-            color: theme.textColor
-            activeFocusOnTab: true
-            clip: true
-        }
-        KxLabel {
-            anchors.fill: description
-            visible: description.text === "" && !description.activeFocus
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: theme.baseColor3
-            text: qsTr("Please describe your problem in detail")
-        }
+        placeholderText: qsTr("Please describe your problem in detail")
     }
     KxButton {
         objectName: "supportSend"

@@ -72,6 +72,10 @@ void CLoginDialog::onLoginPanelsLoaded()
         .connectFromQml(SIGNAL(clicked()), this, SLOT(openProviderInfoUrl()));
     CControlHelper(QStringLiteral("kx_eula_decline")).connectFromQml(SIGNAL(clicked()), this, SLOT(onEulaDeclined()));
     for (int id : kPages) {
+        // Without a web view that can be drawn, the web registration and the
+        // web new-password page are absent: the logic offers their forms.
+        if (m_FormLoginWithoutBrowser && (id == KX_WEB_REG_PANEL || id == KX_WEB_PWD_PANEL))
+            continue;
         auto* panel = new CPanel(this, id);
         addControl(static_cast<KXControlID>(id), panel);
     }

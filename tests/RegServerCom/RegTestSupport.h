@@ -139,6 +139,34 @@ protected:
         return client->saveRegistrationData(false) ? client : nullptr;
     }
 
+    // The process's own registration client as a new device finds it: no
+    // registration yet, the provider "acme" of the test server pre-logged in.
+    // Null when that fails.
+    CRegServer* newDeviceClient()
+    {
+        m_Server->addProvider(QStringLiteral("acme"), QStringLiteral("acme"));
+        CRegServer::registerHook();
+        CRegServer* client = regServer();
+        client->setLogin(0, QString(), QStringLiteral("RegOne"), CRegServer::eNotRegistered);
+        client->setDefaultToLogin(true); // a new device logs in first
+        client->modify([](CLoginSharedData& d) {
+            d.m_ProfileName.clear();
+            d.m_ProfileEmail.clear();
+            d.m_UseAuthService = false;
+        });
+        if (!client->setPreLoginState(QStringLiteral("acme"), m_Server->listGroup(), QStringLiteral("RegOne"),
+                                      QStringLiteral("test")))
+            return nullptr;
+        client->savePreLoginState();
+        return client;
+    }
+    // The client of newDeviceClient() back without any login.
+    static void forgetNewDeviceClient(CRegServer* client)
+    {
+        client->resetToPreLogin();
+        client->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+    }
+
     // A command client of the test server for the test's login.
     std::unique_ptr<CRegistration> client(const QString& name = QStringLiteral("RegOne"))
     {

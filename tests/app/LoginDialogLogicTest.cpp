@@ -19,27 +19,16 @@ protected:
     void SetUp() override
     {
         RegTransportTest::SetUp();
-        m_Server->addProvider(QStringLiteral("acme"), QStringLiteral("acme"));
-        CRegServer::registerHook();
-        m_Client = regServer();
-        m_Client->setLogin(0, QString(), QStringLiteral("RegOne"), CRegServer::eNotRegistered);
-        m_Client->setDefaultToLogin(true); // a new device logs in first
-        m_Client->modify([](CLoginSharedData& d) {
-            d.m_ProfileName.clear();
-            d.m_ProfileEmail.clear();
-            d.m_UseAuthService = false;
-        });
-        ASSERT_TRUE(m_Client->setPreLoginState(QStringLiteral("acme"), m_Server->listGroup(), QStringLiteral("RegOne"),
-                                               QStringLiteral("test")));
-        m_Client->savePreLoginState();
+        m_Client = newDeviceClient();
+        ASSERT_NE(m_Client, nullptr);
         CTestSeam::setInstallTypeForTests(QString());
     }
     void TearDown() override
     {
         m_Host.reset();
         CTestSeam::setInstallTypeForTests(QString());
-        m_Client->resetToPreLogin();
-        m_Client->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        if (m_Client)
+            forgetNewDeviceClient(m_Client);
         RegTransportTest::TearDown();
     }
 
@@ -180,6 +169,39 @@ TEST_F(LoginDialogLogicTest, TheVariantFollowsTheModes)
             h.press(first == KX_LOGIN_PANEL ? KX_WEB_LOGIN_SWITCH : KX_LOGIN_SWITCH);
             EXPECT_EQ(h.state.lastShownPanel, first);
         }
+        m_Host.reset();
+    }
+}
+
+TEST_F(LoginDialogLogicTest, StoredUsersOfTheAuthenticationServiceChooseTheWebLogin)
+{
+    // Users stored one after the other on this device; the form login is
+    // switched off by the settings and this device has no login of its own yet.
+    struct Case
+    {
+        const char* user;
+        bool authService;
+        int panel;
+    };
+    const Case cases[] = {
+        // Only service users: the web login first.
+        {"svc.one", true, KX_WEB_LOGIN_PANEL},
+        {"svc.two", true, KX_WEB_LOGIN_PANEL},
+        // A user with a password of its own: the form.
+        {"own.one", false, KX_LOGIN_PANEL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        m_Client->setLogin(0, QLatin1String(c.user), QStringLiteral("RegOne"), CRegServer::eNotRegistered);
+        m_Client->modify([&](CLoginSharedData& d) {
+            d.m_UseAuthService = c.authService;
+            d.m_Distributor = QStringLiteral("acme");
+        });
+        ASSERT_TRUE(m_Client->saveRegistrationData(false));
+        m_Client->setLogin(0, QString(), QStringLiteral("RegOne"), CRegServer::eNotRegistered);
+        m_Client->modify([](CLoginSharedData& d) { d.m_UseAuthService = false; });
+        load({QStringLiteral("--enable-login=false"), QStringLiteral("--enable-web-login=true")});
+        EXPECT_EQ(startHost().state.lastShownPanel, c.panel);
         m_Host.reset();
     }
 }

@@ -1,19 +1,17 @@
-// The signed-in user's own actions that are decided here: the same address
-// again, an address that is none, a short or a wrong password, and pictures
-// too large to send or to decode.
+// The signed-in user's own actions: those decided here (the same address
+// again, an address that is none, a short or a wrong password, pictures too
+// large to send or to decode) and those the registration server answers
+// (address changes).
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "../RegServerCom/RegTestSupport.h"
 #include "AlertTestUtil.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "gui/CCurrentUser.h"
-
-namespace {
-
-} // namespace
 
 class CurrentUserTest : public ::testing::Test
 {
@@ -98,3 +96,68 @@ TEST_F(CurrentUserTest, PicturesTooLargeAreRefused)
     EXPECT_EQ(refused.text, QStringLiteral("An error has occurred."));
     EXPECT_TRUE(log.contains(QStringLiteral("Unable to create pixmap from file")));
 }
+
+// The same actions answered by the registration test server, for alice
+// logged in on it.
+class CurrentUserServerTest : public RegTransportTest
+{
+protected:
+    void SetUp() override
+    {
+        RegTransportTest::SetUp();
+        m_Client = loginProcessClient([](CLoginSharedData& d) {
+            d.m_MD5PassWd = CRegServer::md5Password(QStringLiteral("the old one"));
+        });
+        ASSERT_NE(m_Client, nullptr);
+    }
+    void TearDown() override
+    {
+        qmCloseAlerts();
+        m_Client->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        m_Client->setMD5Password(QString());
+        RegTransportTest::TearDown();
+    }
+
+    CRegServer* m_Client = nullptr;
+};
+
+TEST_F(CurrentUserServerTest, AddressChangesAsTheServerAnswers)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* address;
+        const char* title;
+        QString text;
+        bool effective; // the new address is the one shown afterwards
+    };
+    const Case cases[] = {
+        {"<intresult>-1</intresult>", "now@example.org", "Info", QStringLiteral("Email address successfully updated."),
+         true},
+        {"<intresult>0</intresult>", "later@example.org", "Info",
+         QStringLiteral("A confirmation email has been sent to later@example.org. Your email address will be updated "
+                        "on the server once you have clicked on the confirmation link in the email."),
+         true},
+        {"<intresult>-8</intresult>", "taken@example.org", "Error", QStringLiteral("Email address is already in use."),
+         false},
+    };
+    CCurrentUser user;
+    QmShownAlert previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        m_Server->setReply(QStringLiteral("changeEmail"), c.reply);
+        const QString before = user.email();
+        QSignalSpy changed(&user, &CCurrentUser::userChanged);
+        user.setEmail(QLatin1String(c.address));
+        const QmShownAlert alert = previous ? qmWaitForAnotherAlert(previous) : qmWaitForAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(alert.text, c.text);
+        ASSERT_TRUE(qmWaitFor([&] { return changed.count() >= 1; }));
+        EXPECT_EQ(user.email(), c.effective ? QString::fromLatin1(c.address) : before);
+        alert.answer(CNativeButtonDialog::Ok);
+        previous = alert;
+    }
+    EXPECT_EQ(m_Server->commands().count(QStringLiteral("changeEmail")), 3);
+}
+

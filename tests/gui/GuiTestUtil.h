@@ -6,9 +6,18 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
+
+// Types the text into the window's focused item, one key per character
+// (Latin-1 text).
+inline void qmTypeText(QQuickWindow* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
 
 // The real main QML with the real context objects, in an engine of the test's
 // own (offscreen, software rendering). A test that drives the navigation

@@ -2,6 +2,7 @@
 // the item stack with Back and Escape, and the window's geometry.
 #include <QFile>
 #include <QKeyEvent>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QSignalSpy>

@@ -131,6 +131,9 @@ TEST_F(SettingsScreenTest, SupportFormNeedsADescription)
     EXPECT_FALSE(property("supportSend", "enabled").toBool());
     item("supportUser")->setProperty("text", QStringLiteral("alice"));
     EXPECT_FALSE(property("supportSend", "enabled").toBool());
+    // The description is the kit's text area with its own placeholder.
+    EXPECT_EQ(property("supportDescription", "placeholderText").toString(),
+              QStringLiteral("Please describe your problem in detail"));
     item("supportDescription")->setProperty("text", QStringLiteral("It stops."));
     EXPECT_TRUE(property("supportSend", "enabled").toBool());
 }
