@@ -578,12 +578,14 @@ Window {
             var file = files.length > 0 ? files[0] : null
             switch (buttonId) {
             case 2:
+                moveDocumentPage.sourceModel = sourceModel
                 moveDocumentPage.spaceID = permissions.spaceID
-                moveDocumentPage.files = files
+                moveDocumentPage.fileData = files
                 moveDocumentPage.shown = true
                 break
             case 3:
-                copyDocumentPage.files = files
+                copyDocumentPage.sourceModel = sourceModel
+                copyDocumentPage.fileData = files
                 copyDocumentPage.shown = true
                 break
             case 4:
@@ -592,7 +594,8 @@ Window {
                 break
             case 5:
                 if (file && file.SpaceRootMissing !== true)
-                    callOnScreen(sourceModel, "openFileWithApplication", [file.FileID])
+                    callOnScreen(sourceModel, "openFileWithApplication",
+                                 [sourceModel.getFileModelDataByIDRole(file.FileID)])
                 break
             case 6: exportFiles("attachToEmail"); break
             case 7: exportFiles("sendToPrinter"); break
@@ -603,7 +606,7 @@ Window {
                 var ids = []
                 for (var i = 0; i < files.length; ++i)
                     ids.push(files[i].FileID)
-                callOnScreen(sourceModel, "trashItems", [ids])
+                callOnScreen(sourceModel, "trashItems", [sourceModel.getModelDataByIDRoles(ids)])
                 break
             }
             default:
@@ -657,24 +660,16 @@ Window {
         function onClicked(buttonId) { fileFilterChoice.answer(buttonId) }
     }
 
-    PendingScreen {
+    MoveDocumentPage {
         id: copyDocumentPage
         objectName: "copyDocumentPage"
         z: 2
-        property var files: []
-        title: qsTr("Copy to Space or Folder", "SPACEFOLDER")
-        isFunctionScreen: true
-        hasCloseButton: true
+        isMove: false
     }
-    PendingScreen {
+    MoveDocumentPage {
         id: moveDocumentPage
         objectName: "moveDocumentPage"
         z: 2
-        property var files: []
-        property var spaceID: 0
-        title: qsTr("Move to Folder")
-        isFunctionScreen: true
-        hasCloseButton: true
     }
 
     // The lock pages: shown over everything while locked; they cannot be

@@ -84,3 +84,28 @@ function narrowByFile(result, file) {
         result.remove = false
     }
 }
+
+// The Space phases in which files change (active, active while importing)
+// and those in which their content may also be fetched (besides, the two
+// unpurging phases).
+function isActivePhase(phase) {
+    return phase === 5 || phase === 23
+}
+
+function isActiveOrUnpurgingPhase(phase) {
+    return isActivePhase(phase) || phase === 24 || phase === 26
+}
+
+// A folder list's row map ("file_fileID") in the form the choices take
+// ("FileID").
+function unscopedRow(row) {
+    var plain = {}
+    for (var key in row) {
+        var cut = key.indexOf("_")
+        if (cut < 0)
+            continue
+        var name = key.substring(cut + 1)
+        plain[name.charAt(0).toUpperCase() + name.substring(1)] = row[key]
+    }
+    return plain
+}

@@ -17,11 +17,17 @@ KxPage {
     property bool searching: false
     property var backAction: null
     readonly property alias listView: list
+    // The folder page of the Space entered from the list, if any.
+    property var folderPage: null
 
     signal informationRequested(int spaceID, int index)
     signal createRequested()
 
-    function showTopLevel() { selecting = false; searching = false }
+    function showTopLevel() {
+        closeFolders()
+        selecting = false
+        searching = false
+    }
     function handleBackKey() {
         if (selecting || searching) {
             endSearchAndSelection()
@@ -63,8 +69,77 @@ KxPage {
             spaceModel.activateOrRestore(rowAt(index))
             return
         }
+        if (isFileRow(row)) {
+            openFileRow(row)
+            return
+        }
         if (!trashList)
             spaceModel.updateLastViewTime(rowAt(index))
+        openSpace(row.space_iD)
+    }
+
+    // ---- Folders
+
+    // A row of the file section (search results), not a Space.
+    function isFileRow(row) { return row.file_fileID !== undefined && row.file_fileID !== null }
+
+    function closeFolders() {
+        if (folderPage)
+            folderPage.closeAll()
+    }
+    // The root folder's model: the sectioned list names the Space section.
+    function rootFolderModel(spaceID) {
+        if (typeof spaceModel.getSectionCount === "function")
+            return spaceModel.createChildModel(spaceModel.getSectionIndex("space"), spaceID)
+        return spaceModel.createChildModel(spaceID)
+    }
+    // Enters a Space's root folder; the page, or null.
+    function openSpace(spaceID) {
+        closeFolders()
+        var model = spaceID ? rootFolderModel(spaceID) : null
+        if (!model) {
+            console.warn("no folder for Space " + spaceID)
+            return null
+        }
+        folderPage = folderScreenComponent.createObject(screen, { folderModel: model, pageParent: screen })
+        folderPage.shown = true
+        return folderPage
+    }
+    // Shows a file of a Space in its folder: "show", "information",
+    // "versions", "publish" or "comment".
+    function showFileIn(spaceID, fileID, pathComponents, action) {
+        var page = openSpace(spaceID)
+        if (page)
+            page.navigateTo(pathComponents || [], fileID, action)
+    }
+    // A file row of the search results: its folder, scrolled to it.
+    function openFileRow(row) {
+        var components = String(row.file_filePath || "").split("/").filter(function(part) { return part !== "" })
+        showFileIn(row.file_spaceID, row.file_fileID, components, "show")
+    }
+    function showFile(spaceID, fileID, pathComponents) { showFileIn(spaceID, fileID, pathComponents, "show") }
+    function showFileInformation(spaceID, fileID, pathComponents) {
+        showFileIn(spaceID, fileID, pathComponents, "information")
+    }
+    function showFileVersions(spaceID, fileID, pathComponents) {
+        showFileIn(spaceID, fileID, pathComponents, "versions")
+    }
+    function publishRecentFileVersion(spaceID, fileID, pathComponents) {
+        showFileIn(spaceID, fileID, pathComponents, "publish")
+    }
+    function showFileComment(spaceID, fileID, commentID, pathComponents) {
+        showFileIn(spaceID, fileID, pathComponents, "comment")
+    }
+
+    Component {
+        id: folderScreenComponent
+        FolderScreen {
+            objectName: "folderScreen"
+            isTrashScreen: screen.trashList
+            isInactiveScreen: screen.inactiveList
+            destroyWhenHidden: true
+            z: 10
+        }
     }
     function showInformation(index) {
         if (!spaceModel || index < 0)
@@ -181,6 +256,20 @@ KxPage {
                 screen.activate(index)
             }
             onInformationRequested: screen.showInformation(index)
+            // A file of the search results.
+            FileDelegate {
+                anchors.fill: parent
+                visible: screen.isFileRow(model)
+                row: model
+                current: parent.current
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        list.currentIndex = index
+                        screen.activate(index)
+                    }
+                }
+            }
         }
         Keys.onReturnPressed: screen.activate(currentIndex)
         Keys.onEnterPressed: screen.activate(currentIndex)

@@ -2,7 +2,9 @@
 // theme and the context objects the kit reads: the screen manager, the
 // settings and the keyboard helper, and the QML dialog host, offscreen with
 // software rendering. The list tests make real list models over a test
-// database (FileListFixture). Settings go to a folder of the run.
+// database (FileListFixture); the folder screens' tests use a Space's
+// folders with every role of the program's folder lists (FolderFixture).
+// Settings go to a folder of the run.
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,6 +14,7 @@
 
 #include "CSwitchBoard.h"
 #include "QmFileListFixture.h"
+#include "QmFolderFixture.h"
 #include "gui/CGuiContext.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CQmlDialogHost.h"
@@ -28,6 +31,7 @@ public slots:
         QCoreApplication::setApplicationName(QStringLiteral("QuillmereQmlTests"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_SettingsDir.path());
         qmlRegisterType<QmFileListFixture>("QuillmereTest", 1, 0, "FileListFixture");
+        qmlRegisterType<QmFolderFixture>("QuillmereTest", 1, 0, "FolderFixture");
         // The hub lives on the GUI thread, as in the program.
         CSwitchBoard::instance();
         CGuiContext::registerTypes();
