@@ -36,14 +36,18 @@ KxPage {
         else
             shown = false
     }
-    function modelData() { return spaceModel.getModelDataByIDRole(spaceID) }
+    // The Space list screens pass their Space-and-file model, others a Space list.
+    readonly property bool sectioned: !!spaceModel && typeof spaceModel.getSpaceModelDataByIDRole === "function"
+    function modelData() {
+        return sectioned ? spaceModel.getSpaceModelDataByIDRole(spaceID) : spaceModel.getModelDataByIDRole(spaceID)
+    }
 
     Connections {
         target: screen.spaceModel
         function onDataChanged() { screen.refreshRow() }
         function onDataFetched() { screen.refreshRow() }
     }
-    readonly property var current: { revision; return spaceModel && spaceID !== 0 ? spaceModel.getVariantByIDRole(spaceID) : ({}) }
+    readonly property var current: { revision; return spaceModel && spaceID !== 0 ? (sectioned ? spaceModel.getSpaceVariantByIDRole(spaceID) : spaceModel.getVariantByIDRole(spaceID)) : ({}) }
 
     MenuBar {
         id: bar

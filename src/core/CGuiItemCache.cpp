@@ -12,12 +12,17 @@
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CTrashStatusCache.h"
 #include "db/CDBAPI.h"
+#include "db/CDBGlobal.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBFileStatementHelper.h"
 #include "db/CDBQuery.h"
 
 namespace {
 std::atomic<CGuiItemCache*> s_GuiItemCache {nullptr};
+
+// A search text finds the names that contain it, ignoring case; its
+// wildcard characters are matched as themselves.
+constexpr int kSearchMatch = CDBGlobal::Contains;
 
 // The flag values of the visible entries in the trash, or out of it.
 QString visibleFlags(bool trashed)
@@ -248,7 +253,7 @@ QList<CDBFile> CGuiItemCache::getItems(const QList<quint32>& spaceIDs, const QSt
     QList<CDBFile> rows = storeListing(
         [&](bool* read) {
             CDBQuery query = CDBAPI().getFileList(spaceIDs, path, fileFlagCombinationList, subtree, true, false, true,
-                listingKind, search, 0, false, 0, 0);
+                listingKind, search, kSearchMatch, false, 0, 0);
             return CDBFile::listFromQuery(query, read);
         },
         &ok);
@@ -272,7 +277,7 @@ QList<CDBFile> CGuiItemCache::getItemsMissingContent(
     QList<CDBFile> rows = storeListing(
         [&](bool* read) {
             CDBQuery query
-                = CDBAPI().getFileVersionList(spaceIDs, 1, path, subtree, true, false, true, false, search, 0, 0, 0);
+                = CDBAPI().getFileVersionList(spaceIDs, 1, path, subtree, true, false, true, false, search, kSearchMatch, 0, 0);
             return CDBFile::listFromQuery(query, read);
         },
         &ok);
@@ -298,7 +303,7 @@ QList<CDBFile> CGuiItemCache::getItemsNotUploaded(const QList<quint32>& spaceIDs
     QList<CDBFile> rows = storeListing(
         [&](bool* read) {
             CDBQuery query
-                = CDBAPI().getFilesWithPendingUploads(spaceIDs, path, fileFlagCombinationList, subtree, search, 0);
+                = CDBAPI().getFilesWithPendingUploads(spaceIDs, path, fileFlagCombinationList, subtree, search, kSearchMatch);
             return CDBFile::listFromQuery(query, read);
         },
         &ok);

@@ -320,6 +320,8 @@ public:
     bool setRecentActivityTime(const QDateTime& time, bool force);
     bool setNewActivityCount(int count);
     bool setHostProtocolVersion(int capability);
+    // What the hosting server offers: 1 when it speaks the newer protocol.
+    int getHostProtocolVersion() const;
     bool setSnapshotInProgress(bool on);
     QDateTime getLastViewTime() const;
     QDateTime getRecentActivityTime() const;

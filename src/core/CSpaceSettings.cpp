@@ -450,6 +450,11 @@ bool CSpace::setHostProtocolVersion(int capability)
     return true;
 }
 
+int CSpace::getHostProtocolVersion() const
+{
+    return m_Record->HostProtocolCapability.load();
+}
+
 bool CSpace::setSnapshotInProgress(bool on)
 {
     m_Record->SnapshotInProgress = on;

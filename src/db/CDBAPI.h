@@ -238,6 +238,8 @@ public:
     int countFiles(quint32 spaceID, const QString& parentPath, const QString& folderName, const QString& flags,
                    const QString& name);
     CDBQuery getVersionCounts(const QList<quint32>& spaceIDs);
+    // The same fields for just these files (an empty list gives no rows).
+    CDBQuery getVersionCountsOfFiles(const QList<quint32>& fileIDs);
     CDBQuery getVersionResources(quint32 spaceID, const QString& fileFlags, int folderPresence,
                                  const QString& versionFlags, int versionSelection);
     CDBQuery getVersionsChangedSince(const QList<quint32>& spaceIDs, const QDateTime& time);

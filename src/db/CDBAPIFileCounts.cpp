@@ -76,6 +76,16 @@ CDBQuery CDBAPI::getVersionCounts(const QList<quint32>& spaceIDs)
     return query;
 }
 
+CDBQuery CDBAPI::getVersionCountsOfFiles(const QList<quint32>& fileIDs)
+{
+    const QString sql = QStringLiteral(
+        "SELECT FileID, COUNT(ID) AS VersionCount FROM tbl_version WHERE FileID IN(%1) GROUP BY FileID")
+                            .arg(fileIDs.isEmpty() ? QStringLiteral("NULL") : Helper::joinIds(fileIDs, QStringLiteral(", ")));
+    CDBQuery query = CDBQuery::makeUncachedQuery(sql);
+    query.execute();
+    return query;
+}
+
 CDBQuery CDBAPI::getVersionResources(quint32 spaceID, const QString& fileFlags, int folderPresence,
                                      const QString& versionFlags, int versionSelection)
 {

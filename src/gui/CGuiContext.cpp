@@ -48,6 +48,7 @@
 #include "models/CGuiEventsFinishedTriggerManager.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
+#include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
 #include "models/CProxySettings.h"
 #include "transfer/CTransferManager.h"
@@ -131,12 +132,14 @@ void CGuiContext::registerTypes()
         const char* uri;
         const char* name;
     } models[] = {
-        {"com.quillmere.spacefilelistmodel", "CSpaceFileListModel"},
-        {"com.quillmere.filelistmodel", "FileListModel"},
         {"com.quillmere.activitylistmodel", "ActivityListModel"},
     };
     for (const auto& model : models)
         qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
+    qmlRegisterUncreatableType<CSpaceFileListModel>("com.quillmere.spacefilelistmodel", 1, 0, "CSpaceFileListModel",
+                                                    uncreatable("CSpaceFileListModel"));
+    qmlRegisterUncreatableType<CFileListModel>("com.quillmere.filelistmodel", 1, 0, "FileListModel",
+                                               uncreatable("FileListModel"));
     qmlRegisterUncreatableType<CSpaceListModel>("com.quillmere.spacelistmodel", 1, 0, "SpaceListModel",
                                                 uncreatable("SpaceListModel"));
     qmlRegisterUncreatableType<CInvitationListModel>("com.quillmere.invitationlistmodel", 1, 0, "InvitationListModel",
@@ -198,8 +201,33 @@ CSpaceListModel* CGuiContext::addSpaceModel(QQmlApplicationEngine* engine, const
     return model;
 }
 
+CSpaceFileListModel* CGuiContext::addSectionModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
+                                                  int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp)
+{
+    auto* model = new CSpaceFileListModel(CSpaceListModel::SpaceFilters(filters), sortSettingsID);
+    m_Owned.emplace_back(model);
+    m_SectionModels.append({QLatin1String(contextName), model});
+    if (initialized && startUp) {
+        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
+                                       &CSectionListModel::init);
+        KX_ASSERT(connected);
+    }
+    setObject(engine, contextName, model);
+    return model;
+}
+
+CSpaceFileListModel* CGuiContext::sectionModel(const QString& contextName) const
+{
+    for (const auto& entry : m_SectionModels)
+        if (entry.first == contextName)
+            return entry.second;
+    return nullptr;
+}
+
 CSpaceListModel* CGuiContext::spaceModel(const QString& contextName) const
 {
+    if (CSpaceFileListModel* sections = sectionModel(contextName))
+        return sections->spaceListModel();
     return qobject_cast<CSpaceListModel*>(listModel(contextName));
 }
 
@@ -280,16 +308,16 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_proxySettings", CProxySettings::instance());
     addListModel(engine, "_invitationslistmodel", new CInvitationListModel, true, startUp);
     addModel(engine, "_versionModel", "version", false, startUp);
-    // The three section lists are plain Space lists until the sections
-    // model takes their names.
+    // The Space list screens list Spaces and files; the other Space lists
+    // are plain.
     using S = CSpaceListModel;
-    addSpaceModel(engine, "_spacemodel", S::ActiveSpaces, S::SSID_ActiveSpaces, true, startUp);
+    addSectionModel(engine, "_spacemodel", S::ActiveSpaces, S::SSID_ActiveSpaces, true, startUp);
     addSpaceModel(engine, "_unfilteredSpaceListModel", S::ActiveSpaces, S::SSID_None, true, startUp);
-    addSpaceModel(engine, "_archivedspacemodel", S::InactiveSpaces, S::SSID_InactiveSpaces, true, startUp);
+    addSectionModel(engine, "_archivedspacemodel", S::InactiveSpaces, S::SSID_InactiveSpaces, true, startUp);
     addSpaceModel(engine, "_userSpaceListModel", S::ActiveSpaces | S::InactiveSpaces, S::SSID_None, false,
                   startUp);
-    addSpaceModel(engine, "_trashspacemodel", S::ActiveSpaces | S::InactiveSpaces | S::HasTrashedPaths,
-                  S::SSID_Trash, true, startUp);
+    addSectionModel(engine, "_trashspacemodel", S::ActiveSpaces | S::InactiveSpaces | S::HasTrashedPaths,
+                    S::SSID_Trash, true, startUp);
     CStartUp::createReadCaches();
     setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
     addModel(engine, "_commentModel", "comment", false, startUp);

@@ -10,6 +10,7 @@ class CDataListModel;
 class CInvitationListModel;
 class CPlaceholderListModel;
 class CSpaceListModel;
+class CSpaceFileListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
 class CSettingsContext;
@@ -53,6 +54,8 @@ public:
     CPlaceholderListModel* model(const QString& contextName) const;
     // The Space lists by their context names.
     CSpaceListModel* spaceModel(const QString& contextName) const;
+    // The Space-and-file lists of the Space list screens by their context names.
+    CSpaceFileListModel* sectionModel(const QString& contextName) const;
     // The list models that exist, by context name (null for a stand-in).
     CDataListModel* listModel(const QString& contextName) const;
     CInvitationListModel* invitationListModel() const;
@@ -64,6 +67,8 @@ private:
     // A Space list: a list model published through addListModel.
     CSpaceListModel* addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
                                    int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
+    CSpaceFileListModel* addSectionModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
+                                         int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
     // Publishes a list model the frame owns; initialized: the start-up fills it.
     void addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
                       bool initialized, CMobileGuiStartUp* startUp);
@@ -71,5 +76,6 @@ private:
     std::vector<std::unique_ptr<QObject>> m_Owned;
     QList<QPair<QString, CPlaceholderListModel*>> m_Models;
     QList<QPair<QString, CDataListModel*>> m_ListModels;
+    QList<QPair<QString, CSpaceFileListModel*>> m_SectionModels;
     CSettingsContext* m_Settings = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QQmlEngine>
 
 #include "CAssertText.h"
 #include "CGlobal.h"
@@ -12,12 +13,14 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "models/CAlertRequest.h"
+#include "models/CFileListModel.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CModelRowOrder.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/CSpaceModelDataFetcher.h"
+#include "models/CSpaceModelKey.h"
 
 namespace {
 CSpaceModelDataFetcher* makeSpaceFetcher()
@@ -248,9 +251,24 @@ void CSpaceListModel::markAsRead()
 
 QObject* CSpaceListModel::createChildModel(uint id)
 {
-    // The folder list of a Space comes with the file list model.
-    Q_UNUSED(id)
-    return nullptr;
+    const CModelData space = getModelDataByIDRole(QVariant::fromValue(id));
+    if (!space.contains(Name)) {
+        KX_ASSERT_TEXT(false, "space.contains(CSpaceListModel::Name)");
+        return nullptr;
+    }
+    if (!key().canConvert<SpaceFilterData>()) {
+        KX_ASSERT_TEXT(false, "key().canConvert<SpaceFilterData>()");
+        return nullptr;
+    }
+    const QString name = space.value(Name).toString();
+    const SpaceFilters filters = spaceFilters();
+    auto* child = new CFileListModel(space.value(RootFileId).toUInt(), name, name, name,
+                                     SpaceType(space.value(Type).toInt()), m_HasTrashedPaths, filters,
+                                     m_SortSettingsID, QStringLiteral("file"));
+    child->refresh(CSpaceModelKey(id, CPath(QStringLiteral("/")), m_HasTrashedPaths, int(filters), 0, QString())
+                       .toVariant());
+    QQmlEngine::setObjectOwnership(child, QQmlEngine::JavaScriptOwnership);
+    return child;
 }
 
 bool CSpaceListModel::isExistingFolder(const QString& pathAndName) const

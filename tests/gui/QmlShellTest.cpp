@@ -20,6 +20,7 @@
 #include "gui/CScreenManager.h"
 #include "models/CDataListModel.h"
 #include "models/CPlaceholderListModel.h"
+#include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
 
 namespace {
@@ -284,7 +285,10 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
         CSpaceListModel* model = context.spaceModel(QLatin1String(list.name));
         ASSERT_NE(model, nullptr) << list.name;
         EXPECT_EQ(int(model->spaceFilters()), list.filters) << list.name;
-        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(list.name)).value<QObject*>(), model);
+        // The Space list screens' names hold the Space-and-file lists over them.
+        QObject* published = context.sectionModel(QLatin1String(list.name));
+        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(list.name)).value<QObject*>(),
+                  published ? published : model);
     }
     // A start-up object stops the kernel when it goes: the process runs on.
     startUp.reset();
