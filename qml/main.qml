@@ -198,7 +198,7 @@ Window {
     function showSpaceMembers(spaceID, userID) {
         spaceMembersLoader.spaceData = spaceRow(spaceID)
         spaceMembersLoader.userID = userID === undefined ? 0 : userID
-        userListModel.refresh(spaceID)
+        userListModel.refreshSpace(spaceID)
         showLoaderPage(spaceMembersLoader)
     }
     function showSpaceInvite(spaceID) {

@@ -57,7 +57,7 @@ FocusScope {
             spacing: theme.margins
             Badge {
                 size: 44 * theme.px
-                image: "image://effect/" + (list.count > 0 ? "ic_space_group" : "ic_space_user")
+                text: list.count > 0 ? "\u2709" : "@"
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter

@@ -67,12 +67,12 @@ KxPage {
         }
         accept(index)
     }
-    function badgeIcon(state) {
+    function badgeGlyph(state) {
         if (state === InvitationListModel.Accepted)
-            return "ic_space_check"
+            return "\u2713"
         if (state === InvitationListModel.Rejected)
-            return "ic_space_delete"
-        return "ic_space_group"
+            return "\u2715"
+        return "\u2709"
     }
 
     onShownChanged: {
@@ -126,7 +126,7 @@ KxPage {
                 x: theme.margins
                 anchors.verticalCenter: parent.verticalCenter
                 size: 44 * theme.px
-                image: "image://effect/" + screen.badgeIcon(invitation_state)
+                text: screen.badgeGlyph(invitation_state)
                 active: invitation_wasRead !== true
             }
             Column {

@@ -8,7 +8,8 @@
 
 #include "CPath.h"
 #include "CSettings.h"
-#include "api/CApiInvitations.h"
+#include "RegServerCom/CInvitationHooks.h"
+#include "RegServerCom/CRegServer.h"
 #include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CSpace.h"
@@ -20,6 +21,12 @@ namespace {
 QList<quint32> spacesHeld()
 {
     return spaceManagerExists() ? spaceManager()->getSpaceIDs() : QList<quint32>();
+}
+
+// The invitations the registration client received, in the order they came.
+QList<quint32> receivedInvitations()
+{
+    return regServerExists() ? CInvitationHooks::instance().invitationIDs() : QList<quint32>();
 }
 
 CJsonApi::SpaceRef spaceIfHeld(quint32 id)
@@ -38,7 +45,7 @@ QVariant CJsonApi::getSpaceIds()
     QVariantList ids;
     for (const quint32 id : spacesHeld())
         ids.append(id);
-    for (const quint32 id : CApiInvitations::instance()->invitationIDs())
+    for (const quint32 id : receivedInvitations())
         ids.append(id | kInvitationIdBit);
     return ids;
 }
@@ -71,10 +78,11 @@ QVariant CJsonApi::getSpaces()
         if (space)
             list.append(spaceMembersToJson(space, isWebForm()));
     }
-    CApiInvitations* invitations = CApiInvitations::instance();
-    for (const quint32 id : invitations->invitationIDs()) {
-        if (invitations->invitation(id))
-            list.append(invitationToJson(id | kInvitationIdBit, isWebForm()));
+    // One answered since the listing is left out.
+    for (const quint32 id : receivedInvitations()) {
+        const QVariant invitation = invitationToJson(id | kInvitationIdBit, isWebForm());
+        if (!invitation.toMap().contains(QStringLiteral("error")))
+            list.append(invitation);
     }
     return list;
 }

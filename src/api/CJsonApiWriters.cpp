@@ -8,7 +8,8 @@
 #include "CPath.h"
 #include "CSettings.h"
 #include "CStringHelper.h"
-#include "api/CApiInvitations.h"
+#include "RegServerCom/CRegServer.h"
+#include "RegServerCom/InvitationPeerValues.h"
 #include "api/CApiVersionPrefetch.h"
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CServer.h"
@@ -91,26 +92,33 @@ QVariant CJsonApi::spaceToJson(quint32 id)
 
 QVariant CJsonApi::invitationToJson(quint32 id, bool webForm)
 {
-    const std::optional<CApiInvitation> invitation = CApiInvitations::instance()->invitation(id & ~kInvitationIdBit);
+    const quint32 invitationID = id & ~kInvitationIdBit;
+    const QSharedPointer<CInvitation> invitation
+        = regServerExists() && invitationID ? regServer()->getInvitation(invitationID) : QSharedPointer<CInvitation>();
     if (!invitation)
         return makeError(Error_Missing_Parameter, QStringLiteral("unknwon id=%1").arg(id));
+    const QString spaceName = invitation->getSpaceName();
+    // The inviter as the invitation list shows it: the display name, else the user name.
+    QString inviter = invitation->getUserDisplayName();
+    if (inviter.isEmpty())
+        inviter = invitation->getUserName();
     QVariantMap map;
     map.insert(QStringLiteral("id"), id);
-    map.insert(QStringLiteral("name"), invitation->spaceName);
+    map.insert(QStringLiteral("name"), spaceName);
     if (!webForm) {
         CPath name;
-        name.setPath(invitation->spaceName);
+        name.setPath(spaceName);
         CPath root = settings()->getSpacesPath();
         root.append(name);
         map.insert(QStringLiteral("spaceRoot"), root.toString());
     }
-    map.insert(QStringLiteral("invitor"), invitation->invitorName);
-    map.insert(QStringLiteral("creator"), invitation->creatorUserName);
+    map.insert(QStringLiteral("invitor"), inviter);
+    map.insert(QStringLiteral("creator"), invitation->getCreatorUserName());
     map.insert(QStringLiteral("icon"), QStringLiteral("invited"));
     map.insert(QStringLiteral("isActive"), false);
     map.insert(QStringLiteral("status_message"), QStringLiteral("OK"));
     if (webForm)
-        map.insert(QStringLiteral("time"), invitation->inviteTime);
+        map.insert(QStringLiteral("time"), invitationPeerTime(*invitation));
     return map;
 }
 

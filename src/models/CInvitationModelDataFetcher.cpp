@@ -4,29 +4,11 @@
 #include "CStringHelper.h"
 #include "RegServerCom/CInvitation.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/InvitationPeerValues.h"
 #include "core/CUserAddress.h"
 #include "core/CUserManager.h"
 #include "kernel/CAssertText.h"
 #include "models/CInvitationListModel.h"
-
-namespace {
-
-// A count or size from another user's document: what does not parse, or is
-// negative, is 0.
-qulonglong peerCount(qint64 value)
-{
-    return value > 0 ? qulonglong(value) : 0;
-}
-
-// The invite time; none when the document holds no usable time.
-QDateTime peerTime(const CInvitation& invitation)
-{
-    bool ok = false;
-    const qulonglong msecs = invitation.value(QStringLiteral("InviteTime")).trimmed().toULongLong(&ok);
-    return ok && msecs > 0 ? invitation.getInviteTime() : QDateTime();
-}
-
-} // namespace
 
 CInvitationModelDataFetcher::CInvitationModelDataFetcher()
     : CModelDataFetcher(Stack)
@@ -64,7 +46,7 @@ CModelData CInvitationModelDataFetcher::makeRow(const CInvitation& invitation)
 {
     const QString inviter = invitation.getUserDisplayName();
     const QString owner = invitation.getOwnerRegUserName();
-    const QDateTime inviteTime = peerTime(invitation);
+    const QDateTime inviteTime = invitationPeerTime(invitation);
     const QString timeText = inviteTime.isValid() ? CDateTimeHelper::dateTimeToString(inviteTime) : QString();
     QString ownerDisplayName;
     if (!owner.isEmpty() && !CUserAddress::isPlaceholderUserName(owner))
@@ -80,8 +62,8 @@ CModelData CInvitationModelDataFetcher::makeRow(const CInvitation& invitation)
     row.insert(CInvitationListModel::Encrypted, invitation.getType() == INV_TYPE_INVITE_ENCRYPTED);
     row.insert(CInvitationListModel::InvitationTime, inviteTime);
     row.insert(CInvitationListModel::TotalSize,
-        CStringHelper().bytesToTextRepresentation(qlonglong(peerCount(invitation.getTotalSize()))));
-    row.insert(CInvitationListModel::TotalFileCount, peerCount(invitation.getTotalFileCount()));
+        CStringHelper().bytesToTextRepresentation(qlonglong(invitationPeerCount(invitation.getTotalSize()))));
+    row.insert(CInvitationListModel::TotalFileCount, invitationPeerCount(invitation.getTotalFileCount()));
     row.insert(CInvitationListModel::ServerMessageID, uint(invitation.m_ServerMessageID));
     row.insert(CInvitationListModel::InvitationState, int(CInvitationListModel::Pending));
     row.insert(CInvitationListModel::WasRead, invitation.m_Read);

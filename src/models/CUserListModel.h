@@ -67,6 +67,9 @@ public:
     Q_INVOKABLE void selectionDone(const CModelDataList& selection);
     Q_INVOKABLE void changeMemberRights(const CModelData& item);
     Q_INVOKABLE void reinviteMember(const CModelData& item);
+    // Lists the members of that Space (QML cannot tell the key overload of
+    // refresh from the one taking IDs).
+    Q_INVOKABLE void refreshSpace(uint spaceID) { refresh(QVariant(spaceID)); }
 
     // ---- Member actions shared with the Space list
     static void askRemoveConfirmation(

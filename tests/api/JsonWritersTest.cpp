@@ -8,7 +8,7 @@
 #include "../core/ServerTestUtil.h"
 #include "ApiPipeClient.h"
 #include "QmLogCapture.h"
-#include "api/CApiInvitations.h"
+#include "ApiInvitationUtil.h"
 #include "api/CApiVersionPrefetch.h"
 #include "api/CPublicJsonApi.h"
 #include "api/CWebApi.h"
@@ -23,20 +23,6 @@
 
 namespace jsonwriterstest {
 
-// Pending invitations as a test lists them.
-class ListedInvitations : public CApiInvitations
-{
-public:
-    QList<quint32> invitationIDs() const override { return m_Items.keys(); }
-    std::optional<CApiInvitation> invitation(quint32 id) const override
-    {
-        if (!m_Items.contains(id))
-            return std::nullopt;
-        return m_Items.value(id);
-    }
-    QMap<quint32, CApiInvitation> m_Items;
-};
-
 QStringList keysOf(const QVariant& value)
 {
     return value.toMap().keys();
@@ -48,18 +34,15 @@ protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        CApiInvitations::setInstance(&m_Invitations);
     }
     void TearDown() override
     {
-        CApiInvitations::setInstance(nullptr);
         ServerTest::TearDown();
     }
 
     // Writers of both forms, on responders without a connection.
     CPublicJsonApi m_Public {nullptr, nullptr, QStringLiteral("/api/"), nullptr};
     CWebApi m_Web {nullptr, nullptr, QStringLiteral("/web/"), nullptr};
-    ListedInvitations m_Invitations;
 
     // A member of the Space with one device; the device's ID.
     static quint32 memberDevice(quint32 spaceID, const QString& regName, quint32* userID = nullptr)
@@ -125,13 +108,10 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
     seed.originalName = QStringLiteral("Bare");
     const quint32 bare = makeSpace(seed)->getSpaceID();
 
-    CApiInvitation invitation;
-    invitation.id = 5;
-    invitation.spaceName = QStringLiteral("Shared Plans");
-    invitation.invitorName = QStringLiteral("Carol C.");
-    invitation.creatorUserName = QStringLiteral("carol");
-    invitation.inviteTime = QDateTime::fromMSecsSinceEpoch(1650000000000LL).toLocalTime();
-    m_Invitations.m_Items.insert(5, invitation);
+    // As the registration client received it, with the inviter and the time.
+    const QmReceivedInvitation invitation(QStringLiteral("Shared Plans"), QStringLiteral("Carol C."),
+                                          QStringLiteral("1650000000000"));
+    ASSERT_TRUE(invitation.parsed());
 
     const QVariantMap publicSpace = m_Public.spaceToJson(withRoot).toMap();
     EXPECT_EQ(keysOf(publicSpace), (QStringList {"creator", "fileId", "icon", "id", "isActive", "name", "spaceRoot",
@@ -159,8 +139,8 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
     EXPECT_FALSE(m_Public.spaceToJson(bare).toMap().contains("fileId"));
     EXPECT_FALSE(m_Web.spaceToJson(bare).toMap().contains("fileId"));
 
-    const QVariantMap publicInvitation = m_Public.spaceToJson(0x80000005u).toMap();
-    EXPECT_EQ(publicInvitation.value("id").toUInt(), 2147483653u);
+    const QVariantMap publicInvitation = m_Public.spaceToJson(invitation.apiID()).toMap();
+    EXPECT_EQ(publicInvitation.value("id").toUInt(), invitation.apiID());
     EXPECT_EQ(keysOf(publicInvitation),
               (QStringList {"creator", "icon", "id", "invitor", "isActive", "name", "spaceRoot", "status_message"}));
     EXPECT_EQ(publicInvitation.value("icon").toString(), QStringLiteral("invited"));
@@ -170,9 +150,15 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
     EXPECT_EQ(publicInvitation.value("creator").toString(), QStringLiteral("carol"));
     EXPECT_EQ(publicInvitation.value("spaceRoot").toString(),
               QDir::cleanPath(settings()->getSpacesPath().toString() + QStringLiteral("/Shared Plans")));
-    const QVariantMap webInvitation = m_Web.spaceToJson(0x80000005u).toMap();
+    const QVariantMap webInvitation = m_Web.spaceToJson(invitation.apiID()).toMap();
     EXPECT_FALSE(webInvitation.contains("spaceRoot"));
-    EXPECT_EQ(webInvitation.value("time").toDateTime(), invitation.inviteTime);
+    EXPECT_EQ(webInvitation.value("time").toDateTime(), QDateTime::fromMSecsSinceEpoch(1650000000000LL));
+    // A time the inviter's document does not give in numbers is none, not 1970.
+    const QmReceivedInvitation undated(QStringLiteral("Undated"), QString(), QStringLiteral("soon"));
+    ASSERT_TRUE(undated.parsed());
+    const QVariantMap undatedInvitation = m_Web.spaceToJson(undated.apiID()).toMap();
+    EXPECT_FALSE(undatedInvitation.value("time").toDateTime().isValid());
+    EXPECT_EQ(undatedInvitation.value("invitor").toString(), QStringLiteral("carol"));
     EXPECT_FALSE(m_Public.hasError());
     EXPECT_FALSE(m_Web.hasError());
 }

@@ -12,7 +12,6 @@
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
 #include "QmTestUtil.h"
-#include "api/CApiInvitations.h"
 #include "api/CHttpApiSignals.h"
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CRightMap.h"
@@ -99,7 +98,6 @@ protected:
     void SetUp() override
     {
         SpaceCreationTest::SetUp();
-        CApiInvitations::setInstance(&m_NoInvitations);
         ASSERT_TRUE(QDir().mkpath(spacesFolder()));
         m_Pipe = std::make_unique<ApiPipeClient>();
         ASSERT_TRUE(m_Pipe->isStarted());
@@ -107,7 +105,6 @@ protected:
     void TearDown() override
     {
         m_Pipe.reset();
-        CApiInvitations::setInstance(nullptr);
         SpaceCreationTest::TearDown();
     }
 
@@ -190,11 +187,6 @@ protected:
         return jsonParse(QString::fromUtf8(reply.body)).toMap();
     }
 
-    class NoInvitations : public CApiInvitations
-    {
-    public:
-        QList<quint32> invitationIDs() const override { return {}; }
-    } m_NoInvitations;
     std::unique_ptr<ApiPipeClient> m_Pipe;
 };
 

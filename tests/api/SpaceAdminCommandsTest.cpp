@@ -8,7 +8,6 @@
 
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
-#include "api/CApiInvitations.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBFile.h"
@@ -21,14 +20,12 @@ protected:
     void SetUp() override
     {
         SpaceCreationTest::SetUp();
-        CApiInvitations::setInstance(&m_NoInvitations);
         m_Pipe = std::make_unique<ApiPipeClient>();
         ASSERT_TRUE(m_Pipe->isStarted());
     }
     void TearDown() override
     {
         m_Pipe.reset();
-        CApiInvitations::setInstance(nullptr);
         SpaceCreationTest::TearDown();
     }
 
@@ -70,11 +67,6 @@ protected:
         return made;
     }
 
-    class NoInvitations : public CApiInvitations
-    {
-    public:
-        QList<quint32> invitationIDs() const override { return {}; }
-    } m_NoInvitations;
     std::unique_ptr<ApiPipeClient> m_Pipe;
 };
 

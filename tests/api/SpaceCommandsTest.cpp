@@ -6,24 +6,11 @@
 #include <QFileInfo>
 
 #include "../core/SpaceCreationTestUtil.h"
+#include "ApiInvitationUtil.h"
 #include "ApiPipeClient.h"
-#include "api/CApiInvitations.h"
 #include "api/CJsonApi.h"
 
 namespace spacecommandstest {
-
-class SpaceInvitations : public CApiInvitations
-{
-public:
-    QList<quint32> invitationIDs() const override { return m_Items.keys(); }
-    std::optional<CApiInvitation> invitation(quint32 id) const override
-    {
-        if (!m_Items.contains(id))
-            return std::nullopt;
-        return m_Items.value(id);
-    }
-    QMap<quint32, CApiInvitation> m_Items;
-};
 
 class SpaceCommands : public SpaceCreationTest
 {
@@ -31,14 +18,12 @@ protected:
     void SetUp() override
     {
         SpaceCreationTest::SetUp();
-        CApiInvitations::setInstance(&m_InvitationList);
         m_Pipe = std::make_unique<ApiPipeClient>();
         ASSERT_TRUE(m_Pipe->isStarted());
     }
     void TearDown() override
     {
         m_Pipe.reset();
-        CApiInvitations::setInstance(nullptr);
         SpaceCreationTest::TearDown();
     }
 
@@ -61,7 +46,6 @@ protected:
         return ids;
     }
 
-    SpaceInvitations m_InvitationList;
     std::unique_ptr<ApiPipeClient> m_Pipe;
 };
 
@@ -75,14 +59,13 @@ TEST_F(SpaceCommands, ListsOfSpacesAndInvitations)
     const quint32 paused = seededSpace(CSpace::P_ACTIVE, false, QStringLiteral("Paused"));
     const quint32 importing = seededSpace(CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS, true, QStringLiteral("Import"));
     const quint32 joining = seededSpace(CSpace::P_JOINING, true, QStringLiteral("Joining"));
-    CApiInvitation invitation;
-    invitation.id = 2;
-    invitation.spaceName = QStringLiteral("Offered");
-    m_InvitationList.m_Items.insert(2, invitation);
+    const QmReceivedInvitation invitation(QStringLiteral("Offered"), QStringLiteral("Carol C"),
+                                          QStringLiteral("1650000000000"));
+    ASSERT_TRUE(invitation.parsed());
 
     QList<quint32> spaces = spaceManager()->getSpaceIDs();
     ASSERT_EQ(spaces.size(), 4);
-    const QList<quint32> expected = spaces + QList<quint32> {2147483650u};
+    const QList<quint32> expected = spaces + QList<quint32> {invitation.apiID()};
     for (const QByteArray& root : {QByteArray("/api/"), QByteArray("/web/")}) {
         SCOPED_TRACE(root.constData());
         EXPECT_EQ(idsOf(m_Pipe->json(root + "getSpaceIds")), expected);
@@ -104,7 +87,8 @@ TEST_F(SpaceCommands, ListsOfSpacesAndInvitations)
     // One by id, in both forms; unknown ones give error objects.
     EXPECT_EQ(m_Pipe->json("/api/getSpace?id=" + QByteArray::number(active)).toMap().value("name").toString(),
               QStringLiteral("Active"));
-    EXPECT_EQ(m_Pipe->json("/web/getSpace?id=2147483650").toMap().value("name").toString(), QStringLiteral("Offered"));
+    EXPECT_EQ(m_Pipe->json("/web/getSpace?id=" + QByteArray::number(invitation.apiID())).toMap().value("name").toString(),
+              QStringLiteral("Offered"));
     for (const QByteArray& target : {QByteArray("/api/getSpace"), QByteArray("/api/getSpace?id=0")}) {
         const QVariantMap error = m_Pipe->json(target, 400).toMap();
         EXPECT_EQ(error.value("error_message").toString(), QStringLiteral("missing Space id"));
@@ -116,21 +100,18 @@ TEST_F(SpaceCommands, ASpaceGoneSinceTheListingIsLeftOut)
 {
     const quint32 kept = seededSpace(CSpace::P_ACTIVE, true, QStringLiteral("Kept"));
     const quint32 gone = seededSpace(CSpace::P_ACTIVE, true, QStringLiteral("Gone"));
-    // The invitation list still names an invitation that was answered meanwhile.
-    m_InvitationList.m_Items.clear();
-    class StaleInvitations : public CApiInvitations
+    // An invitation answered before the listing is not listed either.
     {
-    public:
-        QList<quint32> invitationIDs() const override { return {9}; }
-    } stale;
-    CApiInvitations::setInstance(&stale);
+        const QmReceivedInvitation answered(QStringLiteral("Answered"), QStringLiteral("Carol C"),
+                                            QStringLiteral("1650000000000"));
+        ASSERT_TRUE(answered.parsed());
+    }
     spaceManager()->forgetSpace(gone);
     for (const QByteArray& target : {QByteArray("/api/getSpaces"), QByteArray("/api/getSpaceList")}) {
         SCOPED_TRACE(target.constData());
         const QVariantList list = m_Pipe->json(target, 200).toList();
         EXPECT_EQ(idsOf(list, "id"), QList<quint32> {kept});
     }
-    CApiInvitations::setInstance(&m_InvitationList);
 }
 
 TEST_F(SpaceCommands, CreateSpaceMakesTheSpaceAndItsFolder)

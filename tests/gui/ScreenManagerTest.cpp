@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QQuickWindow>
 #include <QWindow>
 #include <gtest/gtest.h>
 

@@ -1,0 +1,279 @@
+// The invitation, member, invite and address-book screens on the real main
+// QML with the real people models: rows shown as plain text, actions offered
+// only where they apply, and the screens driven by keys and clicks.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "AlertTestUtil.h"
+#include "GuiTestUtil.h"
+#include "QmTestUtil.h"
+#include "gui/CGuiContext.h"
+#include "gui/CScreenManager.h"
+#include "gui/CSettingsContext.h"
+#include "models/CAddressListModel.h"
+#include "models/CInvitationListModel.h"
+#include "models/CSpaceListModel.h"
+#include "models/CUserListModel.h"
+
+namespace peoplescreenstest {
+
+class PeopleScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(shell.window, nullptr);
+        shell.window->resize(1100, 700);
+        shell.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window));
+        // Questions show as windows of their own, answered by clicks.
+        CNativeDialogHost::registerHook();
+    }
+    void TearDown() override
+    {
+        qmCloseAlerts();
+        // The scene of a hidden window lets go of the textures of its images.
+        shell.window->hide();
+        EXPECT_TRUE(qmWaitFor([this] { return !shell.window->isExposed(); }));
+    }
+
+    // Hands the model a full result for its current key, as its fetcher does.
+    static void deliver(CDataListModel* model, const CModelDataList& rows)
+    {
+        ASSERT_NE(model, nullptr);
+        CFetchResult result(CFetchInfo::FullFetch, model->key());
+        result.setModelDataList(rows);
+        ASSERT_TRUE(model->onNewData(result));
+    }
+    QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
+    QQuickItem* quickItem(const char* name) const { return shell.find<QQuickItem>(QLatin1String(name)); }
+    bool waitForCount(const char* listName, int count) const
+    {
+        return qmWaitFor([&] {
+            QObject* list = item(listName);
+            return list && list->property("count").toInt() == count;
+        });
+    }
+    bool waitForShown(const char* name) const
+    {
+        return qmWaitFor([&] { return shell.isShown(QLatin1String(name)); });
+    }
+    bool waitForHidden(const char* name) const
+    {
+        return qmWaitFor([&] { return !shell.isShown(QLatin1String(name)); });
+    }
+    void focus(const char* listName)
+    {
+        QQuickItem* list = quickItem(listName);
+        ASSERT_NE(list, nullptr);
+        shell.window->requestActivate();
+        list->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return list->hasActiveFocus(); }));
+    }
+    void typeText(const char* text)
+    {
+        for (const char* key = text; *key; ++key)
+            QTest::keyClick(shell.window, *key);
+    }
+    void setCurrent(const char* listName, int row) { quickItem(listName)->setProperty("currentIndex", row); }
+    static QString titleOf(QObject* menuBar)
+    {
+        QVariant title;
+        QMetaObject::invokeMethod(menuBar, "titleText", Q_RETURN_ARG(QVariant, title));
+        return title.toString();
+    }
+    // No question is waiting or shown once the events so far are handled.
+    static bool noQuestion()
+    {
+        QCoreApplication::processEvents();
+        return CNativeChoiceManager::instance()->pendingCount() == 0
+            && qmShownAlertWindows("choicePanel").isEmpty();
+    }
+
+    CScreenManager screens;
+    QmLoadedShell shell{&screens};
+};
+
+using Invitations = CInvitationListModel;
+
+CModelData invitation(uint id, const QString& name, int state, qint64 time)
+{
+    return CModelData{{Invitations::InvitationID, id}, {Invitations::SpaceName, name}, {Invitations::SubTitle, QStringLiteral("Carol C - today")},
+                      {Invitations::InvitationState, state}, {Invitations::WasRead, true},
+                      {Invitations::InvitationTime, QDateTime::fromMSecsSinceEpoch(time, Qt::UTC)},
+                      {Invitations::OwnerDisplayName, QStringLiteral("Dora")}, {Invitations::TotalSize, QStringLiteral("12 MB")},
+                      {Invitations::TotalFileCount, 31}, {Invitations::ServerMessageID, 0}};
+}
+
+TEST_F(PeopleScreensTest, OnlyPendingInvitationsAreAcceptedOrShownAndTheirNamesStayText)
+{
+    screens.setCurrentScreen(QStringLiteral("invitationlist"));
+    ASSERT_TRUE(waitForShown("invitationListScreen"));
+    auto* model = shell.context->invitationListModel();
+    deliver(model, {invitation(1, QStringLiteral("<b>Reports</b>"), Invitations::Pending, 3000),
+                    invitation(2, QStringLiteral("Joined"), Invitations::Accepted, 2000),
+                    invitation(3, QStringLiteral("Declined"), Invitations::Rejected, 1000)});
+    ASSERT_TRUE(waitForCount("invitationList", 3));
+    EXPECT_EQ(titleOf(item("invitationListMenuBar")), QStringLiteral("Invitations (3)"));
+    QObject* name = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        name = item("invitationSpaceName");
+        return name && name->property("text").toString() == QLatin1String("<b>Reports</b>");
+    }));
+    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // An answered invitation: Return, Delete and Ctrl+I do nothing, no actions shown.
+    focus("invitationList");
+    for (const uint answered : {2u, 3u}) {
+        setCurrent("invitationList", model->getRowByIDRole(answered));
+        QTest::keyClick(shell.window, Qt::Key_Return);
+        QTest::keyClick(shell.window, Qt::Key_Delete);
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_TRUE(noQuestion()) << answered;
+        EXPECT_FALSE(item("invitationActions")->property("visible").toBool()) << answered;
+        EXPECT_FALSE(shell.isShown(QStringLiteral("invitationInformationScreen"))) << answered;
+    }
+
+    // The pending one: its information, then Return on "Accept" asks to join it.
+    setCurrent("invitationList", model->getRowByIDRole(1u));
+    EXPECT_TRUE(qmWaitFor([&] { return item("invitationActions")->property("visible").toBool(); }));
+    QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(waitForShown("invitationInformationScreen"));
+    EXPECT_EQ(item("invitationOwnerField")->property("textRight").toString(), QStringLiteral("Dora"));
+    EXPECT_FALSE(item("invitationMessageEntry")->property("visible").toBool());
+    ASSERT_TRUE(qmWaitFor([&] { return quickItem("invitationAcceptButton")->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    const QmShownAlert join = qmWaitForChoice();
+    ASSERT_TRUE(join);
+    EXPECT_TRUE(join.text.contains(QLatin1String("<b>Reports</b>"))) << qPrintable(join.text);
+    EXPECT_TRUE(waitForHidden("invitationInformationScreen"));
+    ASSERT_TRUE(join.answer(CNativeButtonDialog::Cancel));
+    EXPECT_TRUE(qmWaitFor([] { return noQuestion(); }));
+    EXPECT_EQ(model->getVariantByIDRole(1u).value(QStringLiteral("invitation_state")).toInt(), int(Invitations::Pending));
+
+    // Delete declines after a question of its own.
+    focus("invitationList");
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    const QmShownAlert decline = qmWaitForChoice();
+    ASSERT_TRUE(decline);
+    ASSERT_TRUE(decline.answer(CNativeButtonDialog::Cancel));
+}
+
+using Spaces = CSpaceListModel;
+using Members = CUserListModel;
+
+CModelData member(uint userID, const QString& name, bool kickable)
+{
+    return CModelData{{Members::UserID, userID}, {Members::SpaceID, 5u}, {Members::DisplayName, name},
+                      {Members::Initials, name.left(1)}, {Members::SubTitle, QStringLiteral("joined today")},
+                      {Members::Flags, QString::fromLatin1(kickable ? "Read/Write" : "Administrator")},
+                      {Members::Email, QString(name.toLower() + QStringLiteral("@example.org"))}, {Members::CanBeKicked, kickable},
+                      {Members::UserRightsChangeable, kickable}, {Members::DisplayJoinDate, QStringLiteral("today")}};
+}
+
+TEST_F(PeopleScreensTest, MembersOfferOnlyTheActionsTheyAllowAndLeadToTheInviteScreen)
+{
+    // The Space in the list no screen shows: the members page finds it in any Space list.
+    CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_unfilteredSpaceListModel"));
+    deliver(spaces, {CModelData{{Spaces::ID, 5u}, {Spaces::Type, int(Spaces::ActiveSpace)}, {Spaces::Name, QStringLiteral("Team")},
+                                {Spaces::ActivePhase, true}, {Spaces::Phase, 5}, {Spaces::CanInvite, true}, {Spaces::LocalUserID, 1u}}});
+    ASSERT_TRUE(qmWaitFor([&] { return spaces->rowCount() == 1; }));
+    QMetaObject::invokeMethod(shell.window, "showSpaceMembers", Q_ARG(QVariant, 5), Q_ARG(QVariant, 0));
+    ASSERT_TRUE(waitForShown("spaceMembersPage"));
+    auto* members = qobject_cast<CUserListModel*>(shell.context->listModel(QStringLiteral("userListModel")));
+    ASSERT_NE(members, nullptr);
+    EXPECT_EQ(members->key().toUInt(), 5u);
+    deliver(members, {member(1, QStringLiteral("Alice"), false), member(2, QStringLiteral("<i>Bob</i>"), true)});
+    ASSERT_TRUE(waitForCount("memberList", 2));
+    EXPECT_EQ(titleOf(item("spaceMembersMenuBar")), QStringLiteral("Members (2)"));
+
+    // The local member: invited again, never removed nor re-ranked.
+    focus("memberList");
+    setCurrent("memberList", members->getRowByIDRole(1u));
+    EXPECT_TRUE(qmWaitFor([&] {
+        return item("memberReinviteButton")->property("enabled").toBool()
+            && !item("memberRemoveButton")->property("enabled").toBool()
+            && !item("memberRightsButton")->property("enabled").toBool();
+    }));
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    EXPECT_TRUE(noQuestion());
+
+    // Another member: Delete asks to remove, Return shows the information.
+    setCurrent("memberList", members->getRowByIDRole(2u));
+    EXPECT_TRUE(qmWaitFor([&] { return item("memberRemoveButton")->property("enabled").toBool(); }));
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    const QmShownAlert removal = qmWaitForChoice();
+    ASSERT_TRUE(removal);
+    EXPECT_TRUE(removal.text.contains(QLatin1String("<i>Bob</i>"))) << qPrintable(removal.text);
+    ASSERT_TRUE(removal.answer(CNativeButtonDialog::Cancel));
+    ASSERT_TRUE(qmWaitFor([] { return noQuestion(); }));
+    focus("memberList");
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    ASSERT_TRUE(waitForShown("memberInformationPage"));
+    EXPECT_EQ(item("memberInformationName")->property("text").toString(), QStringLiteral("<i>Bob</i>"));
+    EXPECT_EQ(item("memberInformationName")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_TRUE(item("memberPermissionsButton")->property("visible").toBool());
+    EXPECT_FALSE(item("memberPermissionsField")->property("visible").toBool());
+    QMetaObject::invokeMethod(item("spaceMembersPage"), "handleBackKey");
+    ASSERT_TRUE(waitForHidden("memberInformationPage"));
+
+    // The invite screen: the Space's name, the default message, and an input
+    // rule that wants an address while invitations go by e-mail.
+    QMetaObject::invokeMethod(item("membersInviteButton"), "click");
+    ASSERT_TRUE(waitForShown("spaceInviteScreen"));
+    QObject* invite = item("spaceInviteScreen");
+    EXPECT_EQ(item("emailListTitle")->property("text").toString(), QStringLiteral("Team"));
+    EXPECT_TRUE(invite->property("message").toString().contains(QLatin1String("Please join my Space.")));
+    EXPECT_TRUE(invite->property("message").toString().contains(QLatin1String("Space: Team")));
+    EXPECT_FALSE(item("inviteNowButton")->property("enabled").toBool());
+    ASSERT_TRUE(qmWaitFor([&] { return quickItem("emailListInput")->hasActiveFocus(); }));
+    const bool byUserName = shell.contextObject<CSettingsContext>("_settings")->inviteByUserNameEnabled();
+    typeText("bob");
+    EXPECT_EQ(item("inviteNowButton")->property("enabled").toBool(), byUserName);
+    typeText("@example.org");
+    EXPECT_TRUE(qmWaitFor([&] { return item("inviteNowButton")->property("enabled").toBool(); }));
+    QMetaObject::invokeMethod(invite, "handleBackKey");
+    EXPECT_TRUE(waitForHidden("spaceInviteScreen"));
+}
+
+using Addresses = CAddressListModel;
+
+CModelData address(uint id, const QString& name, uint spaceCount)
+{
+    return CModelData{{Addresses::AddressID, id}, {Addresses::DisplayName, name}, {Addresses::Initials, name.left(1)},
+                      {Addresses::Email, QString(name.toLower() + QStringLiteral("@example.org"))}, {Addresses::SpaceCount, spaceCount},
+                      {Addresses::CanBeHidden, spaceCount == 0}};
+}
+
+TEST_F(PeopleScreensTest, TheAddressBookOpensAContactWhoseSpacesAreOfferedOnlyWhenShared)
+{
+    screens.setCurrentScreen(QStringLiteral("addressbook"));
+    ASSERT_TRUE(waitForShown("addressBookScreen"));
+    CDataListModel* addresses = shell.context->listModel(QStringLiteral("_addressListModel"));
+    deliver(addresses, {address(7, QStringLiteral("Carol"), 2), address(8, QStringLiteral("Dave"), 0)});
+    ASSERT_TRUE(waitForCount("addressList", 2));
+    EXPECT_EQ(titleOf(item("addressBookMenuBar")), QStringLiteral("Address Book (2)"));
+    const struct
+    {
+        uint id;
+        const char* name;
+        const char* count;
+        bool spacesEnabled;
+    } cases[] = {{7, "Carol", "2", true}, {8, "Dave", "0", false}};
+    for (const auto& c : cases) {
+        focus("addressList");
+        setCurrent("addressList", addresses->getRowByIDRole(c.id));
+        QTest::keyClick(shell.window, Qt::Key_Return);
+        ASSERT_TRUE(waitForShown("contactInformationPage")) << c.name;
+        EXPECT_EQ(item("contactNameField")->property("textRight").toString(), QLatin1String(c.name));
+        QObject* spacesEntry = item("contactSpacesEntry");
+        EXPECT_EQ(spacesEntry->property("textRight").toString(), QLatin1String(c.count));
+        EXPECT_EQ(spacesEntry->property("enabled").toBool(), c.spacesEnabled) << c.name;
+        QMetaObject::invokeMethod(item("addressBookScreen"), "handleBackKey");
+        ASSERT_TRUE(waitForHidden("contactInformationPage")) << c.name;
+    }
+}
+
+} // namespace peoplescreenstest
