@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Runs the desktop program under a virtual X server and writes one PNG per
-# screen into the output folder (default build-screens/):
-#   splash.png, intro.png            a new user's first start
-#   tutorial.png, main-window.png    alice of scripts/try.sh (registration and
+# screen into the output folder (default build-screens/), reaching each
+# screen by keys and clicks (xdotool) as a user would:
+#   splash.png, intro.png, login-provider.png
+#                                    a new user's first start (the registration
+#                                    server offers the provider page)
+#   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
+#   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
+#   spaces-trash.png                 her Space lists
+#   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
 #
@@ -23,9 +29,11 @@ work=$(mktemp -d /tmp/qmscreens-XXXXXX)
 export QM_TRY_DIR=$work/try QM_TRY_RUNTIME=$work/try-runtime QM_TRY_BUILD=$build QM_TRY_NO_BUILD=1 QM_TRY_WAIT=120
 xvfb_pid=
 gui_pid=
+headless_pid=
 try_up=0
 finish() {
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
+  [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -64,6 +72,8 @@ run_program() {
   shift 3
   mkdir -p "$runtime"
   chmod 700 "$runtime"
+  # Each window starts without the records of the one before.
+  [ "$face" = gui ] && rm -rf "$records"
   (
     cd "$home"
     export HOME=$home USER=$(basename "$home") XDG_RUNTIME_DIR=$runtime
@@ -92,23 +102,57 @@ stop_gui() {
   gui_pid=
 }
 
-# Waits for the record of a screen and copies it under its name in the output.
+# ---- Records: the program writes <record>.png and <record>.texts (the
+# centre of each visible text) into $records whenever a screen, page or
+# panel came on top and stood still.
+
+# Drops the last picture of the records, so that the next wait sees a new one.
+forget() {
+  local record
+  for record; do rm -f "$records/$record.png"; done
+}
+
+await() { wait_for "the screen $1" test -s "$records/$1.png"; }
+
+# Waits for the record and copies it under each of the names into the output.
 keep() {
-  local record=$1 name=$2
-  wait_for "the screen $record" test -s "$records/$record.png"
-  cp "$records/$record.png" "$out/$name.png"
-  rm -f "$records/$record.png"
+  local record=$1 name
+  shift
+  await "$record"
+  for name; do cp "$records/$record.png" "$out/$name.png"; done
+}
+
+# Runs the action (a command) and waits for the record it brings.
+step() {
+  local record=$1
+  shift
+  forget "$record"
+  "$@"
+  await "$record"
 }
 
 window_shown() { DISPLAY=$display xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 
-# ---- A new user: the splash, then the introduction.
-run_program gui "$work/home" "$work/runtime"
-gui_pid=$!
-keep splash splash
-keep intro intro
-wait_for "the window" window_shown Quillmere
-stop_gui "$work/home" "$work/runtime"
+# ---- Driving the program's window as a user would: keys to the window that
+# has the keyboard, clicks on a control by the text it shows on a record.
+window=
+take_window() {
+  wait_for "the window" window_shown Quillmere
+  window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quillmere$' | head -n 1)
+  DISPLAY=$display timeout 10 xdotool windowfocus --sync "$window" || DISPLAY=$display xdotool windowfocus "$window"
+}
+
+# Clicks the last visible text of the record that reads exactly so (drawn on
+# top of the others); a third argument names the mouse button.
+click() {
+  local record=$1 text=$2 button=${3:-1} place
+  place=$(awk -F'\t' -v text="$text" '$2 == text { place = $1 } END { print place }' "$records/$record.texts")
+  [ -n "$place" ] || { echo "no \"$text\" on the screen $record" >&2; exit 1; }
+  DISPLAY=$display xdotool mousemove --window "$window" ${place% *} ${place#* } click "$button"
+}
+
+press() { DISPLAY=$display xdotool key --clearmodifiers "$@"; }
+type_text() { DISPLAY=$display xdotool type --clearmodifiers -- "$1"; }
 
 # ---- alice, logged in through the test servers by her headless program.
 bash "$root/scripts/try.sh" up >"$work/try.txt" 2>&1 || { cat "$work/try.txt" >&2; exit 1; }
@@ -121,17 +165,57 @@ alice_runtime=$QM_TRY_RUNTIME/alice
 reg_url=$(sed -n 's/^registration_server=//p' "$QM_TRY_DIR/info")
 alice_arguments=(--ini-file="$alice/quillmere.ini" --registration-server="$reg_url" --show-introduction=false)
 
+# ---- A new user: the splash, the introduction, then the first login page of
+# a registration server that offers the provider page.
+run_program gui "$work/home" "$work/runtime" --registration-server="$reg_url" --enable-provider-panel=true
+gui_pid=$!
+keep splash splash
+keep intro intro
+take_window
+# A click anywhere ends the introduction.
+step kx_prov_panel click intro "$(cut -f 2 "$records/intro.texts" | head -n 1)"
+keep kx_prov_panel login-provider
+stop_gui "$work/home" "$work/runtime"
+
 # The tutorial after the first login.
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}"
 gui_pid=$!
 keep tutorial tutorial
 stop_gui "$alice" "$alice_runtime"
 
-# The main window.
+# The main window, then each Space list through the menu.
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
 gui_pid=$!
-keep spaces main-window
+keep spaces first-screen main-window
+take_window
+step mainMenu click spaces "☰"
+step inactivespaces click mainMenu "Inactive Spaces"
+keep inactivespaces spaces-inactive
+step mainMenu click inactivespaces "☰"
+step trash click mainMenu "Trash"
+keep trash spaces-trash
+step mainMenu click trash "☰"
+# Back to the active list: by now it shows the Spaces.
+step spaces click mainMenu "Active Spaces"
+keep spaces spaces-active
+
 stop_gui "$alice" "$alice_runtime"
+
+# While her headless program holds the data folder, the window's start fails.
+run_program headless "$alice" "$alice_runtime" "${alice_arguments[@]}"
+headless_pid=$!
+wait_for "alice's headless program" test -S "$alice_runtime/quillmere-alice-shell-extension"
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+gui_pid=$!
+keep alert start-failure
+# The alert's answer ends the program.
+wait_for "the alert" window_shown Error
+DISPLAY=$display xdotool windowfocus --sync "$(DISPLAY=$display xdotool search --onlyvisible --name '^Error$' | head -n 1)" key Return
+wait "$gui_pid" || true
+gui_pid=
+kill -TERM "$headless_pid"
+wait "$headless_pid" || true
+headless_pid=
 
 {
   find "$work/home" "$alice" -path '*/logs/*.log' -exec cat {} +

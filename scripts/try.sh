@@ -13,6 +13,10 @@
 #                                log-page test server
 #   bash scripts/try.sh status   what runs, and where
 #   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
+#   bash scripts/try.sh tell reg <command>
+#                                one control command to the registration test server
+#                                (e.g. "status getMessage -14": the account is
+#                                deactivated at the next poll); prints its answer
 #
 # Everything lives below $QM_TRY_DIR (default: try/ in the repository). The
 # programs are the test build's (build-test, or $QM_TRY_BUILD); with
@@ -413,6 +417,11 @@ case ${1:-} in
     ;;
   down) down ;;
   status) status ;;
+  tell)
+    [ -e "$pids_file" ] || fail "not up"
+    [ "${2:-}" = reg ] && [ -n "${3:-}" ] || fail "tell needs the server (reg) and a command"
+    ask_server reg "$3"
+    ;;
   *)
     # The comment at the top of this file.
     awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"

@@ -139,10 +139,7 @@ void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsCon
     CQmlManager::init(window, screens);
     const QString screenshots = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
     if (!screenshots.isEmpty()) {
-        auto* recorder = new CScreenRecorder(window, screenshots, screens);
-        QObject::connect(screens, &CScreenManager::currentScreenChanged, recorder, &CScreenRecorder::onScreenChanged);
-        QObject::connect(screens, &CScreenManager::guiStateChanged, recorder, &CScreenRecorder::onGuiStateChanged);
-        recorder->onScreenChanged();
+        new CScreenRecorder(window, screens, screenshots, screens);
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <utility>
 
 #include "CGlobal.h"
 #include "gui/CScreenManager.h"
@@ -16,8 +23,11 @@ namespace {
 
 // How long a screen's animations get before it is recorded.
 constexpr int kSettleMs = 300;
+// How often a screen still moving is looked at again, and how long apart.
+constexpr int kAttempts = 10;
+constexpr int kRetryMs = 100;
 
-void collectTexts(QQuickItem* item, QStringList* texts)
+void collectTexts(QQuickItem* item, QVector<CScreenRecorder::SText>* texts)
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
@@ -25,43 +35,109 @@ void collectTexts(QQuickItem* item, QStringList* texts)
     if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
         if (!text.isEmpty())
-            texts->append(text);
+            texts->append({text, item->mapToScene(QPointF(item->width() / 2, item->height() / 2))});
     }
     for (QQuickItem* child : item->childItems())
         collectTexts(child, texts);
 }
 
+// One line a text: its centre in window coordinates and the text on one line.
+QStringList placeLines(const QVector<CScreenRecorder::SText>& texts)
+{
+    QStringList lines;
+    for (const CScreenRecorder::SText& text : texts) {
+        QString line = text.text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        lines.append(QStringLiteral("%1 %2\t%3").arg(qRound(text.centre.x())).arg(qRound(text.centre.y())).arg(line));
+    }
+    return lines;
+}
+
+bool saveLines(const QString& file, const QStringList& lines)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (const QString& line : lines)
+        out.write(line.toUtf8() + '\n');
+    return out.commit();
+}
+
+// Whole or not at all: the run waits for the file to appear.
+bool savePicture(const QImage& picture, const QString& file)
+{
+    const QString part = file + QStringLiteral(".part");
+    return picture.save(part, "PNG") && std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) == 0;
+}
+
 } // namespace
 
-CScreenRecorder::CScreenRecorder(QQuickWindow* window, const QString& folder, QObject* parent)
+CScreenRecorder::CScreenRecorder(QQuickWindow* window, CScreenManager* screens, const QString& folder, QObject* parent)
     : QObject(parent)
     , m_Window(window)
+    , m_Screens(screens)
     , m_Folder(folder)
 {
     QDir().mkpath(folder);
     connect(window, &QQuickWindow::frameSwapped, this, &CScreenRecorder::onFrameSwapped);
+    connect(screens, &CScreenManager::currentScreenChanged, this, &CScreenRecorder::onScreenChanged);
+    connect(screens, &CScreenManager::guiStateChanged, this, &CScreenRecorder::onGuiStateChanged);
+    connect(screens, &CScreenManager::topQuickItemChanged, this, &CScreenRecorder::onTopItemChanged);
+    onScreenChanged();
 }
 
 QStringList CScreenRecorder::visibleTexts(QQuickItem* item)
 {
-    QStringList texts;
+    QVector<SText> found;
     if (item)
-        collectTexts(item, &texts);
+        collectTexts(item, &found);
+    QStringList texts;
+    for (const SText& text : found)
+        texts.append(text.text);
     return texts;
 }
 
 void CScreenRecorder::onScreenChanged()
 {
-    m_Pending = CScreenManager::instance()->currentScreen();
-    m_PendingIsScreen = true;
-    if (m_Window)
-        m_Window->update();
+    expect({m_Screens->currentScreen(), EKind::Screen, nullptr, {}});
 }
 
 void CScreenRecorder::onGuiStateChanged()
 {
-    m_Pending = QStringLiteral("gui-state");
-    m_PendingIsScreen = false;
+    expect({QStringLiteral("gui-state"), EKind::State, nullptr, {}});
+}
+
+void CScreenRecorder::onTopItemChanged()
+{
+    for (const QMetaObject::Connection& watch : qAsConst(m_TopWatches))
+        QObject::disconnect(watch);
+    m_TopWatches.clear();
+    QQuickItem* top = m_Screens->topQuickItem();
+    if (!top || top->objectName().isEmpty())
+        return;
+    // A part shown in place, or a new message of the page, is recorded again.
+    const QMetaObject* type = top->metaObject();
+    const QMetaMethod again = metaObject()->method(metaObject()->indexOfSlot("onTopItemPageChanged()"));
+    for (const char* name : {"page", "text"}) {
+        const QMetaProperty property = type->property(type->indexOfProperty(name));
+        if (property.isValid() && property.hasNotifySignal())
+            m_TopWatches.append(QObject::connect(top, property.notifySignal(), this, again));
+    }
+    onTopItemPageChanged();
+}
+
+void CScreenRecorder::onTopItemPageChanged()
+{
+    QQuickItem* top = m_Screens->topQuickItem();
+    if (!top)
+        return;
+    const QString page = top->property("page").toString();
+    expect({page.isEmpty() ? top->objectName() : top->objectName() + QLatin1Char('-') + page, EKind::Item, top, {}});
+}
+
+void CScreenRecorder::expect(SPending pending)
+{
+    m_Pending.append(std::move(pending));
     if (m_Window)
         m_Window->update();
 }
@@ -69,7 +145,7 @@ void CScreenRecorder::onGuiStateChanged()
 // After the window's settling time: its picture and texts, logged as a
 // screen's are.
 template <typename Window, typename Grab, typename Texts>
-static void recordLater(Window* window, const QString& name, Grab grab, Texts texts)
+static void recordWindowLater(Window* window, const QString& name, Grab grab, Texts texts)
 {
     const QString folder = qEnvironmentVariable("QM_GUI_SCREENSHOT_DIR");
     if (folder.isEmpty() || !window)
@@ -79,14 +155,14 @@ static void recordLater(Window* window, const QString& name, Grab grab, Texts te
     QTimer::singleShot(kSettleMs, window, [guard, folder, name, grab, texts] {
         if (!guard)
             return;
-        const bool saved = grab(guard.data()).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        const bool saved = savePicture(grab(guard.data()), QDir(folder).filePath(name + QStringLiteral(".png")));
         LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts(guard.data()).join(QStringLiteral(" | "));
     });
 }
 
 void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
 {
-    recordLater(
+    recordWindowLater(
         window, name, [](QWidget* shown) { return shown->grab().toImage(); },
         [](QWidget* shown) {
             QStringList texts;
@@ -100,7 +176,7 @@ void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
 
 void CScreenRecorder::recordWindow(QQuickWindow* window, const QString& name)
 {
-    recordLater(
+    recordWindowLater(
         window, name, [](QQuickWindow* shown) { return shown->grabWindow(); },
         [](QQuickWindow* shown) { return visibleTexts(shown->contentItem()); });
 }
@@ -109,15 +185,58 @@ void CScreenRecorder::onFrameSwapped()
 {
     if (m_Pending.isEmpty() || !m_Window)
         return;
-    const QString screen = m_Pending;
-    const bool isScreen = m_PendingIsScreen;
-    m_Pending.clear();
-    QTimer::singleShot(kSettleMs, this, [this, screen, isScreen] {
-        if (!m_Window || (isScreen && CScreenManager::instance()->currentScreen() != screen))
+    const QVector<SPending> pending = std::exchange(m_Pending, {});
+    for (const SPending& one : pending)
+        recordLater(one, kAttempts);
+}
+
+// Recorded once the item has slid in and its texts stood still between two
+// looks (animations ended); after the last attempt as it is.
+void CScreenRecorder::recordLater(SPending pending, int attemptsLeft)
+{
+    const int delay = attemptsLeft == kAttempts ? kSettleMs : kRetryMs;
+    QTimer::singleShot(delay, this, [this, pending, attemptsLeft]() mutable {
+        if (!m_Window || !stillCurrent(pending))
             return;
-        const QString file = QDir(m_Folder).filePath(screen + QStringLiteral(".png"));
-        const bool saved = m_Window->grabWindow().save(file);
-        LOG_INFO << "screen recorded:" << screen << saved
-                 << "texts:" << visibleTexts(m_Window->contentItem()).join(QStringLiteral(" | "));
+        QVector<SText> texts;
+        collectTexts(m_Window->contentItem(), &texts);
+        const QStringList places = placeLines(texts);
+        const QVariant displayed = pending.item ? pending.item->property("isFullyDisplayed") : QVariant();
+        const bool settled = places == pending.places && (!displayed.isValid() || displayed.toBool());
+        if (!settled && attemptsLeft > 1) {
+            pending.places = places;
+            recordLater(pending, attemptsLeft - 1);
+            return;
+        }
+        record(pending.name, texts);
     });
+}
+
+// A screen that was left, or an item no longer on top, is not recorded.
+bool CScreenRecorder::stillCurrent(const SPending& pending) const
+{
+    switch (pending.kind) {
+    case EKind::Screen:
+        return m_Screens->currentScreen() == pending.name;
+    case EKind::Item:
+        return pending.item && pending.item->isVisible() && m_Screens->topQuickItem() == pending.item
+               && pending.name.endsWith(pending.item->property("page").toString());
+    case EKind::State:
+        break;
+    }
+    return true;
+}
+
+void CScreenRecorder::record(const QString& name, const QVector<SText>& texts)
+{
+    const QDir folder(m_Folder);
+    // The places first: whoever waits for the picture finds them.
+    saveLines(folder.filePath(name + QStringLiteral(".texts")), placeLines(texts));
+    // Without a display (the offscreen platform) there is no window to grab.
+    const bool saved = QGuiApplication::platformName() != QLatin1String("offscreen")
+                       && savePicture(m_Window->grabWindow(), folder.filePath(name + QStringLiteral(".png")));
+    QStringList shown;
+    for (const SText& text : texts)
+        shown.append(text.text);
+    LOG_INFO << "screen recorded:" << name << saved << "texts:" << shown.join(QStringLiteral(" | "));
 }

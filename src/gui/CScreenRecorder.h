@@ -1,22 +1,42 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
+class CScreenManager;
 class QWidget;
 
 // For the screenshot run (QM_GUI_SCREENSHOT_DIR): after each change of the
 // screen, once the window has drawn it, writes <screen>.png into the folder
 // and logs the texts visible on it; so it does for a change of the GUI state
-// (as "gui-state") and for the windows of alerts (as "alert").
+// (as "gui-state"), for a page, panel or cover coming on top (under its
+// objectName, once it has slid in; a page showing a part of itself in place
+// names it in a string property "page", recorded as "<objectName>-<page>";
+// a new "text" of the page, its message, records it again) and for the windows of alerts (as
+// "alert"). Beside each picture of the main window, <name>.texts holds the
+// centre of each visible text in window coordinates ("x y<TAB>text"), so
+// that the run can click a control by its text.
 class CScreenRecorder : public QObject
 {
     Q_OBJECT
 
 public:
-    CScreenRecorder(QQuickWindow* window, const QString& folder, QObject* parent = nullptr);
+    // A visible text and its centre in window coordinates.
+    struct SText
+    {
+        QString text;
+        QPointF centre;
+    };
+
+    // Follows the screen manager's screens, GUI state and top item from now on
+    // (the current screen is recorded first).
+    CScreenRecorder(QQuickWindow* window, CScreenManager* screens, const QString& folder, QObject* parent = nullptr);
 
     // The texts of the visible text items below the item, in tree order.
     static QStringList visibleTexts(QQuickItem* item);
@@ -28,15 +48,31 @@ public:
 public slots:
     void onScreenChanged();
     void onGuiStateChanged();
+    void onTopItemChanged();
 
 private slots:
     void onFrameSwapped();
+    void onTopItemPageChanged();
 
 private:
+    enum class EKind { Screen, State, Item };
+    struct SPending
+    {
+        QString name;
+        EKind kind = EKind::Screen;
+        QPointer<QQuickItem> item;
+        // The text places at the last look.
+        QStringList places;
+    };
+
+    void expect(SPending pending);
+    void recordLater(SPending pending, int attemptsLeft);
+    bool stillCurrent(const SPending& pending) const;
+    void record(const QString& name, const QVector<SText>& texts);
+
     QPointer<QQuickWindow> m_Window;
+    CScreenManager* m_Screens;
     QString m_Folder;
-    QString m_Pending;
-    // Whether the pending record is of the current screen (and is dropped
-    // when the screen changed meanwhile).
-    bool m_PendingIsScreen = true;
+    QVector<SPending> m_Pending;
+    QVector<QMetaObject::Connection> m_TopWatches;
 };

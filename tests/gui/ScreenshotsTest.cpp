@@ -1,6 +1,9 @@
 // scripts/screenshots.sh on this build's program and the project's test
-// servers: every PNG shows more than one colour, and each screen's key text
-// was on it.
+// servers: every PNG shows more than one colour, and each screen's key texts
+// were on it.
+#include <algorithm>
+#include <vector>
+
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,30 +35,45 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     QTemporaryDir out;
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
-    // The whole run, test servers and three starts of the program included.
-    ASSERT_TRUE(script.waitForFinished(5 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
+    script.start(
+        QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
+    // The whole run, test servers and five starts of the program included
+    // (within the CTest entry's ten minutes).
+    ASSERT_TRUE(script.waitForFinished(9 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QByteArray log = qmReadFile(out.filePath(QStringLiteral("program.log")));
+    // Each picture, the record it was taken from and the texts that were on
+    // it (a screen may be recorded more than once: one of its records shows
+    // them all).
     const struct
     {
         const char* file;
-        const char* screen;
-        const char* keyText;
+        const char* record;
+        std::vector<const char*> keyTexts;
     } rows[] = {
-        {"splash.png", "splash", "Quillmere"},
-        {"intro.png", "intro", "Share access to"},
-        {"tutorial.png", "tutorial", "Welcome"},
-        {"main-window.png", "spaces", "Active Spaces"},
+        {"splash.png", "splash", {"Quillmere"}},
+        {"intro.png", "intro", {"Share access to"}},
+        {"login-provider.png", "kx_prov_panel", {"Provider Code (Optional)"}},
+        {"tutorial.png", "tutorial", {"Welcome"}},
+        {"first-screen.png", "spaces", {"Active Spaces"}},
+        {"main-window.png", "spaces", {"Active Spaces"}},
+        {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
+        {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
+        {"spaces-trash.png", "trash", {"Trash"}},
+        {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         EXPECT_TRUE(hasTwoColours(QImage(out.filePath(QLatin1String(row.file))))) << "a blank screen";
-        const QByteArray recorded = QByteArray("screen recorded: \"") + row.screen + "\" true texts: ";
-        const int at = log.indexOf(recorded);
-        ASSERT_GE(at, 0);
-        EXPECT_TRUE(log.mid(at, log.indexOf('\n', at) - at).contains(row.keyText));
+        const QByteArray recorded = QByteArray("screen recorded: \"") + row.record + "\" true texts: ";
+        bool shown = false;
+        for (int at = log.indexOf(recorded); at >= 0 && !shown; at = log.indexOf(recorded, at + 1)) {
+            const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
+            shown = std::all_of(
+                row.keyTexts.begin(), row.keyTexts.end(), [&line](const char* text) { return line.contains(text); });
+        }
+        EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
     }
 }
 
