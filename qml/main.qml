@@ -187,7 +187,9 @@ Window {
     function spaceRow(spaceID) {
         var models = [_spacemodel, _archivedspacemodel, _unfilteredSpaceListModel]
         for (var i = 0; i < models.length; ++i) {
-            var row = models[i].getVariantByIDRole(spaceID)
+            // The sections models answer for their Space section.
+            var row = models[i].getSpaceVariantByIDRole ? models[i].getSpaceVariantByIDRole(spaceID)
+                                                        : models[i].getVariantByIDRole(spaceID)
             if (row && row.space_iD !== undefined)
                 return row
         }

@@ -208,9 +208,7 @@ void CSpaceFileListModel::chooseServerVersionCount(const CModelData& item)
 
 void CSpaceFileListModel::informDepotOwner(const CModelData& item)
 {
-    // The owner message comes with the people screens.
-    Q_UNUSED(item)
-    LOG_WARNING << "informing a depot owner is not offered yet";
+    spaceListModel()->informDepotOwner(item);
 }
 
 void CSpaceFileListModel::showSpaceError(uint spaceId)
