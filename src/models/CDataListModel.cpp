@@ -355,6 +355,10 @@ void CDataListModel::refresh()
 void CDataListModel::refresh(const QVariant& key)
 {
     clearPendingPartialRefresh();
+    // This fetch answers a held one too; sent later, a held request of the
+    // list left since would take the model back to that list.
+    m_ThrottleTimer.stop();
+    m_ThrottledRequest = CFetchRequest();
     CFetchRequest request(CFetchInfo::FullFetch);
     request.setKey(key);
     sendFetchRequest(request);

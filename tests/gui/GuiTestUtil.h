@@ -45,6 +45,17 @@ public:
         context.reset();
     }
 
+    // Shows the window at the size the screen tests use; false without a
+    // window or when it never comes on screen.
+    bool show()
+    {
+        if (!window)
+            return false;
+        window->resize(1100, 700);
+        window->show();
+        return QTest::qWaitForWindowExposed(window);
+    }
+
     template <typename T = QObject> T* find(const QString& name) const
     {
         if (!window)

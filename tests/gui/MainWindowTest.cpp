@@ -32,10 +32,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(shell.window, nullptr);
-        shell.window->resize(1100, 700);
-        shell.window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window));
+        ASSERT_TRUE(shell.show());
         settingsContext()->setLandscapeMode(false);
         screens.setCurrentScreen(QStringLiteral("spaces"));
         ASSERT_TRUE(qmWaitFor([&] { return isShown("spaceListLoader"); }));

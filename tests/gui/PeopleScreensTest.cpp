@@ -24,10 +24,7 @@ class PeopleScreensTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(shell.window, nullptr);
-        shell.window->resize(1100, 700);
-        shell.window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window));
+        ASSERT_TRUE(shell.show());
         // Questions show as windows of their own, answered by clicks.
         CNativeDialogHost::registerHook();
     }

@@ -20,10 +20,7 @@ class SpaceScreensTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_NE(shell.window, nullptr);
-        shell.window->resize(1100, 700);
-        shell.window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(shell.window));
+        ASSERT_TRUE(shell.show());
         screens.setCurrentScreen(QStringLiteral("spaces"));
         model = shell.context->spaceModel(QStringLiteral("_spacemodel"));
         ASSERT_NE(model, nullptr);

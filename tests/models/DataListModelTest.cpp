@@ -399,6 +399,21 @@ TEST(ThrottleTest, AFullRefreshDropsTheGatheredIdentities)
     EXPECT_EQ(requests.at(0).at(0).value<CFetchRequest>().fetchType(), CFetchInfo::FullFetch);
 }
 
+TEST(ThrottleTest, ARefreshOfAnotherListDropsTheHeldRequestOfTheListLeft)
+{
+    RequestingModel model;
+    QSignalSpy requests(&model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+    model.refresh(QStringLiteral("a"));
+    model.refreshThrottled(); // a change notice right after: held
+    ASSERT_TRUE(model.holdsARequest());
+    model.refresh(QStringLiteral("b")); // the user opens another list
+    // Nothing is held that could go out later.
+    EXPECT_FALSE(model.holdsARequest());
+    ASSERT_EQ(requests.count(), 2);
+    EXPECT_EQ(requests.at(1).at(0).value<CFetchRequest>().key(), QVariant(QStringLiteral("b")));
+    EXPECT_EQ(model.key(), QVariant(QStringLiteral("b")));
+}
+
 TEST(DataListModelTest, FetchesThroughItsFetcherAfterLogin)
 {
     CLoginGate gate;

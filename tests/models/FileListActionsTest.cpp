@@ -18,19 +18,8 @@ using R = CFileListModel;
 class FileListActionsTest : public FileListTest
 {
 public:
-    static QString titleOf(QDialog* window)
-    {
-        if (!window)
-            return QString();
-        if (auto* label = window->findChild<QLabel*>(QStringLiteral("choiceTitle")))
-            return label->text();
-        return window->windowTitle();
-    }
-    static QString alertTextOf(QDialog* window)
-    {
-        auto* label = window ? window->findChild<QLabel*>(QStringLiteral("alertText")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    static QString titleOf(QDialog* window) { return qmQuestionTitle(window); }
+    static QString alertTextOf(QDialog* window) { return qmAlertText(window); }
 
     void TearDown() override
     {

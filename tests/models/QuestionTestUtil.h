@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
@@ -64,6 +65,23 @@ inline QList<int> qmAnswerIds(QDialog* window)
     }
     std::sort(ids.begin(), ids.end());
     return ids;
+}
+
+// The title a question window shows (a choice's title label, else the window's).
+inline QString qmQuestionTitle(QDialog* window)
+{
+    if (!window)
+        return QString();
+    if (auto* label = window->findChild<QLabel*>(QStringLiteral("choiceTitle")))
+        return label->text();
+    return window->windowTitle();
+}
+
+// The text of an alert window.
+inline QString qmAlertText(QDialog* window)
+{
+    auto* label = window ? window->findChild<QLabel*>(QStringLiteral("alertText")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 // A receiver of answers, living in a thread of its own or the test's.

@@ -97,19 +97,8 @@ protected:
     static QDialog* choice() { return qmWaitForQuestion(QStringLiteral("choicePanel")); }
     static QDialog* alert() { return qmWaitForQuestion(QStringLiteral("alertDialog")); }
 
-    static QString titleOf(QDialog* window)
-    {
-        if (!window)
-            return QString();
-        if (auto* label = window->findChild<QLabel*>(QStringLiteral("choiceTitle")))
-            return label->text();
-        return window->windowTitle();
-    }
-    static QString alertTextOf(QDialog* window)
-    {
-        auto* label = window ? window->findChild<QLabel*>(QStringLiteral("alertText")) : nullptr;
-        return label ? label->text() : QString();
-    }
+    static QString titleOf(QDialog* window) { return qmQuestionTitle(window); }
+    static QString alertTextOf(QDialog* window) { return qmAlertText(window); }
     // The answers offered: id and text, in order.
     static QList<QPair<int, QString>> answersOf(QDialog* window)
     {
