@@ -6,6 +6,7 @@
 
 #include "../models/QuestionTestUtil.h"
 #include "../sync/GenerateEventTestUtil.h"
+#include "CSettings.h"
 #include "CSwitchBoard.h"
 #include "QmEnvironmentGuard.h"
 #include "QmLogCapture.h"

@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QQuickWindow>
 #include <QWindow>
 #include <gtest/gtest.h>
 
