@@ -84,7 +84,8 @@ KxPage {
         if (shown) {
             pendingExpiry = undefined
             pendingPassword = ""
-            expiryButton.forceActiveFocus()
+            // After the page took the focus of its own showing.
+            Qt.callLater(function() { expiryButton.forceActiveFocus() })
         }
     }
     Keys.onEscapePressed: handleBackKey()

@@ -140,9 +140,12 @@ TEST_F(VersionScreensTest, TheVersionPageShowsItsSectionsAndIsWorkedByKeys)
     QTest::keyClick(shell.window, Qt::Key_Delete);
     const QmShownAlert asked = qmWaitForChoice();
     ASSERT_TRUE(asked);
-    EXPECT_TRUE((asked.title + asked.text).contains(QLatin1String("permanently delete version: 2?")))
+    EXPECT_TRUE(QString(asked.title + asked.text).contains(QLatin1String("permanently delete version: 2?")))
         << qPrintable(asked.title + asked.text);
     ASSERT_TRUE(asked.answer(CNativeButtonDialog::Cancel));
+    // The question's window took the activation.
+    shell.window->requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.window->isActive(); }));
 
     // Publish shows the version's publish page; Escape goes back twice.
     QQuickItem* publish = child("versionPublishButton");
