@@ -24,6 +24,7 @@ KxPage {
     readonly property bool publishedWithUrl: file.file_recentVersionPublished === true
                                              && (file.file_recentVersionPublishURL || "") !== ""
     readonly property alias renamePage: renamePage
+    readonly property alias versionPage: versionPage
 
     signal versionsRequested(int fileID)
 
@@ -69,8 +70,13 @@ KxPage {
         renamePage.shown = false
     }
     function showVersions() {
-        if (fileID && !isFolder)
-            versionsRequested(fileID)
+        if (!fileID || isFolder)
+            return
+        if (typeof _versionModel !== "undefined" && _versionModel) {
+            _versionModel.refresh(fileID)
+            versionPage.shown = true
+        }
+        versionsRequested(fileID)
     }
     function setOffline(value) {
         folderModel.setFileOfflineAvailable(modelData(), value, false)
@@ -248,5 +254,14 @@ KxPage {
         clearWhenShown: false
         onShownChanged: if (shown) text = page.file.file_fileName || ""
         onConfirmed: page.rename(text)
+    }
+    FileVersionPage {
+        id: versionPage
+        objectName: "fileVersionPage"
+        z: 11
+        folderModel: page.folderModel
+        fileData: page.file
+        isTrashScreen: page.isTrashScreen
+        isInactiveScreen: page.isInactiveScreen
     }
 }

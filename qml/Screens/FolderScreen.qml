@@ -30,6 +30,7 @@ KxPage {
     readonly property alias listView: list
     readonly property alias grid: grid
     readonly property alias informationPage: informationPage
+    readonly property alias commentsPage: commentsPage
     readonly property alias createFolderPage: createFolderPage
     readonly property bool spaceIsActive: !isInactiveScreen && !!folderModel && folderModel.spaceType === 0
     readonly property bool canEdit: !!folderModel && folderModel.canEditCurrentSpace === true
@@ -166,7 +167,16 @@ KxPage {
             folderModel.updateFolderInfo(fileID)
         informationPage.shown = true
     }
-    function showComments(fileID) { commentsRequested(fileID) }
+    function showComments(fileID) {
+        var row = rowOf(fileID)
+        if (typeof _commentModel !== "undefined" && _commentModel && row.file_fileID !== undefined) {
+            commentsPage.fileName = row.file_fileName || ""
+            commentsPage.spaceName = row.file_spaceName || ""
+            _commentModel.setSpaceAndFileID(row.file_spaceID, fileID)
+            commentsPage.shown = true
+        }
+        commentsRequested(fileID)
+    }
     function trashItem(fileID) { folderModel.trashItem(modelDataOf(fileID)) }
     function restoreFromTrash(fileID) { folderModel.restoreFromTrash(modelDataOf(fileID)) }
     function deleteFinally(fileID) { folderModel.deleteFinally(modelDataOf(fileID)) }
@@ -548,5 +558,12 @@ KxPage {
             screen.folderModel.createFolder(text)
             shown = false
         }
+    }
+    CommentsScreen {
+        id: commentsPage
+        objectName: "commentsScreen"
+        z: 10
+        isTrashScreen: screen.isTrashScreen
+        isInactiveScreen: screen.isInactiveScreen
     }
 }

@@ -45,12 +45,14 @@
 #include "models/CChoiceRequest.h"
 #include "models/CErrorList.h"
 #include "models/CFileBrowser.h"
+#include "models/CFileCommentListModel.h"
 #include "models/CGuiEventsFinishedTriggerManager.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeChoice.h"
 #include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
 #include "models/CProxySettings.h"
+#include "models/CVersionListModel.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -307,7 +309,10 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     CGuiEventsFinishedTriggerManager::instance();
     setObject(engine, "_proxySettings", CProxySettings::instance());
     addListModel(engine, "_invitationslistmodel", new CInvitationListModel, true, startUp);
-    addModel(engine, "_versionModel", "version", false, startUp);
+    auto* versions = new CVersionListModel;
+    addListModel(engine, "_versionModel", versions, true, startUp);
+    // File lists made from now on follow the version list's current row.
+    CFileListModel::setVersionListModel(versions);
     // The Space list screens list Spaces and files; the other Space lists
     // are plain.
     using S = CSpaceListModel;
@@ -320,7 +325,7 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
                     S::SSID_Trash, true, startUp);
     CStartUp::createReadCaches();
     setObject(engine, "_trashstatuscache", CTrashStatusCache::instance());
-    addModel(engine, "_commentModel", "comment", false, startUp);
+    addListModel(engine, "_commentModel", new CFileCommentListModel, true, startUp);
     addListModel(engine, "userListModel", new CUserListModel, false, startUp);
     addListModel(engine, "_addressListModel",
                  new CAddressListModel(CAbstractListModel::SSID_AddressBook, QStringLiteral("address")), true, startUp);

@@ -148,6 +148,17 @@ QVariant CDataListModel::data(const QModelIndex& index, int role) const
     return m_FilteredData.at(index.row()).value(role);
 }
 
+bool CDataListModel::storeValue(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= m_FilteredData.size())
+        return false;
+    const QVariant id = m_FilteredData.at(index.row()).value(ID);
+    const auto kept = m_IDRoleLookup.constFind(id);
+    if (kept != m_IDRoleLookup.cend() && kept.value() >= 0 && kept.value() < m_Data.size())
+        m_Data[kept.value()].insert(role, value);
+    return CDataListModel::setData(index, value, role);
+}
+
 bool CDataListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     KX_ASSERT_TEXT(role != Invalid, "role != Invalid");

@@ -121,6 +121,9 @@ signals:
     void dataFetched();
 
 protected:
+    // Writes a value into a shown row and into the kept row behind it, so
+    // that the next filter or merge starts from it.
+    bool storeValue(const QModelIndex& index, const QVariant& value, int role);
     virtual void sendFetchRequest(const CFetchRequest& fetchRequest);
     virtual void refreshThrottled(const CFetchRequest& fetchRequest);
     virtual bool applyFetchResult(const CFetchResult& fetchResult, bool keepOff);

@@ -199,18 +199,6 @@ QVariant CFileListModel::data(const QModelIndex& index, int role) const
     return CDataListModel::data(index, role == Section ? int(Type) : role);
 }
 
-bool CFileListModel::storeValue(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (!index.isValid() || index.row() >= m_FilteredData.size())
-        return false;
-    // The kept row too, so that the next filter or merge starts from it.
-    const QVariant id = m_FilteredData.at(index.row()).value(FileID);
-    const auto kept = m_IDRoleLookup.constFind(id);
-    if (kept != m_IDRoleLookup.cend() && kept.value() >= 0 && kept.value() < m_Data.size())
-        m_Data[kept.value()].insert(role, value);
-    return CDataListModel::setData(index, value, role);
-}
-
 QString CFileListModel::folderSizeText(qint64 bytes)
 {
     return CSpaceModelDataFetcher::sizeText(quint64(qMax<qint64>(0, bytes)));

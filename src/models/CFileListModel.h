@@ -260,8 +260,6 @@ private:
     void refreshRow(uint fileID);
     void applyFolderInfo(CModelData& row) const;
     void rebuildProgressMap();
-    // The base's write, without the rename path.
-    bool storeValue(const QModelIndex& index, const QVariant& value, int role);
     void storeFolderInfo(const CPath& folder, qint64 bytes, int files, uint fileID);
     void renameDone(const CPath& oldPath, const QString& newName, uint fileID);
 

@@ -49,28 +49,6 @@ bool rowIsFile(const CModelData& row)
     return row.value(FileRole::Type).toInt() == CFileListModel::File;
 }
 
-void addPublishInfo(CModelData& row, const CDBVersion& version, const CSpace& space)
-{
-    CPublishNameMeta meta;
-    if (!CGuiVersionStatusCache::instance()->getPublishInfo(version.getSpaceID(), version.getFileID(), version.getID(),
-                                                          meta)) {
-        LOG_WARNING << "CFileModelDataFetcher::updateRecentVersionInfo"
-                    << "Unable to get publish version meta information for" << version.getSpaceID()
-                   << version.getFileID() << version.getID();
-    }
-    if (!meta.name().isEmpty()) {
-        CHostTransfer transfer(CHostTransfer::eUploadProgress | CHostTransfer::eDownloadProgress);
-        row.insert(FileRole::RecentVersionPublishURL,
-                   QUrl(transfer.getPublicFileUrl(space.getSpaceURL(), QString::fromLatin1(version.getGlobalID()),
-                                                  meta.name(), 0, int(space.getSpaceServerFlags()),
-                                                  space.getSpaceID())));
-    }
-    if (meta.givenMask() & CPublishMeta::eExpiryTimeGiven)
-        row.insert(FileRole::RecentVersionPublishExpiryTime, meta.expiryTime());
-    if (meta.givenMask() & CPublishMeta::eFlagsGiven)
-        row.insert(FileRole::RecentVersionPublishPasswordSet, bool(meta.flags() & 0x1));
-}
-
 void addSpaceRoles(CModelData& row, const CSpace& space, const CDBFile& file)
 {
     const quint32 phase = space.getPhase();
@@ -335,6 +313,33 @@ QString CFileModelDataFetcher::safeLocalPath(const CPath& spaceRoot, const CDBFi
     return isBelowRoot(spaceRoot, text) ? text : QString();
 }
 
+void CFileModelDataFetcher::addPublishInfo(CModelData& row, const CDBVersion& version, const CSpace& space,
+                                           const PublishRoles& roles)
+{
+    CPublishNameMeta meta;
+    if (!CGuiVersionStatusCache::instance()->getPublishInfo(version.getSpaceID(), version.getFileID(), version.getID(),
+                                                          meta)) {
+        LOG_WARNING << "Unable to get publish version meta information for" << version.getSpaceID()
+                    << version.getFileID() << version.getID();
+    }
+    if (!meta.name().isEmpty()) {
+        CHostTransfer transfer(CHostTransfer::eUploadProgress | CHostTransfer::eDownloadProgress);
+        row.insert(roles.url, QUrl(transfer.getPublicFileUrl(space.getSpaceURL(),
+                                                             QString::fromLatin1(version.getGlobalID()), meta.name(),
+                                                             0, int(space.getSpaceServerFlags()), space.getSpaceID())));
+    }
+    if (meta.givenMask() & CPublishMeta::eExpiryTimeGiven)
+        row.insert(roles.expiryTime, meta.expiryTime());
+    if (meta.givenMask() & CPublishMeta::eFlagsGiven)
+        row.insert(roles.passwordSet, bool(meta.flags() & 0x1));
+}
+
+QDateTime CFileModelDataFetcher::proposedPublishExpiry()
+{
+    const qint64 days = settings()->getInt(kSettingDefaultPublishExpiryDays);
+    return days > 0 ? QDateTime::currentDateTimeUtc().addDays(days) : QDateTime();
+}
+
 bool CFileModelDataFetcher::isBelowRoot(const CPath& spaceRoot, const QString& localPath)
 {
     if (spaceRoot.isEmpty() || localPath.isEmpty() || !CPath(localPath).startsWith(spaceRoot))
@@ -427,9 +432,7 @@ void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVe
     row.insert(FileRole::RecentVersionCommented, status->hasVersionComments(spaceID, version.getFileID(), version.getID()));
     row.insert(FileRole::RecentVersionPublished, published);
     row.insert(FileRole::RecentVersionPublishURL, QUrl());
-    const qint64 days = settings()->getInt(kSettingDefaultPublishExpiryDays);
-    row.insert(FileRole::RecentVersionPublishExpiryTime,
-               days > 0 ? QDateTime::currentDateTimeUtc().addDays(days) : QDateTime());
+    row.insert(FileRole::RecentVersionPublishExpiryTime, proposedPublishExpiry());
     row.insert(FileRole::RecentVersionPublishPasswordSet, false);
     if (published) {
         const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
@@ -437,7 +440,9 @@ void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVe
             KX_ASSERT_TEXT(false, "!space.isNull()");
             return;
         }
-        addPublishInfo(row, version, *space);
+        addPublishInfo(row, version, *space,
+                       {FileRole::RecentVersionPublishURL, FileRole::RecentVersionPublishExpiryTime,
+                        FileRole::RecentVersionPublishPasswordSet});
     }
     const int versionFlags = version.getFlags();
     row.insert(FileRole::RecentVersionOfflineAvailable, bool(versionFlags & CDBVersionFlag::VersionOfflineAvailable));

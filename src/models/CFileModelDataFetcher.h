@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QDateTime>
 #include <QSharedPointer>
 
 #include "db/CDBFile.h"
@@ -51,6 +52,21 @@ public:
     static QString safeLocalPath(const CPath& spaceRoot, const CDBFile& file);
     // The same test on a path the rows carry.
     static bool isBelowRoot(const CPath& spaceRoot, const QString& localPath);
+
+    // Where a version row keeps its publication: the public URL (when the
+    // publication has a name), the expiry and the password flag (each when
+    // the publication gives it).
+    struct PublishRoles
+    {
+        int url;
+        int expiryTime;
+        int passwordSet;
+    };
+    static void addPublishInfo(CModelData& row, const CDBVersion& version, const CSpace& space,
+                               const PublishRoles& roles);
+    // The expiry offered for a new publication: now plus the default days,
+    // none when they are 0 or fewer.
+    static QDateTime proposedPublishExpiry();
 
     // Space type of a Space: archived 2, transfer off 1, else 0.
     static int spaceTypeOf(const CSpace& space);

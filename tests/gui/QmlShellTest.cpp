@@ -19,9 +19,11 @@
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
 #include "models/CDataListModel.h"
+#include "models/CFileCommentListModel.h"
 #include "models/CPlaceholderListModel.h"
 #include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
+#include "models/CVersionListModel.h"
 
 namespace {
 
@@ -250,7 +252,7 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
     const QList<CPlaceholderListModel*> models = context.models();
-    ASSERT_EQ(models.size(), 4);
+    ASSERT_EQ(models.size(), 2);
     for (CPlaceholderListModel* model : models) {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(model->rowCount(), 0);
@@ -267,12 +269,13 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     // The models that exist are published under their names and ask for rows once initialised.
     for (const char* name : {"_invitationslistmodel", "userListModel", "_addressListModel",
                              "_autoCompleteAddressListModel", "_autoCompleteSpaceAddressListModel", "_serverModel",
-                             "_filteredServerModel", "_invitedMembersModel"}) {
+                             "_filteredServerModel", "_invitedMembersModel", "_versionModel", "_commentModel"}) {
         CDataListModel* list = context.listModel(QLatin1String(name));
         ASSERT_TRUE(list) << name;
         EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject*>(), list) << name;
     }
-    EXPECT_FALSE(context.model(QStringLiteral("_versionModel"))->isInitialized());
+    EXPECT_TRUE(qobject_cast<CVersionListModel*>(context.listModel(QStringLiteral("_versionModel"))));
+    EXPECT_TRUE(qobject_cast<CFileCommentListModel*>(context.listModel(QStringLiteral("_commentModel"))));
     // The Space lists, each with its filters; the contact's list is keyed
     // by its page, the others fill themselves.
     const struct

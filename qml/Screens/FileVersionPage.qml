@@ -1,0 +1,193 @@
+// The versions of one file, the current one first under "Current Version",
+// the others under "All Versions". The current row's actions are buttons:
+// make it current or resolve the conflict with it, publish it, open it,
+// delete it on the server, switch its offline availability. Return opens the
+// current version, Ctrl+Return offers "Open with", Delete deletes it on the
+// server, Escape goes back.
+import QtQuick 2.15
+import "../Components"
+import "../InterfaceElements"
+import "../InterfaceElements/FileActions.js" as FileActions
+
+KxPage {
+    id: page
+
+    property var folderModel: null
+    property var fileData: ({})
+    property bool isTrashScreen: false
+    property bool isInactiveScreen: false
+    property var versionModel: typeof _versionModel !== "undefined" ? _versionModel : null
+    readonly property alias publishPage: publishPage
+    readonly property alias listView: list
+    readonly property bool spaceActive: Number(fileData.file_spaceType || 0) === 0 && !isInactiveScreen
+    readonly property bool spaceActiveOrUnpurging: FileActions.isActiveOrUnpurgingPhase(fileData.file_spacePhase)
+                                                   && !isInactiveScreen
+
+    // Counts row changes, so that what is read from rows is read again.
+    property int revision: 0
+
+    function rowAt(index) { return index >= 0 && index < list.count ? versionModel.getVariant(index) : null }
+    function itemAt(index) {
+        var row = rowAt(index)
+        return row ? versionModel.getModelDataByIDRole(row.version_versionID) : null
+    }
+    function makeCurrent(index) {
+        var row = rowAt(index)
+        if (!row || !spaceActive || fileData.file_canEdit !== true)
+            return
+        if (row.version_conflicted === true)
+            versionModel.resolveConflict(itemAt(index))
+        else if (row.version_current !== true)
+            versionModel.setCurrentVersion(itemAt(index))
+    }
+    function deleteOnServer(index) {
+        var row = rowAt(index)
+        if (row && spaceActive && row.version_isDeletable === true)
+            versionModel.deleteFinally(itemAt(index))
+    }
+    function open(index, openWith) {
+        var row = rowAt(index)
+        if (row)
+            versionModel.exportFileVersion(itemAt(index), openWith)
+    }
+    function toggleOffline(index) {
+        var row = rowAt(index)
+        if (row && spaceActiveOrUnpurging && !isTrashScreen)
+            versionModel.setOfflineAvailable(itemAt(index), row.version_offlineAvailable !== true, true)
+    }
+    function showPublish(index) {
+        var row = rowAt(index)
+        if (!row || !spaceActive)
+            return
+        versionModel.currentVersionIDRole = row.version_versionID
+        publishPage.shown = true
+    }
+    function handleBackKey() {
+        if (publishPage.shown) {
+            publishPage.shown = false
+            return
+        }
+        shown = false
+    }
+
+    onVisibleChanged: publishPage.shown = false
+    onShownChanged: if (shown) list.forceActiveFocus()
+    Keys.onEscapePressed: handleBackKey()
+
+    Connections {
+        target: page.versionModel
+        function onDataChanged() { page.revision++ }
+        function onDataFetched() { page.revision++ }
+    }
+    MenuBar {
+        id: bar
+        objectName: "fileVersionMenuBar"
+        text: page.fileData.file_fileName || ""
+        hasBackButton: true
+        onBackClicked: page.handleBackKey()
+    }
+    ListView {
+        id: list
+        objectName: "versionList"
+        anchors.top: bar.bottom
+        anchors.bottom: actions.top
+        width: parent.width
+        clip: true
+        focus: true
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        spacing: 1
+        model: page.versionModel
+        currentIndex: count > 0 ? 0 : -1
+        section.property: "section"
+        section.delegate: KxLabel {
+            objectName: "versionSection"
+            x: theme.margins
+            height: 30 * theme.px
+            verticalAlignment: Text.AlignBottom
+            bold: true
+            color: theme.lightTextColor
+            text: section === "true" ? qsTr("Current Version") : qsTr("All Versions")
+        }
+        delegate: VersionDelegate {
+            objectName: "versionRow"
+            modelData: model
+            current: ListView.isCurrentItem && list.activeFocus
+            onActivated: list.currentIndex = index
+            onOpened: page.open(index, false)
+        }
+        KxLabel {
+            objectName: "versionPlaceholder"
+            anchors.centerIn: parent
+            visible: list.count === 0
+            text: qsTr("Loading ...")
+            color: theme.lightTextColor
+        }
+        Keys.onReturnPressed: page.open(currentIndex, (event.modifiers & Qt.ControlModifier) !== 0)
+        Keys.onEnterPressed: page.open(currentIndex, (event.modifiers & Qt.ControlModifier) !== 0)
+        Keys.onDeletePressed: page.deleteOnServer(currentIndex)
+        Keys.onEscapePressed: page.handleBackKey()
+    }
+    // The actions of the current version, only in active Spaces.
+    Flow {
+        id: actions
+        objectName: "versionActions"
+        readonly property var current: { list.count; page.revision; return page.rowAt(list.currentIndex) }
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: visible ? theme.margins : 0
+        x: theme.margins
+        width: parent.width - 2 * theme.margins
+        height: visible ? implicitHeight : 0
+        spacing: theme.margins
+        visible: page.spaceActive && current !== null
+        KxButton {
+            objectName: "versionMakeCurrentButton"
+            width: 150 * theme.px
+            visible: actions.current !== null
+                     && (actions.current.version_current !== true || actions.current.version_conflicted === true)
+            enabled: page.fileData.file_canEdit === true
+            text: actions.current && actions.current.version_conflicted === true ? qsTr("Resolve Conflict")
+                                                                                : qsTr("Make Current")
+            onClicked: page.makeCurrent(list.currentIndex)
+        }
+        KxButton {
+            objectName: "versionPublishButton"
+            width: 100 * theme.px
+            text: qsTr("Publish")
+            onClicked: page.showPublish(list.currentIndex)
+        }
+        KxButton {
+            objectName: "versionOpenButton"
+            width: 110 * theme.px
+            text: qsTr("Open/Share")
+            onClicked: page.open(list.currentIndex, true)
+        }
+        KxButton {
+            objectName: "versionOfflineButton"
+            width: 220 * theme.px
+            visible: !page.isTrashScreen && !page.isInactiveScreen
+            enabled: page.spaceActiveOrUnpurging
+            text: actions.current && actions.current.version_offlineAvailable === true
+                  ? qsTr("Disable Offline Availability") : qsTr("Enable Offline Availability")
+            onClicked: page.toggleOffline(list.currentIndex)
+        }
+        KxButton {
+            objectName: "versionDeleteButton"
+            width: 140 * theme.px
+            enabled: actions.current !== null && actions.current.version_isDeletable === true
+            text: qsTr("Delete on Server")
+            onClicked: page.deleteOnServer(list.currentIndex)
+        }
+    }
+
+    FileVersionPublishPage {
+        id: publishPage
+        objectName: "fileVersionPublishPage"
+        z: 10
+        folderModel: page.folderModel
+        fileData: page.fileData
+        versionData: page.versionModel ? page.versionModel.currentVersionModelData : ({})
+        isTrashScreen: page.isTrashScreen
+        isInactiveScreen: page.isInactiveScreen
+    }
+}

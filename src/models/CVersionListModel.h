@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+
+#include "db/CDBFile.h"
+#include "db/CDBVersion.h"
+#include "models/CChoiceRequest.h"
+#include "models/CDataListModel.h"
+
+class CPath;
+
+// All versions of one file, its current version first in every order, as
+// the file's version page shows them. The key is the file ID. The user's
+// actions on a version (delete it on the server, make it current, resolve
+// a conflict, open it or an exported read-only copy, switch its offline
+// availability) are asked first and then run as kernel work on the model
+// worker thread; the list follows changes of its file, its versions and
+// their transfers.
+class CVersionListModel : public CDataListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant currentVersionIDRole READ currentVersionIDRole WRITE setCurrentVersionIDRole NOTIFY
+                   currentVersionModelDataChanged)
+    Q_PROPERTY(QVariantMap currentVersionModelData READ currentVersionModelData NOTIFY currentVersionModelDataChanged)
+
+public:
+    enum Role {
+        VersionID = 3,
+        FileID = 4,
+        SpaceID = 5,
+        ParentVersionID = 6,
+        CreatorID = 7,
+        CreatorDisplayName = 8,
+        DeleterID = 9,
+        DeleterDisplayName = 10,
+        CreateTime = 11,
+        CreateDisplayTime = 12,
+        DeleteTime = 13,
+        DeleteDisplayTime = 14,
+        Size = 15,
+        DisplaySize = 16,
+        VersionNumber = 17,
+        VersionDisplayNumber = 18,
+        ParentVersionNumber = 19,
+        ParentVersionDisplayNumber = 20,
+        OfflineAvailable = 21,
+        FileOfflineAvailable = 22,
+        Conflicted = 23,
+        Commented = 24,
+        Published = 25,
+        PublishedVersionURL = 26,
+        PublishExpiryTime = 27,
+        PublishPasswordSet = 28,
+        Current = 29,
+        CurrentInFS = 30,
+        Archived = 31,
+        OfflineArchived = 32,
+        VersionGlobalID = 33,
+        VersionResourceID = 34,
+        IsRecentVersionSection = 35,
+        IsDeleted = 36,
+        IsDeletable = 37,
+        CanEdit = 38,
+        TransferProgress = 39,
+        Uploading = 40
+    };
+    Q_ENUM(Role)
+
+    // Answer IDs of the questions; 0 is "do nothing".
+    enum Choice {
+        ChoiceSetCurrentVersionConfirmed = 1,
+        ChoiceResolveConflictConfirmed = 2,
+        ChoiceDeleteFinallyConfirmed = 3,
+        ChoiceOfflineAvailable = 4,
+        ChoiceNonOfflineAvailable = 5
+    };
+    Q_ENUM(Choice)
+
+    explicit CVersionListModel(QObject* parent = nullptr);
+
+    QVariant currentVersionIDRole() const { return m_CurrentVersionIDRole; }
+    void setCurrentVersionIDRole(const QVariant& id);
+    QVariantMap currentVersionModelData() const { return getVariantByIDRole(m_CurrentVersionIDRole); }
+
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    Q_INVOKABLE void deleteFinally(const CModelData& item);
+    Q_INVOKABLE void setCurrentVersion(const CModelData& item);
+    Q_INVOKABLE void resolveConflict(const CModelData& item);
+    Q_INVOKABLE void exportFileVersion(const CModelData& item, bool openWith);
+    Q_INVOKABLE void setOfflineAvailable(const CModelData& item, bool offlineAvailable, bool askUser);
+
+    using CDataListModel::dataSort;
+    // The current version first, then the others; each part sorted by the base.
+    void dataSort(QList<QPair<CModelData, int>>& data, int sortRole, Qt::SortOrder order) const override;
+    void dataSort(CModelDataList& data, int sortRole, Qt::SortOrder order) const override;
+
+    // A file's version opens in place only from inside its Space folder.
+    static bool openInPlace(const CPath& spaceRoot, const CDBFile& file, bool openWith);
+
+public slots:
+    void onStartSearch() override;
+    void onDeleteFinallyConfirmationDone(CChoiceResponse response);
+    void onResolveConflictConfirmationDone(CChoiceResponse response);
+    void onSetCurrentVersionConfirmationDone(CChoiceResponse response);
+    void onChangeOfflineAvailableConfirmationDone(CChoiceResponse response);
+    void maybeRefresh(const CDBFile& file);
+    void onVersionEntryChanged(const CDBVersion& versionEntry);
+    void onProgressChanged(const QByteArray& resourceID);
+
+signals:
+    void currentVersionModelDataChanged();
+
+protected:
+    int sortRole() const override;
+    bool sortsAsText(const QString& roleName) const override;
+    bool sortsAsText(int role) const override;
+    bool rowPrecedes(const CModelData& a, const CModelData& b, int sortRole, bool descending) const override;
+    bool isSameRow(const CModelData& a, const CModelData& b, int sortRole) const override;
+    bool reusesFetchOrder() const override { return false; }
+
+private:
+    void connectSignals();
+    void ask(const CModelData& item, const QString& title, const QString& button, int role, int id,
+             const char* member);
+    // The version ID of an answered question's row; 0 (asserted) when the
+    // answer is not the expected one or carries no row.
+    static uint answeredVersionID(const CChoiceResponse& response, int expected, const char* assertText);
+    void generateForVersion(uint versionID, bool deleteFinally, bool resolve);
+    void switchOfflineAvailable(uint versionID, bool on);
+    void refreshIfShown(const QVector<int>& versionIDs);
+
+    QVariant m_CurrentVersionIDRole;
+};

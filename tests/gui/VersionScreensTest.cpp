@@ -1,0 +1,211 @@
+// The version, publish and comment pages in the program's own QML engine
+// (the real main window and its context objects) over the real version and
+// comment lists: sections and texts, peer texts as plain text, and the pages
+// driven by keys.
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "AlertTestUtil.h"
+#include "GuiTestUtil.h"
+#include "QmTestUtil.h"
+#include "gui/CGuiContext.h"
+#include "gui/CScreenManager.h"
+#include "models/CFileCommentListModel.h"
+#include "models/CVersionListModel.h"
+
+namespace versionscreenstest {
+
+using V = CVersionListModel;
+using C = CFileCommentListModel;
+
+class VersionScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(shell.show());
+        CNativeDialogHost::registerHook();
+    }
+    void TearDown() override
+    {
+        qmCloseAlerts();
+        delete m_Page;
+        shell.window->hide();
+        EXPECT_TRUE(qmWaitFor([this] { return !shell.window->isExposed(); }));
+    }
+
+    // A page of the program's screens, made in the main window.
+    QQuickItem* makePage(const char* screen, const QVariantMap& properties)
+    {
+        QQmlComponent component(shell.engine.get(),
+                                QUrl(QStringLiteral("qrc:/qml/quillmere_qml/Screens/%1.qml").arg(QLatin1String(screen))));
+        // In the main window's own scope: its theme and helpers.
+        QObject* made = component.beginCreate(qmlContext(shell.window));
+        EXPECT_TRUE(made) << qPrintable(component.errorString());
+        if (!made)
+            return nullptr;
+        auto* page = qobject_cast<QQuickItem*>(made);
+        page->setParentItem(shell.window->contentItem());
+        component.completeCreate();
+        page->setSize(shell.window->contentItem()->size());
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+            page->setProperty(it.key().toLatin1().constData(), it.value());
+        m_Page = page;
+        page->setProperty("shown", true);
+        return page;
+    }
+    QQuickItem* child(const char* name) const
+    {
+        return m_Page ? QmLoadedShell::findItem(m_Page, QLatin1String(name)) : nullptr;
+    }
+    QList<QQuickItem*> children(QQuickItem* item, const QString& name) const
+    {
+        QList<QQuickItem*> found;
+        for (QQuickItem* c : item->childItems()) {
+            if (c->objectName() == name)
+                found << c;
+            found << children(c, name);
+        }
+        return found;
+    }
+    QStringList texts(const char* name) const
+    {
+        QStringList result;
+        for (QQuickItem* item : children(m_Page, QLatin1String(name)))
+            if (item->isVisible())
+                result << item->property("text").toString();
+        return result;
+    }
+    void focusList(const char* name)
+    {
+        QQuickItem* list = child(name);
+        ASSERT_NE(list, nullptr);
+        shell.window->requestActivate();
+        list->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return list->hasActiveFocus(); }));
+    }
+    static void deliver(CDataListModel* model, const CModelDataList& rows)
+    {
+        CFetchResult result(CFetchInfo::FullFetch, model->key());
+        result.setModelDataList(rows);
+        ASSERT_TRUE(model->onNewData(result));
+    }
+
+    CScreenManager screens;
+    QmLoadedShell shell{&screens};
+    QPointer<QQuickItem> m_Page;
+};
+
+CModelData versionRow(uint id, uint number, bool current, bool deletable)
+{
+    return CModelData{{V::VersionID, id}, {V::FileID, 7u}, {V::SpaceID, 3u}, {V::VersionNumber, number},
+                      {V::VersionDisplayNumber, QString::number(number)}, {V::Current, current},
+                      {V::IsRecentVersionSection, current}, {V::IsDeletable, deletable}, {V::CanEdit, true},
+                      {V::CreatorDisplayName, QStringLiteral("<b>Bob</b>")},
+                      {V::CreateDisplayTime, QStringLiteral("today")},
+                      {V::PublishExpiryTime, QDateTime::currentDateTimeUtc().addDays(7)},
+                      {V::TransferProgress, QVariant()}};
+}
+
+TEST_F(VersionScreensTest, TheVersionPageShowsItsSectionsAndIsWorkedByKeys)
+{
+    auto* model = qobject_cast<V*>(shell.context->listModel(QStringLiteral("_versionModel")));
+    ASSERT_NE(model, nullptr);
+    model->refresh(QVariant(7u));
+    deliver(model, {versionRow(30, 3, true, false), versionRow(20, 2, false, true), versionRow(10, 1, false, true)});
+    const QVariantMap file {{"file_fileName", "<i>plan</i>.txt"}, {"file_spaceType", 0}, {"file_canEdit", true},
+                            {"file_spacePhase", 5}, {"file_versionCount", 3}, {"file_spaceSupportsKXPv3", true}};
+    QQuickItem* page = makePage("FileVersionPage", {{"fileData", file}, {"displayAnimated", false}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return child("versionList") && child("versionList")->property("count").toInt() == 3; }));
+    ASSERT_TRUE(qmWaitFor([&] { return texts("versionSection").size() == 2; }));
+    EXPECT_EQ(texts("versionSection"), QStringList({"Current Version", "All Versions"}));
+    EXPECT_EQ(texts("versionNumber"), QStringList({"3", "2", "1"}));
+    // Peer names stay text.
+    QQuickItem* subTitle = child("versionSubTitle");
+    ASSERT_NE(subTitle, nullptr);
+    EXPECT_EQ(subTitle->property("text").toString(), QStringLiteral("today - <b>Bob</b>"));
+    EXPECT_EQ(subTitle->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // The current version cannot be deleted; Down and Delete ask for version 2.
+    focusList("versionList");
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount(), 0);
+    QTest::keyClick(shell.window, Qt::Key_Down);
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    const QmShownAlert asked = qmWaitForChoice();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(QString(asked.title + asked.text).contains(QLatin1String("permanently delete version: 2?")))
+        << qPrintable(asked.title + asked.text);
+    ASSERT_TRUE(asked.answer(CNativeButtonDialog::Cancel));
+    // The question's window took the activation.
+    shell.window->requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.window->isActive(); }));
+
+    // Publish shows the version's publish page; Escape goes back twice.
+    QQuickItem* publish = child("versionPublishButton");
+    ASSERT_NE(publish, nullptr);
+    QMetaObject::invokeMethod(page, "showPublish", Q_ARG(QVariant, 1));
+    QQuickItem* publishPage = child("fileVersionPublishPage");
+    ASSERT_TRUE(qmWaitFor([&] { return publishPage->property("shown").toBool(); }));
+    EXPECT_EQ(model->currentVersionIDRole().toUInt(), 20u);
+    EXPECT_EQ(child("publishExpiryField")->property("textLeft").toString(), QStringLiteral("Expires"));
+    EXPECT_EQ(child("publishVersionText")->property("text").toString(), QStringLiteral("Version 2/3"));
+    EXPECT_EQ(child("publishFileName")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(child("publishMainButton")->property("text").toString(), QStringLiteral("Publish"));
+    ASSERT_TRUE(qmWaitFor([&] { return child("publishExpiryField")->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    ASSERT_TRUE(qmWaitFor([&] { return !publishPage->property("shown").toBool(); }));
+    focusList("versionList");
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !page->property("shown").toBool(); }));
+}
+
+CModelData commentRow(uint id, const QString& text, bool deleted, bool removable)
+{
+    return CModelData{{C::CommentID, id}, {C::SpaceID, 3u}, {C::FileID, 7u}, {C::VersionID, 20u},
+                      {C::Comment, text}, {C::CreatorDisplayName, QStringLiteral("<u>Carol</u>")},
+                      {C::CreateDisplayTime, QStringLiteral("today")}, {C::AuthorInit, QStringLiteral("Ca")},
+                      {C::IsDeleted, deleted}, {C::CanRemoveComment, removable},
+                      {C::CreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL + id, Qt::UTC)}};
+}
+
+TEST_F(VersionScreensTest, CommentsShowPeerTextAsTextAndOfferOnlyWhatTheRowAllows)
+{
+    auto* model = qobject_cast<C*>(shell.context->listModel(QStringLiteral("_commentModel")));
+    ASSERT_NE(model, nullptr);
+    model->setSpaceAndFileID(3, 7);
+    deliver(model, {commentRow(1, QStringLiteral("<img src=x>\nsecond line"), false, true),
+                    commentRow(2, QStringLiteral("(Deleted)"), true, false)});
+    QQuickItem* page = makePage("CommentsScreen", {{"fileName", "<b>plan</b>.txt"}, {"displayAnimated", false}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return child("commentList") && child("commentList")->property("count").toInt() == 2; }));
+    EXPECT_EQ(child("commentsHeader")->property("text").toString(), QStringLiteral("For file:\n<b>plan</b>.txt"));
+    EXPECT_EQ(child("commentsHeader")->property("textFormat").toInt(), int(Qt::PlainText));
+    ASSERT_TRUE(qmWaitFor([&] { return texts("commentText").size() == 2; }));
+    // One line until expanded; markup shown as typed.
+    EXPECT_EQ(texts("commentText").first(), QStringLiteral("<img src=x> second line"));
+    for (QQuickItem* text : children(page, QStringLiteral("commentText")))
+        EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(texts("commentAuthor").first(), QStringLiteral("<u>Carol</u> - today"));
+
+    focusList("commentList");
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    EXPECT_TRUE(qmWaitFor([&] { return texts("commentText").first() == QLatin1String("<img src=x>\nsecond line"); }));
+    EXPECT_TRUE(child("commentRemoveButton")->property("enabled").toBool());
+    // A deleted comment offers no actions.
+    QTest::keyClick(shell.window, Qt::Key_Down);
+    EXPECT_TRUE(qmWaitFor([&] { return !child("commentRemoveButton")->isVisible(); }));
+    EXPECT_FALSE(child("commentEmailButton")->isVisible());
+    // Without the right to comment, writing is not offered.
+    EXPECT_FALSE(child("commentWriteButton")->property("enabled").toBool());
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !page->property("shown").toBool(); }));
+}
+
+} // namespace versionscreenstest
