@@ -22,6 +22,7 @@
 #include "models/CPlaceholderListModel.h"
 #include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
+#include "models/CTransferActivityListModel.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
     const QList<CPlaceholderListModel*> models = context.models();
-    ASSERT_EQ(models.size(), 4);
+    ASSERT_EQ(models.size(), 2);
     for (CPlaceholderListModel* model : models) {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(model->rowCount(), 0);
@@ -273,6 +274,14 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
         EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject*>(), list) << name;
     }
     EXPECT_FALSE(context.model(QStringLiteral("_versionModel"))->isInitialized());
+    // The activity feeds: the global one fills itself, the Space one waits for its Space.
+    for (const char* name : {"_activitymodel", "_spaceactivitymodel"}) {
+        QObject* feed = context.activityModel(QLatin1String(name));
+        ASSERT_TRUE(feed) << name;
+        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject*>(), feed) << name;
+    }
+    EXPECT_TRUE(context.activityModel(QStringLiteral("_activitymodel"))->timerRunning());
+    EXPECT_FALSE(context.activityModel(QStringLiteral("_spaceactivitymodel"))->timerRunning());
     // The Space lists, each with its filters; the contact's list is keyed
     // by its page, the others fill themselves.
     const struct
