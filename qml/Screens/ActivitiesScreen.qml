@@ -17,7 +17,6 @@ KxPage {
     property bool dateBarShown: false
     readonly property alias listView: list
     readonly property alias datePicker: picker
-    readonly property string transfersSection: qsTranslate("TransferDelegate", "Transfers")
 
     function showTopLevel() {
         endSearch()
@@ -52,11 +51,6 @@ KxPage {
             backAction()
         else
             shown = false
-    }
-    function activate(index) {
-        if (index < 0 || !list.currentItem)
-            return
-        list.currentItem.activate()
     }
 
     onShownChanged: {
@@ -144,65 +138,15 @@ KxPage {
             Component.onCompleted: selectedDateTime = screen.activityModel.minActivityViewDateTime
         }
     }
-    ListView {
+    ActivityFeedList {
         id: list
         objectName: "activityList"
         anchors.top: dateBar.bottom
         anchors.topMargin: theme.margins
         anchors.bottom: parent.bottom
         width: parent.width
-        clip: true
         focus: true
-        activeFocusOnTab: true
-        keyNavigationEnabled: true
-        spacing: 1
-        model: screen.shown ? screen.activityModel : null
-        currentIndex: count > 0 ? 0 : -1
-        section.property: "section"
-        section.criteria: ViewSection.FullString
-        section.delegate: KxLabel {
-            objectName: "activitySection"
-            width: list.width
-            height: 32 * theme.px
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            textFormat: Text.PlainText
-            font.bold: true
-            color: theme.lightTextColor
-            text: section
-        }
-        // Transfer rows and activity rows look different; the section says which.
-        delegate: Loader {
-            id: rowLoader
-            readonly property bool isCurrent: ListView.isCurrentItem && list.activeFocus
-            function activate() { if (item) item.activate() }
-            width: list.width
-            sourceComponent: model.section === screen.transfersSection ? transferRow : activityRow
-            Component {
-                id: activityRow
-                ActivityDelegate {
-                    objectName: "activityRow"
-                    activityModel: screen.activityModel
-                    activityIndex: index
-                    modelData: model
-                    subListModelData: model.activity_filteredDetails || []
-                    current: rowLoader.isCurrent
-                }
-            }
-            Component {
-                id: transferRow
-                TransferDelegate {
-                    objectName: "transferRow"
-                    activityModel: screen.activityModel
-                    activityIndex: index
-                    modelData: model
-                    subListModelData: model.transfer_details || []
-                    current: rowLoader.isCurrent
-                }
-            }
-        }
-        Keys.onReturnPressed: screen.activate(currentIndex)
-        Keys.onEnterPressed: screen.activate(currentIndex)
+        feedModel: screen.shown ? screen.activityModel : null
         Keys.onEscapePressed: screen.handleBackKey()
     }
     KxLabel {

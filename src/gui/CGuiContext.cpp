@@ -198,15 +198,21 @@ CSpaceFileListModel* CGuiContext::addSectionModel(QQmlApplicationEngine* engine,
                                                   int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp)
 {
     auto* model = new CSpaceFileListModel(CSpaceListModel::SpaceFilters(filters), sortSettingsID);
-    m_Owned.emplace_back(model);
     m_SectionModels.append({QLatin1String(contextName), model});
+    adoptModel(engine, contextName, model, initialized, startUp);
+    return model;
+}
+
+void CGuiContext::adoptModel(QQmlApplicationEngine* engine, const char* contextName, CAbstractListModel* model,
+                             bool initialized, CMobileGuiStartUp* startUp)
+{
+    m_Owned.emplace_back(model);
     if (initialized && startUp) {
         const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CSectionListModel::init);
+                                       &CAbstractListModel::init);
         KX_ASSERT(connected);
     }
     setObject(engine, contextName, model);
-    return model;
 }
 
 CTransferActivityListModel* CGuiContext::addActivityModel(QQmlApplicationEngine* engine, const char* contextName,
@@ -214,14 +220,8 @@ CTransferActivityListModel* CGuiContext::addActivityModel(QQmlApplicationEngine*
                                                           CMobileGuiStartUp* startUp)
 {
     auto* model = new CTransferActivityListModel(sortSettingsID);
-    m_Owned.emplace_back(model);
     m_ActivityModels.append({QLatin1String(contextName), model});
-    if (initialized && startUp) {
-        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CSectionListModel::init);
-        KX_ASSERT(connected);
-    }
-    setObject(engine, contextName, model);
+    adoptModel(engine, contextName, model, initialized, startUp);
     return model;
 }
 

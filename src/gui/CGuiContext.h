@@ -76,6 +76,9 @@ private:
     void addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
                       bool initialized, CMobileGuiStartUp* startUp);
 
+    // Owns a model, publishes it and, when initialized, lets the start-up fill it.
+    void adoptModel(QQmlApplicationEngine* engine, const char* contextName, CAbstractListModel* model,
+                    bool initialized, CMobileGuiStartUp* startUp);
     CTransferActivityListModel* addActivityModel(QQmlApplicationEngine* engine, const char* contextName,
                                                  int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
 

@@ -15,6 +15,7 @@
 #include "QmTestUtil.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
+#include "models/CSpaceListModel.h"
 #include "models/CTransferActivityListModel.h"
 
 namespace {
@@ -188,6 +189,35 @@ TEST_F(ActivitiesScreenTest, TheDateBarStartsTheFeedAndLeavingClearsTheBadge)
     ASSERT_TRUE(qmWaitFor([&] { return !shell.isShown(QStringLiteral("activitiesScreen")); }));
     EXPECT_GE(settings()->getInt(ESetting::LastActivityViewTime), before) << "leaving marks everything seen";
     EXPECT_EQ(feed->newActivitiesCount(), 0u);
+}
+
+TEST_F(ActivitiesScreenTest, AnOpenedSpaceShowsItsOwnFeedBelowTheList)
+{
+    screens.setCurrentScreen(QStringLiteral("spaces"));
+    ASSERT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")); }));
+    CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_spacemodel"));
+    ASSERT_NE(spaces, nullptr);
+    CFetchResult result(CFetchInfo::FullFetch, spaces->key());
+    result.setModelDataList({CModelData {{CSpaceListModel::ID, 5u}, {CSpaceListModel::Type, int(CSpaceListModel::ActiveSpace)},
+                                         {CSpaceListModel::Name, QStringLiteral("Team")}, {CSpaceListModel::ActivePhase, true}}});
+    ASSERT_TRUE(spaces->onNewData(result));
+    QQuickItem* spaceList = shell.find<QQuickItem>(QStringLiteral("spaceList"));
+    ASSERT_TRUE(qmWaitFor([&] { return spaceList && spaceList->property("count").toInt() == 1; }));
+    QObject* screen = shell.find<QObject>(QStringLiteral("activeSpacesScreen"));
+    QMetaObject::invokeMethod(screen, "toggleActivityPanel");
+    EXPECT_TRUE(screen->property("activityPanelShown").toBool());
+    CTransferActivityListModel* spaceFeed = shell.context->activityModel(QStringLiteral("_spaceactivitymodel"));
+    ASSERT_NE(spaceFeed, nullptr);
+    // Both sections now follow that Space alone.
+    EXPECT_EQ(spaceFeed->activityListModel()->key().value<CActivityFetchKey>(),
+              CActivityFetchKey(CActivityFetchKey::SingleSpaceFetch, 5));
+    EXPECT_EQ(spaceFeed->transferListModel()->key().toUInt(), 5u);
+    CFetchResult rows(CFetchInfo::FullFetch, spaceFeed->activityListModel()->key());
+    rows.setModelDataList({memberRow()});
+    ASSERT_TRUE(spaceFeed->activityListModel()->onNewData(rows));
+    ASSERT_TRUE(qmWaitFor([&] { return texts("activityTitle") == QStringList {"bob joined Space."}; }));
+    QMetaObject::invokeMethod(screen, "toggleActivityPanel");
+    EXPECT_FALSE(screen->property("activityPanelShown").toBool());
 }
 
 } // namespace
