@@ -344,7 +344,7 @@ Window {
         // Loaded at once: the calendar does not draw when loaded in the background.
         asynchronous: false
         forwardsShowTopLevel: false
-        sourceComponent: PendingScreen { title: qsTr("Activities") }
+        sourceComponent: ActivitiesScreen { objectName: "activitiesScreen" }
     }
     ScreenLoader {
         id: trashScreenLoader

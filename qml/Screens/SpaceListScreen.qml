@@ -19,6 +19,8 @@ KxPage {
     readonly property alias listView: list
     // The folder page of the Space entered from the list, if any.
     property var folderPage: null
+    // The activities of the current Space, shown below the list.
+    property bool activityPanelShown: false
 
     signal informationRequested(int spaceID, int index)
     signal createRequested()
@@ -147,6 +149,17 @@ KxPage {
         spaceModel.fetchSizeInfo(index)
         informationRequested(spaceModel.getVariant(index).space_iD, index)
     }
+    // Opens the current Space's activities below the list, or closes them.
+    function toggleActivityPanel() {
+        var row = list.currentIndex >= 0 && spaceModel ? spaceModel.getVariant(list.currentIndex) : null
+        if (activityPanelShown || !row || isFileRow(row)) {
+            activityPanelShown = false
+            return
+        }
+        _spaceactivitymodel.clear()
+        _spaceactivitymodel.refreshSpace(row.space_iD)
+        activityPanelShown = true
+    }
     function selectionDone() {
         spaceModel.selectionDone(spaceModel.getModelDataSelection())
         selecting = false
@@ -206,6 +219,13 @@ KxPage {
             }
         }
         KxButton {
+            objectName: "spaceActivitiesButton"
+            width: 110 * theme.px
+            visible: !screen.inactiveList && !screen.trashList
+            text: qsTr("Activities")
+            onClicked: screen.toggleActivityPanel()
+        }
+        KxButton {
             objectName: "newSpaceButton"
             width: 140 * theme.px
             visible: !screen.inactiveList && !screen.trashList
@@ -229,7 +249,7 @@ KxPage {
         objectName: "spaceList"
         anchors.top: searchField.visible ? searchField.bottom : contextRow.bottom
         anchors.topMargin: theme.margins
-        anchors.bottom: parent.bottom
+        anchors.bottom: activityPanel.top
         width: parent.width
         clip: true
         focus: true
@@ -279,6 +299,19 @@ KxPage {
                 event.accepted = true
                 screen.showInformation(currentIndex)
             }
+        }
+    }
+    ActivityFeedList {
+        id: activityPanel
+        objectName: "spaceActivityPanel"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: screen.activityPanelShown ? parent.height * 0.4 : 0
+        visible: screen.activityPanelShown
+        feedModel: screen.activityPanelShown ? _spaceactivitymodel : null
+        Keys.onEscapePressed: {
+            screen.activityPanelShown = false
+            list.forceActiveFocus()
         }
     }
     KxLabel {

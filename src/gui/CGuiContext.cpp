@@ -41,6 +41,7 @@
 #include "models/CServerListModel.h"
 #include "models/CUserListModel.h"
 #include "models/CPlaceholderListModel.h"
+#include "models/CTransferActivityListModel.h"
 #include "models/CAlertRequest.h"
 #include "models/CChoiceRequest.h"
 #include "models/CErrorList.h"
@@ -128,16 +129,8 @@ void CGuiContext::registerTypes()
                                                uncreatable("ScreenManager"));
     qmlRegisterUncreatableType<CAbstractListModel>("com.quillmere.abstractlistmodel", 1, 0, "AbstractListModel",
                                                    uncreatable("AbstractListModel"));
-    // The list models share their base until they come.
-    const struct
-    {
-        const char* uri;
-        const char* name;
-    } models[] = {
-        {"com.quillmere.activitylistmodel", "ActivityListModel"},
-    };
-    for (const auto& model : models)
-        qmlRegisterUncreatableType<CAbstractListModel>(model.uri, 1, 0, model.name, uncreatable(model.name));
+    qmlRegisterUncreatableType<CTransferActivityListModel>("com.quillmere.activitylistmodel", 1, 0,
+                                                           "ActivityListModel", uncreatable("ActivityListModel"));
     qmlRegisterUncreatableType<CSpaceFileListModel>("com.quillmere.spacefilelistmodel", 1, 0, "CSpaceFileListModel",
                                                     uncreatable("CSpaceFileListModel"));
     qmlRegisterUncreatableType<CFileListModel>("com.quillmere.filelistmodel", 1, 0, "FileListModel",
@@ -207,15 +200,39 @@ CSpaceFileListModel* CGuiContext::addSectionModel(QQmlApplicationEngine* engine,
                                                   int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp)
 {
     auto* model = new CSpaceFileListModel(CSpaceListModel::SpaceFilters(filters), sortSettingsID);
-    m_Owned.emplace_back(model);
     m_SectionModels.append({QLatin1String(contextName), model});
+    adoptModel(engine, contextName, model, initialized, startUp);
+    return model;
+}
+
+void CGuiContext::adoptModel(QQmlApplicationEngine* engine, const char* contextName, CAbstractListModel* model,
+                             bool initialized, CMobileGuiStartUp* startUp)
+{
+    m_Owned.emplace_back(model);
     if (initialized && startUp) {
         const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CSectionListModel::init);
+                                       &CAbstractListModel::init);
         KX_ASSERT(connected);
     }
     setObject(engine, contextName, model);
+}
+
+CTransferActivityListModel* CGuiContext::addActivityModel(QQmlApplicationEngine* engine, const char* contextName,
+                                                          int sortSettingsID, bool initialized,
+                                                          CMobileGuiStartUp* startUp)
+{
+    auto* model = new CTransferActivityListModel(sortSettingsID);
+    m_ActivityModels.append({QLatin1String(contextName), model});
+    adoptModel(engine, contextName, model, initialized, startUp);
     return model;
+}
+
+CTransferActivityListModel* CGuiContext::activityModel(const QString& contextName) const
+{
+    for (const auto& entry : m_ActivityModels)
+        if (entry.first == contextName)
+            return entry.second;
+    return nullptr;
 }
 
 CSpaceFileListModel* CGuiContext::sectionModel(const QString& contextName) const
@@ -344,8 +361,8 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_transferManager", CTransferManager::instance());
     setObject(engine, "_user", own(new CCurrentUser));
     addListModel(engine, "_invitedMembersModel", new CInviteNewMemberListModel, false, startUp);
-    addModel(engine, "_activitymodel", "activity", true, startUp);
-    addModel(engine, "_spaceactivitymodel", "activity", false, startUp);
+    addActivityModel(engine, "_activitymodel", CAbstractListModel::SSID_Activities, true, startUp);
+    addActivityModel(engine, "_spaceactivitymodel", CAbstractListModel::SSID_None, false, startUp);
     engine->rootContext()->setContextProperty(QStringLiteral("_globalTopMargin"), 0);
     engine->rootContext()->setContextProperty(QStringLiteral("_pixelScalingFactor"), 1);
     setObject(engine, "_qrchelper", own(new CQrcHelper));

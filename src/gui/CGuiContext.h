@@ -11,6 +11,7 @@ class CInvitationListModel;
 class CPlaceholderListModel;
 class CSpaceListModel;
 class CSpaceFileListModel;
+class CTransferActivityListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
 class CSettingsContext;
@@ -59,6 +60,8 @@ public:
     // The list models that exist, by context name (null for a stand-in).
     CDataListModel* listModel(const QString& contextName) const;
     CInvitationListModel* invitationListModel() const;
+    // The activity feeds (transfers and activities) by their context names.
+    CTransferActivityListModel* activityModel(const QString& contextName) const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
@@ -73,9 +76,16 @@ private:
     void addListModel(QQmlApplicationEngine* engine, const char* contextName, CDataListModel* model,
                       bool initialized, CMobileGuiStartUp* startUp);
 
+    // Owns a model, publishes it and, when initialized, lets the start-up fill it.
+    void adoptModel(QQmlApplicationEngine* engine, const char* contextName, CAbstractListModel* model,
+                    bool initialized, CMobileGuiStartUp* startUp);
+    CTransferActivityListModel* addActivityModel(QQmlApplicationEngine* engine, const char* contextName,
+                                                 int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
+
     std::vector<std::unique_ptr<QObject>> m_Owned;
     QList<QPair<QString, CPlaceholderListModel*>> m_Models;
     QList<QPair<QString, CDataListModel*>> m_ListModels;
     QList<QPair<QString, CSpaceFileListModel*>> m_SectionModels;
+    QList<QPair<QString, CTransferActivityListModel*>> m_ActivityModels;
     CSettingsContext* m_Settings = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "models/CPlaceholderListModel.h"
 #include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
+#include "models/CTransferActivityListModel.h"
 #include "models/CVersionListModel.h"
 
 namespace {
@@ -276,6 +277,14 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     }
     EXPECT_TRUE(qobject_cast<CVersionListModel*>(context.listModel(QStringLiteral("_versionModel"))));
     EXPECT_TRUE(qobject_cast<CFileCommentListModel*>(context.listModel(QStringLiteral("_commentModel"))));
+    // The activity feeds: the global one fills itself, the Space one waits for its Space.
+    for (const char* name : {"_activitymodel", "_spaceactivitymodel"}) {
+        QObject* feed = context.activityModel(QLatin1String(name));
+        ASSERT_TRUE(feed) << name;
+        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject*>(), feed) << name;
+    }
+    EXPECT_TRUE(context.activityModel(QStringLiteral("_activitymodel"))->timerRunning());
+    EXPECT_FALSE(context.activityModel(QStringLiteral("_spaceactivitymodel"))->timerRunning());
     // The Space lists, each with its filters; the contact's list is keyed
     // by its page, the others fill themselves.
     const struct

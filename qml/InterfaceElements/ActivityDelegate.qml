@@ -1,0 +1,159 @@
+// One row of the activity feed: icon, title, Space name, time or the
+// "more"/"less" link, and the row's details while it is open. Titles are
+// translated with the number of shown details; peer names and texts are
+// plain text. A click (or Return) opens the row or, without details, goes to
+// what it concerns; a click on a detail goes to that detail.
+import QtQuick 2.15
+import "../Components"
+
+Item {
+    id: row
+
+    property var activityModel: null
+    property int activityIndex: -1
+    property var modelData: ({})
+    property var subListModelData: []
+    property bool isOpen: false
+    property bool current: false
+    readonly property bool hasDetails: modelData.activity_hasDetails === true && !!subListModelData
+    readonly property real headerHeight: 56 * theme.px
+
+    function glyphOf(icon) {
+        var glyphs = { "ic_activ_user": "\u263A", "ic_activ_group": "\u2687", "ic_kontext_comment": "\u270E",
+                       "icon_file_type_default": "\u2399", "ic_kontext_link": "\u26AD" }
+        return glyphs[icon] || "\u2022"
+    }
+    function titleText() {
+        var n = hasDetails ? subListModelData.length : 0
+        var text = qsTranslate("SPACEFOLDER", String(modelData.activity_message || ""), "", n)
+        var name = String(modelData.activity_messageUserName || "")
+        return name !== "" ? text.replace("%1", name) : text
+    }
+    function activate() {
+        if (hasDetails) {
+            isOpen = !isOpen
+            return
+        }
+        if (activityModel)
+            activityModel.activityClicked(activityModel.getModelData(activityIndex), {})
+    }
+    function openDetail(detail) {
+        if (activityModel)
+            activityModel.activityClicked(activityModel.getModelData(activityIndex), detail)
+    }
+    function flat(text) { return String(text || "").replace(/[\r\n]+/g, " ") }
+
+    width: parent ? parent.width : 0
+    height: headerHeight + (isOpen && hasDetails ? details.height : 0)
+    clip: true
+    Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+
+    Rectangle {
+        anchors.fill: parent
+        color: row.current ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+    }
+    KxLabel {
+        id: icon
+        objectName: "activityIcon"
+        x: theme.margins
+        width: 32 * theme.px
+        height: row.headerHeight
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 22 * theme.pt
+        color: theme.tint
+        textFormat: Text.PlainText
+        text: row.glyphOf(row.modelData.activity_iconUrl)
+    }
+    Column {
+        anchors.left: icon.right
+        anchors.leftMargin: theme.margins
+        anchors.right: parent.right
+        anchors.rightMargin: theme.margins
+        height: row.headerHeight
+        topPadding: 8 * theme.px
+        KxLabel {
+            objectName: "activityTitle"
+            width: parent.width
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            font.pixelSize: (_isDevice ? 12 : 15) * theme.pt
+            text: row.titleText()
+        }
+        Item {
+            width: parent.width
+            height: spaceName.implicitHeight
+            KxLabel {
+                id: spaceName
+                objectName: "activitySpaceName"
+                width: parent.width - right.width - theme.margins
+                elide: Text.ElideMiddle
+                textFormat: Text.PlainText
+                color: theme.lightTextColor
+                text: row.modelData.activity_spaceName || ""
+            }
+            KxLabel {
+                id: right
+                objectName: "activityMoreOrTime"
+                anchors.right: parent.right
+                textFormat: Text.PlainText
+                font.underline: row.hasDetails
+                color: row.hasDetails ? theme.tint : theme.lightTextColor
+                text: row.hasDetails ? (row.isOpen ? qsTr("less") : qsTr("more")) : (row.modelData.activity_timeString || "")
+            }
+        }
+    }
+    MouseArea {
+        width: parent.width
+        height: row.headerHeight
+        onClicked: row.activate()
+    }
+    Column {
+        id: details
+        objectName: "activityDetails"
+        y: row.headerHeight
+        width: parent.width
+        visible: row.isOpen && row.hasDetails
+        Repeater {
+            model: row.isOpen && row.hasDetails ? row.subListModelData : []
+            Item {
+                objectName: "activityDetail"
+                width: details.width
+                height: 44 * theme.px
+                Column {
+                    x: 2 * theme.margins + 32 * theme.px
+                    width: parent.width - x - time.width - 2 * theme.margins
+                    anchors.verticalCenter: parent.verticalCenter
+                    KxLabel {
+                        objectName: "activityDetailMessage"
+                        width: parent.width
+                        textFormat: Text.PlainText
+                        elide: modelData.DetailMessageElideMode === 2 ? Text.ElideMiddle : Text.ElideRight
+                        text: row.flat(modelData.DetailMessage)
+                    }
+                    KxLabel {
+                        width: parent.width
+                        visible: modelData.HasSubDetail === true
+                        textFormat: Text.PlainText
+                        color: theme.lightTextColor
+                        elide: modelData.DetailSubMessageElideMode === 2 ? Text.ElideMiddle : Text.ElideRight
+                        text: row.flat(modelData.DetailSubMessage)
+                    }
+                }
+                KxLabel {
+                    id: time
+                    anchors.right: parent.right
+                    anchors.rightMargin: theme.margins
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    color: theme.lightTextColor
+                    text: modelData.TimeString || ""
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: row.openDetail(modelData)
+                }
+            }
+        }
+    }
+}
