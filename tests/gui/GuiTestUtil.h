@@ -7,6 +7,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "gui/CGuiContext.h"
@@ -26,6 +27,24 @@ inline bool qmPressBack(CScreenManager& screens, QQuickWindow* window)
 {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     return screens.eventFilter(window, &escape);
+}
+
+// The software scene graph frees the texture of an image only at a frame after
+// the pixmap cache has dropped the image, and the cache drops images only when
+// a window ends. Items a test leaves to deleteLater hold their images until
+// they go, so without more the last test's textures stay until the process
+// ends and are reported as leaked. Here the items go, a window's end makes the
+// cache drop what no item holds, and one small frame frees those textures.
+inline void qmFinishSceneGraphReleases()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete new QQuickWindow;
+    QQuickWindow frame;
+    frame.resize(1, 1);
+    QSignalSpy swapped(&frame, &QQuickWindow::frameSwapped);
+    frame.show();
+    for (int tries = 0; swapped.isEmpty() && tries < 100; ++tries)
+        swapped.wait(100);
 }
 
 // The real main QML with the real context objects, in an engine of the test's
@@ -52,6 +71,7 @@ public:
         // The engine goes first: no binding outlives what it refers to.
         engine.reset();
         context.reset();
+        qmFinishSceneGraphReleases();
     }
 
     // Shows the window at the size the screen tests use; false without a
