@@ -156,7 +156,13 @@ Window {
         spaceInformationLoader.trashList = trashList
         showLoaderPage(spaceInformationLoader)
     }
-    function showSettings() { return jump(settingsScreenLoader, function() { showLoaderPage(settingsScreenLoader) }) }
+    function showSettings() { return jump(settingsScreenLoader, showSettingsForm) }
+    // The settings in the form of the current mode.
+    function showSettingsForm() {
+        if (!settingsScreenLoader.item || !settingsScreenLoader.item.shown)
+            settingsScreenLoader.landscapeForm = landscapeMode
+        showLoaderPage(settingsScreenLoader)
+    }
     function showProfile() { return jump(profileScreenLoader, function() { showLoaderPage(profileScreenLoader) }) }
     function createSpace(path) {
         return jump(createSpaceScreenLoader, function() {
@@ -233,7 +239,7 @@ Window {
     }
     function showSupportPage() {
         return jump(settingsScreenLoader, function() {
-            showLoaderPage(settingsScreenLoader)
+            showSettingsForm()
             settingsScreenLoader.supportPageWhenLoaded = true
             settingsScreenLoader.openSupportPage()
         })
@@ -364,9 +370,10 @@ Window {
     }
     ScreenLoader {
         id: helpScreenLoader
+        objectName: "helpScreenLoader"
         screen: "help"
         active: _settings.webHelpEnabled === true
-        sourceComponent: PendingScreen { title: qsTr("Help") }
+        sourceComponent: HelpScreen { }
     }
     ScreenLoader {
         id: tutorialScreenLoader
@@ -510,7 +517,18 @@ Window {
             supportPageWhenLoaded = false
             callOnScreen(item, "showSupportPage", [])
         }
-        sourceComponent: SettingsScreen { objectName: "settingsScreen" }
+        // The side-by-side form in landscape mode, chosen when the settings
+        // open: switching the mode on their own page keeps the open form.
+        property bool landscapeForm: false
+        sourceComponent: landscapeForm ? landscapeSettingsComponent : settingsComponent
+        Component {
+            id: settingsComponent
+            SettingsScreen { objectName: "settingsScreen" }
+        }
+        Component {
+            id: landscapeSettingsComponent
+            SettingsLandscapeScreen { objectName: "settingsScreen" }
+        }
         onLoaded: {
             if (_screenManager.hasCrashReport())
                 callOnScreen(item, "loadSupportPage", [])

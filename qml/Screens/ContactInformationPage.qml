@@ -46,6 +46,7 @@ KxPage {
     }
     Flickable {
         id: content
+        objectName: "contactContent"
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
@@ -58,6 +59,7 @@ KxPage {
             width: parent.width - 4 * theme.margins
             spacing: theme.margins
             Badge {
+                objectName: "contactBadge"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: screen.value("address_initials", "")
                 picture: screen.value("address_profilePicture", "")
@@ -65,21 +67,28 @@ KxPage {
             KxInformationField {
                 objectName: "contactNameField"
                 darkTheme: true
+                icon: "ic_flaeche_user"
                 textLeft: qsTr("Username")
                 textRight: screen.value("address_displayName", "")
             }
             KxInformationField {
+                objectName: "contactEmailField"
                 darkTheme: true
+                icon: "ic_flaeche_mail"
                 textLeft: qsTr("Email")
                 textRight: screen.value("address_email", "")
             }
             KxInformationField {
+                objectName: "contactPhoneField"
                 darkTheme: true
+                icon: "ic_flaeche_phone"
                 textLeft: qsTr("Phone")
                 textRight: screen.value("address_telephoneNumber", "")
             }
             KxInformationField {
+                objectName: "contactMobileField"
                 darkTheme: true
+                icon: "ic_flaeche_mobil"
                 textLeft: qsTr("Mobile")
                 textRight: screen.value("address_mobileNumber", "")
             }

@@ -1,8 +1,6 @@
 // The settings: a menu of entries with their current values; each opens its
 // page over the menu. Below the entries the version and the update message.
 import QtQuick 2.15
-import com.quillmere.nativealertdialog 1.0
-import com.quillmere.updateInfo 1.0
 import com.quillmere.inifilesettings 1.0
 import "../Components"
 import "../InterfaceElements"
@@ -131,50 +129,7 @@ KxPage {
             onClicked: screen.showSupportPage()
         }
         Item { width: 1; height: theme.margins }
-        KxLabel {
-            objectName: "settingsVersion"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            text: qsTr("Version %1").arg(_settings.getVersionString())
-        }
-        KxLabel {
-            objectName: "settingsUpdateMessage"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.RichText
-            text: updateInfo.message
-            visible: text !== ""
-            onLinkActivated: _urlhelper.openUrl(updateInfo.getUrl())
-        }
-    }
-
-    CUpdateInfo {
-        id: updateInfo
-        Component.onCompleted: initialize()
-        onShowDialog: {
-            updateDialog.text = html
-            updateDialog.show()
-        }
-    }
-    NativeAlertDialog {
-        id: updateDialog
-        objectName: "updateDialog"
-        title: qsTr("Update available")
-        Component.onCompleted: {
-            addButton(qsTr("Open"), NativeAlertDialog.AcceptRole, 1)
-            addButton(qsTr("Cancel"), NativeAlertDialog.RejectRole, 0)
-            addButton(qsTr("Decline"), NativeAlertDialog.DestructiveRole, 2)
-        }
-    }
-    Connections {
-        target: updateDialog
-        function onClicked(buttonId) {
-            if (buttonId === 1 && updateInfo.getUrl().toString() !== "")
-                _urlhelper.openUrl(updateInfo.getUrl())
-            else if (buttonId === 2)
-                updateInfo.onDontShowAgainClick(true)
-        }
+        SettingsVersionInfo { width: parent.width }
     }
 
     SettingsProtectionPage { id: protectionPage; objectName: "protectionPage" }

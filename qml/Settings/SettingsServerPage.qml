@@ -12,6 +12,7 @@ KxPage {
     property var serverModel: _serverModel
     readonly property alias listView: list
     readonly property alias informationPage: information
+    property alias hasBackButton: bar.hasBackButton
 
     function handleBackKey() {
         if (information.shown)

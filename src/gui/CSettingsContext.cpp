@@ -16,6 +16,7 @@
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CBackup.h"
+#include "app/CUpdateInfo.h"
 #include "core/CAppDataManager.h"
 #include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
@@ -378,7 +379,11 @@ void CSettingsContext::setAutoStart(bool on)
 
 QUrl CSettingsContext::webHelpUrl() const
 {
-    const QUrl url(regServer()->getWebPageUrl(kHelpPage, 0, 0, QString(), QString(), QString()));
+    QUrl url(regServer()->getWebPageUrl(kHelpPage, 0, 0, QString(), QString(), QString()));
+    // Only a web address is shown: without a registration server the text
+    // has no host and would name a file of the program itself.
+    if (!CUpdateInfo::isOfferableUrl(url))
+        url = QUrl();
     m_WebAddresses.insert(kHelpPage, url);
     return url;
 }

@@ -1,7 +1,8 @@
 // The signed-in user's own actions: those decided here (the same address
 // again, an address that is none, a short or a wrong password, pictures too
 // large to send or to decode) and those the registration server answers
-// (address changes).
+// (address changes, the largest picture, temporary passwords).
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -161,3 +162,49 @@ TEST_F(CurrentUserServerTest, AddressChangesAsTheServerAnswers)
     EXPECT_EQ(m_Server->commands().count(QStringLiteral("changeEmail")), 3);
 }
 
+
+TEST_F(CurrentUserServerTest, APictureOfOneMebibyteIsStoredOneByteMoreIsNot)
+{
+    CCurrentUser user;
+    user.sendPicture(QByteArray(CCurrentUser::kMaxPictureBytes, 'p'));
+    ASSERT_TRUE(qmWaitFor([&] { return !user.image().isEmpty(); }));
+    const QString stored = user.image().toLocalFile();
+    EXPECT_EQ(QFileInfo(stored).size(), 1048576);
+
+    user.sendPicture(QByteArray(CCurrentUser::kMaxPictureBytes + 1, 'q'));
+    const QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.text, QStringLiteral("Failed to scale down image, please select a smaller picture"));
+    EXPECT_EQ(user.image().toLocalFile(), stored);
+    EXPECT_EQ(QFileInfo(stored).size(), 1048576);
+}
+
+TEST_F(CurrentUserServerTest, ATemporaryPasswordSetsTheNewOneOnce)
+{
+    CCurrentUser user;
+    QSignalSpy sent(&user, &CCurrentUser::tempPasswordSent);
+    QSignalSpy changed(&user, &CCurrentUser::passwordChanged);
+    user.getTempPassword();
+    ASSERT_TRUE(qmWaitFor([&] { return sent.count() == 1; }));
+    const QString temporary = m_Server->temporaryPassword(QStringLiteral("alice"));
+    ASSERT_FALSE(temporary.isEmpty());
+
+    // A wrong one is refused and the old password stays.
+    user.setPassword(QStringLiteral("not it"), QStringLiteral("brand new one"), true);
+    const QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.title, QStringLiteral("Unable to set password"));
+    EXPECT_FALSE(alert.text.isEmpty());
+    alert.answer(CNativeButtonDialog::Ok);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m_Client->getMD5Password().toLower(), CRegServer::md5Password(QStringLiteral("the old one")).toLower());
+
+    // The mailed one sets the new password, once.
+    user.setPassword(temporary, QStringLiteral("brand new one"), true);
+    ASSERT_TRUE(qmWaitFor([&] { return changed.count() == 1; }));
+    EXPECT_EQ(m_Client->getMD5Password().toLower(), CRegServer::md5Password(QStringLiteral("brand new one")).toLower());
+    EXPECT_TRUE(m_Server->temporaryPassword(QStringLiteral("alice")).isEmpty());
+    user.setPassword(temporary, QStringLiteral("another new one"), true);
+    EXPECT_TRUE(qmWaitForAnotherAlert(alert));
+    EXPECT_EQ(changed.count(), 1);
+}

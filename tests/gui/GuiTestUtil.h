@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -18,6 +19,14 @@ inline void qmTypeText(QQuickWindow* window, const QString& text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// Escape as the program's screen manager takes it from the window: the page
+// on top of its stack answers. True when a page took it.
+inline bool qmPressBack(CScreenManager& screens, QQuickWindow* window)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    return screens.eventFilter(window, &escape);
 }
 
 // The software scene graph frees the texture of an image only at a frame after

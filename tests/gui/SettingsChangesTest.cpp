@@ -1,5 +1,6 @@
 // The settings screens' object beyond the theme: notices only on real
-// changes, the folders of Spaces, data and backups, the key repository.
+// changes, the folders of Spaces, data and backups, backup imports, the key
+// repository.
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,6 +15,8 @@
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/CBackup.h"
+#include "cryptography/CEncryptedXMLWriter.h"
+#include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
 #include "fs/IVolumeSpaceProvider.h"
 #include "gui/CSettingsContext.h"
@@ -320,5 +323,53 @@ TEST_F(SettingsChangesTest, KeyRepositoryGoesOffOnlyAfterTheBackupFile)
     EXPECT_TRUE(changed.last().at(0).toBool());
     EXPECT_TRUE(context.regRepoEnabled());
     repository->forget();
+    regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+}
+
+TEST_F(SettingsChangesTest, BackupFilesOfServersImportThemOnlyWhenAllowed)
+{
+    QmTestDatabase database{QmTestDatabase::eFullSchema};
+    regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+    // A backup that holds one server and nothing else; the record lacks all
+    // the server needs, so importing it fails.
+    const QString file = m_Dir.filePath(QStringLiteral("servers.kxbk"));
+    {
+        CUserDataCrypter crypter(QStringLiteral("alice"));
+        CEncryptedXMLWriter writer(&crypter);
+        writer.writeStartDocument();
+        writer.writeStartElement(QStringLiteral("document"));
+        writer.writeStartElement(QStringLiteral("ServerList"));
+        writer.writeStartElement(QStringLiteral("Server"));
+        writer.writeTextElement(QStringLiteral("RepositoryName"), QStringLiteral("Broken"));
+        writer.writeEndElement();
+        writer.writeEndElement();
+        writer.writeEndElement();
+        writer.writeEndDocument();
+        ASSERT_TRUE(writer.writeFileEncrypted(CPath(file), &crypter));
+    }
+    CSettingsContext context;
+    QSignalSpy running(&context, &CSettingsContext::importRunningChanged);
+    auto importOnce = [&] {
+        running.clear();
+        context.importFromBackupFiles({file});
+        EXPECT_TRUE(context.importRunning());
+        return qmWaitFor([&] { return running.count() == 2; });
+    };
+
+    // Server imports switched off: nothing is imported, and nothing to say.
+    settings()->setSetting(ESetting::EnableImportServer, false);
+    ASSERT_TRUE(importOnce());
+    EXPECT_FALSE(running.last().at(0).toBool());
+    EXPECT_FALSE(context.importRunning());
+    EXPECT_FALSE(qmWaitForAlert(300));
+
+    // Switched on, the server is tried, and its failure named.
+    settings()->setSetting(ESetting::EnableImportServer, true);
+    ASSERT_TRUE(importOnce());
+    const QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.title, QStringLiteral("Import error"));
+    EXPECT_EQ(alert.text, QStringLiteral("Failed to import server: Broken"));
+    settings()->resetSetting(ESetting::EnableImportServer);
     regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
 }

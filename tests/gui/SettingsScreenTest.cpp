@@ -1,5 +1,6 @@
 // The settings screens in the real main window: the menu's values, the
-// pages' controls, the proxy page and the support form, and the lock pages.
+// pages' controls, the proxy page and the support form, the side-by-side
+// form of landscape mode, the lock pages and the help screen.
 #include <QQmlContext>
 #include <QSettings>
 #include <QSignalSpy>
@@ -35,8 +36,9 @@ protected:
     void TearDown() override
     {
         qmCloseAlerts();
+        settingsContext()->setLandscapeMode(false);
         lockManager()->setLocked(false);
-        for (int id : {ESetting::PerformBackup, ESetting::ScreenLockPin, ESetting::ScreenLockUsePassword,
+        for (int id : {ESetting::EnableWebHelp, ESetting::PerformBackup, ESetting::ScreenLockPin, ESetting::ScreenLockUsePassword,
                        ESetting::ScreenLockTimeout, ESetting::WorkingSetSize})
             settings()->resetSetting(id);
         QSettings().remove(QStringLiteral("qml/zoomFactor"));
@@ -53,7 +55,12 @@ protected:
     {
         QVariant result;
         ASSERT_TRUE(QMetaObject::invokeMethod(shell.window, "showSettings", Q_RETURN_ARG(QVariant, result)));
-        ASSERT_TRUE(qmWaitFor([&] { return isShown("settingsScreen"); }));
+        // A form of the other mode is replaced and goes with the deferred
+        // deletions, which a wait's event processing leaves alone.
+        ASSERT_TRUE(qmWaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return isShown("settingsScreen");
+        }));
     }
     QString rightText(const char* entry) const { return property(entry, "textRight").toString(); }
     void click(const char* name)
@@ -177,4 +184,76 @@ TEST_F(SettingsScreenTest, PinLockPageTakesDigitsOnlyAndUnlocks)
     input->setProperty("text", QStringLiteral("4a711"));
     EXPECT_TRUE(qmWaitFor([&] { return !lockManager()->locked(); }));
     EXPECT_TRUE(page->property("pin").toString().isEmpty());
+}
+
+TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)
+{
+    settingsContext()->setLandscapeMode(true);
+    openSettings();
+    ASSERT_NE(item("settingsSideBar"), nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("cachePage"); }));
+    EXPECT_FALSE(property("cachePage", "hasBackButton").toBool());
+    EXPECT_TRUE(property("settingsVersion", "text").toString().contains(QLatin1String("Version")));
+
+    // The keys choose the page; the one left goes at once.
+    QObject* menu = item("settingsLandscapeMenu");
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "forceActiveFocus");
+    ASSERT_TRUE(qmWaitFor([&] { return menu->property("activeFocus").toBool(); }));
+    QTest::keyClick(shell.window, Qt::Key_Down);
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("spaceLocationPage"); }));
+    EXPECT_FALSE(isShown("cachePage"));
+
+    // A click on the support entry loads and shows its page.
+    auto* support = shell.find<QQuickItem>(QStringLiteral("settingsLandscapeEntry8"));
+    ASSERT_NE(support, nullptr);
+    QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                      support->mapToScene(QPointF(support->width() / 2, support->height() / 2)).toPoint());
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("supportPage"); }));
+    EXPECT_FALSE(isShown("spaceLocationPage"));
+
+    // Switching the mode while the settings are open keeps their form;
+    // leaving and coming back starts on the cache page, in the new form.
+    settingsContext()->setLandscapeMode(false);
+    EXPECT_NE(item("settingsSideBar"), nullptr);
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("settingsScreen"); }));
+    settingsContext()->setLandscapeMode(true);
+    openSettings();
+    EXPECT_TRUE(qmWaitFor([&] { return isShown("cachePage"); }));
+    EXPECT_FALSE(isShown("supportPage"));
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("settingsScreen"); }));
+    settingsContext()->setLandscapeMode(false);
+    openSettings();
+    EXPECT_EQ(item("settingsSideBar"), nullptr);
+    EXPECT_NE(item("settingsCacheEntry"), nullptr);
+}
+
+TEST_F(SettingsScreenTest, HelpScreenOnlyWithWebHelpAndBackToItsStart)
+{
+    settings()->setSetting(ESetting::EnableWebHelp, false);
+    ASSERT_TRUE(qmWaitFor([&] { return !property("helpScreenLoader", "active").toBool(); }));
+    EXPECT_EQ(item("helpScreen"), nullptr);
+
+    settings()->setSetting(ESetting::EnableWebHelp, true);
+    screens.setCurrentScreen(QStringLiteral("help"));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("helpScreen"); }));
+    QObject* view = property("helpView", "item").value<QObject*>();
+    ASSERT_NE(view, nullptr);
+    // Without a registration server there is no help address; the view
+    // shows nothing rather than a file of the program.
+    const QUrl start = settingsContext()->webHelpUrl();
+    EXPECT_TRUE(start.isEmpty()) << start.toString().toStdString();
+    EXPECT_EQ(view->property("url").toUrl(), start);
+
+    // A link followed; the top level shows the start again.
+    view->setProperty("url", QUrl(QStringLiteral("https://help.example.org/deeper")));
+    screens.onShowTopLevel();
+    EXPECT_TRUE(qmWaitFor([&] { return view->property("url").toUrl() == start; }));
+
+    // Switched off, the screen goes.
+    settings()->setSetting(ESetting::EnableWebHelp, false);
+    EXPECT_TRUE(qmWaitFor([&] { return item("helpScreen") == nullptr; }));
+    screens.setCurrentScreen(QStringLiteral("spaces"));
 }

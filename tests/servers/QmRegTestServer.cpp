@@ -637,6 +637,8 @@ QByteArray QmRegTestServer::answer(const Request& request, const QByteArray& aut
     const quint64 requester = regTestAll(authorization, "deviceid").value(0).toULongLong();
     if (command == QLatin1String("connect"))
         return connectAnswer(plain);
+    if (command == QLatin1String("sendPasswd") || command == QLatin1String("setpasswordbytmp"))
+        return temporaryPasswordAnswer(command, plain);
     if (command == QLatin1String("register")) {
         const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0));
         if (m_Accounts.contains(user.toLower()))
@@ -857,6 +859,32 @@ QByteArray QmRegTestServer::hostingAnswer(const Request& request)
         return statisticsAnswer(request.plain.toUtf8());
     if (command == QLatin1String("newspace"))
         return regTestDocument("<intresult>0</intresult><spaceurl>kx2://127.0.0.1/space/1</spaceurl>");
+    return regTestDocument("<intresult>0</intresult>");
+}
+
+QString QmRegTestServer::temporaryPassword(const QString& userName) const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_TemporaryPasswords.value(userName.toLower());
+}
+
+QByteArray QmRegTestServer::temporaryPasswordAnswer(const QString& command, const QByteArray& plain)
+{
+    const QString user = QString::fromUtf8(regTestAll(plain, "username").value(0)).toLower();
+    if (command == QLatin1String("sendPasswd")) {
+        m_TemporaryPasswords.insert(user, QStringLiteral("tmp%1").arg(m_NextTemporaryPassword++));
+        return regTestDocument("<intresult>0</intresult>");
+    }
+    // Once one was mailed, only it is good, and only once; a user never sent
+    // one is answered like any command not modelled here.
+    const auto mailed = m_TemporaryPasswords.find(user);
+    if (mailed == m_TemporaryPasswords.end())
+        return regTestDocument("<intresult>0</intresult>");
+    const QString given = QString::fromUtf8(regTestAll(plain, "tmppassword").value(0));
+    if (given.isEmpty() || given != mailed.value())
+        return regTestDocument("<intresult>-3</intresult>");
+    mailed.value().clear();
+    account(user).md5Password = QString::fromUtf8(regTestAll(plain, "newmd5password").value(0));
     return regTestDocument("<intresult>0</intresult>");
 }
 

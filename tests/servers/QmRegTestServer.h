@@ -188,6 +188,10 @@ public:
     void addProvider(const QString& code, const QString& distributor, const QString& clientSettings = QString());
     // An authentication token of a provider's web login that stands for the user.
     void addAuthToken(const QString& token, const QString& userName);
+    // The temporary password "sendPasswd" mailed to the user last (empty:
+    // none); once one was mailed, "setpasswordbytmp" takes only it, once, and
+    // sets the new password.
+    QString temporaryPassword(const QString& userName) const;
     // While pending, every activation check answers "not activated yet".
     void setActivationPending(bool pending) { QMutexLocker l(&m_Mutex); m_ActivationPending = pending; }
     bool repositoryEnabled() const;
@@ -274,6 +278,9 @@ private:
     quint64 m_NextPublicKeyId = 5000;
     bool m_RepositoryEnabled = true;
     bool m_ActivationPending = false;
+    QMap<QString, QString> m_TemporaryPasswords; // lower-case user name -> the last one mailed (empty: used)
+    int m_NextTemporaryPassword = 1;
+    QByteArray temporaryPasswordAnswer(const QString& command, const QByteArray& plain); // under the mutex
     QList<Message> m_ParcelChanged;
     std::function<void(const QString&)> m_Observer;
 };
