@@ -312,7 +312,9 @@ Window {
             spaceModel: _spacemodel
             backAction: function() { _screenManager.onHideApplication() }
             onInformationRequested: showSpaceInformation(_spacemodel, spaceID, false, false)
-            onCreateRequested: showCreateSpace()
+            onCreateRequested: createSpace("")
+            onCommentsRequested: showSpaceComment(spaceID, false, false, 0)
+            onInviteRequested: showSpaceInvite(spaceID)
         }
         // The start sequence goes on once the Space list exists.
         onLoaded: spaceListLoadedTimer.start()
@@ -331,6 +333,8 @@ Window {
             inactiveList: true
             spaceModel: _archivedspacemodel
             onInformationRequested: showSpaceInformation(_archivedspacemodel, spaceID, true, false)
+            onCommentsRequested: showSpaceComment(spaceID, true, false, 0)
+            onInviteRequested: showSpaceInvite(spaceID)
         }
     }
     ScreenLoader {
