@@ -156,6 +156,13 @@ Window {
         spaceInformationLoader.trashList = trashList
         showLoaderPage(spaceInformationLoader)
     }
+    // The Spaces shared with a contact (the address book's contact page).
+    function showUserSpaces(addressID, name, initials, picture) {
+        return jump(null, function() {
+            userSpaceListLoader.ensureLoaded()
+            userSpaceListLoader.item.showContact(addressID, name, initials, picture)
+        })
+    }
     function showSettings() { return jump(settingsScreenLoader, function() { showLoaderPage(settingsScreenLoader) }) }
     function showProfile() { return jump(profileScreenLoader, function() { showLoaderPage(profileScreenLoader) }) }
     function createSpace(path) {
@@ -498,6 +505,11 @@ Window {
             objectName: "spaceInviteScreen"
             spaceData: spaceInviteLoader.spaceData
         }
+    }
+    PageLoader {
+        id: userSpaceListLoader
+        objectName: "userSpaceListLoader"
+        sourceComponent: UserSpaceListScreen { objectName: "userSpaceListScreen" }
     }
     PageLoader {
         id: profileScreenLoader

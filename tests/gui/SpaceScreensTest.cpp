@@ -1,9 +1,12 @@
 // The Space list screens on the real main QML with the real Space list
 // models: rows shown with their pictures and actions, keyboard navigation,
 // search, folders dropped and the information screen.
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -309,6 +312,77 @@ TEST_F(SpaceScreensTest, OnlyTheActiveListTakesDroppedFolders)
     EXPECT_EQ(question.text, QStringLiteral("Convert '%1' to a Space?").arg(QDir::toNativeSeparators(folder)));
     EXPECT_TRUE(question.answer(0));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
+{
+    CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_userSpaceListModel"));
+    ASSERT_NE(spaces, nullptr);
+    QSignalSpy fetched(spaces, &CDataListModel::dataFetched);
+    QMetaObject::invokeMethod(shell.window, "showUserSpaces", Q_ARG(QVariant, 42),
+                              Q_ARG(QVariant, QStringLiteral("Bob <i>Builder</i>")), Q_ARG(QVariant, QStringLiteral("BB")),
+                              Q_ARG(QVariant, QString()));
+    QObject* screen = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        screen = item("userSpaceListScreen");
+        return screen && screen->property("shown").toBool();
+    }));
+    EXPECT_EQ(spaces->addressID(), 42u);
+    QObject* name = item("userSpaceListContactName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Bob <i>Builder</i>"));
+    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
+    // Whatever the list's own fetch brings comes first.
+    ASSERT_TRUE(qmWaitFor([&] { return fetched.count() > 0; }));
+    EXPECT_EQ(item("userSpaceListEmptyText")->property("text").toString(), QStringLiteral("No Spaces found."));
+
+    // The contact is the local member of the first Space and may be removed
+    // there; the archived one offers nothing.
+    CModelData own = row(1, QStringLiteral("Alpha"));
+    own.insert(M::AddressUserID, 7u);
+    own.insert(M::LocalUserID, 7u);
+    own.insert(M::AddressUserCanBeKicked, true);
+    own.insert(M::AddressSubTitle, QStringLiteral("Read/Write"));
+    CModelData archived = row(2, QStringLiteral("Beta"));
+    archived.insert(M::Type, int(M::ArchivedSpace));
+    archived.insert(M::AddressUserID, 8u);
+    archived.insert(M::LocalUserID, 3u);
+    archived.insert(M::CanInvite, true);
+    archived.insert(M::AddressUserCanBeKicked, true);
+    archived.insert(M::AddressUserRightsChangeable, true);
+    fill(spaces, {own, archived});
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        view = inside("userSpaceListScreen", QStringLiteral("userSpaceList"));
+        return view && view->property("count").toInt() == 2;
+    }));
+    QList<QQuickItem*> rows;
+    ASSERT_TRUE(qmWaitFor([&] {
+        rows.clear();
+        for (QQuickItem* child : view->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->objectName() == QLatin1String("userSpaceRow"))
+                rows << child;
+        return rows.size() == 2;
+    }));
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* x, QQuickItem* y) { return x->y() < y->y(); });
+    const auto enabled = [&](int index, const char* action) {
+        QQuickItem* button = nullptr;
+        qmWaitFor([&] { return (button = QmLoadedShell::findItem(rows.at(index), QLatin1String(action))) != nullptr; });
+        return button && button->property("enabled").toBool();
+    };
+    EXPECT_TRUE(enabled(0, "swipeAction_reinvite"));
+    EXPECT_FALSE(enabled(0, "swipeAction_permissions"));
+    EXPECT_TRUE(enabled(0, "swipeAction_remove"));
+    for (const char* action : {"swipeAction_reinvite", "swipeAction_permissions", "swipeAction_remove"})
+        EXPECT_FALSE(enabled(1, action)) << action;
+
+    // Return opens the current row's actions; Escape leaves the screen.
+    view->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    EXPECT_TRUE(qmWaitFor([&] { return rows.at(0)->property("isOpenUnder").toBool(); }));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !screen->property("shown").toBool(); }));
 }
 
 } // namespace
