@@ -163,6 +163,13 @@ Window {
             settingsScreenLoader.landscapeForm = landscapeMode
         showLoaderPage(settingsScreenLoader)
     }
+    // The Spaces shared with a contact (the address book's contact page).
+    function showUserSpaces(addressID, name, initials, picture) {
+        return jump(null, function() {
+            userSpaceListLoader.ensureLoaded()
+            userSpaceListLoader.item.showContact(addressID, name, initials, picture)
+        })
+    }
     function showProfile() { return jump(profileScreenLoader, function() { showLoaderPage(profileScreenLoader) }) }
     function createSpace(path) {
         return jump(createSpaceScreenLoader, function() {
@@ -318,7 +325,9 @@ Window {
             spaceModel: _spacemodel
             backAction: function() { _screenManager.onHideApplication() }
             onInformationRequested: showSpaceInformation(_spacemodel, spaceID, false, false)
-            onCreateRequested: showCreateSpace()
+            onCreateRequested: createSpace("")
+            onCommentsRequested: showSpaceComment(spaceID, false, false, 0)
+            onInviteRequested: showSpaceInvite(spaceID)
         }
         // The start sequence goes on once the Space list exists.
         onLoaded: spaceListLoadedTimer.start()
@@ -337,6 +346,8 @@ Window {
             inactiveList: true
             spaceModel: _archivedspacemodel
             onInformationRequested: showSpaceInformation(_archivedspacemodel, spaceID, true, false)
+            onCommentsRequested: showSpaceComment(spaceID, true, false, 0)
+            onInviteRequested: showSpaceInvite(spaceID)
         }
     }
     ScreenLoader {
@@ -501,6 +512,11 @@ Window {
             objectName: "spaceInviteScreen"
             spaceData: spaceInviteLoader.spaceData
         }
+    }
+    PageLoader {
+        id: userSpaceListLoader
+        objectName: "userSpaceListLoader"
+        sourceComponent: UserSpaceListScreen { objectName: "userSpaceListScreen" }
     }
     PageLoader {
         id: profileScreenLoader

@@ -12,6 +12,8 @@ Rectangle {
     property color textColor: theme.buttonTextColor
     property string tooltip: ""
     readonly property bool pressed: mouseArea.pressed
+    // No picture to show: none given, or it cannot be read.
+    readonly property bool imageMissing: image === "" || upper.status === Image.Error
     readonly property color captionColor: !enabled ? theme.baseColor4
         : pressed ? theme.tintTextColor : highlighted ? theme.tint : textColor
     signal clicked()
@@ -49,6 +51,8 @@ Rectangle {
         KxLabel {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: text !== ""
+            width: Math.min(implicitWidth, root.width - 4)
+            wrapMode: Text.WordWrap
             text: root.text
             bold: true
             size: 10

@@ -5,7 +5,9 @@ import "Kit.js" as Kit
 
 Item {
     id: root
-    // Entries {icon, action, enabled (default true), tooltip (optional)}.
+    // Entries {icon, action, enabled (default true), tooltip (optional),
+    // text (optional caption), name (optional: the button's objectName is
+    // "swipeAction_" and it)}.
     property var leftActions: []
     property var rightActions: []
     readonly property bool pressed: !_isDevice && (clickTimer.running || dragArea.pressed) && !dragArea.clickCanceled
@@ -17,7 +19,8 @@ Item {
     property bool shouldOpenUnder: !_isDevice
     property bool isOpenUnder: false
     property real normalHeight: theme.fileItemHeight
-    readonly property bool hasActions: leftActions.length + rightActions.length > 0
+    readonly property int actionCount: leftActions.length + rightActions.length
+    readonly property bool hasActions: actionCount > 0
     readonly property alias dragItem: dragItem
     readonly property alias xAnimating: xAnimation.running
 
@@ -89,6 +92,8 @@ Item {
                 model: root.leftActions
                 ActionButton {
                     entry: modelData
+                    entries: root.leftActions
+                    position: index
                     count: root.leftActions.length
                     step: !rowL.visible ? 0
                         : Kit.clamp01((-dragItem.x + x + width - rowL.width) / width)
@@ -107,6 +112,8 @@ Item {
                 model: root.rightActions
                 ActionButton {
                     entry: modelData
+                    entries: root.rightActions
+                    position: index
                     count: root.rightActions.length
                     step: !rowR.visible ? 0 : Kit.clamp01((dragItem.x - x) / width)
                 }
@@ -118,15 +125,28 @@ Item {
         property var entry: ({})
         property int count: 1
         property real step: 0
-        width: root.shouldOpenUnder ? underLayer.rowHeight
+        objectName: entry.name !== undefined ? "swipeAction_" + entry.name : ""
+        // Captions take more room, as far as the row has it for every button.
+        width: root.shouldOpenUnder ? (text === "" ? underLayer.rowHeight
+                                                   : Math.min(2 * underLayer.rowHeight, root.width / root.actionCount))
                                     : Math.min(underLayer.rowHeight, 7 / 8 * dragItem.width / Math.max(1, count))
         height: underLayer.rowHeight
         image: entry.icon !== undefined ? entry.icon : ""
+        // A button never stands empty: without its picture it shows its tooltip.
+        text: entry.text !== undefined ? entry.text : imageMissing ? tooltip : ""
         enabled: entry.enabled !== false
         tooltip: entry.tooltip !== undefined ? entry.tooltip : ""
         animationStep: root.shouldOpenUnder ? 1 : step
         Behavior on animationStep { SmoothedAnimation { velocity: 4 } }
-        onClicked: entry.action()
+        // The model's copy of an entry has lost its functions: the action
+        // is taken from the list itself.
+        property var entries: []
+        property int position: -1
+        onClicked: {
+            var original = entries[position]
+            if (original && typeof original.action === "function")
+                original.action()
+        }
     }
 
     // The moving part.

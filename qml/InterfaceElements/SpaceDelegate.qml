@@ -52,8 +52,10 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 40 * theme.px
         height: width
-        source: "image://effect/" + row.badgeName()
-        opacity: row.space.hasNewActivities && !row.trashScreen ? 1.0 : 0.7
+        sourceSize: Qt.size(width, height)
+        source: theme.svg(row.badgeName())
+        // Lit by new activities.
+        color: row.space.hasNewActivities && !row.trashScreen ? String(theme.tint) : String(theme.baseColor4)
     }
     Column {
         anchors.left: badge.right
@@ -89,9 +91,12 @@ Rectangle {
             Repeater {
                 model: row.statusIcons()
                 KxColoredImage {
+                    objectName: "spaceStatusIcon_" + modelData
                     width: 14 * theme.px
                     height: width
-                    source: "image://effect/" + modelData
+                    sourceSize: Qt.size(width, height)
+                    source: theme.svg(modelData)
+                    color: String(theme.lightTextColor)
                 }
             }
             KxLabel {

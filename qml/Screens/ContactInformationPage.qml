@@ -10,31 +10,22 @@ KxPage {
     // The address row as role names to values.
     property var addressData: null
     readonly property int spaceCount: Number(value("address_spaceCount", 0))
-    readonly property alias spacesPanel: spaces
 
     function value(role, fallback) {
         return addressData && addressData[role] !== undefined ? addressData[role] : fallback
     }
-    function handleBackKey() {
-        if (spaces.shown)
-            spaces.shown = false
-        else
-            shown = false
-    }
+    function handleBackKey() { shown = false }
+    // The contact's Spaces on a screen of their own.
     function showSpaces() {
         if (spaceCount === 0)
             return
-        _userSpaceListModel.clear()
-        _userSpaceListModel.refreshByAddressID(value("address_addressID", 0))
-        spaces.shown = true
+        applicationWindow.showUserSpaces(value("address_addressID", 0), value("address_displayName", ""),
+                                         value("address_initials", ""), value("address_profilePicture", ""))
     }
 
     darkTheme: true
     isPanel: true
-    onShownChanged: {
-        spaces.shown = false
-        content.contentY = 0
-    }
+    onShownChanged: content.contentY = 0
     Keys.onEscapePressed: screen.handleBackKey()
 
     MenuBar {
@@ -104,14 +95,5 @@ KxPage {
                 Keys.onReturnPressed: screen.showSpaces()
             }
         }
-    }
-    SpaceListScreen {
-        id: spaces
-        objectName: "contactSpacesScreen"
-        z: 10
-        isPanel: true
-        title: screen.value("address_displayName", "")
-        spaceModel: _userSpaceListModel
-        backAction: function() { spaces.shown = false }
     }
 }

@@ -24,6 +24,9 @@ KxPage {
 
     signal informationRequested(int spaceID, int index)
     signal createRequested()
+    // The Space's comments and its invitation page, opened by the window.
+    signal commentsRequested(int spaceID)
+    signal inviteRequested(int spaceID)
 
     function showTopLevel() {
         closeFolders()
@@ -160,6 +163,44 @@ KxPage {
         _spaceactivitymodel.refreshSpace(row.space_iD)
         activityPanelShown = true
     }
+    // The actions of a row's first side, by their captions; the arguments
+    // are the row's values the entries depend on, so that they follow it.
+    function rowActions(index, fileRow, archived, offline, phase, canInvite) {
+        if (fileRow)
+            return []
+        var actions = [{ name: "information", text: qsTr("Information"),
+                         action: function() { screen.showInformation(index) } }]
+        if (trashList || !spaceModel)
+            return actions
+        actions.push({ name: "comments", text: qsTr("Comments"), enabled: !archived,
+                       action: function() { screen.commentsRequested(screen.idAt(index)) } })
+        actions.push({ name: "offline",
+                       text: offline ? qsTr("Disable Offline Availability") : qsTr("Enable Offline Availability"),
+                       enabled: spaceModel.isActiveOrUnpurgingPhase(phase),
+                       action: function() { spaceModel.setSpaceOfflineAvailable(rowAt(index), !offline, true) } })
+        actions.push({ name: "invite", text: qsTr("Invite Members"), enabled: !!canInvite,
+                       action: function() { screen.inviteRequested(screen.idAt(index)) } })
+        return actions
+    }
+    // The other side: leaving or deleting, or on the trash list emptying it.
+    function removeActions(index, fileRow, type, canEmptyTrash) {
+        if (fileRow || !spaceModel)
+            return []
+        if (trashList)
+            return [{ name: "emptyTrash", text: qsTr("Empty Trash"), enabled: type === 0 && !!canEmptyTrash,
+                      action: function() { spaceModel.emptyTrash(rowAt(index)) } }]
+        return [{ name: "remove", text: qsTr("Leave/Delete Space"),
+                  action: function() { spaceModel.removeSpace(rowAt(index)) } }]
+    }
+    function idAt(index) { return spaceModel ? spaceModel.getVariant(index).space_iD : 0 }
+    // A folder dropped on the active list becomes a Space (the first of
+    // several); true when taken.
+    function dropUrls(urls) {
+        if (inactiveList || trashList || _isDevice || !spaceModel || !urls || urls.length === 0)
+            return false
+        spaceModel.createSpaceFromExistingFolder(urls[0])
+        return true
+    }
     function selectionDone() {
         spaceModel.selectionDone(spaceModel.getModelDataSelection())
         selecting = false
@@ -259,34 +300,49 @@ KxPage {
         model: screen.spaceModel
         currentIndex: count > 0 ? 0 : -1
         section.property: "section"
-        delegate: SpaceDelegate {
-            space: ({
-                name: space_name, subTitle: space_subTitle, shared: space_shared, deletePhase: space_deletePhase,
-                hasNewActivities: space_hasNewActivities, hasSpaceError: space_hasSpaceError,
-                newComments: space_newComments, offlineAvailable: space_offlineAvailable,
-                isReadOnly: space_isReadOnly, isDeletedOnServer: space_isDeletedOnServer,
-                isOffline: space_isOffline, activePhase: space_activePhase, hasComments: space_hasComments
-            })
-            trashScreen: screen.trashList
-            activeList: !screen.inactiveList && !screen.trashList
-            selected: model.selected === true
-            current: ListView.isCurrentItem && list.activeFocus
-            onActivated: {
+        delegate: KxSwipable {
+            id: swipable
+            objectName: "spaceRow"
+            readonly property bool fileRow: screen.isFileRow(model)
+            normalHeight: 64 * theme.px
+            leftActions: screen.rowActions(index, fileRow, space_archivedPhase, space_offlineAvailable, space_phase,
+                                           space_canInvite)
+            rightActions: screen.removeActions(index, fileRow, space_type, space_canEmptyTrash)
+            onClicked: {
                 list.currentIndex = index
                 screen.activate(index)
             }
-            onInformationRequested: screen.showInformation(index)
-            // A file of the search results.
-            FileDelegate {
-                anchors.fill: parent
-                visible: screen.isFileRow(model)
-                row: model
-                current: parent.current
-                MouseArea {
+            SpaceDelegate {
+                width: swipable.width
+                height: swipable.normalHeight
+                space: ({
+                    name: space_name, subTitle: space_subTitle, shared: space_shared, deletePhase: space_deletePhase,
+                    hasNewActivities: space_hasNewActivities, hasSpaceError: space_hasSpaceError,
+                    newComments: space_newComments, offlineAvailable: space_offlineAvailable,
+                    isReadOnly: space_isReadOnly, isDeletedOnServer: space_isDeletedOnServer,
+                    isOffline: space_isOffline, activePhase: space_activePhase, hasComments: space_hasComments
+                })
+                trashScreen: screen.trashList
+                activeList: !screen.inactiveList && !screen.trashList
+                selected: model.selected === true
+                current: swipable.ListView.isCurrentItem && list.activeFocus
+                onActivated: {
+                    list.currentIndex = index
+                    screen.activate(index)
+                }
+                onInformationRequested: screen.showInformation(index)
+                // A file of the search results.
+                FileDelegate {
                     anchors.fill: parent
-                    onClicked: {
-                        list.currentIndex = index
-                        screen.activate(index)
+                    visible: swipable.fileRow
+                    row: model
+                    current: parent.current
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            list.currentIndex = index
+                            screen.activate(index)
+                        }
                     }
                 }
             }
@@ -312,6 +368,16 @@ KxPage {
         Keys.onEscapePressed: {
             screen.activityPanelShown = false
             list.forceActiveFocus()
+        }
+    }
+    DropArea {
+        objectName: "spaceListDropArea"
+        anchors.fill: list
+        enabled: !screen.inactiveList && !screen.trashList && !_isDevice
+        keys: ["text/uri-list"]
+        onDropped: {
+            if (drop.hasUrls && screen.dropUrls(drop.urls))
+                drop.acceptProposedAction()
         }
     }
     KxLabel {

@@ -1,9 +1,17 @@
 // The Space list screens on the real main QML with the real Space list
-// models: rows shown, keyboard navigation, search and the information screen.
+// models: rows shown with their pictures and actions, keyboard navigation,
+// search, folders dropped and the information screen.
+#include <algorithm>
+
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "AlertTestUtil.h"
 #include "GuiTestUtil.h"
 #include "QmTestUtil.h"
 #include "gui/CGuiContext.h"
@@ -31,6 +39,8 @@ protected:
         ASSERT_TRUE(qmWaitFor([&] { return list() && list()->property("count").toInt() == 2; }));
     }
 
+    void TearDown() override { qmCloseAlerts(); }
+
     static CModelData row(uint id, const QString& name)
     {
         return CModelData{{M::ID, id}, {M::Type, int(M::ActiveSpace)}, {M::Name, name},
@@ -39,7 +49,53 @@ protected:
                           {M::HasTotalCountAndSizeInfo, true}};
     }
     QQuickItem* list() const { return shell.find<QQuickItem>(QStringLiteral("spaceList")); }
+    // An item inside a screen (screens that are not shown keep their items),
+    // waited for: screens and their rows are made over several frames.
+    QQuickItem* inside(const char* screen, const QString& name, bool wait = true) const
+    {
+        QQuickItem* found = nullptr;
+        const auto look = [&] {
+            auto* root = shell.find<QQuickItem>(QLatin1String(screen));
+            found = root ? QmLoadedShell::findItem(root, name) : nullptr;
+            return found != nullptr;
+        };
+        if (wait)
+            qmWaitFor(look);
+        else
+            look();
+        return found;
+    }
+    // Fills a list with rows as its fetcher would.
+    static void fill(CSpaceListModel* target, const CModelDataList& rows)
+    {
+        CFetchResult result(CFetchInfo::FullFetch, target->key());
+        result.setModelDataList(rows);
+        ASSERT_TRUE(target->onNewData(result));
+    }
+
     QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
+    // Every row action of a screen's rows.
+    QList<QQuickItem*> actionButtons(const char* screen) const
+    {
+        QList<QQuickItem*> found;
+        collect(shell.find<QQuickItem>(QLatin1String(screen)), &found);
+        return found;
+    }
+    static void collect(QQuickItem* item, QList<QQuickItem*>* found)
+    {
+        if (!item)
+            return;
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName().startsWith(QLatin1String("swipeAction_")))
+                *found << child;
+            collect(child, found);
+        }
+    }
+    // A button shows its caption, or a picture that has been read.
+    static bool showsSomething(QQuickItem* button)
+    {
+        return !button->property("text").toString().isEmpty() || !button->property("imageMissing").toBool();
+    }
 
     CScreenManager screens;
     QmLoadedShell shell{&screens};
@@ -91,6 +147,242 @@ TEST_F(SpaceScreensTest, SearchNarrowsTheListAndEscapeEndsIt)
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return list()->property("count").toInt() == 2; }));
     EXPECT_FALSE(field->property("visible").toBool());
+}
+
+TEST_F(SpaceScreensTest, RowActionsFollowTheRowAndOpenTheInformation)
+{
+    QQuickItem* offline = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] { return (offline = inside("activeSpacesScreen", "swipeAction_offline")) != nullptr; }));
+    EXPECT_EQ(offline->property("text").toString(), QStringLiteral("Enable Offline Availability"));
+    EXPECT_TRUE(offline->property("enabled").toBool());
+    QQuickItem* invite = inside("activeSpacesScreen", "swipeAction_invite");
+    ASSERT_NE(invite, nullptr);
+    EXPECT_FALSE(invite->property("enabled").toBool());
+    EXPECT_NE(inside("activeSpacesScreen", "swipeAction_remove"), nullptr);
+
+    // The action's text follows the row.
+    CModelData a = row(1, QStringLiteral("Alpha"));
+    CModelData b = row(2, QStringLiteral("Beta"));
+    for (CModelData* r : {&a, &b}) {
+        r->insert(M::OfflineAvailable, true);
+        r->insert(M::CanInvite, true);
+    }
+    fill(model, {a, b});
+    EXPECT_TRUE(qmWaitFor([&] {
+        offline = inside("activeSpacesScreen", "swipeAction_offline");
+        return offline && offline->property("text").toString() == QLatin1String("Disable Offline Availability");
+    }));
+    EXPECT_TRUE(qmWaitFor([&] {
+        QQuickItem* button = inside("activeSpacesScreen", "swipeAction_invite", false);
+        return button && button->property("enabled").toBool();
+    }));
+
+    // Return on a row opens it; "Information" opens the information screen.
+    QQuickItem* information = inside("activeSpacesScreen", "swipeAction_information");
+    ASSERT_NE(information, nullptr);
+    QMetaObject::invokeMethod(information, "clicked");
+    QObject* info = nullptr;
+    EXPECT_TRUE(qmWaitFor([&] {
+        info = item("spaceInformationScreen");
+        return info && info->property("shown").toBool();
+    }));
+}
+
+TEST_F(SpaceScreensTest, TheTrashRowsOfferInformationAndEmptyingOnly)
+{
+    screens.setCurrentScreen(QStringLiteral("trash"));
+    CSpaceListModel* trash = shell.context->spaceModel(QStringLiteral("_trashspacemodel"));
+    ASSERT_NE(trash, nullptr);
+    CModelData active = row(1, QStringLiteral("Alpha"));
+    active.insert(M::CanEmptyTrash, true);
+    fill(trash, {active});
+    QQuickItem* empty = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] { return (empty = inside("trashSpacesScreen", "swipeAction_emptyTrash")) != nullptr; }));
+    EXPECT_TRUE(empty->property("enabled").toBool());
+    EXPECT_NE(inside("trashSpacesScreen", "swipeAction_information"), nullptr);
+    for (const char* absent : {"swipeAction_comments", "swipeAction_offline", "swipeAction_invite", "swipeAction_remove"})
+        EXPECT_EQ(inside("trashSpacesScreen", QLatin1String(absent), false), nullptr) << absent;
+    // An archived row's trash cannot be emptied.
+    CModelData archived = row(1, QStringLiteral("Alpha"));
+    archived.insert(M::Type, int(M::ArchivedSpace));
+    archived.insert(M::CanEmptyTrash, true);
+    fill(trash, {archived});
+    EXPECT_TRUE(qmWaitFor([&] {
+        empty = inside("trashSpacesScreen", "swipeAction_emptyTrash");
+        return empty && !empty->property("enabled").toBool();
+    }));
+}
+
+TEST_F(SpaceScreensTest, CreateSpaceOpensTheCreateScreenAndEscapeClosesIt)
+{
+    QQuickItem* button = inside("activeSpacesScreen", QStringLiteral("newSpaceButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("text").toString(), QStringLiteral("Create Space"));
+    QMetaObject::invokeMethod(button, "clicked");
+    QObject* create = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        create = item("createSpaceScreen");
+        return create && create->property("shown").toBool();
+    }));
+    // The name is typed at once.
+    QObject* field = item("spaceNameField");
+    ASSERT_NE(field, nullptr);
+    auto* input = field->property("field").value<QQuickItem*>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(qmWaitFor([&] { return input->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !create->property("shown").toBool(); }));
+}
+
+TEST_F(SpaceScreensTest, EveryRowActionShowsItsCaption)
+{
+    const struct
+    {
+        const char* screen;
+        const char* name;
+        const char* model;
+        int count;
+    } cases[] = {{"spaces", "activeSpacesScreen", "_spacemodel", 5},
+                 {"inactivespaces", "inactiveSpacesScreen", "_archivedspacemodel", 5},
+                 {"trash", "trashSpacesScreen", "_trashspacemodel", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.setCurrentScreen(QLatin1String(c.screen));
+        fill(shell.context->spaceModel(QLatin1String(c.model)), {row(1, QStringLiteral("Alpha"))});
+        QList<QQuickItem*> buttons;
+        ASSERT_TRUE(qmWaitFor([&] { return (buttons = actionButtons(c.name)).size() == c.count; }));
+        for (QQuickItem* button : buttons)
+            EXPECT_TRUE(qmWaitFor([&] { return showsSomething(button); })) << qPrintable(button->objectName());
+    }
+}
+
+TEST_F(SpaceScreensTest, RowBadgesAndStatusIconsAreDrawn)
+{
+    CModelData shared = row(1, QStringLiteral("Alpha"));
+    shared.insert(M::Shared, true);
+    shared.insert(M::OfflineAvailable, true);
+    shared.insert(M::IsReadOnly, true);
+    shared.insert(M::HasComments, true);
+    CModelData offline = row(2, QStringLiteral("Beta"));
+    offline.insert(M::IsOffline, true);
+    fill(model, {shared, offline});
+    const QStringList names {QStringLiteral("spaceBadge"), QStringLiteral("spaceStatusIcon_ic_offline"),
+                             QStringLiteral("spaceStatusIcon_ic_read_only"), QStringLiteral("spaceStatusIcon_ic_kontext_comment"),
+                             QStringLiteral("spaceStatusIcon_ic_wifi_alert")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        QQuickItem* icon = nullptr;
+        ASSERT_TRUE(qmWaitFor([&] { return (icon = inside("activeSpacesScreen", name)) != nullptr; }));
+        // Image.Ready: the picture exists and was read.
+        EXPECT_TRUE(qmWaitFor([&] { return icon->property("status").toInt() == 1; }));
+    }
+}
+
+TEST_F(SpaceScreensTest, OnlyTheActiveListTakesDroppedFolders)
+{
+    QmTestDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QVariantList urls {QUrl::fromLocalFile(folder), QUrl::fromLocalFile(dir.path())};
+    const struct
+    {
+        const char* screen;
+        const char* name;
+        bool takes;
+    } cases[] = {{"inactivespaces", "inactiveSpacesScreen", false},
+                 {"trash", "trashSpacesScreen", false},
+                 {"spaces", "activeSpacesScreen", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.setCurrentScreen(QLatin1String(c.screen));
+        QObject* screen = nullptr;
+        ASSERT_TRUE(qmWaitFor([&] { return (screen = item(c.name)) != nullptr; }));
+        QVariant taken;
+        // Nothing dropped, nothing taken.
+        ASSERT_TRUE(QMetaObject::invokeMethod(screen, "dropUrls", Q_RETURN_ARG(QVariant, taken),
+                                              Q_ARG(QVariant, QVariantList())));
+        EXPECT_FALSE(taken.toBool());
+        ASSERT_TRUE(QMetaObject::invokeMethod(screen, "dropUrls", Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, urls)));
+        EXPECT_EQ(taken.toBool(), c.takes);
+        EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+    }
+    // The first folder is offered for conversion; declining leaves it as it is.
+    const QmShownAlert question = qmWaitForAlert(kQmWaitTimeoutMs, "choicePanel");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text, QStringLiteral("Convert '%1' to a Space?").arg(QDir::toNativeSeparators(folder)));
+    EXPECT_TRUE(question.answer(0));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
+{
+    CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_userSpaceListModel"));
+    ASSERT_NE(spaces, nullptr);
+    QSignalSpy fetched(spaces, &CDataListModel::dataFetched);
+    QMetaObject::invokeMethod(shell.window, "showUserSpaces", Q_ARG(QVariant, 42),
+                              Q_ARG(QVariant, QStringLiteral("Bob <i>Builder</i>")), Q_ARG(QVariant, QStringLiteral("BB")),
+                              Q_ARG(QVariant, QString()));
+    QObject* screen = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        screen = item("userSpaceListScreen");
+        return screen && screen->property("shown").toBool();
+    }));
+    EXPECT_EQ(spaces->addressID(), 42u);
+    QObject* name = item("userSpaceListContactName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Bob <i>Builder</i>"));
+    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
+    // Whatever the list's own fetch brings comes first.
+    ASSERT_TRUE(qmWaitFor([&] { return fetched.count() > 0; }));
+    EXPECT_EQ(item("userSpaceListEmptyText")->property("text").toString(), QStringLiteral("No Spaces found."));
+
+    // The contact is the local member of the first Space and may be removed
+    // there; the archived one offers nothing.
+    CModelData own = row(1, QStringLiteral("Alpha"));
+    own.insert(M::AddressUserID, 7u);
+    own.insert(M::LocalUserID, 7u);
+    own.insert(M::AddressUserCanBeKicked, true);
+    own.insert(M::AddressSubTitle, QStringLiteral("Read/Write"));
+    CModelData archived = row(2, QStringLiteral("Beta"));
+    archived.insert(M::Type, int(M::ArchivedSpace));
+    archived.insert(M::AddressUserID, 8u);
+    archived.insert(M::LocalUserID, 3u);
+    archived.insert(M::CanInvite, true);
+    archived.insert(M::AddressUserCanBeKicked, true);
+    archived.insert(M::AddressUserRightsChangeable, true);
+    fill(spaces, {own, archived});
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        view = inside("userSpaceListScreen", QStringLiteral("userSpaceList"));
+        return view && view->property("count").toInt() == 2;
+    }));
+    QList<QQuickItem*> rows;
+    ASSERT_TRUE(qmWaitFor([&] {
+        rows.clear();
+        for (QQuickItem* child : view->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->objectName() == QLatin1String("userSpaceRow"))
+                rows << child;
+        return rows.size() == 2;
+    }));
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* x, QQuickItem* y) { return x->y() < y->y(); });
+    const auto enabled = [&](int index, const char* action) {
+        QQuickItem* button = nullptr;
+        qmWaitFor([&] { return (button = QmLoadedShell::findItem(rows.at(index), QLatin1String(action))) != nullptr; });
+        return button && button->property("enabled").toBool();
+    };
+    EXPECT_TRUE(enabled(0, "swipeAction_reinvite"));
+    EXPECT_FALSE(enabled(0, "swipeAction_permissions"));
+    EXPECT_TRUE(enabled(0, "swipeAction_remove"));
+    for (const char* action : {"swipeAction_reinvite", "swipeAction_permissions", "swipeAction_remove"})
+        EXPECT_FALSE(enabled(1, action)) << action;
+
+    // Return opens the current row's actions; Escape leaves the screen.
+    view->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    EXPECT_TRUE(qmWaitFor([&] { return rows.at(0)->property("isOpenUnder").toBool(); }));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !screen->property("shown").toBool(); }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "QmApacheDav.h"
 #include "QmHoldingForwarder.h"
 #include "SpaceListTestUtil.h"
 #include "core/CSpaceFileStatistics.h"
@@ -435,6 +436,80 @@ TEST_F(SpaceActionsTest, ListsRefreshWhileACreationWaitsForItsServer)
     forwarder.release();
     EXPECT_TRUE(qmWaitFor([&] { return creating->rowCount() == 2; }));
     EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Slow"});
+}
+
+// Spaces made on Apache WebDAV (Basic auth) are moved or renamed through the
+// list's questions: each keeps its place on the server (nothing deleted
+// there, the same URL) and comes to its new folder; the old folder keeps the
+// user's files.
+TEST_F(SpaceActionsTest, MovingAndRenamingOnWebDavKeepTheSpaceOnItsServer)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "Apache with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    ASSERT_TRUE(apache.start(QStringLiteral("device"), QStringLiteral("dav-secret"))) << qPrintable(apache.output());
+    ServerSeed seed;
+    seed.name = QStringLiteral("WebDAV");
+    seed.globalID = "dav-1";
+    seed.url = QStringLiteral("dav://device:dav-secret@127.0.0.1:%1/dav/").arg(apache.port()).toUtf8();
+    insertServerRow(seed);
+    spaceManager()->loadServers();
+    settings()->setSetting(ESetting::DefaultServer, seed.name);
+    CHostSpaceTransfer::registerHook();
+
+    auto model = list(M::ActiveSpaces, 0);
+    const QString work = m_Dir.filePath(QStringLiteral("Work"));
+    const QString elsewhere = m_Dir.filePath(QStringLiteral("Elsewhere"));
+    QDir().mkpath(work);
+    QDir().mkpath(elsewhere);
+    const struct
+    {
+        const char* name;
+        std::function<void(const CModelData&)> act;
+        QString title;
+        QString root;
+    } steps[] = {
+        {"Plans", [&](const CModelData& row) { model->updateSpacePath(row, elsewhere); },
+         QStringLiteral("Move Space Plans to %1?\nPending uploads will be canceled.")
+             .arg(QDir::toNativeSeparators(elsewhere + QStringLiteral("/Plans"))),
+         elsewhere + QStringLiteral("/Plans")},
+        {"Notes", [&](const CModelData& row) { model->renameSpace(row, QStringLiteral("Notes 2027")); },
+         QStringLiteral("Rename Space Notes to Notes 2027?\nPending uploads will be canceled."),
+         work + QStringLiteral("/Notes 2027")},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int before = model->rowCount();
+        model->createSpace(work, QLatin1String(step.name));
+        ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == before + 1; })) << qPrintable(apache.errorLog());
+        quint32 id = 0;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->getModelData(r).value(M::Name).toString() == QLatin1String(step.name))
+                id = model->getModelData(r).value(M::ID).toUInt();
+        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
+        ASSERT_FALSE(space.isNull());
+        const CTransferUrl url = space->getSpaceURL();
+        EXPECT_EQ(url.port(), apache.port());
+        const QStringList onServer = QDir(apache.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QString oldRoot = space->getSpaceRoot().toString();
+        ASSERT_TRUE(qmWriteFile(oldRoot + QStringLiteral("/note.txt"), "note"));
+
+        step.act(rowOf(*model, id));
+        QDialog* asked = choice();
+        ASSERT_NE(asked, nullptr);
+        EXPECT_EQ(titleOf(asked), step.title);
+        answer(asked, M::ChoiceMoveSpaceConfirmed);
+        EXPECT_TRUE(qmWaitFor([&] { return space->getSpaceRoot().toString() == step.root; }))
+            << qPrintable(space->getSpaceRoot().toString());
+        waitForRow(*model, id, [&](const CModelData& r) { return r.value(M::SpaceRoot).toString() == step.root; });
+        EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
+        // Still the same collection on the server; the old folder keeps the user's file.
+        EXPECT_EQ(space->getSpaceURL().asString(), url.asString());
+        EXPECT_EQ(QDir(apache.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), onServer);
+        EXPECT_TRUE(QFileInfo::exists(oldRoot + QStringLiteral("/note.txt")));
+    }
+    for (const QString& line : apache.accessLog())
+        EXPECT_FALSE(line.startsWith(QLatin1String("DELETE"))) << qPrintable(line);
 }
 
 } // namespace
