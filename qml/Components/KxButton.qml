@@ -7,6 +7,9 @@ Rectangle {
     property bool darkTheme: false
     property alias text: label.text
     property string tooltip: ""
+    // In a context menu: the width the button asks for (a row short of room
+    // gives it less). 0 elsewhere.
+    property real wantedWidth: 0
     readonly property bool pressed: mouseArea.pressed
     signal clicked()
 
@@ -21,6 +24,11 @@ Rectangle {
     KxLabel {
         id: label
         anchors.centerIn: parent
+        // A caption wider than the button gets smaller, then shortened.
+        width: Math.min(implicitWidth, Math.max(0, root.width - 8 * theme.px))
+        horizontalAlignment: Text.AlignHCenter
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 10 * theme.pt
         size: 15
         darkTheme: root.darkTheme
         color: root.enabled && (root.darkTheme || root.pressed) ? theme.tintTextColor : theme.buttonTextColor

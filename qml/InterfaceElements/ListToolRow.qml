@@ -35,13 +35,11 @@ Column {
     width: parent ? parent.width : 0
     spacing: theme.margins
 
-    Row {
-        x: theme.margins
-        spacing: theme.margins
-        height: theme.contextMenuHeight
+    ContextMenu {
+        width: parent.width
         KxButton {
             objectName: "listSelectButton"
-            width: 100 * theme.px
+            wantedWidth: 100 * theme.px
             visible: tools.selectable
             text: tools.selecting ? qsTr("Done") : qsTr("Select")
             onClicked: {
@@ -57,13 +55,13 @@ Column {
         }
         KxButton {
             objectName: "listSortButton"
-            width: 100 * theme.px
+            wantedWidth: 100 * theme.px
             text: qsTr("Sort")
             onClicked: if (tools.model) tools.model.sort((tools.model.sortType + 1) % 4, true)
         }
         KxButton {
             objectName: "listSearchButton"
-            width: 100 * theme.px
+            wantedWidth: 100 * theme.px
             text: qsTr("Search")
             onClicked: tools.startSearch()
         }

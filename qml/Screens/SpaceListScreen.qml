@@ -228,22 +228,20 @@ KxPage {
         listView: list
         onBackClicked: screen.handleBackKey()
     }
-    Row {
+    ContextMenu {
         id: contextRow
         objectName: "spaceListContextMenu"
         anchors.top: bar.bottom
-        x: theme.margins
-        spacing: theme.margins
-        height: theme.contextMenuHeight
+        width: parent.width
         KxButton {
             objectName: "selectButton"
-            width: 110 * theme.px
+            wantedWidth: 110 * theme.px
             text: screen.selecting ? qsTr("Done") : qsTr("Select")
             onClicked: screen.selecting ? screen.selectionDone() : (screen.selecting = true)
         }
         KxButton {
             objectName: "sortButton"
-            width: 110 * theme.px
+            wantedWidth: 110 * theme.px
             text: qsTr("Sort")
             onClicked: {
                 var next = (screen.spaceModel.sortType + 1) % 4
@@ -252,7 +250,7 @@ KxPage {
         }
         KxButton {
             objectName: "searchButton"
-            width: 110 * theme.px
+            wantedWidth: 110 * theme.px
             text: qsTr("Search")
             onClicked: {
                 screen.searching = true
@@ -261,14 +259,14 @@ KxPage {
         }
         KxButton {
             objectName: "spaceActivitiesButton"
-            width: 110 * theme.px
+            wantedWidth: 110 * theme.px
             visible: !screen.inactiveList && !screen.trashList
             text: qsTr("Activities")
             onClicked: screen.toggleActivityPanel()
         }
         KxButton {
             objectName: "newSpaceButton"
-            width: 140 * theme.px
+            wantedWidth: 140 * theme.px
             visible: !screen.inactiveList && !screen.trashList
             text: qsTr("Create Space")
             onClicked: screen.createRequested()
