@@ -90,7 +90,7 @@ bool CAESMd5Crypter::writeDevice(QIODevice* device, const char* buffer, qint64 l
         // this object again.
         if (m_Job.isStarted())
             m_Job.waitForFinished();
-        m_Job = QtConcurrent::run(aesMd5Pool(), [this] { drainPieces(); });
+        m_Job = QtConcurrent::run(aesMd5Pool(), CHelperPools::releasing([this] { drainPieces(); }));
     }
     return true;
 }

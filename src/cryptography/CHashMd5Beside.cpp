@@ -27,7 +27,7 @@ CHashMd5Beside::~CHashMd5Beside()
 void CHashMd5Beside::add(const char* data, std::size_t length)
 {
     wait();
-    m_Job = QtConcurrent::run(md5BesidePool(), [this, data, length] { m_Md5.update(data, length); });
+    m_Job = QtConcurrent::run(md5BesidePool(), CHelperPools::releasing([this, data, length] { m_Md5.update(data, length); }));
 }
 
 void CHashMd5Beside::addHere(const char* data, std::size_t length)

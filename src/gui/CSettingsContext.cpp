@@ -304,7 +304,7 @@ QStringList CSettingsContext::zoomFactors() const
 
 bool CSettingsContext::landscapeMode() const
 {
-    return QSettings().value(QStringLiteral("qml/landscapeMode"), false).toBool();
+    return QSettings().value(QStringLiteral("qml/landscapeMode"), true).toBool();
 }
 
 void CSettingsContext::setLandscapeMode(bool on)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <utility>
+
+#include "CBasicThread.h"
+
 class QThreadPool;
 
 // The process's helper thread pools (digests beside a copy or an
@@ -16,4 +20,26 @@ public:
     // Waits for every queued and running job of every pool and joins its
     // threads. A pool used again afterwards starts new threads.
     static void stopAll();
+
+    // The job, followed by the clean-up a thread runs before it ends (its
+    // database connection, OpenSSL's per-thread random generators and error
+    // queue). A pool thread ends on its own time, after its idle expiry or
+    // while the process exits, and its library destructors may then still be
+    // running; a job that freed its state leaves nothing to such an end.
+    template <typename Job> static auto releasing(Job job)
+    {
+        return [job = std::move(job)]() {
+            const ThreadStateRelease release;
+            return job();
+        };
+    }
+
+private:
+    struct ThreadStateRelease
+    {
+        ThreadStateRelease() = default;
+        ThreadStateRelease(const ThreadStateRelease&) = delete;
+        ThreadStateRelease& operator=(const ThreadStateRelease&) = delete;
+        ~ThreadStateRelease() { CBasicThread::runThreadEndHook(); }
+    };
 };

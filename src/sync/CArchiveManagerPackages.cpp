@@ -169,7 +169,7 @@ void CArchiveManager::prepareForUploads(quint32 spaceID, std::vector<UploadPrepa
         if (!current.isEmpty() && item->packageID == current)
             encrypt();
         else
-            running.push_back(QtConcurrent::run(packagesEncryptPool(), encrypt));
+            running.push_back(QtConcurrent::run(packagesEncryptPool(), CHelperPools::releasing(encrypt)));
     }
     for (QFuture<void>& job : running)
         job.waitForFinished();

@@ -165,11 +165,11 @@ bool CEntriesCopier::copyFromFile(QIODevice* source, QIODevice* target, qint64 s
             written = target->write(data, got) == got;
         } else {
             // While this piece is written: its digest, then the next read.
-            QFuture<void> helper = QtConcurrent::run(entriesReadPool(), [&, data, next, got, nextWant] {
+            QFuture<void> helper = QtConcurrent::run(entriesReadPool(), CHelperPools::releasing([&, data, next, got, nextWant] {
                 m_Md5.update(data, static_cast<std::size_t>(got));
                 if (!source->atEnd())
                     nextGot = source->read(next, nextWant);
-            });
+            }));
             written = target->write(data, got) == got;
             helper.waitForFinished();
         }

@@ -1070,9 +1070,9 @@ TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
     const int announcedBefore = m_Server->parcelChangedMessages().size();
 
     // B's run in a child process, killed once the server has stored B's own
-    // Space and before B hears so.
-    int go[2];
-    ASSERT_EQ(::pipe(go), 0);
+    // Space and before B hears so. A run that ends before that point (one of
+    // its requests timed out on a loaded machine) leaves its to-do document
+    // behind, and B simply runs again, as after any failed run.
     std::atomic<pid_t> device{0};
     std::atomic<bool> killed{false};
     m_Server->setCommandObserver([&](const QString& command) {
@@ -1080,35 +1080,40 @@ TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
             ::kill(device.load(), SIGKILL);
     });
     const QString databasePath = m_Database->path();
-    CDBConnectionPool::removeAll();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        char byte = 0;
-        if (::read(go[0], &byte, 1) != 1)
-            ::_exit(2);
-        // Only this thread lives on in the child: the run gets a thread, and
-        // with it a database connection and a network manager, of its own.
-        QThread* run = QThread::create([&] {
-            CDataBase::configure(databasePath);
-            dataBase()->startUp();
-            bool childWorked = false;
-            repo().synchronize(&childWorked);
-        });
-        run->start();
-        run->wait();
-        ::_exit(3);
-    }
-    device.store(child);
-    ASSERT_EQ(::write(go[1], "g", 1), 1);
-    ::close(go[0]);
-    ::close(go[1]);
     int status = 0;
-    ASSERT_TRUE(qmWaitForChild(child, &status)) << "the second device's run did not end";
+    for (int run = 0; run < 3 && !killed.load(); ++run) {
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        device.store(0);
+        CDBConnectionPool::removeAll();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 1)
+                ::_exit(2);
+            // Only this thread lives on in the child: the run gets a thread,
+            // and with it a database connection and a network manager, of its own.
+            QThread* thread = QThread::create([&] {
+                CDataBase::configure(databasePath);
+                dataBase()->startUp();
+                bool childWorked = false;
+                repo().synchronize(&childWorked);
+            });
+            thread->start();
+            thread->wait();
+            ::_exit(3);
+        }
+        device.store(child);
+        ASSERT_EQ(::write(go[1], "g", 1), 1);
+        ::close(go[0]);
+        ::close(go[1]);
+        ASSERT_TRUE(qmWaitForChild(child, &status)) << "the second device's run did not end";
+    }
     m_Server->setCommandObserver(nullptr);
-    ASSERT_TRUE(killed.load());
+    ASSERT_TRUE(killed.load()) << "no run of the second device reached the storing of its Space";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
     // B starts again from what the database and the key store hold.
