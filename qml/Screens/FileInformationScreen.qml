@@ -78,6 +78,15 @@ KxPage {
         }
         versionsRequested(fileID)
     }
+    // The publish page of the file's recent version, over its versions.
+    function showPublish() {
+        if (!fileID || isFolder || typeof _versionModel === "undefined" || !_versionModel)
+            return
+        _versionModel.refresh(fileID)
+        _versionModel.currentVersionIDRole = Number(file.file_recentVersionID || 0)
+        versionPage.shown = true
+        versionPage.publishPage.shown = true
+    }
     function setOffline(value) {
         folderModel.setFileOfflineAvailable(modelData(), value, false)
     }

@@ -340,6 +340,7 @@ KxPage {
             informationPage.showVersions()
         } else if (action === "publish") {
             showInformation(fileID)
+            informationPage.showPublish()
         } else if (action === "comment") {
             showComments(fileID)
         }

@@ -64,7 +64,10 @@ void CVersionListModel::connectSignals()
     bool ok = connect(hub, &CSwitchBoard::fileEntryChanged, this, &CVersionListModel::maybeRefresh);
     ok &= bool(connect(hub, &CSwitchBoard::versionEntryChanged, this, &CVersionListModel::onVersionEntryChanged));
     ok &= bool(connect(hub, &CSwitchBoard::doProgressChanged, this, &CVersionListModel::onProgressChanged));
-    ok &= bool(connect(this, &QAbstractItemModel::dataChanged, this, &CVersionListModel::currentVersionModelDataChanged));
+    const auto announce = &CVersionListModel::currentVersionModelDataChanged;
+    ok &= bool(connect(this, &QAbstractItemModel::dataChanged, this, announce));
+    // A row asked for before it was fetched arrives with a fetch.
+    ok &= bool(connect(this, &CDataListModel::dataFetched, this, announce));
     KX_ASSERT_TEXT(ok, "connect_result");
 }
 

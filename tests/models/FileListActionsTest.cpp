@@ -50,23 +50,6 @@ public:
         qmWaitFor([&] { return !window->isVisible(); });
         return asked;
     }
-    // Lets queued answers arrive and the worker run what they started.
-    static void settle()
-    {
-        qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            drainWorker();
-        }
-    }
-    // Waits until the worker thread has run everything queued so far.
-    static void drainWorker()
-    {
-        std::atomic<bool> done {false};
-        QObject guard;
-        execAsync(&guard, [&] { done = true; });
-        EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
-    }
     QString alertShown()
     {
         QDialog* window = qmWaitForQuestion(QStringLiteral("alertDialog"));

@@ -4,6 +4,8 @@
 // versions, the Space folder on disk, the user-action generator's groups,
 // the real question windows, and the fetchers' gate open.
 
+#include <atomic>
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
@@ -85,6 +87,23 @@ public:
         for (int row = 0; row < model.rowCount(); ++row)
             names << model.getModelData(row).value(CFileListModel::FileName).toString();
         return names;
+    }
+    // Lets queued answers arrive and the worker run what they started.
+    static void settle()
+    {
+        qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            drainWorker();
+        }
+    }
+    // Waits until the worker thread has run everything queued so far.
+    static void drainWorker()
+    {
+        std::atomic<bool> done {false};
+        QObject guard;
+        execAsync(&guard, [&] { done = true; });
+        EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
     }
     // A model of a folder with its first rows in.
     std::unique_ptr<QmFileList> folderModel(const QString& path, bool trash = false)

@@ -203,6 +203,12 @@ TEST_F(VersionListModelTest, CurrentVersionPropertyFollowsItsRowAndIgnoresTheSam
     EXPECT_EQ(model->currentVersionModelData().value(QStringLiteral("version_versionID")).toUInt(), ids.at(0));
     model->setCurrentVersionIDRole(id(4242));
     EXPECT_TRUE(model->currentVersionModelData().isEmpty());
+    // A version asked for before its row is there is announced when it comes.
+    const quint32 later = version(file, 3);
+    const int before = changed.size();
+    model->refresh();
+    model->setCurrentVersionIDRole(id(later));
+    ASSERT_TRUE(qmWaitFor([&] { return changed.size() > before + 1 && !model->currentVersionModelData().isEmpty(); }));
 }
 
 TEST_F(VersionListModelTest, BadKeysLeaveTheListAlone)

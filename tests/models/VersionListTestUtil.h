@@ -27,22 +27,6 @@ public:
         qmWaitFor([&] { return !window->isVisible(); });
         return title;
     }
-    // Lets queued answers arrive and the worker run what they started.
-    static void settle()
-    {
-        qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            drainWorker();
-        }
-    }
-    static void drainWorker()
-    {
-        std::atomic<bool> done {false};
-        QObject guard;
-        execAsync(&guard, [&] { done = true; });
-        EXPECT_TRUE(qmWaitFor([&] { return done.load(); }));
-    }
     // The types of the events of every group handed over and not finished.
     QList<int> committedTypes() const
     {
