@@ -106,8 +106,10 @@ void BM_ActivityFetchOfAllSpaces(benchmark::State& state)
     for (auto _ : state) {
         const CModelDataList rows = fetcher.fetch(request).modelDataList();
         int details = 0;
+        // The members' own joins are events too: only the comments are counted.
         for (const CModelData& row : rows)
-            details += row.value(CActivityListModel::Details).toList().size();
+            if (row.value(CActivityListModel::Type).toInt() == CActivityListModel::CommentCreated)
+                details += row.value(CActivityListModel::Details).toList().size();
         if (details != kChanges) {
             state.SkipWithError("changes missing");
             break;
