@@ -10,6 +10,7 @@
 #                                    headless program, which is then stopped
 #   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
 #   spaces-trash.png                 her Space lists
+#   activities.png                   her activities
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -198,6 +199,10 @@ step mainMenu click trash "☰"
 # Back to the active list: by now it shows the Spaces.
 step spaces click mainMenu "Active Spaces"
 keep spaces spaces-active
+# The activities of all Spaces.
+step mainMenu click spaces "☰"
+step activities click mainMenu "Activities"
+keep activities activities
 
 stop_gui "$alice" "$alice_runtime"
 

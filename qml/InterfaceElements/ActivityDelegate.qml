@@ -61,7 +61,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 22 * theme.pt
-        color: theme.tint
+        color: theme.lightTextColor
         textFormat: Text.PlainText
         text: row.glyphOf(row.modelData.activity_iconUrl)
     }
@@ -98,7 +98,7 @@ Item {
                 anchors.right: parent.right
                 textFormat: Text.PlainText
                 font.underline: row.hasDetails
-                color: row.hasDetails ? theme.tint : theme.lightTextColor
+                color: row.hasDetails ? theme.textColor : theme.lightTextColor
                 text: row.hasDetails ? (row.isOpen ? qsTr("less") : qsTr("more")) : (row.modelData.activity_timeString || "")
             }
         }

@@ -35,7 +35,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 22 * theme.pt
-        color: theme.tint
+        color: theme.lightTextColor
         textFormat: Text.PlainText
         text: row.modelData.transfer_iconUrl === "ic_kontext_offline" ? "\u2193" : "\u2191"
     }
@@ -71,7 +71,7 @@ Item {
                 anchors.right: parent.right
                 textFormat: Text.PlainText
                 font.underline: true
-                color: theme.tint
+                color: theme.textColor
                 text: row.isOpen ? qsTr("less") : qsTr("more")
             }
         }

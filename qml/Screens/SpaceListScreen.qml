@@ -21,6 +21,8 @@ KxPage {
     property var folderPage: null
     // The activities of the current Space, shown below the list.
     property bool activityPanelShown: false
+    // The part shown in place, for the screen recorder.
+    readonly property string page: activityPanelShown ? "activities" : ""
 
     signal informationRequested(int spaceID, int index)
     signal createRequested()
@@ -261,7 +263,7 @@ KxPage {
             objectName: "spaceActivitiesButton"
             wantedWidth: 110 * theme.px
             visible: !screen.inactiveList && !screen.trashList
-            text: qsTr("Activities")
+            text: qsTr("Space Activities")
             onClicked: screen.toggleActivityPanel()
         }
         KxButton {

@@ -112,12 +112,43 @@ QDateTime later(const QDateTime& a, const QDateTime& b)
     return a < b ? b : a;
 }
 
+// The local time of day as the rows show it. Events come by the thousand:
+// within one fetch the zone's offset is looked up once per UTC hour and each
+// minute's text made once (the fetcher thread's own caches).
+struct LocalTimeTexts
+{
+    QHash<qint64, int> offsets;
+    QHash<int, QString> texts;
+};
+
+LocalTimeTexts& localTimeTexts()
+{
+    thread_local LocalTimeTexts caches;
+    return caches;
+}
+
+QString localTimeText(const QDateTime& time)
+{
+    LocalTimeTexts& caches = localTimeTexts();
+    const QDateTime utc = time.toUTC();
+    const qint64 hour = utc.toSecsSinceEpoch() / 3600;
+    auto offset = caches.offsets.constFind(hour);
+    if (offset == caches.offsets.cend())
+        offset = caches.offsets.insert(hour, utc.toLocalTime().offsetFromUtc());
+    const QTime local = utc.addSecs(*offset).time();
+    const int minute = local.hour() * 60 + local.minute();
+    auto text = caches.texts.constFind(minute);
+    if (text == caches.texts.cend())
+        text = caches.texts.insert(minute, CDateTimeHelper::timeToString(QTime(local.hour(), local.minute())));
+    return *text;
+}
+
 // Detail keys every kind shares.
 void fillTimeKeys(QVariantMap& detail, int type, uint spaceID, uint userID, const QDateTime& time)
 {
     detail.insert(QStringLiteral("Type"), type);
     detail.insert(QStringLiteral("Time"), time.toUTC().time());
-    detail.insert(QStringLiteral("TimeString"), CDateTimeHelper::timeToString(time.toLocalTime().time()));
+    detail.insert(QStringLiteral("TimeString"), localTimeText(time));
     detail.insert(QStringLiteral("SpaceID"), spaceID);
     detail.insert(QStringLiteral("UserID"), userID);
 }
@@ -171,6 +202,7 @@ CFetchResult CActivityModelDataFetcher::fetch(const CFetchRequest& fetchRequest)
     m_SpaceNames.clear();
     m_SpaceInactive.clear();
     m_DeviceUsers.clear();
+    localTimeTexts() = LocalTimeTexts();
     const CModelDataList rows = collectRows(spaceIDs, bound);
     if (!isFetchAllowed())
         return CFetchResult();
@@ -354,7 +386,7 @@ void CActivityModelDataFetcher::fillCommonRoles(CModelData& row, const Group& gr
     // day's section where the time zone crosses midnight.
     row.insert(L::DateSectionString, CDateTimeHelper::dateToString(utc.date(), QLocale::LongFormat));
     row.insert(L::Time, utc.time());
-    row.insert(L::TimeString, CDateTimeHelper::timeToString(utc.toLocalTime().time()));
+    row.insert(L::TimeString, localTimeText(utc));
     row.insert(L::SpaceName, spaceName(group.spaceID));
     row.insert(L::SpaceIsInactive, spaceInactive(group.spaceID));
     row.insert(L::SpaceID, group.spaceID);

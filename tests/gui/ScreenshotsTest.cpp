@@ -61,6 +61,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
+        {"activities.png", "activities", {"Activities", "today"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
     };
     for (const auto& row : rows) {
