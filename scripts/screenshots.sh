@@ -11,6 +11,9 @@
 #   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
 #   spaces-trash.png                 her Space lists
 #   activities.png                   her activities
+#   settings.png, settings-backup.png, settings-advanced.png,
+#   settings-proxy.png, settings-support.png
+#                                    her settings and their pages
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -203,6 +206,23 @@ keep spaces spaces-active
 step mainMenu click spaces "☰"
 step activities click mainMenu "Activities"
 keep activities activities
+step mainMenu click activities "☰"
+step spaces click mainMenu "Active Spaces"
+
+# The settings from the menu's gear; each page by its entry and back by Escape.
+step mainMenu click spaces "☰"
+step settingsScreen click mainMenu "⚙"
+keep settingsScreen settings
+settings_page() {
+  local record=$1 entry=$2 picture=$3
+  step "$record" click settingsScreen "$entry"
+  keep "$record" "$picture"
+  step settingsScreen press Escape
+}
+settings_page backupPage "Backup" settings-backup
+settings_page advancedPage "Advanced Settings" settings-advanced
+settings_page proxyPage "Proxy" settings-proxy
+settings_page supportPage "Support" settings-support
 
 stop_gui "$alice" "$alice_runtime"
 

@@ -63,6 +63,11 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-trash.png", "trash", {"Trash"}},
         {"activities.png", "activities", {"Activities", "today"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
+        {"settings.png", "settingsScreen", {"Settings", "Version"}},
+        {"settings-backup.png", "backupPage", {"Backup Keys on the Server"}},
+        {"settings-advanced.png", "advancedPage", {"Zoom Factor:"}},
+        {"settings-proxy.png", "proxyPage", {"Proxy Settings"}},
+        {"settings-support.png", "supportPage", {"Attach Log Files"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

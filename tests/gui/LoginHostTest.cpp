@@ -1,0 +1,195 @@
+// The login dialog's host on the real login pages of the main window, against
+// the registration test server: every control name found once, the first
+// page without animation, the pages' own button rules, a login typed and
+// clicked through to the end of the dialog.
+#include <memory>
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../RegServerCom/RegTestSupport.h"
+#include "AlertTestUtil.h"
+#include "CSettingData.h"
+#include "CSettings.h"
+#include "GuiTestUtil.h"
+#include "app/CLoginDialogImpl.h"
+#include "gui/CLoginDialog.h"
+#include "gui/CNativeDialogHost.h"
+#include "gui/CPanel.h"
+#include "gui/CQmlManager.h"
+
+namespace {
+
+// Every object of the window, of the object tree and of the visual tree.
+void collectObjects(QObject* object, QSet<QObject*>& seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    for (QObject* child : object->children())
+        collectObjects(child, seen);
+    if (auto* item = qobject_cast<QQuickItem*>(object))
+        for (QQuickItem* child : item->childItems())
+            collectObjects(child, seen);
+}
+
+// The ids the pages must carry a QML object for: no status message, no
+// alert (neither has an object of its own) and no profile page.
+bool hasQmlObject(int id)
+{
+    if (id >= KX_PROF_PANEL || CPanel::objectNameOf(id).isEmpty())
+        return false;
+    switch (CLoginDialogImpl::kindOf(id)) {
+    case CLoginDialogImpl::eKindAlert: return false;
+    case CLoginDialogImpl::eKindMessage: return id == KX_ACT_INFO;
+    default: return true;
+    }
+}
+
+} // namespace
+
+class LoginHostTest : public RegTransportTest
+{
+protected:
+    void SetUp() override
+    {
+        RegTransportTest::SetUp();
+        m_Client = newDeviceClient();
+        ASSERT_NE(m_Client, nullptr);
+        CTestSeam::setInstallTypeForTests(QString());
+
+        m_Shell = std::make_unique<QmLoadedShell>(&m_Screens);
+        ASSERT_NE(m_Shell->window, nullptr);
+        m_Shell->window->resize(900, 700);
+        m_Shell->window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_Shell->window));
+        CQmlManager::init(m_Shell->window, &m_Screens);
+        CPanel::resetFirstPageForTests();
+        // The pages' alerts show as windows of their own, answered by clicks.
+        CNativeDialogHost::registerHook();
+    }
+    void TearDown() override
+    {
+        m_Dialog.reset();
+        qmCloseAlerts();
+        m_Shell.reset();
+        if (m_Client)
+            forgetNewDeviceClient(m_Client);
+        RegTransportTest::TearDown();
+    }
+
+    // The dialog as the start-up opens it, on its first page.
+    void openDialog(const char* firstPage)
+    {
+        m_Dialog = std::make_unique<CLoginDialog>(true);
+        m_Dialog->show();
+        ASSERT_TRUE(qmWaitFor([&] { return isShown(firstPage); })) << firstPage;
+        // The loading screen slides away above the pages.
+        ASSERT_TRUE(qmWaitFor([&] { return !property("logindialog_loading_screen", "visible").toBool(); }));
+    }
+
+    QObject* item(const char* name) const { return m_Shell->find<QObject>(QLatin1String(name)); }
+    QVariant property(const char* name, const char* property) const
+    {
+        return m_Shell->property(QLatin1String(name), property);
+    }
+    bool isShown(const char* name) const { return m_Shell->isShown(QLatin1String(name)); }
+    int countNamed(const QString& name) const
+    {
+        QSet<QObject*> all;
+        collectObjects(m_Shell->window, all);
+        int count = 0;
+        for (QObject* object : qAsConst(all))
+            count += object->objectName() == name ? 1 : 0;
+        return count;
+    }
+    void click(const char* name)
+    {
+        auto* quick = m_Shell->find<QQuickItem>(QLatin1String(name));
+        ASSERT_NE(quick, nullptr) << name;
+        const QPoint centre = quick->mapToScene(QPointF(quick->width() / 2, quick->height() / 2)).toPoint();
+        QTest::mouseClick(m_Shell->window, Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    // Types into a field the way a user does: a click into it, then keys.
+    void type(const char* name, const QString& text)
+    {
+        // An alert's window may have had the keyboard last.
+        m_Shell->window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_Shell->window));
+        click(name);
+        ASSERT_TRUE(qmWaitFor([&] { return m_Shell->window->activeFocusItem() != nullptr; }));
+        qmTypeText(m_Shell->window, text);
+        ASSERT_TRUE(qmWaitFor([&] { return property(name, "text").toString() == text; }))
+            << name << " reads " << property(name, "text").toString().toStdString();
+    }
+
+    CRegServer* m_Client = nullptr;
+    CScreenManager m_Screens;
+    std::unique_ptr<QmLoadedShell> m_Shell;
+    std::unique_ptr<CLoginDialog> m_Dialog;
+};
+
+TEST_F(LoginHostTest, EveryControlHasOneObjectAndTheFirstPageComesWithoutAnimation)
+{
+    openDialog("kx_login_panel");
+    for (int id = 0; id < KX_PROF_PANEL; ++id) {
+        if (hasQmlObject(id)) {
+            EXPECT_EQ(countNamed(CPanel::objectNameOf(id)), 1) << CPanel::objectNameOf(id).toStdString();
+        }
+    }
+    EXPECT_EQ(countNamed(QStringLiteral("kx_prov_info_link")), 1);
+    EXPECT_EQ(countNamed(QStringLiteral("kx_reg_newsletter")), 1);
+    EXPECT_FALSE(property("kx_login_panel", "displayAnimated").toBool());
+    EXPECT_FALSE(isShown("logindialog_loading_screen"));
+
+    // Later pages come with their transition; the page left is hidden at once.
+    click("kx_login_register");
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("kx_reg_panel"); }));
+    EXPECT_TRUE(property("kx_reg_panel", "displayAnimated").toBool());
+    EXPECT_FALSE(isShown("kx_login_panel"));
+    // Without the newsletter offer its box is hidden.
+    EXPECT_FALSE(property("kx_reg_newsletter", "visible").toBool());
+    // Without a web view there is no web registration to switch to.
+    EXPECT_FALSE(property("kx_reg_switch", "visible").toBool());
+}
+
+TEST_F(LoginHostTest, ALoginTypedOnThePagesEndsTheDialogOnce)
+{
+    m_Server->addAccount(QStringLiteral("bert"), QStringLiteral("bert@example.org"));
+    m_Server->setAccountPassword(QStringLiteral("bert"), CRegServer::md5Password(QStringLiteral("right one")));
+    openDialog("kx_login_panel");
+    QSignalSpy finished(m_Dialog.get(), &CLoginDialog::loginFinished);
+
+    // Whatever the logic enables, the button waits for both fields.
+    EXPECT_FALSE(property("kx_login_login", "enabled").toBool());
+    ASSERT_TRUE(CQmlManager::setQmlProperty(QStringLiteral("kx_login_login"), QStringLiteral("enabled"), true));
+    EXPECT_FALSE(property("kx_login_login", "enabled").toBool());
+    type("kx_login_user_name", QStringLiteral("bert"));
+    EXPECT_FALSE(property("kx_login_login", "enabled").toBool());
+    type("kx_login_password", QStringLiteral("wrong"));
+    EXPECT_TRUE(property("kx_login_login", "enabled").toBool());
+
+    // A wrong password: the alert, the page stays.
+    QTest::keyClick(m_Shell->window, Qt::Key_Return);
+    QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.text, QStringLiteral("Password incorrect."));
+    alert.answer(CNativeButtonDialog::Ok);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(isShown("kx_login_panel"));
+
+    // The right one ends the dialog: the pages go, the Space list comes.
+    ASSERT_TRUE(CQmlManager::setQmlProperty(QStringLiteral("kx_login_password"), QStringLiteral("text"), QString()));
+    type("kx_login_password", QStringLiteral("right one"));
+    ASSERT_TRUE(qmWaitFor([&] { return property("kx_login_login", "enabled").toBool(); }));
+    click("kx_login_login");
+    ASSERT_TRUE(qmWaitFor([&] { return finished.count() == 1; }));
+    EXPECT_EQ(m_Client->getLoginStatus(), CRegServer::eLoggedIn);
+    EXPECT_FALSE(property("login_panels_loader", "active").toBool());
+    EXPECT_EQ(m_Screens.currentScreen(), QStringLiteral("spaces"));
+    EXPECT_FALSE(m_Dialog->isOpen());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 1);
+}
