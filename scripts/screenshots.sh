@@ -10,6 +10,9 @@
 #                                    headless program, which is then stopped
 #   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
 #   spaces-trash.png                 her Space lists
+#   space-information.png, space-size.png, space-server.png, space-advanced.png,
+#   space-create.png                 a Space's information and its pages, and
+#                                    the create screen
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -198,6 +201,25 @@ step mainMenu click trash "☰"
 # Back to the active list: by now it shows the Spaces.
 step spaces click mainMenu "Active Spaces"
 keep spaces spaces-active
+
+# A Space's information (a right click on its row) with its pages, each left
+# by Escape; then the create screen.
+step spaceInformationScreen click spaces "Shared with bob" 3
+keep spaceInformationScreen space-information
+for page in size server advanced; do
+  case $page in
+    size) entry="Size and Files" ;;
+    server) entry="Server" ;;
+    advanced) entry="Advanced" ;;
+  esac
+  step spaceInformationScreen-$page click spaceInformationScreen "$entry"
+  keep spaceInformationScreen-$page space-$page
+  step spaceInformationScreen press Escape
+done
+press Escape
+step createSpaceScreen click spaces "Create Space"
+keep createSpaceScreen space-create
+press Escape
 
 stop_gui "$alice" "$alice_runtime"
 

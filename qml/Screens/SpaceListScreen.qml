@@ -222,15 +222,18 @@ KxPage {
         x: theme.margins
         spacing: theme.margins
         height: theme.contextMenuHeight
+        // The buttons share a narrow window's width rather than leave it.
+        readonly property real cell: (screen.width - theme.margins * (buttons + 1)) / buttons
+        readonly property int buttons: newSpaceButton.visible ? 4 : 3
         KxButton {
             objectName: "selectButton"
-            width: 110 * theme.px
+            width: Math.min(110 * theme.px, contextRow.cell)
             text: screen.selecting ? qsTr("Done") : qsTr("Select")
             onClicked: screen.selecting ? screen.selectionDone() : (screen.selecting = true)
         }
         KxButton {
             objectName: "sortButton"
-            width: 110 * theme.px
+            width: Math.min(110 * theme.px, contextRow.cell)
             text: qsTr("Sort")
             onClicked: {
                 var next = (screen.spaceModel.sortType + 1) % 4
@@ -239,7 +242,7 @@ KxPage {
         }
         KxButton {
             objectName: "searchButton"
-            width: 110 * theme.px
+            width: Math.min(110 * theme.px, contextRow.cell)
             text: qsTr("Search")
             onClicked: {
                 screen.searching = true
@@ -247,8 +250,9 @@ KxPage {
             }
         }
         KxButton {
+            id: newSpaceButton
             objectName: "newSpaceButton"
-            width: 140 * theme.px
+            width: Math.min(140 * theme.px, contextRow.cell)
             visible: !screen.inactiveList && !screen.trashList
             text: qsTr("Create Space")
             onClicked: screen.createRequested()

@@ -61,6 +61,11 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
+        {"space-information.png", "spaceInformationScreen", {"Information", "Space Location"}},
+        {"space-size.png", "spaceInformationScreen-size", {"Size Total"}},
+        {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
+        {"space-advanced.png", "spaceInformationScreen-advanced", {"Scan on Startup"}},
+        {"space-create.png", "createSpaceScreen", {"Create Space"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
     };
     for (const auto& row : rows) {
