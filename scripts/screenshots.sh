@@ -14,6 +14,9 @@
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
+#   space-information.png, space-size.png, space-server.png, space-advanced.png,
+#   space-create.png                 a Space's information and its pages, and
+#                                    the create screen
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -208,6 +211,25 @@ step activities click mainMenu "Activities"
 keep activities activities
 step mainMenu click activities "☰"
 step spaces click mainMenu "Active Spaces"
+
+# A Space's information (a right click on its row) with its pages, each left
+# by Escape; then the create screen.
+step spaceInformationScreen click spaces "Shared with bob" 3
+keep spaceInformationScreen space-information
+for page in size server advanced; do
+  case $page in
+    size) entry="Size and Files" ;;
+    server) entry="Server" ;;
+    advanced) entry="Advanced" ;;
+  esac
+  step spaceInformationScreen-$page click spaceInformationScreen "$entry"
+  keep spaceInformationScreen-$page space-$page
+  step spaceInformationScreen press Escape
+done
+press Escape
+step createSpaceScreen click spaces "Create Space"
+keep createSpaceScreen space-create
+press Escape
 
 # The settings from the menu's gear; each page by its entry and back by Escape.
 step mainMenu click spaces "☰"
