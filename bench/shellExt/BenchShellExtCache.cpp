@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -99,8 +101,66 @@ void BM_ApplyListing(benchmark::State& state)
 }
 BENCHMARK(BM_ApplyListing)->Unit(benchmark::kMillisecond);
 
+// One overlay question after another from a thread of its own until told
+// to end. A question during which the thread was preempted (an involuntary
+// context switch: another process took the core for a scheduler tick) says
+// nothing of the cache and is kept apart; one that blocked (a voluntary
+// switch: it waited on the cache's lock) counts with its whole time.
+class CAsker
+{
+public:
+    explicit CAsker(std::function<void(int)> question)
+        : m_Question(std::move(question)), m_Thread([this] { run(); })
+    {
+    }
+    ~CAsker() { finish(); }
+    CAsker(const CAsker&) = delete;
+    CAsker& operator=(const CAsker&) = delete;
+
+    void finish()
+    {
+        m_Done.store(true);
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+    std::vector<double> m_Micros;
+    double m_PreemptedMaxMicros = 0;
+    int m_Preempted = 0;
+    int m_Blocked = 0;
+
+private:
+    void run()
+    {
+        m_Micros.reserve(1 << 22);
+        for (int index = 0; !m_Done.load(); ++index) {
+            rusage before {};
+            ::getrusage(RUSAGE_THREAD, &before);
+            const auto start = CClock::now();
+            m_Question(index);
+            const double micros = std::chrono::duration<double, std::micro>(CClock::now() - start).count();
+            rusage after {};
+            ::getrusage(RUSAGE_THREAD, &after);
+            if (after.ru_nivcsw != before.ru_nivcsw) {
+                ++m_Preempted;
+                m_PreemptedMaxMicros = std::max(m_PreemptedMaxMicros, micros);
+                continue;
+            }
+            if (after.ru_nvcsw != before.ru_nvcsw)
+                ++m_Blocked;
+            if (m_Micros.size() < m_Micros.capacity())
+                m_Micros.push_back(micros);
+        }
+    }
+
+    std::function<void(int)> m_Question;
+    std::atomic<bool> m_Done {false};
+    std::thread m_Thread;
+};
+
 // Going online over a real Space of 100,000 files in 1,000 folders, while
-// another thread keeps asking overlay questions.
+// another thread keeps asking overlay questions. The reference beside it: the
+// same questions while this thread only sleeps as long as going online took,
+// which shows what the machine's scheduler alone costs a question.
 void BM_SetOnline(benchmark::State& state)
 {
     char pattern[] = "/tmp/qm-bench-shellext-XXXXXX";
@@ -123,20 +183,33 @@ void BM_SetOnline(benchmark::State& state)
     CNullHooks hooks;
     ShellExtCache cache(&hooks, &hooks);
     cache.applySpaceList({{1, root}});
+    std::vector<std::string> paths;
+    for (int folder = 0; folder < 1000; ++folder)
+        paths.push_back(root + '/' + folderName(folder) + "/f1");
+    const auto question = [&](int index) { cache.getFileOverlay(paths[size_t(index) % paths.size()], false); };
     std::vector<double> micros;
+    std::vector<double> reference;
+    int preempted = 0;
+    int blocked = 0;
+    double preemptedMax = 0;
     for (auto _ : state) {
-        std::atomic<bool> done {false};
-        std::thread asker([&] {
-            for (int index = 0; !done.load(); ++index) {
-                const auto start = CClock::now();
-                cache.getFileOverlay(root + '/' + folderName(index % 1000) + "/f1", false);
-                micros.push_back(std::chrono::duration<double, std::micro>(CClock::now() - start).count());
-            }
-        });
+        CAsker asker(question);
+        const auto start = CClock::now();
         cache.setOnline();
-        done.store(true);
-        asker.join();
+        const auto took = CClock::now() - start;
+        asker.finish();
         state.PauseTiming();
+        micros.insert(micros.end(), asker.m_Micros.begin(), asker.m_Micros.end());
+        preempted += asker.m_Preempted;
+        blocked += asker.m_Blocked;
+        preemptedMax = std::max(preemptedMax, asker.m_PreemptedMaxMicros);
+        {
+            CAsker idle(question);
+            std::this_thread::sleep_for(took);
+            idle.finish();
+            reference.insert(reference.end(), idle.m_Micros.begin(), idle.m_Micros.end());
+            preemptedMax = std::max(preemptedMax, idle.m_PreemptedMaxMicros);
+        }
         cache.setOffline();
         cache.applySpaceList({{1, root}});
         state.ResumeTiming();
@@ -144,6 +217,13 @@ void BM_SetOnline(benchmark::State& state)
     setPercentiles(state, micros);
     if (!micros.empty())
         state.counters["max_question_us"] = micros.back();
+    if (!reference.empty()) {
+        std::sort(reference.begin(), reference.end());
+        state.counters["reference_max_us"] = reference.back();
+    }
+    state.counters["blocked"] = blocked;
+    state.counters["preempted"] = preempted;
+    state.counters["preempted_max_us"] = preemptedMax;
     const std::string remove = "rm -rf '" + base + "'";
     benchmark::DoNotOptimize(std::system(remove.c_str()));
 }

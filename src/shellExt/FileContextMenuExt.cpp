@@ -84,7 +84,12 @@ bool FileContextMenuExt::isMemberOf(const std::string& path, bool isDir)
 {
     if (m_Passive || m_Type == eContextMenu)
         return false;
-    return m_Api->getFileOverlay(path, isDir) == m_Type;
+    return overlayCode(path, isDir) == m_Type;
+}
+
+int FileContextMenuExt::overlayCode(const std::string& path, bool isDir)
+{
+    return m_Passive ? 4 : m_Api->getFileOverlay(path, isDir);
 }
 
 std::string FileContextMenuExt::iconName() const

@@ -43,6 +43,8 @@ public:
 
     // Overlay handlers: whether the path shows this handler's overlay.
     bool isMemberOf(const std::string& path, bool isDir);
+    // The overlay code the cache gives the path (4 in a passive handler).
+    int overlayCode(const std::string& path, bool isDir);
     // The overlay's emblem icon name (empty for the menu handler).
     std::string iconName() const;
     // 0 is the highest.

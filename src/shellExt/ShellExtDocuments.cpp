@@ -79,6 +79,7 @@ std::string readArray(const std::string& body, const char* what, std::vector<T>&
         return std::string();
     if (!root.isArray())
         return kBadStructure;
+    out.reserve(root.size());
     int skipped = 0;
     for (const Json::Value& element : root) {
         T item;

@@ -176,6 +176,15 @@ public:
         m_Output += m_Process.readAll();
         return m_Process.exitStatus() == QProcess::NormalExit ? m_Process.exitCode() : -1;
     }
+    // SIGKILL: the program ends without a word, leaving its files behind.
+    void killNow()
+    {
+        if (m_Process.state() == QProcess::NotRunning)
+            return;
+        m_Process.kill();
+        m_Process.waitForFinished(60000);
+        m_Output += m_Process.readAll();
+    }
     QString output() const { return QString::fromUtf8(m_Output); }
     bool waitForOutput(const QString& text, int timeoutMs = kQmWaitTimeoutMs)
     {

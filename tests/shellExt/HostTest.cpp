@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -23,11 +24,13 @@
 #include <KFileItemListProperties>
 #include <KOverlayIconPlugin>
 #include <KPluginFactory>
+#include <KPluginMetaData>
 #endif
 
 #include <gtest/gtest.h>
 
 #include "CShellExtFiles.h"
+#include "CTestHostProcess.h"
 #include "CShellExtLog.h"
 #include "FileContextMenuExt.h"
 #include "QmTestUtil.h"
@@ -39,88 +42,6 @@
 namespace shellexthosttest {
 
 using CRequest = CShellExtRawProgram::CRequest;
-
-// The test host as a process: commands in, answer lines out; notice and
-// clipboard lines are kept apart as they come.
-class CTestHostProcess
-{
-public:
-    explicit CTestHostProcess(const QString& program)
-    {
-        m_Process.setProgram(program);
-        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_Process.start();
-    }
-    ~CTestHostProcess()
-    {
-        if (m_Process.state() == QProcess::Running) {
-            m_Process.write("quit\n");
-            if (!m_Process.waitForFinished(60000))
-                m_Process.kill();
-        }
-        m_Process.waitForFinished(60000);
-    }
-    CTestHostProcess(const CTestHostProcess&) = delete;
-    CTestHostProcess& operator=(const CTestHostProcess&) = delete;
-
-    bool started() { return m_Process.waitForStarted(60000); }
-    // The answer lines of one command, up to the line that starts with
-    // `last` (included).
-    std::vector<std::string> ask(const std::string& command, const std::string& last)
-    {
-        m_Process.write(QByteArray::fromStdString(command + "\n"));
-        std::vector<std::string> lines;
-        for (;;) {
-            const std::string line = nextLine();
-            if (line.empty() && m_Process.state() != QProcess::Running)
-                return lines;
-            lines.push_back(line);
-            if (line.rfind(last, 0) == 0)
-                return lines;
-        }
-    }
-    std::string answer(const std::string& command, const std::string& last) { return ask(command, last).back(); }
-    // Waits until a kept line equals the text.
-    bool sawLine(const std::string& line)
-    {
-        return qmWaitFor([&] {
-            readAvailable(100);
-            return contains(m_Kept, line);
-        });
-    }
-
-private:
-    void readAvailable(int waitMs)
-    {
-        if (!m_Process.canReadLine())
-            m_Process.waitForReadyRead(waitMs);
-        while (m_Process.canReadLine()) {
-            std::string line = m_Process.readLine().toStdString();
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-            if (line.rfind("notice ", 0) == 0 || line.rfind("clipboard ", 0) == 0)
-                m_Kept.push_back(line);
-            else
-                m_Answers.push_back(line);
-        }
-    }
-    std::string nextLine()
-    {
-        qmWaitFor([&] {
-            readAvailable(100);
-            return !m_Answers.empty() || m_Process.state() != QProcess::Running;
-        });
-        if (m_Answers.empty())
-            return std::string();
-        std::string line = m_Answers.front();
-        m_Answers.erase(m_Answers.begin());
-        return line;
-    }
-
-    QProcess m_Process;
-    std::vector<std::string> m_Answers;
-    std::vector<std::string> m_Kept;
-};
 
 class ShellExtHostTest : public ::testing::Test
 {
@@ -346,6 +267,63 @@ TEST_F(ShellExtHostTest, TheActionPluginListsOneItemsMenuAndCopiesAPublishedFile
     EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {item, other}), &parent).isEmpty());
     const KFileItem remote(QUrl(QStringLiteral("https://example.org/a.txt")));
     EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {remote}), &parent).isEmpty());
+}
+
+// Installed by `cmake --install` of their component into a prefix, the
+// plugins are found in the file manager's plugin folders below it and work
+// from there; their emblems go to the icon theme.
+TEST_F(ShellExtHostTest, InstalledPluginsAreFoundInThePrefixAndWorkFromThere)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(QM_CMAKE_COMMAND),
+                  {QStringLiteral("--install"), QStringLiteral(QM_BUILD_DIR), QStringLiteral("--component"),
+                   QStringLiteral("fileManagerPlugins"), QStringLiteral("--prefix"), prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(5 * kQmWaitTimeoutMs));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    for (const char* emblem : {"synced", "syncing", "conflict"})
+        EXPECT_TRUE(QFileInfo::exists(prefix.path() + "/share/icons/hicolor/scalable/emblems/emblem-quillmere-"
+                                      + QLatin1String(emblem) + ".svg"))
+            << emblem;
+
+    // The file manager looks for them by folder in its library paths.
+    const QString pluginPath = prefix.path() + QStringLiteral("/" QM_PLUGIN_INSTALL_DIR);
+    QCoreApplication::addLibraryPath(pluginPath);
+    const auto installed = [&](const char* folder) {
+        KPluginMetaData found;
+        for (const KPluginMetaData& meta : KPluginMetaData::findPlugins(QLatin1String(folder)))
+            if (meta.fileName().startsWith(pluginPath))
+                found = meta;
+        return found;
+    };
+    const KPluginMetaData overlays = installed("kf5/overlayicon");
+    const KPluginMetaData actions = installed("kf5/kfileitemaction");
+    QCoreApplication::removeLibraryPath(pluginPath);
+    ASSERT_TRUE(overlays.isValid());
+    ASSERT_TRUE(actions.isValid());
+    EXPECT_EQ(overlays.pluginId(), QStringLiteral("quillmere-overlays"));
+    EXPECT_EQ(actions.pluginId(), QStringLiteral("quillmere-actions"));
+    EXPECT_TRUE(actions.mimeTypes().contains(QStringLiteral("inode/directory")));
+
+    QPluginLoader overlayLoader(overlays.fileName());
+    std::unique_ptr<KOverlayIconPlugin> overlayPlugin(loadPlugin<KOverlayIconPlugin>(overlayLoader));
+    ASSERT_TRUE(overlayPlugin);
+    const QUrl file = QUrl::fromLocalFile(QString::fromStdString(m_Root + "/a.txt"));
+    EXPECT_TRUE(qmWaitFor([&] {
+        QCoreApplication::processEvents();
+        return overlayPlugin->getOverlays(file) == QStringList {QStringLiteral("emblem-quillmere-synced")};
+    }));
+    QPluginLoader actionLoader(actions.fileName());
+    std::unique_ptr<KAbstractFileItemActionPlugin> actionPlugin(
+        loadPlugin<KAbstractFileItemActionPlugin>(actionLoader));
+    ASSERT_TRUE(actionPlugin);
+    QWidget parent;
+    const KFileItem item(file);
+    const QList<QAction*> items = actionPlugin->actions(KFileItemListProperties(KFileItemList {item}), &parent);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("Info"));
 }
 #endif
 

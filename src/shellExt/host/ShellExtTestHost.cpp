@@ -3,6 +3,7 @@
 // notices of changed paths and copied texts come as lines of their own.
 //
 //   overlay <path> | folder-overlay <path>  -> "overlay <type>" or "overlay none"
+//   code <path> | folder-code <path>        -> "code <n>": the cache's code
 //   menu <path> | background <folder>       -> the menu's lines, then "end";
 //                                              "menu none" without items
 //   invoke <offset>                         -> "invoked yes" or "invoked no"
@@ -56,6 +57,8 @@ public:
             return false;
         if (verb == "overlay" || verb == "folder-overlay")
             overlay(argument, verb == "folder-overlay");
+        else if (verb == "code" || verb == "folder-code")
+            say("code " + std::to_string(m_Handlers[0] ? m_Handlers[0]->overlayCode(argument, verb == "folder-code") : 4));
         else if (verb == "menu" || verb == "background")
             menu(argument, verb == "menu");
         else if (verb == "invoke")
