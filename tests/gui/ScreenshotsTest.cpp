@@ -62,6 +62,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
+        {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
+        {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
+        {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
+        {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
