@@ -244,6 +244,17 @@ Window {
     function showFileInfo(spaceID, isInactiveScreen, isInTrash, fileID, pathComponents) {
         return jumpToSpaceScreen(isInactiveScreen, isInTrash, "showFileInformation", [spaceID, fileID, pathComponents])
     }
+    // The preview of a file row of a folder list (its current row).
+    function showPreview(model, fileID, isTrashScreen, isInactiveScreen) {
+        if (!model || !fileID)
+            return
+        model.currentFileIDRole = fileID
+        previewScreen.fileModel = model
+        previewScreen.versionData = null
+        previewScreen.isTrashScreen = isTrashScreen === true
+        previewScreen.isInactiveScreen = isInactiveScreen === true
+        previewScreen.shown = true
+    }
     function showSupportPage() {
         return jump(settingsScreenLoader, function() {
             showSettingsForm()
@@ -409,20 +420,27 @@ Window {
         sourceComponent: IntroScreen { objectName: "introScreen" }
     }
 
-    PendingScreen {
+    PreviewScreen {
         id: previewScreen
         objectName: "previewScreen"
         z: landscapeMode ? 1 : 0
-        title: qsTr("Preview")
-        hasBackButton: true
+        fileData: fileModel ? fileModel.currentFileModelData : ({})
+        onInformationRequested: fileInformationScreenOnPreview.shown = true
+        onMoveRequested: {
+            moveDocumentPage.sourceModel = fileModel
+            moveDocumentPage.spaceID = Number(fileData.file_spaceID || 0)
+            moveDocumentPage.fileData = [FileActions.unscopedRow(fileData)]
+            moveDocumentPage.shown = true
+        }
+        onShownChanged: if (!shown) fileInformationScreenOnPreview.shown = false
     }
-    PendingScreen {
+    FileInformationScreen {
         id: fileInformationScreenOnPreview
         objectName: "fileInformationScreenOnPreview"
         z: landscapeMode ? 1 : 0
-        isPanel: true
-        title: qsTr("File Information")
-        hasBackButton: true
+        folderModel: previewScreen.fileModel
+        isTrashScreen: previewScreen.isTrashScreen
+        isInactiveScreen: previewScreen.isInactiveScreen
     }
 
     MainMenu {

@@ -17,6 +17,9 @@
 #   space-information.png, space-size.png, space-server.png, space-advanced.png,
 #   space-create.png                 a Space's information and its pages, and
 #                                    the create screen
+#   folder.png, folder-grid.png, file-information.png, folder-empty.png
+#                                    her files: a folder as a list and a grid,
+#                                    a file's information, a new empty folder
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -229,6 +232,40 @@ done
 press Escape
 step createSpaceScreen click spaces "Create Space"
 keep createSpaceScreen space-create
+press Escape
+
+# ---- Her files: the Space's folder as a list and as a grid, a file's
+# information and a new empty folder.
+# The folder is shown again (as a grid and back) until it lists the text.
+folder_lists() {
+  local tries=0
+  until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
+    sleep 1
+    step folderScreen-grid click folderScreen "Grid"
+    step folderScreen click folderScreen-grid "List"
+  done
+}
+step folderScreen click spaces "Shared with bob"
+folder_lists welcome.txt
+keep folderScreen folder
+step folderScreen-grid click folderScreen "Grid"
+keep folderScreen-grid folder-grid
+step folderScreen click folderScreen-grid "List"
+# The list has the keyboard: down to the file, then its information.
+press Down
+step fileInformationScreen press ctrl+i
+keep fileInformationScreen file-information
+step folderScreen press Escape
+step createFolderPage click folderScreen "New Folder"
+type_text "Empty"
+step folderScreen press Return
+folder_lists Empty
+step subFolderScreen click folderScreen "Empty"
+keep subFolderScreen folder-empty
+# Back to the Space list.
+press Escape
 press Escape
 
 # The settings from the menu's gear; each page by its entry and back by Escape.

@@ -39,10 +39,13 @@ KxPage {
                                            UnconfirmedOrDelayedUploadFilesFilter: 3, PublishedFilesFilter: 4,
                                            CommentedFilesFilter: 5 })
     property bool wasShown: false
+    // The part shown in place, for whoever records the screens.
+    readonly property string page: gridMode ? "grid" : ""
 
     signal commentsRequested(int fileID)
     signal versionsRequested(int fileID)
-    signal previewRequested(int fileID)
+    // The folder's model comes along: sub-folder pages pass theirs on.
+    signal previewRequested(var model, int fileID)
 
     // ---- Rules
 
@@ -104,7 +107,7 @@ KxPage {
         if (isDevice() && (phaseIsActiveOrUnpurging(row.file_spacePhase) || row.file_recentVersionArchived === true
                            || row.file_recentVersionOfflineArchived === true)) {
             folderModel.generatePreview(modelDataOf(row.file_fileID), undefined)
-            previewRequested(row.file_fileID)
+            previewRequested(folderModel, row.file_fileID)
         }
     }
     // A double click: a local folder shows in the file manager, a file opens.
@@ -139,6 +142,7 @@ KxPage {
     function openSubPage(childModel) {
         var component = Qt.createComponent("FolderScreen.qml")
         var page = component.createObject(pageParent, {
+            objectName: "subFolderScreen",
             folderModel: childModel, isTrashScreen: isTrashScreen, isInactiveScreen: isInactiveScreen,
             gridMode: gridMode, subFolderPage: true, pageParent: pageParent, destroyWhenHidden: true, z: z + 1
         })

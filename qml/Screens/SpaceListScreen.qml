@@ -146,6 +146,7 @@ KxPage {
             isInactiveScreen: screen.inactiveList
             destroyWhenHidden: true
             z: 10
+            onPreviewRequested: if (typeof showPreview === "function") showPreview(model, fileID, isTrashScreen, isInactiveScreen)
         }
     }
     function showInformation(index) {

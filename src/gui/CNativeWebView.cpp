@@ -50,6 +50,14 @@ void CNativeWebView::setUrl(const QUrl& url)
     emit urlChanged();
 }
 
+void CNativeWebView::setPreviewOnly(bool on)
+{
+    if (on == m_PreviewOnly)
+        return;
+    m_PreviewOnly = on;
+    emit previewOnlyChanged();
+}
+
 void CNativeWebView::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -80,6 +88,11 @@ void CNativeWebView::onLoadingChanged(int status)
     case LoadStarted:
         return;
     case LoadSucceeded:
+        // A preview runs no script, not even the collecting one.
+        if (m_PreviewOnly) {
+            emit loadFinished(true);
+            return;
+        }
         if (m_Content)
             QMetaObject::invokeMethod(m_Content, "collectValues", Q_ARG(QVariant, hiddenInputScript()));
         return;

@@ -15,6 +15,9 @@ class CNativeWebView : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY urlChanged)
+    // A file shown as it is (previews): no scripts, no remote loads, no other
+    // local files, and no navigation away from it. Set before the view loads.
+    Q_PROPERTY(bool previewOnly READ previewOnly WRITE setPreviewOnly NOTIFY previewOnlyChanged)
 
 public:
     // The load states the engine reports.
@@ -25,6 +28,8 @@ public:
     QUrl url() const;
     void setUrl(const QUrl& url);
     QQuickItem* content() const { return m_Content; }
+    bool previewOnly() const { return m_PreviewOnly; }
+    void setPreviewOnly(bool on);
 
     Q_INVOKABLE QString getElementValue(const QString& id) const { return m_Elements.value(id); }
     // The engine keeps its own cache: nothing to clear here.
@@ -34,6 +39,7 @@ public:
 
 signals:
     void urlChanged();
+    void previewOnlyChanged();
     void loadFinished(bool ok);
 
 public slots:
@@ -48,4 +54,5 @@ private:
     QMap<QString, QString> m_Elements;
     QPointer<QQuickItem> m_Content;
     QUrl m_PendingUrl;
+    bool m_PreviewOnly = false;
 };

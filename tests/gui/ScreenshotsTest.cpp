@@ -73,6 +73,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-advanced.png", "advancedPage", {"Zoom Factor:"}},
         {"settings-proxy.png", "proxyPage", {"Proxy Settings"}},
         {"settings-support.png", "supportPage", {"Attach Log Files"}},
+        {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
+        {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
+        {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
+        {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
