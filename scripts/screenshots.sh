@@ -175,6 +175,15 @@ alice_runtime=$QM_TRY_RUNTIME/alice
 reg_url=$(sed -n 's/^registration_server=//p' "$QM_TRY_DIR/info")
 alice_arguments=(--ini-file="$alice/quillmere.ini" --registration-server="$reg_url" --show-introduction=false)
 
+# The pictures show the window in its upright form, a little wider than its
+# smallest size so that the lists' buttons keep their captions.
+upright_window() {
+  mkdir -p "$1/.config/quillmere"
+  printf '[qml]\nlandscapeMode=false\nwindowGeometry=@Rect(300 24 420 720)\n' >"$1/.config/quillmere/Quillmere.conf"
+}
+upright_window "$work/home"
+upright_window "$alice"
+
 # ---- A new user: the splash, the introduction, then the first login page of
 # a registration server that offers the provider page.
 run_program gui "$work/home" "$work/runtime" --registration-server="$reg_url" --enable-provider-panel=true

@@ -1,7 +1,7 @@
 // The web view's page: the platform's web engine view, reporting its load
 // states and the script results to the native view that made it. A preview
-// shows its one local file: scripts, plug-ins, remote loads, other local
-// files, navigation elsewhere and new windows are refused.
+// shows its one local file: scripts, plug-ins, pictures, other local files,
+// navigation elsewhere and new windows are refused.
 import QtQuick 2.15
 import QtWebEngine 1.10
 
@@ -18,6 +18,9 @@ WebEngineView {
     settings.localContentCanAccessRemoteUrls: false
     settings.localContentCanAccessFileUrls: !previewOnly
     settings.javascriptCanOpenWindows: !previewOnly
+    // Pictures would be fetched from wherever the file points, telling that
+    // server that and when the file was looked at.
+    settings.autoLoadImages: !previewOnly
     onLoadingChanged: if (nativeView) nativeView.onLoadingChanged(loadRequest.status)
     onNavigationRequested: {
         if (previewOnly && String(request.url) !== String(nativeView.url))

@@ -2,6 +2,8 @@
 // outcome of each load, and a failed load keeping the last values.
 #include <memory>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -9,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "QmWebViewTestMain.h"
@@ -35,6 +39,9 @@ public:
         });
     }
 
+    // The paths asked for, in order.
+    QList<QByteArray> requested;
+
     QUrl url(const QString& path) const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_Server.serverPort()).arg(path));
@@ -48,6 +55,7 @@ private:
         if (!request.contains("\r\n\r\n"))
             return;
         const QByteArray path = request.split(' ').value(1);
+        requested << path;
         const bool known = m_Pages.contains(path);
         const QByteArray body = known ? m_Pages.value(path) : QByteArray("<html><body>none</body></html>");
         socket->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
@@ -97,11 +105,25 @@ protected:
         view.reset();
     }
 
-    // Loads the URL and waits for its outcome.
-    bool load(const QUrl& url, bool* ok)
+    // A view made as the preview screen makes it.
+    std::unique_ptr<CNativeWebView> previewView()
     {
-        QSignalSpy finished(view.get(), &CNativeWebView::loadFinished);
-        view->setUrl(url);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport com.quillmere.nativewebview 1.0\n"
+                          "NativeWebView { width: 400; height: 300; previewOnly: true }",
+                          QUrl());
+        std::unique_ptr<CNativeWebView> made(qobject_cast<CNativeWebView*>(component.create(engine.rootContext())));
+        if (made)
+            made->setParentItem(window.contentItem());
+        return made;
+    }
+    // Loads the URL and waits for its outcome.
+    bool load(const QUrl& url, bool* ok, CNativeWebView* target = nullptr)
+    {
+        if (!target)
+            target = view.get();
+        QSignalSpy finished(target, &CNativeWebView::loadFinished);
+        target->setUrl(url);
         if (!finished.wait(kLoadTimeoutMs) && finished.isEmpty())
             return false;
         *ok = finished.first().first().toBool();
@@ -145,6 +167,42 @@ TEST_F(NativeWebViewTest, APageWithoutHiddenInputsGivesEmptyValues)
     EXPECT_TRUE(ok);
     EXPECT_EQ(view->getElementValue(QStringLiteral("token")), QString());
     view->clearCache();
+}
+
+TEST_F(NativeWebViewTest, APreviewShowsItsFileWithoutScriptsOrRemoteLoads)
+{
+    // A file from a Space, written by someone else: a picture from a server,
+    // a script that would report to it and then leave the page.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shared.html"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body><p>shared</p><img src=\"" + server.url(QStringLiteral("/remote")).toEncoded()
+               + "\"><script>var i = new Image(); i.src = '" + server.url(QStringLiteral("/ran")).toEncoded()
+               + "'; location.href = '" + server.url(QStringLiteral("/away")).toEncoded() + "';</script></body></html>");
+    file.close();
+    const QUrl fileUrl = QUrl::fromLocalFile(path);
+
+    std::unique_ptr<CNativeWebView> preview = previewView();
+    ASSERT_TRUE(preview);
+    bool ok = false;
+    ASSERT_TRUE(load(fileUrl, &ok, preview.get()));
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(server.requested.contains("/remote"));
+    EXPECT_FALSE(server.requested.contains("/ran"));
+    EXPECT_FALSE(server.requested.contains("/away"));
+    EXPECT_EQ(preview->url(), fileUrl);
+
+    // The same file in an ordinary view does reach the server: the refusals
+    // above are the preview's own.
+    load(fileUrl, &ok);
+    QElapsedTimer waited;
+    waited.start();
+    while (!server.requested.contains("/remote") && !server.requested.contains("/away")
+           && waited.elapsed() < kLoadTimeoutMs)
+        QTest::qWait(50);
+    EXPECT_TRUE(server.requested.contains("/remote") || server.requested.contains("/away"));
 }
 
 } // namespace
