@@ -283,7 +283,7 @@ TEST_F(ServerListModelTest, ImportUnderAnExistingNameIsRefusedAndExportWritesAFi
 TEST_F(ServerListModelTest, AccessFilesFromOutsideAreCheckedBeforeAServerIsMade)
 {
     QmTestDir dir;
-    auto document = [](const QByteArray& elements) {
+    auto document = [](const QByteArray& elements) -> QByteArray {
         return QByteArray("<?xml version=\"1.0\"?><document>") + elements + "</document>";
     };
     const struct
