@@ -1,5 +1,7 @@
-// Creating a Space: a name or an existing folder, then "Create Space".
-// Return creates, Escape closes.
+// Creating a Space: a name or an existing folder, then "Create Space". The
+// usable hosting servers are listed, the default one marked: it keeps the new
+// Space. Without a usable server nothing can be created. Return creates,
+// Escape closes.
 import QtQuick 2.15
 import QtQuick.Dialogs 1.3
 import "../Components"
@@ -10,7 +12,9 @@ KxPage {
 
     property var spaceModel: null
     property string path: ""
-    readonly property bool canCreate: nameField.text.trim() !== ""
+    property var serverModel: typeof _filteredServerModel !== "undefined" ? _filteredServerModel : null
+    readonly property int usableServerCount: serverModel ? serverModel.usableServerCount : 0
+    readonly property bool canCreate: nameField.text.trim() !== "" && usableServerCount >= 1
 
     function showTopLevel() { }
     function handleBackKey() { shown = false }
@@ -25,7 +29,13 @@ KxPage {
         shown = false
     }
 
-    onShownChanged: if (shown) nameField.field.forceActiveFocus()
+    onShownChanged: {
+        if (!shown)
+            return
+        if (serverModel)
+            serverModel.refresh()
+        nameField.field.forceActiveFocus()
+    }
 
     MenuBar {
         id: bar
@@ -54,6 +64,38 @@ KxPage {
             visible: !_isDevice
             text: qsTr("Select Existing Folder")
             onClicked: folderDialog.open()
+        }
+        Column {
+            objectName: "createSpaceServers"
+            width: parent.width
+            spacing: theme.margins / 2
+            visible: screen.usableServerCount >= 1
+            KxLabel {
+                objectName: "createSpaceServerHeading"
+                text: qsTr("Server")
+                bold: true
+            }
+            Repeater {
+                model: screen.serverModel
+                delegate: KxLabel {
+                    objectName: "createSpaceServer"
+                    // Only the servers a Space can be made on.
+                    visible: server_enabled === true
+                    height: visible ? implicitHeight : 0
+                    width: parent ? parent.width : 0
+                    bold: server_default === true
+                    text: (server_serverName || "") + " (" + (server_serverDisplayTypeName || "") + ")"
+                          + (server_default === true ? " - " + qsTr("Default") : "")
+                }
+            }
+        }
+        KxLabel {
+            objectName: "createSpaceNoServer"
+            width: parent.width
+            visible: screen.serverModel !== null && screen.usableServerCount < 1
+            wrapMode: Text.WordWrap
+            color: theme.lightTextColor
+            text: qsTr("No server is available for a new Space. Add one in the settings under \"Host Server\".")
         }
         KxButton {
             objectName: "createSpaceButton"

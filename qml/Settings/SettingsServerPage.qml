@@ -1,7 +1,10 @@
-// The hosting servers the user can use: add a WebDAV or personal server, make
-// one the default, delete one, open one's information. Return or Ctrl+I opens
-// the current server, Delete deletes it, Escape goes back.
+// The hosting servers the user can use: add a WebDAV or personal server,
+// import one from a server access file, make one the default, export or delete
+// one, open one's information. Return or Ctrl+I opens the current server,
+// Delete deletes it, Escape goes back.
 import QtQuick 2.15
+import QtQuick.Dialogs 1.3
+import com.quillmere.nativechoice 1.0
 import com.quillmere.serverlistmodel 1.0
 import "../Components"
 import "../InterfaceElements"
@@ -41,6 +44,20 @@ KxPage {
         if (rowAt(index) !== null)
             serverModel.deleteServer(serverModel.getModelData(index))
     }
+    // Access files: the file of an import; for an export first whom it is for,
+    // then where it goes (named after the server).
+    function importServer() {
+        importDialog.folder = _urlhelper.getDocumentsFolder()
+        importDialog.open()
+    }
+    function exportServer(index) {
+        var row = rowAt(index)
+        if (row === null)
+            return
+        exportDialog.serverID = row.server_serverID
+        exportDialog.serverName = row.server_serverName
+        exportChoice.show()
+    }
 
     onShownChanged: {
         information.shown = false
@@ -75,6 +92,13 @@ KxPage {
             visible: page.serverModel.canCreatePersonalServer()
             text: qsTr("Add Personal Server")
             onClicked: page.addServer(ServerListModel.PersonalServer)
+        }
+        KxButton {
+            objectName: "importServerButton"
+            width: 170 * theme.px
+            visible: page.serverModel.canImportServer()
+            text: qsTr("Import Server")
+            onClicked: page.importServer()
         }
     }
     ListView {
@@ -156,11 +180,57 @@ KxPage {
             onClicked: page.serverModel.setDefaultServer(page.serverModel.getModelData(list.currentIndex))
         }
         KxButton {
+            objectName: "serverExportButton"
+            width: 100 * theme.px
+            visible: page.serverModel.canExportServer()
+            enabled: actions.current !== null && actions.current.server_serverID > 0
+            text: qsTr("Export")
+            onClicked: page.exportServer(list.currentIndex)
+        }
+        KxButton {
             objectName: "serverDeleteButton"
             width: 100 * theme.px
             text: qsTr("Delete")
             onClicked: page.deleteServer(list.currentIndex)
         }
+    }
+    NativeChoice {
+        id: exportChoice
+        title: qsTr("Export Server")
+        Component.onCompleted: {
+            addButton(qsTr("For Personal Use"), NativeChoice.NonDestructiveRole, 1)
+            addButton(qsTr("For Team Members"), NativeChoice.NonDestructiveRole, 2)
+            addButton(qsTr("Cancel"), NativeChoice.RejectRole, 0)
+        }
+    }
+    Connections {
+        target: exportChoice
+        function onClicked(buttonId) {
+            if (buttonId !== 1 && buttonId !== 2)
+                return
+            exportDialog.forTeam = buttonId === 2
+            exportDialog.folder = _urlhelper.getDocumentsFolder()
+            exportDialog.open()
+        }
+    }
+    FileDialog {
+        id: importDialog
+        objectName: "serverImportDialog"
+        title: qsTr("Import Server")
+        nameFilters: [qsTr("Quillmere Server (*.kxsv)"), qsTr("All files (*)")]
+        onAccepted: page.serverModel.importServer(_urlhelper.localFileUrlToString(fileUrl))
+    }
+    FileDialog {
+        id: exportDialog
+        objectName: "serverExportDialog"
+        property int serverID: 0
+        property string serverName: ""
+        property bool forTeam: false
+        title: qsTr("Export Server")
+        selectExisting: false
+        defaultSuffix: "kxsv"
+        nameFilters: [qsTr("Quillmere Server (*.kxsv)"), qsTr("All files (*)")]
+        onAccepted: page.serverModel.exportServer(serverID, _urlhelper.localFileUrlToString(fileUrl), forTeam)
     }
     SettingsServerInformationPage {
         id: information

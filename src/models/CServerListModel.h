@@ -145,6 +145,7 @@ private:
     void setTestRunning(bool started);
     static void showOkAlert(const QString& title, const QString& text);
     static void showChangeFailed(Mode mode, const QString& detail);
+    static void showImportFailed(const QString& fileName);
 
     int m_ServerTestsRunning = 0;
     uint m_UsableServerCount = 0;

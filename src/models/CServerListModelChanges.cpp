@@ -270,7 +270,13 @@ void CServerListModel::importServer(const QString& fileName)
         KX_ASSERT_TEXT(false, "!fileName.isEmpty()");
         return;
     }
-    const QString name = QFileInfo(fileName).completeBaseName();
+    // The server is named after the file: a file without a name before its
+    // extension (".kxsv") names none.
+    const QString name = QFileInfo(fileName).completeBaseName().trimmed();
+    if (name.isEmpty()) {
+        showImportFailed(fileName);
+        return;
+    }
     if (SServerRef(spaceManager()->findServerByName(name)).server) {
         showOkAlert(tr("Error creating Server"), tr("A server with this name already exists."));
         return;
@@ -279,8 +285,7 @@ void CServerListModel::importServer(const QString& fileName)
     execAsync(this, [model, fileName, name] {
         bool isNew = false;
         if (!spaceManager()->importServerFromFile(CPath(fileName), false, name, isNew)) {
-            showOkAlert(tr("Error"),
-                tr("Import server access information from file '%1' failed.").arg(QDir::toNativeSeparators(fileName)));
+            showImportFailed(fileName);
             return;
         }
         execCallback(model.data(), [model] {
@@ -288,6 +293,12 @@ void CServerListModel::importServer(const QString& fileName)
                 model->refresh();
         });
     });
+}
+
+void CServerListModel::showImportFailed(const QString& fileName)
+{
+    showOkAlert(
+        tr("Error"), tr("Import server access information from file '%1' failed.").arg(QDir::toNativeSeparators(fileName)));
 }
 
 void CServerListModel::exportServer(uint id, const QString& filePathAndName, bool asCompanyDepot)

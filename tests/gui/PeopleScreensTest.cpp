@@ -9,6 +9,8 @@
 #include "AlertTestUtil.h"
 #include "GuiTestUtil.h"
 #include "QmTestUtil.h"
+#include "CSettings.h"
+#include "core/CSpaceManager.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
@@ -271,6 +273,62 @@ TEST_F(PeopleScreensTest, TheAddressBookOpensAContactWhoseSpacesAreOfferedOnlyWh
         QMetaObject::invokeMethod(item("addressBookScreen"), "handleBackKey");
         ASSERT_TRUE(waitForHidden("contactInformationPage")) << c.name;
     }
+}
+
+TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
+{
+    settings()->setSetting(ESetting::EnableWebdav, true);
+    for (quint32 id : spaceManager()->getServerIDs(false))
+        ASSERT_TRUE(spaceManager()->deleteServer(id));
+    auto openCreateScreen = [this] {
+        QVariant shown;
+        EXPECT_TRUE(QMetaObject::invokeMethod(
+            shell.window, "createSpace", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, QString())));
+        return waitForShown("createSpaceScreen");
+    };
+    auto closeCreateScreen = [this] {
+        QTest::keyClick(shell.window, Qt::Key_Escape);
+        return waitForHidden("createSpaceScreen");
+    };
+    auto visible = [this](const char* name) {
+        QObject* found = item(name);
+        return found && found->property("visible").toBool();
+    };
+
+    // No server: nothing can be created, and the screen says where to add one.
+    ASSERT_TRUE(openCreateScreen());
+    auto nameFieldFocused = [this] {
+        QQuickItem* field = quickItem("spaceNameField");
+        QQuickItem* input = field ? field->property("field").value<QQuickItem*>() : nullptr;
+        return input && input->hasActiveFocus();
+    };
+    ASSERT_TRUE(qmWaitFor(nameFieldFocused));
+    typeText("Plans");
+    EXPECT_TRUE(qmWaitFor([&] { return visible("createSpaceNoServer"); }));
+    EXPECT_FALSE(visible("createSpaceServers"));
+    EXPECT_FALSE(item("createSpaceButton")->property("enabled").toBool());
+    ASSERT_TRUE(closeCreateScreen());
+
+    // A WebDAV server: listed under "Server" as the default, and creating is possible.
+    quint32 serverID = 0;
+    ASSERT_TRUE(spaceManager()->createServer(
+        serverID, QStringLiteral("Team <b>DAV</b>"), CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
+    ASSERT_TRUE(openCreateScreen());
+    EXPECT_TRUE(qmWaitFor([&] { return visible("createSpaceServers"); }));
+    EXPECT_EQ(item("createSpaceServerHeading")->property("text").toString(), QStringLiteral("Server"));
+    QObject* server = item("createSpaceServer");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->property("text").toString().startsWith(QLatin1String("Team <b>DAV</b> (")))
+        << qPrintable(server->property("text").toString());
+    EXPECT_EQ(server->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_FALSE(visible("createSpaceNoServer"));
+    ASSERT_TRUE(qmWaitFor(nameFieldFocused));
+    if (item("spaceNameField")->property("text").toString().isEmpty())
+        typeText("Plans");
+    EXPECT_TRUE(qmWaitFor([&] { return item("createSpaceButton")->property("enabled").toBool(); }));
+    ASSERT_TRUE(closeCreateScreen());
+    EXPECT_TRUE(spaceManager()->deleteServer(serverID));
+    settings()->resetSetting(ESetting::EnableWebdav);
 }
 
 } // namespace peoplescreenstest

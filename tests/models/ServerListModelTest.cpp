@@ -8,6 +8,7 @@
 #include "QmApacheDav.h"
 #include "PeopleModelTestSupport.h"
 #include "core/CServer.h"
+#include "cryptography/CEncryptedXMLReader.h"
 #include "models/CServerListModel.h"
 
 namespace serverlistmodeltest {
@@ -277,6 +278,51 @@ TEST_F(ServerListModelTest, ImportUnderAnExistingNameIsRefusedAndExportWritesAFi
     alert = waitForAlert();
     EXPECT_TRUE(labels(alert).join('\n').contains(QLatin1String("failed."))) << labels(alert).join('|').toStdString();
     ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
+}
+
+TEST_F(ServerListModelTest, AccessFilesFromOutsideAreCheckedBeforeAServerIsMade)
+{
+    QmTestDir dir;
+    auto document = [](const QByteArray& elements) -> QByteArray {
+        return QByteArray("<?xml version=\"1.0\"?><document>") + elements + "</document>";
+    };
+    const struct
+    {
+        const char* file;
+        QByteArray content;
+        bool imported;
+    } cases[] = {
+        {"Empty.kxsv", QByteArray(), false},
+        {"Zeros.kxsv", QByteArray(64, '\0'), false},
+        {"Huge.kxsv", QByteArray(int(CEncryptedXMLReader::kMaxFileSize) + 1, 'x'), false},
+        {"Garbage.sakh", QByteArray("\x01\x02not an access file at all"), false},
+        {"NoUrl.kxsv", document("<RepositoryName>n</RepositoryName>"), false},
+        {"OtherScheme.kxsv", document("<HostUrl>javascript:alert(1)</HostUrl>"), false},
+        {"Unclosed.kxsv", QByteArray("<?xml version=\"1.0\"?><document><HostUrl>dav://a.example/"), false},
+        {".kxsv", document("<HostUrl>dav://dav.example/dav/spaces</HostUrl>"), false},
+        {"Plain.kxsv", document("<HostUrl>dav://dav.example/dav/spaces</HostUrl>"), true},
+    };
+    M model(0, QStringLiteral("server"));
+    ASSERT_TRUE(refreshed(model));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(qmWriteFile(path, c.content));
+        const int before = model.rowCount();
+        model.importServer(path);
+        if (c.imported) {
+            EXPECT_TRUE(qmWaitFor([&] { return model.rowCount() == before + 1; }));
+            continue;
+        }
+        QDialog* alert = waitForAlert();
+        EXPECT_TRUE(labels(alert).contains(
+            QStringLiteral("Import server access information from file '%1' failed.").arg(path)))
+            << labels(alert).join('|').toStdString();
+        ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
+        ASSERT_TRUE(refreshed(model));
+        EXPECT_EQ(model.rowCount(), before);
+    }
+    EXPECT_GE(rowWhere(model, M::ServerName, QStringLiteral("Plain")), 0);
 }
 
 TEST_F(ServerListModelTest, OwnerMessageReachesTheRegistrationServer)

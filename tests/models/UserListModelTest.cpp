@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PeopleModelTestSupport.h"
+#include "models/CSpaceListModel.h"
 #include "models/CUserListModel.h"
 
 namespace userlistmodeltest {
@@ -162,6 +163,63 @@ TEST_F(UserListModelTest, RemovalOfASelectionStopsAtTheLocalMember)
     EXPECT_EQ(m_Team->getUser(m_Bob)->getUserStatus(), quint32(CSpaceUser::U_ACTIVE))
         << "nothing after the local member";
     EXPECT_EQ(m_Team->getUser(alice())->getUserStatus(), quint32(CSpaceUser::U_ACTIVE));
+}
+
+TEST_F(UserListModelTest, AReinvitationReachesTheMembersDeviceWithItsRights)
+{
+    setLocalRights(0x7FF);
+    startThreads();
+    M model;
+    ASSERT_TRUE(refreshed(model, teamID()));
+    const int before = m_Server->queue(kBobDevice).size();
+    model.reinviteMember(model.getModelDataByIDRole(m_Bob));
+    QDialog* told = waitForAlert();
+    EXPECT_TRUE(labels(told).join('|').contains(QLatin1String(" successfully re-invited to Space Team")))
+        << labels(told).join('|').toStdString();
+    ASSERT_TRUE(answerAlert(told, QStringLiteral("OK")));
+    ASSERT_TRUE(qmWaitFor([&] { return m_Server->queue(kBobDevice).size() > before; }));
+    CInvitation invitation;
+    ASSERT_TRUE(parseArmoured(readDeviceMessage(m_Server->queue(kBobDevice).last()), &invitation));
+    EXPECT_EQ(invitation.getType(), int(INV_TYPE_INVITE));
+    EXPECT_EQ(invitation.getSpaceName(), QStringLiteral("Team"));
+    EXPECT_EQ(invitation.getSpaceRights(), QStringLiteral("1345")) << "bob keeps Read/Write (0x541)";
+}
+
+TEST_F(UserListModelTest, RemovingAContactFromTwoSpacesAsksOnceAndKicksTwice)
+{
+    setLocalRights(0x7FF);
+    QSharedPointer<CSpace> other = makeSpace(QStringLiteral("Other"), "SPACE000000000000000000000000082");
+    const quint32 bobThere = insertMember(other->getSpaceID(), QStringLiteral("bob"), 0x541, CSpaceUser::U_ACTIVE);
+    ASSERT_TRUE(other->loadMembers());
+    startThreads();
+    const quint32 bobAddress = m_Team->getUser(m_Bob)->getAddressID();
+    ASSERT_NE(bobAddress, 0u);
+    ASSERT_EQ(other->getUser(bobThere)->getAddressID(), bobAddress);
+    const int sentBefore = m_Server->queue(kBobDevice).size();
+
+    // The contact's Space list, as the contact page shows it.
+    using S = CSpaceListModel;
+    S contact(S::ActiveSpaces | S::InactiveSpaces, S::SSID_None, QStringLiteral("space"));
+    contact.refreshByAddressID(bobAddress);
+    ASSERT_TRUE(qmWaitFor([&] { return contact.rowCount() == 2; }));
+    CModelDataList rows;
+    for (int row = 0; row < contact.rowCount(); ++row) {
+        rows << contact.getModelData(row);
+        ASSERT_TRUE(rows.last().value(S::AddressUserCanBeKicked).toBool());
+    }
+    contact.userSpaceSelectionDone(rows);
+    ASSERT_TRUE(answer(waitForChoice(), S::ChoiceRemoveUser));
+    QDialog* confirm = waitForChoice();
+    EXPECT_TRUE(labels(confirm).join('|').contains(QLatin1String("' from 2 Space(s)?")))
+        << labels(confirm).join('|').toStdString();
+    ASSERT_TRUE(answer(confirm, M::ChoiceRemoveConfirmed));
+    EXPECT_TRUE(qmWaitFor([&] {
+        return m_Team->getUser(m_Bob)->getUserStatus() == CSpaceUser::U_KICKED
+            && other->getUser(bobThere)->getUserStatus() == CSpaceUser::U_KICKED;
+    }));
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty()) << "one question for both Spaces";
+    // Each removal reaches bob's device.
+    EXPECT_TRUE(qmWaitFor([&] { return m_Server->queue(kBobDevice).size() >= sentBefore + 2; }));
 }
 
 } // namespace userlistmodeltest
