@@ -14,9 +14,8 @@
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
-#   space-information.png, space-size.png, space-server.png, space-advanced.png,
-#   space-create.png                 a Space's information and its pages, and
-#                                    the create screen
+#   space-information.png, space-size.png, space-server.png, space-advanced.png
+#                                    a Space's information and its pages
 #   folder.png, folder-grid.png, file-information.png, folder-empty.png
 #                                    her files: a folder as a list and a grid,
 #                                    a file's information, a new empty folder
@@ -152,6 +151,16 @@ take_window() {
   DISPLAY=$display timeout 10 xdotool windowfocus --sync "$window" || DISPLAY=$display xdotool windowfocus "$window"
 }
 
+# Each tour below has a window of its own, started on the active Space list
+# once that lists her Space.
+fresh_window() {
+  stop_gui "$alice" "$alice_runtime"
+  run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+  gui_pid=$!
+  wait_for "her Space list" sh -c "cut -f 2 '$records/spaces.texts' 2>/dev/null | grep -qxF 'Shared with bob'"
+  take_window
+}
+
 # Clicks the last visible text of the record that reads exactly so (drawn on
 # top of the others); a third argument names the mouse button.
 click() {
@@ -221,9 +230,8 @@ keep spaces spaces-active
 step mainMenu click spaces "☰"
 step activities click mainMenu "Activities"
 keep activities activities
-step mainMenu click activities "☰"
-step spaces click mainMenu "Active Spaces"
 
+fresh_window
 # A Space's information (a right click on its row) with its pages, each left
 # by Escape; then the create screen.
 step spaceInformationScreen click spaces "Shared with bob" 3
@@ -239,10 +247,8 @@ for page in size server advanced; do
   step spaceInformationScreen press Escape
 done
 press Escape
-step createSpaceScreen click spaces "Create Space"
-keep createSpaceScreen space-create
-press Escape
 
+fresh_window
 # ---- Her files: the Space's folder as a list and as a grid, a file's
 # information and a new empty folder.
 # The folder is shown again (as a grid and back) until it lists the text.
@@ -273,10 +279,8 @@ step folderScreen press Return
 folder_lists Empty
 step subFolderScreen click folderScreen "Empty"
 keep subFolderScreen folder-empty
-# Back to the Space list.
-press Escape
-press Escape
 
+fresh_window
 # The settings from the menu's gear; each page by its entry and back by Escape.
 step mainMenu click spaces "☰"
 step settingsScreen click mainMenu "⚙"

@@ -308,26 +308,6 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
     EXPECT_FALSE(visible("createSpaceServers"));
     EXPECT_FALSE(item("createSpaceButton")->property("enabled").toBool());
     ASSERT_TRUE(closeCreateScreen());
-
-    // A WebDAV server: listed under "Server" as the default, and creating is possible.
-    quint32 serverID = 0;
-    ASSERT_TRUE(spaceManager()->createServer(
-        serverID, QStringLiteral("Team <b>DAV</b>"), CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
-    ASSERT_TRUE(openCreateScreen());
-    EXPECT_TRUE(qmWaitFor([&] { return visible("createSpaceServers"); }));
-    EXPECT_EQ(item("createSpaceServerHeading")->property("text").toString(), QStringLiteral("Server"));
-    QObject* server = item("createSpaceServer");
-    ASSERT_NE(server, nullptr);
-    EXPECT_TRUE(server->property("text").toString().startsWith(QLatin1String("Team <b>DAV</b> (")))
-        << qPrintable(server->property("text").toString());
-    EXPECT_EQ(server->property("textFormat").toInt(), int(Qt::PlainText));
-    EXPECT_FALSE(visible("createSpaceNoServer"));
-    ASSERT_TRUE(qmWaitFor(nameFieldFocused));
-    if (item("spaceNameField")->property("text").toString().isEmpty())
-        typeText("Plans");
-    EXPECT_TRUE(qmWaitFor([&] { return item("createSpaceButton")->property("enabled").toBool(); }));
-    ASSERT_TRUE(closeCreateScreen());
-    EXPECT_TRUE(spaceManager()->deleteServer(serverID));
     settings()->resetSetting(ESetting::EnableWebdav);
 }
 

@@ -253,7 +253,8 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
     const QList<CPlaceholderListModel*> models = context.models();
-    ASSERT_EQ(models.size(), 2);
+    // Every list the screens show is a real model now.
+    ASSERT_TRUE(models.isEmpty());
     for (CPlaceholderListModel* model : models) {
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
         EXPECT_EQ(model->rowCount(), 0);

@@ -31,6 +31,8 @@ protected:
         m_OldRuntime = qgetenv("XDG_RUNTIME_DIR");
         ASSERT_TRUE(m_Runtime.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_Runtime.path()));
+        // A pipe an earlier test of the process left running holds the name.
+        CHttpApi::stopPipeInstance();
         m_Intro = settings()->getBool(ESetting::ShowIntroduction);
         m_Tutorial = settings()->getBool(ESetting::ShowTutorial);
         m_Installation = settings()->getString(ESetting::InstallationType);

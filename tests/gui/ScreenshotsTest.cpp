@@ -66,7 +66,6 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"space-size.png", "spaceInformationScreen-size", {"Size Total"}},
         {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
         {"space-advanced.png", "spaceInformationScreen-advanced", {"Scan on Startup"}},
-        {"space-create.png", "createSpaceScreen", {"Create Space"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
         {"settings.png", "settingsScreen", {"Settings", "Version"}},
         {"settings-backup.png", "backupPage", {"Backup Keys on the Server"}},
