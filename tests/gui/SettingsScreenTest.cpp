@@ -216,8 +216,12 @@ TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)
     // leaving and coming back starts on the cache page, in the new form.
     settingsContext()->setLandscapeMode(false);
     EXPECT_NE(item("settingsSideBar"), nullptr);
-    ASSERT_TRUE(qmPressBack(screens, shell.window));
-    ASSERT_TRUE(qmWaitFor([&] { return !isShown("settingsScreen"); }));
+    // Back leaves an open sub-page first, then the settings.
+    for (int presses = 0; presses < 3 && isShown("settingsScreen"); ++presses) {
+        ASSERT_TRUE(qmPressBack(screens, shell.window));
+        qmWaitFor([&] { return !isShown("settingsScreen"); });
+    }
+    ASSERT_FALSE(isShown("settingsScreen"));
     settingsContext()->setLandscapeMode(true);
     openSettings();
     EXPECT_TRUE(qmWaitFor([&] { return isShown("cachePage"); }));
