@@ -1,5 +1,7 @@
 #include "CNativeWebView.h"
 
+#include <atomic>
+
 #include <QJSValueIterator>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,11 +26,24 @@ const char* const kHiddenInputScript =
 constexpr int kMaxElements = 1000;
 constexpr int kMaxTextLength = 64 * 1024;
 
+std::atomic<CNativeWebView::PreviewProfileFactory> s_PreviewProfileFactory {nullptr};
+
 } // namespace
 
 CNativeWebView::CNativeWebView(QQuickItem* parent)
     : QQuickItem(parent)
 { }
+
+CNativeWebView::~CNativeWebView()
+{
+    // The page goes before the profile it was made with.
+    delete m_Content.data();
+}
+
+void CNativeWebView::setPreviewProfileFactory(PreviewProfileFactory factory)
+{
+    s_PreviewProfileFactory = factory;
+}
 
 QString CNativeWebView::hiddenInputScript()
 {
@@ -45,6 +60,8 @@ void CNativeWebView::setUrl(const QUrl& url)
     if (url == this->url())
         return;
     m_PendingUrl = url;
+    if (m_PreviewProfile)
+        m_PreviewProfile->allowOnly(url);
     if (m_Content)
         m_Content->setProperty("url", url);
     emit urlChanged();
@@ -61,6 +78,8 @@ void CNativeWebView::setPreviewOnly(bool on)
 void CNativeWebView::componentComplete()
 {
     QQuickItem::componentComplete();
+    if (m_PreviewOnly && !makePreviewProfile())
+        return;
     QQmlEngine* engine = qmlEngine(this);
     if (!engine)
         engine = CSingleQmlApplicationEngine::instance();
@@ -76,10 +95,25 @@ void CNativeWebView::componentComplete()
     item->setProperty("nativeView", QVariant::fromValue<QObject*>(this));
     item->setParentItem(this);
     item->setParent(this);
+    // A preview's page is made with its profile from the start.
+    if (m_PreviewProfile)
+        item->setProperty("profile", QVariant::fromValue(m_PreviewProfile->profile()));
     component.completeCreate();
     m_Content = item;
     if (!m_PendingUrl.isEmpty())
         item->setProperty("url", m_PendingUrl);
+}
+
+bool CNativeWebView::makePreviewProfile()
+{
+    const PreviewProfileFactory factory = s_PreviewProfileFactory;
+    m_PreviewProfile = factory ? factory() : nullptr;
+    if (!m_PreviewProfile) {
+        LOG_WARNING << "no preview profile: the preview loads nothing";
+        return false;
+    }
+    m_PreviewProfile->allowOnly(m_PendingUrl);
+    return true;
 }
 
 void CNativeWebView::onLoadingChanged(int status)

@@ -7,6 +7,8 @@
 #include <QtWebEngine>
 
 #include "gui/CGuiMain.h"
+#include "gui/CNativeWebView.h"
+#include "gui/CPreviewProfile.h"
 
 int main(int argc, char** argv)
 {
@@ -18,5 +20,6 @@ int main(int argc, char** argv)
     // The web views share the window's graphics context: set up before the
     // application object exists.
     QtWebEngine::initialize();
+    CNativeWebView::setPreviewProfileFactory(&CPreviewProfile::make);
     return CGuiMain::runGui(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The web view: hidden input values of a page served on the loopback, the
 // outcome of each load, and a failed load keeping the last values.
+#include <algorithm>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -117,6 +118,39 @@ protected:
             made->setParentItem(window.contentItem());
         return made;
     }
+    // Writes a file for a view to show.
+    static QUrl writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QUrl();
+        return QUrl::fromLocalFile(file.fileName());
+    }
+    // A page naming a stylesheet, a font and a frame on the test server, each
+    // path starting with the prefix.
+    QByteArray pageWithResources(const QString& prefix) const
+    {
+        const auto at = [this, &prefix](const char* path) {
+            return server.url(prefix + QLatin1String(path)).toEncoded();
+        };
+        return "<html><head><link rel=\"stylesheet\" href=\"" + at("/style.css") + "\">"
+               "<style>@font-face { font-family: Shared; src: url(" + at("/font.woff") + "); }"
+               " p { font-family: Shared; }</style></head>"
+               "<body><p>shared</p><iframe src=\"" + at("/frame") + "\"></iframe></body></html>";
+    }
+    // Waits until the server was asked for every path.
+    bool waitForRequests(const QList<QByteArray>& paths) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const auto allAsked = [this, &paths] {
+            return std::all_of(paths.begin(), paths.end(),
+                               [this](const QByteArray& path) { return server.requested.contains(path); });
+        };
+        while (!allAsked() && waited.elapsed() < kLoadTimeoutMs)
+            QTest::qWait(50);
+        return allAsked();
+    }
     // Loads the URL and waits for its outcome.
     bool load(const QUrl& url, bool* ok, CNativeWebView* target = nullptr)
     {
@@ -203,6 +237,32 @@ TEST_F(NativeWebViewTest, APreviewShowsItsFileWithoutScriptsOrRemoteLoads)
            && waited.elapsed() < kLoadTimeoutMs)
         QTest::qWait(50);
     EXPECT_TRUE(server.requested.contains("/remote") || server.requested.contains("/away"));
+}
+
+TEST_F(NativeWebViewTest, APreviewFetchesNoStylesheetFontOrFrameItsFileNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QUrl previewed = writeFile(dir, QStringLiteral("previewed.html"), pageWithResources(QStringLiteral("/p")));
+    const QUrl plain = writeFile(dir, QStringLiteral("plain.html"), pageWithResources(QStringLiteral("/o")));
+    ASSERT_FALSE(previewed.isEmpty());
+    ASSERT_FALSE(plain.isEmpty());
+
+    std::unique_ptr<CNativeWebView> preview = previewView();
+    ASSERT_TRUE(preview);
+    ASSERT_NE(preview->content(), nullptr);
+    bool ok = false;
+    ASSERT_TRUE(load(previewed, &ok, preview.get()));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(preview->url(), previewed);
+
+    // The ordinary view asks for the stylesheet and the frame (the engine
+    // itself refuses a font to a local page); by the time it has, the
+    // preview, loaded first, would have asked too.
+    ASSERT_TRUE(load(plain, &ok));
+    EXPECT_TRUE(waitForRequests({"/o/style.css", "/o/frame"}));
+    for (const QByteArray& path : server.requested)
+        EXPECT_FALSE(path.startsWith("/p/")) << path.constData();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "QmVirtualDisplay.h"
 #include "QmWebViewTestMain.h"
 #include "app/CLayerHooks.h"
+#include "gui/CNativeWebView.h"
+#include "gui/CPreviewProfile.h"
 
 namespace {
 bool s_HasDisplay = false;
@@ -36,6 +38,7 @@ int main(int argc, char** argv)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-dev-shm-usage");
     QtWebEngine::initialize();
+    CNativeWebView::setPreviewProfileFactory(&CPreviewProfile::make);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmereWebViewTests"));
     CSwitchBoard::instance();
