@@ -11,6 +11,9 @@ Item {
     readonly property bool folder: iconName === "ic_folder"
     property string fileName: ""
     property bool local: true
+    // The tint, unless it is so light that the folder would vanish on the
+    // white row (the default tint is white).
+    readonly property color folderColor: theme.tint.hslLightness > 0.8 ? theme.baseColor3 : theme.tint
 
     readonly property string extension: {
         var dot = fileName.lastIndexOf(".")
@@ -28,13 +31,13 @@ Item {
         anchors.topMargin: parent.height * 0.2
         anchors.bottomMargin: parent.height * 0.1
         radius: 3
-        color: theme.tint
+        color: icon.folderColor
         Rectangle {
             y: -height + 1
             width: parent.width * 0.45
             height: icon.height * 0.12
             radius: 2
-            color: theme.tint
+            color: icon.folderColor
         }
     }
     Rectangle {

@@ -154,6 +154,7 @@ KxPage {
         page.versionsRequested.connect(versionsRequested)
         page.previewRequested.connect(previewRequested)
         subPage = page
+        page.shownChanged.connect(function() { screen.takeFocusBack(page.shown) })
         page.shown = true
         return page
     }
@@ -277,6 +278,12 @@ KxPage {
         else
             list.forceActiveFocus()
     }
+    // Back from a page over it (a sub-folder, information, a new folder's
+    // name, comments), the list takes the keyboard again.
+    function takeFocusBack(pageShown) {
+        if (!pageShown && shown)
+            focusView()
+    }
     function handleBackKey() {
         if (searching || selectionMode || sortShown) {
             endSearchAndSelection()
@@ -388,17 +395,15 @@ KxPage {
                 onBackClicked: screen.handleBackKey()
                 onSearchCanceled: screen.endSearchAndSelection()
             }
-            Row {
+            ContextMenu {
                 id: contextRow
                 objectName: "folderContextMenu"
-                x: theme.margins
-                spacing: theme.margins
-                height: theme.buttonHeight + theme.margins
+                width: parent.width
                 readonly property var entries: screen.contextEntries()
                 KxButton {
                     objectName: "sortButton"
                     visible: contextRow.entries.indexOf("sort") >= 0
-                    width: 70 * theme.px
+                    wantedWidth: 70 * theme.px
                     text: qsTr("Sort")
                     onClicked: screen.sortShown = !screen.sortShown
                 }
@@ -406,27 +411,27 @@ KxPage {
                     objectName: "newFolderButton"
                     visible: contextRow.entries.indexOf("newFolder") >= 0
                     enabled: screen.canEdit
-                    width: 100 * theme.px
+                    wantedWidth: 100 * theme.px
                     text: qsTr("New Folder")
                     onClicked: screen.showNewFolderPage()
                 }
                 KxButton {
                     objectName: "searchButton"
                     visible: contextRow.entries.indexOf("search") >= 0
-                    width: 70 * theme.px
+                    wantedWidth: 70 * theme.px
                     text: qsTr("Search")
                     onClicked: screen.searching ? screen.endSearchAndSelection() : screen.startSearch()
                 }
                 KxButton {
                     objectName: "viewModeButton"
-                    width: 60 * theme.px
+                    wantedWidth: 60 * theme.px
                     text: screen.gridMode ? qsTr("List") : qsTr("Grid")
                     onClicked: screen.gridMode = !screen.gridMode
                 }
                 KxButton {
                     objectName: "selectButton"
                     visible: contextRow.entries.indexOf("select") >= 0
-                    width: 70 * theme.px
+                    wantedWidth: 70 * theme.px
                     text: screen.selectionMode ? qsTr("Done") : qsTr("Select")
                     onClicked: screen.selectionMode ? screen.selectionDone() : screen.toggleSelectionMode()
                 }
@@ -551,6 +556,7 @@ KxPage {
         isTrashScreen: screen.isTrashScreen
         isInactiveScreen: screen.isInactiveScreen
         onVersionsRequested: screen.versionsRequested(fileID)
+        onShownChanged: screen.takeFocusBack(shown)
     }
     SingleLineTextInputPage {
         id: createFolderPage
@@ -563,6 +569,7 @@ KxPage {
             screen.folderModel.createFolder(text)
             shown = false
         }
+        onShownChanged: screen.takeFocusBack(shown)
     }
     CommentsScreen {
         id: commentsPage
@@ -570,5 +577,6 @@ KxPage {
         z: 10
         isTrashScreen: screen.isTrashScreen
         isInactiveScreen: screen.isInactiveScreen
+        onShownChanged: screen.takeFocusBack(shown)
     }
 }

@@ -97,11 +97,13 @@ KxPage {
         fileModel.setFileOfflineAvailable(modelData(), !offlineAvailable(), false)
     }
     // Without a way to show it here, the prepared copy goes to its
-    // application once.
+    // application once. Called from the URL's change, before the bindings
+    // over it (`waiting`) have caught up: the URL itself is read.
     function handOn() {
-        if (waiting || kind !== "" || !shown || handedOn === String(previewUrl))
+        var url = String(previewUrl)
+        if (url === "" || kind !== "" || !shown || handedOn === url)
             return
-        handedOn = String(previewUrl)
+        handedOn = url
         if (typeof nativeFileExport === "undefined" || typeof nativeFileExport.openInApplication !== "function")
             return
         nativeFileExport.clearFiles()

@@ -157,6 +157,27 @@ KitHarness {
             verify(!screen.createFolderPage.shown)
         }
 
+        // A folder's sign stands out from its row whatever the tint, the
+        // default white one too.
+        function test_folderRowsShowTheirSign_data() {
+            return [ { tag: "white", tint: "#ffffff" }, { tag: "pale", tint: "#f0f4ff" },
+                     { tag: "blue", tint: "#1e88e5" } ]
+        }
+        function test_folderRowsShowTheirSign(data) {
+            var tint = theme.tint
+            make()
+            area.fixture.addFolder("/", "Invoices")
+            show()
+            tryCompare(screen.listView, "count", 1)
+            theme.tint = data.tint
+            var sign = find("folderSign", rowItem(0))
+            var row = find("fileIcon", rowItem(0)).parent
+            verify(sign.visible)
+            verify(!Qt.colorEqual(sign.color, row.color), String(sign.color) + " on " + String(row.color))
+            verify(!find("fileSign", rowItem(0)).visible)
+            theme.tint = tint
+        }
+
         function test_foldersComeFirstAndNamesArePlainText() {
             make()
             area.fixture.addFile("/", "a.txt")

@@ -1,0 +1,175 @@
+// A Space's folders on the real main QML with the real folder lists over a
+// real database Space, worked by keys only: the Space entered from its list,
+// a sub-folder opened and left, a file's information, and a file moved to
+// the trash through its question into the event group handed to the kernel.
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../models/QuestionTestUtil.h"
+#include "../sync/GenerateEventTestUtil.h"
+#include "GuiTestUtil.h"
+#include "gui/CGuiContext.h"
+#include "gui/CScreenManager.h"
+#include "app/CStartUp.h"
+#include "models/CNativeChoiceManager.h"
+#include "models/CSpaceListModel.h"
+
+namespace folderscreenstest {
+
+using S = CSpaceListModel;
+
+class FolderScreensTest : public GenerateEventTest
+{
+protected:
+    void SetUp() override
+    {
+        GenerateEventTest::SetUp();
+        // The list fetchers run once the login is through.
+        CStartUp::setLoginFinished(true);
+        CStartUp::setApplicationState(CStartUp::eRunning);
+        CNativeDialogHost::registerHook();
+        ASSERT_TRUE(QDir().mkpath(abs(QStringLiteral("/Invoices"))));
+        row(QStringLiteral("/"), QStringLiteral("Invoices"), CDBFileFlag::Directory);
+        fileWithVersion(QStringLiteral("/Invoices/"), QStringLiteral("march.pdf"));
+        fileWithVersion(QStringLiteral("/"), QStringLiteral("a.txt"));
+        m_Shell = std::make_unique<QmLoadedShell>(&m_Screens);
+        ASSERT_TRUE(m_Shell->show());
+        m_Screens.setCurrentScreen(QStringLiteral("spaces"));
+        // The Space's row as the Space list's fetcher gives it.
+        CSpaceListModel* spaces = m_Shell->context->spaceModel(QStringLiteral("_spacemodel"));
+        ASSERT_NE(spaces, nullptr);
+        CFetchResult result(CFetchInfo::FullFetch, spaces->key());
+        result.setModelDataList({CModelData {{S::ID, spaceID()}, {S::Type, int(S::ActiveSpace)},
+                                             {S::Name, QStringLiteral("Scans")}, {S::ActivePhase, true},
+                                             {S::Phase, 5}, {S::SubTitle, QStringLiteral("today - alice")}}});
+        ASSERT_TRUE(spaces->onNewData(result));
+        ASSERT_TRUE(qmWaitFor([&] { return count("spaceList") == 1; }));
+    }
+    void TearDown() override
+    {
+        for (QDialog* window : qmShownQuestions(QStringLiteral("choicePanel")))
+            window->close();
+        qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
+        if (m_Shell && m_Shell->window) {
+            // The scene of a hidden window lets go of the textures of its images.
+            m_Shell->window->hide();
+            qmWaitFor([this] { return !m_Shell->window->isExposed(); });
+        }
+        m_Shell.reset();
+        CStartUp::setLoginFinished(false);
+        GenerateEventTest::TearDown();
+    }
+
+    // The topmost shown folder page.
+    QQuickItem* topFolder() const
+    {
+        QQuickItem* top = nullptr;
+        for (const char* name : {"folderScreen", "subFolderScreen"}) {
+            // Pages are children of the screen that opened them, which the
+            // window holds outside its content item.
+            const QList<QQuickItem*> pages = m_Shell->window->findChildren<QQuickItem*>(QLatin1String(name));
+            for (QQuickItem* page : pages)
+                if (page->property("shown").toBool() && (!top || page->z() >= top->z()))
+                    top = page;
+        }
+        return top;
+    }
+    QQuickItem* topList() const
+    {
+        QQuickItem* page = topFolder();
+        return page ? page->findChild<QQuickItem*>(QStringLiteral("folderList")) : nullptr;
+    }
+    // The file names the top folder page lists, in order.
+    QStringList listed() const
+    {
+        QStringList names;
+        QQuickItem* page = topFolder();
+        QObject* model = page ? page->property("folderModel").value<QObject*>() : nullptr;
+        auto* list = qobject_cast<QAbstractItemModel*>(model);
+        if (!list)
+            return names;
+        const int role = list->roleNames().key("file_fileName", -1);
+        for (int row = 0; row < list->rowCount(); ++row)
+            names << list->index(row, 0).data(role).toString();
+        return names;
+    }
+    static std::string describe(QObject* object)
+    {
+        QString text;
+        QDebug(&text) << object;
+        return text.toStdString();
+    }
+    int count(const char* name) const
+    {
+        QObject* found = m_Shell->find<QObject>(QLatin1String(name));
+        return found ? found->property("count").toInt() : -1;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_Shell->window, Qt::Key(key), modifiers);
+    }
+
+    CScreenManager m_Screens;
+    std::unique_ptr<QmLoadedShell> m_Shell;
+};
+
+TEST_F(FolderScreensTest, KeysEnterTheSpaceBrowseShowInformationAndTrashAFile)
+{
+    QQuickItem* spaces = m_Shell->find<QQuickItem>(QStringLiteral("spaceList"));
+    m_Shell->window->requestActivate();
+    spaces->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return spaces->hasActiveFocus(); }));
+
+    // Return enters the Space: its folder first, then its file.
+    key(Qt::Key_Return);
+
+    ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"Invoices", "a.txt"}); }))
+        << listed().join(',').toStdString() << " top " << (topFolder() ? topFolder()->objectName().toStdString() : "none");
+    ASSERT_TRUE(qmWaitFor([&] { return topList() && topList()->hasActiveFocus(); }));
+
+    // Return on the folder opens it as a page of its own; Escape leaves it.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"march.pdf"}); })) << listed().join(',').toStdString();
+    ASSERT_TRUE(qmWaitFor([&] { return topList() && topList()->hasActiveFocus(); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"Invoices", "a.txt"}); }));
+
+    // Down and Ctrl+I: the file's information; Escape closes it.
+    ASSERT_TRUE(qmWaitFor([&] { return topList() && topList()->hasActiveFocus(); }))
+        << describe(m_Shell->window->activeFocusItem());
+    key(Qt::Key_Down);
+    ASSERT_TRUE(qmWaitFor([&] { return topList()->property("currentIndex").toInt() == 1; }));
+    key(Qt::Key_I, Qt::ControlModifier);
+    QQuickItem* information = topFolder()->findChild<QQuickItem*>(QStringLiteral("fileInformationScreen"));
+    ASSERT_NE(information, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return information->property("shown").toBool(); }));
+    QObject* name = information->findChild<QObject*>(QStringLiteral("renameButton"));
+    ASSERT_TRUE(qmWaitFor([&] { return name && name->property("text").toString() == QLatin1String("a.txt"); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(qmWaitFor([&] { return !information->property("shown").toBool(); }));
+
+    // Delete moves the current file to the trash after its question.
+    ASSERT_TRUE(qmWaitFor([&] { return topList()->hasActiveFocus(); }));
+    key(Qt::Key_Delete);
+    QDialog* question = qmWaitForQuestion(QStringLiteral("choicePanel"));
+    ASSERT_NE(question, nullptr);
+    const QList<int> answers = qmAnswerIds(question);
+    ASSERT_FALSE(answers.isEmpty());
+    int accept = 0;
+    for (const int id : answers)
+        if (id != 0)
+            accept = id;
+    ASSERT_TRUE(qmClickAnswer(question, accept));
+    const QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(spaceID());
+    ASSERT_TRUE(qmWaitFor([&] { return manager->pendingGroups().size() == 1; }));
+    const QList<CEvent> events = manager->pendingEvents(manager->pendingGroups().value(0));
+    ASSERT_EQ(events.size(), 1);
+    // A move into the trash, holding the file's place there.
+    EXPECT_EQ(events.first().getEventType(), quint32(CEvent::ET_MoveFile));
+    EXPECT_TRUE(events.first().getBool(CEventAttributeBase::AK_TargetTrashed));
+    EXPECT_TRUE(locked(GenerateEventTest::key(QStringLiteral("/a.txt"), true)));
+}
+
+} // namespace folderscreenstest
