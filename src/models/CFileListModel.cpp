@@ -14,6 +14,8 @@
 #include "core/CSpaceActionValidator.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBFileStatementHelper.h"
+#include "db/CDBFolderSizeRows.h"
 #include "models/CFileModelDataFetcher.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CSpaceModelDataFetcher.h"
@@ -51,11 +53,16 @@ CPath fullPath(const CModelData& row)
     return path;
 }
 
+// Folders nested deeper than this are a damaged tree, not a real one.
+constexpr int kMaxFolderDepth = 256;
+// The flag kinds of the visible entries outside the trash and in it, as the
+// item cache lists a folder's entries.
+constexpr int kVisibleOutsideTrash = 8;
+constexpr int kVisibleInTrash = 20;
+
 bool addFolderSize(const CDBFile& folder, qint64* bytes, int* files, int depth)
 {
-    // Folders nested deeper than this are a damaged tree, not a real one.
-    constexpr int kMaxDepth = 256;
-    if (depth > kMaxDepth)
+    if (depth > kMaxFolderDepth)
         return false;
     CGuiItemCache* cache = CGuiItemCache::instance();
     for (const CDBFile& entry : cache->getFilesInFolder(CSpacePathKey::fromFile(folder))) {
@@ -70,6 +77,78 @@ bool addFolderSize(const CDBFile& folder, qint64* bytes, int* files, int depth)
         ++*files;
     }
     return true;
+}
+
+// The folder path that the entries directly inside a folder carry, as the
+// listings of one folder match it.
+QString childrenPath(quint32 spaceID, const QString& path, const QString& name, bool trashed)
+{
+    const CSpacePathKey key(spaceID, CPath(path), CPath(name), trashed);
+    return CDBFileStatementHelper::folderText(key.getPath().toDirKey());
+}
+
+// One entry below a folder, as its size sum needs it.
+struct SizedEntry
+{
+    QString name;
+    quint32 id = 0;
+    bool folder = false;
+    bool hasVersionID = false;
+    qint64 size = 0;
+};
+
+enum class SubtreeSum { Done, TooDeep, WalkInstead };
+
+// The same sum from one statement over the folder's subtree, walked in
+// memory folder by folder as addFolderSize walks the listings. A child
+// folder whose path does not begin with the folder's (a damaged name) is
+// left to the walk over the listings.
+SubtreeSum sumSubtree(const CDBFile& folder, qint64* bytes, int* files)
+{
+    const quint32 spaceID = folder.getSpaceID();
+    const bool trashed = (folder.getFlags() & CDBFileFlag::Trashed) != 0;
+    const QString top = childrenPath(spaceID, folder.getPath(), folder.getName(), trashed);
+    CDBQuery query = CDBFolderSizeRows::rows(spaceID, top,
+                                             CDBFileFlag::getSqlValues(trashed ? kVisibleInTrash : kVisibleOutsideTrash));
+    if (!query.isActive())
+        return SubtreeSum::WalkInstead;
+    QHash<QString, QVector<SizedEntry>> byFolder;
+    while (query.next()) {
+        SizedEntry entry;
+        entry.id = query.value(0).toUInt();
+        entry.name = query.value(2).toString();
+        entry.folder = (query.value(3).toUInt() & CDBFileFlag::Directory) != 0;
+        entry.hasVersionID = query.value(4).toUInt() != 0 || query.value(5).toUInt() != 0;
+        entry.size = query.value(6).toLongLong();
+        byFolder[query.value(1).toString()].append(entry);
+    }
+    QVector<QPair<QString, int>> pending;
+    pending.append(qMakePair(top, 0));
+    CGuiItemCache* cache = CGuiItemCache::instance();
+    while (!pending.isEmpty()) {
+        const QPair<QString, int> next = pending.takeLast();
+        if (next.second > kMaxFolderDepth)
+            return SubtreeSum::TooDeep;
+        for (const SizedEntry& entry : byFolder.value(next.first)) {
+            if (entry.folder) {
+                const QString path = childrenPath(spaceID, next.first, entry.name, trashed);
+                if (!path.startsWith(top))
+                    return SubtreeSum::WalkInstead;
+                pending.append(qMakePair(path, next.second + 1));
+                continue;
+            }
+            if (entry.hasVersionID) {
+                *bytes += entry.size;
+            } else {
+                // Without a version ID the current version is looked up.
+                const CDBVersion version = cache->getCurrentVersionOfFile(cache->getFileByID(entry.id));
+                if (!version.isEmpty())
+                    *bytes += version.getSize();
+            }
+            ++*files;
+        }
+    }
+    return SubtreeSum::Done;
 }
 } // namespace
 
@@ -468,6 +547,18 @@ void CFileListModel::updateFolderInfo(uint id)
 
 bool CFileListModel::sumFolder(const CDBFile& folder, qint64* bytes, int* files)
 {
+    qint64 subtreeBytes = 0;
+    int subtreeFiles = 0;
+    switch (sumSubtree(folder, &subtreeBytes, &subtreeFiles)) {
+    case SubtreeSum::Done:
+        *bytes += subtreeBytes;
+        *files += subtreeFiles;
+        return true;
+    case SubtreeSum::TooDeep:
+        return false;
+    case SubtreeSum::WalkInstead:
+        break;
+    }
     return addFolderSize(folder, bytes, files, 0);
 }
 

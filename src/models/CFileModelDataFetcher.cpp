@@ -1,24 +1,20 @@
 #include "CFileModelDataFetcher.h"
 
-#include <QFileInfo>
-
 #include "CAssertText.h"
-#include "CDateTimeHelper.h"
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CStringHelper.h"
 #include "core/CGuiItemCache.h"
 #include "core/CGuiVersionStatusCache.h"
-#include "core/CRightMap.h"
 #include "core/CSpace.h"
-#include "core/CSpaceActionValidator.h"
 #include "core/CSpaceManager.h"
-#include "core/CUserManager.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
 #include "db/CDBVersionFlag.h"
 #include "models/CFileListModel.h"
+#include "models/CFileRowContext.h"
+#include "models/CLocalPathGuard.h"
 #include "models/CSpaceModelDataFetcher.h"
 #include "models/CSpaceModelKey.h"
 #include "sync/COfflineArchiveManager.h"
@@ -39,29 +35,28 @@ constexpr int kListAll = 0;
 constexpr int kListCommented = 5;
 constexpr int kListPublished = 6;
 
-QString deviceUserName(quint32 spaceID, quint32 deviceID)
-{
-    return userManager()->getUserNameForDevice(spaceID, deviceID);
-}
-
 bool rowIsFile(const CModelData& row)
 {
     return row.value(FileRole::Type).toInt() == CFileListModel::File;
 }
 
-void addSpaceRoles(CModelData& row, const CSpace& space, const CDBFile& file)
+void addSpaceRoles(CModelData& row, const CFileRowContext::SpaceRows& space, bool trashed)
 {
-    const quint32 phase = space.getPhase();
-    const quint32 rights = quint32(space.getLocalUserRights());
-    const bool trashed = file.getFlags() & CDBFileFlag::Trashed;
-    const bool active = CSpace::isActivePhase(phase);
-    CSpaceActionValidator validator(space.getSpaceID());
-    row.insert(FileRole::SpacePhase, int(phase));
-    row.insert(FileRole::SpaceRootMissing, bool(space.getErrorFlags() & CSpace::EF_PathNotFound));
-    row.insert(FileRole::CanEdit, validator.hasSpace() && active && (rights & CRightMap::eFileChange));
-    row.insert(FileRole::CanPublishVersion, validator.canPublish());
-    row.insert(FileRole::CanRestoreFromTrash, trashed && active && (rights & CRightMap::eFileChange));
-    row.insert(FileRole::CanDeleteFinally, trashed && active && (rights & CRightMap::eFileDeleteFinally));
+    row.insert(FileRole::SpacePhase, space.phase);
+    row.insert(FileRole::SpaceRootMissing, space.rootMissing);
+    row.insert(FileRole::CanEdit, space.canEdit);
+    row.insert(FileRole::CanPublishVersion, space.canPublish);
+    row.insert(FileRole::CanRestoreFromTrash, trashed && space.canRestore);
+    row.insert(FileRole::CanDeleteFinally, trashed && space.canDeleteFinally);
+}
+
+QList<quint32> fileIDsOf(const QList<CDBFile>& files)
+{
+    QList<quint32> ids;
+    ids.reserve(files.size());
+    for (const CDBFile& file : files)
+        ids << file.getID();
+    return ids;
 }
 
 QString subTitleOf(const QString& first, const QString& second)
@@ -114,7 +109,7 @@ CFetchResult CFileModelDataFetcher::fetchFull(const CFetchRequest& request, cons
         return isFetchAllowed() ? result : CFetchResult();
     QHash<quint32, CModelData> fileRows;
     QHash<quint32, CModelData> folderRows;
-    if (!buildRows(files, getVersionCounts(spaceIDs), fileRows, folderRows))
+    if (!buildRows(files, getVersionCountsOfFiles(fileIDsOf(files)), fileRows, folderRows))
         return CFetchResult();
     CModelDataList rows;
     rows.reserve(fileRows.size() + folderRows.size());
@@ -148,12 +143,9 @@ CFetchResult CFileModelDataFetcher::fetchPartial(const CFetchRequest& request, c
     }
     if (!isFetchAllowed())
         return CFetchResult();
-    QList<quint32> fetchedIDs;
-    for (const CDBFile& file : files)
-        fetchedIDs << file.getID();
     QHash<quint32, CModelData> fileRows;
     QHash<quint32, CModelData> folderRows;
-    if (!buildRows(files, getVersionCountsOfFiles(fetchedIDs), fileRows, folderRows))
+    if (!buildRows(files, getVersionCountsOfFiles(fileIDsOf(files)), fileRows, folderRows))
         return CFetchResult();
     QMap<QVariant, CModelData> partial;
     for (auto it = folderRows.cbegin(); it != folderRows.cend(); ++it)
@@ -174,6 +166,7 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
                                       QHash<quint32, CModelData>& folderRows) const
 {
     CGuiItemCache* cache = CGuiItemCache::instance();
+    CFileRowContext context;
     fileRows.reserve(files.size() * 8 / 10 + 1);
     folderRows.reserve(files.size() * 2 / 10 + 1);
     QList<QList<quint32>> batches;
@@ -182,7 +175,7 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
         if (!isFetchAllowed())
             return false;
         CModelData row;
-        fileToModelData(row, file, counts);
+        fileToModelData(row, file, counts, context);
         if (row.isEmpty())
             continue;
         if (file.getFlags() & CDBFileFlag::Directory) {
@@ -191,7 +184,7 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
         }
         const CDBVersion version = cache->getCurrentVersionOfFile(file, file.getCurrentVersionID() == 0);
         if (!version.isEmpty()) {
-            updateRecentVersionInfo(row, version);
+            updateRecentVersionInfo(row, version, context);
         } else if (file.getCurrentVersionID() != 0) {
             batches.last() << file.getCurrentVersionID();
             if (batches.last().size() >= kVersionBatch)
@@ -207,7 +200,7 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
         for (const CDBVersion& version : cache->getVersionsByIDs(batch)) {
             auto row = fileRows.find(version.getFileID());
             if (row != fileRows.end())
-                updateRecentVersionInfo(*row, version);
+                updateRecentVersionInfo(*row, version, context);
         }
     }
     return true;
@@ -261,15 +254,6 @@ QList<CDBFile> CFileModelDataFetcher::getSearchResult(const QList<quint32>& spac
                   : cache->getItems(spaceIDs, root, search, flags, listing, true);
 }
 
-CFileModelDataFetcher::VersionCounts CFileModelDataFetcher::getVersionCounts(const QList<quint32>& spaceIDs)
-{
-    VersionCounts counts;
-    CDBQuery query = CDBAPI().getVersionCounts(spaceIDs);
-    while (query.next())
-        counts.insert(query.getUInt(QStringLiteral("FileID")), query.getUInt(QStringLiteral("VersionCount")));
-    return counts;
-}
-
 CFileModelDataFetcher::VersionCounts CFileModelDataFetcher::getVersionCountsOfFiles(const QList<quint32>& fileIDs)
 {
     VersionCounts counts;
@@ -297,20 +281,7 @@ QString CFileModelDataFetcher::getIconUrl(const CDBFile& file)
 
 QString CFileModelDataFetcher::safeLocalPath(const CPath& spaceRoot, const CDBFile& file)
 {
-    if (spaceRoot.isEmpty() || (file.getFlags() & CDBFileFlag::InvalidPathName))
-        return QString();
-    QStringList names = CPath(file.getPath()).components(true);
-    names << file.getName();
-    CPath path = spaceRoot;
-    for (const QString& name : qAsConst(names)) {
-        if (name.isEmpty() || name == QLatin1String("/"))
-            continue;
-        if (CPath::isDotOrDotDot(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-            return QString();
-        path.append(name);
-    }
-    const QString text = path.toString();
-    return isBelowRoot(spaceRoot, text) ? text : QString();
+    return CLocalPathGuard(spaceRoot).localPath(file);
 }
 
 void CFileModelDataFetcher::addPublishInfo(CModelData& row, const CDBVersion& version, const CSpace& space,
@@ -342,20 +313,13 @@ QDateTime CFileModelDataFetcher::proposedPublishExpiry()
 
 bool CFileModelDataFetcher::isBelowRoot(const CPath& spaceRoot, const QString& localPath)
 {
-    if (spaceRoot.isEmpty() || localPath.isEmpty() || !CPath(localPath).startsWith(spaceRoot))
-        return false;
-    // A symbolic link on the way may lead out of the Space folder.
-    const QString canonicalRoot = QFileInfo(spaceRoot.toString()).canonicalFilePath();
-    const QFileInfo info(localPath);
-    if (!info.exists() && !info.isSymLink())
-        return true; // nothing there to follow yet
-    const QString canonical = info.canonicalFilePath();
-    return !canonicalRoot.isEmpty() && !canonical.isEmpty() && CPath(canonical).startsWith(CPath(canonicalRoot));
+    return CLocalPathGuard::isBelowRoot(spaceRoot, localPath);
 }
 
-void CFileModelDataFetcher::fileToModelData(CModelData& row, const CDBFile& file, const VersionCounts& versionCounts)
+void CFileModelDataFetcher::fileToModelData(CModelData& row, const CDBFile& file, const VersionCounts& versionCounts,
+                                            CFileRowContext& context)
 {
-    const QSharedPointer<CSpace> space = spaceManager()->getSpace(file.getSpaceID(), 0, __FILE__, __LINE__);
+    CFileRowContext::SpaceRows* space = context.space(file.getSpaceID());
     KX_ASSERT_TEXT(file.isValid(true), "file.isValid()");
     if (!space)
         return; // a Space no longer registered shows none of its entries
@@ -363,16 +327,15 @@ void CFileModelDataFetcher::fileToModelData(CModelData& row, const CDBFile& file
     const bool folder = flags & CDBFileFlag::Directory;
     const bool trashed = flags & CDBFileFlag::Trashed;
     const quint32 spaceID = file.getSpaceID();
-    const QString creator = deviceUserName(spaceID, file.getCreatorID());
-    const QString createText = CDateTimeHelper::dateTimeToString(file.getCreateTime().toLocalTime());
-    const CPath root = space->getSpaceRoot();
-    const QString localPath = safeLocalPath(root, file);
+    const QString creator = context.userName(spaceID, file.getCreatorID());
+    const QString createText = context.timeText(file.getCreateTime());
+    const QString localPath = space->paths.localPath(file);
     row.insert(FileRole::FileID, uint(file.getID()));
     row.insert(FileRole::GlobalID, file.getGlobalID());
     row.insert(FileRole::SpaceID, uint(spaceID));
-    row.insert(FileRole::SpaceSupportsKXPv3, space->getHostProtocolVersion());
-    row.insert(FileRole::SpaceType, spaceTypeOf(*space));
-    row.insert(FileRole::SpaceName, spaceManager()->getSpaceName(spaceID));
+    row.insert(FileRole::SpaceSupportsKXPv3, space->hostProtocolVersion);
+    row.insert(FileRole::SpaceType, space->spaceType);
+    row.insert(FileRole::SpaceName, space->name);
     row.insert(FileRole::CreatorID, uint(file.getCreatorID()));
     row.insert(FileRole::CreatorDisplayName, creator);
     row.insert(FileRole::CreateTime, file.getCreateTime());
@@ -401,26 +364,27 @@ void CFileModelDataFetcher::fileToModelData(CModelData& row, const CDBFile& file
     row.insert(FileRole::IsTrashed, trashed);
     if (trashed)
         row.insert(FileRole::SubTitle,
-                   subTitleOf(CDateTimeHelper::dateTimeToString(file.getTrashTime().toLocalTime()),
-                              deviceUserName(spaceID, file.getTrasherID())));
+                   subTitleOf(context.timeText(file.getTrashTime()),
+                              context.userName(spaceID, file.getTrasherID())));
     else if (folder)
         row.insert(FileRole::SubTitle, subTitleOf(createText, creator));
     row.insert(FileRole::IconUrl, getIconUrl(file));
     row.insert(FileRole::Thumb, !folder && file.getCurrentVersionIDInFS() != 0 && !localPath.isEmpty()
                    ? QVariant(localPath)
                    : QVariant());
-    addSpaceRoles(row, *space, file);
+    addSpaceRoles(row, *space, trashed);
 }
 
-void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVersion& version)
+void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVersion& version,
+                                                    CFileRowContext& context)
 {
     KX_ASSERT_TEXT(version.isValid(true), "version.isValid()");
     const quint32 spaceID = version.getSpaceID();
     CGuiVersionStatusCache* status = CGuiVersionStatusCache::instance();
     const bool published = status->isPublished(spaceID, version.getFileID(), version.getID());
-    const QString creator = deviceUserName(spaceID, version.getCreatorID());
-    const QString createText = CDateTimeHelper::dateTimeToString(version.getCreateTime().toLocalTime());
-    const QString sizeText = CSpaceModelDataFetcher::sizeText(quint64(qMax<qint64>(0, version.getSize())));
+    const QString creator = context.userName(spaceID, version.getCreatorID());
+    const QString createText = context.timeText(version.getCreateTime());
+    const QString sizeText = context.sizeText(version.getSize());
     row.insert(FileRole::RecentVersionID, uint(version.getID()));
     row.insert(FileRole::RecentVersionCreatorID, uint(version.getCreatorID()));
     row.insert(FileRole::RecentVersionCreatorDisplayName, creator);
@@ -432,15 +396,15 @@ void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVe
     row.insert(FileRole::RecentVersionCommented, status->hasVersionComments(spaceID, version.getFileID(), version.getID()));
     row.insert(FileRole::RecentVersionPublished, published);
     row.insert(FileRole::RecentVersionPublishURL, QUrl());
-    row.insert(FileRole::RecentVersionPublishExpiryTime, proposedPublishExpiry());
+    row.insert(FileRole::RecentVersionPublishExpiryTime, context.publishExpiry());
     row.insert(FileRole::RecentVersionPublishPasswordSet, false);
     if (published) {
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
+        const CFileRowContext::SpaceRows* space = context.space(spaceID);
         if (!space) {
             KX_ASSERT_TEXT(false, "!space.isNull()");
             return;
         }
-        addPublishInfo(row, version, *space,
+        addPublishInfo(row, version, *space->space,
                        {FileRole::RecentVersionPublishURL, FileRole::RecentVersionPublishExpiryTime,
                         FileRole::RecentVersionPublishPasswordSet});
     }

@@ -9,6 +9,7 @@
 #include "db/CDBVersion.h"
 #include "models/CModelDataFetcher.h"
 
+class CFileRowContext;
 class CPath;
 class CSpace;
 class CSpaceModelKey;
@@ -35,15 +36,14 @@ public:
     // off); Spaces in an archived phase never.
     static QList<quint32> getFilteredSpaceIDs(int spaceFilters);
     QList<CDBFile> getSearchResult(const QList<quint32>& spaceIDs, const CSpaceModelKey& key) const;
-    // Versions per file of the Spaces (all Spaces for an empty list).
-    static VersionCounts getVersionCounts(const QList<quint32>& spaceIDs);
     // Versions per file of just these files.
     static VersionCounts getVersionCountsOfFiles(const QList<quint32>& fileIDs);
 
     // The row of an entry without its recent version; empty when the
     // entry's Space is not registered (nothing to show it in).
-    static void fileToModelData(CModelData& row, const CDBFile& file, const VersionCounts& versionCounts);
-    static void updateRecentVersionInfo(CModelData& row, const CDBVersion& version);
+    static void fileToModelData(CModelData& row, const CDBFile& file, const VersionCounts& versionCounts,
+                                CFileRowContext& context);
+    static void updateRecentVersionInfo(CModelData& row, const CDBVersion& version, CFileRowContext& context);
     static QString getIconUrl(const CDBFile& file);
 
     // The entry's path in the local folder when it stays inside the Space

@@ -145,6 +145,60 @@ TEST_F(FileListModelTest, AComputedFolderSizeSurvivesRefreshesAndARename)
     check("renamed and fetched again");
 }
 
+TEST_F(FileListModelTest, AFolderSizeCountsTheFilesItsListingsShow)
+{
+    const quint32 top = folder(QStringLiteral("/"), QStringLiteral("top"));
+    fileWithVersion(QStringLiteral("/top/"), QStringLiteral("a.txt"));
+    // The version in the local folder counts, not a newer current one.
+    const quint32 local = row(QStringLiteral("/top/"), QStringLiteral("local.txt"), 0);
+    const quint32 there = version(local, 1, 0, 7);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(local, version(local, 2, 0, 30)));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(local, there));
+    // A file without a version counts with no bytes.
+    row(QStringLiteral("/top/"), QStringLiteral("empty.txt"), 0);
+    // Pattern characters in a folder's name match as themselves.
+    folder(QStringLiteral("/top/"), QStringLiteral("[deep]*"));
+    fileWithVersion(QStringLiteral("/top/[deep]*/"), QStringLiteral("c.txt"));
+    // Neither the trash, nor what lies below a trashed folder, nor a
+    // neighbour whose name begins alike.
+    fileWithVersion(QStringLiteral("/top/"), QStringLiteral("gone.txt"), CDBFileFlag::Trashed);
+    row(QStringLiteral("/top/"), QStringLiteral("bin"), CDBFileFlag::Directory | CDBFileFlag::Trashed);
+    fileWithVersion(QStringLiteral("/top/bin/"), QStringLiteral("left.txt"));
+    folder(QStringLiteral("/"), QStringLiteral("topx"));
+    fileWithVersion(QStringLiteral("/topx/"), QStringLiteral("beside.txt"));
+    qint64 bytes = 0;
+    int files = 0;
+    ASSERT_TRUE(R::sumFolder(CGuiItemCache::instance()->getFileByID(top), &bytes, &files));
+    EXPECT_EQ(files, 4);
+    EXPECT_EQ(bytes, 27);
+}
+
+TEST_F(FileListModelTest, AFolderSizeStopsAtATreeTooDeepToBeReal)
+{
+    const struct
+    {
+        int nested;
+        bool summed;
+    } cases[] = {{256, true}, {257, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nested);
+        const QString name = QStringLiteral("chain%1").arg(c.nested);
+        const quint32 top = row(QStringLiteral("/"), name, CDBFileFlag::Directory);
+        QString path = QStringLiteral("/") + name + QLatin1Char('/');
+        for (int i = 0; i < c.nested; ++i) {
+            row(path, QStringLiteral("d"), CDBFileFlag::Directory);
+            path += QStringLiteral("d/");
+        }
+        fileWithVersion(path, QStringLiteral("bottom.txt"));
+        qint64 bytes = 0;
+        int files = 0;
+        EXPECT_EQ(R::sumFolder(CGuiItemCache::instance()->getFileByID(top), &bytes, &files), c.summed);
+        if (c.summed) {
+            EXPECT_EQ(files, 1);
+        }
+    }
+}
+
 TEST_F(FileListModelTest, AnswersLandInTheRowOfTheirFileWhereverItMovedMeanwhile)
 {
     const quint32 docs = folder(QStringLiteral("/"), QStringLiteral("m-docs"));

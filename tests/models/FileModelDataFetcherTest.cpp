@@ -205,3 +205,48 @@ TEST_F(FileModelDataFetcherTest, LocalPathsAndThumbnailsStayInsideTheSpaceFolder
         EXPECT_TRUE(row.value(R::Thumb).isNull());
     }
 }
+
+TEST_F(FileModelDataFetcherTest, EntriesOfAFolderLinkedOutsideGetNoLocalPath)
+{
+    const auto present = [this](const QString& path, const QString& name) {
+        const quint32 id = fileWithVersion(path, name);
+        EXPECT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(id, CGuiItemCache::instance()->getFileByID(id).getCurrentVersionID()));
+        CGuiItemCache::instance()->removeFile(id);
+    };
+    ASSERT_TRUE(qmWriteFile(m_Outside.filePath(QStringLiteral("secret.txt")), "secret"));
+    ASSERT_TRUE(QFile::link(m_Outside.path(), abs(QStringLiteral("/away"))));
+    row(QStringLiteral("/"), QStringLiteral("away"), CDBFileFlag::Directory);
+    present(QStringLiteral("/away/"), QStringLiteral("secret.txt"));
+    // Not there yet: once written it would land outside as well.
+    present(QStringLiteral("/away/"), QStringLiteral("later.txt"));
+    folder(QStringLiteral("/"), QStringLiteral("docs"));
+    writeFile(QStringLiteral("/docs/in.txt"), "x");
+    ASSERT_TRUE(QFile::link(abs(QStringLiteral("/docs/in.txt")), abs(QStringLiteral("/docs/inner-link.txt"))));
+    ASSERT_TRUE(QFile::link(m_Outside.filePath(QStringLiteral("secret.txt")), abs(QStringLiteral("/docs/out.txt"))));
+    for (const char* name : {"in.txt", "inner-link.txt", "out.txt", "later.txt"})
+        present(QStringLiteral("/docs/"), QLatin1String(name));
+
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        bool local;
+    } cases[] = {
+        {"/away", "secret.txt", false}, {"/away", "later.txt", false},     {"/docs", "in.txt", true},
+        {"/docs", "inner-link.txt", true}, {"/docs", "out.txt", false},     {"/docs", "later.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QLatin1String(c.folder), QLatin1String(c.name)).toStdString());
+        const CModelData row = rowNamed(fetchRows(folderKey(QLatin1String(c.folder))), QLatin1String(c.name));
+        ASSERT_FALSE(row.isEmpty());
+        const QString expected = c.local ? abs(QStringLiteral("%1/%2").arg(QLatin1String(c.folder), QLatin1String(c.name)))
+                                         : QString();
+        EXPECT_EQ(row.value(R::FileSystemPathAndName).toString(), expected);
+        EXPECT_EQ(row.value(R::Thumb).toString(), expected);
+        // A single row judged on its own gives the same answer.
+        const CPath root = m_Space->getSpaceRoot();
+        EXPECT_EQ(CFileModelDataFetcher::safeLocalPath(
+                      root, CGuiItemCache::instance()->getFileByID(row.value(R::FileID).toUInt())),
+                  expected);
+    }
+}
