@@ -19,6 +19,18 @@
 #   folder.png, folder-grid.png, file-information.png, folder-empty.png
 #                                    her files: a folder as a list and a grid,
 #                                    a file's information, a new empty folder
+#   space-members.png, member-information.png, space-invite.png
+#                                    the members of her Space, bob's
+#                                    information and the invite screen
+#   invitations.png, invitation-information.png
+#                                    bob's invitation to a Space of his
+#   address-book.png, contact-spaces.png
+#                                    her address book and the Spaces she
+#                                    shares with bob
+#   settings-server.png, server-information.png, space-create.png
+#                                    her host servers, the first one's
+#                                    information, and the create screen with
+#                                    the server a new Space goes to
 #   start-failure.png                her headless program holds the data folder
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
@@ -60,6 +72,14 @@ wait_for() {
   done
   echo "timed out waiting for $what" >&2
   [ -f "$work/output.txt" ] && tail -20 "$work/output.txt" >&2
+  # What the window recorded last: its newest records and their texts.
+  if [ -d "${records:-}" ]; then
+    ls -t "$records" | head -n 6 >&2
+    for texts in $(ls -t "$records"/*.texts 2>/dev/null | head -n 2); do
+      echo "$texts:" >&2
+      cut -f 2 "$texts" | head -n 30 >&2
+    done
+  fi
   return 1
 }
 
@@ -184,6 +204,20 @@ alice_runtime=$QM_TRY_RUNTIME/alice
 reg_url=$(sed -n 's/^registration_server=//p' "$QM_TRY_DIR/info")
 alice_arguments=(--ini-file="$alice/quillmere.ini" --registration-server="$reg_url" --show-introduction=false)
 
+# bob, still running headless, makes a Space of his and invites alice to it:
+# her windows find the invitation once they ask the registration server.
+bob_socket=$QM_TRY_RUNTIME/bob/quillmere-bob-shell-extension
+bob_space="Plans from bob"
+answer=$(curl -sS --max-time 120 --unix-socket "$bob_socket" -X POST --data-urlencode "spaceName=$bob_space" \
+  --data-urlencode "spacePath=$QM_TRY_DIR/bob/Spaces" http://localhost/api/createSpace || true)
+bob_space_id=$(python3 -c 'import json, sys; print(json.load(sys.stdin).get("spaceId", ""))' <<<"$answer" 2>/dev/null || true)
+[ -n "$bob_space_id" ] || { echo "bob made no Space: $answer" >&2; exit 1; }
+answer=$(curl -sS --max-time 120 --unix-socket "$bob_socket" -H 'Content-Type: application/json' \
+  --data-binary "[{\"spaceId\": $bob_space_id, \"name\": \"alice\", \"text\": \"from bob\"}]" \
+  http://localhost/api/inviteMember || true)
+python3 -c 'import json, sys; sys.exit(0 if json.load(sys.stdin)[0].get("result") else 1)' <<<"$answer" 2>/dev/null ||
+  { echo "bob's invitation failed: $answer" >&2; exit 1; }
+
 # The pictures show the window in its upright form, a little wider than its
 # smallest size so that the lists' buttons keep their captions.
 upright_window() {
@@ -295,6 +329,71 @@ settings_page backupPage "Backup" settings-backup
 settings_page advancedPage "Advanced Settings" settings-advanced
 settings_page proxyPage "Proxy" settings-proxy
 settings_page supportPage "Support" settings-support
+
+# Whether the record shows a text that reads exactly so.
+shows() { cut -f 2 "$records/$1.texts" 2>/dev/null | grep -qxF "$2"; }
+
+# Shows the screen through the menu until its record shows the text (a list
+# fills while its screen comes in).
+show_with() {
+  local record=$1 entry=$2 text=$3 from=${4:-spaces}
+  for _ in $(seq 20); do
+    step mainMenu click "$from" "☰"
+    step "$record" click mainMenu "$entry"
+    shows "$record" "$text" && return 0
+    from=$record
+    sleep 1
+  done
+  echo "no \"$text\" on the screen $record" >&2
+  exit 1
+}
+
+fresh_window
+# ---- The members of her Space (from its information), bob's information
+# and the invite screen.
+step spaceInformationScreen click spaces "Shared with bob" 3
+for _ in $(seq 20); do
+  step spaceMembersPage click spaceInformationScreen "Members"
+  shows spaceMembersPage bob && break
+  step spaceInformationScreen press Escape
+  sleep 1
+done
+keep spaceMembersPage space-members
+step memberInformationPage click spaceMembersPage bob 3
+keep memberInformationPage member-information
+step spaceMembersPage press Escape
+step spaceInviteScreen click spaceMembersPage "Invite"
+keep spaceInviteScreen space-invite
+
+fresh_window
+# ---- bob's invitation and its information (a right click on its row).
+show_with invitationlist Invitations "$bob_space"
+keep invitationlist invitations
+step invitationInformationScreen click invitationlist "$bob_space" 3
+keep invitationInformationScreen invitation-information
+
+fresh_window
+# ---- The address book, bob's page and the Spaces he shares with her.
+show_with addressbook "Address Book" bob
+keep addressbook address-book
+step contactInformationPage click addressbook bob
+step userSpaceListScreen click contactInformationPage "Spaces"
+keep userSpaceListScreen contact-spaces
+
+fresh_window
+# ---- Her host servers in the settings and the first one's information;
+# then the create screen with the server a new Space goes to.
+step mainMenu click spaces "☰"
+step settingsScreen click mainMenu "⚙"
+step serverPage click settingsScreen "Server"
+keep serverPage settings-server
+step serverInformationPage click serverPage "Information"
+keep serverInformationPage server-information
+
+fresh_window
+step mainMenu click spaces "☰"
+step createSpaceScreen click mainMenu "Create Space"
+keep createSpaceScreen space-create
 
 stop_gui "$alice" "$alice_runtime"
 

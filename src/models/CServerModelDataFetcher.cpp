@@ -55,13 +55,17 @@ CFetchResult CServerModelDataFetcher::fetch(const CFetchRequest& fetchRequest)
     const bool onlyEnabled = fetchRequest.key().toBool();
     const CStringHelper sizes;
     CModelDataList rows;
+    // The server a new Space goes to: the chosen one, else the first usable
+    // one (which then becomes the chosen one), so that the mark never differs
+    // from where a creation goes.
+    const QString defaultName = spaceManager()->getDefaultServerName();
     CServerIterator servers = spaceManager()->getServerIterator(onlyEnabled);
     QSharedPointer<CServer> server;
     while (servers.next(server)) {
         CServerUnlocker unlocker(server.data(), server);
         if (!isFetchAllowed())
             return CFetchResult();
-        const CModelData row = makeRow(*server, sizes);
+        const CModelData row = makeRow(*server, sizes, defaultName);
         if (!row.isEmpty())
             rows << row;
     }
@@ -96,7 +100,8 @@ void CServerModelDataFetcher::addUrlRoles(CModelData& row, const CTransferUrl& u
     row.insert(CServerListModel::Enabled, CServerListModel::isTypeEnabled(type));
 }
 
-CModelData CServerModelDataFetcher::makeRow(const CServer& server, const CStringHelper& sizes)
+CModelData CServerModelDataFetcher::makeRow(
+    const CServer& server, const CStringHelper& sizes, const QString& defaultName)
 {
     const CTransferUrl url = server.getServerURL();
     if (CServerListModel::serverTypeOf(url) == CServerListModel::InvalidServerType)
@@ -113,7 +118,7 @@ CModelData CServerModelDataFetcher::makeRow(const CServer& server, const CString
         CDateTimeHelper::dateTimeToString(server.getCreationTime().toLocalTime()));
     row.insert(CServerListModel::ServerURL, QVariant::fromValue(url));
     addUrlRoles(row, url);
-    row.insert(CServerListModel::Default, server.getServerName() == CServerListModel::defaultServerName());
+    row.insert(CServerListModel::Default, server.getServerName() == defaultName);
     row.insert(CServerListModel::CompanyServer, bool(flags & 0x1));
     row.insert(CServerListModel::MyCloudServer, bool(flags & 0x2));
     row.insert(CServerListModel::UseHttpsForPublish, bool(flags & 0x4));

@@ -8,8 +8,11 @@
 
 #include "AlertTestUtil.h"
 #include "GuiTestUtil.h"
+#include "QmTestDatabase.h"
 #include "QmTestUtil.h"
 #include "CSettings.h"
+#include "RegServerCom/CRegServer.h"
+#include "app/CStartUp.h"
 #include "core/CSpaceManager.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
@@ -277,6 +280,7 @@ TEST_F(PeopleScreensTest, TheAddressBookOpensAContactWhoseSpacesAreOfferedOnlyWh
 
 TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
 {
+    QmTestDatabase database {QmTestDatabase::eFullSchema};
     settings()->setSetting(ESetting::EnableWebdav, true);
     for (quint32 id : spaceManager()->getServerIDs(false))
         ASSERT_TRUE(spaceManager()->deleteServer(id));
@@ -308,6 +312,51 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
     EXPECT_FALSE(visible("createSpaceServers"));
     EXPECT_FALSE(item("createSpaceButton")->property("enabled").toBool());
     ASSERT_TRUE(closeCreateScreen());
+
+    // A WebDAV server of the logged-in user (its address is stored encrypted
+    // for her): listed under "Server" as the default, its name as plain text,
+    // and creating is possible.
+    struct LoggedIn
+    {
+        LoggedIn()
+        {
+            regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+            // The server list's fetcher takes requests only after the login.
+            CStartUp::setLoginFinished(true);
+        }
+        ~LoggedIn()
+        {
+            CStartUp::setLoginFinished(false);
+            regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        }
+    } loggedIn;
+    quint32 serverID = 0;
+    ASSERT_TRUE(spaceManager()->createServer(
+        serverID, QStringLiteral("Team <b>DAV</b>"), CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
+    // The only server is the default one.
+    settings()->resetSetting(ESetting::DefaultServer);
+    ASSERT_TRUE(openCreateScreen());
+    EXPECT_TRUE(qmWaitFor([&] { return visible("createSpaceServers"); }));
+    EXPECT_EQ(item("createSpaceServerHeading")->property("text").toString(), QStringLiteral("Server"));
+    QObject* server = item("createSpaceServer");
+    ASSERT_NE(server, nullptr);
+    const QString shown = server->property("text").toString();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Team <b>DAV</b> ("))) << qPrintable(shown);
+    EXPECT_TRUE(shown.endsWith(QLatin1String(" - Default"))) << qPrintable(shown);
+    EXPECT_EQ(server->property("textFormat").toInt(), int(Qt::PlainText));
+    // Drawn whole: the line has room for its text.
+    EXPECT_TRUE(qmWaitFor([&] {
+        return server->property("width").toReal() > 0 && server->property("height").toReal() > 0
+            && !server->property("truncated").toBool();
+    })) << server->property("width").toReal() << " x " << server->property("height").toReal();
+    EXPECT_FALSE(visible("createSpaceNoServer"));
+    ASSERT_TRUE(qmWaitFor(nameFieldFocused));
+    if (item("spaceNameField")->property("text").toString().isEmpty())
+        typeText("Plans");
+    EXPECT_TRUE(qmWaitFor([&] { return item("createSpaceButton")->property("enabled").toBool(); }));
+    ASSERT_TRUE(closeCreateScreen());
+    EXPECT_TRUE(spaceManager()->deleteServer(serverID));
+    settings()->resetSetting(ESetting::DefaultServer);
     settings()->resetSetting(ESetting::EnableWebdav);
 }
 

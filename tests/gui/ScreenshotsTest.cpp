@@ -76,6 +76,16 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
         {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
+        {"space-members.png", "spaceMembersPage", {"Members", "bob"}},
+        {"member-information.png", "memberInformationPage", {"Permissions"}},
+        {"space-invite.png", "spaceInviteScreen", {"Selected members"}},
+        {"invitations.png", "invitationlist", {"Invitations", "Plans from bob"}},
+        {"invitation-information.png", "invitationInformationScreen", {"Owner", "Size"}},
+        {"address-book.png", "addressbook", {"Address Book", "bob"}},
+        {"contact-spaces.png", "userSpaceListScreen", {"bob", "Shared with bob"}},
+        {"settings-server.png", "serverPage", {"Host Server"}},
+        {"server-information.png", "serverInformationPage", {"Server Name"}},
+        {"space-create.png", "createSpaceScreen", {"Create Space", "Server"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

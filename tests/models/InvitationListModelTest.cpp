@@ -3,7 +3,13 @@
 // row of their own invitation, and a decline that reaches the inviter.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+
+#include "CSettingData.h"
+#include "CSettings.h"
 #include "PeopleModelTestSupport.h"
+#include "QmLogPageServer.h"
 #include "models/CInvitationListModel.h"
 #include "models/IFolderChooser.h"
 
@@ -31,6 +37,7 @@ protected:
     void TearDown() override
     {
         IFolderChooser::setHook(nullptr);
+        settings()->resetSetting(ESetting::SpacesPath);
         for (const QSharedPointer<CInvitation>& invitation : regServer()->getInvitations()) {
             QMutexLocker locker(&regServer()->invitationMutex());
             regServer()->deleteInvitation(invitation->m_ID);
@@ -53,6 +60,57 @@ protected:
             armoured);
         return store(armoured, serverMessageID, read);
     }
+
+    // An invitation of alice's own making to a Space kept on the in-process
+    // log-page server, with a password or without. The Space is then dropped
+    // from this device, as if the invitation had come from another one.
+    quint32 inviteToLogPageSpace(const QString& name, const QByteArray& globalID, const QString& password,
+        quint32 serverMessageID)
+    {
+        if (m_LogPage.port() == 0 && !m_LogPage.start())
+            return 0;
+        const QString spacesFolder = m_Home.filePath(QStringLiteral("Spaces"));
+        if (!QDir().mkpath(spacesFolder))
+            return 0;
+        settings()->setSetting(ESetting::SpacesPath, spacesFolder);
+        QSharedPointer<CSpace> space = makeSpace(name, globalID);
+        const quint32 id = space->getSpaceID();
+        EXPECT_TRUE(CDBAPI().setSpaceColumn(id, QStringLiteral("URL"), encryptForAlice(logPageUrl().toUtf8())));
+        CDBQuery row = CDBAPI().getSpace(id);
+        EXPECT_TRUE(row.next());
+        EXPECT_TRUE(space->loadFromDB(row));
+        QString armoured;
+        EXPECT_TRUE(regServer()->prepareInvitationMessages(
+            id, QDateTime::currentDateTimeUtc(), password, QStringLiteral("Join"), 0x541, false, armoured));
+        space.reset();
+        spaceManager()->forgetSpace(id);
+        // Only a row in the deleted phase may go.
+        EXPECT_TRUE(CDBAPI().setSpacePhase(id, CSpace::P_DELETED, 0));
+        EXPECT_TRUE(CDBAPI().deleteSpaceByGlobalID(globalID));
+        EXPECT_FALSE(CDBAPI().getSpaceByGlobalID(globalID));
+        m_Spaces.removeAll(id);
+        return store(armoured, serverMessageID);
+    }
+
+    QString logPageUrl() const
+    {
+        return QStringLiteral("kxp://7:%1@127.0.0.1:%2/spaces/")
+            .arg(QString::fromLatin1(m_LogPage.passwordHex()))
+            .arg(m_LogPage.port());
+    }
+
+    // The Space joined from the invitation of that global ID; null while none is.
+    QSharedPointer<CSpace> joined(const QByteArray& globalID)
+    {
+        const quint32 id = spaceManager()->getSpaceIDByGlobalID(globalID);
+        if (id != 0 && !m_Spaces.contains(id))
+            m_Spaces << id;
+        return id != 0 ? spaceManager()->getSpace(id) : QSharedPointer<CSpace>();
+    }
+
+    QmLogPageServer m_LogPage;
+    // Joined Spaces get their folders here.
+    QmTestDir m_Home;
 
     static quint32 store(const QString& armoured, quint32 serverMessageID, bool read = false)
     {
@@ -201,6 +259,98 @@ TEST_F(InvitationListModelTest, ADeclineReachesTheInviterAndMarksItsOwnRow)
     ASSERT_TRUE(qmWaitFor([&] { return m_Server->queue(kCarolDevice).size() > before; }));
     // The row is read again later and is gone with its invitation.
     EXPECT_TRUE(qmWaitFor([&] { return model.getRowByIDRole(second) < 0; }));
+}
+
+TEST_F(InvitationListModelTest, JoiningSetsOfflineAvailabilityByTheAnswerAndShowsAcceptedUntilTheRowIsReadAgain)
+{
+    struct Case
+    {
+        const char* name;
+        QList<int> answers; // to the confirmation, then to the advanced options
+        bool offline;
+    };
+    const Case cases[] = {
+        {"Join", {M::ChoiceAcceptConfirmed}, true},
+        {"Keep files on server", {M::ChoiceAdvanced, M::ChoiceAdvancedNonOfflineAvailable}, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QByteArray globalID = QByteArray("SPACE0000000000000000000000001") + QByteArray::number(10 + n);
+        const quint32 id = inviteToLogPageSpace(QStringLiteral("Shared%1").arg(n), globalID, QString(), 50 + n);
+        ASSERT_NE(id, 0u);
+        M model;
+        ASSERT_TRUE(refreshed(model));
+        ASSERT_GE(model.getRowByIDRole(id), 0);
+        // The state the row shows on each change, and when the row is asked for again by its key.
+        QList<int> states;
+        QElapsedTimer sinceAccepted;
+        qint64 keyedAfter = -1;
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+            [&](const QModelIndex& from, const QModelIndex&, const QVector<int>& roles) {
+                if (!roles.contains(M::InvitationState))
+                    return;
+                states << from.data(M::InvitationState).toInt();
+                if (states.last() == M::Accepted)
+                    sinceAccepted.start();
+            });
+        QObject::connect(&model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData), &model,
+            [&](const CFetchRequest& request) {
+                if (request.keys().contains(QVariant(uint(id))) && sinceAccepted.isValid() && keyedAfter < 0)
+                    keyedAfter = sinceAccepted.elapsed();
+            });
+
+        model.acceptInvitation(model.getModelDataByIDRole(id));
+        for (int answerID : c.answers)
+            ASSERT_TRUE(answer(waitForChoice(), answerID));
+        ASSERT_TRUE(qmWaitFor([&] { return !joined(globalID).isNull(); }));
+        const QSharedPointer<CSpace> space = joined(globalID);
+        EXPECT_EQ(space->getFlags() & 0x1, c.offline ? 0x1 : 0x0);
+        EXPECT_EQ(space->getSpaceURL().port(), int(m_LogPage.port()));
+        EXPECT_EQ(space->getSpaceURL().host(), QStringLiteral("127.0.0.1"));
+        EXPECT_TRUE(qmWaitFor([&] { return regServer()->getInvitation(id).isNull(); }))
+            << "a joined invitation is consumed";
+
+        ASSERT_TRUE(qmWaitFor([&] { return keyedAfter >= 0; }, 15000));
+        EXPECT_EQ(states.value(0), int(M::Accepted));
+        EXPECT_GE(keyedAfter, 1800) << "the row is read again about 2000 ms after the answer";
+        EXPECT_TRUE(qmWaitFor([&] { return model.getRowByIDRole(id) < 0; }));
+        EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
+    }
+}
+
+TEST_F(InvitationListModelTest, TheRightPasswordJoinsAfterAWrongOne)
+{
+    const QByteArray globalID("SPACE000000000000000000000000120");
+    const quint32 id = inviteToLogPageSpace(QStringLiteral("Guarded"), globalID, QStringLiteral("right"), 61);
+    ASSERT_NE(id, 0u);
+    M model;
+    ASSERT_TRUE(refreshed(model));
+    ASSERT_TRUE(model.getModelDataByIDRole(id).value(M::Encrypted).toBool());
+    struct Attempt
+    {
+        const char* password;
+        bool joins;
+    };
+    const Attempt attempts[] = {{"wrong", false}, {"right", true}};
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.password);
+        model.acceptInvitation(model.getModelDataByIDRole(id));
+        ASSERT_TRUE(answer(waitForChoice(), M::ChoiceAcceptConfirmed));
+        ASSERT_TRUE(answerWithPassword(waitForAlert(), QString::fromLatin1(attempt.password), QStringLiteral("OK")));
+        if (!attempt.joins) {
+            QDialog* error = waitForAlert();
+            EXPECT_TRUE(labels(error).contains(QStringLiteral("The password is incorrect.")));
+            ASSERT_TRUE(answerAlert(error, QStringLiteral("OK")));
+            EXPECT_TRUE(joined(globalID).isNull());
+            continue;
+        }
+        ASSERT_TRUE(qmWaitFor([&] { return !joined(globalID).isNull(); }));
+        EXPECT_EQ(joined(globalID)->getSpaceURL().port(), int(m_LogPage.port()));
+        EXPECT_TRUE(qmWaitFor([&] { return model.getRowByIDRole(id) < 0; }));
+    }
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
 }
 
 } // namespace invitationlistmodeltest

@@ -191,6 +191,28 @@ TEST_F(ServerListModelTest, DefaultLeadsEnabledTypesAreCountedAndFiltered)
     EXPECT_TRUE(all.getServerDataByUrl("GID", CTransferUrl(QStringLiteral("kx2://h.example/"))).isEmpty());
 }
 
+// With no server chosen, or a chosen one that is gone, the list marks the
+// server a new Space goes to, never none.
+TEST_F(ServerListModelTest, TheServerANewSpaceGoesToIsMarkedEvenWhenNoneWasChosen)
+{
+    SettingsGuard guard;
+    addServer(QStringLiteral("Alpha Personal"), QStringLiteral("kxp://files.example:37655/"));
+    addServer(QStringLiteral("Beta WebDAV"), QStringLiteral("dav://dav.example/dav/spaces"));
+    for (const char* chosen : {"", "Removed Server"}) {
+        SCOPED_TRACE(chosen);
+        guard.set(ESetting::DefaultServer, QLatin1String(chosen));
+        M all(0, QStringLiteral("server"));
+        ASSERT_TRUE(refreshed(all));
+        const QString used = spaceManager()->getDefaultServerName();
+        ASSERT_FALSE(used.isEmpty());
+        QStringList marked;
+        for (int row = 0; row < all.rowCount(); ++row)
+            if (valueOf(all, row, M::Default).toBool())
+                marked << valueOf(all, row, M::ServerName).toString();
+        EXPECT_EQ(marked, QStringList {used});
+    }
+}
+
 TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
 {
     if (!QmApacheDav::isInstalled())

@@ -48,6 +48,8 @@
 //   comment PATH TEXT         a comment on the current version of a file
 //   invite NAME RIGHTS        invites a user of the registration server
 //                             with the given rights (sent with the next sync)
+//   rights NAME RIGHTS        changes that member's rights as the members
+//                             list does (sent with the next sync)
 //   die-after-message-upload  the next message upload kills the process
 //                             (SIGKILL) before its queue row is deleted
 
@@ -290,6 +292,8 @@ public:
             return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("invite") && words.size() == 3)
             return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
+        if (command == QLatin1String("rights") && words.size() == 3)
+            return changeRights(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("snapshots"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(snapshots()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("multi-log-runs"))
@@ -642,6 +646,20 @@ private:
                                          QDateTime::currentDateTimeUtc(), true, rights, 0)
             ? QStringLiteral("ok")
             : QStringLiteral("error invitation refused");
+    }
+
+    // A member's new rights as the user's own action, through the call the
+    // members list makes.
+    QString changeRights(const QString& name, quint32 rights)
+    {
+        quint32 userID = 0;
+        for (const CSpaceUser* user : m_Space->getUsers())
+            if (user->getUserRegName() == name)
+                userID = user->getID();
+        if (userID == 0)
+            return QStringLiteral("error no such member");
+        return userManager()->setMemberRights(id(), userID, rights) ? QStringLiteral("ok")
+                                                                    : QStringLiteral("error rights refused");
     }
 
     // The members by user name: status, rights and their devices' global IDs.
