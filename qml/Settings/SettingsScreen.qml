@@ -132,26 +132,33 @@ KxPage {
         SettingsVersionInfo { width: parent.width }
     }
 
-    SettingsProtectionPage { id: protectionPage; objectName: "protectionPage" }
-    SettingsWorkingDirectoryPage { id: cachePage; objectName: "cachePage" }
-    SettingsSpaceLocationPage { id: spaceLocationPage; objectName: "spaceLocationPage" }
-    SettingsBackupPage { id: backupPage; objectName: "backupPage" }
-    SettingsLanguagePage { id: languagePage; objectName: "languagePage" }
-    SettingsAdvancedPage { id: advancedPage; objectName: "advancedPage" }
-    SettingsServerPage { id: serverPage; objectName: "serverPage" }
-    Loader {
-        id: supportLoader
-        objectName: "supportLoader"
-        property bool showWhenLoaded: false
+    // The pages open over the menu and its title bar: each shows its own.
+    Item {
+        id: pageLayer
         anchors.fill: parent
-        active: false
-        asynchronous: true
-        sourceComponent: SettingsSupportPage { objectName: "supportPage" }
-        onLoaded: {
-            _screenManager.checkCrashReport()
-            if (showWhenLoaded) {
-                showWhenLoaded = false
-                item.shown = true
+        z: bar.z + 1
+
+        SettingsProtectionPage { id: protectionPage; objectName: "protectionPage" }
+        SettingsWorkingDirectoryPage { id: cachePage; objectName: "cachePage" }
+        SettingsSpaceLocationPage { id: spaceLocationPage; objectName: "spaceLocationPage" }
+        SettingsBackupPage { id: backupPage; objectName: "backupPage" }
+        SettingsLanguagePage { id: languagePage; objectName: "languagePage" }
+        SettingsAdvancedPage { id: advancedPage; objectName: "advancedPage" }
+        SettingsServerPage { id: serverPage; objectName: "serverPage" }
+        Loader {
+            id: supportLoader
+            objectName: "supportLoader"
+            property bool showWhenLoaded: false
+            anchors.fill: parent
+            active: false
+            asynchronous: true
+            sourceComponent: SettingsSupportPage { objectName: "supportPage" }
+            onLoaded: {
+                _screenManager.checkCrashReport()
+                if (showWhenLoaded) {
+                    showWhenLoaded = false
+                    item.shown = true
+                }
             }
         }
     }

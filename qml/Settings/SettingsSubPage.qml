@@ -23,6 +23,7 @@ KxPage {
 
     MenuBar {
         id: bar
+        objectName: "settingsSubPageBar"
         hasBackButton: true
         onBackClicked: page.leave()
     }

@@ -81,6 +81,12 @@ void CLoginDialog::onLoginPanelsLoaded()
     }
     start();
     m_Shown = true;
+    showPendingPanel();
+}
+
+void CLoginDialog::showPendingPanel()
+{
+    // Of the pages asked for while the pages loaded, the last one shows.
     if (CPanel* pending = m_PendingPanel) {
         m_PendingPanel = nullptr;
         pending->show();

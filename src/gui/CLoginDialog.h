@@ -42,6 +42,8 @@ public:
 
     // For the pages: the page a too early show() asked for.
     void setPendingPanel(CPanel* panel) { m_PendingPanel = panel; }
+    // Shows the page a too early show() asked for, once the dialog is shown.
+    void showPendingPanel();
     // Hides the newsletter box or lets it set the setting.
     void bindNewsletterBox();
     // The activation timer's period in ms (0: not running).

@@ -24,6 +24,7 @@
 #include "RegServerCom/CParcel.h"
 #include "RegServerCom/CRegRepoTask.h"
 #include "RegServerCom/CRegRepository.h"
+#include "KeyParcelTestSupport.h"
 #include "RegTestSupport.h"
 #include "core/CGlobalIDGenerator.h"
 #include "core/CHistory.h"
@@ -52,36 +53,14 @@ QString newGlobalID()
     return QString::fromLatin1(CGlobalIDGenerator::instance()->generate());
 }
 
-// The "Space" element another device writes into a key parcel.
 QByteArray spaceXml(const QString& globalID, const QString& name, const QString& url, int logPageSize)
 {
-    QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    writer.writeStartElement(QStringLiteral("Space"));
-    writer.writeTextElement(QStringLiteral("GlobalSpaceID"), globalID);
-    writer.writeTextElement(QStringLiteral("SpaceName"), name);
-    writer.writeTextElement(QStringLiteral("OriginalName"), name);
-    writer.writeTextElement(QStringLiteral("SpaceURL"), url);
-    writer.writeTextElement(QStringLiteral("SpaceKey"),
-                            QString::fromLatin1(QByteArray("0123456789abcdef0123456789abcdef").toBase64()));
-    writer.writeTextElement(QStringLiteral("LogPageSize"), QString::number(logPageSize));
-    writer.writeTextElement(QStringLiteral("CreatorUserName"), QStringLiteral("alice"));
-    writer.writeTextElement(QStringLiteral("CreatorRegServer"), QStringLiteral("RegOne"));
-    writer.writeTextElement(QStringLiteral("SpaceRights"), QStringLiteral("4095"));
-    writer.writeTextElement(QStringLiteral("SpacePath"), QStringLiteral("/etc"));
-    writer.writeEndElement();
-    return bytes;
+    return regTestSpaceXml(globalID, name, url, logPageSize);
 }
 
 CParcel foundSpaceParcel(const QString& globalID, const QByteArray& content)
 {
-    CParcel parcel;
-    parcel.setFound(true);
-    parcel.setType(QLatin1String(CParcel::kSpaceKey));
-    parcel.setStatus(QStringLiteral("1"));
-    parcel.setGlobalID(globalID);
-    parcel.setContent(content);
-    return parcel;
+    return regTestFoundSpaceParcel(globalID, content);
 }
 
 } // namespace
@@ -149,14 +128,7 @@ protected:
     }
 
     // A key pair of the user in the key store, made once per process.
-    static QString ownerKey(const QString& owner = QStringLiteral("owner"))
-    {
-        const QString name = owner + QStringLiteral("::RegOne");
-        if (!regTestHasKey(name)) {
-            EXPECT_TRUE(XRGMStore().createKey(name.toUtf8().constData()));
-        }
-        return owner;
-    }
+    static QString ownerKey(const QString& owner = QStringLiteral("owner")) { return regTestOwnerKey(owner); }
 
     void useUserKey(quint64 publicKeyID = kPublicKey, const QString& owner = ownerKey())
     {

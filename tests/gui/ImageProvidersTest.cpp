@@ -1,9 +1,13 @@
 // The thumbnail and effect image providers: sizes, effects, nested sources,
 // file names that need encoding, and one warning per failure.
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickImageProvider>
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -238,6 +242,46 @@ TEST_F(ImageProvidersTest, EveryFailureIsANullImageAndOneWarning)
         EXPECT_TRUE(effect(entry.request, QSize(10, 10)).isNull()) << entry.request.toStdString();
         EXPECT_EQ(log.size(), 1) << log.text().toStdString();
         EXPECT_EQ(log.count(entry.warning), 1) << log.text().toStdString();
+    }
+}
+
+TEST_F(ImageProvidersTest, EveryFieldIconTheScreensNameIsDrawnInItsColour)
+{
+    // The icons the screens' edits and fields name, from the program's own QML.
+    QSet<QString> names;
+    const QRegularExpression use(QStringLiteral(R"re(\bicon:\s*"(ic_flaeche_\w+)")re"));
+    QDirIterator files(QStringLiteral(":/qml"), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        auto matches = use.globalMatch(QString::fromUtf8(file.readAll()));
+        while (matches.hasNext())
+            names.insert(matches.next().captured(1));
+    }
+    for (const char* name : {"ic_flaeche_user", "ic_flaeche_mail", "ic_flaeche_phone", "ic_flaeche_mobil"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+
+    for (const QString& name : qAsConst(names)) {
+        const QString source = encodeComponent(QStringLiteral("qrc:/assets/assets/%1.svg").arg(name));
+        QSize size;
+        const QImage icon = effect(QStringLiteral("ColorOverlay?source=%1&color=%2").arg(source, encodeComponent("#808080")),
+                                   QSize(28, 28), &size);
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        EXPECT_EQ(icon.size(), QSize(28, 28)) << name.toStdString();
+        // Some of it drawn in the colour asked for, some of it left clear.
+        int drawn = 0;
+        int clear = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor pixel = icon.pixelColor(x, y);
+                if (pixel.alpha() == 255 && pixel.rgb() == QColor(0x80, 0x80, 0x80).rgb())
+                    ++drawn;
+                else if (pixel.alpha() == 0)
+                    ++clear;
+            }
+        }
+        EXPECT_GT(drawn, 28) << name.toStdString();
+        EXPECT_GT(clear, 28 * 28 / 4) << name.toStdString();
     }
 }
 

@@ -48,6 +48,23 @@ bool hasQmlObject(int id)
     }
 }
 
+// A dialog whose pages are loaded but which does not count as shown yet:
+// the pages asked for meanwhile wait for it.
+class CHeldLoginDialog : public CLoginDialog
+{
+public:
+    using CLoginDialog::CLoginDialog;
+    bool isShown() override { return !m_Held && CLoginDialog::isShown(); }
+    void release()
+    {
+        m_Held = false;
+        showPendingPanel();
+    }
+
+private:
+    bool m_Held = true;
+};
+
 } // namespace
 
 class LoginHostTest : public RegTransportTest
@@ -153,6 +170,29 @@ TEST_F(LoginHostTest, EveryControlHasOneObjectAndTheFirstPageComesWithoutAnimati
     EXPECT_FALSE(property("kx_reg_newsletter", "visible").toBool());
     // Without a web view there is no web registration to switch to.
     EXPECT_FALSE(property("kx_reg_switch", "visible").toBool());
+}
+
+TEST_F(LoginHostTest, OfThePagesAskedForEarlyTheLastShowsAsTheFirstPage)
+{
+    auto* dialog = new CHeldLoginDialog(true);
+    m_Dialog.reset(dialog);
+    dialog->show();
+    // The pages are made and the logic asked for its first page, which waits.
+    ASSERT_TRUE(qmWaitFor([&] { return dialog->CLoginDialog::isShown(); }));
+    dialog->logic()->showEulaPage();
+    dialog->logic()->showProviderPage(KXPhrase());
+
+    dialog->release();
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("kx_prov_panel"); }));
+    // The one shown is the first page: no earlier request took its stillness.
+    EXPECT_FALSE(property("kx_prov_panel", "displayAnimated").toBool());
+    EXPECT_FALSE(isShown("kx_login_panel"));
+    EXPECT_FALSE(isShown("kx_eula_panel"));
+    // Nothing is left to show a second time.
+    dialog->release();
+    ASSERT_TRUE(qmWaitFor([&] { return !property("logindialog_loading_screen", "visible").toBool(); }));
+    EXPECT_TRUE(isShown("kx_prov_panel"));
+    EXPECT_EQ(m_Screens.currentScreen(), QStringLiteral("kx_prov_panel"));
 }
 
 TEST_F(LoginHostTest, ALoginTypedOnThePagesEndsTheDialogOnce)

@@ -106,6 +106,38 @@ TEST_F(SettingsScreenTest, MenuShowsTheCurrentValues)
         << rightText("settingsCacheEntry").toStdString();
 }
 
+TEST_F(SettingsScreenTest, SubPagesShowTheirOwnTitleBarOverTheMenu)
+{
+    openSettings();
+    ASSERT_TRUE(qmWaitFor([&] { return item("supportPage") != nullptr; }));
+    const struct
+    {
+        const char* entry;
+        const char* page;
+        const char* title;
+    } rows[] = {{"settingsCacheEntry", "cachePage", "Cache"},
+                {"settingsBackupEntry", "backupPage", "Backup"},
+                {"settingsLanguageEntry", "languagePage", "Language Settings"},
+                {"settingsAdvancedEntry", "advancedPage", "Advanced Settings"},
+                {"settingsProxyEntry", "proxyPage", "Proxy Settings"},
+                {"settingsSupportEntry", "supportPage", "Support"}};
+    for (const auto& row : rows) {
+        click(row.entry);
+        ASSERT_TRUE(qmWaitFor([&] { return property(row.page, "isFullyDisplayed").toBool(); })) << row.page;
+        auto* bar = item(row.page)->findChild<QQuickItem*>(QStringLiteral("settingsSubPageBar"));
+        ASSERT_NE(bar, nullptr) << row.page;
+        EXPECT_EQ(bar->property("text").toString(), QLatin1String(row.title));
+        // The click on the top left corner reaches the page's own back
+        // button: the page closes, the settings stay.
+        auto* back = bar->property("leftButton").value<QQuickItem*>();
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+        ASSERT_TRUE(qmWaitFor([&] { return !isShown(row.page); })) << row.page;
+        ASSERT_TRUE(isShown("settingsScreen")) << row.page;
+    }
+}
+
 TEST_F(SettingsScreenTest, AdvancedPageOffersTheZoomFactors)
 {
     openSettings();
