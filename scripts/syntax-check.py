@@ -10,9 +10,12 @@ an object, so that such a file fails here with the compiler's own message.
 The precompiled headers and the moc output are built first (they are what a file
 compiles against). A file whose command, source and headers are unchanged since
 its last clean pass is not compiled again: the pass keeps, per file, the content
-hashes of everything the compiler read (its dependency list) in the build folder.
+hashes of everything the compiler read (its dependency list). The record names
+the source and build folders by placeholders, so one record (--cache, default in
+the build folder) serves every clone and build folder of the project: a fresh
+clone compiles only the files that changed since a pass that used the record.
 
-Usage: syntax-check.py <build folder> [-j jobs]
+Usage: syntax-check.py <build folder> [-j jobs] [--cache file]
 Exit status 0 when every file compiled, 1 otherwise (each failure is printed).
 """
 
@@ -68,11 +71,36 @@ def prerequisites(build, entries):
         subprocess.run(commands[-1], shell=True, cwd=build, check=True)
 
 
-def file_hash(path, memo):
+class Places:
+    """Writes the source and build folders in commands and paths as
+    placeholders, and back."""
+
+    def __init__(self, source_root, build):
+        self.build = build
+        # The longer folder first: a build folder may lie inside the sources.
+        self.pairs = sorted([(build, "@BUILD@"), (source_root, "@SOURCE@")], key=lambda p: -len(p[0]))
+
+    def neutral(self, text):
+        for folder, mark in self.pairs:
+            text = text.replace(folder, mark)
+        return text
+
+    def real(self, text):
+        for folder, mark in self.pairs:
+            text = text.replace(mark, folder)
+        return text
+
+
+def file_hash(path, memo, places):
+    """The content's hash; a file the build generated (a precompiled header's
+    list, which names the source folder) is hashed with its folders neutral."""
     if path not in memo:
         try:
             with open(path, "rb") as f:
-                memo[path] = hashlib.sha1(f.read()).hexdigest()
+                data = f.read()
+            if path.startswith(places.build + os.sep):
+                data = places.neutral(data.decode("utf-8", "surrogateescape")).encode("utf-8", "surrogateescape")
+            memo[path] = hashlib.sha1(data).hexdigest()
         except OSError:
             memo[path] = ""
     return memo[path]
@@ -122,9 +150,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--cache", help="the record of clean passes (default: in the build folder)")
+    parser.add_argument("--only", nargs="+", metavar="PATH",
+                        help="only the files below these paths (relative to the sources)")
     opts = parser.parse_args()
     build = os.path.abspath(opts.build)
     source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    places = Places(source_root, build)
 
     if not configured_without_unity(build):
         print(f"syntax-check: {build} is not configured with -DQM_UNITY=OFF", file=sys.stderr)
@@ -137,8 +169,13 @@ def main():
     entries = [e for e in entries
                if os.path.abspath(e["file"]).startswith(source_root + os.sep)
                and not os.path.abspath(e["file"]).startswith(build + os.sep)]
+    if opts.only:
+        wanted = [os.path.join(source_root, os.path.normpath(p)) for p in opts.only]
+        entries = [e for e in entries
+                   if any(os.path.abspath(e["file"]) == w or os.path.abspath(e["file"]).startswith(w + os.sep)
+                          for w in wanted)]
 
-    cache_path = os.path.join(build, CACHE_NAME)
+    cache_path = os.path.abspath(opts.cache) if opts.cache else os.path.join(build, CACHE_NAME)
     try:
         with open(cache_path, encoding="utf-8") as f:
             cache = json.load(f)
@@ -154,11 +191,12 @@ def main():
         return compiler_ids[compiler]
 
     def key_of(args, entry):
-        return hashlib.sha1("\0".join([compiler_id(args[0]), entry["directory"]] + args).encode()).hexdigest()
+        words = [compiler_id(args[0]), entry["directory"]] + args
+        return hashlib.sha1("\0".join(places.neutral(w) for w in words).encode()).hexdigest()
 
     def unchanged(key):
         deps = cache.get(key)
-        return deps is not None and all(file_hash(p, memo) == h for p, h in deps.items())
+        return deps is not None and all(file_hash(places.real(p), memo, places) == h for p, h in deps.items())
 
     todo = []
     for entry in entries:
@@ -193,13 +231,20 @@ def main():
             fresh = {}
             for p in deps:
                 path = os.path.normpath(os.path.join(entry["directory"], p))
-                fresh[path] = file_hash(path, memo)
+                # A precompiled header differs from build to build; the
+                # headers it was made from stand for it.
+                if path.endswith(".gch"):
+                    continue
+                fresh[places.neutral(path)] = file_hash(path, memo, places)
             cache[key] = fresh
 
-    # Entries of files that left the project go with them.
-    live = {key_of(syntax_command(e), e) for e in entries}
-    cache = {k: v for k, v in cache.items() if k in live}
-    tmp = cache_path + ".tmp"
+    # After a whole pass, entries of files that left the project go with them.
+    if not opts.only:
+        live = {key_of(syntax_command(e), e) for e in entries}
+        cache = {k: v for k, v in cache.items() if k in live}
+    os.makedirs(os.path.dirname(cache_path), exist_ok=True)
+    # Two passes may share the record: each writes a whole one.
+    tmp = f"{cache_path}.{os.getpid()}.tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         json.dump(cache, f)
     os.replace(tmp, cache_path)

@@ -181,9 +181,6 @@ void CHeadlessStartUp::loginStatusChanged()
         m_TcpStarted = true;
         if (!CHttpApi::httpApi()->startTcp())
             LOG_INFO << "no TCP API (http-api-port unset or unusable)";
-        // A file manager's extension that asked before the login was turned
-        // away: woken again, it loads the Spaces now instead of minutes later.
-        CShellExtensionFiles::setWakeUpFlag();
     }
     CStartUp::loginStatusChanged();
     startBackgroundTasks();

@@ -32,6 +32,7 @@
 #include "core/IAppStateHook.h"
 #include "db/CDBAPI.h"
 #include "db/CDataBase.h"
+#include "system/CShellExtensionFiles.h"
 #include "transfer/CNetworkAccessManagers.h"
 #include "transfer/CNetworkSettings.h"
 #include "transfer/CTransferManager.h"
@@ -361,6 +362,10 @@ void CStartUp::loginStatusChanged()
         history()->initHistory();
         setKernelInitialized(true);
         reg->setLoginCompleted(true);
+        // A file manager's extension that asked before the login's Spaces
+        // were loaded was turned away: woken again, it loads them now instead
+        // of after its long wait.
+        CShellExtensionFiles::setWakeUpFlag();
     }
     // A rebuild before this login left the import of the user's backup:
     // only now is the user known whose files it takes.

@@ -59,6 +59,13 @@ void CShellExtWakeUp::reset()
     readFlagEvents();
 }
 
+bool CShellExtWakeUp::takeFlagSeen()
+{
+    const bool seen = m_FlagSeen;
+    m_FlagSeen = false;
+    return seen;
+}
+
 bool CShellExtWakeUp::readFlagEvents()
 {
     if (m_Watch < 0)
@@ -92,8 +99,10 @@ bool CShellExtWakeUp::wait(int milliseconds)
             uint64_t count = 0;
             woken = ::read(m_Event, &count, sizeof count) == sizeof count;
         }
-        if ((watched[1].revents & POLLIN) && readFlagEvents())
+        if ((watched[1].revents & POLLIN) && readFlagEvents()) {
             woken = true;
+            m_FlagSeen = true;
+        }
         // Other files of the folder changed: the wait goes on (it may last
         // longer than asked; the fetcher's time-out is a bound, not a clock).
         if (woken)

@@ -24,6 +24,9 @@ public:
     bool wait(int milliseconds);
     // Drops a wake-up not yet seen.
     void reset();
+    // Whether a wait since the last call saw the program's flag being set
+    // (the waiting thread only): the program announced itself anew.
+    bool takeFlagSeen();
     bool watchesFlag() const { return m_Watch >= 0; }
 
 private:
@@ -34,4 +37,5 @@ private:
     int m_Notify = -1;
     int m_Watch = -1;
     std::string m_FlagName;
+    bool m_FlagSeen = false;
 };

@@ -166,11 +166,12 @@ bool KXDaemon::checkKXStatus()
         return true;
     if (ready < 0)
         CShellExtLog::message(CShellExtLog::eError, "Process state not read: %d", errno);
-    // Ended: wake-ups of the old program are void; the next one comes from
-    // the program that starts again.
+    // Ended. A wake-up not yet seen is kept: the daemons share it, and the
+    // program started again may have set it already (dropped, the fetcher
+    // would sleep through the new program's start and login). A wake-up
+    // left from the old program costs one refused connection.
     ::close(m_MainProcess);
     m_MainProcess = -1;
-    m_WakeUp.reset();
     return false;
 }
 

@@ -90,10 +90,11 @@ void KXFetcher::pass()
     if (m_Connected.load() && m_ResetRequested.load())
         disconnect();
     connect();
-    if (m_Cache.mainPid() == 0)
+    if (m_Cache.mainPid() == 0 || m_Reload)
         loadKXInfo();
-    if (!m_Cache.spacesLoaded())
+    if (!m_Cache.spacesLoaded() || m_Reload)
         loadSpaces();
+    m_Reload = false;
     std::string path;
     while (!mustQuit() && newestRequest(path)) {
         loadRequest(path);
@@ -108,6 +109,8 @@ void KXFetcher::waitForKX()
         disconnect();
     if (!mustQuit())
         m_WakeUp.wait(static_cast<int>(kWaitMs));
+    if (m_WakeUp.takeFlagSeen())
+        m_Reload = true;
     if (!mustQuit())
         checkKXStatus();
 }
@@ -129,8 +132,10 @@ void KXFetcher::loadSpaces()
     const std::string error = ShellExtDocuments::readSpaceList(sendURL("/api/getSpaceList"), spaces);
     if (!error.empty())
         CSException::throwException(CS_CONTEXT("KXFetcher::loadSpaces"), CS_ERR_CLIENT, error.c_str());
-    m_Cache.applySpaceList(spaces);
-    m_Cache.setOnline();
+    const std::vector<std::string> added = m_Cache.applySpaceList(spaces);
+    // Already online (a list asked again): only the Spaces new to it are shown.
+    if (!m_Cache.setOnline())
+        m_Cache.showAllFolders(added);
     if (m_Observer)
         m_Observer->wake();
 }

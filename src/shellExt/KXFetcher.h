@@ -51,6 +51,9 @@ private:
     void loadRequest(const std::string& path);
 
     KXDaemon* m_Observer = nullptr;
+    // The program set its flag: its pid and Space list are asked again (a
+    // list taken while it was still loading its login's Spaces is replaced).
+    bool m_Reload = false;
     mutable std::mutex m_QueueLock;
     std::list<CFolderReq> m_Requests;
     std::unordered_map<std::string, std::list<CFolderReq>::iterator> m_RequestIndex;

@@ -171,9 +171,12 @@ int ShellExtCache::answerFromNode(SpaceObject& space, FolderObject& node, const 
     return code;
 }
 
-void ShellExtCache::applySpaceList(const std::vector<SpaceEntry>& spaces)
+std::vector<std::string> ShellExtCache::applySpaceList(const std::vector<SpaceEntry>& spaces)
 {
+    std::vector<std::string> added;
     CLocked locked(*this);
+    for (const auto& space : m_Spaces)
+        space->m_Stale = true;
     for (const SpaceEntry& entry : spaces) {
         if (SpaceObject* space = findSpace(entry.id)) {
             space->m_Stale = false;
@@ -181,6 +184,7 @@ void ShellExtCache::applySpaceList(const std::vector<SpaceEntry>& spaces)
                 space->setRoot(withoutSlash(entry.root));
         } else {
             addSpace(entry.root, entry.id);
+            added.push_back(withoutSlash(entry.root));
         }
     }
     for (size_t index = 0; index < m_Spaces.size();) {
@@ -190,6 +194,7 @@ void ShellExtCache::applySpaceList(const std::vector<SpaceEntry>& spaces)
             ++index;
     }
     m_SpacesLoaded = true;
+    return added;
 }
 
 void ShellExtCache::applyFolderListing(const std::string& listedPath, const std::vector<FolderEntry>& entries)
@@ -338,18 +343,19 @@ void ShellExtCache::applyFileEvent(const ServerEvent& event)
         notify(folderPath + event.name);
 }
 
-void ShellExtCache::setOnline()
+bool ShellExtCache::setOnline()
 {
     std::vector<std::string> roots;
     {
         CLocked locked(*this);
         if (m_Online)
-            return;
+            return false;
         m_Online = true;
         for (const auto& space : m_Spaces)
             roots.push_back(space->root());
     }
     showAllFolders(roots);
+    return true;
 }
 
 void ShellExtCache::setOffline()

@@ -37,15 +37,19 @@ public:
 
     void applyServerInfo(int pid) { m_MainPid.store(pid); }
     int mainPid() const { return m_MainPid.load(); }
-    // Applies a Space list: known Spaces are kept (their roots updated),
-    // new ones added, those left stale by going offline removed.
-    void applySpaceList(const std::vector<SpaceEntry>& spaces);
+    // Applies a Space list, the whole truth: known Spaces are kept (their
+    // roots updated), new ones added, those it lacks removed. The roots of
+    // the Spaces added.
+    std::vector<std::string> applySpaceList(const std::vector<SpaceEntry>& spaces);
     // Applies the listing of a folder path (ending with '/').
     void applyFolderListing(const std::string& folderPath, const std::vector<FolderEntry>& entries);
     void applyEvent(const ServerEvent& event);
 
-    // The program answers: every folder of every Space is shown again.
-    void setOnline();
+    // The program answers: every folder of every Space is shown again;
+    // false when it was online already.
+    bool setOnline();
+    // Tells the file manager every folder below the roots (no lock held).
+    void showAllFolders(const std::vector<std::string>& roots);
     // The program is gone: everything answers 4 until the next Space list.
     void setOffline();
     // Recounts the not-synced files; cached folders gone from disk lose
@@ -86,7 +90,6 @@ private:
     void applyFileEvent(const ServerEvent& event);
     // Under the lock: the Space roots; then, without it, each root's folders
     // are walked on disk and shown again.
-    void showAllFolders(const std::vector<std::string>& roots);
     void recount(const CFolderExists& exists);
 
     IShellExtNotifier* m_Notifier;

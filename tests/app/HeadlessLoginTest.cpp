@@ -185,6 +185,9 @@ TEST(HeadlessLoginTest, ApiLoginStartsTheTcpApiAndTheSpaceTasks)
     EXPECT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("result")).toBool()) << reply.constData();
     ASSERT_TRUE(program.waitForOutput(QStringLiteral("Starting background tasks"))) << qPrintable(program.output());
     EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(program.wakeUpFlagPath()); })) << "woken again after the login";
+    // Woken, the extension finds the login's Spaces loaded: a list, not a
+    // refusal (nor an empty list taken for the truth before they were).
+    EXPECT_TRUE(QJsonDocument::fromJson(program.askPipe(QStringLiteral("getSpaceList"))).isArray());
 
     // The TCP API answers: a session for the user, then the Space list of
     // the initialised kernel (empty).

@@ -3,7 +3,7 @@
 // overlays as a file manager would, while the headless program keeps a Space
 // on the log-page test server. A second device of the same user makes a real
 // conflict; stalled uploads leave a file unsynced; the program is stopped
-// with SIGSTOP and killed. Every wait is on a condition.
+// with SIGSTOP, killed and started again. Every wait is on a condition.
 #include <signal.h>
 
 #include <cstdio>
@@ -30,6 +30,9 @@ const QString kSpaceName = QStringLiteral("Docs");
 // sanitizers takes a while: each wait allows for many of them.
 constexpr int kSyncWaitMs = 10 * 60 * 1000;
 constexpr int kPollCapMs = 2000;
+// The extension's fetcher sleeps two minutes between wake-ups: a restarted
+// program must be seen well before that.
+constexpr int kRestartWaitMs = 90 * 1000;
 
 class ShellExtensionTest : public ::testing::Test
 {
@@ -103,14 +106,14 @@ protected:
     }
     // Waits until the Space is loaded again: its root answers from the
     // cache (neither "program gone" nor "outside every Space").
-    bool waitForSpace()
+    bool waitForSpace(int timeoutMs = kSyncWaitMs)
     {
         return qmWaitFor(
             [&] {
                 const std::string root = code(QString(), true);
                 return root != "code 4" && root != "code 0";
             },
-            kSyncWaitMs);
+            timeoutMs);
     }
     bool hasConflict(QmHeadlessClient& client, quint32 spaceID, const QString& relative)
     {
@@ -128,7 +131,7 @@ protected:
     quint32 m_SpaceB = 0;
 };
 
-TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigstopAndItsEnd)
+TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigstopItsEndAndARestart)
 {
     const QList<Step> steps {
         {"1 started before the program, a path answers 4",
@@ -216,6 +219,20 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                 EXPECT_EQ(code(QStringLiteral("sub/a.txt")), "code 4");
                 EXPECT_EQ(host().answer("overlay " + path(QStringLiteral("c.txt")), "overlay"), "overlay none");
                 EXPECT_TRUE(qmWaitFor([&] { return !QFile::exists(m_A->pidFilePath()); }, kSyncWaitMs));
+                EXPECT_TRUE(sawNotice(QString()));
+                EXPECT_TRUE(sawNotice(QStringLiteral("sub")));
+            }},
+        {"7 the program started again: the answers come back from it, every Space folder told",
+            [&] {
+                host().forgetKept();
+                m_A->start();
+                ASSERT_TRUE(m_A->waitUntilServing()) << qPrintable(m_A->output());
+                // The new program wakes the extension once its login's Spaces
+                // are loaded; a wake-up lost on the way would leave the fetcher
+                // in its two-minute wait, past this bound.
+                EXPECT_TRUE(waitForSpace(kRestartWaitMs)) << qPrintable(m_A->output());
+                EXPECT_TRUE(waitForCode(QStringLiteral("c.txt"), "code 3"));
+                EXPECT_TRUE(waitForCode(QStringLiteral("sub/a.txt"), "code 1"));
                 EXPECT_TRUE(sawNotice(QString()));
                 EXPECT_TRUE(sawNotice(QStringLiteral("sub")));
             }},

@@ -91,6 +91,10 @@ protected:
     {
         if (request.target == "/api/getServerInfo")
             return CShellExtRawProgram::ok("{\"pid\":" + std::to_string(m_Pid.load()) + "}");
+        if (request.target == "/api/getSpaceList" && m_SpacesLoading.load() == eRefused)
+            return CShellExtRawProgram::status(401, "Unauthorized", "{\"error\":50}");
+        if (request.target == "/api/getSpaceList" && m_SpacesLoading.load() == eEmpty)
+            return CShellExtRawProgram::ok("[]");
         if (request.target == "/api/getSpaceList")
             return CShellExtRawProgram::ok("[{\"id\":7,\"spaceRoot\":\"" + m_Root + "\"}]");
         if (request.target.rfind("/api/getFolderContentState?", 0) == 0) {
@@ -136,6 +140,10 @@ protected:
     CShellExtEnv m_Env;
     std::string m_Root;
     std::atomic<int> m_Pid {0};
+    // The program listens, but its login's Spaces are not loaded yet: it
+    // refuses the Space list, or answers an empty one.
+    enum ELoading { eLoaded, eRefused, eEmpty };
+    std::atomic<int> m_SpacesLoading {eLoaded};
     std::mutex m_Mutex;
     std::string m_Listing;
     CRecordingHooks m_Hooks;
@@ -221,6 +229,51 @@ TEST_F(ShellExtDaemonsTest, TheProgramsEndTakesTheCacheOfflineRemovesItsPidFileA
     EXPECT_EQ(m_Process->cache().mainPid(), restarted->pid());
     overlay("/a.txt");
     EXPECT_TRUE(qmWaitFor([&] { return overlay("/a.txt") == 2; }));
+}
+
+TEST_F(ShellExtDaemonsTest, AProgramStartedAgainIsAskedForItsSpacesAgainWhenItSetsItsFlagOnceTheyAreLoaded)
+{
+    for (const ELoading loading : {eRefused, eEmpty}) {
+        SCOPED_TRACE(loading == eRefused ? "Space list refused" : "Space list empty");
+        m_SpacesLoading.store(eLoaded);
+        auto program = std::make_unique<CProgramProcess>();
+        m_Pid.store(program->pid());
+        writePidFile(program->pid());
+        startProgram();
+        startExtension();
+        ASSERT_TRUE(qmWaitFor([&] { return m_Process->cache().online() && m_Process->cache().spaceCount() == 1; }));
+        m_Program->closeAll();
+        program->kill();
+        ASSERT_TRUE(qmWaitFor([&] { return !m_Process->cache().online(); }));
+
+        // The new program listens and wakes the extension before its
+        // login's Spaces are loaded; the fetcher waits again after the list.
+        m_SpacesLoading.store(loading);
+        const int askedBefore = m_Program->count("/api/getSpaceList");
+        auto restarted = std::make_unique<CProgramProcess>();
+        m_Pid.store(restarted->pid());
+        writePidFile(restarted->pid());
+        setWakeUpFlag();
+        ASSERT_TRUE(qmWaitFor([&] {
+            return m_Program->count("/api/getSpaceList") > askedBefore && m_Process->fetcher()->waiting();
+        }));
+        if (loading == eRefused)
+            EXPECT_FALSE(m_Process->cache().online());
+        else
+            EXPECT_EQ(m_Process->cache().spaceCount(), 0u);
+
+        // Loaded: the flag set again brings the Space back at once (long
+        // before the fetcher's own wait ends), its folders told.
+        m_Hooks.takeNotices();
+        m_Notices.clear();
+        m_SpacesLoading.store(eLoaded);
+        setWakeUpFlag();
+        ASSERT_TRUE(qmWaitFor([&] { return m_Process->cache().online() && m_Process->cache().spaceCount() == 1; }));
+        EXPECT_TRUE(qmWaitFor([&] { return noticed(m_Root) && noticed(m_Root + "/sub"); }));
+        EXPECT_TRUE(qmWaitFor([&] { return m_Process->cache().mainPid() == restarted->pid(); }));
+        m_Process.reset();
+        m_Program.reset();
+    }
 }
 
 TEST_F(ShellExtDaemonsTest, ReleasingStopsEveryDaemonAlsoWhileBlockedOnTheProgram)
