@@ -53,6 +53,24 @@ QStringList placeLines(const QVector<CScreenRecorder::SText>& texts)
     return lines;
 }
 
+// The tray's last state and tooltip (on the GUI thread): the tray starts
+// before the log does, so each record repeats it.
+QString& trayState()
+{
+    static QString state;
+    return state;
+}
+
+// The objectName of the focused item, or of its nearest named parent (a
+// field's text input is part of a named control).
+QString focusName(QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->objectName().isEmpty())
+            return item->objectName();
+    return QString();
+}
+
 bool saveLines(const QString& file, const QStringList& lines)
 {
     QSaveFile out(file);
@@ -181,6 +199,19 @@ void CScreenRecorder::recordWindow(QQuickWindow* window, const QString& name)
         [](QQuickWindow* shown) { return visibleTexts(shown->contentItem()); });
 }
 
+void CScreenRecorder::recordTray(const QString& state, const QString& toolTip)
+{
+    if (qEnvironmentVariableIsEmpty("QM_GUI_SCREENSHOT_DIR"))
+        return;
+    QString shown = toolTip;
+    shown.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    const QString line = state + QStringLiteral(" tooltip: ") + shown;
+    if (line == trayState())
+        return;
+    trayState() = line;
+    LOG_INFO << "tray state:" << line;
+}
+
 void CScreenRecorder::onFrameSwapped()
 {
     if (m_Pending.isEmpty() || !m_Window)
@@ -238,5 +269,6 @@ void CScreenRecorder::record(const QString& name, const QVector<SText>& texts)
     QStringList shown;
     for (const SText& text : texts)
         shown.append(text.text);
-    LOG_INFO << "screen recorded:" << name << saved << "texts:" << shown.join(QStringLiteral(" | "));
+    LOG_INFO << "screen recorded:" << name << saved << "texts:" << shown.join(QStringLiteral(" | "))
+             << "focus:" << focusName(m_Window->activeFocusItem()) << "tray state:" << trayState();
 }

@@ -44,6 +44,9 @@ public:
     // Records a question window the same way, when the run records.
     static void recordWindow(QWidget* window, const QString& name);
     static void recordWindow(QQuickWindow* window, const QString& name);
+    // Logs the tray's state and tooltip when either changed, when the run
+    // records.
+    static void recordTray(const QString& state, const QString& toolTip);
 
 public slots:
     void onScreenChanged();

@@ -14,6 +14,7 @@
 #include "CVersionNumber.h"
 #include "RegServerCom/CRegServer.h"
 #include "gui/CScreenManager.h"
+#include "gui/CScreenRecorder.h"
 #include "gui/KXActions.h"
 #include "transfer/CTransferManager.h"
 
@@ -289,6 +290,7 @@ void CSystemTray::updateToolTip()
             lines << trayText("Activities: %1 new").arg(m_NewActivities);
     }
     m_TrayIcon->setToolTip(lines.join(QLatin1Char('\n')));
+    recordTrayState();
 }
 
 void CSystemTray::updateIconState()
@@ -320,4 +322,11 @@ void CSystemTray::setState(State state)
     else if (!isSync && wasSync)
         m_Animation->setPaused(true);
     m_TrayIcon->setIcon(m_Icons.value(state));
+    recordTrayState();
+}
+
+void CSystemTray::recordTrayState() const
+{
+    static const char* const names[] = {"normal", "normal-badged", "offline", "offline-badged", "sync", "sync-badged"};
+    CScreenRecorder::recordTray(QLatin1String(names[m_State]), m_TrayIcon->toolTip());
 }

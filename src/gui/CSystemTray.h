@@ -60,6 +60,8 @@ private:
     void updateToolTip();
     void updateIconState();
     void setState(State state);
+    // The state and tooltip in the log of a recording run.
+    void recordTrayState() const;
     bool transferring() const { return m_Uploading || m_Downloading; }
     static bool accountDeactivated();
 

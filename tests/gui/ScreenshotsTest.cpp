@@ -10,22 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "QmImageCheck.h"
 #include "QmTestUtil.h"
 
 namespace {
-
-// Whether the image holds at least two colours.
-bool hasTwoColours(const QImage& image)
-{
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
 
 TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
 {
@@ -89,7 +77,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
-        EXPECT_TRUE(hasTwoColours(QImage(out.filePath(QLatin1String(row.file))))) << "a blank screen";
+        EXPECT_TRUE(qmHasTwoColours(QImage(out.filePath(QLatin1String(row.file))))) << "a blank screen";
         const QByteArray recorded = QByteArray("screen recorded: \"") + row.record + "\" true texts: ";
         bool shown = false;
         for (int at = log.indexOf(recorded); at >= 0 && !shown; at = log.indexOf(recorded, at + 1)) {

@@ -1,13 +1,16 @@
 // The tray icon: its picture, menu lines and tooltip for the program's
 // states, and the shared actions it leads to.
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMovie>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
+#include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "gui/CScreenManager.h"
@@ -221,6 +224,24 @@ TEST_F(SystemTrayTest, BadgedPicturesAreTheBadgeOverThePicture)
     EXPECT_EQ(first.size(), QSize(32, 32));
     ASSERT_TRUE(movie.jumpToNextFrame());
     EXPECT_NE(movie.currentImage(), first);
+}
+
+// A recording run logs the tray's state and tooltip on each change, for the
+// end-to-end run that reads the log.
+TEST_F(SystemTrayTest, ARecordingRunLogsEachStateAndTooltip)
+{
+    QTemporaryDir records;
+    qputenv("QM_GUI_SCREENSHOT_DIR", QFile::encodeName(records.path()));
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    {
+        CSystemTray tray(&transfers, &screens);
+        tray.onUnreadInvitationsCountChanged(1);
+        tray.onNetworkStateChanged(CNetworkStateTypes::eRegServerUnreachable);
+    }
+    qunsetenv("QM_GUI_SCREENSHOT_DIR");
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Invitations: 1 unread"))) << qPrintable(log.text());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("tray state: \"offline-badged tooltip: "))) << qPrintable(log.text());
+    EXPECT_TRUE(log.text().contains(QStringLiteral("Connecting..."))) << qPrintable(log.text());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   queue64 <device id> <message type> <text as Base64>   (a text of several lines)
 //   primarycode <command> <code> [count]
 //   status <command> <intresult>
+//   reply <command> <base64 of the reply's inner XML>
 //   account <user name>
 //   device <user name> <device id>
 //   repository <the user's cloud-server access data as Base64>
@@ -42,6 +43,8 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
         server.setPrimaryCode(words[1], words[2].toInt(), words.value(3, QStringLiteral("1")).toInt());
     else if (verb == QLatin1String("status") && words.size() >= 3)
         server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
+    else if (verb == QLatin1String("reply") && words.size() == 3)
+        server.setReply(words[1], QByteArray::fromBase64(words[2].toLatin1()));
     else if (verb == QLatin1String("parcels") && words.size() >= 2) {
         int count = 0;
         for (const QmRegTestServer::Parcel& parcel : server.allParcels())

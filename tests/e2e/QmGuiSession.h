@@ -1,0 +1,286 @@
+#pragma once
+
+// The desktop program as a user meets it: a virtual X server of its own, the
+// program with a user's home, runtime folder and data folder, driven by keys
+// and clicks (xdotool) on the texts its screen recorder says are where. The
+// recorder writes <record>.png and <record>.texts ("x y<TAB>text" a line)
+// each time a screen, page or panel came on top and stood still, and logs
+// the texts, the focused item and the tray's state.
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include "QmHeadless.h"
+#include "QmTestUtil.h"
+
+class QmGuiSession
+{
+public:
+    // The records and the virtual display's files go below the folder.
+    explicit QmGuiSession(const QString& folder)
+        : m_Folder(folder)
+    {
+        QDir().mkpath(records());
+        m_Program.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_Program, &QProcess::readyRead, [this] { m_Output += m_Program.readAll(); });
+    }
+    QmGuiSession(const QmGuiSession&) = delete;
+    QmGuiSession& operator=(const QmGuiSession&) = delete;
+    ~QmGuiSession()
+    {
+        for (QProcess* process : {&m_Program, &m_TrayHost, &m_Display}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->kill();
+            process->waitForFinished(60000);
+        }
+    }
+
+    QString records() const { return m_Folder + QStringLiteral("/records"); }
+    QString output() const { return QString::fromUtf8(m_Output); }
+
+    // A virtual X server of 1280 x 800 on a display number it picks itself.
+    bool startDisplay()
+    {
+        const QString numberFile = m_Folder + QStringLiteral("/display");
+        QFile::remove(numberFile);
+        m_Display.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Display.start(QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+                QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>\"$1\" 2>/dev/null"),
+                QStringLiteral("xvfb"), numberFile});
+        if (!m_Display.waitForStarted(60000)
+            || !qmWaitFor([&] { return qmReadFile(numberFile).trimmed().size() > 0; }))
+            return false;
+        m_DisplayName = QLatin1Char(':') + QString::fromLatin1(qmReadFile(numberFile).trimmed());
+        return startTrayHost();
+    }
+
+    // The display's notification area (a bare X server has none; the
+    // program shows its tray icon only where one is).
+    bool startTrayHost()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
+        m_TrayHost.setProcessEnvironment(environment);
+        m_TrayHost.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_TrayHost.start(QStringLiteral(QM_E2E_TRAYHOST), QStringList());
+        return m_TrayHost.waitForStarted(60000)
+            && qmWaitFor([&] { return m_TrayHost.canReadLine() || m_TrayHost.waitForReadyRead(100); })
+            && m_TrayHost.readLine().trimmed() == "ready";
+    }
+
+    // Starts the program as the headless client's user (its home, runtime
+    // folder and settings file) on the virtual display, with more arguments;
+    // pollCapMs caps its poll intervals (0: its defaults), pathFront goes
+    // before the PATH.
+    bool startProgram(const QmHeadlessClient& user, const QString& iniFile, const QStringList& arguments,
+        int pollCapMs = 0, const QStringList& pathFront = {})
+    {
+        m_Home = user.home();
+        m_Runtime = user.runtime();
+        QProcessEnvironment environment = qmProgramEnvironment(m_Home, m_Runtime);
+        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("QM_GUI_SCREEN_LOG"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QM_GUI_SCREENSHOT_DIR"), records());
+        // The window's program ends with its own exit code; the leak check
+        // of its libraries' caches is the unit tests' business.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        if (pollCapMs > 0)
+            environment.insert(QStringLiteral("QM_TEST_POLL_MS"), QString::number(pollCapMs));
+        if (!pathFront.isEmpty())
+            environment.insert(QStringLiteral("PATH"),
+                pathFront.join(QLatin1Char(':')) + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        m_Program.setProcessEnvironment(environment);
+        m_Program.setWorkingDirectory(m_Home);
+        m_Output += "==== start of the window's program\n";
+        m_Program.start(QStringLiteral(QM_HEADLESS_PROGRAM), QStringList {QStringLiteral("--ini-file=") + iniFile} + arguments);
+        return m_Program.waitForStarted(60000);
+    }
+    bool isRunning() const { return m_Program.state() == QProcess::Running; }
+    // Waits for the program's end; its exit code (-1 after a crash, -2 when
+    // it did not end).
+    int waitForExit(int timeoutMs)
+    {
+        if (m_Program.state() != QProcess::NotRunning && !m_Program.waitForFinished(timeoutMs))
+            return -2;
+        m_Output += m_Program.readAll();
+        return m_Program.exitStatus() == QProcess::NormalExit ? m_Program.exitCode() : -1;
+    }
+
+    // ---- Records
+
+    QString texts(const QString& record) const
+    {
+        return QString::fromUtf8(qmReadFile(records() + QLatin1Char('/') + record + QStringLiteral(".texts")));
+    }
+    // The record's visible texts, one an entry.
+    QStringList textList(const QString& record) const
+    {
+        QStringList list;
+        for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            list << line.section(QLatin1Char('\t'), 1);
+        return list;
+    }
+    bool hasPicture(const QString& record) const
+    {
+        return QFileInfo(records() + QLatin1Char('/') + record + QStringLiteral(".png")).size() > 0;
+    }
+    // Drops the record's last picture, so that a wait sees the next one.
+    void forget(const QString& record)
+    {
+        QFile::remove(records() + QLatin1Char('/') + record + QStringLiteral(".png"));
+    }
+    // Waits for a picture of the record whose texts hold each key text.
+    bool await(const QString& record, const QStringList& keyTexts = {}, int timeoutMs = kQmWaitTimeoutMs)
+    {
+        return qmWaitFor(
+            [&] {
+                if (!isRunning() || !hasPicture(record))
+                    return !isRunning();
+                const QStringList shown = textList(record);
+                for (const QString& text : keyTexts)
+                    if (!shown.contains(text))
+                        return false;
+                return true;
+            },
+            timeoutMs)
+            && isRunning();
+    }
+    // Copies the record's picture to the file.
+    bool keep(const QString& record, const QString& file) const
+    {
+        QFile::remove(file);
+        return QFile::copy(records() + QLatin1Char('/') + record + QStringLiteral(".png"), file);
+    }
+
+    // ---- Keys and clicks
+
+    // Clicks the last text of the record that reads exactly so (drawn on top
+    // of the others), or the first; whether the text was there.
+    bool click(const QString& record, const QString& text, int button = 1, bool first = false)
+    {
+        QString place;
+        for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 1) == text && (place.isEmpty() || !first))
+                place = line.section(QLatin1Char('\t'), 0, 0);
+        if (place.isEmpty() || !takeWindow())
+            return false;
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window,
+            place.section(QLatin1Char(' '), 0, 0), place.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"),
+            QString::number(button)});
+    }
+    bool press(const QString& keys)
+    {
+        return takeWindow() && xdotool(QStringList {QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(QLatin1Char(' ')));
+    }
+    bool type(const QString& text)
+    {
+        return takeWindow() && xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--"), text});
+    }
+
+    // Answers the alert window of that title with the key, when one is shown;
+    // whether none is left.
+    bool answerAlert(const QString& title, const QString& key)
+    {
+        const QStringList search {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QLatin1Char('^') + title + QLatin1Char('$')};
+        const QString alert = xdotoolOutput(search).section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (alert.isEmpty())
+            return true;
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert});
+        xdotool({QStringLiteral("key"), QStringLiteral("--window"), alert, key});
+        m_Window.clear();
+        return qmWaitFor([&] { return xdotoolOutput(search).trimmed().isEmpty(); });
+    }
+
+    // ---- The program's log (all its runs so far)
+
+    QString log() const
+    {
+        QString text;
+        QDirIterator it(m_Home + QStringLiteral("/.local/share"), {QStringLiteral("*.log")}, QDir::Files,
+            QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        for (const QString& file : files)
+            text += QString::fromUtf8(qmReadFile(file));
+        return text;
+    }
+    // The last line of the log that holds the text (empty: none).
+    QString lastLogLine(const QString& text) const
+    {
+        const QString all = log();
+        const int at = all.lastIndexOf(text);
+        if (at < 0)
+            return QString();
+        const int start = all.lastIndexOf(QLatin1Char('\n'), at) + 1;
+        const int end = all.indexOf(QLatin1Char('\n'), at);
+        return all.mid(start, end < 0 ? -1 : end - start);
+    }
+
+private:
+    // The program's window, focused, once it is shown.
+    bool takeWindow()
+    {
+        QString found;
+        qmWaitFor([&] {
+            found = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                      QStringLiteral("^Quillmere$")})
+                        .section(QLatin1Char('\n'), 0, 0)
+                        .trimmed();
+            return !found.isEmpty() || !isRunning();
+        });
+        if (found.isEmpty())
+            return false;
+        if (found != m_Window) {
+            m_Window = found;
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_Window});
+        }
+        return true;
+    }
+    bool xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        runTool(tool, arguments);
+        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    QString xdotoolOutput(const QStringList& arguments)
+    {
+        QProcess tool;
+        runTool(tool, arguments);
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    }
+    void runTool(QProcess& tool, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(60000))
+            tool.kill();
+        tool.waitForFinished(60000);
+    }
+
+    QString m_Folder;
+    QString m_DisplayName;
+    QString m_Home;
+    QString m_Runtime;
+    QString m_Window;
+    QProcess m_Display;
+    QProcess m_TrayHost;
+    QProcess m_Program;
+    QByteArray m_Output;
+};
