@@ -19,6 +19,7 @@
 #include "QmWebViewTestMain.h"
 #include "gui/CGuiContext.h"
 #include "gui/CNativeWebView.h"
+#include "gui/CPreviewProfile.h"
 
 namespace {
 
@@ -263,6 +264,13 @@ TEST_F(NativeWebViewTest, APreviewFetchesNoStylesheetFontOrFrameItsFileNames)
     EXPECT_TRUE(waitForRequests({"/o/style.css", "/o/frame"}));
     for (const QByteArray& path : server.requested)
         EXPECT_FALSE(path.startsWith("/p/")) << path.constData();
+
+    // Without its guarded profile a preview makes no page at all.
+    CNativeWebView::setPreviewProfileFactory(nullptr);
+    std::unique_ptr<CNativeWebView> unguarded = previewView();
+    CNativeWebView::setPreviewProfileFactory(&CPreviewProfile::make);
+    ASSERT_TRUE(unguarded);
+    EXPECT_EQ(unguarded->content(), nullptr);
 }
 
 } // namespace
