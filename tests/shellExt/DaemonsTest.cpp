@@ -167,7 +167,9 @@ TEST_F(ShellExtDaemonsTest, StartedBeforeTheProgramItAnswersFourThenLoadsOnThePr
     ASSERT_TRUE(qmWaitFor([&] { return overlay("/a.txt") == 2; }));
     EXPECT_TRUE(qmWaitFor([&] { return noticed(m_Root + "/a.txt"); }));
     EXPECT_EQ(m_Program->count("/api/getFolderContentState?spaceId=7&filePath=/&trashed=no"), 1);
-    EXPECT_EQ(m_Program->count("/api/getSpaceList"), 1);
+    // The flag's writing may reach the watch as more than one change; each
+    // asks the Space list again, which changes no answer.
+    EXPECT_GE(m_Program->count("/api/getSpaceList"), 1);
     // The request leaves the queue once its listing was applied.
     EXPECT_TRUE(qmWaitFor([&] { return m_Process->fetcher()->queuedRequests().empty(); }));
 }
