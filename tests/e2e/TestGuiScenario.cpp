@@ -281,8 +281,10 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     << qPrintable(m_Peer->output());
                 const QString joined = qmHeadlessJoinOffered(*m_Peer, offered, peerFolder(), &m_PeerSpace);
                 ASSERT_TRUE(joined.isEmpty()) << qPrintable(joined);
-                showAgainUntil(QStringLiteral("spaceMembersPage"), {kPeerUser});
-                keep(QStringLiteral("spaceMembersPage"), QStringLiteral("03-member"), {kPeerUser});
+                // Once the peer's join arrives, its row shows its rights
+                // alone, no longer "Invited - ...".
+                showAgainUntil(QStringLiteral("spaceMembersPage"), {kPeerUser, QStringLiteral("Read/Write")});
+                keep(QStringLiteral("spaceMembersPage"), QStringLiteral("03-member"), {kPeerUser, QStringLiteral("Read/Write")});
             }},
     };
     runRows(rows);
