@@ -180,6 +180,15 @@ public:
             place.section(QLatin1Char(' '), 0, 0), place.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"),
             QString::number(button)});
     }
+    // A click at a place of the screen (outside the program's window: the
+    // notification area's icon at its top left) and keys to whatever has the
+    // keyboard then (a menu it opened).
+    bool clickScreen(int x, int y, int button)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+            QString::number(button)});
+    }
+    bool pressHere(const QString& keys) { return xdotool(QStringList {QStringLiteral("key")} + keys.split(QLatin1Char(' '))); }
     bool press(const QString& keys)
     {
         return takeWindow() && xdotool(QStringList {QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(QLatin1Char(' ')));
