@@ -171,14 +171,28 @@ take_window() {
   DISPLAY=$display timeout 10 xdotool windowfocus --sync "$window" || DISPLAY=$display xdotool windowfocus "$window"
 }
 
+# Whether the record shows a text that reads exactly so.
+shows() { cut -f 2 "$records/$1.texts" 2>/dev/null | grep -qxF "$2"; }
+
 # Each tour below has a window of its own, started on the active Space list
-# once that lists her Space.
+# once that lists her Space. The list's first record may come before its rows
+# (a loaded machine): the list is then left and shown again through the menu.
 fresh_window() {
   stop_gui "$alice" "$alice_runtime"
   run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
   gui_pid=$!
-  wait_for "her Space list" sh -c "cut -f 2 '$records/spaces.texts' 2>/dev/null | grep -qxF 'Shared with bob'"
+  await spaces
   take_window
+  for _ in $(seq 30); do
+    shows spaces "Shared with bob" && return 0
+    sleep 1
+    step mainMenu click spaces "☰"
+    step inactivespaces click mainMenu "Inactive Spaces"
+    step mainMenu click inactivespaces "☰"
+    step spaces click mainMenu "Active Spaces"
+  done
+  echo "her Space list never showed her Space" >&2
+  exit 1
 }
 
 # Clicks the last visible text of the record that reads exactly so (drawn on
@@ -329,9 +343,6 @@ settings_page backupPage "Backup" settings-backup
 settings_page advancedPage "Advanced Settings" settings-advanced
 settings_page proxyPage "Proxy" settings-proxy
 settings_page supportPage "Support" settings-support
-
-# Whether the record shows a text that reads exactly so.
-shows() { cut -f 2 "$records/$1.texts" 2>/dev/null | grep -qxF "$2"; }
 
 # Shows the screen through the menu until its record shows the text (a list
 # fills while its screen comes in).

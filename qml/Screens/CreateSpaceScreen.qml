@@ -79,9 +79,12 @@ KxPage {
                 model: screen.serverModel
                 delegate: KxLabel {
                     objectName: "createSpaceServer"
-                    // Only the servers a Space can be made on.
-                    visible: server_enabled === true
-                    height: visible ? implicitHeight : 0
+                    // Only the servers a Space can be made on. The height
+                    // follows the row, not the drawn state: a line made while
+                    // the list was hidden is drawn once it shows.
+                    readonly property bool usable: server_enabled === true
+                    visible: usable
+                    height: usable ? implicitHeight : 0
                     width: parent ? parent.width : 0
                     bold: server_default === true
                     text: (server_serverName || "") + " (" + (server_serverDisplayTypeName || "") + ")"
