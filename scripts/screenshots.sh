@@ -32,6 +32,7 @@
 #                                    information, and the create screen with
 #                                    the server a new Space goes to
 #   start-failure.png                her headless program holds the data folder
+#   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
 # <output>/program.log.
 #
@@ -423,6 +424,15 @@ gui_pid=
 kill -TERM "$headless_pid"
 wait "$headless_pid" || true
 headless_pid=
+
+# Last, as it holds for every later start: the registration server answers her
+# next poll that her account is deactivated; the cover hides the window.
+bash "$root/scripts/try.sh" tell reg "primarycode getMessage -30119 1000" >/dev/null
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+gui_pid=$!
+wait_for "the cover" sh -c "grep -qF 'deactivated' '$records/disableGUI.texts' 2>/dev/null"
+keep disableGUI disabled-gui
+stop_gui "$alice" "$alice_runtime"
 
 {
   find "$work/home" "$alice" -path '*/logs/*.log' -exec cat {} +

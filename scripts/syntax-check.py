@@ -45,7 +45,7 @@ def configured_without_unity(build):
     return False
 
 
-def prerequisites(build, entries):
+def prerequisites(build, entries, jobs):
     """Builds the moc output of every target, and the precompiled headers that
     many files compile against. A file whose header has no built precompiled
     form reads the header's text instead: slower, but it checks the same."""
@@ -54,7 +54,8 @@ def prerequisites(build, entries):
     autogen = sorted({line.split(":", 1)[0].strip() for line in out.splitlines()
                       if line.split(":", 1)[0].strip().endswith("_autogen/timestamp")
                       and not os.path.isabs(line.split(":", 1)[0].strip())})
-    subprocess.run(["ninja", "-C", build] + autogen, check=True, stdout=subprocess.DEVNULL)
+    # Within the pass's own job budget (ninja alone would take every core).
+    subprocess.run(["ninja", "-j", str(jobs), "-C", build] + autogen, check=True, stdout=subprocess.DEVNULL)
     users = {}
     for entry in entries:
         match = re.search(r"-include (\S+/cmake_pch\.hxx)\b", entry["command"])
@@ -164,7 +165,7 @@ def main():
     start = time.time()
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
-    prerequisites(build, entries)
+    prerequisites(build, entries, opts.jobs)
     # The project's own files; generated ones (moc, resources) are the build's business.
     entries = [e for e in entries
                if os.path.abspath(e["file"]).startswith(source_root + os.sep)

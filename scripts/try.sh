@@ -15,7 +15,7 @@
 #   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
 #   bash scripts/try.sh tell reg <command>
 #                                one control command to the registration test server
-#                                (e.g. "status getMessage -14": the account is
+#                                (e.g. "primarycode getMessage -30119": the account is
 #                                deactivated at the next poll); prints its answer
 #
 # Everything lives below $QM_TRY_DIR (default: try/ in the repository). The

@@ -55,6 +55,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
         {"space-advanced.png", "spaceInformationScreen-advanced", {"Scan on Startup"}},
         {"start-failure.png", "alert", {"Failed to initialize Quillmere."}},
+        {"disabled-gui.png", "disableGUI", {"deactivated"}},
         {"settings.png", "settingsScreen", {"Settings", "Version"}},
         {"settings-backup.png", "backupPage", {"Backup Keys on the Server"}},
         {"settings-advanced.png", "advancedPage", {"Zoom Factor:"}},
