@@ -21,8 +21,10 @@ KxPage {
     property var folderPage: null
     // The activities of the current Space, shown below the list.
     property bool activityPanelShown: false
-    // The part shown in place, for the screen recorder.
-    readonly property string page: activityPanelShown ? "activities" : ""
+    // The part shown in place, for the screen recorder: the activities, or the
+    // results of a search once it has a text.
+    readonly property string page: activityPanelShown ? "activities"
+                                   : (searching && searchField.text !== "" ? "search" : "")
 
     signal informationRequested(int spaceID, int index)
     signal createRequested()

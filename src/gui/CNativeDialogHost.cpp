@@ -200,6 +200,7 @@ bool CNativeDialogHost::showChoice(CNativeChoice* choice)
     m_Windows.insert(choice, window);
     window->show();
     LOG_INFO << "choice shown:" << choice->title();
+    CScreenRecorder::recordWindow(window, QStringLiteral("choice"));
     return true;
 }
 
