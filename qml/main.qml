@@ -146,7 +146,24 @@ Window {
         return item
     }
     function jumpToSpaceScreen(isInactiveScreen, isInTrash, name, args) {
-        return jump(null, function() { callOnScreen(switchScreenAndModel(isInactiveScreen, isInTrash), name, args) })
+        return jump(null, function() {
+            var loader = isInTrash ? trashScreenLoader : (isInactiveScreen ? inactiveSpacesScreenLoader : spacesScreenLoader)
+            switchScreenAndModel(isInactiveScreen, isInTrash)
+            callWhenLoaded(loader, name, args)
+        })
+    }
+    // A screen still loading (the lists load in the background at start)
+    // takes the call once it is there.
+    function callWhenLoaded(loader, name, args) {
+        if (loader.item) {
+            callOnScreen(loader.item, name, args)
+            return
+        }
+        var once = function() {
+            loader.loaded.disconnect(once)
+            callOnScreen(loader.item, name, args)
+        }
+        loader.loaded.connect(once)
     }
 
     function showSpaceInformation(model, spaceID, inactiveList, trashList) {
@@ -244,13 +261,15 @@ Window {
     function showFileInfo(spaceID, isInactiveScreen, isInTrash, fileID, pathComponents) {
         return jumpToSpaceScreen(isInactiveScreen, isInTrash, "showFileInformation", [spaceID, fileID, pathComponents])
     }
-    // The preview of a file row of a folder list (its current row).
-    function showPreview(model, fileID, isTrashScreen, isInactiveScreen) {
+    // The preview of a file row of a folder list (its current row); with
+    // `ofVersion` the preview of the version model's current version.
+    function showPreview(model, fileID, isTrashScreen, isInactiveScreen, ofVersion) {
         if (!model || !fileID)
             return
         model.currentFileIDRole = fileID
         previewScreen.fileModel = model
-        previewScreen.versionData = null
+        previewScreen.versionData = ofVersion === true && typeof _versionModel !== "undefined" && _versionModel
+                ? Qt.binding(function() { return _versionModel.currentVersionModelData }) : null
         previewScreen.isTrashScreen = isTrashScreen === true
         previewScreen.isInactiveScreen = isInactiveScreen === true
         previewScreen.shown = true

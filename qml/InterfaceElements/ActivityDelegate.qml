@@ -20,7 +20,7 @@ Item {
 
     function glyphOf(icon) {
         var glyphs = { "ic_activ_user": "\u263A", "ic_activ_group": "\u2687", "ic_kontext_comment": "\u270E",
-                       "icon_file_type_default": "\u2399", "ic_kontext_link": "\u26AD" }
+                       "icon_file_type_default": "\u25A4", "ic_kontext_link": "\u26AD" }
         return glyphs[icon] || "\u2022"
     }
     function titleText() {

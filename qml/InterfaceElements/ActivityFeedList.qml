@@ -1,7 +1,7 @@
 // A list of a transfer-and-activity feed: a heading per section (the
 // transfers, then each day), transfer rows and activity rows each drawn by
 // their own delegate. Return opens the current row or goes to what it
-// concerns.
+// concerns. Pulled down past its top it asks for a refresh.
 import QtQuick 2.15
 import "../Components"
 
@@ -9,7 +9,10 @@ ListView {
     id: list
 
     property var feedModel: null
+    property bool pullDownToRefreshEnabled: false
     readonly property string transfersSection: qsTranslate("TransferDelegate", "Transfers")
+
+    signal requestedRefresh()
 
     function activateCurrent() {
         if (currentIndex >= 0 && currentItem)
@@ -64,6 +67,15 @@ ListView {
                 current: rowLoader.isCurrent
             }
         }
+    }
+    // In the gap a pull opens above the first row.
+    PullDownToRefresh {
+        objectName: "activityPullDownToRefresh"
+        parent: list
+        view: list
+        height: theme.fileItemHeight * 3 / 4
+        enabled: list.pullDownToRefreshEnabled
+        onRequestedRefresh: list.requestedRefresh()
     }
     Keys.onReturnPressed: activateCurrent()
     Keys.onEnterPressed: activateCurrent()

@@ -13,8 +13,11 @@ FocusScope {
     property string label: ""
     property string fileName: ""
     property string spaceName: ""
-    readonly property var suggestionModel: inviteMode ? _autoCompleteAddressListModel
-                                                      : _autoCompleteSpaceAddressListModel
+    // None where the window offers no address book (a page made alone).
+    readonly property var suggestionModel: inviteMode ? (typeof _autoCompleteAddressListModel !== "undefined"
+                                                         ? _autoCompleteAddressListModel : null)
+                                                      : (typeof _autoCompleteSpaceAddressListModel !== "undefined"
+                                                         ? _autoCompleteSpaceAddressListModel : null)
     readonly property alias input: input
     readonly property alias entries: list
     readonly property bool inputAcceptable: acceptable(input.text)
@@ -83,7 +86,7 @@ FocusScope {
                 width: parent.width - addButton.width - theme.margins
                 focus: true
                 placeholderText: qsTr("Email address")
-                onTextChanged: if (text !== "") root.suggestionModel.filterBySearchString(text)
+                onTextChanged: if (text !== "" && root.suggestionModel) root.suggestionModel.filterBySearchString(text)
                 Keys.onReturnPressed: root.addInput()
                 Keys.onEnterPressed: root.addInput()
                 Keys.onDownPressed: if (suggestions.visible) suggestions.forceActiveFocus()

@@ -2,7 +2,8 @@
 // section per date with the activity rows. The calendar button opens the
 // date bar; closing it starts the feed at the picked day. Return opens the
 // current row (or goes to what it concerns), Escape ends the search, closes
-// the date bar and then goes back. Leaving the screen marks everything seen.
+// the date bar and then goes back. Pulling the list down refreshes it;
+// leaving the screen marks everything seen.
 import QtQuick 2.15
 import com.quillmere.nativedatetimepicker 1.0
 import "../Components"
@@ -147,6 +148,8 @@ KxPage {
         width: parent.width
         focus: true
         feedModel: screen.shown ? screen.activityModel : null
+        pullDownToRefreshEnabled: !screen.searching
+        onRequestedRefresh: screen.activityModel.refresh()
         Keys.onEscapePressed: screen.handleBackKey()
     }
     KxLabel {

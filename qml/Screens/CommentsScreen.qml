@@ -1,8 +1,8 @@
 // The comments of one file or of a Space: who wrote what and when, the
 // current comment's "Remove" and "Send Email" actions, and a text area to
 // write a new one. Comment texts and names are plain text. Return expands
-// the current comment, Delete removes it, Escape closes the writing area and
-// then goes back.
+// the current comment, Delete removes it, Ctrl+Return sends what is written,
+// Escape closes the writing area and then goes back.
 import QtQuick 2.15
 import "../Components"
 import "../InterfaceElements"
@@ -21,9 +21,12 @@ KxPage {
     property int revision: 0
     readonly property alias listView: list
     readonly property alias textArea: textArea
+    // The e-mail page, made when first asked for.
+    readonly property var emailPage: emailLoader.item
     readonly property bool canComment: !!commentModel && commentModel.canComment === true
                                        && !isTrashScreen && !isInactiveScreen
 
+    // Opens the e-mail page for a comment row.
     signal emailRequested(var commentData)
 
     function rowAt(index) { return index >= 0 && index < list.count ? commentModel.getVariant(index) : null }
@@ -69,6 +72,10 @@ KxPage {
         list.positionViewAtIndex(index, ListView.Center)
     }
     function handleBackKey() {
+        if (emailPage && emailPage.shown) {
+            emailPage.shown = false
+            return
+        }
         if (writing) {
             writing = false
             list.forceActiveFocus()
@@ -77,6 +84,12 @@ KxPage {
         shown = false
     }
 
+    onEmailRequested: {
+        emailLoader.active = true
+        emailPage.commentData = commentData
+        emailPage.shown = true
+    }
+    onVisibleChanged: if (!visible && emailPage) emailPage.shown = false
     onShownChanged: {
         if (shown) {
             writing = false
@@ -239,6 +252,13 @@ KxPage {
                 anchors.margins: theme.margins
                 placeholderText: qsTr("Comment")
                 Keys.onEscapePressed: page.handleBackKey()
+                Keys.onPressed: {
+                    if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                            && (event.modifiers & Qt.ControlModifier)) {
+                        event.accepted = true
+                        page.send()
+                    }
+                }
             }
         }
         KxButton {
@@ -248,6 +268,20 @@ KxPage {
             enabled: textArea.text.length > 0
             text: qsTr("Send")
             onClicked: page.send()
+        }
+    }
+
+    Loader {
+        id: emailLoader
+        anchors.fill: parent
+        z: 10
+        active: false
+        sourceComponent: CommentsEmailPage {
+            objectName: "commentsEmailPage"
+            spaceID: page.commentModel ? Number(page.commentModel.spaceID || 0) : 0
+            spaceName: page.spaceName
+            fileName: page.fileName
+            onShownChanged: if (!shown && page.shown) list.forceActiveFocus()
         }
     }
 }

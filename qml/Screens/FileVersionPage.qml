@@ -1,5 +1,7 @@
 // The versions of one file, the current one first under "Current Version",
-// the others under "All Versions". The current row's actions are buttons:
+// the others under "All Versions". On a device a click shows the version's
+// preview; on the desktop a double click opens it. The current row's actions
+// are buttons:
 // make it current or resolve the conflict with it, publish it, open it,
 // delete it on the server, switch its offline availability. Return opens the
 // current version, Ctrl+Return offers "Open with", Delete deletes it on the
@@ -49,6 +51,26 @@ KxPage {
         var row = rowAt(index)
         if (row)
             versionModel.exportFileVersion(itemAt(index), openWith)
+    }
+    // A click on a device shows the version's preview, when its content can
+    // be had: the Space is active, or the content is already here.
+    function preview(index) {
+        var row = rowAt(index)
+        if (!row || row.version_isDeleted === true || !folderModel || typeof showPreview !== "function")
+            return false
+        if (!FileActions.isActivePhase(fileData.file_spacePhase) && row.version_archived !== true
+                && row.version_offlineArchived !== true)
+            return false
+        var fileID = Number(row.version_fileID || fileData.file_fileID || 0)
+        var fileRow = folderModel.getFileModelDataByIDRole(fileID)
+        if (!fileID || !fileRow)
+            return false
+        // The version model's current row retries a preview still waiting for its content.
+        versionModel.currentVersionIDRole = row.version_versionID
+        versionModel.setCurrentIndex(index)
+        folderModel.generatePreview(fileRow, itemAt(index))
+        showPreview(folderModel, fileID, isTrashScreen, isInactiveScreen, true)
+        return true
     }
     function toggleOffline(index) {
         var row = rowAt(index)
@@ -113,8 +135,12 @@ KxPage {
             objectName: "versionRow"
             modelData: model
             current: ListView.isCurrentItem && list.activeFocus
-            onActivated: list.currentIndex = index
-            onOpened: page.open(index, false)
+            onActivated: {
+                list.currentIndex = index
+                if (isDevice())
+                    page.preview(index)
+            }
+            onOpened: if (!isDevice()) page.open(index, false)
         }
         KxLabel {
             objectName: "versionPlaceholder"

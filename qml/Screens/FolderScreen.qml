@@ -1,8 +1,8 @@
 // One folder of a Space as a list or a grid: sort, search, selection, new
 // folders, files dropped in, sub-folders opened as pages of their own and the
 // information page of a row. Return opens the current row, Ctrl+I or the
-// menu key shows its information, Delete moves it to the trash, Escape ends
-// search or selection and then goes back.
+// menu key shows its information, Ctrl+K a file's comments, Delete moves it
+// to the trash, Escape ends search or selection and then goes back.
 import QtQuick 2.15
 import "../Components"
 import "../InterfaceElements"
@@ -528,6 +528,10 @@ KxPage {
         if (event.key === Qt.Key_Menu || (event.key === Qt.Key_I && (event.modifiers & Qt.ControlModifier))) {
             event.accepted = true
             showInformation(fileID)
+        } else if (event.key === Qt.Key_K && (event.modifiers & Qt.ControlModifier)
+                   && rowAt(index).file_directory !== true) {
+            event.accepted = true
+            showComments(fileID)
         } else if (event.key === Qt.Key_Space && selectionMode) {
             event.accepted = true
             activate(index)

@@ -33,9 +33,16 @@ KxPage {
                                                    && !isInactiveScreen
     readonly property string kind: previewKind(file.file_fileName || "")
     // The content is on its way: uploading, or in no cache yet.
-    readonly property bool showsProgress: file.file_uploading === true
-                                          || (file.file_recentVersionArchived !== true
-                                              && file.file_recentVersionOfflineArchived !== true)
+    readonly property bool showsProgress: isVersion ? versionData.version_uploading === true
+                                                      || (versionData.version_archived !== true
+                                                          && versionData.version_offlineArchived !== true)
+                                                    : file.file_uploading === true
+                                                      || (file.file_recentVersionArchived !== true
+                                                          && file.file_recentVersionOfflineArchived !== true)
+    // How far the content came, 0 to 1: a version's transfer gives a
+    // fraction, the file's recent version a percentage.
+    readonly property real progress: Math.max(0, Math.min(1, isVersion ? Number(versionData.version_transferProgress || 0)
+                                                                       : Number(file.file_recentVersionProgress || 0) / 100))
     // The preview URL last handed to an application.
     property string handedOn: ""
 
@@ -237,7 +244,8 @@ KxPage {
                 color: theme.baseColor6
                 Rectangle {
                     height: parent.height
-                    width: parent.width * Math.max(0, Math.min(100, Number(screen.file.file_recentVersionProgress || 0))) / 100
+                    objectName: "previewProgressBar"
+                    width: parent.width * screen.progress
                     color: theme.tint
                 }
             }

@@ -139,7 +139,33 @@ KxPage {
     function showFileComment(spaceID, fileID, commentID, pathComponents) {
         showFileIn(spaceID, fileID, pathComponents, "comment")
     }
+    // The comments on the Space itself, scrolled to one of them when given.
+    function showSpaceComment(spaceID, commentID) {
+        if (!spaceID || typeof _commentModel === "undefined" || !_commentModel)
+            return
+        closeFolders()
+        var row = spaceModel ? (spaceModel.getSpaceVariantByIDRole ? spaceModel.getSpaceVariantByIDRole(spaceID)
+                                                                   : spaceModel.getVariantByIDRole(spaceID)) : null
+        // Made on first use: most lists never show a Space's comments.
+        spaceCommentsLoader.active = true
+        var page = spaceCommentsLoader.item
+        page.spaceName = row && row.space_name ? row.space_name : ""
+        page.showFileComment(spaceID, 0, commentID || 0)
+        page.shown = true
+    }
 
+    Loader {
+        id: spaceCommentsLoader
+        anchors.fill: parent
+        z: 11
+        active: false
+        sourceComponent: CommentsScreen {
+            objectName: "spaceCommentsScreen"
+            fileName: ""
+            isTrashScreen: screen.trashList
+            isInactiveScreen: screen.inactiveList
+        }
+    }
     Component {
         id: folderScreenComponent
         FolderScreen {

@@ -31,6 +31,8 @@ public:
 
     CAddressListModel(SortSettingsID sortSettingsID, const QString& scope, QObject* parent = nullptr);
 
+    // The addresses of that Space's members from now on (0: the whole book).
+    Q_INVOKABLE void refreshSpace(uint spaceID) { refresh(QVariant(spaceID)); }
     Q_INVOKABLE void filterBySearchString(const QString& searchString);
     Q_INVOKABLE void hideAddress(const CModelData& item);
     Q_INVOKABLE void selectionDone(const CModelDataList& selection);

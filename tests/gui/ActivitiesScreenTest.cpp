@@ -1,10 +1,12 @@
 // The Activities screen on the real main QML with the real transfer and
 // activity lists: transfers first, a heading per day, rows as plain text,
 // Return opening a row or going to what it concerns, the date bar and the
-// badge cleared when the screen is left.
+// badge cleared when the screen is left, a pull down refreshing the feed.
 #include <algorithm>
 
+#include <QFontDatabase>
 #include <QQuickItem>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "QmTestUtil.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
+#include "models/CFileCommentListModel.h"
 #include "models/CSpaceListModel.h"
 #include "models/CTransferActivityListModel.h"
 
@@ -218,6 +221,71 @@ TEST_F(ActivitiesScreenTest, AnOpenedSpaceShowsItsOwnFeedBelowTheList)
     ASSERT_TRUE(qmWaitFor([&] { return texts("activityTitle") == QStringList {"bob joined Space."}; }));
     QMetaObject::invokeMethod(screen, "toggleActivityPanel");
     EXPECT_FALSE(screen->property("activityPanelShown").toBool());
+}
+
+// Whether some installed font draws the character.
+bool anyFontHas(uint character)
+{
+    const QStringList families = QFontDatabase().families();
+    return std::any_of(families.cbegin(), families.cend(), [character](const QString& family) {
+        return QRawFont::fromFont(QFont(family)).supportsCharacter(character);
+    });
+}
+
+TEST_F(ActivitiesScreenTest, EveryActivityIconHasAGlyphInAnInstalledFont)
+{
+    QQuickItem* row = shell.find<QQuickItem>(QStringLiteral("activityRow"));
+    ASSERT_NE(row, nullptr);
+    // The icons the feed's rows name.
+    for (const char* icon : {"ic_activ_user", "ic_activ_group", "ic_kontext_comment", "icon_file_type_default",
+                             "ic_kontext_link", "unknown"}) {
+        QVariant glyph;
+        ASSERT_TRUE(QMetaObject::invokeMethod(row, "glyphOf", Q_RETURN_ARG(QVariant, glyph),
+                                              Q_ARG(QVariant, QString::fromLatin1(icon))));
+        const QVector<uint> characters = glyph.toString().toUcs4();
+        ASSERT_EQ(characters.size(), 1) << icon;
+        EXPECT_TRUE(anyFontHas(characters.first())) << icon << " U+" << std::hex << characters.first();
+    }
+}
+
+TEST_F(ActivitiesScreenTest, APullDownRefreshesTheFeedUnlessASearchIsOpen)
+{
+    // The gesture itself is the list's (tests/qml); here the screen's answer to it.
+    A* activities = feed->activityListModel();
+    QSignalSpy fetches(activities, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+    EXPECT_TRUE(list()->property("pullDownToRefreshEnabled").toBool());
+    QMetaObject::invokeMethod(list(), "requestedRefresh");
+    ASSERT_EQ(fetches.size(), 1) << "a pull asks again for the last key";
+    EXPECT_EQ(fetches.first().at(0).value<CFetchRequest>().key(), activities->key());
+
+    QObject* screen = shell.find<QObject>(QStringLiteral("activitiesScreen"));
+    screen->setProperty("searching", true);
+    EXPECT_FALSE(list()->property("pullDownToRefreshEnabled").toBool()) << "no pulling while the search bar is shown";
+    QMetaObject::invokeMethod(screen, "endSearch");
+    EXPECT_TRUE(list()->property("pullDownToRefreshEnabled").toBool());
+}
+
+TEST_F(ActivitiesScreenTest, ASpaceCommentOpensTheSpacesCommentsFromTheFeed)
+{
+    CFileCommentListModel* comments = qobject_cast<CFileCommentListModel*>(
+        shell.context->listModel(QStringLiteral("_commentModel")));
+    ASSERT_NE(comments, nullptr);
+    QMetaObject::invokeMethod(shell.window, "showSpaceComment", Q_ARG(QVariant, 5u), Q_ARG(QVariant, false),
+                              Q_ARG(QVariant, false), Q_ARG(QVariant, 3u));
+    // The comments page of the active list, once that list has loaded.
+    QQuickItem* page = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        auto* spaces = shell.find<QQuickItem>(QStringLiteral("activeSpacesScreen"));
+        page = spaces ? QmLoadedShell::findItem(spaces, QStringLiteral("spaceCommentsScreen")) : nullptr;
+        return page && page->property("shown").toBool() && page->isVisible();
+    }));
+    EXPECT_EQ(comments->spaceID(), 5u);
+    EXPECT_EQ(comments->fileID(), 0u) << "the Space's own comments";
+    EXPECT_EQ(page->property("pendingCommentID").toUInt(), 3u) << "scrolled to once its row arrives";
+    EXPECT_TRUE(QmLoadedShell::findItem(page, QStringLiteral("commentsHeader"))->property("text").toString().startsWith(
+        QLatin1String("In Space:")));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return !page->property("shown").toBool(); }));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The version, publish and comment pages in the program's own QML engine
 // (the real main window and its context objects) over the real version and
-// comment lists: sections and texts, peer texts as plain text, and the pages
-// driven by keys.
+// comment lists: sections and texts, peer texts as plain text, the pages
+// driven by keys, a version's preview and a comment sent by e-mail.
 #include <QQmlComponent>
+#include <QJSValue>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -15,6 +16,7 @@
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 #include "models/CFileCommentListModel.h"
+#include "models/CInviteNewMemberListModel.h"
 #include "models/CVersionListModel.h"
 
 namespace versionscreenstest {
@@ -206,6 +208,117 @@ TEST_F(VersionScreensTest, CommentsShowPeerTextAsTextAndOfferOnlyWhatTheRowAllow
     EXPECT_FALSE(child("commentWriteButton")->property("enabled").toBool());
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return !page->property("shown").toBool(); }));
+}
+
+// The folder list a version page belongs to, as far as the preview asks it:
+// the file's row and the preview requests, which it records.
+constexpr char kFolderStandIn[] = R"(
+import QtQml 2.15
+QtObject {
+    property var currentFileIDRole: 0
+    property var currentFileModelData: ({ file_fileID: 7, file_fileName: "plan.txt", file_spacePhase: 5,
+                                          file_canEdit: true })
+    property url filePreviewUrl: ""
+    property url versionPreviewUrl: ""
+    property int previews: 0
+    function getFileModelDataByIDRole(id) { return { fileID: id } }
+    function generatePreview(fileRow, versionRow) { previews++ }
+}
+)";
+
+TEST_F(VersionScreensTest, AVersionOpensAsAPreviewOfThatVersion)
+{
+    auto* model = qobject_cast<V*>(shell.context->listModel(QStringLiteral("_versionModel")));
+    ASSERT_NE(model, nullptr);
+    model->refresh(QVariant(7u));
+    CModelData deleted = versionRow(10, 1, false, false);
+    deleted.insert(V::IsDeleted, true);
+    deleted.insert(V::Archived, true);
+    deliver(model, {versionRow(30, 3, true, false), versionRow(20, 2, false, true), deleted});
+    QQmlComponent standIn(shell.engine.get());
+    standIn.setData(kFolderStandIn, QUrl());
+    std::unique_ptr<QObject> folder(standIn.create(qmlContext(shell.window)));
+    ASSERT_TRUE(folder) << qPrintable(standIn.errorString());
+    const QVariantMap file {{"file_fileID", 7}, {"file_fileName", "plan.txt"}, {"file_spaceType", 0},
+                            {"file_canEdit", true}, {"file_spacePhase", 5}};
+    QQuickItem* page = makePage("FileVersionPage", {{"fileData", file}, {"displayAnimated", false},
+                                                    {"folderModel", QVariant::fromValue(folder.get())}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return child("versionList") && child("versionList")->property("count").toInt() == 3; }));
+
+    // A deleted version has nothing to show.
+    QVariant shown;
+    QMetaObject::invokeMethod(page, "preview", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, 2));
+    EXPECT_FALSE(shown.toBool());
+    EXPECT_EQ(folder->property("previews").toInt(), 0);
+
+    QMetaObject::invokeMethod(page, "preview", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, 1));
+    ASSERT_TRUE(shown.toBool());
+    EXPECT_EQ(folder->property("previews").toInt(), 1);
+    // The version model's current row is the one whose content a waiting preview expects.
+    EXPECT_EQ(model->currentVersionIDRole().toUInt(), 20u);
+    EXPECT_EQ(model->getModelDataCurrentIndex().value(V::VersionID).toUInt(), 20u);
+    QObject* preview = shell.find<QObject>(QStringLiteral("previewScreen"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return preview->property("shown").toBool(); }));
+    EXPECT_TRUE(preview->property("isVersion").toBool());
+    QVariant version = preview->property("versionData");
+    if (version.canConvert<QJSValue>())
+        version = version.value<QJSValue>().toVariant();
+    EXPECT_EQ(version.toMap().value(QStringLiteral("version_versionID")).toUInt(), 20u);
+    // A version's preview offers what concerns that version only.
+    EXPECT_FALSE(shell.find<QQuickItem>(QStringLiteral("previewMoveButton"))->isVisible());
+    EXPECT_TRUE(shell.find<QQuickItem>(QStringLiteral("previewPublishButton"))->isVisible());
+    // Its progress is the version's own transfer, a fraction.
+    model->setData(model->index(1, 0), 0.25, V::TransferProgress);
+    EXPECT_TRUE(qmWaitFor([&] { return qAbs(preview->property("progress").toReal() - 0.25) < 1e-6; }));
+    QMetaObject::invokeMethod(preview, "handleBackKey");
+    EXPECT_TRUE(qmWaitFor([&] { return !preview->property("shown").toBool(); }));
+}
+
+TEST_F(VersionScreensTest, ACommentGoesByEmailToTheRecipientsOnceAllAreKnown)
+{
+    auto* comments = qobject_cast<C*>(shell.context->listModel(QStringLiteral("_commentModel")));
+    auto* recipients = qobject_cast<CInviteNewMemberListModel*>(shell.context->listModel(QStringLiteral("_invitedMembersModel")));
+    ASSERT_TRUE(comments && recipients);
+    comments->setSpaceAndFileID(3, 7);
+    deliver(comments, {commentRow(1, QStringLiteral("<b>look</b> at this"), false, true)});
+    QQuickItem* page = makePage("CommentsScreen", {{"fileName", "plan.txt"}, {"displayAnimated", false}});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return child("commentList") && child("commentList")->property("count").toInt() == 1; }));
+    EXPECT_EQ(child("commentsEmailPage"), nullptr) << "made when first asked for";
+
+    QMetaObject::invokeMethod(page, "emailRequested", Q_ARG(QVariant, comments->getVariant(0)));
+    QQuickItem* emailPage = child("commentsEmailPage");
+    ASSERT_NE(emailPage, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return emailPage->property("shown").toBool(); }));
+    EXPECT_EQ(recipients->spaceID(), 3u) << "the recipients come from the comment's Space";
+    CDataListModel* addresses = shell.context->listModel(QStringLiteral("_autoCompleteSpaceAddressListModel"));
+    ASSERT_NE(addresses, nullptr);
+    EXPECT_EQ(addresses->key().toUInt(), 3u) << "suggestions from the Space's members";
+    EXPECT_EQ(child("commentsEmailMenuBar")->property("text").toString(), QStringLiteral("Send E-mail"));
+    EXPECT_EQ(child("commentsEmailText")->property("text").toString(), QStringLiteral("<b>look</b> at this"));
+    EXPECT_EQ(child("commentsEmailText")->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_TRUE(child("commentsEmailNote")->property("text").toString().contains(QLatin1String("unencrypted")));
+    QQuickItem* send = child("commentsEmailSendButton");
+    EXPECT_FALSE(send->property("enabled").toBool()) << "nobody to send to";
+
+    using R = CInviteNewMemberListModel;
+    CModelData pending {{R::EntryID, 1u}, {R::Email, QStringLiteral("carol@example.org")}, {R::SearchCompleted, 0}};
+    deliver(recipients, {pending});
+    ASSERT_TRUE(qmWaitFor([&] { return child("commentsEmailList") && recipients->rowCount() == 1; }));
+    EXPECT_FALSE(send->property("enabled").toBool()) << "a recipient still being looked up";
+    pending.insert(R::SearchCompleted, 1);
+    deliver(recipients, {pending});
+    ASSERT_TRUE(qmWaitFor([&] { return send->property("enabled").toBool(); }));
+
+    // Space 3 does not exist here: the mail cannot be queued, and the user hears of it.
+    QMetaObject::invokeMethod(emailPage, "send");
+    EXPECT_TRUE(qmWaitFor([&] { return !emailPage->property("shown").toBool(); }));
+    const QmShownAlert failed = qmWaitForAlert();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(QString(failed.title + failed.text).contains(QLatin1String("Failed to send email.")))
+        << qPrintable(failed.title + failed.text);
 }
 
 } // namespace versionscreenstest

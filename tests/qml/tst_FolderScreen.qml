@@ -43,6 +43,11 @@ KitHarness {
         }
     }
 
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+
     TestCase {
         name: "FolderScreen"
         when: windowShown
@@ -258,6 +263,24 @@ KitHarness {
             compare(find("sizeField", page).textRight, "1.5 MB")
             keyClick(Qt.Key_Escape)
             verify(!page.shown)
+        }
+
+        // Ctrl+K shows a file's comments; a folder has none.
+        function test_commentsByKey() {
+            make()
+            area.fixture.addFolder("/", "Drafts")
+            var fileID = area.fixture.addFile("/", "plan.odp", {})
+            show()
+            tryCompare(screen.listView, "count", 2)
+            var asked = createTemporaryObject(signalSpyComponent, root, { target: screen, signalName: "commentsRequested" })
+            screen.listView.forceActiveFocus()
+            screen.listView.currentIndex = 0
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            compare(asked.count, 0)
+            screen.listView.currentIndex = 1
+            keyClick(Qt.Key_K, Qt.ControlModifier)
+            compare(asked.count, 1)
+            compare(asked.signalArguments[0][0], fileID)
         }
 
         function test_fileInformation() {

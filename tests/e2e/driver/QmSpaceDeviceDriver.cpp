@@ -46,6 +46,12 @@
 //   snapshots                 "ok" and the snapshot rows as JSON (with
 //                             the phases seen after each snapshot-task run)
 //   comment PATH TEXT         a comment on the current version of a file
+//   current PATH NUMBER       makes the file's version of that number its
+//                             current one, as the version list does
+//   rows versions PATH        "ok" and the rows of the lists, as JSON, that
+//   rows comments PATH        the program's fetchers build for this device:
+//   rows activities           a file's versions or comments, or the feed of
+//                             all Spaces
 //   invite NAME RIGHTS        invites a user of the registration server
 //                             with the given rights (sent with the next sync)
 //   rights NAME RIGHTS        changes that member's rights as the members
@@ -97,6 +103,14 @@
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
 #include "db/DBTransferTypes.h"
+#include "models/CActivityFetchKey.h"
+#include "models/CActivityListModel.h"
+#include "models/CActivityModelDataFetcher.h"
+#include "models/CFileCommentListModel.h"
+#include "models/CFileCommentModelDataFetcher.h"
+#include "models/CVersionListModel.h"
+#include "models/CVersionModelDataFetcher.h"
+#include "models/CommentKey.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CGenerateEvent.h"
 #include "sync/CGuiEventManager.h"
@@ -288,6 +302,10 @@ public:
             QCoreApplication::processEvents();
             return QStringLiteral("ok %1").arg(m_Space->getPhase());
         }
+        if (command == QLatin1String("current") && words.size() == 3)
+            return makeCurrent(words.at(1), words.at(2).toInt());
+        if (command == QLatin1String("rows") && words.size() >= 2)
+            return rows(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("comment") && words.size() >= 3)
             return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("invite") && words.size() == 3)
@@ -622,20 +640,88 @@ private:
 
     // A comment on the current version of a file (a path below the root), as
     // the user's own action: a GUI event the synchronizer applies and sends.
-    QString comment(const QString& relative, const QString& text)
+    // The file at a path of the Space folder and its current version; false
+    // when there is none.
+    bool fileAt(const QString& relative, quint32* fileID, quint32* currentVersionID)
     {
         const int slash = relative.lastIndexOf(QLatin1Char('/'));
         CDBQuery q = CDBQuery::makeCachedQuery(
-            QStringLiteral("SELECT CurrentVersionID FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ?"));
+            QStringLiteral("SELECT ID, CurrentVersionID FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ?"));
         q.bind(0, id());
         q.bindString(1, QLatin1Char('/') + relative.left(slash + 1));
         q.bindString(2, relative.mid(slash + 1));
-        if (!q.execute() || !q.next() || q.value(0).toUInt() == 0)
+        if (!q.execute() || !q.next() || q.value(1).toUInt() == 0)
+            return false;
+        *fileID = q.value(0).toUInt();
+        *currentVersionID = q.value(1).toUInt();
+        return true;
+    }
+
+    QString comment(const QString& relative, const QString& text)
+    {
+        quint32 fileID = 0;
+        quint32 versionID = 0;
+        if (!fileAt(relative, &fileID, &versionID))
             return QStringLiteral("error no such file");
         CGenerateEvent generator;
-        generator.comment(id(), q.value(0).toUInt(), text, {});
+        generator.comment(id(), versionID, text, {});
         // Uncommitted, the event would be dropped with the generator.
         return generator.commit().isEmpty() ? QStringLiteral("error comment refused") : QStringLiteral("ok");
+    }
+
+    QString makeCurrent(const QString& relative, int number)
+    {
+        quint32 fileID = 0;
+        quint32 currentID = 0;
+        if (!fileAt(relative, &fileID, &currentID))
+            return QStringLiteral("error no such file");
+        CDBQuery q = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT ID FROM tbl_version WHERE FileID = ? AND VersionNo = ?"));
+        q.bind(0, fileID);
+        q.bind(1, number);
+        if (!q.execute() || !q.next())
+            return QStringLiteral("error no such version");
+        CGenerateEvent generator;
+        generator.setCurrentFileVersion(q.value(0).toUInt(), false);
+        return generator.commit().isEmpty() ? QStringLiteral("error refused") : QStringLiteral("ok");
+    }
+
+    // The rows of a list as its fetcher builds them on the list's worker
+    // thread, a few roles each by name.
+    QString rows(const QString& kind, const QString& relative)
+    {
+        quint32 fileID = 0;
+        quint32 currentID = 0;
+        if (kind != QLatin1String("activities") && !fileAt(relative, &fileID, &currentID))
+            return QStringLiteral("error no such file");
+        QJsonArray list;
+        CDriverWorker::run([&] {
+            CFetchRequest request(CFetchInfo::FullFetch);
+            if (kind == QLatin1String("versions")) {
+                using V = CVersionListModel;
+                request.setKey(QVariant(fileID));
+                for (const CModelData& row : CVersionModelDataFetcher().fetch(request).modelDataList())
+                    list.append(QJsonObject {{QStringLiteral("number"), row.value(V::VersionDisplayNumber).toString()},
+                                             {QStringLiteral("current"), row.value(V::IsRecentVersionSection).toBool()},
+                                             {QStringLiteral("deleted"), row.value(V::IsDeleted).toBool()},
+                                             {QStringLiteral("commented"), row.value(V::Commented).toBool()}});
+            } else if (kind == QLatin1String("comments")) {
+                using C = CFileCommentListModel;
+                request.setKey(CommentKey {CommentKey::File, fileID}.toVariant());
+                for (const CModelData& row : CFileCommentModelDataFetcher().fetch(request).modelDataList())
+                    list.append(QJsonObject {{QStringLiteral("text"), row.value(C::Comment).toString()},
+                                             {QStringLiteral("deleted"), row.value(C::IsDeleted).toBool()},
+                                             {QStringLiteral("removable"), row.value(C::CanRemoveComment).toBool()}});
+            } else if (kind == QLatin1String("activities")) {
+                using A = CActivityListModel;
+                request.setKey(CActivityFetchKey(CActivityFetchKey::AllSpacesFetch, 0).toVariant());
+                for (const CModelData& row : CActivityModelDataFetcher().fetch(request).modelDataList())
+                    list.append(QJsonObject {{QStringLiteral("id"), row.value(A::ActivityID).toString()},
+                                             {QStringLiteral("message"), row.value(A::Message).toString()},
+                                             {QStringLiteral("details"), row.value(A::Details).toList().size()}});
+            }
+        });
+        return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
 
     // An invitation as the user's own action: the member row and its
