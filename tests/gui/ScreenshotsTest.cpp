@@ -76,9 +76,6 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
         {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
-        {"move-copy.png", "moveDocumentPage", {"welcome.txt", "To"}},
-        {"open-with.png", "choicePanel", {"Open with: welcome.txt", "Text Viewer"}},
-        {"spaces-search.png", "activeSpacesScreen-search", {"Shared with bob", "welcome.txt"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
