@@ -31,9 +31,6 @@
 #                                    her host servers, the first one's
 #                                    information, and the create screen with
 #                                    the server a new Space goes to
-#   move-copy.png, open-with.png, spaces-search.png
-#                                    a file's move page and its "Open with"
-#                                    chooser, a search of Spaces and files
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -331,46 +328,6 @@ step folderScreen press Return
 folder_lists Empty
 step subFolderScreen click folderScreen "Empty"
 keep subFolderScreen folder-empty
-
-# An application of her own for text files, so that "Open with" offers one.
-mkdir -p "$alice/.local/share/applications"
-printf '[Desktop Entry]\nType=Application\nName=Text Viewer\nExec=true %%f\nMimeType=text/plain;\n' \
-  >"$alice/.local/share/applications/text-viewer.desktop"
-
-fresh_window
-# ---- A file's choices: selected in the folder, "Done" offers them; its move
-# page, then its "Open with" chooser.
-choose_for_welcome() {
-  # "Select" turns into "Done" in its place.
-  click folderScreen "Select"
-  click folderScreen welcome.txt
-  step choicePanel click folderScreen "Select"
-}
-step folderScreen click spaces "Shared with bob"
-folder_lists welcome.txt
-choose_for_welcome
-step moveDocumentPage click choicePanel "Move to Folder"
-keep moveDocumentPage move-copy
-step folderScreen press Escape
-choose_for_welcome
-step choicePanel click choicePanel "Open with..."
-keep choicePanel open-with
-step folderScreen click choicePanel "Cancel"
-
-fresh_window
-# ---- A search of the Space list: her Space and its files in one list. The
-# search is typed again until the files' results have come.
-click spaces "Search"
-tries=0
-until forget activeSpacesScreen-search; type_text "o"; await activeSpacesScreen-search \
-  && cut -f 2 "$records/activeSpacesScreen-search.texts" | grep -qxF welcome.txt; do
-  tries=$((tries + 1))
-  [ "$tries" -le 30 ] || { echo "no search results" >&2; exit 1; }
-  press BackSpace
-  sleep 1
-done
-keep activeSpacesScreen-search spaces-search
-press Escape
 
 fresh_window
 # The settings from the menu's gear; each page by its entry and back by Escape.

@@ -75,9 +75,6 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-server.png", "serverPage", {"Host Server"}},
         {"server-information.png", "serverInformationPage", {"Server Name"}},
         {"space-create.png", "createSpaceScreen", {"Create Space", "Server"}},
-        {"move-copy.png", "moveDocumentPage", {"welcome.txt", "To"}},
-        {"open-with.png", "choicePanel", {"Open with: welcome.txt", "Text Viewer"}},
-        {"spaces-search.png", "activeSpacesScreen-search", {"Shared with bob", "welcome.txt"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
