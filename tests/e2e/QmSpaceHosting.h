@@ -339,3 +339,26 @@ protected:
     std::unique_ptr<QmDevice> m_C;
 };
 
+// Two devices, A and B, of one Space on the log-page server; a failed test
+// leaves their folders under its fixture's name.
+class LogPageTwoDevicesTest : public SpaceInStepBase, public ::testing::Test
+{
+protected:
+    explicit LogPageTwoDevicesTest(const char* failureName) : m_FailureName(failureName) {}
+    void SetUp() override
+    {
+        const QString failed = startHosting(EHosting::eLogPage);
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        startDevice(m_A, "A");
+        startDevice(m_B, "B");
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            keepOnFailure(m_FailureName);
+    }
+
+private:
+    const char* m_FailureName;
+};
+

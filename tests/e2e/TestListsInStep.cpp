@@ -12,21 +12,10 @@
 
 namespace {
 
-class ListsInStepTest : public SpaceInStepBase, public ::testing::Test
+class ListsInStepTest : public LogPageTwoDevicesTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString failed = startHosting(EHosting::eLogPage);
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            keepOnFailure("lists-in-step");
-    }
+    ListsInStepTest() : LogPageTwoDevicesTest("lists-in-step") {}
 
     // The rows of a list on a device: "versions PATH", "comments PATH" or "activities".
     static QJsonArray rows(QmDevice& device, const QString& what)

@@ -6,21 +6,10 @@
 
 #include "QmSpaceHosting.h"
 
-class MembersInStepTest : public SpaceInStepBase, public ::testing::Test
+class MembersInStepTest : public LogPageTwoDevicesTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString failed = startHosting(EHosting::eLogPage);
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            keepOnFailure("members-in-step");
-    }
+    MembersInStepTest() : LogPageTwoDevicesTest("members-in-step") {}
 
     // The member's rights on the device; -1 while it does not list the member.
     static int rightsOf(QmDevice& device, const QString& name)

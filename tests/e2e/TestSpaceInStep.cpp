@@ -118,21 +118,10 @@ static QList<QByteArray> logRecordIDs(const QString& store)
     return ids;
 }
 
-class SpaceDeviceCrashTest : public SpaceInStepBase, public ::testing::Test
+class SpaceDeviceCrashTest : public LogPageTwoDevicesTest
 {
 protected:
-    void SetUp() override
-    {
-        const QString failed = startHosting(EHosting::eLogPage);
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            keepOnFailure("device-crash");
-    }
+    SpaceDeviceCrashTest() : LogPageTwoDevicesTest("device-crash") {}
 };
 
 // A is killed after the server took its message and before the queue row
