@@ -87,7 +87,10 @@ void CDataListModel::connectFetcher()
     connected = connect(this, qOverload<>(&CDataListModel::fetchNewData), m_Fetcher,
                         qOverload<>(&CModelDataFetcher::onFetchNewData));
     KX_ASSERT_TEXT(connected, "connect_result");
-    connected = connect(m_Fetcher, &CModelDataFetcher::fetcherBusyChanged, this, &CDataListModel::onFetcherBusyChanged);
+    // Connected by name: the member-pointer form's slot object was now and then
+    // reported as leaked at exit, when a list went while its fetcher's thread
+    // was still delivering a busy change; a connection by name has none.
+    connected = connect(m_Fetcher, SIGNAL(fetcherBusyChanged(bool)), this, SLOT(onFetcherBusyChanged(bool)));
     KX_ASSERT_TEXT(connected, "connect_result");
     connected = connect(m_Fetcher, &CModelDataFetcher::newData, this, &CDataListModel::onNewData);
     KX_ASSERT_TEXT(connected, "connect_result");
