@@ -376,7 +376,10 @@ TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
     for (const char* action : {"swipeAction_reinvite", "swipeAction_permissions", "swipeAction_remove"})
         EXPECT_FALSE(enabled(1, action)) << action;
 
-    // Return opens the current row's actions; Escape leaves the screen.
+    // Return opens the current row's actions; Escape leaves the screen. The
+    // first row is made current: where the view's current row stood after the
+    // rows came depends on when they came.
+    view->setProperty("currentIndex", 0);
     view->forceActiveFocus();
     ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
     QTest::keyClick(shell.window, Qt::Key_Return);
