@@ -161,7 +161,8 @@ void CScreenRecorder::expect(SPending pending)
 }
 
 // After the window's settling time: its picture and texts, logged as a
-// screen's are.
+// screen's are, and the texts' places beside the picture, so that the run can
+// answer the window by a click.
 template <typename Window, typename Grab, typename Texts>
 static void recordWindowLater(Window* window, const QString& name, Grab grab, Texts texts)
 {
@@ -173,8 +174,13 @@ static void recordWindowLater(Window* window, const QString& name, Grab grab, Te
     QTimer::singleShot(kSettleMs, window, [guard, folder, name, grab, texts] {
         if (!guard)
             return;
+        const QVector<CScreenRecorder::SText> found = texts(guard.data());
+        saveLines(QDir(folder).filePath(name + QStringLiteral(".texts")), placeLines(found));
         const bool saved = savePicture(grab(guard.data()), QDir(folder).filePath(name + QStringLiteral(".png")));
-        LOG_INFO << "screen recorded:" << name << saved << "texts:" << texts(guard.data()).join(QStringLiteral(" | "));
+        QStringList shown;
+        for (const CScreenRecorder::SText& text : found)
+            shown << text.text;
+        LOG_INFO << "screen recorded:" << name << saved << "texts:" << shown.join(QStringLiteral(" | "));
     });
 }
 
@@ -183,11 +189,15 @@ void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
     recordWindowLater(
         window, name, [](QWidget* shown) { return shown->grab().toImage(); },
         [](QWidget* shown) {
-            QStringList texts;
+            QVector<SText> texts;
+            const auto add = [&](const QWidget* widget, const QString& text) {
+                if (!text.isEmpty())
+                    texts.append({text, QPointF(widget->mapTo(shown, widget->rect().center()))});
+            };
             for (const QLabel* label : shown->findChildren<QLabel*>())
-                texts << label->text();
+                add(label, label->text());
             for (const QAbstractButton* button : shown->findChildren<QAbstractButton*>())
-                texts << button->text();
+                add(button, button->text());
             return texts;
         });
 }
@@ -196,7 +206,11 @@ void CScreenRecorder::recordWindow(QQuickWindow* window, const QString& name)
 {
     recordWindowLater(
         window, name, [](QQuickWindow* shown) { return shown->grabWindow(); },
-        [](QQuickWindow* shown) { return visibleTexts(shown->contentItem()); });
+        [](QQuickWindow* shown) {
+            QVector<SText> texts;
+            collectTexts(shown->contentItem(), &texts);
+            return texts;
+        });
 }
 
 void CScreenRecorder::recordTray(const QString& state, const QString& toolTip)

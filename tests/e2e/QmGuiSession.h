@@ -170,10 +170,7 @@ public:
     // of the others), or the first; whether the text was there.
     bool click(const QString& record, const QString& text, int button = 1, bool first = false)
     {
-        QString place;
-        for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (line.section(QLatin1Char('\t'), 1) == text && (place.isEmpty() || !first))
-                place = line.section(QLatin1Char('\t'), 0, 0);
+        const QString place = placeOf(record, text, first);
         if (place.isEmpty() || !takeWindow())
             return false;
         return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window,
@@ -196,6 +193,92 @@ public:
     bool type(const QString& text)
     {
         return takeWindow() && xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--"), text});
+    }
+
+    // Drags the local files from a file manager's window (the drag source
+    // driver, at the screen's bottom left) onto the text of the record and
+    // drops them there; whether the program answered the drop (the caller
+    // sees by what arrives whether it read the files too). A drop that found
+    // the window not ready yet is tried again.
+    bool drop(const QString& record, const QString& text, const QStringList& paths)
+    {
+        const QString place = placeOf(record, text, true);
+        if (place.isEmpty() || !takeWindow())
+            return false;
+        QProcess source;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        source.setProcessEnvironment(environment);
+        source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        source.start(QStringLiteral(QM_E2E_DRAGSOURCE), QStringList {QStringLiteral("8"), QStringLiteral("720")} + paths);
+        QString sourceWindow;
+        const bool shown = source.waitForStarted(60000)
+            && qmWaitFor([&] { return source.canReadLine() || source.waitForReadyRead(100); })
+            && source.readLine().trimmed() == "ready"
+            && qmWaitFor([&] {
+                   sourceWindow = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), QStringLiteral("^QmDragSource$")})
+                                      .section(QLatin1Char('\n'), 0, 0)
+                                      .trimmed();
+                   return !sourceWindow.isEmpty();
+               });
+        bool dropped = false;
+        for (int attempt = 0; shown && !dropped && attempt < 5; ++attempt) {
+            // The drag begins on the press; the moves over the target let
+            // it answer before the release drops.
+            const QString x = place.section(QLatin1Char(' '), 0, 0);
+            const QString y = place.section(QLatin1Char(' '), 1, 1);
+            const QString nearX = QString::number(x.toInt() + 3);
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow, QStringLiteral("80"),
+                QStringLiteral("30"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                QStringLiteral("0.5"), QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
+                QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("sleep"), QStringLiteral("0.5"),
+                QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window, x, y, QStringLiteral("sleep"),
+                QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window, nearX, y,
+                QStringLiteral("sleep"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"),
+                m_Window, x, y, QStringLiteral("sleep"), QStringLiteral("2"), QStringLiteral("mouseup"), QStringLiteral("1")});
+            QByteArray answer;
+            qmWaitFor([&] {
+                if (source.canReadLine() || source.waitForReadyRead(100))
+                    answer = source.readLine().trimmed();
+                return !answer.isEmpty() || source.state() != QProcess::Running;
+            });
+            dropped = answer.startsWith("dropped ") && answer != "dropped 0";
+        }
+        source.closeWriteChannel();
+        if (!source.waitForFinished(60000))
+            source.kill();
+        source.waitForFinished(60000);
+        return dropped;
+    }
+
+    // Clicks the text of a question window of the program's (a choice or an
+    // alert) as its record places it; whether the text and the window were
+    // there.
+    bool answer(const QString& record, const QString& text)
+    {
+        const QString place = placeOf(record, text, false);
+        if (place.isEmpty() || !takeWindow())
+            return false;
+        QString question;
+        for (const QString& id : xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--pid"), QString::number(m_Program.processId())})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            // Neither the main window nor the tray's icon.
+            const QString geometry = xdotoolOutput({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id.trimmed()});
+            const int width = geometry.section(QStringLiteral("WIDTH="), 1).section(QLatin1Char('\n'), 0, 0).toInt();
+            if (id.trimmed() != m_Window && width > 40)
+                question = id.trimmed();
+        }
+        if (question.isEmpty())
+            return false;
+        const bool clicked = xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), question,
+            place.section(QLatin1Char(' '), 0, 0), place.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"),
+            QStringLiteral("1")});
+        m_Window.clear();
+        return clicked;
     }
 
     // Answers the alert window of that title with the key, when one is shown;
@@ -241,6 +324,16 @@ public:
     }
 
 private:
+    // "x y" of the last text of the record that reads exactly so, or of the
+    // first; empty when none does.
+    QString placeOf(const QString& record, const QString& text, bool first) const
+    {
+        QString place;
+        for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 1) == text && (place.isEmpty() || !first))
+                place = line.section(QLatin1Char('\t'), 0, 0);
+        return place;
+    }
     // The program's window, focused, once it is shown.
     bool takeWindow()
     {

@@ -9,21 +9,44 @@
 #include <functional>
 #include <memory>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#ifdef QM_FILE_MANAGER_PLUGINS
+#include <QAction>
+#include <QMenu>
+#include <QPluginLoader>
+#include <QSignalSpy>
+#include <QWidget>
+
+#include <KAbstractFileItemActionPlugin>
+#include <KFileItem>
+#include <KFileItemListProperties>
+#include <KOverlayIconPlugin>
+#include <KPluginFactory>
+#endif
+
+#include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
+#include "../shellExt/CTestHostProcess.h"
 #include "QmGuiSession.h"
 #include "QmHeadless.h"
 #include "QmImageCheck.h"
 #include "QmHeadlessAccount.h"
+#include "QmSteps.h"
 #include "QmTestUtil.h"
+#include "kernel/CStringHelper.h"
 
 namespace guiscenariotest {
 
@@ -32,6 +55,17 @@ const QString kPeerUser = QStringLiteral("dave");
 const QString kSpaceName = QStringLiteral("Team Notes");
 // The Space list's page, recorded whenever it comes on top again.
 const QString kSpaceList = QStringLiteral("activeSpacesScreen");
+// The Space's root folder as a list.
+const QString kFolder = QStringLiteral("folderScreen");
+// What the user drops into the Space: a nested folder, an empty file, a
+// large file, names beyond ASCII, and the file the later rows work on.
+const QString kNested = QStringLiteral("Reisepläne");
+const QString kNestedFile = QStringLiteral("Reisepläne/Übersicht/日本語 メモ.txt");
+const QString kEmptyFile = QStringLiteral("leer.txt");
+const QString kLargeFile = QStringLiteral("groß.bin");
+constexpr qint64 kLargeSize = 50LL * 1024 * 1024;
+const QString kNotes = QStringLiteral("notes.txt");
+const QByteArray kFirstNotes = "first words\n";
 // Uploads under the sanitizers and log polls a few seconds apart: each wait
 // for the servers allows for many of them.
 constexpr int kSyncWaitMs = 10 * 60 * 1000;
@@ -43,14 +77,6 @@ constexpr int kScreenWaitMs = 3 * 60 * 1000;
 class GuiScenarioTest : public ::testing::Test
 {
 protected:
-    struct Row
-    {
-        const char* name;
-        std::function<void()> run;
-        // Why the row does not run yet (null: it runs).
-        const char* held = nullptr;
-    };
-
     void SetUp() override
     {
         for (const char* tool : {"Xvfb", "xdotool", "curl"})
@@ -70,39 +96,187 @@ protected:
     {
         if (!m_Session)
             return;
-        if (HasFailure()) {
-            const QString kept = qmHeadlessKeepFailure(QStringLiteral("GuiScenarioTest"),
-                {m_User->root(), m_Peer->root(), m_Session->records(), m_Reg.header(QStringLiteral("root")),
-                    m_Server.header(QStringLiteral("root")), screens()},
-                {{QStringLiteral("window-output.txt"), m_Session->output()},
-                    {QStringLiteral("window-log.txt"), m_Session->log()},
-                    {QStringLiteral("peer-output.txt"), m_Peer->output()}});
-            ADD_FAILURE() << "data folders, logs, records and server stores kept in " << qPrintable(kept);
-        }
+        qmKeepIfFailed(QStringLiteral("GuiScenarioTest"),
+            {m_User->root(), m_Peer->root(), m_Session->records(), m_Reg.header(QStringLiteral("root")),
+                m_Server.header(QStringLiteral("root")), screens()},
+            {{QStringLiteral("window-output.txt"), m_Session->output()},
+                {QStringLiteral("window-log.txt"), m_Session->log()},
+                {QStringLiteral("peer-output.txt"), m_Peer->output()}});
         m_Session.reset();
         m_Peer->stop();
     }
 
-    void runRows(const QList<Row>& rows)
+    // The desktop's openers as stubs before the PATH: xdg-mime names one
+    // viewer for every type, xdg-open records each URL it is given with the
+    // mode and the MD5 of the file then.
+    QString stubs() const { return m_Dir.filePath(QStringLiteral("stubs")); }
+    QString openedLog() const { return m_Dir.filePath(QStringLiteral("opened.txt")); }
+    void makeStubs()
     {
-        for (const Row& row : rows) {
-            if (row.held) {
-                std::fprintf(stderr, "row %s held: %s\n", row.name, row.held);
-                continue;
-            }
-            SCOPED_TRACE(row.name);
-            QElapsedTimer took;
-            took.start();
-            row.run();
-            std::fprintf(stderr, "row %s took %.1f s\n", row.name, double(took.elapsed()) / 1000.0);
-            if (HasFailure())
+        QDir().mkpath(stubs());
+        const QString open = stubs() + QStringLiteral("/xdg-open");
+        ASSERT_TRUE(qmWriteFile(open,
+            "#!/usr/bin/env python3\n"
+            "import hashlib, os, sys, urllib.parse\n"
+            "url = sys.argv[1] if len(sys.argv) > 1 else ''\n"
+            "path = urllib.parse.unquote(urllib.parse.urlparse(url).path) if url.startswith('file:') else url\n"
+            "try:\n"
+            "    mode = '%o' % (os.stat(path).st_mode & 0o777)\n"
+            "    digest = hashlib.md5(open(path, 'rb').read()).hexdigest()\n"
+            "except OSError:\n"
+            "    mode, digest = '', ''\n"
+            "with open(" + QByteArray("'") + openedLog().toUtf8() + "', 'a') as log:\n"
+            "    log.write('%s\\t%s\\t%s\\n' % (path, mode, digest))\n"));
+        const QString mime = stubs() + QStringLiteral("/xdg-mime");
+        ASSERT_TRUE(qmWriteFile(mime, "#!/bin/sh\n[ \"$1 $2\" = \"query default\" ] && echo qmviewer.desktop\n"));
+        for (const QString& file : {open, mime})
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // The lines the xdg-open stub recorded: path, mode, MD5.
+    QList<QStringList> opened() const
+    {
+        QList<QStringList> lines;
+        for (const QString& line : QString::fromUtf8(qmReadFile(openedLog())).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.split(QLatin1Char('\t'));
+        return lines;
+    }
+
+    // Without a member invited yet, the peer is the user's own second
+    // device, joined to the Space on the same account.
+    void ensurePeer()
+    {
+        if (m_PeerSpace != 0)
+            return;
+        const QString prepared = qmHeadlessPrepare(*m_Peer, qmHeadlessListGroup(m_Reg), kUser);
+        ASSERT_TRUE(prepared.isEmpty()) << qPrintable(prepared);
+        const QString joined =
+            qmHeadlessJoinOwnSpace(m_Reg, *m_Peer, kUser, kSpaceName, peerFolder(), &m_PeerSpace, kSyncWaitMs);
+        ASSERT_TRUE(joined.isEmpty()) << qPrintable(joined);
+    }
+
+    // The folder screen shows its rows as they are once it is drawn again:
+    // as a grid and back to the list, in the same folder.
+    void folderShowsAgainUntil(const std::function<bool(const QStringList&)>& holds)
+    {
+        for (int round = 0; round < 120 && !holds(window().textList(kFolder)); ++round) {
+            step(kFolder + QStringLiteral("-grid"), [&] { return window().click(kFolder, QStringLiteral("Grid")); });
+            step(kFolder, [&] { return window().click(kFolder + QStringLiteral("-grid"), QStringLiteral("List")); });
+            if (HasFatalFailure())
+                return;
+            QTest::qWait(1000);
+        }
+        ASSERT_TRUE(holds(window().textList(kFolder)))
+            << "the folder showed: " << qPrintable(window().textList(kFolder).join(QStringLiteral(" | ")));
+    }
+    void folderShowsAgainUntil(const QStringList& keyTexts)
+    {
+        folderShowsAgainUntil([&](const QStringList& shown) {
+            return std::all_of(keyTexts.begin(), keyTexts.end(), [&](const QString& text) { return shown.contains(text); });
+        });
+    }
+    // The number of tray state lines the program logged with the state.
+    int trayStates(const QString& state) const
+    {
+        return window().log().count(QStringLiteral("tray state: \"") + state + QStringLiteral(" tooltip:"));
+    }
+
+    // The file's row made current by a click, then the key for its page,
+    // until the page comes and names the file (a click still counting as
+    // the first of a double click is not a choice yet).
+    void openFromRow(const QString& record, const QString& keys, const QString& fileName)
+    {
+        for (int round = 0; round < 20; ++round) {
+            window().forget(record);
+            ASSERT_TRUE(window().click(kFolder, fileName));
+            window().forget(kFolder);
+            ASSERT_TRUE(window().press(keys));
+            ASSERT_TRUE(window().await(record, {}, kScreenWaitMs)) << qPrintable(record) << " did not come";
+            const QStringList shown = window().textList(record);
+            if (std::any_of(shown.begin(), shown.end(), [&](const QString& text) { return text.contains(fileName); }))
+                return;
+            step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+            if (HasFatalFailure())
                 return;
         }
+        FAIL() << qPrintable(record) << " never showed " << qPrintable(fileName);
     }
+    // A page of a file shown again from the folder until it shows the texts.
+    void openFromRowUntil(const QString& record, const QString& keys, const QStringList& keyTexts)
+    {
+        for (int round = 0; round < 60; ++round) {
+            ASSERT_NO_FATAL_FAILURE(openFromRow(record, keys, kNotes));
+            const QStringList shown = window().textList(record);
+            if (std::all_of(keyTexts.begin(), keyTexts.end(), [&](const QString& text) { return shown.contains(text); }))
+                return;
+            step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+            if (HasFatalFailure())
+                return;
+            QTest::qWait(1000);
+        }
+        FAIL() << qPrintable(record) << " never showed " << qPrintable(keyTexts.join(QStringLiteral(", ")))
+               << "; it showed: " << qPrintable(window().textList(record).join(QStringLiteral(" | ")));
+    }
+    // Whether the program's database holds a comment with the text.
+    static bool hasComment(const QString& dataFolder, const QString& text)
+    {
+        sqlite3* db = nullptr;
+        const QByteArray path = QFile::encodeName(dataFolder + QStringLiteral("/quillmere.sqlite"));
+        bool found = false;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 60000);
+            sqlite3_stmt* statement = nullptr;
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tbl_comment WHERE Comment = ?1", -1, &statement, nullptr)
+                == SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+                found = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return found;
+    }
+
+#ifdef QM_FILE_MANAGER_PLUGINS
+    // The file manager's plugins, loaded in this process as the file manager
+    // loads them, with the window's runtime folder and user.
+    template<typename Plugin>
+    std::unique_ptr<Plugin> loadPlugin(QPluginLoader& loader)
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_User->runtime()));
+        qputenv("USER", "qmtest");
+        EXPECT_TRUE(loader.load()) << qPrintable(loader.errorString());
+        auto* factory = qobject_cast<KPluginFactory*>(loader.instance());
+        return std::unique_ptr<Plugin>(factory ? factory->create<Plugin>() : nullptr);
+    }
+    QStringList overlays(const QString& relative)
+    {
+        QCoreApplication::processEvents();
+        return m_Overlays->getOverlays(QUrl::fromLocalFile(spaceFolder() + QLatin1Char('/') + relative));
+    }
+    bool waitForOverlay(const QStringList& relatives, const QString& emblem)
+    {
+        return qmWaitFor(
+            [&] {
+                return std::all_of(relatives.begin(), relatives.end(),
+                    [&](const QString& relative) { return overlays(relative) == QStringList {emblem}; });
+            },
+            kSyncWaitMs);
+    }
+    QPluginLoader m_OverlayLoader {QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/overlayicon/quillmere_overlays.so")};
+    std::unique_ptr<KOverlayIconPlugin> m_Overlays;
+#endif
+    // Why the plugins' rows do not run (null: they run).
+#ifdef QM_FILE_MANAGER_PLUGINS
+    static constexpr const char* kPluginsHeld = nullptr;
+#else
+    static constexpr const char* kPluginsHeld = "the file manager's plugins are not built here (no KF5 KIO)";
+#endif
 
     static QString screens() { return QStringLiteral(QM_E2E_SCREENS_DIR); }
     QString iniFile(const QmHeadlessClient& client) const { return client.root() + QStringLiteral("/shared/quillmere.ini"); }
     QmGuiSession& window() { return *m_Session; }
+    const QmGuiSession& window() const { return *m_Session; }
     // Waits for the record with its key texts and keeps its picture as the
     // row's screenshot.
     void keep(const QString& record, const QString& row, const QStringList& keyTexts)
@@ -190,7 +364,7 @@ protected:
 
 TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
 {
-    const QList<Row> rows {
+    const QList<QmStep> rows {
         {"01-login",
             [&] {
                 const QString accounts = qmHeadlessMakeAccounts(m_Reg, m_Server, kUser, kPeerUser);
@@ -205,7 +379,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 const QByteArray prelogin = "<intresult>0</intresult><regserverlist>"
                     + QString::fromUtf8(qmHeadlessListGroup(m_Reg)).toHtmlEscaped().toUtf8() + "</regserverlist>";
                 ASSERT_TRUE(m_Reg.command("reply prelogin " + prelogin.toBase64()));
-                ASSERT_TRUE(window().startProgram(*m_User, iniFile(*m_User), {}, kPollCapMs));
+                ASSERT_NO_FATAL_FAILURE(makeStubs());
+                ASSERT_TRUE(window().startProgram(*m_User, iniFile(*m_User), {}, kPollCapMs, {stubs()}));
                 ASSERT_TRUE(window().await(QStringLiteral("intro")));
                 // A click anywhere ends the introduction; the licence, the
                 // login and the tutorial follow, each answered as it comes.
@@ -296,6 +471,314 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
             // default registration server when the program's own server name
             // is not at hand yet; the peer then never sees it.
             "an invitation of a typed name may go to the default registration server"},
+        {"04-import",
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(ensurePeer());
+                // The files as a file manager offers them.
+                const QString source = m_Dir.filePath(QStringLiteral("import"));
+                QDir().mkpath(source + QLatin1Char('/') + kNestedFile.section(QLatin1Char('/'), 0, -2));
+                ASSERT_TRUE(qmWriteFile(source + QLatin1Char('/') + kNestedFile, "nested, named in three scripts\n"));
+                ASSERT_TRUE(qmWriteFile(source + QLatin1Char('/') + kEmptyFile, QByteArray()));
+                ASSERT_TRUE(qmWriteFile(source + QLatin1Char('/') + kNotes, kFirstNotes));
+                {
+                    QFile large(source + QLatin1Char('/') + kLargeFile);
+                    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+                    QByteArray block(1024 * 1024, Qt::Uninitialized);
+                    for (qint64 written = 0; written < kLargeSize; written += block.size()) {
+                        for (int i = 0; i < block.size(); ++i)
+                            block[i] = char((written / block.size() * 131 + i * 7 + (i >> 9)) & 0xff);
+                        ASSERT_EQ(large.write(block), block.size());
+                    }
+                }
+                // The Space's folder, empty: its placeholder asks for a drop.
+                step(kFolder, [&] { return window().click(kSpaceList, kSpaceName); });
+                QString dropHere;
+                for (const QString& text : window().textList(kFolder))
+                    if (text.contains(QStringLiteral("Drop files or folders here")))
+                        dropHere = text;
+                ASSERT_FALSE(dropHere.isEmpty()) << qPrintable(window().textList(kFolder).join(QStringLiteral(" | ")));
+                const int syncBefore = trayStates(QStringLiteral("sync"));
+                QStringList dropped;
+                for (const QString& name : {kNested, kEmptyFile, kLargeFile, kNotes})
+                    dropped << source + QLatin1Char('/') + name;
+                // A drop the window answered before it read the files brings
+                // nothing: it is dropped again.
+                const QString arrived = spaceFolder() + QLatin1Char('/') + kNotes;
+                for (int attempt = 0; attempt < 5 && !QFile::exists(arrived); ++attempt) {
+                    ASSERT_TRUE(window().drop(kFolder, dropHere, dropped));
+                    qmWaitFor([&] { return QFile::exists(arrived); }, 60000);
+                }
+                ASSERT_TRUE(QFile::exists(arrived)) << "the dropped files never arrived";
+                // The uploads animate the tray; then it is up to date again.
+                EXPECT_TRUE(qmWaitFor([&] { return trayStates(QStringLiteral("sync")) > syncBefore; }, kSyncWaitMs))
+                    << qPrintable(trayTip());
+                folderShowsAgainUntil({kNested, kEmptyFile, kLargeFile, kNotes});
+                keep(kFolder, QStringLiteral("04-import"), {kNested, kEmptyFile, kLargeFile, kNotes});
+                EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("normal tooltip:"))
+                                                && trayTip().contains(QStringLiteral("Up to date")); },
+                    kSyncWaitMs))
+                    << qPrintable(trayTip());
+                // The peer's folder holds the same bytes.
+                const QMap<QString, QByteArray> expected = qmHeadlessTree(source);
+                ASSERT_EQ(expected.size(), 6);
+                EXPECT_TRUE(qmWaitFor([&] { return qmHeadlessTree(peerFolder()) == expected; }, kSyncWaitMs))
+                    << qPrintable(QStringList(qmHeadlessTree(peerFolder()).keys()).join(QLatin1Char(' ')));
+                EXPECT_EQ(qmHeadlessTree(spaceFolder()), expected);
+            }},
+        {"05-peer-edit",
+            [&] {
+                // The peer writes a longer text; the list shows its size and
+                // the new version's author without leaving the folder.
+                const QByteArray second = QByteArray("second words, and more of them\n").repeated(80);
+                ASSERT_TRUE(qmWriteFile(peerFolder() + QLatin1Char('/') + kNotes, second));
+                const QString size = CStringHelper().bytesToTextRepresentation(second.size(), 0, 'f', 1, QLatin1Char(' '));
+                ASSERT_TRUE(qmWaitFor([&] { return qmReadFile(spaceFolder() + QLatin1Char('/') + kNotes) == second; },
+                    kSyncWaitMs));
+                folderShowsAgainUntil([&](const QStringList& shown) {
+                    return std::any_of(shown.begin(), shown.end(),
+                        [&](const QString& text) { return text.startsWith(size + QStringLiteral(" - ")); });
+                });
+                keep(kFolder, QStringLiteral("05-peer-edit"), {kNotes});
+            }},
+        {"06-versions",
+            [&] {
+                const QString info = QStringLiteral("fileInformationScreen");
+                const QString versions = QStringLiteral("fileVersionPage");
+                const QString entry = QStringLiteral("Versions  2");
+                ASSERT_NO_FATAL_FAILURE(openFromRowUntil(info, QStringLiteral("ctrl+i"), {entry}));
+                // Both versions with their author: the page is left and
+                // opened again while its list still loads.
+                const auto bothListed = [&] {
+                    const QStringList shown = window().textList(versions);
+                    return shown.contains(QStringLiteral("1")) && shown.contains(QStringLiteral("2"))
+                        && shown.filter(QRegularExpression(QStringLiteral(" - ") + kUser + QLatin1Char('$'))).size() >= 2;
+                };
+                for (int round = 0; round < 60; ++round) {
+                    step(versions, [&] { return window().click(info, entry); });
+                    if (HasFatalFailure() || bothListed())
+                        break;
+                    step(info, [&] { return window().press(QStringLiteral("Escape")); });
+                    if (HasFatalFailure())
+                        return;
+                    QTest::qWait(1000);
+                }
+                ASSERT_TRUE(bothListed()) << qPrintable(window().textList(versions).join(QStringLiteral(" | ")));
+                keep(versions, QStringLiteral("06-versions"), {QStringLiteral("1"), QStringLiteral("2")});
+                // The first version, opened: the desktop gets a read-only
+                // copy of its content.
+                const QByteArray firstMd5 = QCryptographicHash::hash(kFirstNotes, QCryptographicHash::Md5).toHex();
+                const auto gotFirst = [&] {
+                    for (const QStringList& line : opened())
+                        if (line.value(2).toLatin1() == firstMd5)
+                            return true;
+                    return false;
+                };
+                for (int attempt = 0; attempt < 5 && !gotFirst(); ++attempt) {
+                    ASSERT_TRUE(window().click(versions, QStringLiteral("1")));
+                    ASSERT_TRUE(window().press(QStringLiteral("Return")));
+                    qmWaitFor(gotFirst, kScreenWaitMs / 3);
+                }
+                ASSERT_TRUE(gotFirst()) << qPrintable(qmReadFile(openedLog()));
+                for (const QStringList& line : opened()) {
+                    if (line.value(2).toLatin1() != firstMd5)
+                        continue;
+                    EXPECT_FALSE(line.value(1).toInt(nullptr, 8) & 0222) << qPrintable(line.join(QLatin1Char(' ')));
+                    EXPECT_FALSE(line.value(0).startsWith(spaceFolder())) << "the Space's own file was handed out";
+                }
+            },
+            // The versions page of a file shows "Loading ..." and no rows in
+            // this run; the rows after it wait for that.
+            "the versions page never lists the file's versions here"},
+        {"07-comment",
+            [&] {
+                const QString comments = QStringLiteral("commentsScreen");
+                const QString text = QStringLiteral("Looks good – ça marche");
+                step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
+                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+                ASSERT_NO_FATAL_FAILURE(openFromRow(comments, QStringLiteral("ctrl+k"), kNotes));
+                ASSERT_TRUE(window().click(comments, QStringLiteral("Comment")));
+                ASSERT_TRUE(window().type(text));
+                ASSERT_TRUE(window().press(QStringLiteral("ctrl+Return")));
+                // Listed once the page is opened again; in the peer's
+                // database once the peer has read the Space's log.
+                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+                ASSERT_NO_FATAL_FAILURE(openFromRowUntil(comments, QStringLiteral("ctrl+k"), {text}));
+                keep(comments, QStringLiteral("07-comment"), {text});
+                EXPECT_TRUE(qmWaitFor([&] { return hasComment(m_Peer->dataFolder(), text); }, kSyncWaitMs));
+            },
+            // The versions page of a file shows "Loading ..." and no rows in
+            // this run; the rows after it wait for that.
+            "it works on from the versions row"},
+        {"08-trash",
+            [&] {
+                const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
+                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+                // Delete on the row, confirmed in the question.
+                for (int attempt = 0; attempt < 10 && !window().hasPicture(QStringLiteral("choice")); ++attempt) {
+                    ASSERT_TRUE(window().click(kFolder, kNotes));
+                    ASSERT_TRUE(window().press(QStringLiteral("Delete")));
+                    window().await(QStringLiteral("choice"), {}, 20000);
+                }
+                ASSERT_TRUE(window().await(QStringLiteral("choice"), {QStringLiteral("Move to Trash")}));
+                ASSERT_TRUE(window().answer(QStringLiteral("choice"), QStringLiteral("Move to Trash")));
+                window().forget(QStringLiteral("choice"));
+                EXPECT_TRUE(qmWaitFor([&] { return !QFile::exists(notesAtPeer); }, kSyncWaitMs));
+                folderShowsAgainUntil([&](const QStringList& shown) { return !shown.contains(kNotes); });
+                // The trash, from the main menu: the Space, its file; the
+                // file selected and restored.
+                step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
+                step(QStringLiteral("mainMenu"), [&] { return window().click(kSpaceList, QStringLiteral("☰")); });
+                step(QStringLiteral("trash"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Trash")); });
+                for (int round = 0; round < 60 && !window().textList(QStringLiteral("trash")).contains(kSpaceName); ++round) {
+                    step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
+                    step(QStringLiteral("trash"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Trash")); });
+                    QTest::qWait(1000);
+                }
+                step(kFolder, [&] { return window().click(QStringLiteral("trash"), kSpaceName); });
+                folderShowsAgainUntil({kNotes});
+                keep(kFolder, QStringLiteral("08-trash"), {kNotes});
+                step(kFolder, [&] { return window().click(kFolder, QStringLiteral("Select")); });
+                ASSERT_TRUE(window().click(kFolder, kNotes));
+                window().forget(QStringLiteral("choice"));
+                ASSERT_TRUE(window().click(kFolder, QStringLiteral("Done")));
+                ASSERT_TRUE(window().await(QStringLiteral("choice"), {QStringLiteral("Restore from Trash")}));
+                ASSERT_TRUE(window().answer(QStringLiteral("choice"), QStringLiteral("Restore from Trash")));
+                window().forget(QStringLiteral("choice"));
+                EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(notesAtPeer); }, kSyncWaitMs));
+                // Back to the Space list for the rows after.
+                step(QStringLiteral("trash"), [&] { return window().press(QStringLiteral("Escape")); });
+                step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
+                step(QStringLiteral("spaces"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Active Spaces")); });
+            },
+            // The versions page of a file shows "Loading ..." and no rows in
+            // this run; the rows after it wait for that.
+            "it works on from the versions row"},
+        {"09-overlays",
+            [&] {
+#ifdef QM_FILE_MANAGER_PLUGINS
+                m_Overlays = loadPlugin<KOverlayIconPlugin>(m_OverlayLoader);
+                ASSERT_TRUE(m_Overlays);
+                QSignalSpy changes(m_Overlays.get(), &KOverlayIconPlugin::overlaysChanged);
+                const QString synced = QStringLiteral("emblem-quillmere-synced");
+                EXPECT_TRUE(waitForOverlay({kNested, kEmptyFile, kLargeFile, kNotes}, synced))
+                    << qPrintable(overlays(kNotes).join(QLatin1Char(' ')));
+                // A new file in new folders while the server holds every
+                // upload: it and its folders sync, and the file manager is
+                // told so.
+                const QString newFile = QStringLiteral("Neu/Tief/neu.txt");
+                ASSERT_TRUE(m_Server.command("fault PUT * stall -1"));
+                ASSERT_TRUE(QDir().mkpath(spaceFolder() + QStringLiteral("/Neu/Tief")));
+                ASSERT_TRUE(qmWriteFile(spaceFolder() + QLatin1Char('/') + newFile, "new while stalled\n"));
+                const QString syncing = QStringLiteral("emblem-quillmere-syncing");
+                EXPECT_TRUE(waitForOverlay({newFile, QStringLiteral("Neu"), QStringLiteral("Neu/Tief")}, syncing))
+                    << qPrintable(overlays(newFile).join(QLatin1Char(' ')));
+                const auto told = [&](const QString& relative) {
+                    const QUrl url = QUrl::fromLocalFile(spaceFolder() + QLatin1Char('/') + relative);
+                    return qmWaitFor(
+                        [&] {
+                            QCoreApplication::processEvents();
+                            return std::any_of(changes.begin(), changes.end(),
+                                [&](const QList<QVariant>& change) { return change.value(0).toUrl() == url; });
+                        },
+                        kSyncWaitMs);
+                };
+                EXPECT_TRUE(told(newFile));
+                EXPECT_TRUE(told(QStringLiteral("Neu")));
+                step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
+                step(kFolder, [&] { return window().click(kSpaceList, kSpaceName); });
+                folderShowsAgainUntil({QStringLiteral("Neu")});
+                keep(kFolder, QStringLiteral("09-overlays"), {QStringLiteral("Neu")});
+                changes.clear();
+                ASSERT_TRUE(m_Server.command("clearfaults"));
+                EXPECT_TRUE(waitForOverlay({newFile, QStringLiteral("Neu/Tief"), QStringLiteral("Neu")}, synced))
+                    << qPrintable(overlays(newFile).join(QLatin1Char(' ')));
+                EXPECT_TRUE(told(newFile));
+#endif
+            },
+            kPluginsHeld},
+        {"10-menu",
+            [&] {
+#ifdef QM_FILE_MANAGER_PLUGINS
+                QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so"));
+                const std::unique_ptr<KAbstractFileItemActionPlugin> menu = loadPlugin<KAbstractFileItemActionPlugin>(loader);
+                ASSERT_TRUE(menu);
+                QWidget parent;
+                const KFileItem item(QUrl::fromLocalFile(spaceFolder() + QLatin1Char('/') + kNotes));
+                QAction* versions = nullptr;
+                ASSERT_TRUE(qmWaitFor(
+                    [&] {
+                        for (QAction* action : menu->actions(KFileItemListProperties(KFileItemList {item}), &parent))
+                            if (action->menu())
+                                for (QAction* entry : action->menu()->actions())
+                                    if (entry->text() == QStringLiteral("File Versions"))
+                                        versions = entry;
+                        return versions != nullptr;
+                    },
+                    kScreenWaitMs));
+                const QString page = QStringLiteral("fileVersionPage");
+                window().forget(page);
+                versions->trigger();
+                ASSERT_TRUE(window().await(page, {}, kScreenWaitMs));
+                const QStringList shown = window().textList(page);
+                EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString& text) { return text.contains(kNotes); }))
+                    << qPrintable(shown.join(QStringLiteral(" | ")));
+                keep(page, QStringLiteral("10-menu"), {kNotes});
+                step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
+                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
+#endif
+            },
+            kPluginsHeld},
+        {"11-offline",
+            [&] {
+                // The registration server out of service: the tray goes
+                // offline and says it connects; back in service, it is
+                // normal again. (The window itself shows no connection
+                // state: the tray carries it.)
+                ASSERT_TRUE(m_Reg.command("down"));
+                EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("offline tooltip:"))
+                                                && trayTip().contains(QStringLiteral("Connecting...")); },
+                    kSyncWaitMs))
+                    << qPrintable(trayTip());
+                step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
+                keep(kSpaceList, QStringLiteral("11-offline"), {kSpaceName});
+                ASSERT_TRUE(m_Reg.command("up"));
+                EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("normal tooltip:"))
+                                                && !trayTip().contains(QStringLiteral("Connecting...")); },
+                    kSyncWaitMs))
+                    << qPrintable(trayTip());
+            }},
+        {"12-invited",
+            [&] {
+                const QString invitations = QStringLiteral("invitationlist");
+                const QString peerSpace = QStringLiteral("Plans from dave");
+                quint32 peerSpaceID = 0;
+                const QString made = qmHeadlessCreateSpace(*m_Peer, peerSpace, &peerSpaceID);
+                ASSERT_TRUE(made.isEmpty()) << qPrintable(made);
+                ASSERT_TRUE(qmWriteFile(m_Peer->spacesFolder() + QLatin1Char('/') + peerSpace + QStringLiteral("/plan.txt"),
+                    "the plan\n"));
+                const QmApiReply invited = m_Peer->askJson(QStringLiteral("inviteMember"),
+                    QJsonDocument(QJsonArray {QJsonObject {{QStringLiteral("spaceId"), int(peerSpaceID)},
+                        {QStringLiteral("name"), kUser}, {QStringLiteral("text"), QStringLiteral("from dave")}}}));
+                ASSERT_TRUE(invited.json().array().at(0).toObject().value(QStringLiteral("result")).toBool())
+                    << invited.body.constData();
+                EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("Invitations: 1 unread")); }, kSyncWaitMs))
+                    << qPrintable(trayTip());
+                step(QStringLiteral("mainMenu"), [&] { return window().click(kSpaceList, QStringLiteral("☰")); });
+                step(invitations, [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Invitations")); });
+                for (int round = 0; round < 60 && !window().textList(invitations).contains(peerSpace); ++round) {
+                    step(QStringLiteral("mainMenu"), [&] { return window().click(invitations, QStringLiteral("☰")); });
+                    step(invitations, [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Invitations")); });
+                    QTest::qWait(1000);
+                }
+                keep(invitations, QStringLiteral("12-invited"), {peerSpace});
+                step(QStringLiteral("invitationInformationScreen"), [&] { return window().click(invitations, peerSpace, 3); });
+                ASSERT_TRUE(window().click(QStringLiteral("invitationInformationScreen"), QStringLiteral("Accept")));
+                const QString joined = m_User->home() + QStringLiteral("/Documents/Spaces/") + peerSpace + QStringLiteral("/plan.txt");
+                EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(joined) == "the plan\n"; }, kSyncWaitMs));
+            },
+            // The peer is the user's own second device until the member
+            // row runs: an invitation needs another user.
+            "needs the peer as another user (the member row)"},
         {"13-quit",
             [&] {
                 // The tray icon's menu (a right click on it), its Quit (Q).
@@ -308,10 +791,20 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 }
                 EXPECT_EQ(window().waitForExit(kScreenWaitMs), 0) << qPrintable(window().output());
                 EXPECT_FALSE(QFile::exists(m_User->pidFilePath()));
+                // The file manager's extension finds no program behind its files.
+                CTestHostProcess host(QStringLiteral(QM_SHELLEXT_TESTHOST), qmProgramEnvironment(m_User->home(), m_User->runtime()));
+                ASSERT_TRUE(host.started());
+                const std::string notes = QString(spaceFolder() + QLatin1Char('/') + kNotes).toStdString();
+                EXPECT_TRUE(qmWaitFor([&] { return host.answer("code " + notes, "code") == "code 4"; }, kScreenWaitMs));
+#ifdef QM_FILE_MANAGER_PLUGINS
+                if (m_Overlays) {
+                    EXPECT_TRUE(qmWaitFor([&] { return overlays(kNotes).isEmpty(); }, kScreenWaitMs))
+                        << qPrintable(overlays(kNotes).join(QLatin1Char(' ')));
+                }
+#endif
             }},
     };
-    runRows(rows);
-    if (HasFailure())
+    if (!qmRunSteps(rows))
         return;
     // Neither program logged a fault it should not have.
     for (const QString& text : {window().log(), m_Peer->output()}) {

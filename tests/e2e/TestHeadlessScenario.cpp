@@ -8,7 +8,6 @@
 // allows for minutes and none is an assertion on time. A failed run leaves both data folders, the output of both programs
 // and the server's store in the test's output folder.
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
@@ -24,6 +22,7 @@
 #include "QmApacheDav.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
+#include "QmSteps.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 
@@ -81,12 +80,6 @@ struct HeadlessRun
 class HeadlessScenarioTest : public ::testing::TestWithParam<HeadlessRun>
 {
 protected:
-    struct Step
-    {
-        const char* name;
-        std::function<void()> run;
-    };
-
     void SetUp() override
     {
         ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
@@ -104,13 +97,10 @@ protected:
     {
         if (!m_A || !m_B)
             return;
-        if (HasFailure()) {
-            const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-            const QString kept = qmHeadlessKeepFailure(QStringLiteral("HeadlessScenarioTest.") + name,
-                {m_A->root(), m_B->root(), m_Host.header(QStringLiteral("root"))},
-                {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
-            ADD_FAILURE() << "data folders, program output and server store kept in " << qPrintable(kept);
-        }
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        qmKeepIfFailed(QStringLiteral("HeadlessScenarioTest.") + name,
+            {m_A->root(), m_B->root(), m_Host.header(QStringLiteral("root"))},
+            {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
         m_A->stop();
         m_B->stop();
     }
@@ -223,20 +213,6 @@ protected:
     // server, empty when they run.
     void runScenario(const std::function<void(QmHeadlessClient&)>& chooseServer, const char* laterSkipped = "");
 
-    void runSteps(const QList<Step>& steps)
-    {
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            QElapsedTimer took;
-            took.start();
-            step.run();
-            // Where a slow run spends its time, in the test's output.
-            std::fprintf(stderr, "step \"%s\" took %.1f s\n", step.name, double(took.elapsed()) / 1000.0);
-            if (HasFatalFailure() || HasFailure())
-                return;
-        }
-    }
-
     QmTestDir m_Dir;
     QmHeadlessServerProcess m_Reg;
     QmHeadlessServerProcess m_Host;
@@ -267,7 +243,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     const QString userB = GetParam().join == EHeadlessJoin::eInvitedUser ? QStringLiteral("bob") : user;
     QString folderA;
     QString folderB;
-    const QList<Step> steps {
+    const QList<QmStep> steps {
         {"1 both log in through the local API",
             [&] {
                 makeAccounts(user, userB);
@@ -297,10 +273,10 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
             }},
     };
-    runSteps(steps);
+    qmRunSteps(steps);
     if (HasFailure())
         return;
-    const QList<Step> later {
+    const QList<QmStep> later {
         {"4 B's folder equals A's and both report everything synced",
             [&] {
                 ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == m_TreeA; }, kSyncWaitMs))
@@ -458,7 +434,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
             }},
     };
     // Steps 4 and 5a leave both programs running.
-    runSteps(later.mid(0, 2));
+    qmRunSteps(later.mid(0, 2));
     if (HasFailure())
         return;
     // There the Spaces move to the command protocol once the server's
@@ -472,14 +448,14 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     if (*laterSkipped)
         GTEST_SKIP() << laterSkipped;
     // 5b to 5d, then step 6 unless it is off, then step 7.
-    runSteps(later.mid(2, 3));
+    qmRunSteps(later.mid(2, 3));
     if (HasFailure())
         return;
     if (!*kRestartMidTransferOff)
-        runSteps(later.mid(5, 1));
+        qmRunSteps(later.mid(5, 1));
     if (HasFailure())
         return;
-    runSteps(later.mid(6));
+    qmRunSteps(later.mid(6));
     if (commandProtocol && !HasFailure()) {
         EXPECT_NE(m_Host.ask("requests putlog"), QByteArray("count 0"));
     }

@@ -6,20 +6,18 @@
 // with SIGSTOP, killed and started again. Every wait is on a condition.
 #include <signal.h>
 
-#include <cstdio>
-#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include "../shellExt/CTestHostProcess.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
+#include "QmSteps.h"
 #include "QmTestUtil.h"
 
 namespace shellextensiontest {
@@ -37,12 +35,6 @@ constexpr int kRestartWaitMs = 90 * 1000;
 class ShellExtensionTest : public ::testing::Test
 {
 protected:
-    struct Step
-    {
-        const char* name;
-        std::function<void()> run;
-    };
-
     void SetUp() override
     {
         ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
@@ -58,27 +50,10 @@ protected:
         if (m_A && m_A->pid() > 0)
             ::kill(pid_t(m_A->pid()), SIGCONT);
         m_HostProcess.reset();
-        if (HasFailure()) {
-            const QString kept = qmHeadlessKeepFailure(QStringLiteral("ShellExtensionTest"),
-                {m_A->root(), m_B->root(), m_A->runtime()},
-                {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
-            ADD_FAILURE() << "data folders, runtime folder and program output kept in " << qPrintable(kept);
-        }
+        qmKeepIfFailed(QStringLiteral("ShellExtensionTest"), {m_A->root(), m_B->root(), m_A->runtime()},
+            {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
         m_A->stop();
         m_B->stop();
-    }
-
-    void runSteps(const QList<Step>& steps)
-    {
-        for (const Step& step : steps) {
-            SCOPED_TRACE(step.name);
-            QElapsedTimer took;
-            took.start();
-            step.run();
-            std::fprintf(stderr, "step \"%s\" took %.1f s\n", step.name, double(took.elapsed()) / 1000.0);
-            if (HasFailure())
-                return;
-        }
     }
 
     // A host process of its own with the program's user and runtime folder.
@@ -133,7 +108,7 @@ protected:
 
 TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigstopItsEndAndARestart)
 {
-    const QList<Step> steps {
+    const QList<QmStep> steps {
         {"1 started before the program, a path answers 4",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(startHost());
@@ -237,7 +212,7 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                 EXPECT_TRUE(sawNotice(QStringLiteral("sub")));
             }},
     };
-    runSteps(steps);
+    qmRunSteps(steps);
 }
 
 } // namespace shellextensiontest

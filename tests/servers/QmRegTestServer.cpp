@@ -528,8 +528,24 @@ QByteArray QmRegTestServer::learnKeys(const QString& plain)
     return name;
 }
 
+void QmRegTestServer::setOutOfService(bool out)
+{
+    QMutexLocker locker(&m_Mutex);
+    m_OutOfService = out;
+}
+
 void QmRegTestServer::handle(QHttpRequest* request, QHttpResponse* response)
 {
+    {
+        // Out of service, the server neither reads nor answers a request:
+        // every client sees it gone, and nothing of their state changes.
+        QMutexLocker locker(&m_Mutex);
+        if (m_OutOfService) {
+            response->setHeader(QStringLiteral("Connection"), QStringLiteral("close"));
+            QmTestHttpServer::reply(response, 503, "out of service");
+            return;
+        }
+    }
     Request recorded;
     recorded.page = request->path();
     recorded.raw = request->body();

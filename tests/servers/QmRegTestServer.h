@@ -126,6 +126,9 @@ public:
 
     // ---- Control
     void setFault(EFault fault, int count = 1, int delayMs = 0);
+    // Out of service: every request is refused (503) before it is read,
+    // until the server is back.
+    void setOutOfService(bool out);
     // The next count replies to the command (empty: any) carry this primary code.
     void setPrimaryCode(const QString& command, int code, int count = 1);
     // Replaces the answer of a command: the elements inside the root (empty:
@@ -252,6 +255,7 @@ private:
     QList<Email> m_Emails;
     QList<Notification> m_Notifications;
     EFault m_Fault = eNoFault;
+    bool m_OutOfService = false;
     int m_FaultCount = 0;
     int m_FaultDelayMs = 0;
     QMap<QString, QPair<int, int>> m_PrimaryCodes;

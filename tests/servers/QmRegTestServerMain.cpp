@@ -16,6 +16,7 @@
 //   password <user name> <password>   ("connect" then needs that password)
 //   keys <user name>   (answers "count <n>": the user's devices whose public keys the server holds)
 //   parcels <type>   (answers "count <n>": the key-repository parcels of that type)
+//   down, up   (out of service: every request refused; back in service)
 //   quit
 #include <QCoreApplication>
 #include <QStringList>
@@ -62,6 +63,8 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
             server.setUserRepository(words[1], depot);
     } else if (verb == QLatin1String("password") && words.size() >= 3)
         server.setAccountPassword(words[1], CRegServer::md5Password(words.mid(2).join(QLatin1Char(' '))));
+    else if (verb == QLatin1String("down") || verb == QLatin1String("up"))
+        server.setOutOfService(verb == QLatin1String("down"));
     else if (verb == QLatin1String("account") && words.size() >= 2)
         server.addAccount(words[1]);
     else if (verb == QLatin1String("device") && words.size() >= 3)
