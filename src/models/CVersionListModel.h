@@ -86,6 +86,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // The versions of the file (from QML: a plain number there would reach
+    // the refresh of single rows, which never loads a file's list).
+    Q_INVOKABLE void refreshFile(uint fileID) { refresh(QVariant(fileID)); }
     Q_INVOKABLE void deleteFinally(const CModelData& item);
     Q_INVOKABLE void setCurrentVersion(const CModelData& item);
     Q_INVOKABLE void resolveConflict(const CModelData& item);

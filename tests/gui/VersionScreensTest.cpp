@@ -5,6 +5,7 @@
 #include <QQmlComponent>
 #include <QJSValue>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -111,6 +112,18 @@ CModelData versionRow(uint id, uint number, bool current, bool deletable)
                       {V::CreateDisplayTime, QStringLiteral("today")},
                       {V::PublishExpiryTime, QDateTime::currentDateTimeUtc().addDays(7)},
                       {V::TransferProgress, QVariant()}};
+}
+
+// The information screen asks for its file's versions from QML with the
+// file's ID: the model loads that file's list.
+TEST_F(VersionScreensTest, AFilesVersionsAskedFromQmlLoadThatFilesList)
+{
+    auto* model = qobject_cast<V*>(shell.context->listModel(QStringLiteral("_versionModel")));
+    ASSERT_NE(model, nullptr);
+    QQmlExpression call(shell.engine->rootContext(), nullptr, QStringLiteral("_versionModel.refreshFile(7)"));
+    call.evaluate();
+    EXPECT_FALSE(call.hasError()) << qPrintable(call.error().toString());
+    EXPECT_EQ(model->key(), QVariant(7u));
 }
 
 TEST_F(VersionScreensTest, TheVersionPageShowsItsSectionsAndIsWorkedByKeys)
