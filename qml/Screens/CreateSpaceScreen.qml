@@ -86,6 +86,9 @@ KxPage {
                     visible: usable
                     height: usable ? implicitHeight : 0
                     width: parent ? parent.width : 0
+                    // A long name takes more lines: the type and the default
+                    // mark at its end stay readable on a narrow window.
+                    wrapMode: Text.Wrap
                     bold: server_default === true
                     text: (server_serverName || "") + " (" + (server_serverDisplayTypeName || "") + ")"
                           + (server_default === true ? " - " + qsTr("Default") : "")

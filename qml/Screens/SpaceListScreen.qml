@@ -1,6 +1,7 @@
 // A list of Spaces (active, inactive or trashed) with sort, search and
 // selection; Return opens or activates the current Space, the context key
-// or "Information" opens its information, Escape ends search or selection.
+// or "Information" opens its information, Delete asks to leave or delete it
+// (on the trash list, to empty its trash), Escape ends search or selection.
 import QtQuick 2.15
 import "../Components"
 import "../InterfaceElements"
@@ -224,6 +225,15 @@ KxPage {
                   action: function() { spaceModel.removeSpace(rowAt(index)) } }]
     }
     function idAt(index) { return spaceModel ? spaceModel.getVariant(index).space_iD : 0 }
+    // Delete on a row: the row's own removing action, when it offers one.
+    function removeAt(index) {
+        if (!spaceModel || index < 0 || index >= list.count)
+            return
+        var row = spaceModel.getVariant(index)
+        var actions = removeActions(index, isFileRow(row), row.space_type, row.space_canEmptyTrash)
+        if (actions.length > 0 && actions[0].enabled !== false)
+            actions[0].action()
+    }
     // A folder dropped on the active list becomes a Space (the first of
     // several); true when taken.
     function dropUrls(urls) {
@@ -383,6 +393,9 @@ KxPage {
             if (event.key === Qt.Key_Menu || (event.key === Qt.Key_I && (event.modifiers & Qt.ControlModifier))) {
                 event.accepted = true
                 screen.showInformation(currentIndex)
+            } else if (event.key === Qt.Key_Delete) {
+                event.accepted = true
+                screen.removeAt(currentIndex)
             }
         }
     }

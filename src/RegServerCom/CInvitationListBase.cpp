@@ -24,7 +24,10 @@ CInvitationListItemBase::CInvitationListItemBase(const QString& text, const CUse
             if (!known.getRegEmail().isEmpty())
                 kept.clear();
         } else {
-            m_Address = CUserAddress(0, trimmed, QString(), QString());
+            // Until its search answers, a typed name stands for a user of the
+            // login's own registration server: an invitation sent before then
+            // must not go to the installation's default server.
+            m_Address = CUserAddress(0, trimmed, regServer()->getRegServerName(), QString());
         }
     }
     if (!kept.isEmpty())

@@ -378,3 +378,27 @@ TEST(InviteMemberListTest, MembersAreOrderedByAddressThenNameIgnoringCase)
     QDebug(&text) << fromBook;
     EXPECT_TRUE(text.contains(QStringLiteral("QFlags(0x1|0x2|")));
 }
+
+TEST_F(InvitationCandidatesTest, ATypedNameInvitedBeforeItsSearchAnswersGoesToTheUsersServer)
+{
+    // The process's client, logged in on the user's own server, which is not
+    // the installation's default one.
+    CRegServer* login = regServer();
+    ASSERT_TRUE(login->setRegServerListFromServer(m_Server->listGroup(), QStringLiteral("RegOne"), QStringLiteral("test")));
+    ASSERT_NE(login->getRegServerName(), QLatin1String(CUserAddress::kDefaultRegServerName));
+    makeSpace(QStringLiteral("Plans"), QByteArray("SPACE000000000000000000000000042"));
+    const quint32 spaceID = m_Spaces.last();
+    startThreads();
+
+    // "bob" is in no address book; the invitation goes out before the search
+    // for the name has answered.
+    CandidateList list;
+    auto* typed = static_cast<CandidateItem*>(list.addItem(QStringLiteral("bob"), true, CUserAddress()));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_FALSE(typed->m_Resolved);
+    EXPECT_EQ(typed->getAddress().getRegServerName(), QStringLiteral("RegOne"));
+    ASSERT_TRUE(typed->sendInvitation(spaceID, 0x541, QStringLiteral("Join us"), QString()));
+    ASSERT_TRUE(qmWaitFor([&] { return m_Server->queue(kBobDevice).size() == 1; }))
+        << "the invitation never reached bob's server";
+    EXPECT_EQ(m_Server->queue(kBobDevice).at(0).mtype, QStringLiteral("invite-user"));
+}

@@ -466,11 +466,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 // alone, no longer "Invited - ...".
                 showAgainUntil(QStringLiteral("spaceMembersPage"), {kPeerUser, QStringLiteral("Read/Write")});
                 keep(QStringLiteral("spaceMembersPage"), QStringLiteral("03-member"), {kPeerUser, QStringLiteral("Read/Write")});
-            },
-            // A name typed in the invitation is sent with the installation's
-            // default registration server when the program's own server name
-            // is not at hand yet; the peer then never sees it.
-            "an invitation of a typed name may go to the default registration server"},
+            }},
         {"04-import",
             [&] {
                 ASSERT_NO_FATAL_FAILURE(ensurePeer());

@@ -331,8 +331,8 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
         }
     } loggedIn;
     quint32 serverID = 0;
-    ASSERT_TRUE(spaceManager()->createServer(
-        serverID, QStringLiteral("Team <b>DAV</b>"), CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
+    ASSERT_TRUE(spaceManager()->createServer(serverID, QStringLiteral("Team <b>DAV</b> of the design and support office"),
+                                             CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
     // The only server is the default one.
     settings()->resetSetting(ESetting::DefaultServer);
     ASSERT_TRUE(openCreateScreen());
@@ -341,14 +341,23 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
     QObject* server = item("createSpaceServer");
     ASSERT_NE(server, nullptr);
     const QString shown = server->property("text").toString();
-    EXPECT_TRUE(shown.startsWith(QLatin1String("Team <b>DAV</b> ("))) << qPrintable(shown);
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Team <b>DAV</b> of the design and support office ("))) << qPrintable(shown);
     EXPECT_TRUE(shown.endsWith(QLatin1String(" - Default"))) << qPrintable(shown);
     EXPECT_EQ(server->property("textFormat").toInt(), int(Qt::PlainText));
-    // Drawn whole: the line has room for its text.
-    EXPECT_TRUE(qmWaitFor([&] {
+    // Drawn whole: the line has room for its text, also in a narrow window
+    // where a long name takes more lines.
+    const auto drawnWhole = [&] {
         return server->property("width").toReal() > 0 && server->property("height").toReal() > 0
             && !server->property("truncated").toBool();
-    })) << server->property("width").toReal() << " x " << server->property("height").toReal();
+    };
+    EXPECT_TRUE(qmWaitFor(drawnWhole)) << server->property("width").toReal() << " x "
+                                       << server->property("height").toReal();
+    const qreal oneLine = server->property("height").toReal();
+    const QSize wide = shell.window->size();
+    shell.window->resize(420, wide.height());
+    EXPECT_TRUE(qmWaitFor([&] { return drawnWhole() && server->property("height").toReal() > oneLine; }))
+        << server->property("width").toReal() << " x " << server->property("height").toReal();
+    shell.window->resize(wide);
     EXPECT_FALSE(visible("createSpaceNoServer"));
     ASSERT_TRUE(qmWaitFor(nameFieldFocused));
     if (item("spaceNameField")->property("text").toString().isEmpty())

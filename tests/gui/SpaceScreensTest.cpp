@@ -230,6 +230,13 @@ TEST_F(SpaceScreensTest, CreateSpaceOpensTheCreateScreenAndEscapeClosesIt)
     auto* input = field->property("field").value<QQuickItem*>();
     ASSERT_NE(input, nullptr);
     EXPECT_TRUE(qmWaitFor([&] { return input->hasActiveFocus(); }));
+    // Tab leads on to an existing folder, Shift+Tab back to the name.
+    QQuickItem* folderButton = inside("createSpaceScreen", QStringLiteral("selectFolderButton"));
+    ASSERT_NE(folderButton, nullptr);
+    QTest::keyClick(shell.window, Qt::Key_Tab);
+    EXPECT_TRUE(qmWaitFor([&] { return folderButton->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(qmWaitFor([&] { return input->hasActiveFocus(); }));
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return !create->property("shown").toBool(); }));
 }
@@ -253,6 +260,60 @@ TEST_F(SpaceScreensTest, EveryRowActionShowsItsCaption)
         ASSERT_TRUE(qmWaitFor([&] { return (buttons = actionButtons(c.name)).size() == c.count; }));
         for (QQuickItem* button : buttons)
             EXPECT_TRUE(qmWaitFor([&] { return showsSomething(button); })) << qPrintable(button->objectName());
+    }
+}
+
+TEST_F(SpaceScreensTest, DeleteAsksWhatTheRowsRemovingActionAsks)
+{
+    // The question names the current row; a trash row whose trash cannot be
+    // emptied asks nothing.
+    const struct
+    {
+        const char* screen;
+        const char* name;
+        const char* model;
+        int type;
+        const char* question;
+    } cases[] = {{"spaces", "activeSpacesScreen", "_spacemodel", M::ActiveSpace, "Really leave Space Zeta?"},
+                 {"inactivespaces", "inactiveSpacesScreen", "_archivedspacemodel", M::InactiveSpace,
+                  "Really leave Space Zeta?"},
+                 {"trash", "trashSpacesScreen", "_trashspacemodel", M::ActiveSpace,
+                  "Would you really like to empty the trash of Space Zeta?"},
+                 {"trash", "trashSpacesScreen", "_trashspacemodel", M::ArchivedSpace, nullptr}};
+    // Questions are shown as windows of their own.
+    CNativeDialogHost::registerHook();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.type));
+        screens.setCurrentScreen(QLatin1String(c.screen));
+        CModelDataList rows;
+        for (CModelData r : {row(1, QStringLiteral("Alpha")), row(2, QStringLiteral("Zeta"))}) {
+            r.insert(M::Type, c.type);
+            r.insert(M::CanEmptyTrash, true);
+            rows << r;
+        }
+        fill(shell.context->spaceModel(QLatin1String(c.model)), rows);
+        QQuickItem* view = nullptr;
+        ASSERT_TRUE(qmWaitFor([&] {
+            view = inside(c.name, QStringLiteral("spaceList"));
+            return view && view->property("count").toInt() == 2 && view->isVisible();
+        }));
+        view->setProperty("currentIndex", 1);
+        // The question's window took the focus before.
+        shell.window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window));
+        view->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+        QTest::keyClick(shell.window, Qt::Key_Delete);
+        if (!c.question) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(qmWaitForChoice(500));
+            continue;
+        }
+        const QmShownAlert question = qmWaitForChoice();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question.text, QLatin1String(c.question));
+        ASSERT_TRUE(question.answer(CNativeButtonDialog::Cancel));
+        qmCloseAlerts();
     }
 }
 
