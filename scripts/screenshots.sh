@@ -31,6 +31,11 @@
 #                                    her host servers, the first one's
 #                                    information, and the create screen with
 #                                    the server a new Space goes to
+#   move-copy.png, import-conflict.png, open-with.png
+#                                    a file's move page, its copy into its own
+#                                    folder (the name is taken) and its "Open
+#                                    with" chooser
+#   spaces-search.png                a search of her Spaces and their files
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -205,6 +210,17 @@ click() {
   DISPLAY=$display xdotool mousemove --window "$window" ${place% *} ${place#* } click "$button"
 }
 
+# Clicks the text as click does, among the texts that lie in the named items
+# (object names joined by "/", as the record's third column has them): a
+# page's own button, not the like one of the page below.
+click_in() {
+  local record=$1 owners=$2 text=$3 place
+  place=$(awk -F'\t' -v text="$text" -v owners="/$owners/" \
+    '$2 == text && index("/" $3 "/", owners) { place = $1 } END { print place }' "$records/$record.texts")
+  [ -n "$place" ] || { echo "no \"$text\" in $owners on the screen $record" >&2; exit 1; }
+  DISPLAY=$display xdotool mousemove --window "$window" ${place% *} ${place#* } click 1
+}
+
 press() { DISPLAY=$display xdotool key --clearmodifiers "$@"; }
 type_text() { DISPLAY=$display xdotool type --clearmodifiers -- "$1"; }
 
@@ -328,6 +344,56 @@ step folderScreen press Return
 folder_lists Empty
 step subFolderScreen click folderScreen "Empty"
 keep subFolderScreen folder-empty
+
+# An application of her own for text files, so that "Open with" offers one.
+mkdir -p "$alice/.local/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Text Viewer\nExec=true %%f\nMimeType=text/plain;\n' \
+  >"$alice/.local/share/applications/text-viewer.desktop"
+
+fresh_window
+# ---- A file's choices: selected in the folder, "Done" offers them. Its move
+# page; its copy into the folder it is in, whose name is taken; its "Open
+# with" chooser.
+choose_for_welcome() {
+  # The folder's own "Select" (the Space list below has one too) turns into
+  # "Done" in its place.
+  click_in folderScreen folderContextMenu/selectButton "Select"
+  click folderScreen welcome.txt
+  step choicePanel click_in folderScreen folderContextMenu/selectButton "Select"
+}
+step folderScreen click spaces "Shared with bob"
+folder_lists welcome.txt
+choose_for_welcome
+step moveDocumentPage-folder click choicePanel "Move to Folder"
+keep moveDocumentPage-folder move-copy
+step folderScreen press Escape
+choose_for_welcome
+step copyDocumentPage click choicePanel "Copy to Space or Folder"
+step copyDocumentPage-folder click copyDocumentPage "Shared with bob"
+step choicePanel click copyDocumentPage-folder "Done"
+keep choicePanel import-conflict
+step folderScreen click choicePanel "Cancel"
+choose_for_welcome
+step choicePanel click choicePanel "Open with..."
+keep choicePanel open-with
+step folderScreen click choicePanel "Cancel"
+
+fresh_window
+# ---- A search of the Space list: her Space and its files in one list. The
+# files come a moment after the typing, after the first record: the Space's
+# activities shown and hidden again record the list anew until they are in.
+click spaces "Search"
+step activeSpacesScreen-search type_text "o"
+tries=0
+until shows activeSpacesScreen-search welcome.txt; do
+  tries=$((tries + 1))
+  [ "$tries" -le 30 ] || { echo "no search results" >&2; exit 1; }
+  sleep 1
+  step activeSpacesScreen-activities click spaces "Space Activities"
+  step activeSpacesScreen-search click activeSpacesScreen-activities "Space Activities"
+done
+keep activeSpacesScreen-search spaces-search
+press Escape
 
 fresh_window
 # The settings from the menu's gear; each page by its entry and back by Escape.

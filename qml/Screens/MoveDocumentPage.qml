@@ -28,6 +28,9 @@ KxPage {
         return ids
     }
     readonly property alias createFolderPage: createFolderPage
+    // The part shown in place, for whoever records the screens: the Spaces,
+    // or a target folder.
+    readonly property string page: folderModel ? "folder" : ""
 
     isFunctionScreen: true
 

@@ -81,7 +81,9 @@ bool CQmlDialogHost::findPlace(CNativeButtonDialog* dialog, Place& place)
     place.window = applicationWindow(place.engine, dialog);
     if (!place.window)
         return false;
-    QObject* theme = place.window->contentItem()->findChild<QObject*>(QStringLiteral("theme"));
+    // Items declared in a Window have the window as their QObject parent;
+    // only their visual parent is its content item.
+    QObject* theme = place.window->findChild<QObject*>(QStringLiteral("theme"));
     if (!theme)
         return false;
     place.context = own ? own : qmlContext(theme);

@@ -27,28 +27,37 @@ constexpr int kSettleMs = 300;
 constexpr int kAttempts = 10;
 constexpr int kRetryMs = 100;
 
-void collectTexts(QQuickItem* item, QVector<CScreenRecorder::SText>* texts)
+// The owners are the object names of the named items on the way down, so
+// that a run tells a page's own button from a like one on a page below.
+void collectTexts(QQuickItem* item, QVector<CScreenRecorder::SText>* texts, const QString& owners = QString())
 {
     if (!item->isVisible() || item->opacity() <= 0)
         return;
+    const QString path = item->objectName().isEmpty() ? owners
+                         : owners.isEmpty()           ? item->objectName()
+                                                      : owners + QLatin1Char('/') + item->objectName();
     // Text items and the kit's labels made of them; not text inputs.
     if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
         if (!text.isEmpty())
-            texts->append({text, item->mapToScene(QPointF(item->width() / 2, item->height() / 2))});
+            texts->append({text, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), path});
     }
     for (QQuickItem* child : item->childItems())
-        collectTexts(child, texts);
+        collectTexts(child, texts, path);
 }
 
-// One line a text: its centre in window coordinates and the text on one line.
+// One line a text: its centre in window coordinates, the text on one line
+// and its owners.
 QStringList placeLines(const QVector<CScreenRecorder::SText>& texts)
 {
     QStringList lines;
     for (const CScreenRecorder::SText& text : texts) {
         QString line = text.text;
         line.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-        lines.append(QStringLiteral("%1 %2\t%3").arg(qRound(text.centre.x())).arg(qRound(text.centre.y())).arg(line));
+        lines.append(QStringLiteral("%1 %2\t%3\t%4")
+                         .arg(qRound(text.centre.x()))
+                         .arg(qRound(text.centre.y()))
+                         .arg(line, text.owners));
     }
     return lines;
 }

@@ -20,8 +20,9 @@ class QWidget;
 // names it in a string property "page", recorded as "<objectName>-<page>";
 // a new "text" of the page, its message, records it again) and for the windows of alerts (as
 // "alert"). Beside each picture of the main window, <name>.texts holds the
-// centre of each visible text in window coordinates ("x y<TAB>text"), so
-// that the run can click a control by its text.
+// centre of each visible text in window coordinates, the text and the object
+// names of the named items it lies in ("x y<TAB>text<TAB>page/row/button"),
+// so that the run can click a control by its text.
 class CScreenRecorder : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     {
         QString text;
         QPointF centre;
+        // The object names of the named items around it, outermost first,
+        // joined by "/".
+        QString owners;
     };
 
     // Follows the screen manager's screens, GUI state and top item from now on

@@ -3,7 +3,7 @@
 // The desktop program as a user meets it: a virtual X server of its own, the
 // program with a user's home, runtime folder and data folder, driven by keys
 // and clicks (xdotool) on the texts its screen recorder says are where. The
-// recorder writes <record>.png and <record>.texts ("x y<TAB>text" a line)
+// recorder writes <record>.png and <record>.texts ("x y<TAB>text<TAB>owners" a line)
 // each time a screen, page or panel came on top and stood still, and logs
 // the texts, the focused item and the tray's state.
 #include <signal.h>
@@ -129,7 +129,7 @@ public:
     {
         QStringList list;
         for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            list << line.section(QLatin1Char('\t'), 1);
+            list << line.section(QLatin1Char('\t'), 1, 1);
         return list;
     }
     bool hasPicture(const QString& record) const
@@ -330,7 +330,7 @@ private:
     {
         QString place;
         for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (line.section(QLatin1Char('\t'), 1) == text && (place.isEmpty() || !first))
+            if (line.section(QLatin1Char('\t'), 1, 1) == text && (place.isEmpty() || !first))
                 place = line.section(QLatin1Char('\t'), 0, 0);
         return place;
     }

@@ -8,15 +8,18 @@
 
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../models/QuestionTestUtil.h"
 #include "CSettings.h"
 #include "GuiTestUtil.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "api/CHttpApiSignals.h"
+#include "gui/CQmlDialogHost.h"
 #include "gui/CScreenLockManager.h"
 #include "gui/CScreenRecorder.h"
 #include "gui/CSettingsContext.h"
@@ -222,6 +225,41 @@ TEST_F(MainWindowTest, FileActionChoiceOffersWhatTheSelectionAllows)
     emit choice->clicked(2);
     EXPECT_TRUE(qmWaitFor([&] { return isShown("moveDocumentPage"); }));
     EXPECT_EQ(property("moveDocumentPage", "spaceID").toUInt(), 4u);
+}
+
+// With the program's own question host, a choice comes up as the panel over
+// the main window (not as a window of its own) and answers by a click.
+TEST_F(MainWindowTest, AChoiceComesUpAsThePanelOverTheWindow)
+{
+    INativeDialogHost* const before = INativeDialogHost::hook();
+    CQmlDialogHost::registerHook();
+    const auto restore = qScopeGuard([before] {
+        INativeDialogHost::setHook(before == &INativeDialogHost::unregistered() ? nullptr : before);
+    });
+    QObject* model = make("QtObject { function getExportTargets(name, version, size) { return 0 } }");
+    auto* choice = qobject_cast<CNativeButtonDialog*>(item("moveOrExportChoice"));
+    ASSERT_NE(choice, nullptr);
+    QSignalSpy answered(choice, qOverload<int>(&CNativeButtonDialog::clicked));
+    QVariant enabled;
+    ASSERT_TRUE(QMetaObject::invokeMethod(item("moveOrExportChoice"), "showChoices", Q_RETURN_ARG(QVariant, enabled),
+                                          Q_ARG(QVariant, QVariant::fromValue(model)),
+                                          Q_ARG(QVariant, QVariantList{fileRow(4, false)}), Q_ARG(QVariant, QVariantList()),
+                                          Q_ARG(QVariant, false), Q_ARG(QVariant, false), Q_ARG(QVariant, false)));
+    ASSERT_TRUE(enabled.toBool());
+
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("choicePanel"); })) << "the choice fell back to a window of its own";
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty());
+    QQuickItem* move = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        move = QmLoadedShell::findItem(shell.find<QQuickItem>(QStringLiteral("choicePanel")), QStringLiteral("button_2"));
+        return move && move->isVisible() && move->property("text").toString() == QLatin1String("Move to Folder");
+    }));
+    QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                      move->mapToScene(QPointF(move->width() / 2, move->height() / 2)).toPoint());
+    ASSERT_TRUE(qmWaitFor([&] { return !answered.isEmpty(); }));
+    EXPECT_EQ(answered.first().first().toInt(), 2);
+    EXPECT_TRUE(qmWaitFor([&] { return isShown("moveDocumentPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return !isShown("choicePanel"); }));
 }
 
 TEST_F(MainWindowTest, DisabledAccountCoversEverything)

@@ -52,6 +52,12 @@
 //   rows comments PATH        the program's fetchers build for this device:
 //   rows activities           a file's versions or comments, or the feed of
 //                             all Spaces
+//   watch PATH                opens the list of the folder PATH ("/" the
+//                             root) and keeps it open, as the folder screen
+//                             does: it follows the device's notices by itself
+//   listed                    lets what is on its way to the open folder
+//                             list arrive; "ok" and its file names in list
+//                             order, as JSON
 //   invite NAME RIGHTS        invites a user of the registration server
 //                             with the given rights (sent with the next sync)
 //   rights NAME RIGHTS        changes that member's rights as the members
@@ -77,6 +83,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "../../common/QmItemCacheRows.h"
@@ -108,6 +115,8 @@
 #include "models/CActivityModelDataFetcher.h"
 #include "models/CFileCommentListModel.h"
 #include "models/CFileCommentModelDataFetcher.h"
+#include "models/CFileListModel.h"
+#include "models/CSpaceModelKey.h"
 #include "models/CVersionListModel.h"
 #include "models/CVersionModelDataFetcher.h"
 #include "models/CommentKey.h"
@@ -135,6 +144,10 @@ constexpr int kMaxRounds = 40;
 // for a row to move before it gives up.
 constexpr int kScheduledPollMs = 250;
 constexpr qint64 kScheduledStallMs = 300000;
+// How long "listed" lets events arrive before it reads the open list, and at
+// most.
+constexpr qint64 kListSettleMs = 200;
+constexpr qint64 kListWaitMs = 5000;
 
 // Runs a body on a thread of the program's own kind and waits for it,
 // serving the main thread's events meanwhile.
@@ -162,6 +175,29 @@ protected:
 
 private:
     std::function<void()> m_Body;
+};
+
+// A folder's list kept open as the folder screen keeps it: it follows the
+// kernel's notices with its own refreshes.
+class COpenFolderList : public CFileListModel
+{
+public:
+    COpenFolderList(quint32 spaceID, const QString& path)
+        : CFileListModel(0, QString(), path, QString(), CSpaceListModel::ActiveSpace, false,
+                         CSpaceListModel::ActiveSpaces, CAbstractListModel::SSID_None, QStringLiteral("file"))
+    {
+        refresh(CSpaceModelKey(spaceID, CPath(path), false, 1, 0, QString()).toVariant());
+    }
+
+    // Nothing asked for and nothing waiting to be asked for.
+    bool settled() const { return !busy() && !m_ThrottleTimer.isActive() && m_PendingPartialKeys.isEmpty(); }
+    QJsonArray names() const
+    {
+        QJsonArray names;
+        for (int row = 0; row < rowCount(); ++row)
+            names.append(getModelData(row).value(CFileListModel::FileName).toString());
+        return names;
+    }
 };
 
 // The hosting service's Space statistics as the test servers give them in
@@ -308,6 +344,14 @@ public:
             return rows(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("comment") && words.size() >= 3)
             return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
+        if (command == QLatin1String("watch") && words.size() == 2) {
+            // The lists' fetchers wait for a finished login.
+            CStartUp::setLoginFinished(true);
+            m_OpenFolder = std::make_unique<COpenFolderList>(id(), words.at(1));
+            return QStringLiteral("ok");
+        }
+        if (command == QLatin1String("listed"))
+            return listed();
         if (command == QLatin1String("invite") && words.size() == 3)
             return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("rights") && words.size() == 3)
@@ -724,6 +768,22 @@ private:
         return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     }
 
+    // The open folder list once the notices queued for it, the refreshes
+    // they start and their answers have arrived (a few seconds at most: the
+    // test asks again until the rows it waits for are there).
+    QString listed()
+    {
+        if (!m_OpenFolder)
+            return QStringLiteral("error no folder open");
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        } while ((waited.elapsed() < kListSettleMs || !m_OpenFolder->settled()) && waited.elapsed() < kListWaitMs);
+        return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(m_OpenFolder->names()).toJson(QJsonDocument::Compact));
+    }
+
     // An invitation as the user's own action: the member row and its
     // events, which the next sync sends.
     QString invite(const QString& name, quint32 rights)
@@ -933,6 +993,7 @@ private:
     qint64 m_SendMs = 0;
     int m_MultiLogRuns = 0;
     QMap<QString, QList<int>> m_SeenPhases;
+    std::unique_ptr<COpenFolderList> m_OpenFolder;
 };
 
 // Keeps warnings and worse on standard error; the trace would drown them.
