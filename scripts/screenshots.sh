@@ -440,9 +440,17 @@ run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutoria
 gui_pid=$!
 take_window
 keep pinInputScreen pin-lock
-forget spaces
-type_text 4711
-await spaces
+# The PIN opens it; typed again when the lock page had not taken the keys yet.
+unlocked() { [ -s "$records/spaces.png" ] || [ -s "$records/activeSpacesScreen.png" ]; }
+forget spaces activeSpacesScreen
+for _ in $(seq 10); do
+  type_text 4711
+  for _ in $(seq 150); do
+    unlocked && break 2
+    sleep 0.2
+  done
+done
+wait_for "her window unlocked" unlocked
 
 # Shows the screen through the menu until its record shows the text (a list
 # fills while its screen comes in).
