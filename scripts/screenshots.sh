@@ -5,6 +5,12 @@
 #   splash.png, intro.png, login-provider.png
 #                                    a new user's first start (the registration
 #                                    server offers the provider page)
+#   login-eula.png                   a new user of a packaged installation
+#   login.png, forgot-password.png, registration.png, activation.png
+#                                    another new user on the login page, the
+#                                    temporary password, her registration and
+#                                    its activation, which the server holds back
+#   login-web-form.png               a third one on the web login's own form
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
@@ -14,6 +20,9 @@
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
+#   protection.png, profile.png, pin-lock.png
+#                                    application protection, her profile, her
+#                                    window locked by a PIN
 #   space-information.png, space-size.png, space-server.png, space-advanced.png
 #                                    a Space's information and its pages
 #   folder.png, folder-grid.png, file-information.png, folder-empty.png
@@ -120,7 +129,7 @@ run_program() {
     else
       export QT_QPA_PLATFORM=offscreen
     fi
-    exec "$program" "$@" >>"$work/output.txt" 2>&1 </dev/null
+    exec "${run_with:-$program}" "$@" >>"$work/output.txt" 2>&1 </dev/null
   ) &
 }
 
@@ -270,6 +279,72 @@ step kx_prov_panel click intro "$(cut -f 2 "$records/intro.texts" | head -n 1)"
 keep kx_prov_panel login-provider
 stop_gui "$work/home" "$work/runtime"
 
+# Waits until the record's texts hold the text (a page is recorded again when
+# its state changes after it came on top).
+await_text() {
+  wait_for "\"$2\" on the screen $1" shows "$1" "$2"
+}
+
+# ---- A packaged installation (its installation type next to the program)
+# asks a new user to accept the licence first.
+packaged=$work/packaged
+mkdir -p "$packaged"
+ln "$program" "$packaged/" 2>/dev/null || cp "$program" "$packaged/"
+for entry in "$(dirname "$program")"/*; do
+  [ -e "$packaged/$(basename "$entry")" ] || ln -s "$entry" "$packaged/"
+done
+echo DEB >"$packaged/INSTALLTYPE"
+licensee=$work/licensee
+upright_window "$licensee"
+run_with=$packaged/$(basename "$program") run_program gui "$licensee" "$work/licensee-runtime" \
+  --registration-server="$reg_url" --show-introduction=false
+gui_pid=$!
+keep kx_eula_panel login-eula
+stop_gui "$licensee" "$work/licensee-runtime"
+
+# ---- Another new user on the login page of the registration server the
+# command line names: the temporary password, the registration, then her
+# activation, which the server holds back.
+newcomer=$work/newcomer
+upright_window "$newcomer"
+run_program gui "$newcomer" "$work/newcomer-runtime" --registration-server="$reg_url" --show-introduction=false
+gui_pid=$!
+take_window
+# The form is ready once the server's first answer came (no "Retry").
+await kx_login_panel
+wait_for "the login form without Retry" sh -c "! cut -f 2 '$records/kx_login_panel.texts' | grep -qxF Retry"
+keep kx_login_panel login
+step kx_set_pwd_panel click kx_login_panel "Forgot Password?"
+await_text kx_set_pwd_panel "Request temporary password"
+keep kx_set_pwd_panel forgot-password
+step kx_login_panel press Escape
+step kx_reg_panel click kx_login_panel "Register Now"
+keep kx_reg_panel registration
+for field in "Username:carol" "Email address:carol@example.org" "Password:carol's secret 1" \
+  "Repeat Password:carol's secret 1"; do
+  click kx_reg_panel "${field%%:*}"
+  type_text "${field#*:}"
+done
+step kx_reg_terms_page click kx_reg_panel "I accept the terms and conditions"
+step kx_reg_panel click kx_reg_terms_page "Accept"
+bash "$root/scripts/try.sh" tell reg "status isActivated 1" >/dev/null
+step kx_act_panel click kx_reg_panel "Register"
+await_text kx_act_panel "Check Activation"
+keep kx_act_panel activation
+stop_gui "$newcomer" "$work/newcomer-runtime"
+bash "$root/scripts/try.sh" tell reg "reply isActivated $(printf '%s' '<intresult>0</intresult>' | base64 -w 0)" >/dev/null
+
+# ---- The web login, which draws its own form where no web view can be drawn.
+webcomer=$work/webcomer
+upright_window "$webcomer"
+run_program gui "$webcomer" "$work/webcomer-runtime" --registration-server="$reg_url" --show-introduction=false \
+  --enable-web-login=default
+gui_pid=$!
+await kx_web_login_panel
+await_text kx_web_login_panel "Standard login"
+keep kx_web_login_panel login-web-form
+stop_gui "$webcomer" "$work/webcomer-runtime"
+
 # The tutorial after the first login.
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}"
 gui_pid=$!
@@ -410,6 +485,38 @@ settings_page backupPage "Backup" settings-backup
 settings_page advancedPage "Advanced Settings" settings-advanced
 settings_page proxyPage "Proxy" settings-proxy
 settings_page supportPage "Support" settings-support
+# Application protection asks for her account password before it opens.
+step protectionCheckPassword click settingsScreen "Application Protection"
+type_text "try it out"
+step protectionPage press Return
+keep protectionPage protection
+
+fresh_window
+# Her profile, from her name in the menu.
+step mainMenu click spaces "☰"
+step profileScreen click mainMenu alice
+await_text profileScreen "Reset Password"
+keep profileScreen profile
+
+# With a PIN (given on the command line as the program stores it: the salted
+# SHA-512 of the digits) her window starts locked, and the PIN opens it.
+stop_gui "$alice" "$alice_runtime"
+pin_digest=sha512:$(printf '%s' 'Rw7#kPq2!mZd&Lt9e4711' | sha512sum | cut -d ' ' -f 1)
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false --screen-lock-pin="$pin_digest"
+gui_pid=$!
+take_window
+keep pinInputScreen pin-lock
+# The PIN opens it; typed again when the lock page had not taken the keys yet.
+unlocked() { [ -s "$records/spaces.png" ] || [ -s "$records/activeSpacesScreen.png" ]; }
+forget spaces activeSpacesScreen
+for _ in $(seq 10); do
+  type_text 4711
+  for _ in $(seq 150); do
+    unlocked && break 2
+    sleep 0.2
+  done
+done
+wait_for "her window unlocked" unlocked
 
 # Shows the screen through the menu until its record shows the text (a list
 # fills while its screen comes in).

@@ -115,6 +115,7 @@ KxLoginDialogPage {
     }
     KxPage {
         id: termsPage
+        objectName: "kx_reg_terms_page"
         isFunctionScreen: true
         MenuBar {
             id: termsBar

@@ -1,7 +1,10 @@
 #include "CLoginDialogImpl.h"
 
+#include <QCoreApplication>
+
 #include "CGlobal.h"
 #include "CSettingData.h"
+#include "CSettingSources.h"
 #include "CSettings.h"
 #include "RegServerCom/CRegServer.h"
 #include "app/KXLoginDialog.h"
@@ -129,11 +132,28 @@ QString& installTypeForTests()
     return s_Type;
 }
 
+QString& regServerAddressForTests()
+{
+    static QString s_Address;
+    return s_Address;
+}
+
 } // namespace
 
 void CLoginDialogImpl::setInstallTypeForTests(const QString& type)
 {
     installTypeForTests() = type;
+}
+
+void CLoginDialogImpl::setRegServerAddressForTests(const QString& address)
+{
+    regServerAddressForTests() = address;
+}
+
+QString CLoginDialogImpl::givenRegServerAddress()
+{
+    const QString& forTests = regServerAddressForTests();
+    return forTests.isNull() ? registrationServerArgument(QCoreApplication::arguments()) : forTests;
 }
 
 CLoginDialogImpl::CLoginDialogImpl(KXLoginDialog* host)

@@ -106,6 +106,8 @@ private:
     friend class CTestSeam;
     // The installation type the licence check reads instead of the file (null: the file).
     static void setInstallTypeForTests(const QString& type);
+    // The registration-server address read instead of the command line (null: the command line).
+    static void setRegServerAddressForTests(const QString& address);
 
     // A form record: what a page's fields are filled from.
     struct LoginFormData
@@ -189,6 +191,9 @@ private:
     void fillServerLists(const QStringList& candidates, const QString& email);
 
     // ---- Conversations
+    // The registration-server address the command line gives (empty: none).
+    static QString givenRegServerAddress();
+    bool chooseGivenRegServer(KXPhrase* error);
     bool preLoginCheck(const QString& distributor, int focusId, bool alert, const KXPhrase& phrase);
     bool connectionCheck(const QString& userName);
     bool applyProviderCode(const QString& code, bool toLogin);
@@ -220,6 +225,7 @@ private:
     CLoginUserList m_StoredUsers;
     bool m_HasStoredUsers = false;
     bool m_PreLoginDone = false;
+    bool m_GivenRegServerChosen = false;
     bool m_Connected = false;
     int m_CurrentPage = LP_LOGIN;
     int m_EntryPage = LP_LOGIN;

@@ -8,6 +8,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "RegServerCom/CRegServer.h"
+#include "RegServerCom/CRegServerChoice.h"
 #include "app/KXLoginDialog.h"
 
 namespace {
@@ -145,10 +146,12 @@ bool CLoginDialogImpl::applyProviderCode(const QString& code, bool toLogin)
         page.show(false, false, KXPhrase(eConnecting));
         settings()->loadSettings(false);
         CRegServer* login = regServer();
+        // The chosen server is kept in the pre-login state the reset returns to.
+        const bool chosen = chooseGivenRegServer(&phrase);
         LOG_INFO << "login dialog: provider -> RESET!";
         login->resetToPreLogin();
         bool applied = false;
-        ok = login->preLogin(code, &applied, &url, &phrase);
+        ok = chosen && login->preLogin(code, &applied, &url, &phrase);
     }
     if (ok) {
         m_PreLoginDone = true;
@@ -175,6 +178,21 @@ bool CLoginDialogImpl::applyProviderCode(const QString& code, bool toLogin)
 
 // ---- Server checks
 
+// The registration server the command line names becomes the one a device
+// that was never registered talks to, before its first conversation (as the
+// headless program's login does); a registered device keeps its own.
+bool CLoginDialogImpl::chooseGivenRegServer(KXPhrase* error)
+{
+    if (m_GivenRegServerChosen)
+        return true;
+    CRegServer* login = regServer();
+    const QString address = givenRegServerAddress();
+    if (!address.isEmpty() && login->getRegistrationID() == 0 && !CRegServerChoice::applyTo(*login, address, error))
+        return false;
+    m_GivenRegServerChosen = true;
+    return true;
+}
+
 bool CLoginDialogImpl::preLoginCheck(const QString& distributor, int focusId, bool alert, const KXPhrase& phrase)
 {
     CRegServer* login = regServer();
@@ -185,7 +203,7 @@ bool CLoginDialogImpl::preLoginCheck(const QString& distributor, int focusId, bo
     bool applied = false;
     QString url;
     KXPhrase error;
-    const bool ok = login->preLogin(code, &applied, &url, &error);
+    const bool ok = chooseGivenRegServer(&error) && login->preLogin(code, &applied, &url, &error);
     bool passes = false;
     if (!ok) {
         // Retry, back and switch stay usable.

@@ -10,6 +10,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "LoginRecordingHost.h"
+#include "RegServerCom/CRegServerChoice.h"
 #include "db/CDBAPI.h"
 
 
@@ -22,11 +23,13 @@ protected:
         m_Client = newDeviceClient();
         ASSERT_NE(m_Client, nullptr);
         CTestSeam::setInstallTypeForTests(QString());
+        CTestSeam::setRegServerAddressForTests(QStringLiteral(""));
     }
     void TearDown() override
     {
         m_Host.reset();
         CTestSeam::setInstallTypeForTests(QString());
+        CTestSeam::setRegServerAddressForTests(QString());
         if (m_Client)
             forgetNewDeviceClient(m_Client);
         RegTransportTest::TearDown();
@@ -357,6 +360,33 @@ TEST_F(LoginDialogLogicTest, LoginResultCodes)
     typeLogin(QStringLiteral("bert"), QStringLiteral("right"));
     h.press(KX_LOGIN_LOGIN);
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped.value(0), 145);
+}
+
+// A device never registered talks to the registration server its command
+// line names (its key and list fetched from that address) before the first
+// pre-login; an address where nothing answers is said on the page, and the
+// retry tries the address again.
+TEST_F(LoginDialogLogicTest, ANewDeviceTalksToTheServerItsCommandLineNames)
+{
+    m_Client->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+    ASSERT_TRUE(m_Client->setPreLoginState(QString(), "[Nowhere]\nreg-server-url=http://127.0.0.1:1/reg/\n",
+                                           QStringLiteral("Nowhere"), QStringLiteral("test")));
+    m_Client->savePreLoginState();
+    regTestRemoveKey(m_Server->keyName());
+    CTestSeam::setRegServerAddressForTests(QStringLiteral("http://127.0.0.1:1/"));
+    LoginRecordingHost& h = startHost();
+    ASSERT_EQ(h.state.lastShownPanel, KX_LOGIN_PANEL);
+    EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped.value(0), int(CRegServerChoice::ePhraseUnreachable));
+    EXPECT_FALSE(h.field(KX_LOGIN_USER_NAME)->enabled);
+    EXPECT_EQ(commandCount(QStringLiteral("prelogin")), 0);
+
+    CTestSeam::setRegServerAddressForTests(m_Server->serviceUrl());
+    h.press(KX_LOGIN_RETRY);
+    EXPECT_EQ(m_Client->getRegServerName(), QStringLiteral("RegOne"));
+    EXPECT_TRUE(m_Server->commands().contains(QStringLiteral("getRegServerList")));
+    EXPECT_EQ(commandCount(QStringLiteral("prelogin")), 1);
+    EXPECT_TRUE(h.field(KX_LOGIN_USER_NAME)->enabled);
+    EXPECT_FALSE(h.button(KX_LOGIN_RETRY)->visible);
 }
 
 TEST_F(LoginDialogLogicTest, OnlyWebAddressesAreOpened)

@@ -46,4 +46,8 @@ public:
         CLogBackup::setFoldersForTests(crashDumpFolder, shellExtLogPath);
     }
     static void setInstallTypeForTests(const QString& type) { CLoginDialogImpl::setInstallTypeForTests(type); }
+    static void setRegServerAddressForTests(const QString& address)
+    {
+        CLoginDialogImpl::setRegServerAddressForTests(address);
+    }
 };

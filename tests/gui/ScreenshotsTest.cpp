@@ -25,9 +25,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(
         QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
-    // The whole run, test servers and five starts of the program included
-    // (within the CTest entry's ten minutes).
-    ASSERT_TRUE(script.waitForFinished(9 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
+    // The whole run, test servers and many starts of the program included
+    // (within the CTest entry's 25 minutes: a loaded two-core machine takes
+    // well over ten).
+    ASSERT_TRUE(script.waitForFinished(24 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QByteArray log = qmReadFile(out.filePath(QStringLiteral("program.log")));
@@ -43,6 +44,12 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"splash.png", "splash", {"Quillmere"}},
         {"intro.png", "intro", {"Share access to"}},
         {"login-provider.png", "kx_prov_panel", {"Provider Code (Optional)"}},
+        {"login-eula.png", "kx_eula_panel", {"License Agreement"}},
+        {"login.png", "kx_login_panel", {"Forgot Password?"}},
+        {"forgot-password.png", "kx_set_pwd_panel", {"Request temporary password"}},
+        {"registration.png", "kx_reg_panel", {"I accept the terms and conditions"}},
+        {"activation.png", "kx_act_panel", {"Check Activation"}},
+        {"login-web-form.png", "kx_web_login_panel", {"Standard login"}},
         {"tutorial.png", "tutorial", {"Welcome"}},
         {"first-screen.png", "spaces", {"Active Spaces"}},
         {"main-window.png", "spaces", {"Active Spaces"}},
@@ -61,6 +68,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-advanced.png", "advancedPage", {"Zoom Factor:"}},
         {"settings-proxy.png", "proxyPage", {"Proxy Settings"}},
         {"settings-support.png", "supportPage", {"Attach Log Files"}},
+        {"protection.png", "protectionPage", {"Protection"}},
+        {"profile.png", "profileScreen", {"Reset Password"}},
+        {"pin-lock.png", "pinInputScreen", {"Enter PIN"}},
         {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
