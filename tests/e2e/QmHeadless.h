@@ -6,6 +6,7 @@
 // data folder, driven through their local API socket and their Space folder.
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -243,9 +245,62 @@ private:
     int m_PollCapMs = 0;
 };
 
+// A file's identity as stat gives it (device, inode, size, modification and
+// change times): empty when there is no such file.
+inline QByteArray qmHeadlessFileIdentity(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArray();
+    QByteArray identity;
+    for (const qlonglong part : {qlonglong(info.st_dev), qlonglong(info.st_ino), qlonglong(info.st_size),
+             qlonglong(info.st_mtim.tv_sec), qlonglong(info.st_mtim.tv_nsec), qlonglong(info.st_ctim.tv_sec),
+             qlonglong(info.st_ctim.tv_nsec)})
+        identity += QByteArray::number(part) + ':';
+    return identity;
+}
+
+// The MD5 (hex) of a file's bytes, read only when the file changed since its
+// last read here. The programs never replace a file that another program
+// holds open (they try again a minute later): a wait that read the file in a
+// loop would itself keep the download it waits for out, and on a loaded
+// machine for many minutes. A file that cannot be read gives the MD5 of no
+// bytes; a missing one an empty text.
+inline QByteArray qmHeadlessFileMd5(const QString& path)
+{
+    struct Read
+    {
+        QByteArray identity;
+        QByteArray md5;
+    };
+    static QHash<QString, Read> lastRead;
+    const QByteArray identity = qmHeadlessFileIdentity(path);
+    if (identity.isEmpty()) {
+        lastRead.remove(path);
+        return QByteArray();
+    }
+    const auto known = lastRead.constFind(path);
+    if (known != lastRead.constEnd() && known->identity == identity)
+        return known->md5;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+    }
+    const QByteArray md5 = hash.result().toHex();
+    // Changed while it was read: the next call reads it again.
+    if (qmHeadlessFileIdentity(path) == identity)
+        lastRead.insert(path, Read {identity, md5});
+    else
+        lastRead.remove(path);
+    return md5;
+}
+
 // The files below a folder, by relative path: a folder as "<path>/", a file
 // with its bytes' MD5 (the tree two devices must agree on). Hidden entries
-// (the client's own marks) are left out.
+// (the client's own marks) are left out. A file unchanged since the last
+// look is not opened again (see qmHeadlessFileMd5).
 inline QMap<QString, QByteArray> qmHeadlessTree(const QString& folder)
 {
     QMap<QString, QByteArray> tree;
@@ -261,11 +316,7 @@ inline QMap<QString, QByteArray> qmHeadlessTree(const QString& folder)
             tree.insert(relative + QLatin1Char('/'), QByteArray());
             continue;
         }
-        QFile file(path);
-        QCryptographicHash hash(QCryptographicHash::Md5);
-        if (file.open(QIODevice::ReadOnly))
-            hash.addData(&file);
-        tree.insert(relative, hash.result().toHex());
+        tree.insert(relative, qmHeadlessFileMd5(path));
     }
     return tree;
 }

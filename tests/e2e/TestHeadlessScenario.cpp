@@ -203,10 +203,14 @@ protected:
         return quint32(contentState(client, spaceID).value(path).value(QStringLiteral("fileId")).toInt());
     }
 
-    // Waits until the file below the folder holds the bytes.
+    // Waits until the file below the folder holds the bytes. The file is read
+    // only when it changed: a read in every round would hold it open so often
+    // that the program, which never replaces a file held open, waits for it.
     static bool waitForSameFile(const QString& folder, const QString& relative, const QByteArray& bytes)
     {
-        return qmWaitFor([&] { return qmReadFile(folder + QLatin1Char('/') + relative) == bytes; }, kSyncWaitMs);
+        const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+        const QString path = folder + QLatin1Char('/') + relative;
+        return qmWaitFor([&] { return qmHeadlessFileMd5(path) == md5; }, kSyncWaitMs);
     }
 
     // laterSkipped: the reason the steps after the join stay off on this
