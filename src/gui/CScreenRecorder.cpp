@@ -201,7 +201,7 @@ void CScreenRecorder::recordWindow(QWidget* window, const QString& name)
             QVector<SText> texts;
             const auto add = [&](const QWidget* widget, const QString& text) {
                 if (!text.isEmpty())
-                    texts.append({text, QPointF(widget->mapTo(shown, widget->rect().center()))});
+                    texts.append({text, QPointF(widget->mapTo(shown, widget->rect().center())), QString()});
             };
             for (const QLabel* label : shown->findChildren<QLabel*>())
                 add(label, label->text());
