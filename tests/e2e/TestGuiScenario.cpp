@@ -466,6 +466,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 // alone, no longer "Invited - ...".
                 showAgainUntil(QStringLiteral("spaceMembersPage"), {kPeerUser, QStringLiteral("Read/Write")});
                 keep(QStringLiteral("spaceMembersPage"), QStringLiteral("03-member"), {kPeerUser, QStringLiteral("Read/Write")});
+                // Back to the Space list, where the next row starts.
+                step(QStringLiteral("spaceInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
+                step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
             }},
         {"04-import",
             [&] {
