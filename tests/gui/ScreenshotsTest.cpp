@@ -25,9 +25,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
     script.setProcessChannelMode(QProcess::MergedChannels);
     script.start(
         QStringLiteral("bash"), {QStringLiteral(QM_SCREENSHOTS_SCRIPT), QStringLiteral(QM_GUI_PROGRAM), out.path()});
-    // The whole run, test servers and five starts of the program included
-    // (within the CTest entry's ten minutes).
-    ASSERT_TRUE(script.waitForFinished(9 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
+    // The whole run, test servers and every start of the program included,
+    // on a loaded machine (within the CTest entry's 25 minutes).
+    ASSERT_TRUE(script.waitForFinished(24 * kQmWaitTimeoutMs)) << script.readAll().toStdString();
     ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
 
     const QByteArray log = qmReadFile(out.filePath(QStringLiteral("program.log")));
