@@ -430,11 +430,25 @@ fresh_window
 # page; its copy into the folder it is in, whose name is taken; its "Open
 # with" chooser.
 choose_for_welcome() {
-  # The folder's own "Select" (the Space list below has one too) turns into
-  # "Done" in its place.
-  click_in folderScreen folderContextMenu/selectButton "Select"
-  click folderScreen welcome.txt
-  step choicePanel click_in folderScreen folderContextMenu/selectButton "Select"
+  local tries
+  forget choicePanel
+  for tries in 1 2 3 4 5; do
+    # The folder's own "Select" (the Space list below has one too) turns
+    # into "Done" in its place.
+    step folderScreen-select click_in folderScreen folderContextMenu/selectButton "Select"
+    click folderScreen-select welcome.txt
+    # The row's selection is not recorded: a moment for the click to land.
+    sleep 1
+    click_in folderScreen-select folderContextMenu/selectButton "Done"
+    for _ in $(seq 150); do
+      [ -s "$records/choicePanel.png" ] && return 0
+      sleep 0.1
+    done
+    # Nothing was selected, and "Done" ended the selection: again.
+    echo "the file's choices did not come (try $tries)" >&2
+  done
+  echo "the file's choices never came" >&2
+  exit 1
 }
 step folderScreen click spaces "Shared with bob"
 folder_lists welcome.txt

@@ -39,8 +39,9 @@ KxPage {
                                            UnconfirmedOrDelayedUploadFilesFilter: 3, PublishedFilesFilter: 4,
                                            CommentedFilesFilter: 5 })
     property bool wasShown: false
-    // The part shown in place, for whoever records the screens.
-    readonly property string page: gridMode ? "grid" : ""
+    // The part shown in place, for whoever records the screens: the rows
+    // being selected, or the grid.
+    readonly property string page: selectionMode ? "select" : (gridMode ? "grid" : "")
 
     signal commentsRequested(int fileID)
     signal versionsRequested(int fileID)
