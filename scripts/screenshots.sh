@@ -622,7 +622,7 @@ keep disableGUI disabled-gui
 stop_gui "$alice" "$alice_runtime"
 
 {
-  find "$work/home" "$alice" -path '*/logs/*.log' -exec cat {} +
+  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$alice" -path '*/logs/*.log' -exec cat {} +
   # What was written before a log started.
   cat "$work/output.txt"
 } >"$out/program.log"
