@@ -219,6 +219,9 @@ bool CDirectHttpClient::runOnce(
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     m_Loop = nullptr;
+    // The wait ended before the answer did (the thread is stopping, and its
+    // loops return at once): the request failed, however far it had got.
+    fail(QNetworkReply::OperationCanceledError, tr("Operation canceled"));
     m_Timeout.stop();
     m_Body.clear();
     if (!m_KeepAlive)

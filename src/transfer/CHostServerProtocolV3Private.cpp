@@ -172,6 +172,13 @@ bool CHostServerProtocolV3Private::runBlockRequest(CTransferUrl url, const QByte
     return m_Ok;
 }
 
+ATransfer CHostServerProtocolV3Private::unanswered(int job)
+{
+    ATransfer result(ATransfer::eNoJob, CHttpStatus(CHttpStatus::kNoReply, 0, QString(), QStringLiteral("No answer")));
+    result.job = job;
+    return result;
+}
+
 QByteArray CHostServerProtocolV3Private::answerBody()
 {
     if (m_DirectAnswer)

@@ -67,9 +67,18 @@ public:
     COneSpaceReply<T> handleOneSpaceReply(int errorIndex, const QByteArray& authCode,
         const CV3ReplyHandler::CLookup& lookupSpaceId)
     {
-        return CV3ReplyHandler::parseAndHandleOneSpaceReply<T>(
+        COneSpaceReply<T> reply = CV3ReplyHandler::parseAndHandleOneSpaceReply<T>(
             answerBody(), errorIndex, authCode, lookupSpaceId, true, getStatus());
+        // A request whose wait ended before its answer (the thread is
+        // stopping) leaves the previous request's status behind and no
+        // body: it confirms nothing, or a block never sent would count as
+        // stored and the blob's message would name a blob the server lacks.
+        if (!m_Ok && !reply.result.isError())
+            reply.result = unanswered(reply.result.job);
+        return reply;
     }
+    // The failure of a request that got no answer.
+    static ATransfer unanswered(int job);
     template <typename T>
     COneSpaceReply<T> getAndHandleOneSpaceReply(const CTransferUrl& url, const QByteArray& authCode, int errorIndex,
         quint32 spaceId)

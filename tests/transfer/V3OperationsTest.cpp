@@ -3,7 +3,9 @@
 // the option bits, the split of long delete requests and refused names.
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "CSettings.h"
 #include "MessageTestUtil.h"
@@ -126,6 +128,34 @@ TEST_F(V3OperationsTest, LogAndBlobCommands)
     EXPECT_FALSE(space.isError()) << qmV3Text(space);
     EXPECT_EQ(space.job, int(ATransfer::eDeleteSpace));
     EXPECT_FALSE(m_Store.exists(kOpsFolder + "/data/b2"));
+}
+
+// A thread told to end leaves every wait for an answer at once, as at the
+// program's end: the blocks after that got no answer, and the blob is not
+// stored, so its upload must not count as done.
+TEST_F(V3OperationsTest, AnUploadWhoseThreadEndsMidwayIsNoSuccess)
+{
+    QByteArray content(600000, 'a');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 13);
+    const CPath blob = local(QStringLiteral("b3"), content);
+    QmV3Server::Fault stall;
+    stall.command = QStringLiteral("putblob");
+    stall.kind = QmV3Server::eStall;
+    stall.count = -1;
+    m_V3.addFault(stall);
+    ATransfer put;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        CHostServerProtocolV3 protocol;
+        put = protocol.putBlob(m_SpaceID, blob, m_Url, CHash::md5(content), 0, 0);
+    }));
+    worker->start();
+    ASSERT_TRUE(qmWaitFor([&] { return !m_V3.requests(QStringLiteral("putblob")).isEmpty(); }));
+    worker->quit();
+    ASSERT_TRUE(qmWaitFor([&] { return worker->isFinished(); }));
+    EXPECT_TRUE(put.isError()) << qmV3Text(put);
+    EXPECT_EQ(put.job, int(ATransfer::ePutBlob));
+    EXPECT_FALSE(m_Store.readFile(kOpsFolder + "/data/b3") == content);
 }
 
 TEST_F(V3OperationsTest, PublicationCommands)
