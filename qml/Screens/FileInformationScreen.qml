@@ -73,7 +73,7 @@ KxPage {
         if (!fileID || isFolder)
             return
         if (typeof _versionModel !== "undefined" && _versionModel) {
-            _versionModel.refresh(fileID)
+            _versionModel.refreshFile(fileID)
             versionPage.shown = true
         }
         versionsRequested(fileID)
@@ -82,7 +82,7 @@ KxPage {
     function showPublish() {
         if (!fileID || isFolder || typeof _versionModel === "undefined" || !_versionModel)
             return
-        _versionModel.refresh(fileID)
+        _versionModel.refreshFile(fileID)
         _versionModel.currentVersionIDRole = Number(file.file_recentVersionID || 0)
         versionPage.shown = true
         versionPage.publishPage.shown = true

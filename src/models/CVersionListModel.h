@@ -86,6 +86,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // Lists the versions of that file (QML cannot tell the key overload of
+    // refresh from the ID-list one: a bare number reaches neither).
+    Q_INVOKABLE void refreshFile(uint fileID) { refresh(QVariant(fileID)); }
     Q_INVOKABLE void deleteFinally(const CModelData& item);
     Q_INVOKABLE void setCurrentVersion(const CModelData& item);
     Q_INVOKABLE void resolveConflict(const CModelData& item);
