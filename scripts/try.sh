@@ -13,10 +13,12 @@
 #                                log-page test server
 #   bash scripts/try.sh status   what runs, and where
 #   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
-#   bash scripts/try.sh tell reg <command>
-#                                one control command to the registration test server
-#                                (e.g. "primarycode getMessage -30119": the account is
-#                                deactivated at the next poll); prints its answer
+#   bash scripts/try.sh tell reg|host <command>
+#                                one control command to the registration or the
+#                                log-page test server (e.g. reg "primarycode getMessage
+#                                -30119": the account is deactivated at the next poll;
+#                                host "fault PUT /data/ hold": the next upload stands
+#                                still until host "release"); prints its answer
 #
 # Everything lives below $QM_TRY_DIR (default: try/ in the repository). The
 # programs are the test build's (build-test, or $QM_TRY_BUILD); with
@@ -419,8 +421,10 @@ case ${1:-} in
   status) status ;;
   tell)
     [ -e "$pids_file" ] || fail "not up"
-    [ "${2:-}" = reg ] && [ -n "${3:-}" ] || fail "tell needs the server (reg) and a command"
-    ask_server reg "$3"
+    case ${2:-} in reg | host) ;; *) fail "tell needs the server (reg or host) and a command" ;; esac
+    [ -n "${3:-}" ] || fail "tell needs the server (reg or host) and a command"
+    [ -e "$try_dir/$2.in" ] || fail "no $2 server runs (the WebDAV form has none)"
+    ask_server "$2" "$3"
     ;;
   *)
     # The comment at the top of this file.

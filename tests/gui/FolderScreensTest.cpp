@@ -147,6 +147,18 @@ TEST_F(FolderScreensTest, KeysEnterTheSpaceBrowseShowInformationAndTrashAFile)
     ASSERT_TRUE(qmWaitFor([&] { return information->property("shown").toBool(); }));
     QObject* name = information->findChild<QObject*>(QStringLiteral("renameButton"));
     ASSERT_TRUE(qmWaitFor([&] { return name && name->property("text").toString() == QLatin1String("a.txt"); }));
+    // Its Versions entry lists the file's version; Escape goes back to the information.
+    QObject* versionsEntry = information->findChild<QObject*>(QStringLiteral("versionsEntry"));
+    ASSERT_NE(versionsEntry, nullptr);
+    QMetaObject::invokeMethod(versionsEntry, "clicked");
+    auto* versionPage = information->findChild<QQuickItem*>(QStringLiteral("fileVersionPage"));
+    ASSERT_NE(versionPage, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return versionPage->property("shown").toBool(); }));
+    QObject* versionList = versionPage->findChild<QObject*>(QStringLiteral("versionList"));
+    ASSERT_TRUE(qmWaitFor([&] { return versionList->property("count").toInt() == 1; }))
+        << "the version list was never asked for the file";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(qmWaitFor([&] { return !versionPage->property("shown").toBool(); }));
     key(Qt::Key_Escape);
     ASSERT_TRUE(qmWaitFor([&] { return !information->property("shown").toBool(); }));
 

@@ -433,7 +433,39 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
         return;
     }
     response->writeHead(answer.status);
+    if (faulted && fault.kind == eHold) {
+        // Half goes out now, so that a download shows progress while it waits.
+        const int cut = answer.body.size() / 2;
+        response->write(answer.body.left(cut));
+        QPointer<QHttpResponse> held(response);
+        const QByteArray rest = answer.body.mid(cut);
+        QMutexLocker locker(&m_Mutex);
+        m_Held.append([held, rest] {
+            if (held && !held->isFinished())
+                held->end(rest);
+        });
+        return;
+    }
     response->end(answer.body);
+}
+
+int QmLogPageServer::heldCount() const
+{
+    QMutexLocker locker(&m_Mutex);
+    return m_Held.size();
+}
+
+void QmLogPageServer::releaseHeld()
+{
+    QList<std::function<void()>> held;
+    {
+        QMutexLocker locker(&m_Mutex);
+        held.swap(m_Held);
+    }
+    m_Http.runOnThread([held] {
+        for (const std::function<void()>& answer : held)
+            answer();
+    });
 }
 
 void QmLogPageServer::setMaxPutBody(qint64 bytes)

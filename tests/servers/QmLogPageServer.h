@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QByteArray>
@@ -57,7 +58,8 @@ public:
         eStall, // never answered
         eEmptyBlock, // a GET is answered with no bytes while the total says more are due
         eHtmlPage, // an HTML page at 200 instead of the answer (a portal or a proxy's notice)
-        eLongAnswer // a GET's answer carries the fault's extra bytes after the data, the total grown to match
+        eLongAnswer, // a GET's answer carries the fault's extra bytes after the data, the total grown to match
+        eHold // the answer is served, its head and half its body go out, the rest waits for releaseHeld()
     };
     struct Fault
     {
@@ -132,6 +134,10 @@ public:
     // The titles of the Spaces made, as read from the XML.
     QStringList newSpaceTitles() const;
     void clearFaults();
+    // Answers that eHold keeps back: how many wait, and finishing them all
+    // (a transfer that stood still then completes).
+    int heldCount() const;
+    void releaseHeld();
     // The server values its statistics give (empty: none).
     void setHostingVersion(const QString& version);
     void setSnapshotThreshold(const QByteArray& text);
@@ -193,4 +199,6 @@ private:
     int m_SpaceCounter = 0;
     quint16 m_PublicPort = 0;
     QmHostStatistics m_Statistics;
+    // Run on the server's thread by releaseHeld.
+    QList<std::function<void()>> m_Held;
 };

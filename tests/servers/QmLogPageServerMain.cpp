@@ -4,8 +4,10 @@
 // then takes one control command a line on its standard input:
 //   fault <method|*> <path part|*> status <http status> [count]
 //   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
-//   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html [count]
+//   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html|hold [count]
 //   clearfaults
+//   held           (answers "held <n>": the answers a hold keeps back)
+//   release        the held answers are finished
 //   sshot <text>   the snapshot threshold its statistics give (no text: none)
 //   logaccess [since]   (answers "logaccess <JSON array>" on one line: the
 //                        reads that brought log bytes and the appends to a
@@ -49,7 +51,8 @@ bool parseFault(const QStringList& words, QmLogPageServer::Fault* fault)
         {QStringLiteral("drop"), QmLogPageServer::eDropMidBody},
         {QStringLiteral("stall"), QmLogPageServer::eStall},
         {QStringLiteral("emptyblock"), QmLogPageServer::eEmptyBlock},
-        {QStringLiteral("html"), QmLogPageServer::eHtmlPage}};
+        {QStringLiteral("html"), QmLogPageServer::eHtmlPage},
+        {QStringLiteral("hold"), QmLogPageServer::eHold}};
     for (const auto& entry : simple) {
         if (entry.first == kind) {
             fault->kind = entry.second;
@@ -85,6 +88,10 @@ bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answ
         server.addFault(fault);
     else if (verb == QLatin1String("clearfaults"))
         server.clearFaults();
+    else if (verb == QLatin1String("held"))
+        *answer = "held " + QByteArray::number(server.heldCount());
+    else if (verb == QLatin1String("release"))
+        server.releaseHeld();
     else if (verb == QLatin1String("sshot"))
         server.setSnapshotThreshold(words.value(1).toUtf8());
     else if (verb == QLatin1String("logaccess"))

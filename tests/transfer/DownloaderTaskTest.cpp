@@ -11,6 +11,8 @@
 #include "QmApacheDav.h"
 #include "QmLogCapture.h"
 #include "QmTmpfsMount.h"
+#include "SpaceTransferWorker.h"
+#include "TransferRowWatch.h"
 #include "core/CHistory.h"
 #include "cryptography/CHash.h"
 #include "db/CDBQuery.h"
@@ -169,6 +171,34 @@ TEST_F(DownloaderTaskTest, BlobsReachTheVersionCache)
     ASSERT_TRUE(archiveManager()->copyOut(m_SpaceID, remote, QByteArray::number(1).rightJustified(32, '0'),
                                           CPath(restored), &md5, &size, true));
     EXPECT_EQ(qmReadFile(restored), content);
+}
+
+// A download the hosting server holds halfway stands in the Space's
+// transfer list as one row with its progress part of the way; once the
+// server sends the rest, the package is in the version cache and the row goes.
+TEST_F(DownloaderTaskTest, AHeldDownloadShowsItsProgressInTheTransferList)
+{
+    QByteArray content(300000, '\0');
+    for (char& c : content)
+        c = char(QRandomGenerator::global()->bounded(256));
+    const QByteArray remote = remoteBlob(content);
+    expectVersion(remote, m_LastEntry, content);
+    queue(remote, content.size());
+    TransferRowWatch watch(m_SpaceID);
+    QmLogPageServer::Fault hold;
+    hold.method = QStringLiteral("GET");
+    hold.pathPart = QStringLiteral("/data/");
+    hold.kind = QmLogPageServer::eHold;
+    m_Server.addFault(hold);
+    SpaceTransferWorker::run([&] { runOnce(downloader()); }, [&] { watch.whileHeld(m_Server, true); });
+    EXPECT_TRUE(watch.held);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(watch.message, QStringLiteral("1 file(s) downloading."));
+    EXPECT_GT(watch.reported, 0.0) << "half the blob had come";
+    EXPECT_LT(watch.reported, 1.0);
+    EXPECT_TRUE(watch.rowGoes());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, remote));
+    EXPECT_TRUE(queued().isEmpty());
 }
 
 // Three rows, the first not found: it moves behind the others and the run

@@ -15,6 +15,7 @@
 #include "../sync/ArchiverTestUtil.h"
 #include "CBasicThread.h"
 #include "QmLogPageServer.h"
+#include "SpaceTransferWorker.h"
 #include "core/CNetworkState.h"
 #include "db/DBTransferTypes.h"
 #include "fs/CFile.h"
@@ -24,32 +25,6 @@
 #include "transfer/CMessageBuilderTask.h"
 #include "transfer/CMessageCrypter.h"
 #include "transfer/CTransferOutTask.h"
-
-// Runs a body on a thread of the program's own kind.
-class SpaceTransferWorker : public CBasicThread
-{
-public:
-    explicit SpaceTransferWorker(std::function<void()> body)
-        : CBasicThread(QStringLiteral("space-transfer-test"))
-        , m_Body(std::move(body))
-    {
-    }
-
-    // Set once the body returned; unlike isFinished() a race detector sees
-    // it order the body's work before the reader's.
-    bool bodyDone() const { return m_BodyDone.load(); }
-
-protected:
-    void runMethod() override
-    {
-        m_Body();
-        m_BodyDone = true;
-    }
-
-private:
-    std::function<void()> m_Body;
-    std::atomic<bool> m_BodyDone {false};
-};
 
 // A clock whose every reading advances by a step (ms).
 class SpaceTransferClock
@@ -102,16 +77,12 @@ public:
         return dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
     }
 
-    // One run of the task on a worker thread; the schedule it asked for.
-    static CTaskQueueInfo runTask(CTask* task)
+    // One run of the task on a worker thread, the other function meanwhile
+    // on the test's thread; the schedule it asked for.
+    static CTaskQueueInfo runTask(CTask* task, const std::function<void()>& meanwhile = {})
     {
         CTaskQueueInfo asked;
-        auto* worker = new SpaceTransferWorker([&] { asked = runOnce(task); });
-        worker->startThread();
-        const bool ended = qmWaitFor([&] { return worker->bodyDone() && worker->isFinished(); }, 120000);
-        EXPECT_TRUE(ended);
-        if (ended)
-            delete worker;
+        SpaceTransferWorker::run([&] { asked = runOnce(task); }, meanwhile);
         return asked;
     }
 

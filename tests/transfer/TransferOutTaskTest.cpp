@@ -12,6 +12,7 @@
 #include "QmJoiningThread.h"
 #include "QmLogCapture.h"
 #include "SpaceTransferTestUtil.h"
+#include "TransferRowWatch.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBVersionFlag.h"
 #include "sync/CVersionCache.h"
@@ -282,6 +283,31 @@ TEST_F(TransferOutTaskTest, BlobGoesUpFromTheVersionCache)
     EXPECT_TRUE(outRows().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(outPath(version.getResourceID()).toString()));
     EXPECT_EQ(vctest::packageStatus(version.getResourceID()), int(CVersionCache::S_UPLOADED));
+}
+
+// An upload the hosting server holds back stands in the Space's transfer
+// list as one row with the progress it reported; once the server lets it
+// finish, the blob is there and the row goes.
+TEST_F(TransferOutTaskTest, AHeldUploadShowsInTheTransferListUntilItEnds)
+{
+    const CDBVersion version = storedVersion(QStringLiteral("held.bin"), QByteArray(200000, 'h'));
+    queueBlob(version);
+    const QByteArray blob = qmReadFile(outPath(version.getResourceID()).toString());
+    TransferRowWatch watch(spaceID());
+    QmLogPageServer::Fault hold;
+    hold.method = QStringLiteral("PUT");
+    hold.pathPart = QStringLiteral("/data/");
+    hold.kind = QmLogPageServer::eHold;
+    m_Server.addFault(hold);
+    runTask(transferOut(), [&] { watch.whileHeld(m_Server, false); });
+    EXPECT_TRUE(watch.held);
+    EXPECT_TRUE(watch.shown);
+    EXPECT_EQ(watch.message, QStringLiteral("1 file(s) uploading."));
+    EXPECT_GE(watch.reported, 0.0);
+    EXPECT_LE(watch.reported, 1.0);
+    EXPECT_TRUE(watch.rowGoes());
+    EXPECT_EQ(serverBlob(version.getResourceID()), blob);
+    EXPECT_TRUE(outRows().isEmpty());
 }
 
 // On a WebDAV Space the blobs queued one after the other go up together,
