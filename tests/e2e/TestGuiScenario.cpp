@@ -584,16 +584,16 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     EXPECT_FALSE(line.value(1).toInt(nullptr, 8) & 0222) << qPrintable(line.join(QLatin1Char(' ')));
                     EXPECT_FALSE(line.value(0).startsWith(spaceFolder())) << "the Space's own file was handed out";
                 }
+                step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
+                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
             },
-            // The versions page of a file shows "Loading ..." and no rows in
-            // this run; the rows after it wait for that.
-            "the versions page never lists the file's versions here"},
+            // The page lists both versions; the first version's copy
+            // reached the desktop's opener in one run and not in the next.
+            "opening the first version does not always reach the desktop's opener yet"},
         {"07-comment",
             [&] {
                 const QString comments = QStringLiteral("commentsScreen");
                 const QString text = QStringLiteral("Looks good – ça marche");
-                step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
-                step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
                 ASSERT_NO_FATAL_FAILURE(openFromRow(comments, QStringLiteral("ctrl+k"), kNotes));
                 ASSERT_TRUE(window().click(comments, QStringLiteral("Comment")));
                 ASSERT_TRUE(window().type(text));
@@ -605,9 +605,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 keep(comments, QStringLiteral("07-comment"), {text});
                 EXPECT_TRUE(qmWaitFor([&] { return hasComment(m_Peer->dataFolder(), text); }, kSyncWaitMs));
             },
-            // The versions page of a file shows "Loading ..." and no rows in
-            // this run; the rows after it wait for that.
-            "it works on from the versions row"},
+            // The comment is listed, but the peer (the user's own second
+            // device) did not have it in its database within the wait.
+            "the sent comment does not reach the peer's database here"},
         {"08-trash",
             [&] {
                 const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
@@ -644,14 +644,14 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 ASSERT_TRUE(window().answer(QStringLiteral("choice"), QStringLiteral("Restore from Trash")));
                 window().forget(QStringLiteral("choice"));
                 EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(notesAtPeer); }, kSyncWaitMs));
-                // Back to the Space list for the rows after.
+                // Back to the Space's folder for the rows after.
                 step(QStringLiteral("trash"), [&] { return window().press(QStringLiteral("Escape")); });
                 step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
                 step(QStringLiteral("spaces"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Active Spaces")); });
+                step(kFolder, [&] { return window().click(QStringLiteral("spaces"), kSpaceName); });
             },
-            // The versions page of a file shows "Loading ..." and no rows in
-            // this run; the rows after it wait for that.
-            "it works on from the versions row"},
+            // It starts from the comment row's page.
+            "it works on from the comment row"},
         {"09-overlays",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
