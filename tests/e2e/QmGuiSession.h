@@ -282,18 +282,25 @@ public:
     }
 
     // Answers the alert window of that title with the key, when one is shown;
-    // whether none is left.
+    // whether none is left. A window that was mapped but did not take input
+    // yet loses the key: while it stays, the key goes again.
     bool answerAlert(const QString& title, const QString& key)
     {
         const QStringList search {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QLatin1Char('^') + title + QLatin1Char('$')};
-        const QString alert = xdotoolOutput(search).section(QLatin1Char('\n'), 0, 0).trimmed();
-        if (alert.isEmpty())
-            return true;
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert});
-        xdotool({QStringLiteral("key"), QStringLiteral("--window"), alert, key});
-        m_Window.clear();
-        return qmWaitFor([&] { return xdotoolOutput(search).trimmed().isEmpty(); });
+        constexpr int kAttempts = 6;
+        constexpr int kAttemptWaitMs = 20000;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const QString alert = xdotoolOutput(search).section(QLatin1Char('\n'), 0, 0).trimmed();
+            if (alert.isEmpty())
+                return true;
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), alert});
+            xdotool({QStringLiteral("key"), QStringLiteral("--window"), alert, key});
+            m_Window.clear();
+            if (qmWaitFor([&] { return xdotoolOutput(search).trimmed().isEmpty(); }, kAttemptWaitMs))
+                return true;
+        }
+        return false;
     }
 
     // ---- The program's log (all its runs so far)
