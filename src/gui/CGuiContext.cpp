@@ -31,6 +31,7 @@
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
 #include "gui/CSupportPage.h"
+#include "gui/CSystemTray.h"
 #include "gui/CThumbnailProvider.h"
 #include "gui/CUrlHelper.h"
 #include "gui/CUserRights.h"
@@ -274,6 +275,20 @@ CDataListModel* CGuiContext::listModel(const QString& contextName) const
 CInvitationListModel* CGuiContext::invitationListModel() const
 {
     return qobject_cast<CInvitationListModel*>(listModel(QStringLiteral("_invitationslistmodel")));
+}
+
+void CGuiContext::connectCounts(CScreenManager* screens, CSystemTray* tray) const
+{
+    if (CInvitationListModel* invitations = invitationListModel()) {
+        connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, screens,
+                &CScreenManager::onUnreadInvitationsCountChanged);
+        if (tray)
+            connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, tray,
+                    &CSystemTray::onUnreadInvitationsCountChanged);
+    }
+    if (CTransferActivityListModel* activities = activityModel(QStringLiteral("_activitymodel")); activities && tray)
+        connect(activities, &CTransferActivityListModel::newActivitiesCountChanged, tray,
+                &CSystemTray::onNewActivitiesCountChanged);
 }
 
 QList<CPlaceholderListModel*> CGuiContext::models() const

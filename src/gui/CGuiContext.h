@@ -14,6 +14,8 @@ class CSpaceFileListModel;
 class CTransferActivityListModel;
 class CMobileGuiStartUp;
 class CQrcHelper;
+class CScreenManager;
+class CSystemTray;
 class CSettingsContext;
 class CUrlHelper;
 class CUserRights;
@@ -62,6 +64,10 @@ public:
     CInvitationListModel* invitationListModel() const;
     // The activity feeds (transfers and activities) by their context names.
     CTransferActivityListModel* activityModel(const QString& contextName) const;
+    // The unread invitations badge the window and the tray; the new
+    // activities of the global activity feed reach the tray. tray may be null
+    // (a desktop without a notification area).
+    void connectCounts(CScreenManager* screens, CSystemTray* tray) const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,

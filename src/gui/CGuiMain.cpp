@@ -287,13 +287,7 @@ int CGuiMain::runGui(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     reportFirstFrame(window, startMs);
     std::unique_ptr<CSystemTray> tray = showTray(screens);
-    if (CInvitationListModel* invitations = context.invitationListModel()) {
-        QObject::connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, screens,
-                         &CScreenManager::onUnreadInvitationsCountChanged);
-        if (tray)
-            QObject::connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, tray.get(),
-                             &CSystemTray::onUnreadInvitationsCountChanged);
-    }
+    context.connectCounts(screens, tray.get());
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");

@@ -1,6 +1,7 @@
 // The tray icon: its picture, menu lines and tooltip for the program's
 // states, and the shared actions it leads to.
 #include <QAction>
+#include <QQmlApplicationEngine>
 #include <QFile>
 #include <QMenu>
 #include <QMovie>
@@ -13,9 +14,12 @@
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
+#include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSystemTray.h"
 #include "gui/KXActions.h"
+#include "models/CInvitationListModel.h"
+#include "models/CTransferActivityListModel.h"
 #include "transfer/ATransferManager.h"
 
 namespace {
@@ -188,6 +192,32 @@ TEST_F(SystemTrayTest, UnreadInvitationsBadgeTheIconAndTheTaskbarButton)
     tray.onUnreadInvitationsCountChanged(0);
     EXPECT_EQ(tray.state(), CSystemTray::Sync);
     EXPECT_FALSE(screens.taskbarBadge());
+}
+
+// The program's own lists feed the tray: the global activity feed's new
+// activities and the invitation list's unread count.
+TEST_F(SystemTrayTest, TheProgramsListsFeedTheTrayAndTheTaskbarBadge)
+{
+    CGuiContext context;
+    QQmlApplicationEngine engine;
+    context.setUp(&engine, nullptr);
+    CSystemTray tray(&transfers, &screens);
+    context.connectCounts(&screens, &tray);
+    CTransferActivityListModel* activities = context.activityModel(QStringLiteral("_activitymodel"));
+    CInvitationListModel* invitations = context.invitationListModel();
+    ASSERT_TRUE(activities && invitations);
+
+    emit activities->newActivitiesCountChanged(2);
+    EXPECT_EQ(toolTipLines(tray).last(), QStringLiteral("Activities: 2 new"));
+    emit invitations->unreadInvitationsCountChanged(1);
+    EXPECT_TRUE(screens.taskbarBadge());
+    EXPECT_EQ(tray.state(), CSystemTray::NormalBadged);
+    EXPECT_TRUE(toolTipLines(tray).contains(QStringLiteral("Invitations: 1 unread")));
+    emit invitations->unreadInvitationsCountChanged(0);
+    EXPECT_FALSE(screens.taskbarBadge());
+
+    // Without a notification area only the window's badge is fed.
+    context.connectCounts(&screens, nullptr);
 }
 
 TEST_F(SystemTrayTest, ADoubleClickRestoresTheWindowAndASingleClickDoesNothing)
