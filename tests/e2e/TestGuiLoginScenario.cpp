@@ -10,10 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "QmGuiNewUser.h"
 #include "QmGuiSession.h"
+#include "QmGuiTestSetup.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmScriptedHttpServer.h"
@@ -32,10 +32,8 @@ class GuiLoginScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing (scripts/setup-deps.sh installs it)";
-        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
+        QM_GUI_SKIP_WITHOUT_TOOLS();
+        ASSERT_TRUE(qmGuiStartRegServer(m_Reg));
         ASSERT_TRUE(m_Reg.command(qmGuiPreloginReply(qmHeadlessListGroup(m_Reg))));
         m_Session = std::make_unique<QmGuiSession>(windowFolder());
         ASSERT_TRUE(m_Session->startDisplay());
