@@ -54,9 +54,16 @@ KxPage {
         width: Math.min(parent.width - 4 * theme.margins, 400 * theme.px)
         icon: "ic_flaeche_key"
         echoMode: TextInput.Password
+        // The page's keyboard starts here, not on the button below.
+        focus: true
         onEnter: {
             closeInputMethod()
             submit.clicked()
+            // Return submits; the line edit's own move to the next item
+            // would leave the keyboard on the button, and the next entry
+            // (the repeated password, another try) would go nowhere.
+            if (page.shown)
+                field.field.forceActiveFocus()
         }
     }
     KxButton {

@@ -3,6 +3,7 @@
 // on 127.0.0.1 and is named by its address on the command line; a scripted
 // web server in the test serves the web login's pages. The window is driven
 // by keys and clicks, and what it shows is read from its screen records.
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "QmGuiNewUser.h"
 #include "QmGuiSession.h"
+#include "QmGuiTestSetup.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmScriptedHttpServer.h"
@@ -32,10 +33,8 @@ class GuiLoginScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing (scripts/setup-deps.sh installs it)";
-        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
+        QM_GUI_SKIP_WITHOUT_TOOLS();
+        ASSERT_TRUE(qmGuiStartRegServer(m_Reg));
         ASSERT_TRUE(m_Reg.command(qmGuiPreloginReply(qmHeadlessListGroup(m_Reg))));
         m_Session = std::make_unique<QmGuiSession>(windowFolder());
         ASSERT_TRUE(m_Session->startDisplay());
@@ -44,6 +43,12 @@ protected:
     {
         if (!m_Session)
             return;
+        // The login's server conversations never block the window's thread
+        // (the kernel asserts against it, and the window would stand still).
+        const QString log = m_Session->log();
+        const int blocking = log.indexOf(QStringLiteral("ASSERT: \"!kxCheckGuiThread()\""));
+        EXPECT_LT(blocking, 0) << "a server conversation on the GUI thread: "
+                               << qPrintable(log.mid(std::max(0, blocking - 3000), 3200));
         if (HasFailure()) {
             QStringList folders {m_Session->records(), m_Reg.header(QStringLiteral("root"))};
             for (const auto& user : m_Users)

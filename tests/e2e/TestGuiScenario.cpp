@@ -36,11 +36,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTest>
 
 #include "../shellExt/CTestHostProcess.h"
 #include "QmGuiSession.h"
+#include "QmGuiTestSetup.h"
 #include "QmHeadless.h"
 #include "QmImageCheck.h"
 #include "QmHeadlessAccount.h"
@@ -79,10 +79,8 @@ class GuiScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "curl"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing (scripts/setup-deps.sh installs it)";
-        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
+        QM_GUI_SKIP_WITHOUT_TOOLS("curl");
+        ASSERT_TRUE(qmGuiStartRegServer(m_Reg));
         ASSERT_TRUE(m_Server.start(QStringLiteral(QM_LOG_PAGE_SERVER), {}, 2));
         m_User = std::make_unique<QmHeadlessClient>(QStringLiteral("user"), m_Dir.path());
         m_Peer = std::make_unique<QmHeadlessClient>(QStringLiteral("peer"), m_Dir.path());

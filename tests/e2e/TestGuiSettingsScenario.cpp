@@ -9,10 +9,10 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "QmGuiNewUser.h"
 #include "QmGuiSession.h"
+#include "QmGuiTestSetup.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmScriptedHttpServer.h"
@@ -30,10 +30,8 @@ class GuiSettingsScenarioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool"})
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is missing (scripts/setup-deps.sh installs it)";
-        ASSERT_TRUE(m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1));
+        QM_GUI_SKIP_WITHOUT_TOOLS();
+        ASSERT_TRUE(qmGuiStartRegServer(m_Reg));
         ASSERT_TRUE(m_Support.start());
         m_Support.script(QStringLiteral("POST /support/form"), QmScriptedHttpServer::reply(200, "thanks"));
         // The registration server's first answer names the support service.

@@ -6,10 +6,10 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../e2e/QmGuiTestSetup.h"
 #include "QmImageCheck.h"
 #include "QmTestUtil.h"
 
@@ -17,9 +17,7 @@ namespace {
 
 TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
 {
-    for (const char* tool : {"Xvfb", "xdotool"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is missing (scripts/setup-deps.sh installs it)";
+    QM_GUI_SKIP_WITHOUT_TOOLS();
     QTemporaryDir out;
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
