@@ -323,6 +323,9 @@ public:
     // What the hosting server offers: 1 when it speaks the newer protocol.
     int getHostProtocolVersion() const;
     bool setSnapshotInProgress(bool on);
+    // Raising the request holds back scanning, offline copies and, once the
+    // log is drained, log polling; dropping it starts what it held back.
+    void setSnapshotRequested(bool on);
     QDateTime getLastViewTime() const;
     QDateTime getRecentActivityTime() const;
     int getScanMode() const;

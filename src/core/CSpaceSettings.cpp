@@ -463,6 +463,27 @@ bool CSpace::setSnapshotInProgress(bool on)
     return true;
 }
 
+void CSpace::setSnapshotRequested(bool on)
+{
+    const bool wasRequested = m_Record->SnapshotRequested.exchange(on);
+    if (!on)
+        m_Record->LogDrainedForSnapshot = false;
+    emit snapshotRequested(on);
+    if (on)
+        return;
+    if (m_Record->SnapshotInProgress.load()) {
+        setSnapshotInProgress(false);
+        return;
+    }
+    if (!wasRequested)
+        return;
+    // The gates dropped the held tasks from their queues; nothing else
+    // would start them again.
+    updateScannerState();
+    scheduleLogPollerTask();
+    scheduleOfflineAvailableSpaceTaskAsap();
+}
+
 QDateTime CSpace::getLastViewTime() const
 {
     CSpaceLocker locker(const_cast<CSpace*>(this), 1, __LINE__);

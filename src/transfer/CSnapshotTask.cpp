@@ -95,8 +95,7 @@ void CSnapshotTask::performTask()
         return;
 
     if (isNewSnapshotNeeded(recent)) {
-        space->record().SnapshotRequested.store(true);
-        emit space->snapshotRequested(true);
+        space->setSnapshotRequested(true);
         if (!waitForQuietSpace())
             return;
         if (!space->record().SnapshotInProgress.load()) {
@@ -263,10 +262,5 @@ void CSnapshotTask::resetSnapshotState()
         kxPrintAssert("m_TaskSpace", __FILE__, __LINE__);
         return;
     }
-    CSpaceRecord& record = space->record();
-    record.SnapshotRequested.store(false);
-    emit space->snapshotRequested(false);
-    record.LogDrainedForSnapshot.store(false);
-    if (record.SnapshotInProgress.load())
-        space->setSnapshotInProgress(false);
+    space->setSnapshotRequested(false);
 }

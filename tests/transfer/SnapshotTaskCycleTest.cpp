@@ -208,3 +208,68 @@ TEST_F(SnapshotCycleTest, CreateOffStillRetiresAndReads)
     EXPECT_EQ(phaseOf(gid('S', 1)), CSnapshotPhase::Deleted);
     EXPECT_TRUE(mostRecent({CSnapshotPhase::New}).isEmpty());
 }
+
+// A request that is dropped before its snapshot starts (another member's
+// snapshot arrived, making snapshots was switched off, the Space went offline)
+// restarts what it held back: the scan and the log poller, which the gates
+// took out of their queues, and the offline copies.
+TEST_F(SnapshotCycleTest, DroppedRequestRestartsWhatItHeldBack)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SnapshotCycleTest&)> drop;
+    };
+    const Case cases[] = {
+        {"another member's snapshot",
+         [](SnapshotCycleTest& t) {
+             t.insertSnapshot(createEvent(gid('S', 1), gid('R', 1), kOtherDevice, "0_500000"), CSnapshotPhase::Synced);
+         }},
+        {"making snapshots off",
+         [](SnapshotCycleTest&) { ASSERT_TRUE(settings()->setSetting(ESetting::EnableCreateSnapshot, false)); }},
+        {"offline", [](SnapshotCycleTest& t) { t.m_Space->record().ErrorFlags = CSpace::EF_Offline; }},
+    };
+    const int held[] = {CSpace::TS_Scanner, CSpace::TS_LogPoller, CSpace::TS_OfflineAvailable};
+    CSpaceRecord& r = m_Space->record();
+    r.LogPosition = QByteArray("0_500000");
+    setThreshold(*m_Space, 1000);
+    // A change of the folder not yet archived keeps the Space busy.
+    writeFile(QStringLiteral("/a.txt"), "a");
+    queue({fsEvent(CEvent::ET_FS_FileCreated, QStringLiteral("/"), QStringLiteral("a.txt"), false)});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_Space->canScan());
+        ASSERT_TRUE(m_Space->canPollLog());
+
+        EXPECT_TRUE(runScheduledIn(CSnapshotTask::kShortRetryMs));
+        ASSERT_TRUE(r.SnapshotRequested.load());
+        ASSERT_FALSE(r.SnapshotInProgress.load());
+        // Held back meanwhile: the log reader has drained the log and the
+        // gates have taken the tasks out of their queues; a change of the
+        // folder asks for no scan.
+        r.LogDrainedForSnapshot = true;
+        for (int slot : held)
+            m_Space->task(slot)->detach();
+        r.CurrentScanType = r.PendingScanType = 0;
+        m_Space->addScanJob(CScanJob(CScanJob::ST_FSChange), 0);
+        EXPECT_FALSE(m_Space->canScan());
+        EXPECT_FALSE(m_Space->canPollLog());
+        EXPECT_EQ(r.PendingScanType, 0);
+
+        c.drop(*this);
+        run();
+        EXPECT_FALSE(r.SnapshotRequested.load());
+        EXPECT_FALSE(r.LogDrainedForSnapshot.load());
+        for (int slot : held)
+            EXPECT_TRUE(m_Space->task(slot)->isQueued()) << CSpace::taskClassName(slot).toStdString();
+        EXPECT_GT(r.PendingScanType, 0);
+
+        // Back to the start for the next case.
+        for (int slot : held)
+            m_Space->task(slot)->detach();
+        settings()->resetSetting(ESetting::EnableCreateSnapshot);
+        r.ErrorFlags = 0;
+        ASSERT_TRUE(CDBAPI().deleteRows(QStringLiteral("tbl_snapshot"), QStringLiteral("SpaceID"), spaceID()));
+    }
+}
