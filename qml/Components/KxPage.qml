@@ -20,6 +20,8 @@ FocusScope {
     // The back key hides the application instead of the page.
     property bool quitOnBackKey: false
     readonly property bool showsAsPanel: isPanel && landscapeMode
+    // Whether this page is the one on top: only its controls take Tab.
+    readonly property bool onTop: _screenManager.topQuickItem === thePage
 
     signal backKey()
 

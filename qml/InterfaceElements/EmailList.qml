@@ -4,6 +4,7 @@
 // mode only an address that matches a suggestion is accepted.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 
 FocusScope {
     id: root
@@ -167,7 +168,8 @@ FocusScope {
         anchors.bottom: parent.bottom
         width: parent.width
         clip: true
-        activeFocusOnTab: true
+        // Tab passes an empty list by, and a page below the one on top.
+        activeFocusOnTab: count > 0 && Kit.pageOf(list) === _screenManager.topQuickItem
         keyNavigationEnabled: true
         spacing: 1
         model: root.entryModel

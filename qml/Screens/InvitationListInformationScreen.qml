@@ -80,7 +80,7 @@ KxPage {
             width: parent.width
             visible: Number(screen.value("invitation_serverMessageID", 0)) !== 0
             textLeft: qsTr("Message")
-            activeFocusOnTab: visible
+            activeFocusOnTab: visible && screen.onTop
             onClicked: message.shown = true
             Keys.onReturnPressed: message.shown = true
         }

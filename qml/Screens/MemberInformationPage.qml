@@ -17,6 +17,17 @@ KxPage {
     function handleBackKey() { shown = false }
 
     isPanel: true
+    // The keys go to the page's first action, not to the list below it.
+    onShownChanged: {
+        if (!shown)
+            return
+        if (value("user_userRightsChangeable", false) === true)
+            permissionsButton.forceActiveFocus()
+        else if (value("user_canBeKicked", false) === true)
+            removeButton.forceActiveFocus()
+        else
+            screen.forceActiveFocus()
+    }
     Keys.onEscapePressed: screen.handleBackKey()
 
     MenuBar {
@@ -54,10 +65,11 @@ KxPage {
             text: screen.value("user_displayJoinDate", "")
         }
         KxSubMenuButton {
+            id: permissionsButton
             objectName: "memberPermissionsButton"
             width: parent.width
             visible: screen.value("user_userRightsChangeable", false) === true
-            activeFocusOnTab: visible
+            activeFocusOnTab: visible && screen.onTop
             textLeft: qsTr("Permissions")
             textRight: screen.value("user_flags", "")
             onClicked: screen.memberModel.changeMemberRights(screen.memberModel.getModelData(screen.value("index", -1)))
@@ -82,6 +94,7 @@ KxPage {
             textRight: screen.value("user_mobileNumber", "")
         }
         KxButton {
+            id: removeButton
             objectName: "memberInformationRemoveButton"
             width: parent.width
             visible: screen.value("user_canBeKicked", false) === true

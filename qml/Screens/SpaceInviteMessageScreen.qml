@@ -43,7 +43,8 @@ KxPage {
             readOnly: !screen.editable
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
-            KeyNavigation.tab: protection
+            // Tab leaves the message for the next control; it types no tab.
+            Keys.onTabPressed: protection.forceActiveFocus()
         }
         KxLabel {
             objectName: "inviteMessageNote"
@@ -60,7 +61,7 @@ KxPage {
             textLeft: qsTr("Password Protection")
             textRight: screen.protectionOn ? qsTr("On") : qsTr("Off")
             rightArrowVisible: screen.editable
-            activeFocusOnTab: true
+            activeFocusOnTab: screen.onTop
             onClicked: if (screen.editable && screen.invitationModel) screen.invitationModel.requestPassword()
             Keys.onReturnPressed: clicked()
         }

@@ -80,7 +80,7 @@ KxPage {
         KxSubMenuButton {
             objectName: "inviteMessageEntry"
             width: parent.width
-            activeFocusOnTab: true
+            activeFocusOnTab: screen.onTop
             textLeft: qsTr("Message and Protection")
             onClicked: messageScreen.shown = true
             Keys.onReturnPressed: clicked()

@@ -109,7 +109,7 @@ KxPage {
         width: parent.width
         clip: true
         focus: true
-        activeFocusOnTab: true
+        activeFocusOnTab: page.onTop
         keyNavigationEnabled: true
         spacing: 1
         model: page.serverModel

@@ -1,6 +1,8 @@
 // The invitation, member, invite and address-book screens on the real main
 // QML with the real people models: rows shown as plain text, actions offered
 // only where they apply, and the screens driven by keys and clicks.
+#include <algorithm>
+#include <functional>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "gui/CSettingsContext.h"
 #include "models/CAddressListModel.h"
 #include "models/CInvitationListModel.h"
+#include "models/CServerListModel.h"
 #include "models/CSpaceListModel.h"
 #include "models/CUserListModel.h"
 
@@ -85,6 +88,60 @@ protected:
         QVariant title;
         QMetaObject::invokeMethod(menuBar, "titleText", Q_RETURN_ARG(QVariant, title));
         return title.toString();
+    }
+    // The nearest named item holding the focus; a line edit by its own name.
+    QString focusedName() const
+    {
+        for (QQuickItem* at = shell.window->activeFocusItem(); at; at = at->parentItem())
+            if (!at->objectName().isEmpty() && at->objectName() != QLatin1String("lineEditField"))
+                return at->objectName();
+        return QStringLiteral("(none)");
+    }
+    // Whether the focus lies on a page that another page covers (the bars and
+    // menus outside pages belong to the window and may take it).
+    bool focusOnCoveredPage() const
+    {
+        for (QQuickItem* at = shell.window->activeFocusItem(); at; at = at->parentItem())
+            if (at->property("kxIsPage").toBool())
+                return at != screens.topQuickItem();
+        return false;
+    }
+    // The named items that take the focus on each press of Tab (or Shift+Tab);
+    // a name on a covered page is marked.
+    QStringList tabWalk(int presses, bool backwards = false)
+    {
+        QStringList names;
+        for (int press = 0; press < presses; ++press) {
+            if (backwards)
+                QTest::keyClick(shell.window, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(shell.window, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            names << (focusOnCoveredPage() ? QStringLiteral("covered:") : QString()) + focusedName();
+        }
+        return names;
+    }
+    // Whether the names follow each other in the walk.
+    static bool walkHasRun(const QStringList& walk, const QStringList& run)
+    {
+        for (int at = 0; at + run.size() <= walk.size(); ++at)
+            if (walk.mid(at, run.size()) == run)
+                return true;
+        return false;
+    }
+    // The Space "Team" (ID 5) with its members page open.
+    CUserListModel* openTeamMembers()
+    {
+        // The Space in the list no screen shows: the members page finds it in any Space list.
+        CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_unfilteredSpaceListModel"));
+        deliver(spaces, {CModelData{{CSpaceListModel::ID, 5u}, {CSpaceListModel::Type, int(CSpaceListModel::ActiveSpace)},
+                                    {CSpaceListModel::Name, QStringLiteral("Team")}, {CSpaceListModel::ActivePhase, true},
+                                    {CSpaceListModel::Phase, 5}, {CSpaceListModel::CanInvite, true},
+                                    {CSpaceListModel::LocalUserID, 1u}}});
+        EXPECT_TRUE(qmWaitFor([&] { return spaces->rowCount() == 1; }));
+        QMetaObject::invokeMethod(shell.window, "showSpaceMembers", Q_ARG(QVariant, 5), Q_ARG(QVariant, 0));
+        EXPECT_TRUE(waitForShown("spaceMembersPage"));
+        return qobject_cast<CUserListModel*>(shell.context->listModel(QStringLiteral("userListModel")));
     }
     // No question is waiting or shown once the events so far are handled.
     static bool noQuestion()
@@ -177,14 +234,7 @@ CModelData member(uint userID, const QString& name, bool kickable)
 
 TEST_F(PeopleScreensTest, MembersOfferOnlyTheActionsTheyAllowAndLeadToTheInviteScreen)
 {
-    // The Space in the list no screen shows: the members page finds it in any Space list.
-    CSpaceListModel* spaces = shell.context->spaceModel(QStringLiteral("_unfilteredSpaceListModel"));
-    deliver(spaces, {CModelData{{Spaces::ID, 5u}, {Spaces::Type, int(Spaces::ActiveSpace)}, {Spaces::Name, QStringLiteral("Team")},
-                                {Spaces::ActivePhase, true}, {Spaces::Phase, 5}, {Spaces::CanInvite, true}, {Spaces::LocalUserID, 1u}}});
-    ASSERT_TRUE(qmWaitFor([&] { return spaces->rowCount() == 1; }));
-    QMetaObject::invokeMethod(shell.window, "showSpaceMembers", Q_ARG(QVariant, 5), Q_ARG(QVariant, 0));
-    ASSERT_TRUE(waitForShown("spaceMembersPage"));
-    auto* members = qobject_cast<CUserListModel*>(shell.context->listModel(QStringLiteral("userListModel")));
+    CUserListModel* members = openTeamMembers();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(members->key().toUInt(), 5u);
     deliver(members, {member(1, QStringLiteral("Alice"), false), member(2, QStringLiteral("<i>Bob</i>"), true)});
@@ -367,6 +417,98 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
     EXPECT_TRUE(spaceManager()->deleteServer(serverID));
     settings()->resetSetting(ESetting::DefaultServer);
     settings()->resetSetting(ESetting::EnableWebdav);
+}
+
+TEST_F(PeopleScreensTest, TabWalksThePageOnTopInOrderAndEscapeClosesIt)
+{
+    auto pressCtrlI = [this] { QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier); };
+    CSettingsContext* settingsForm = shell.contextObject<CSettingsContext>("_settings");
+    const bool wasLandscape = settingsForm->landscapeMode();
+    struct Case
+    {
+        const char* page;
+        std::function<void()> open;
+        QStringList order; // the page's controls, as Tab reaches them
+    };
+    const Case cases[] = {
+        {"invitationInformationScreen",
+         [&] {
+             screens.setCurrentScreen(QStringLiteral("invitationlist"));
+             ASSERT_TRUE(waitForShown("invitationListScreen"));
+             CModelData withMessage = invitation(1, QStringLiteral("Reports"), Invitations::Pending, 3000);
+             withMessage.insert(Invitations::ServerMessageID, 4);
+             deliver(shell.context->invitationListModel(), {withMessage});
+             ASSERT_TRUE(waitForCount("invitationList", 1));
+             focus("invitationList");
+             pressCtrlI();
+         },
+         {"menuBarLeftButton", "invitationMessageEntry", "invitationAcceptButton"}},
+        {"memberInformationPage",
+         [&] {
+             CUserListModel* members = openTeamMembers();
+             ASSERT_NE(members, nullptr);
+             deliver(members, {member(1, QStringLiteral("Alice"), false), member(2, QStringLiteral("Bob"), true)});
+             ASSERT_TRUE(waitForCount("memberList", 2));
+             focus("memberList");
+             setCurrent("memberList", members->getRowByIDRole(2u));
+             QTest::keyClick(shell.window, Qt::Key_Return);
+         },
+         {"menuBarLeftButton", "memberPermissionsButton", "memberInformationRemoveButton"}},
+        {"spaceInviteScreen",
+         [&] {
+             ASSERT_NE(openTeamMembers(), nullptr);
+             QMetaObject::invokeMethod(item("membersInviteButton"), "click");
+             ASSERT_TRUE(waitForShown("spaceInviteScreen"));
+             ASSERT_TRUE(qmWaitFor([&] { return quickItem("emailListInput")->hasActiveFocus(); }));
+             typeText("bob@example.org");
+         },
+         {"menuBarLeftButton", "emailListInput", "emailListAddButton", "inviteMessageEntry", "inviteNowButton"}},
+        {"inviteMessageScreen",
+         [&] {
+             ASSERT_NE(openTeamMembers(), nullptr);
+             QMetaObject::invokeMethod(item("membersInviteButton"), "click");
+             ASSERT_TRUE(waitForShown("spaceInviteScreen"));
+             QMetaObject::invokeMethod(item("inviteMessageEntry"), "clicked");
+         },
+         {"menuBarLeftButton", "inviteMessageText", "passwordProtectionEntry", "inviteMessageApplyButton"}},
+        {"serverInformationPage",
+         [&] {
+             // The settings form whose pages cover its menu.
+             settingsForm->setLandscapeMode(false);
+             QVariant result;
+             ASSERT_TRUE(QMetaObject::invokeMethod(shell.window, "showSettings", Q_RETURN_ARG(QVariant, result)));
+             ASSERT_TRUE(waitForShown("settingsScreen"));
+             item("serverPage")->setProperty("shown", true);
+             ASSERT_TRUE(waitForShown("serverPage"));
+             QMetaObject::invokeMethod(item("serverPage"), "addServer", Q_ARG(QVariant, int(CServerListModel::WebDAVServer)));
+         },
+         {"menuBarLeftButton", "serverNameEdit", "serverUserEdit", "serverPasswordEdit", "serverUrlEdit", "serverPathEdit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        c.open();
+        ASSERT_TRUE(waitForShown(c.page));
+        // Around the whole window and back: never onto a covered page, the
+        // page's controls in their order.
+        const QStringList forward = tabWalk(40);
+        EXPECT_FALSE(forward.join(' ').contains(QLatin1String("covered:"))) << qPrintable(forward.join(' '));
+        EXPECT_TRUE(walkHasRun(forward, c.order)) << qPrintable(forward.join(' '));
+        QStringList reversed = c.order;
+        std::reverse(reversed.begin(), reversed.end());
+        const QStringList backward = tabWalk(40, true);
+        EXPECT_FALSE(backward.join(' ').contains(QLatin1String("covered:"))) << qPrintable(backward.join(' '));
+        EXPECT_TRUE(walkHasRun(backward, reversed)) << qPrintable(backward.join(' '));
+        // From the page's last control Escape closes the page.
+        for (int press = 0; press < 40 && focusedName() != c.order.last(); ++press)
+            QTest::keyClick(shell.window, Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), c.order.last());
+        QTest::keyClick(shell.window, Qt::Key_Escape);
+        EXPECT_TRUE(waitForHidden(c.page));
+    }
+    // The message takes no tab character, and a server password is never shown.
+    EXPECT_FALSE(item("inviteMessageText")->property("text").toString().contains(QLatin1Char('\t')));
+    EXPECT_EQ(item("serverPasswordEdit")->property("echoMode").toInt(), 2); // TextInput.Password
+    settingsForm->setLandscapeMode(wasLandscape);
 }
 
 } // namespace peoplescreenstest

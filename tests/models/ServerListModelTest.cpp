@@ -6,6 +6,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "QmApacheDav.h"
+#include "QmHoldingForwarder.h"
 #include "PeopleModelTestSupport.h"
 #include "core/CServer.h"
 #include "cryptography/CEncryptedXMLReader.h"
@@ -268,6 +269,38 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
     EXPECT_TRUE(labels(alert).contains(QStringLiteral("A server with this name already exists.")));
     ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
     EXPECT_EQ(running.count(), 0);
+}
+
+TEST_F(ServerListModelTest, TheTestRunningFlagStaysUntilTheLastOfTwoTestsEnds)
+{
+    // One test waits on a stalled server while another fails at once.
+    QmHoldingForwarder stalled(m_Server->port());
+    stalled.hold();
+    const QString notDav = m_Server->baseUrl() + QStringLiteral("/reg");
+    QString stalledUrl = notDav;
+    stalledUrl.replace(QStringLiteral(":%1/").arg(m_Server->port()), QStringLiteral(":%1/").arg(stalled.port()));
+    ASSERT_NE(stalledUrl, notDav);
+    M model(0, QStringLiteral("server"));
+    QSignalSpy running(&model, &M::serverTestRunningChanged);
+    auto failureAnswered = [this] {
+        QDialog* alert = waitForAlert();
+        return alert && labels(alert).join('\n').contains(QLatin1String("Failed to create server:\n"))
+            && answerAlert(alert, QStringLiteral("OK"));
+    };
+
+    model.createOrUpdateWebDAVServer(QStringLiteral("Stalled"), QStringLiteral("davuser"), QStringLiteral("pw"), stalledUrl, QString());
+    ASSERT_TRUE(qmWaitFor([&] { return stalled.holdingRequest(); }));
+    model.createOrUpdateWebDAVServer(QStringLiteral("Quick"), QStringLiteral("davuser"), QStringLiteral("pw"), notDav, QString());
+    ASSERT_TRUE(failureAnswered());
+    EXPECT_TRUE(model.serverTestRunning()) << "the stalled test still runs";
+    EXPECT_EQ(running.count(), 1);
+
+    stalled.release();
+    ASSERT_TRUE(failureAnswered());
+    EXPECT_FALSE(model.serverTestRunning());
+    EXPECT_EQ(running.count(), 2);
+    EXPECT_FALSE(serverNamed(QStringLiteral("Stalled")));
+    EXPECT_FALSE(serverNamed(QStringLiteral("Quick")));
 }
 
 TEST_F(ServerListModelTest, ImportUnderAnExistingNameIsRefusedAndExportWritesAFile)

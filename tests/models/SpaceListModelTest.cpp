@@ -74,6 +74,27 @@ TEST_F(SpaceListModelTest, InactiveSpacesListBeforeArchivedOnesInEveryOrder)
     EXPECT_EQ(model.data(model.index(4), M::Section).toString(), QStringLiteral("7"));
 }
 
+TEST_F(SpaceListModelTest, NamesSubTitlesAndOwnersSortAsTextFromQml)
+{
+    QmSpaceList model(M::ActiveSpaces, M::SSID_None, QStringLiteral("space"));
+    for (const char* roleName : {"Name", "SubTitle", "OwnerDisplayName"}) {
+        SCOPED_TRACE(roleName);
+        const QString key = QLatin1String(roleName);
+        // Enough rows for the collated sort; case is ignored, numbers count as numbers.
+        QVariantList rows;
+        for (int i = 0; i < 110; ++i)
+            rows << QVariantMap{{key, QStringLiteral("Owner %1").arg(i)}};
+        for (const char* name : {"bob", "Carol", "alice"})
+            rows << QVariantMap{{key, QLatin1String(name)}};
+        model.dataSort(rows, key, Qt::AscendingOrder);
+        QStringList sorted;
+        for (const QVariant& row : qAsConst(rows))
+            sorted << row.toMap().value(key).toString();
+        EXPECT_EQ(sorted.mid(0, 5), (QStringList{"alice", "bob", "Carol", "Owner 0", "Owner 1"}));
+        EXPECT_LT(sorted.indexOf(QStringLiteral("Owner 9")), sorted.indexOf(QStringLiteral("Owner 10")));
+    }
+}
+
 TEST_F(SpaceListModelTest, UnreadArchivedSpacesAreCountedOnce)
 {
     QmSpaceList model(M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
