@@ -2,6 +2,7 @@
 // pictures are among the assets; clicked by mouse, Return or Space.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 
 Item {
     id: button
@@ -15,7 +16,9 @@ Item {
 
     implicitWidth: theme.buttonHeight
     implicitHeight: theme.buttonHeight
+    // Like the kit's buttons: only on the top page (or outside every page).
     activeFocusOnTab: enabled && visible
+                      && (Kit.pageOf(button) === null || Kit.pageOf(button) === _screenManager.topQuickItem)
     opacity: enabled ? 1 : 0.4
 
     Keys.onReturnPressed: button.clicked()
