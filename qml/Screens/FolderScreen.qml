@@ -5,6 +5,7 @@
 // to the trash, Escape ends search or selection and then goes back.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 import "../InterfaceElements"
 import "../InterfaceElements/FileActions.js" as FileActions
 
@@ -484,7 +485,8 @@ KxPage {
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         listViewHiddenPart: header.height
-        activeFocusOnTab: visible
+        // Not while a page lies over the folder: its keys would act unseen.
+        activeFocusOnTab: visible && Kit.pageOf(list) === _screenManager.topQuickItem
         keyNavigationEnabled: true
         model: screen.gridMode ? null : screen.folderModel
         currentIndex: count > 0 ? 0 : -1
@@ -514,7 +516,7 @@ KxPage {
         anchors.top: header.bottom
         anchors.bottom: parent.bottom
         width: parent.width
-        activeFocusOnTab: visible
+        activeFocusOnTab: visible && Kit.pageOf(grid) === _screenManager.topQuickItem
         model: screen.gridMode ? screen.folderModel : null
         placeHolderText: screen.placeHolderText()
         onPlaceHolderTextActivated: screen.onPlaceHolderLink(link)

@@ -93,13 +93,14 @@ void CFileImporter::dropHead()
 
 void CFileImporter::start()
 {
+    // A running loop sees the flags itself and ends with the right signal;
+    // an ended run stays ended. Asked first: while the loop runs, the target
+    // and the queue are its own (a cancel calls in here meanwhile).
+    if (m_Running || m_Ended)
+        return;
     const bool keyValid = m_Key.getSpaceID() != 0 && !m_Key.getPath().isEmpty();
     KX_ASSERT(m_TargetFolderFileID || keyValid);
     if (!m_TargetFolderFileID && !keyValid)
-        return;
-    // A running loop sees the flags itself and ends with the right signal;
-    // an ended run stays ended.
-    if (m_Running || m_Ended)
         return;
     if (m_Canceled) {
         end(true);

@@ -1,7 +1,7 @@
 // A folder list kept open on one device follows what the other device does
-// to its files: two devices of one Space on the log-page hosting server, each
-// a process with its own database; A holds the root folder's list open as
-// its folder screen would, and B adds, renames and deletes files.
+// to its files, and what its actions do reaches the other device: two devices
+// of one Space on the log-page hosting server, each a process with its own
+// database; A holds the root folder's list open as its folder screen would.
 
 #include <QJsonArray>
 
@@ -36,6 +36,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(sync(*m_B));
         ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     }
+    // B's folder: the relative paths of its files and folders, sorted.
+    QStringList folderOfB()
+    {
+        QStringList paths = m_B->state().value(QStringLiteral("folder")).toObject().keys();
+        paths.sort();
+        return paths;
+    }
+    // The paths of B's entries in the trash.
+    QStringList trashOfB()
+    {
+        QStringList paths;
+        const QJsonObject files = m_B->state().value(QStringLiteral("files")).toObject();
+        for (const QJsonValue& file : files) {
+            const QJsonObject row = file.toObject();
+            if (row.value(QStringLiteral("flags")).toInt() & CDBFileFlag::Trashed)
+                paths << row.value(QStringLiteral("path")).toString();
+        }
+        paths.sort();
+        return paths;
+    }
 
     // Each "listed" waits up to a few seconds for refreshes under way.
     static constexpr int kAttempts = 30;
@@ -62,6 +82,62 @@ TEST_F(FolderListInStepTest, AFileAddedRenamedAndDeletedOnTheOtherDeviceReachesT
     // The folder on A agrees with its list.
     EXPECT_FALSE(QFileInfo::exists(spaceFile("A", QStringLiteral("agenda.txt"))));
     EXPECT_TRUE(QFileInfo::exists(spaceFile("A", QStringLiteral("costs.txt"))));
+}
+
+TEST_F(FolderListInStepTest, TheOpenListsActionsReachTheOtherDevice)
+{
+    write(spaceFile("A", QStringLiteral("notes.txt")), "notes");
+    write(spaceFile("A", QStringLiteral("old.txt")), "old");
+    write(spaceFile("A", QStringLiteral("report.txt")), "report");
+    ASSERT_NO_FATAL_FAILURE(syncAll());
+    // Both devices have the Space folder's own entry, as the program's do.
+    ASSERT_EQ(m_B->ask(QStringLiteral("watch /")), QStringLiteral("ok"));
+    ASSERT_EQ(m_A->ask(QStringLiteral("watch /")), QStringLiteral("ok"));
+    ASSERT_EQ(listedOnA({"notes.txt", "old.txt", "report.txt"}), QStringList({"notes.txt", "old.txt", "report.txt"}));
+
+    // The answer ids are the folder list's own (the trash, restore and final
+    // deletion questions); 0 closes a question unanswered.
+    const struct
+    {
+        const char* what;
+        int answer;
+        const char* action;
+        const char* asked;
+        QStringList folder; // B's folder afterwards
+        QStringList trash;  // B's trash afterwards
+    } cases[] = {
+        {"a dismissed question sends nothing", 0, "trash old.txt",
+         R"(["Would you really like to move old.txt to trash?"])", {"notes.txt", "old.txt", "report.txt"}, {}},
+        {"to the trash after its question", 7, "trash old.txt",
+         R"(["Would you really like to move old.txt to trash?"])", {"notes.txt", "report.txt"}, {"/old.txt"}},
+        {"one file comes back without a question", 0, "restore old.txt", "[]",
+         {"notes.txt", "old.txt", "report.txt"}, {}},
+        {"a new folder", 0, "folder Archive", "[]", {"Archive", "notes.txt", "old.txt", "report.txt"}, {}},
+        {"renamed", 0, "rename notes.txt minutes.txt", "[]", {"Archive", "minutes.txt", "old.txt", "report.txt"}, {}},
+        {"moved into the folder", 0, "move report.txt Archive", "[]",
+         {"Archive", "Archive/report.txt", "minutes.txt", "old.txt"}, {}},
+        {"to the trash again", 7, "trash old.txt", R"(["Would you really like to move old.txt to trash?"])",
+         {"Archive", "Archive/report.txt", "minutes.txt"}, {"/old.txt"}},
+        {"deleted for good after its question", 4, "delete old.txt",
+         R"(["Would you really like to permanently delete old.txt?"])", {"Archive", "Archive/report.txt", "minutes.txt"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_A->ask(QStringLiteral("answer %1").arg(c.answer)), QStringLiteral("ok"));
+        EXPECT_EQ(m_A->ask(QStringLiteral("act ") + QLatin1String(c.action)).toStdString(), std::string("ok ") + c.asked);
+        ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+        ASSERT_NO_FATAL_FAILURE(sync(*m_B));
+        EXPECT_EQ(folderOfB(), c.folder);
+        EXPECT_EQ(trashOfB(), c.trash);
+    }
+    // A publication without values reaches the other device.
+    EXPECT_EQ(m_A->ask(QStringLiteral("act publish minutes.txt")).toStdString(), "ok []");
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    ASSERT_NO_FATAL_FAILURE(sync(*m_B));
+    EXPECT_EQ(m_B->ask(QStringLiteral("published")).toStdString(), R"(ok ["/minutes.txt"])");
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    expectInStep();
 }
 
 } // namespace

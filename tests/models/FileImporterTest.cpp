@@ -221,3 +221,34 @@ TEST_F(FileImporterTest, CancelStopsBetweenItems)
     for (const QUrl& url : urls)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
 }
+
+// The GUI thread cancels and starts again while the loop works on the model
+// thread, at a different item each round; scripts/tsan.sh runs it under
+// ThreadSanitizer, where a field of the loop read by start() is a report.
+TEST_F(FileImporterTest, CancelHoldsUnderConcurrentUse)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    QList<QUrl> urls;
+    for (int i = 0; i < 40; ++i)
+        urls << source(QStringLiteral("s%1.txt").arg(i));
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        Importer importer;
+        importer.setImportToFolder(target, urls, false);
+        QSignalSpy finished(&importer, &Importer::finished);
+        QSignalSpy canceled(&importer, &Importer::canceled);
+        importer.start();
+        // Later each round, while the loop goes on.
+        qmWaitFor([&] { return committed().size() >= round * 3 || !finished.isEmpty(); });
+        importer.cancel();
+        importer.start();
+        ASSERT_TRUE(qmWaitFor([&] { return !canceled.isEmpty() || !finished.isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(canceled.size() + finished.size(), 1);
+        if (!finished.isEmpty()) {
+            EXPECT_EQ(committed().size(), urls.size());
+        }
+        EXPECT_LE(committed().size(), urls.size());
+        finishAll(spaceID());
+    }
+}

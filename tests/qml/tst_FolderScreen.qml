@@ -1,6 +1,7 @@
 // The folder screen over a folder list with every role of the program's:
 // its texts, modes and keyboard paths, and the model calls its actions make.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import QtTest 1.2
 import QuillmereTest 1.0
 import "qrc:/qml/quillmere_qml/Screens"
@@ -459,6 +460,45 @@ KitHarness {
 
         // A request from elsewhere opens the folders on the way and the
         // information of the file in the last.
+        // The information page by keys alone: Tab walks its controls from
+        // top to bottom and round again without reaching the list or the
+        // bar below it, Return on Versions asks for them, Escape goes back
+        // to the list.
+        function test_informationByTab() {
+            make()
+            var fileID = area.fixture.addFile("/", "plan.odp", { VersionCount: 4 })
+            show()
+            tryCompare(screen.listView, "count", 1)
+            screen.showInformation(fileID)
+            var page = screen.informationPage
+            waitShown(page)
+            var rename = find("renameButton", page)
+            tryVerify(function() { return rename.activeFocusOnTab })
+            rename.forceActiveFocus()
+            var seen = []
+            for (var i = 0; i < 12; ++i) {
+                keyClick(Qt.Key_Tab)
+                var item = root.Window.activeFocusItem
+                verify(item !== screen.listView, "Tab reached the list below the page")
+                while (item && item !== page && !item.objectName)
+                    item = item.parent
+                seen.push(item ? item.objectName : "")
+            }
+            var round = seen.slice(0, seen.indexOf("renameButton") + 1)
+            compare(round.join(","), "versionsEntry,offlineSwitch,deleteButton,publishButton,menuBarLeftButton,renameButton")
+            // The second round goes the same way.
+            compare(seen.slice(round.length, 2 * round.length).join(","), round.join(","))
+            var asked = createTemporaryObject(signalSpyComponent, root,
+                                              { target: page, signalName: "versionsRequested" })
+            find("versionsEntry", page).forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(asked.count, 1)
+            compare(asked.signalArguments[0][0], fileID)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return !page.shown })
+            tryVerify(function() { return screen.listView.activeFocus })
+        }
+
         function test_navigation() {
             make()
             area.fixture.addFolder("/", "2024")

@@ -55,9 +55,21 @@
 //   watch PATH                opens the list of the folder PATH ("/" the
 //                             root) and keeps it open, as the folder screen
 //                             does: it follows the device's notices by itself
+//                             (the Space folder's own entry is made first)
 //   listed                    lets what is on its way to the open folder
 //                             list arrive; "ok" and its file names in list
 //                             order, as JSON
+//   answer N                  the questions asked from now on are answered
+//                             with the button of id N (0: closed unanswered)
+//   act trash|restore|delete NAME, act folder NAME, act rename NAME NEW,
+//   act move NAME FOLDER, act publish NAME
+//                             the open folder list's action on its entry NAME
+//                             (restore and delete: on the folder's trash
+//                             list), through its questions to the event group
+//                             handed to the synchronizer; "ok" and the
+//                             questions asked, as JSON
+//   published                 "ok" and the names of the files with a
+//                             published version, as JSON
 //   invite NAME RIGHTS        invites a user of the registration server
 //                             with the given rights (sent with the next sync)
 //   rights NAME RIGHTS        changes that member's rights as the members
@@ -79,6 +91,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -108,6 +121,7 @@
 #include "cryptography/CHash.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
 #include "db/DBTransferTypes.h"
 #include "models/CActivityFetchKey.h"
@@ -119,6 +133,11 @@
 #include "models/CSpaceModelKey.h"
 #include "models/CVersionListModel.h"
 #include "models/CVersionModelDataFetcher.h"
+#include "models/CNativeAlertDialog.h"
+#include "models/CNativeChoice.h"
+#include "models/CNativeChoiceManager.h"
+#include "models/CModelDataFetcherController.h"
+#include "models/INativeDialogHost.h"
 #include "models/CommentKey.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CGenerateEvent.h"
@@ -182,11 +201,20 @@ private:
 class COpenFolderList : public CFileListModel
 {
 public:
-    COpenFolderList(quint32 spaceID, const QString& path)
-        : CFileListModel(0, QString(), path, QString(), CSpaceListModel::ActiveSpace, false,
+    COpenFolderList(quint32 spaceID, const QString& path, bool trash = false)
+        : CFileListModel(0, QString(), path, QString(), CSpaceListModel::ActiveSpace, trash,
                          CSpaceListModel::ActiveSpaces, CAbstractListModel::SSID_None, QStringLiteral("file"))
     {
-        refresh(CSpaceModelKey(spaceID, CPath(path), false, 1, 0, QString()).toVariant());
+        refresh(CSpaceModelKey(spaceID, CPath(path), trash, 1, 0, QString()).toVariant());
+    }
+
+    // The row of the entry of that name, -1 when the list has none.
+    int rowNamed(const QString& name) const
+    {
+        for (int row = 0; row < rowCount(); ++row)
+            if (getModelData(row).value(CFileListModel::FileName).toString() == name)
+                return row;
+        return -1;
     }
 
     // Nothing asked for and nothing waiting to be asked for.
@@ -198,6 +226,43 @@ public:
             names.append(getModelData(row).value(CFileListModel::FileName).toString());
         return names;
     }
+};
+
+// Stands in for the person at the screen: every question is answered with
+// the button the test named, and its title kept.
+class CAnsweringDialogHost final : public INativeDialogHost
+{
+public:
+    bool showAlert(CNativeAlertDialog* dialog) override
+    {
+        m_Asked << dialog->title() + QStringLiteral(": ") + dialog->text();
+        QPointer<CNativeAlertDialog> shown(dialog);
+        QMetaObject::invokeMethod(
+            qApp, [shown] { if (shown) shown->onDialogClosed(); }, Qt::QueuedConnection);
+        return true;
+    }
+    bool showChoice(CNativeChoice* choice) override
+    {
+        m_Asked << choice->title();
+        QPointer<CNativeChoice> shown(choice);
+        const int answer = m_Answer;
+        QMetaObject::invokeMethod(
+            qApp,
+            [shown, answer] {
+                if (!shown)
+                    return;
+                if (answer)
+                    shown->onButtonClicked(answer);
+                else
+                    shown->onCanceled();
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    void close(CNativeButtonDialog*) override {}
+
+    int m_Answer = 0;
+    QStringList m_Asked;
 };
 
 // The hosting service's Space statistics as the test servers give them in
@@ -347,11 +412,21 @@ public:
         if (command == QLatin1String("watch") && words.size() == 2) {
             // The lists' fetchers wait for a finished login.
             CStartUp::setLoginFinished(true);
+            if (!ensureRootEntry())
+                return QStringLiteral("error root entry");
             m_OpenFolder = std::make_unique<COpenFolderList>(id(), words.at(1));
             return QStringLiteral("ok");
         }
         if (command == QLatin1String("listed"))
             return listed();
+        if (command == QLatin1String("answer") && words.size() == 2) {
+            answeringHost().m_Answer = words.at(1).toInt();
+            return QStringLiteral("ok");
+        }
+        if (command == QLatin1String("act") && words.size() >= 3)
+            return act(words.mid(1));
+        if (command == QLatin1String("published"))
+            return published();
         if (command == QLatin1String("invite") && words.size() == 3)
             return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("rights") && words.size() == 3)
@@ -782,6 +857,120 @@ private:
             QThread::msleep(10);
         } while ((waited.elapsed() < kListSettleMs || !m_OpenFolder->settled()) && waited.elapsed() < kListWaitMs);
         return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(m_OpenFolder->names()).toJson(QJsonDocument::Compact));
+    }
+
+    // The entry of the Space folder itself (an empty path, the name "/"),
+    // which the program's Space set-up makes: the actions of a folder list
+    // find a folder's parent through it.
+    bool ensureRootEntry()
+    {
+        if (m_Space->getRootFolderID() != 0)
+            return true;
+        quint32 root = 0;
+        if (!CDBAPI().insertFile(id(), m_Space->record().LocalDevice, 0, 0, 0, QString(), QStringLiteral("/"), QByteArray(),
+                                 double(QDateTime::currentMSecsSinceEpoch()), 0.0, 0,
+                                 CDBFileFlag::Directory | CDBFileFlag::Visible, 0, 0755, &root))
+            return false;
+        m_Space->record().RootFolderID = root;
+        return true;
+    }
+
+    static CAnsweringDialogHost& answeringHost()
+    {
+        static CAnsweringDialogHost* const s_Host = [] {
+            auto* host = new CAnsweringDialogHost;
+            INativeDialogHost::setHook(host);
+            return host;
+        }();
+        return *s_Host;
+    }
+
+    // Serves the main thread and the lists' worker until the questions are
+    // answered and the work they queued has run (at least a moment, at most
+    // a few seconds).
+    static void settleActions()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::atomic<bool> drained {false};
+            QObject guard;
+            execAsync(&guard, [&drained] { drained = true; });
+            while (!drained.load())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const bool quiet = CNativeChoiceManager::instance()->pendingCount() == 0;
+            if ((quiet && waited.elapsed() >= kListSettleMs) || waited.elapsed() >= kListWaitMs)
+                return;
+        }
+    }
+
+    // The open folder list's action on one of its entries, as its screen
+    // calls it (see the usage above).
+    QString act(const QStringList& words)
+    {
+        if (!m_OpenFolder)
+            return QStringLiteral("error no folder open");
+        listed();
+        const QString action = words.at(0);
+        const QString name = words.at(1);
+        answeringHost().m_Asked.clear();
+        const bool inTrash = action == QLatin1String("restore") || action == QLatin1String("delete");
+        std::unique_ptr<COpenFolderList> trash;
+        COpenFolderList* list = m_OpenFolder.get();
+        if (inTrash) {
+            trash = std::make_unique<COpenFolderList>(id(), m_OpenFolder->pathAndName(), true);
+            list = trash.get();
+            QElapsedTimer waited;
+            waited.start();
+            while ((!list->settled() || list->rowNamed(name) < 0) && waited.elapsed() < kListWaitMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        const int row = list->rowNamed(name);
+        if (row < 0 && action != QLatin1String("folder"))
+            return QStringLiteral("error no entry ") + name;
+        const CModelData item = row < 0 ? CModelData() : list->getModelData(row);
+        std::unique_ptr<CFileListModel> target;
+        if (action == QLatin1String("trash")) {
+            list->trashItem(item);
+        } else if (action == QLatin1String("restore")) {
+            list->restoreFromTrash(item);
+        } else if (action == QLatin1String("delete")) {
+            list->deleteFinally(item);
+        } else if (action == QLatin1String("folder")) {
+            list->createFolder(name);
+        } else if (action == QLatin1String("rename") && words.size() == 3) {
+            list->setData(list->index(row, 0), words.at(2), CFileListModel::FileName);
+        } else if (action == QLatin1String("move") && words.size() == 3) {
+            const int folderRow = list->rowNamed(words.at(2));
+            if (folderRow < 0)
+                return QStringLiteral("error no folder ") + words.at(2);
+            target.reset(list->createChildModel(list->getModelData(folderRow).value(CFileListModel::FileID).toUInt()));
+            if (!target)
+                return QStringLiteral("error no folder model");
+            target->move({item.value(CFileListModel::FileID)});
+        } else if (action == QLatin1String("publish")) {
+            list->publishVersion(item.value(CFileListModel::RecentVersionID).toUInt());
+        } else {
+            return QStringLiteral("error unknown action");
+        }
+        settleActions();
+        return QStringLiteral("ok ")
+            + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(answeringHost().m_Asked)).toJson(QJsonDocument::Compact));
+    }
+
+    QString published() const
+    {
+        QStringList names;
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT f.Path || f.Name FROM tbl_publishedversion p JOIN tbl_file f ON f.ID = p.FileID "
+                           "WHERE p.SpaceID = %1")
+                .arg(id()));
+        q.execute();
+        while (q.next())
+            names << q.value(0).toString();
+        names.sort();
+        return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
     }
 
     // An invitation as the user's own action: the member row and its
