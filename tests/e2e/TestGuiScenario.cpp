@@ -324,14 +324,21 @@ protected:
         FAIL() << qPrintable(record) << " never showed " << qPrintable(keyTexts.join(QStringLiteral(", ")))
                << "; it showed: " << qPrintable(window().textList(record).join(QStringLiteral(" | ")));
     }
+    // The records whose texts hold the text, of all windows so far.
+    QStringList recordsShowing(const QString& text) const
+    {
+        QStringList found;
+        const QDir records(window().records());
+        for (const QString& name : records.entryList({QStringLiteral("*.texts")}, QDir::Files))
+            if (QString::fromUtf8(qmReadFile(records.filePath(name))).contains(text))
+                found << name;
+        return found;
+    }
     // The login page's form: the password's field, back to the user's name
     // (Shift+Tab), the name, Return to the password, the password, Return.
-    // A device that was registered before is told first that it must log in
-    // again.
     void logIn()
     {
         const QString page = QStringLiteral("kx_login_panel");
-        ASSERT_TRUE(window().answerAlert(QStringLiteral("Error"), QStringLiteral("Return")));
         ASSERT_TRUE(window().click(page, QStringLiteral("Password")));
         ASSERT_TRUE(window().press(QStringLiteral("shift+Tab")));
         ASSERT_TRUE(window().press(QStringLiteral("ctrl+a")));
@@ -368,18 +375,20 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
             [&] {
                 const QString accounts = qmHeadlessMakeAccounts(m_Reg, m_Server, kUser, kPeerUser);
                 ASSERT_TRUE(accounts.isEmpty()) << qPrintable(accounts);
-                // The user's data folder knows the registration server, as an
-                // installation that names it does.
-                const QString prepared = qmHeadlessPrepare(*m_User, qmHeadlessListGroup(m_Reg), kUser);
-                ASSERT_TRUE(prepared.isEmpty()) << qPrintable(prepared);
-                ASSERT_EQ(m_User->stop(), 0);
+                // A user who never ran the program: no data folder yet, an
+                // empty settings file; the installation names the
+                // registration server on the program's command line.
+                ASSERT_TRUE(QDir().mkpath(m_User->root() + QStringLiteral("/shared")) && QDir().mkpath(m_User->home()));
+                ASSERT_TRUE(qmWriteFile(iniFile(*m_User), QByteArray()));
                 // The login's first question names the registration server's
                 // list, as the real service answers it.
                 const QByteArray prelogin = "<intresult>0</intresult><regserverlist>"
                     + QString::fromUtf8(qmHeadlessListGroup(m_Reg)).toHtmlEscaped().toUtf8() + "</regserverlist>";
                 ASSERT_TRUE(m_Reg.command("reply prelogin " + prelogin.toBase64()));
                 ASSERT_NO_FATAL_FAILURE(makeStubs());
-                ASSERT_TRUE(window().startProgram(*m_User, iniFile(*m_User), {}, kPollCapMs, {stubs()}));
+                ASSERT_TRUE(window().startProgram(*m_User, iniFile(*m_User),
+                    {QStringLiteral("--registration-server=") + m_Reg.baseUrl() + QStringLiteral("/reg/")}, kPollCapMs,
+                    {stubs()}));
                 ASSERT_TRUE(window().await(QStringLiteral("intro")));
                 // A click anywhere ends the introduction; the licence, the
                 // login and the tutorial follow, each answered as it comes.
@@ -398,9 +407,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                                 next = record;
                         return !next.isEmpty() || !window().isRunning();
                     };
-                    // The error alert of the start may come up in a window of
-                    // its own while the form is typed and take some keys: the
-                    // form still on top a while later is filled in again.
+                    // Keys typed while the form was still being drawn are
+                    // lost: the form still on top a while later is filled
+                    // in again.
                     bool came = false;
                     for (int attempt = 0; attempt < 3 && !came; ++attempt) {
                         const bool afterLogin = seen.value(seen.size() - 1) == QStringLiteral("kx_login_panel");
@@ -427,6 +436,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     ASSERT_TRUE(answered && !HasFatalFailure()) << qPrintable(next);
                 }
                 EXPECT_TRUE(seen.contains(QStringLiteral("kx_login_panel"))) << qPrintable(seen.join(QLatin1Char(' ')));
+                // A first start is no device the server removed.
+                EXPECT_TRUE(recordsShowing(QStringLiteral("removed on the server")).isEmpty())
+                    << qPrintable(recordsShowing(QStringLiteral("removed on the server")).join(QLatin1Char(' ')));
                 keep(QStringLiteral("spaces"), QStringLiteral("01-login"), {QStringLiteral("Active Spaces")});
                 EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("Up to date")); }, kScreenWaitMs))
                     << qPrintable(trayTip());
