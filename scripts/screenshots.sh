@@ -45,6 +45,8 @@
 #                                    folder (the name is taken) and its "Open
 #                                    with" chooser
 #   spaces-search.png                a search of her Spaces and their files
+#   update.png                       dora, a new user, is told of a newer
+#                                    version by a small update document server
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -66,8 +68,10 @@ export QM_TRY_DIR=$work/try QM_TRY_RUNTIME=$work/try-runtime QM_TRY_BUILD=$build
 xvfb_pid=
 gui_pid=
 headless_pid=
+update_server_pid=
 try_up=0
 finish() {
+  [ -n "$update_server_pid" ] && kill "$update_server_pid" 2>/dev/null || true
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
   [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
@@ -596,6 +600,67 @@ keep createSpaceScreen space-create
 
 stop_gui "$alice" "$alice_runtime"
 
+# ---- The update check: a small update document server on 127.0.0.1 offers
+# a newer version. The registration server's first answer to dora, a new
+# user, names it in her server list, and its polls say an update is there;
+# her settings then show the update message under the version.
+updates=$work/updates
+mkdir -p "$updates"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<quillmere><number>99.0.0.9999</number><update>yes</update><url>https://downloads.example.org/quillmere/</url></quillmere>\n' \
+  >"$updates/update.xml"
+python3 -u -m http.server --bind 127.0.0.1 --directory "$updates" 0 >"$work/updates.out" 2>&1 &
+update_server_pid=$!
+wait_for "the update document server" grep -q "port [0-9]" "$work/updates.out"
+update_port=$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/updates.out" | head -n 1)
+reg_base=${reg_url%/reg/}
+update_list="[TryReg]
+reg-server-url=$reg_url
+ping-url=$reg_base/ping/ping.htm
+update-program-url=http://127.0.0.1:$update_port/update.xml"
+bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$update_list" | base64 -w 0)" >/dev/null
+bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate>' | base64 -w 0)" >/dev/null
+bash "$root/scripts/try.sh" tell reg "account dora" >/dev/null
+bash "$root/scripts/try.sh" tell reg "password dora dora's secret" >/dev/null
+dora=$work/dora
+upright_window "$dora"
+QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration-server="$reg_url" \
+  --show-introduction=false --show-tutorial=false
+gui_pid=$!
+take_window
+await kx_login_panel
+wait_for "the login form without Retry" sh -c "! cut -f 2 '$records/kx_login_panel.texts' | grep -qxF Retry"
+click kx_login_panel "Username"
+type_text dora
+click kx_login_panel "Password"
+type_text "dora's secret"
+step spaces press Return
+# The message comes once her program polled and fetched the document: the
+# settings are shown again until they show it. The newer version is offered
+# in a window of its own too; its Escape is "Cancel".
+update_shown() { cut -f 2 "$records/settingsScreen.texts" 2>/dev/null | grep -qF "Update available"; }
+dismiss_update_offer() {
+  local offer
+  offer=$(DISPLAY=$display xdotool search --onlyvisible --name '^Update available$' | head -n 1)
+  [ -n "$offer" ] || return 0
+  DISPLAY=$display xdotool windowfocus --sync "$offer" key Escape || true
+  take_window
+}
+for _ in $(seq 30); do
+  step mainMenu click spaces "☰"
+  step settingsScreen click mainMenu "⚙"
+  sleep 2
+  dismiss_update_offer
+  update_shown && break
+  # The Space list, on top again, is recorded under its page's name.
+  step activeSpacesScreen press Escape
+done
+update_shown || { echo "her settings never showed the update" >&2; exit 1; }
+keep settingsScreen update
+stop_gui "$dora" "$work/dora-runtime"
+kill "$update_server_pid" 2>/dev/null || true
+wait "$update_server_pid" 2>/dev/null || true
+update_server_pid=
+
 # While her headless program holds the data folder, the window's start fails.
 run_program headless "$alice" "$alice_runtime" "${alice_arguments[@]}"
 headless_pid=$!
@@ -622,7 +687,7 @@ keep disableGUI disabled-gui
 stop_gui "$alice" "$alice_runtime"
 
 {
-  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$alice" -path '*/logs/*.log' -exec cat {} +
+  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$dora" "$alice" -path '*/logs/*.log' -exec cat {} +
   # What was written before a log started.
   cat "$work/output.txt"
 } >"$out/program.log"

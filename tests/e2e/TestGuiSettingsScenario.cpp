@@ -173,10 +173,7 @@ TEST_F(GuiSettingsScenarioTest, ASupportRequestWithTheLogsReachesTheService)
         step(settings, [&] { return window().answerAlert(QStringLiteral("Confirmation"), QStringLiteral("Return")); }));
 }
 
-// Held: the protection mode's choice comes as a window of its own under the
-// virtual display, recorded as a picture only, and the test does not answer
-// it yet.
-TEST_F(GuiSettingsScenarioTest, DISABLED_APinLocksTheWindowAfterTheBackground)
+TEST_F(GuiSettingsScenarioTest, APinLocksTheWindowAfterTheBackground)
 {
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_NO_FATAL_FAILURE(openSettings());
@@ -186,11 +183,6 @@ TEST_F(GuiSettingsScenarioTest, DISABLED_APinLocksTheWindowAfterTheBackground)
     // password first; the PIN is asked twice.
     ASSERT_NO_FATAL_FAILURE(step(QStringLiteral("protectionCheckPassword"),
         [&] { return window().click(settings, QStringLiteral("Application Protection")); }));
-    // The page's button may have the keyboard: back to the field first.
-    if (window().lastLogLine(QStringLiteral("screen recorded: \"protectionCheckPassword\"")).contains(
-            QStringLiteral("focus: \"passwordSubmit\""))) {
-        ASSERT_TRUE(window().press(QStringLiteral("shift+Tab")));
-    }
     ASSERT_TRUE(window().type(kPassword));
     const QString protection = QStringLiteral("protectionPage");
     ASSERT_NO_FATAL_FAILURE(step(protection, [&] { return window().press(QStringLiteral("Return")); },
@@ -222,8 +214,10 @@ TEST_F(GuiSettingsScenarioTest, DISABLED_APinLocksTheWindowAfterTheBackground)
     // ---- Back on the Space list, the window goes into the background; the
     // time-out ("Immediately") has passed when it comes back: it is locked
     // until the PIN is typed.
+    // The Space list, on top again, is recorded under its page's name.
+    const QString spaceList = QStringLiteral("activeSpacesScreen");
     ASSERT_NO_FATAL_FAILURE(step(settings, [&] { return window().press(QStringLiteral("Escape")); }));
-    ASSERT_NO_FATAL_FAILURE(step(QStringLiteral("spaces"), [&] { return window().press(QStringLiteral("Escape")); }));
+    ASSERT_NO_FATAL_FAILURE(step(spaceList, [&] { return window().press(QStringLiteral("Escape")); }));
     const QString lock = QStringLiteral("pinInputScreen");
     window().forget(lock);
     ASSERT_TRUE(qmWaitFor(
@@ -233,8 +227,17 @@ TEST_F(GuiSettingsScenarioTest, DISABLED_APinLocksTheWindowAfterTheBackground)
         },
         kScreenWaitMs));
     ASSERT_TRUE(window().isRunning()) << qPrintable(window().output());
-    ASSERT_NO_FATAL_FAILURE(
-        step(QStringLiteral("spaces"), [&] { return window().type(kPin); }, {QStringLiteral("Active Spaces")}));
+    // The PIN opens it: the Space list comes on top again.
+    window().forget(spaceList);
+    window().forget(QStringLiteral("spaces"));
+    ASSERT_TRUE(window().type(kPin));
+    ASSERT_TRUE(qmWaitFor(
+        [&] {
+            return window().hasPicture(spaceList) || window().hasPicture(QStringLiteral("spaces"))
+                || !window().isRunning();
+        },
+        kScreenWaitMs));
+    ASSERT_TRUE(window().isRunning()) << qPrintable(window().output());
 }
 
 } // namespace guisettingsscenariotest

@@ -69,6 +69,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"protection.png", "protectionPage", {"Protection"}},
         {"profile.png", "profileScreen", {"Reset Password"}},
         {"pin-lock.png", "pinInputScreen", {"Enter PIN"}},
+        {"update.png", "settingsScreen", {"Update available"}},
         {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
