@@ -52,9 +52,15 @@ CModelData buildRow(uint spaceID, int type, const QList<QByteArray>& resources)
     ATransferManager* manager = CTransferManager::instance();
     QVariantList details;
     int count = 0;
+    // A group of one transfer shows how far it has come in its row as well:
+    // a list fetched while the transfer waits gets no further progress notice.
+    const bool single = resources.size() == 1;
+    double rowProgress = 0.0;
     for (const QByteArray& resourceID : resources) {
-        const double progress
-            = resources.size() == 1 ? 0.0 : T::progressFraction(manager->getProgress(resourceID));
+        const double known = T::progressFraction(manager->getProgress(resourceID));
+        const double progress = single ? qMax(0.0, known) : known;
+        if (single)
+            rowProgress = progress;
         for (int versionID : manager->getVersionIDs(resourceID, true)) {
             ++count;
             if (count <= T::kMaxDetails)
@@ -74,7 +80,7 @@ CModelData buildRow(uint spaceID, int type, const QList<QByteArray>& resources)
     row.insert(T::Message, QCoreApplication::translate("TransferDelegate", text, "SPACEFOLDER", count));
     row.insert(T::Details, details);
     row.insert(T::SpaceID, spaceID);
-    row.insert(T::TransferProgress, 0.0);
+    row.insert(T::TransferProgress, rowProgress);
     return row;
 }
 

@@ -150,6 +150,42 @@ TEST_F(TransferListModelTest, ProgressChangesRowsInPlace)
     EXPECT_TRUE(inserted.isEmpty());
 }
 
+// A list fetched while its transfers are under way shows how far they have
+// come: a transfer the server holds sends no further notice.
+TEST_F(TransferListModelTest, AListFetchedMidwayShowsTheProgressSoFar)
+{
+    struct Case
+    {
+        const char* name;
+        QList<qint64> done; // per transfer, of 100 bytes; -1: no size known yet
+        double row;
+        QList<double> entries;
+    };
+    const Case cases[] = {
+        {"one transfer", {40}, 0.4, {0.4, 0.4}},
+        {"one without a size", {-1}, 0.0, {0.0, 0.0}},
+        {"two transfers", {40, 70}, 0.0, {0.4, 0.4, 0.7, 0.7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qint64 done : c.done) {
+            const QByteArray id = resource(2);
+            download(id);
+            if (done >= 0)
+                CTransferManager::instance()->setProgress(id, done, 100);
+        }
+        QmTransferList model(T::SSID_None, QStringLiteral("transfer"));
+        ASSERT_TRUE(fetched(model));
+        ASSERT_EQ(model.rowCount(), 1);
+        EXPECT_DOUBLE_EQ(model.getModelData(0).value(T::TransferProgress).toDouble(), c.row);
+        QList<double> entries;
+        for (const QVariant& entry : model.getModelData(0).value(T::Details).toList())
+            entries << entry.toMap().value("TransferProgress").toDouble();
+        EXPECT_EQ(entries, c.entries);
+        CTransferManager::instance()->removeSpace(spaceID(), false);
+    }
+}
+
 TEST_F(TransferListModelTest, ASpaceListFollowsItsSpaceFromTheStart)
 {
     const quint32 other = addQuietSpace(spaceID() + 500)->getSpaceID();
