@@ -85,7 +85,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"invitation-information.png", "invitationInformationScreen", {"Owner", "Size"}},
         {"address-book.png", "addressbook", {"Address Book", "bob"}},
         {"contact-spaces.png", "userSpaceListScreen", {"bob", "Shared with bob"}},
-        {"settings-server.png", "serverPage", {"Host Server"}},
+        {"settings-server.png", "serverPage", {"Host Server", "Quillmere Server"}},
         {"server-information.png", "serverInformationPage", {"Server Name"}},
         {"space-create.png", "createSpaceScreen", {"Create Space", "Server"}},
     };
