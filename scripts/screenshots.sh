@@ -45,6 +45,11 @@
 #                                    folder (the name is taken) and its "Open
 #                                    with" chooser
 #   spaces-search.png                a search of her Spaces and their files
+#   file-versions.png, file-publish.png, comments.png
+#                                    welcome.txt's two versions (a line added),
+#                                    the publish page of its current one and her
+#                                    comment on it
+#   space-activities.png             the activities below her Space's row
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -593,6 +598,57 @@ fresh_window
 step mainMenu click spaces "☰"
 step createSpaceScreen click mainMenu "Create Space"
 keep createSpaceScreen space-create
+
+fresh_window
+# ---- A file's versions, the publish page of its current version and its
+# comments: a line added to welcome.txt makes its second version. The pages
+# are shown again until their records hold what arrived meanwhile.
+space_folder="$alice/Spaces/Shared with bob"
+printf 'A line added on her desktop.\n' >>"$space_folder/welcome.txt"
+step folderScreen click spaces "Shared with bob"
+folder_lists welcome.txt
+# A click makes the file's row current and gives the list the keyboard.
+click folderScreen welcome.txt
+step fileInformationScreen press ctrl+i
+for tries in $(seq 120); do
+  shows fileInformationScreen "Versions  2" && break
+  [ "$tries" -lt 120 ] || { echo "welcome.txt never had a second version" >&2; exit 1; }
+  step folderScreen press Escape
+  sleep 1
+  step fileInformationScreen press ctrl+i
+done
+step fileVersionPage click fileInformationScreen "Versions  2"
+for tries in $(seq 30); do
+  shows fileVersionPage "All Versions" && break
+  [ "$tries" -lt 30 ] || { echo "the versions of welcome.txt never came" >&2; exit 1; }
+  step fileInformationScreen press Escape
+  sleep 1
+  step fileVersionPage click fileInformationScreen "Versions  2"
+done
+keep fileVersionPage file-versions
+step fileVersionPublishPage click fileVersionPage "Publish"
+keep fileVersionPublishPage file-publish
+step fileVersionPage press Escape
+step fileInformationScreen press Escape
+step folderScreen press Escape
+comment="Looks good, thank you!"
+step commentsScreen press ctrl+k
+click commentsScreen "Comment"
+type_text "$comment"
+press ctrl+Return
+for tries in $(seq 30); do
+  shows commentsScreen "$comment" && break
+  [ "$tries" -lt 30 ] || { echo "her comment never showed" >&2; exit 1; }
+  step folderScreen press Escape
+  sleep 1
+  step commentsScreen press ctrl+k
+done
+keep commentsScreen comments
+
+fresh_window
+# ---- The activities of her Space below its row.
+step activeSpacesScreen-activities click spaces "Space Activities"
+keep activeSpacesScreen-activities space-activities
 
 stop_gui "$alice" "$alice_runtime"
 

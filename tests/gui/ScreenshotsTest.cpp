@@ -89,6 +89,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-server.png", "serverPage", {"Host Server"}},
         {"server-information.png", "serverInformationPage", {"Server Name"}},
         {"space-create.png", "createSpaceScreen", {"Create Space", "Server"}},
+        {"file-versions.png", "fileVersionPage", {"welcome.txt", "Current Version", "All Versions"}},
+        {"file-publish.png", "fileVersionPublishPage", {"Publish", "Expires"}},
+        {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
+        {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
