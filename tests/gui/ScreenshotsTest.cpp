@@ -56,7 +56,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
-        {"activities.png", "activities", {"Activities", "today"}},
+        {"activities.png", "activities", {"Activities", "today", "Transfers", "1 file(s) uploading."}},
         {"space-information.png", "spaceInformationScreen", {"Information", "Space Location"}},
         {"space-size.png", "spaceInformationScreen-size", {"Size Total"}},
         {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
