@@ -16,7 +16,8 @@
 #                                    headless program, which is then stopped
 #   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
 #   spaces-trash.png                 her Space lists
-#   activities.png                   her activities
+#   activities.png                   her activities, an upload of hers held
+#                                    back by the host server above them
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
@@ -45,6 +46,11 @@
 #                                    folder (the name is taken) and its "Open
 #                                    with" chooser
 #   spaces-search.png                a search of her Spaces and their files
+#   file-versions.png, file-publish.png, comments.png
+#                                    welcome.txt's two versions (a line added),
+#                                    the publish page of its current one and her
+#                                    comment on it
+#   space-activities.png             the activities below her Space's row
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
 #   start-failure.png                her headless program holds the data folder
@@ -370,10 +376,25 @@ step mainMenu click trash "☰"
 # Back to the active list: by now it shows the Spaces.
 step spaces click mainMenu "Active Spaces"
 keep spaces spaces-active
-# The activities of all Spaces.
-step mainMenu click spaces "☰"
-step activities click mainMenu "Activities"
+# The activities of all Spaces, while the host server holds back the upload
+# of a new file of hers: its transfer stands above the days. The screen is
+# shown again until its record holds the transfer.
+bash "$root/scripts/try.sh" tell host "fault PUT /data/ hold" >/dev/null
+head -c 600000 /dev/urandom >"$alice/Spaces/Shared with bob/yearly-report.dat"
+upload_held() { [ "$(bash "$root/scripts/try.sh" tell host held)" = "held 1" ]; }
+wait_for "the held upload" upload_held
+from=spaces
+for tries in $(seq 30); do
+  step mainMenu click "$from" "☰"
+  step activities click mainMenu "Activities"
+  shows activities "Transfers" && break
+  [ "$tries" -lt 30 ] || { echo "the held upload never showed on the Activities screen" >&2; exit 1; }
+  from=activities
+  sleep 1
+done
 keep activities activities
+bash "$root/scripts/try.sh" tell host release >/dev/null
+bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 fresh_window
 # A Space's information (a right click on its row) with its pages, each left
@@ -597,6 +618,71 @@ fresh_window
 step mainMenu click spaces "☰"
 step createSpaceScreen click mainMenu "Create Space"
 keep createSpaceScreen space-create
+
+fresh_window
+# ---- A file's versions, the publish page of its current version and its
+# comments: a line added to welcome.txt makes its second version. The pages
+# are shown again until their records hold what arrived meanwhile.
+space_folder="$alice/Spaces/Shared with bob"
+printf 'A line added on her desktop.\n' >>"$space_folder/welcome.txt"
+step folderScreen click spaces "Shared with bob"
+folder_lists welcome.txt
+# A click makes the file's row current and gives the list the keyboard.
+click folderScreen welcome.txt
+step fileInformationScreen press ctrl+i
+for tries in $(seq 120); do
+  shows fileInformationScreen "Versions  2" && break
+  [ "$tries" -lt 120 ] || { echo "welcome.txt never had a second version" >&2; exit 1; }
+  step folderScreen press Escape
+  sleep 1
+  step fileInformationScreen press ctrl+i
+done
+step fileVersionPage click fileInformationScreen "Versions  2"
+for tries in $(seq 30); do
+  shows fileVersionPage "All Versions" && break
+  [ "$tries" -lt 30 ] || { echo "the versions of welcome.txt never came" >&2; exit 1; }
+  step fileInformationScreen press Escape
+  sleep 1
+  step fileVersionPage click fileInformationScreen "Versions  2"
+done
+keep fileVersionPage file-versions
+# The page's own Publish button, not the information screen's below it. A
+# click that found the page changed since its record (a row that came or
+# moved the buttons) brings no publish page: the versions are shown again.
+for tries in $(seq 5); do
+  forget fileVersionPublishPage
+  click_in fileVersionPage versionActions/versionPublishButton "Publish"
+  for _ in $(seq 150); do
+    [ -s "$records/fileVersionPublishPage.png" ] && break 2
+    sleep 0.1
+  done
+  [ "$tries" -lt 5 ] || await fileVersionPublishPage
+  echo "the publish page did not come (try $tries); the top record: $(ls -t "$records" | head -n 1)" >&2
+  step fileInformationScreen press Escape
+  step fileVersionPage click fileInformationScreen "Versions  2"
+done
+keep fileVersionPublishPage file-publish
+step fileVersionPage press Escape
+step fileInformationScreen press Escape
+step folderScreen press Escape
+comment="Looks good, thank you!"
+step commentsScreen press ctrl+k
+click commentsScreen "Comment"
+type_text "$comment"
+press ctrl+Return
+for tries in $(seq 30); do
+  shows commentsScreen "$comment" && break
+  [ "$tries" -lt 30 ] || { echo "her comment never showed" >&2; exit 1; }
+  step folderScreen press Escape
+  sleep 1
+  step commentsScreen press ctrl+k
+done
+keep commentsScreen comments
+
+fresh_window
+# ---- The activities of her Space below its row.
+step activeSpacesScreen-activities click spaces "Space Activities"
+keep activeSpacesScreen-activities space-activities
 
 stop_gui "$alice" "$alice_runtime"
 

@@ -154,6 +154,36 @@ TEST_F(ActivitiesScreenTest, TransfersComeFirstThenTheDaysRowsAsPlainText)
     EXPECT_EQ(texts("activityMoreOrTime"), (QStringList {"more", "10:00"}));
 }
 
+// The open screen follows the transfers as their list is fetched again: the
+// section goes with the last transfer and comes back above the days with a
+// new one, which shows its own count.
+TEST_F(ActivitiesScreenTest, TransfersComeAndGoWhileTheScreenIsOpen)
+{
+    T* transfers = feed->transferListModel();
+    const auto fetched = [transfers](const CModelDataList& rows) {
+        CFetchResult result(CFetchInfo::FullFetch, transfers->key());
+        result.setModelDataList(rows);
+        return transfers->onNewData(result);
+    };
+    ASSERT_TRUE(fetched({}));
+    ASSERT_TRUE(qmWaitFor([&] { return texts("activitySection") == QStringList {"Today's events"}; }))
+        << qPrintable(texts("activitySection").join(QLatin1Char('|')));
+    EXPECT_TRUE(texts("transferMessage").isEmpty());
+
+    CModelData upload = transferRow();
+    upload.insert(T::Message, QStringLiteral("1 file(s) uploading."));
+    CModelData download = transferRow();
+    download.insert(T::TransferID, QStringLiteral("1_5"));
+    download.insert(T::Type, int(T::Download));
+    download.insert(T::Message, QStringLiteral("3 file(s) downloading."));
+    ASSERT_TRUE(fetched({upload, download}));
+    ASSERT_TRUE(qmWaitFor([&] { return texts("transferMessage").size() == 2; }))
+        << qPrintable(texts("activitySection").join(QLatin1Char('|')));
+    EXPECT_EQ(texts("activitySection"), (QStringList {"Transfers", "Today's events"}));
+    EXPECT_EQ(texts("transferMessage"), (QStringList {"1 file(s) uploading.", "3 file(s) downloading."}));
+    EXPECT_EQ(list()->property("count").toInt(), 4);
+}
+
 TEST_F(ActivitiesScreenTest, ReturnOpensARowOrGoesToWhatItConcerns)
 {
     focusList();

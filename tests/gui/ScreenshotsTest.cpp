@@ -54,7 +54,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
-        {"activities.png", "activities", {"Activities", "today"}},
+        {"activities.png", "activities", {"Activities", "today", "Transfers", "1 file(s) uploading."}},
         {"space-information.png", "spaceInformationScreen", {"Information", "Space Location"}},
         {"space-size.png", "spaceInformationScreen-size", {"Size Total"}},
         {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
@@ -88,6 +88,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-server.png", "serverPage", {"Host Server", "Quillmere Server"}},
         {"server-information.png", "serverInformationPage", {"Server Name"}},
         {"space-create.png", "createSpaceScreen", {"Create Space", "Server"}},
+        {"file-versions.png", "fileVersionPage", {"welcome.txt", "Current Version", "All Versions"}},
+        {"file-publish.png", "fileVersionPublishPage", {"Publish", "Expires"}},
+        {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
+        {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

@@ -162,10 +162,16 @@ TEST_F(VersionScreensTest, TheVersionPageShowsItsSectionsAndIsWorkedByKeys)
     shell.window->requestActivate();
     ASSERT_TRUE(qmWaitFor([&] { return shell.window->isActive(); }));
 
-    // Publish shows the version's publish page; Escape goes back twice.
+    // Tab goes from the list past "Make Current" to Publish, whose Return
+    // shows the version's publish page; Escape goes back twice.
     QQuickItem* publish = child("versionPublishButton");
     ASSERT_NE(publish, nullptr);
-    QMetaObject::invokeMethod(page, "showPublish", Q_ARG(QVariant, 1));
+    focusList("versionList");
+    QTest::keyClick(shell.window, Qt::Key_Tab);
+    ASSERT_TRUE(qmWaitFor([&] { return child("versionMakeCurrentButton")->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Tab);
+    ASSERT_TRUE(qmWaitFor([&] { return publish->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Return);
     QQuickItem* publishPage = child("fileVersionPublishPage");
     ASSERT_TRUE(qmWaitFor([&] { return publishPage->property("shown").toBool(); }));
     EXPECT_EQ(model->currentVersionIDRole().toUInt(), 20u);
