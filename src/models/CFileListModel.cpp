@@ -319,6 +319,7 @@ bool CFileListModel::onNewData(const CFetchResult& fetchResult)
 void CFileListModel::rebuildProgressMap()
 {
     m_ProgressMap.clear();
+    m_ProgressMap.reserve(m_FilteredData.size());
     for (const CModelData& row : qAsConst(m_FilteredData))
         if (row.value(Type).toInt() == File)
             m_ProgressMap.insert(row.value(RecentVersionResourceID).toByteArray(), row.value(FileID));
