@@ -529,7 +529,8 @@ CFileListModel* CFileListModel::createChildModel(uint id)
 void CFileListModel::updateFolderInfo(uint id)
 {
     QPointer<CFileListModel> self(this);
-    execAsync(this, [self, id] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, id] {
         const CDBFile folder = CGuiItemCache::instance()->getFileByID(id);
         if (folder.isEmpty() || !(folder.getFlags() & CDBFileFlag::Directory))
             return;
@@ -539,7 +540,7 @@ void CFileListModel::updateFolderInfo(uint id)
             return;
         CPath path(folder.getPath());
         path.append(folder.getName());
-        execCallback(self.data(), [self, path, bytes, files, id] {
+        execCallback(guard, [self, path, bytes, files, id] {
             if (self)
                 self->storeFolderInfo(path, bytes, files, id);
         });
