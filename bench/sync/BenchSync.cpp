@@ -29,6 +29,7 @@
 #include "db/CDBFileFlag.h"
 #include "db/CDBTransactionGuard.h"
 #include "db/CDataBase.h"
+#include "fs/CAttributeMemo.h"
 #include "fs/CFSHelper.h"
 #include "sync/CFSDBOperations.h"
 #include "sync/CInotifyWatcherEngine.h"
@@ -229,6 +230,31 @@ void BM_FullScanWarm(benchmark::State& state)
     state.counters["peak_MB"] = peakResidentMB();
 }
 
+// The same scan with the memo of the entries' extended attributes emptied
+// before each run, so that every entry's attributes are read again (as every
+// scan did before the memo).
+void BM_FullScanWarmAttributesRead(benchmark::State& state)
+{
+    BenchSyncWorld& world = BenchSyncWorld::instance();
+    if (!world.ok() || !world.seedTree()) {
+        state.SkipWithError("setup failed");
+        return;
+    }
+    bool changed = false;
+    fullScanOnce(world.space(), &changed); // warms the caches
+    for (auto _ : state) {
+        state.PauseTiming();
+        CAttributeMemo::instance().clear();
+        state.ResumeTiming();
+        if (!fullScanOnce(world.space(), &changed) || changed) {
+            state.SkipWithError("the scan failed or found differences");
+            return;
+        }
+    }
+    const int files = kFoldersOfBenchSync * kFilesPerFolderOfBenchSync;
+    state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The reference: find lists the same tree with size and time of each entry.
 void BM_FindSameTree(benchmark::State& state)
 {
@@ -365,6 +391,7 @@ void BM_Watch50000Folders(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FullScanWarm)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FullScanWarmAttributesRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FindSameTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ChangedFolderScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertFSEvents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

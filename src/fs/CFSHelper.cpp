@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "CAttributeMemo.h"
 #include "CGlobal.h"
 
 const char* const CFSHelper::kAttributesXattr = "user.quillmere.attributes";
@@ -48,6 +50,56 @@ int fsHelperReadXattrNumber(const QByteArray& path, const char* name, qint64* va
     return 1;
 }
 
+qint64 wallClockNs()
+{
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The program's own extended attributes of an entry (never a link);
+// *complete is false when a read failed for another reason than the value
+// or the support being absent.
+CAttributeMemo::Attributes readOwnAttributes(const QByteArray& nativePath, bool* complete)
+{
+    *complete = true;
+    CAttributeMemo::Attributes attributes;
+    // One listing of the stored names first: most entries carry neither
+    // value, and each read is a path walk of its own.
+    char names[1024];
+    errno = 0;
+    const ssize_t listed = ::llistxattr(nativePath.constData(), names, sizeof(names));
+    bool hasAttributes = true;
+    bool hasCreated = true;
+    if (listed >= 0) {
+        const QByteArray list = QByteArray::fromRawData(names, int(listed));
+        hasAttributes = list.contains(QByteArray(CFSHelper::kAttributesXattr) + '\0');
+        hasCreated = list.contains(QByteArray(CFSHelper::kCreatedXattr) + '\0');
+    } else if (errno == ENOTSUP || errno == EOPNOTSUPP) {
+        attributes.kept = false;
+    } else {
+        *complete = false;
+    }
+    qint64 value = 0;
+    if (attributes.kept && hasAttributes) {
+        const int read = fsHelperReadXattrNumber(nativePath, CFSHelper::kAttributesXattr, &value);
+        attributes.kept = read != -2;
+        *complete = *complete && read != -1;
+        if (read == 1)
+            attributes.attributeWord = quint32(value);
+    }
+    // Without user attributes there is no stored creation time either.
+    qint64 created = 0;
+    const int createdRead
+        = attributes.kept && hasCreated ? fsHelperReadXattrNumber(nativePath, CFSHelper::kCreatedXattr, &created) : 0;
+    *complete = *complete && createdRead != -1;
+    if (createdRead == 1) {
+        attributes.hasCreated = true;
+        attributes.createdMs = created;
+    }
+    return attributes;
+}
+
 } // namespace
 
 bool CFSHelper::readEntryFacts(const QString& absolutePath, EntryFacts& facts)
@@ -69,8 +121,8 @@ bool CFSHelper::readEntryFactsAt(int folderFd, const char* name, const QByteArra
     struct statx stx;
     std::memset(&stx, 0, sizeof(stx));
     errno = 0;
-    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME,
-                &stx)
+    if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW,
+                STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME | STATX_CTIME | STATX_INO, &stx)
         != 0)
         return false;
     if (type)
@@ -101,31 +153,21 @@ bool CFSHelper::readEntryFactsAt(int folderFd, const char* name, const QByteArra
     facts.permissions = p;
     if (S_ISLNK(stx.stx_mode))
         return true; // a link's own attributes are never read
-    // One listing of the stored names first: most entries carry neither
-    // value, and each read is a path walk of its own.
-    char names[1024];
-    errno = 0;
-    const ssize_t listed = ::llistxattr(nativePath.constData(), names, sizeof(names));
-    bool hasAttributes = true;
-    bool hasCreated = true;
-    if (listed >= 0) {
-        const QByteArray list = QByteArray::fromRawData(names, int(listed));
-        hasAttributes = list.contains(QByteArray(kAttributesXattr) + '\0');
-        hasCreated = list.contains(QByteArray(kCreatedXattr) + '\0');
-    } else if (errno == ENOTSUP || errno == EOPNOTSUPP) {
-        facts.attributesKept = false;
+    CAttributeMemo::Attributes attributes;
+    const bool memoUsable = (stx.stx_mask & (STATX_CTIME | STATX_INO)) == (STATX_CTIME | STATX_INO);
+    const CAttributeMemo::Key key{(quint64(stx.stx_dev_major) << 32) | stx.stx_dev_minor, stx.stx_ino};
+    const qint64 changeTimeNs = qint64(stx.stx_ctime.tv_sec) * 1000000000 + stx.stx_ctime.tv_nsec;
+    if (!memoUsable || !CAttributeMemo::instance().find(key, changeTimeNs, &attributes)) {
+        const qint64 readStartNs = wallClockNs();
+        bool complete = false;
+        attributes = readOwnAttributes(nativePath, &complete);
+        if (memoUsable && complete)
+            CAttributeMemo::instance().remember(key, changeTimeNs, readStartNs, attributes);
     }
-    qint64 value = 0;
-    if (facts.attributesKept && hasAttributes) {
-        const int attributes = fsHelperReadXattrNumber(nativePath, kAttributesXattr, &value);
-        facts.attributesKept = attributes != -2;
-        if (attributes == 1)
-            facts.attributeWord = quint32(value);
-    }
-    // Without user attributes there is no stored creation time either.
-    qint64 created = 0;
-    if (facts.attributesKept && hasCreated && fsHelperReadXattrNumber(nativePath, kCreatedXattr, &created) == 1) {
-        facts.createdMs = created;
+    facts.attributesKept = attributes.kept;
+    facts.attributeWord = attributes.attributeWord;
+    if (attributes.hasCreated) {
+        facts.createdMs = attributes.createdMs;
     } else {
         const struct statx_timestamp& t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
         facts.createdMs = qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;

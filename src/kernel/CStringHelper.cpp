@@ -72,6 +72,11 @@ CStringHelper::CStringHelper(QObject* parent)
 QString CStringHelper::bytesToTextRepresentation(
     qlonglong bytes, int fieldWidth, char format, int precision, QChar fillChar) const
 {
+    return bytesText(bytes, fieldWidth, format, precision, fillChar);
+}
+
+QString CStringHelper::bytesText(qlonglong bytes, int fieldWidth, char format, int precision, QChar fillChar)
+{
     if (bytes < 1024)
         return QCoreApplication::translate("CGuiHelper", "%L1 Bytes").arg(bytes, fieldWidth, 10, fillChar);
     if (bytes < 1048576)
@@ -222,7 +227,13 @@ QString CStringHelper::getInitials(const QString& name)
 
 QString getFileTypeCategory(const QString& fileName)
 {
-    const QString extension = CPath(fileName).suffix().toLower();
+    // A plain name's suffix is what follows its last dot; only a text the path
+    // class would take apart (separators, a drive, "." or "..") goes through it.
+    const bool plain = !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+        && !fileName.contains(QLatin1Char(':')) && !CPath::isDotOrDotDot(fileName);
+    const int dot = plain ? fileName.lastIndexOf(QLatin1Char('.')) : -1;
+    const QString extension
+        = plain ? (dot < 0 ? QString() : fileName.mid(dot + 1).toLower()) : CPath(fileName).suffix().toLower();
     return stringHelperCategoryTable().value(extension, QStringLiteral("default"));
 }
 

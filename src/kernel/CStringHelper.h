@@ -20,6 +20,10 @@ public:
     Q_INVOKABLE QString msecToTextRepresentation(qlonglong msec, int fieldWidth = 0, char format = 'f',
         int precision = 1, QChar fillChar = QLatin1Char(' ')) const;
 
+    // The same as bytesToTextRepresentation, for callers without an object.
+    static QString bytesText(qlonglong bytes, int fieldWidth = 0, char format = 'f', int precision = 1,
+        QChar fillChar = QLatin1Char(' '));
+
     // Negative, zero or positive as s1 sorts before, with or after s2; runs of
     // digits compare by their value ("file2" before "file10").
     static int naturalCompare(const QString& s1, const QString& s2);

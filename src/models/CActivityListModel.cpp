@@ -454,11 +454,12 @@ void CActivityListModel::emitFileSignal(int type, const QVariantMap& values, boo
         return;
     }
     QPointer<CActivityListModel> self(this);
-    execAsync(this, [self, emitWith, spaceID, fileID, path, trashed] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, emitWith, spaceID, fileID, path, trashed] {
         QVariantList chain;
         for (const QVariantMap& entry : CDBFile::getParentChain(spaceID, fileID, path, trashed))
             chain.append(entry);
-        execCallback(self.data(), [self, emitWith, chain] {
+        execCallback(guard, [self, emitWith, chain] {
             if (self)
                 emitWith(chain);
         });

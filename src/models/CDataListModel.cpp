@@ -22,6 +22,13 @@ constexpr int kCollationKeyRows = 100;
 
 const QString kSortSettingsGroup = QStringLiteral("qml");
 
+// The type of an identity that orders as its number: an unsigned one.
+int unsignedIDType(const QVariant& id)
+{
+    const int type = id.userType();
+    return type == QMetaType::UInt || type == QMetaType::ULongLong ? type : int(QMetaType::UnknownType);
+}
+
 // The collation of the user's locale. The C locale collates by code point and
 // ignores the numeric mode, which would sort long lists differently from
 // short ones ("x10" before "x2"): it collates by the neutral order instead.
@@ -599,10 +606,40 @@ void CDataListModel::applyFilter()
 void CDataListModel::rebuildLookup(IDLookup& lookup, const CModelDataList& rows, const char* assertText)
 {
     lookup.clear();
+    // Unsigned identities of one type order as their numbers: sorted as
+    // numbers first, each goes to the end of the map without a search. The
+    // stable sort keeps the last row of an identity that comes twice, as the
+    // inserts one by one do.
+    std::vector<std::pair<quint64, int>> numeric;
+    if (collectUnsignedIDs(rows, numeric)) {
+        std::stable_sort(numeric.begin(), numeric.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t k = 0; k < numeric.size(); ++k) {
+            if (k + 1 < numeric.size() && numeric[k + 1].first == numeric[k].first)
+                continue;
+            lookup.insert(lookup.cend(), rows.at(numeric[k].second).value(ID), numeric[k].second);
+        }
+        return;
+    }
     for (int i = 0; i < rows.size(); ++i) {
         KX_ASSERT_TEXT(!rows.at(i).isEmpty(), assertText);
         lookup.insert(rows.at(i).value(ID), i);
     }
+}
+
+bool CDataListModel::collectUnsignedIDs(const CModelDataList& rows, std::vector<std::pair<quint64, int>>& ids)
+{
+    ids.reserve(size_t(rows.size()));
+    const int type = rows.isEmpty() ? int(QMetaType::UnknownType) : unsignedIDType(rows.first().value(ID));
+    if (type == QMetaType::UnknownType)
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto id = rows.at(i).constFind(ID);
+        if (id == rows.at(i).cend() || id.value().userType() != type)
+            return false;
+        ids.emplace_back(id.value().toULongLong(), i);
+    }
+    return true;
 }
 
 // ---- The merge
@@ -697,7 +734,11 @@ void CDataListModel::resetRows(IDLookup& lookup, CModelDataList& currentData, co
     if (view)
         beginResetModel();
     currentData = newData;
-    rebuildLookup(lookup, currentData, "!currentData.at(i).isEmpty()");
+    // The shown rows are the kept ones (no filter): so is their lookup.
+    if (view && currentData.isSharedWith(m_Data) && m_IDRoleLookup.size() == m_Data.size())
+        lookup = m_IDRoleLookup;
+    else
+        rebuildLookup(lookup, currentData, "!currentData.at(i).isEmpty()");
     if (!view)
         return;
     m_Selection.clear();

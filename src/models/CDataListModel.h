@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QCollator>
 #include <QElapsedTimer>
@@ -198,6 +200,9 @@ private:
     void sortFetchedRows(CModelDataList& rows);
     bool matchesLastFetchOrder(const CModelDataList& rows, int sortRole, bool descending) const;
     static void rebuildLookup(IDLookup& lookup, const CModelDataList& rows, const char* assertText);
+    // The rows' identities as numbers with their row, when all are unsigned
+    // numbers of one type.
+    static bool collectUnsignedIDs(const CModelDataList& rows, std::vector<std::pair<quint64, int>>& ids);
     void markSelectedRows(CModelDataList& rows) const;
     void takeSelectedRows(CModelDataList& rows);
     QVector<int> changedRoles(const CModelData& current, const CModelData& incoming) const;

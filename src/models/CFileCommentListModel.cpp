@@ -73,10 +73,11 @@ void CFileCommentListModel::evaluateCanComment()
     m_CanComment = false;
     const uint spaceID = m_SpaceID;
     QPointer<CFileCommentListModel> self(this);
+    const QObjectPointer guard(this);
     // Answers come back in the order asked, so the last one is the latest selection's.
-    execAsync(this, [self, spaceID] {
+    execAsync(this, [self, guard, spaceID] {
         const bool may = mayComment(spaceID);
-        execCallback(self.data(), [self, may] {
+        execCallback(guard, [self, may] {
             if (!self)
                 return;
             self->m_CanComment = may;

@@ -319,6 +319,7 @@ bool CFileListModel::onNewData(const CFetchResult& fetchResult)
 void CFileListModel::rebuildProgressMap()
 {
     m_ProgressMap.clear();
+    m_ProgressMap.reserve(m_FilteredData.size());
     for (const CModelData& row : qAsConst(m_FilteredData))
         if (row.value(Type).toInt() == File)
             m_ProgressMap.insert(row.value(RecentVersionResourceID).toByteArray(), row.value(FileID));
@@ -528,7 +529,8 @@ CFileListModel* CFileListModel::createChildModel(uint id)
 void CFileListModel::updateFolderInfo(uint id)
 {
     QPointer<CFileListModel> self(this);
-    execAsync(this, [self, id] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, id] {
         const CDBFile folder = CGuiItemCache::instance()->getFileByID(id);
         if (folder.isEmpty() || !(folder.getFlags() & CDBFileFlag::Directory))
             return;
@@ -538,7 +540,7 @@ void CFileListModel::updateFolderInfo(uint id)
             return;
         CPath path(folder.getPath());
         path.append(folder.getName());
-        execCallback(self.data(), [self, path, bytes, files, id] {
+        execCallback(guard, [self, path, bytes, files, id] {
             if (self)
                 self->storeFolderInfo(path, bytes, files, id);
         });

@@ -290,7 +290,7 @@ private:
     QUrl m_VersionPreviewUrl;
     std::unique_ptr<CFilePreviewData> m_FilePreviewData;
     std::unique_ptr<CFilePreviewData> m_VersionPreviewData;
-    QMultiMap<QByteArray, QVariant> m_ProgressMap;
+    QMultiHash<QByteArray, QVariant> m_ProgressMap;
     QHash<CPath, QPair<qint64, int>> m_FolderInfo;
     std::unique_ptr<CSpaceActionValidator> m_SpaceActionValidator;
     QVariant m_CurrentFileIDRole;

@@ -384,10 +384,11 @@ bool CFileListModel::setData(const QModelIndex& index, const QVariant& value, in
     const CModelData row = getModelDataByIDRole(CFileListModel::idOf(id));
     const bool trashed = isTrash();
     QPointer<CFileListModel> self(this);
+    const QObjectPointer guard(this);
     const QPersistentModelIndex remembered(index);
-    execAsync(this, [self, row, trashed, value, role, id, remembered] {
+    execAsync(this, [self, guard, row, trashed, value, role, id, remembered] {
         if (role != FileName) {
-            execCallback(self.data(), [self, remembered, value, role] {
+            execCallback(guard, [self, remembered, value, role] {
                 if (self && remembered.isValid())
                     self->storeValue(remembered, value, role);
             });
@@ -408,7 +409,7 @@ bool CFileListModel::setData(const QModelIndex& index, const QVariant& value, in
         CGenerateEvent generator;
         generator.move(id, 0, newName, CGenerateEvent::eMove);
         generator.commit();
-        execCallback(self.data(), [self, oldPath, newName, id] {
+        execCallback(guard, [self, oldPath, newName, id] {
             if (self)
                 self->renameDone(oldPath, newName, id);
         });
@@ -578,6 +579,7 @@ void CFileListModel::generatePreview(const CModelData& fileData, const CModelDat
         return;
     }
     QPointer<CFileListModel> self(this);
+    const QObjectPointer guard(this);
     execAsync(this, [=] {
         if (!archived && !offline) {
             bool queued = false;
@@ -593,7 +595,7 @@ void CFileListModel::generatePreview(const CModelData& fileData, const CModelDat
             data.reset();
         }
         CFilePreviewData* made = data.release();
-        execCallback(self.data(), [self, made, versionPreview, versionID] {
+        execCallback(guard, [self, made, versionPreview, versionID] {
             std::unique_ptr<CFilePreviewData> owned(made);
             if (!self)
                 return;
@@ -670,10 +672,11 @@ void CFileListModel::onChangeOfflineAvailableConfirmationDone(CChoiceResponse re
 void CFileListModel::switchOfflineAvailable(uint fileID, bool on)
 {
     QPointer<CFileListModel> self(this);
-    execAsync(this, [self, fileID, on] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, fileID, on] {
         if (!COfflineArchiveManager::instance()->setOfflineFileAccess(fileID, on, true))
             return;
-        execCallback(self.data(), [self, fileID, on] {
+        execCallback(guard, [self, fileID, on] {
             if (!self)
                 return;
             const QModelIndex index = self->getIndexByIDRole(CFileListModel::idOf(fileID));

@@ -59,9 +59,10 @@ QList<quint32> fileIDsOf(const QList<CDBFile>& files)
     return ids;
 }
 
+// "first - second": put together in one piece (each row has one).
 QString subTitleOf(const QString& first, const QString& second)
 {
-    return QStringLiteral("%1 - %2").arg(first, second);
+    return first + QLatin1String(" - ") + second;
 }
 
 } // namespace
@@ -341,7 +342,7 @@ void CFileModelDataFetcher::fileToModelData(CModelData& row, const CDBFile& file
     row.insert(FileRole::CreateTime, file.getCreateTime());
     row.insert(FileRole::CreateDisplayTime, createText);
     row.insert(FileRole::FileSystemPathAndName, localPath);
-    row.insert(FileRole::FilePath, CPath(file.getPath()).toString());
+    row.insert(FileRole::FilePath, context.pathText(file.getPath()));
     row.insert(FileRole::FileName, file.getName());
     row.insert(FileRole::Directory, folder);
     row.insert(FileRole::HasSizeInfo, false);
@@ -424,7 +425,7 @@ void CFileModelDataFetcher::updateRecentVersionInfo(CModelData& row, const CDBVe
     const bool trashed = row.value(FileRole::IsTrashed).toBool();
     const bool folder = !rowIsFile(row);
     if (!trashed && !folder)
-        row.insert(FileRole::SubTitle, QStringLiteral("%1 - %2 - %3").arg(sizeText, createText, creator));
+        row.insert(FileRole::SubTitle, subTitleOf(sizeText, subTitleOf(createText, creator)));
     const bool offlineCopy = (versionFlags & CDBVersionFlag::OfflineArchived)
         && ((versionFlags & CDBVersionFlag::VersionOfflineAvailable)
             || (!folder && row.value(FileRole::OfflineAvailable).toBool()));

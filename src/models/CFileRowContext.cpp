@@ -79,3 +79,11 @@ QString CFileRowContext::sizeText(qint64 bytes)
         found = m_SizeTexts.insert(bytes, CSpaceModelDataFetcher::sizeText(quint64(qMax<qint64>(0, bytes))));
     return found.value();
 }
+
+QString CFileRowContext::pathText(const QString& path)
+{
+    auto found = m_PathTexts.constFind(path);
+    if (found == m_PathTexts.constEnd())
+        found = m_PathTexts.insert(path, CPath(path).toString());
+    return found.value();
+}

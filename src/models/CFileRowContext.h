@@ -52,12 +52,16 @@ public:
     // many of them (a folder copied in at once, files of equal size).
     QString timeText(const QDateTime& time);
     QString sizeText(qint64 bytes);
+    // The text of an entry's folder as rows show it; the rows of a listing
+    // share one folder.
+    QString pathText(const QString& path);
 
 private:
     std::unordered_map<quint32, std::unique_ptr<SpaceRows>> m_Spaces;
     QHash<quint64, QString> m_UserNames;
     QHash<qint64, QString> m_TimeTexts;
     QHash<qint64, QString> m_SizeTexts;
+    QHash<QString, QString> m_PathTexts;
     QDateTime m_PublishExpiry;
     bool m_HasPublishExpiry = false;
 };

@@ -1,11 +1,22 @@
 #include "CLocalPathGuard.h"
 
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
 
 namespace {
+// From this many entries of one folder on, the folder is read once instead
+// of looking at each entry on its own: a listing asks for every entry, a
+// refresh of a few rows should not read a large folder.
+constexpr int kReadFolderAfter = 64;
+
 // A name that may stand between separators of a path inside the root.
 bool isPlainName(const QString& name)
 {
@@ -17,6 +28,13 @@ bool addsNothing(const QString& name)
 {
     return name.isEmpty() || name == QLatin1String("/");
 }
+
+// A name that a path keeps as it is: one that starts with a byte order mark
+// would lose it.
+bool keptAsIs(const QString& name)
+{
+    return name.at(0) != QChar(0xFEFF);
+}
 } // namespace
 
 CLocalPathGuard::CLocalPathGuard(const CPath& spaceRoot)
@@ -27,7 +45,7 @@ QString CLocalPathGuard::localPath(const CDBFile& file)
 {
     if (m_Root.isEmpty() || (file.getFlags() & CDBFileFlag::InvalidPathName))
         return QString();
-    const Folder& folder = folderOf(file.getPath());
+    Folder& folder = folderOf(file.getPath());
     if (!folder.safe)
         return QString();
     const QString name = file.getName();
@@ -35,20 +53,50 @@ QString CLocalPathGuard::localPath(const CDBFile& file)
         return folder.path.toString();
     if (!isPlainName(name))
         return QString();
-    CPath path = folder.path;
-    path.append(name);
-    const QString text = path.toString();
+    // A name with a leading byte order mark would lose it in a path and name
+    // another entry: it has no local path.
+    if (!keptAsIs(name))
+        return QString();
+    const QString text = folder.prefix + name;
     // Inside a folder that stays below the root, only the name itself can
     // still lead out: as a symbolic link, which is then followed in full.
-    if (!QFileInfo(text).isSymLink())
+    if (!isSymLink(folder, name, text))
         return text;
     return isBelowRoot(m_Root, text) ? text : QString();
 }
 
-const CLocalPathGuard::Folder& CLocalPathGuard::folderOf(const QString& entryPath)
+bool CLocalPathGuard::isSymLink(Folder& folder, const QString& name, const QString& path)
 {
-    auto found = m_Folders.constFind(entryPath);
-    if (found != m_Folders.constEnd())
+    if (!folder.triedReading && ++folder.asked >= kReadFolderAfter) {
+        folder.triedReading = true;
+        listMaybeLinks(folder);
+    }
+    if (folder.missing || (folder.listed && !folder.maybeLinks.contains(QFile::encodeName(name))))
+        return false;
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void CLocalPathGuard::listMaybeLinks(Folder& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder.path.toString()).constData());
+    if (!dir) {
+        // Nothing can be in a folder that is not there; else the entries are
+        // asked one by one, as before.
+        folder.missing = errno == ENOENT || errno == ENOTDIR;
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            folder.maybeLinks.insert(QByteArray(entry->d_name));
+    ::closedir(dir);
+    folder.listed = true;
+}
+
+CLocalPathGuard::Folder& CLocalPathGuard::folderOf(const QString& entryPath)
+{
+    auto found = m_Folders.find(entryPath);
+    if (found != m_Folders.end())
         return found.value();
     Folder folder;
     folder.path = m_Root;
@@ -63,6 +111,8 @@ const CLocalPathGuard::Folder& CLocalPathGuard::folderOf(const QString& entryPat
         folder.path.append(name);
     }
     folder.safe = folder.safe && isBelowRoot(m_Root, folder.path.toString());
+    if (folder.safe)
+        folder.prefix = folder.path.toString(true, false);
     return m_Folders.insert(entryPath, folder).value();
 }
 

@@ -162,9 +162,10 @@ void CProxySettings::startTest(const CIniFileSettings::ProxyConfig& value)
     // The test talks to the registration server: it lives on the server
     // worker, never on the GUI or the fetcher thread.
     QPointer<CProxySettings> self(this);
-    execServerAsync(this, [self, value] {
+    const QObjectPointer guard(this);
+    execServerAsync(this, [self, guard, value] {
         auto* test = new CProxyTest;
-        execCallback(self.data(), [self, test, value] {
+        execCallback(guard, [self, test, value] {
             bool connected = connect(self.data(), &QObject::destroyed, test, &QObject::deleteLater);
             connected &= bool(connect(test, &CProxyTest::doStatusChanged, self.data(), &CProxySettings::onTestStatus));
             connected &= bool(

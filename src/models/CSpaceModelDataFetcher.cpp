@@ -194,8 +194,7 @@ void addContact(CModelData& row, const CSpace& space, const CSpaceUser* contact,
 
 QString CSpaceModelDataFetcher::sizeText(quint64 bytes)
 {
-    return CStringHelper().bytesToTextRepresentation(qlonglong(qMin<quint64>(bytes, quint64(LLONG_MAX))), 0, 'f', 1,
-                                                     QLatin1Char(' '));
+    return CStringHelper::bytesText(qlonglong(qMin<quint64>(bytes, quint64(LLONG_MAX))), 0, 'f', 1, QLatin1Char(' '));
 }
 
 CSpaceModelDataFetcher::CSpaceModelDataFetcher()

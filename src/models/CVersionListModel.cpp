@@ -184,9 +184,10 @@ void CVersionListModel::onProgressChanged(const QByteArray& resourceID)
         return;
     }
     QPointer<CVersionListModel> self(this);
-    execAsync(this, [self, resourceID] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, resourceID] {
         const QVector<int> read = CTransferManager::instance()->getVersionIDs(resourceID, true);
-        execCallback(self.data(), [self, read] {
+        execCallback(guard, [self, read] {
             if (self)
                 self->refreshIfShown(read);
         });
@@ -328,10 +329,11 @@ void CVersionListModel::generateForVersion(uint versionID, bool deleteFinally, b
 void CVersionListModel::switchOfflineAvailable(uint versionID, bool on)
 {
     QPointer<CVersionListModel> self(this);
-    execAsync(this, [self, versionID, on] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, versionID, on] {
         if (!COfflineArchiveManager::instance()->setVersionOfflineAvailable(versionID, on))
             return;
-        execCallback(self.data(), [self, versionID, on] {
+        execCallback(guard, [self, versionID, on] {
             if (!self)
                 return;
             const QModelIndex index = self->getIndexByIDRole(versionIDVariant(versionID));
@@ -345,7 +347,8 @@ void CVersionListModel::exportFileVersion(const CModelData& item, bool openWith)
 {
     const uint id = item.value(VersionID).toUInt();
     QPointer<CVersionListModel> self(this);
-    execAsync(this, [self, id, openWith] {
+    const QObjectPointer guard(this);
+    execAsync(this, [self, guard, id, openWith] {
         CGuiItemCache* cache = CGuiItemCache::instance();
         const CDBVersion version = cache->getVersionByID(id);
         if (!version.isValid(true)) {
@@ -360,7 +363,7 @@ void CVersionListModel::exportFileVersion(const CModelData& item, bool openWith)
         if (file.getCurrentVersionIDInFS() == id) {
             // The desktop is asked from the GUI thread, as every open is.
             const CPath root = spaceManager()->getSpaceRoot(file.getSpaceID());
-            execCallback(self.data(), [root, file, openWith] { openInPlace(root, file, openWith); });
+            execCallback(guard, [root, file, openWith] { openInPlace(root, file, openWith); });
             return;
         }
         CGenerateEvent generator;

@@ -1,6 +1,8 @@
 // The file rows as the worker thread builds them from the database of a
 // real Space: roles per kind of entry, partial fetches, searches, the Spaces
 // a search may list, and local paths that stay inside the Space folder.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -10,6 +12,7 @@
 #include "CDateTimeHelper.h"
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CUserManager.h"
+#include "models/CLocalPathGuard.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -249,4 +252,60 @@ TEST_F(FileModelDataFetcherTest, EntriesOfAFolderLinkedOutsideGetNoLocalPath)
                       root, CGuiItemCache::instance()->getFileByID(row.value(R::FileID).toUInt())),
                   expected);
     }
+}
+
+// A folder listed with many entries is read once for its links instead of
+// one look-up per entry: the verdicts stay those of each entry on its own,
+// for links leading in and out, an entry not written yet and names the path
+// class would change.
+TEST_F(FileModelDataFetcherTest, AFolderOfManyEntriesGivesEachEntryItsOwnVerdict)
+{
+    const auto present = [this](const QString& name) {
+        const quint32 id = fileWithVersion(QStringLiteral("/many/"), name);
+        EXPECT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(id, CGuiItemCache::instance()->getFileByID(id).getCurrentVersionID()));
+        CGuiItemCache::instance()->removeFile(id);
+    };
+    folder(QStringLiteral("/"), QStringLiteral("many"));
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("filler-%1.txt").arg(i);
+        writeFile(QStringLiteral("/many/") + name, "x");
+        present(name);
+    }
+    writeFile(QStringLiteral("/many/in.txt"), "x");
+    ASSERT_TRUE(qmWriteFile(m_Outside.filePath(QStringLiteral("secret.txt")), "secret"));
+    ASSERT_TRUE(QFile::link(abs(QStringLiteral("/many/in.txt")), abs(QStringLiteral("/many/inner-link.txt"))));
+    ASSERT_TRUE(QFile::link(m_Outside.filePath(QStringLiteral("secret.txt")), abs(QStringLiteral("/many/out.txt"))));
+    ASSERT_TRUE(QFile::link(m_Outside.path(), abs(QStringLiteral("/many/out-folder"))));
+    // A name with a leading byte order mark would lose it in a path and so
+    // name "marked.txt"; a name like a drive stays a name here.
+    const QString marked = QString(QChar(0xFEFF)) + QStringLiteral("marked.txt");
+    writeFile(QStringLiteral("/many/marked.txt"), "another file");
+    for (const QString& name : {QStringLiteral("in.txt"), QStringLiteral("inner-link.txt"), QStringLiteral("out.txt"),
+                                QStringLiteral("out-folder"), QStringLiteral("later.txt"), marked, QStringLiteral("D:")})
+        present(name);
+
+    // The guard of a listing, asked for the fillers first so that it has read
+    // the folder by the time the links come.
+    const CPath root = m_Space->getSpaceRoot();
+    QList<CDBFile> files = CGuiItemCache::instance()->getFilesInFolder(CSpacePathKey(m_Space->getSpaceID(), CPath(QStringLiteral("/many")), false));
+    ASSERT_EQ(files.size(), 157);
+    std::stable_partition(files.begin(), files.end(),
+                          [](const CDBFile& file) { return file.getName().startsWith(QLatin1String("filler-")); });
+    CLocalPathGuard guard(root);
+    const QStringList outside = {QStringLiteral("out.txt"), QStringLiteral("out-folder")};
+    for (const CDBFile& file : qAsConst(files)) {
+        const QString name = file.getName();
+        SCOPED_TRACE(name.toStdString());
+        const QString alone = CFileModelDataFetcher::safeLocalPath(root, file);
+        EXPECT_EQ(guard.localPath(file), alone);
+        if (outside.contains(name) || name == marked)
+            EXPECT_TRUE(alone.isEmpty());
+        else
+            EXPECT_EQ(alone, abs(QStringLiteral("/many/") + name));
+    }
+    // The rows of the listing carry the same paths.
+    for (const CModelData& row : fetchRows(folderKey(QStringLiteral("/many"))))
+        EXPECT_EQ(row.value(R::FileSystemPathAndName).toString(),
+                  CFileModelDataFetcher::safeLocalPath(
+                      root, CGuiItemCache::instance()->getFileByID(row.value(R::FileID).toUInt())));
 }
