@@ -127,19 +127,6 @@ protected:
         return true;
     }
 
-    static CAlertRequest alertRequest(const QString& title, int buttons, QObject* receiver)
-    {
-        CAlertRequest made;
-        made.setTitle(title);
-        made.setText(title + QStringLiteral(" <b>as plain text</b>"));
-        made.standardButtons = buttons;
-        if (receiver) {
-            made.setReceiver(receiver);
-            made.setMember(SLOT(onAlertAnswered(CAlertResponse)));
-        }
-        return made;
-    }
-
     CNativeAlertManager* alerts = nullptr;
     CNativeChoiceManager* choices = nullptr;
     QQuickWindow* m_Window = nullptr;
@@ -168,7 +155,7 @@ TEST_F(QmlDialogHostTest, AlertsOfThreeThreadsComeOneAtATimeAndEachAnswerOnce)
             askers.emplace_back([&, index] {
                 while (alerts->pendingCount() != index)
                     QThread::msleep(1);
-                CAlertRequest asked = alertRequest(QStringLiteral("question %1").arg(index), D::Ok | D::Cancel,
+                CAlertRequest asked = qmAlertRequest(QStringLiteral("question %1").arg(index), D::Ok | D::Cancel,
                                                    &receivers[index]);
                 asked.setKey(index);
                 if (index == 0)
@@ -182,8 +169,8 @@ TEST_F(QmlDialogHostTest, AlertsOfThreeThreadsComeOneAtATimeAndEachAnswerOnce)
         for (std::thread& asker : askers)
             asker.join();
     }
-    alerts->showAlert(alertRequest(QStringLiteral("receiver gone"), D::Ok, gone));
-    alerts->showAlert(alertRequest(QStringLiteral("after it"), D::Ok, &receivers[0]));
+    alerts->showAlert(qmAlertRequest(QStringLiteral("receiver gone"), D::Ok, gone));
+    alerts->showAlert(qmAlertRequest(QStringLiteral("after it"), D::Ok, &receivers[0]));
 
     for (int index = 0; index < 3; ++index) {
         SCOPED_TRACE(index);
@@ -235,7 +222,7 @@ TEST_F(QmlDialogHostTest, AClosedAlertWindowAnswersRejectedWithTheRequestsTexts)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CAlertRequest asked = alertRequest(QStringLiteral("password"), D::Ok | D::Cancel, &receiver);
+        CAlertRequest asked = qmAlertRequest(QStringLiteral("password"), D::Ok | D::Cancel, &receiver);
         asked.style = CNativeAlertDialog::PasswordInput;
         asked.textFields.insert(CNativeAlertDialog::Password, QStringLiteral("preset"));
         const int before = receiver.alerts().size();
