@@ -1,7 +1,11 @@
 // The screen manager: the start sequence, the messages of a second start,
 // the item stack with Back and Escape, and the window's geometry.
+#include <memory>
+
 #include <QFile>
 #include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QScreen>
@@ -176,6 +180,13 @@ TEST(ScreenManagerTest, MessagesOfASecondStart)
     window.showMinimized();
     manager.onMessageReceived(QStringLiteral("WAKE_UP"));
     EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    // Another window of the desktop has the keyboard: the wake-up takes it.
+    QWindow other;
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return other.isActive(); }));
+    manager.onMessageReceived(QStringLiteral("WAKE_UP"));
+    EXPECT_TRUE(qmWaitFor([&] { return window.isActive(); }));
 
     manager.onMessageReceived(QStringLiteral("SHOW_ACTIVITIES"));
     manager.onMessageReceived(QStringLiteral("SHOW_ADDRESSBOOK"));
@@ -220,6 +231,64 @@ TEST(ScreenManagerTest, ItemStackAndTheBackKey)
     EXPECT_EQ(topChanged.count(), 1);
     EXPECT_EQ(manager.topQuickItem(), nullptr);
     EXPECT_TRUE(manager.quickItems().isEmpty());
+}
+
+// Back and Escape go to the top item's backKeyPressed, whose answer decides
+// whether the key is taken; other keys, releases and keys sent to the top item
+// itself pass on.
+TEST(ScreenManagerTest, BackKeysAskTheTopItem)
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nItem { property bool answer: true; property int calls: 0\n"
+                      "function backKeyPressed() { ++calls; return answer } }\n",
+                      QUrl());
+    std::unique_ptr<QObject> made(component.create());
+    auto* top = qobject_cast<QQuickItem*>(made.get());
+    ASSERT_NE(top, nullptr) << component.errorString().toStdString();
+    CScreenManager manager;
+    QQuickWindow window;
+    manager.pushQuickItem(top);
+    struct Row
+    {
+        const char* name;
+        QEvent::Type type;
+        int key;
+        bool answer;
+        bool toTopItem;
+        bool taken;
+        int calls;
+    };
+    const Row rows[] = {
+        {"Escape, answered true", QEvent::KeyPress, Qt::Key_Escape, true, false, true, 1},
+        {"Back, answered true", QEvent::KeyPress, Qt::Key_Back, true, false, true, 1},
+        {"Escape, answered false", QEvent::KeyPress, Qt::Key_Escape, false, false, false, 1},
+        {"Back, answered false", QEvent::KeyPress, Qt::Key_Back, false, false, false, 1},
+        {"another key", QEvent::KeyPress, Qt::Key_Return, true, false, false, 0},
+        {"a release", QEvent::KeyRelease, Qt::Key_Escape, true, false, false, 0},
+        {"sent to the top item", QEvent::KeyPress, Qt::Key_Escape, true, true, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        top->setProperty("answer", row.answer);
+        top->setProperty("calls", 0);
+        QKeyEvent key(row.type, row.key, Qt::NoModifier);
+        QObject* target = row.toTopItem ? static_cast<QObject*>(top) : &window;
+        EXPECT_EQ(manager.eventFilter(target, &key), row.taken);
+        EXPECT_EQ(top->property("calls").toInt(), row.calls);
+    }
+    manager.popQuickItem(top);
+}
+
+// The desktop entry's actions stand for the jump list here: asking for one,
+// also after a change of the account's state, builds none and says so.
+TEST(ScreenManagerTest, NoJumpListOnThisPlatform)
+{
+    CScreenManager manager;
+    const QmLogCapture log;
+    EXPECT_FALSE(manager.createWinJumpList());
+    emit manager.guiStateChanged();
+    EXPECT_EQ(log.count(QStringLiteral("WinJumpList not supported")), 2);
 }
 
 TEST(ScreenManagerTest, HistoryAndScreens)

@@ -39,15 +39,7 @@ protected:
 
     static CAlertRequest request(const QString& title, int buttons, QObject* receiver = nullptr)
     {
-        CAlertRequest made;
-        made.setTitle(title);
-        made.setText(title + QStringLiteral(" <b>as plain text</b>"));
-        made.standardButtons = buttons;
-        if (receiver) {
-            made.setReceiver(receiver);
-            made.setMember(SLOT(onAlertAnswered(CAlertResponse)));
-        }
-        return made;
+        return qmAlertRequest(title, buttons, receiver);
     }
 
     CNativeAlertManager* manager = nullptr;

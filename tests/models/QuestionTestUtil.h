@@ -84,6 +84,22 @@ inline QString qmAlertText(QDialog* window)
     return label ? label->text() : QString();
 }
 
+// An alert with these standard buttons whose text repeats the title with
+// markup that must stay plain; its answer goes to the receiver's
+// onAlertAnswered slot when a receiver is given.
+inline CAlertRequest qmAlertRequest(const QString& title, int buttons, QObject* receiver = nullptr)
+{
+    CAlertRequest made;
+    made.setTitle(title);
+    made.setText(title + QStringLiteral(" <b>as plain text</b>"));
+    made.standardButtons = buttons;
+    if (receiver) {
+        made.setReceiver(receiver);
+        made.setMember(SLOT(onAlertAnswered(CAlertResponse)));
+    }
+    return made;
+}
+
 // A receiver of answers, living in a thread of its own or the test's.
 class QmAnswerReceiver : public QObject
 {
