@@ -955,8 +955,7 @@ private:
             return QStringLiteral("error unknown action");
         }
         settleActions();
-        return QStringLiteral("ok ")
-            + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(answeringHost().m_Asked)).toJson(QJsonDocument::Compact));
+        return okList(answeringHost().m_Asked);
     }
 
     QString published() const
@@ -970,7 +969,14 @@ private:
         while (q.next())
             names << q.value(0).toString();
         names.sort();
-        return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+        return okList(names);
+    }
+
+    // "ok" and the texts as a JSON array.
+    static QString okList(const QStringList& texts)
+    {
+        return QStringLiteral("ok ")
+            + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
     }
 
     // An invitation as the user's own action: the member row and its
