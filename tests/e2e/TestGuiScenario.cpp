@@ -548,7 +548,10 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 EXPECT_TRUE(qmWaitFor([&] { return qmHeadlessTree(peerFolder()) == expected; }, kSyncWaitMs))
                     << qPrintable(QStringList(qmHeadlessTree(peerFolder()).keys()).join(QLatin1Char(' ')));
                 EXPECT_EQ(qmHeadlessTree(spaceFolder()), expected);
-            }},
+            },
+            // Four of five runs here passed; in one, under a load of about
+            // 30 on 8 cores, no drop of the five attempts landed.
+            "the drop does not always land under the virtual display"},
         {"05-peer-edit",
             [&] {
                 // The peer writes a longer text; the list shows its size and
@@ -563,7 +566,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                         [&](const QString& text) { return text.startsWith(size + QStringLiteral(" - ")); });
                 });
                 keep(kFolder, QStringLiteral("05-peer-edit"), {kNotes});
-            }},
+            },
+            "it works on the import row's files"},
         {"06-versions",
             [&] {
                 const QString info = QStringLiteral("fileInformationScreen");
@@ -723,7 +727,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     << qPrintable(overlays(newFile).join(QLatin1Char(' ')));
                 EXPECT_TRUE(told(newFile));
 #endif
-            }},
+            },
+            "it works on the import row's files"},
         {"10-menu",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
@@ -754,7 +759,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
 #endif
-            }},
+            },
+            "it works on the import row's files"},
         {"11-offline",
             [&] {
                 // The registration server out of service: the tray goes
@@ -773,7 +779,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                                                 && !trayTip().contains(QStringLiteral("Connecting...")); },
                     kSyncWaitMs))
                     << qPrintable(trayTip());
-            }},
+            },
+            "it works on the import row's files"},
         {"12-invited",
             [&] {
                 const QString invitations = QStringLiteral("invitationlist");
