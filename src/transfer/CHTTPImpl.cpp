@@ -681,7 +681,9 @@ void CHTTPImpl::finish()
             answerer->proxyRefused();
     }
     m_Timeout.stop();
-    KX_ASSERT(receivers(SIGNAL(requestFinished(bool))) == 1);
+    // An owner that let go of the engine before aborting it (a protocol
+    // deleted mid-request) no longer listens: no one hears the end then.
+    KX_ASSERT(receivers(SIGNAL(requestFinished(bool))) <= 1);
     const bool failed = !(error == QNetworkReply::NoError || error == QNetworkReply::UnknownContentError) ||
         !m_OwnError.isEmpty();
     emit requestFinished(failed);

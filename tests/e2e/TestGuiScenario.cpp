@@ -362,6 +362,8 @@ protected:
     std::unique_ptr<QmHeadlessClient> m_Peer;
     std::unique_ptr<QmGuiSession> m_Session;
     quint32 m_PeerSpace = 0;
+    // The size of the window's log when the quit was asked for.
+    int m_LogBeforeQuit = 0;
     // The pages shown again by showAgainUntil: the record they are opened
     // from and the entry that opens them.
     const QMap<QString, QString> m_Parents {{QStringLiteral("spaceMembersPage"), QStringLiteral("spaceInformationScreen")}};
@@ -545,7 +547,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     << qPrintable(QStringList(qmHeadlessTree(peerFolder()).keys()).join(QLatin1Char(' ')));
                 EXPECT_EQ(qmHeadlessTree(spaceFolder()), expected);
             },
-            "the drop does not always land under the virtual display, and the tray's upload state may pass between two records"},
+            // Four of five runs here passed; in one, under a load of about
+            // 30 on 8 cores, no drop of the five attempts landed.
+            "the drop does not always land under the virtual display"},
         {"05-peer-edit",
             [&] {
                 // The peer writes a longer text; the list shows its size and
@@ -610,13 +614,18 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
             },
-            // The page lists both versions; the first version's copy
-            // reached the desktop's opener in one run and not in the next.
+            // Both versions are listed; the first one's read-only copy
+            // reached the opener in one of two runs (in the other the
+            // click and Return on its row ended on the activities page).
             "opening the first version does not always reach the desktop's opener yet"},
         {"07-comment",
             [&] {
                 const QString comments = QStringLiteral("commentsScreen");
-                const QString text = QStringLiteral("Looks good – ça marche");
+                // Typed keys only: a character the virtual display's keymap
+                // lacks is put on a spare key for the moment of its press,
+                // and the window may read the key before the map changed
+                // (the import row's files carry the names beyond ASCII).
+                const QString text = QStringLiteral("Looks good, thanks");
                 ASSERT_NO_FATAL_FAILURE(openFromRow(comments, QStringLiteral("ctrl+k"), kNotes));
                 ASSERT_TRUE(window().click(comments, QStringLiteral("Comment")));
                 ASSERT_TRUE(window().type(text));
@@ -628,9 +637,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 keep(comments, QStringLiteral("07-comment"), {text});
                 EXPECT_TRUE(qmWaitFor([&] { return hasComment(m_Peer->dataFolder(), text); }, kSyncWaitMs));
             },
-            // The comment is listed, but the peer (the user's own second
-            // device) did not have it in its database within the wait.
-            "the sent comment does not reach the peer's database here"},
+            // The comment typed in ASCII (a character beyond the keymap was
+            // lost in typing); not yet run repeated.
+            "not yet steady in repeated runs"},
         {"08-trash",
             [&] {
                 const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
@@ -799,11 +808,11 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 const QString joined = m_User->home() + QStringLiteral("/Documents/Spaces/") + peerSpace + QStringLiteral("/plan.txt");
                 EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(joined) == "the plan\n"; }, kSyncWaitMs));
             },
-            // The peer is the user's own second device until the member
-            // row runs: an invitation needs another user.
-            "needs the peer as another user (the member row)"},
+            // The peer is another user since the member row; not yet run.
+            "not yet steady in repeated runs"},
         {"13-quit",
             [&] {
+                m_LogBeforeQuit = window().log().size();
                 // The tray icon's menu (a right click on it), its Quit (Q).
                 // A loaded machine may draw the menu after the key came: the
                 // menu is opened again until the program ends.
@@ -829,10 +838,20 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
     };
     if (!qmRunSteps(rows))
         return;
-    // Neither program logged a fault it should not have.
-    for (const QString& text : {window().log(), m_Peer->output()}) {
-        QStringList unexpected = qmHeadlessCriticalLines(text);
-        unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical), unexpected.end());
+    // Neither program logged a fault it should not have. A quit ends the
+    // requests still in flight (a log poll), which the program reports as a
+    // killed request: expected only once the quit was asked for.
+    const QString windowLog = window().log();
+    const auto killedByQuit = [](const QString& line) {
+        return qmHeadlessExpectedCritical(line) || line.contains(QLatin1String("killing current network request to"));
+    };
+    const QList<QPair<QString, std::function<bool(const QString&)>>> logs {
+        {windowLog.left(m_LogBeforeQuit), qmHeadlessExpectedCritical},
+        {windowLog.mid(m_LogBeforeQuit), killedByQuit},
+        {m_Peer->output(), qmHeadlessExpectedCritical}};
+    for (const auto& log : logs) {
+        QStringList unexpected = qmHeadlessCriticalLines(log.first);
+        unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), log.second), unexpected.end());
         EXPECT_TRUE(unexpected.isEmpty()) << qPrintable(unexpected.join(QLatin1Char('\n')));
     }
 }

@@ -230,6 +230,7 @@ TEST_F(HttpProtocolTest, DeletingDuringARequestAbortsIt)
     QmLogCapture log(QmLogCapture::eAdmitAll);
     protocol.reset();
     EXPECT_TRUE(log.contains(QStringLiteral("killing current network request to")));
+    EXPECT_FALSE(log.contains(QStringLiteral("ASSERT:")));
     EXPECT_EQ(finished, 0);
 }
 
