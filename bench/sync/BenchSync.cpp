@@ -210,49 +210,44 @@ bool fullScanOnce(CSpace* space, bool* changed)
     return ok;
 }
 
-void BM_FullScanWarm(benchmark::State& state)
+// Full scans of the seeded tree after one that warms the caches; with
+// forgetAttributes the memo of the entries' extended attributes is emptied
+// before each run, so that every entry's attributes are read again (as every
+// scan did before the memo). Whether the runs went through.
+bool runWarmScans(benchmark::State& state, bool forgetAttributes)
 {
     BenchSyncWorld& world = BenchSyncWorld::instance();
     if (!world.ok() || !world.seedTree()) {
         state.SkipWithError("setup failed");
-        return;
+        return false;
     }
     bool changed = false;
     fullScanOnce(world.space(), &changed); // warms the caches
     for (auto _ : state) {
+        if (forgetAttributes) {
+            state.PauseTiming();
+            CAttributeMemo::instance().clear();
+            state.ResumeTiming();
+        }
         if (!fullScanOnce(world.space(), &changed) || changed) {
             state.SkipWithError("the scan failed or found differences");
-            return;
+            return false;
         }
     }
     const int files = kFoldersOfBenchSync * kFilesPerFolderOfBenchSync;
     state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["peak_MB"] = peakResidentMB();
+    return true;
 }
 
-// The same scan with the memo of the entries' extended attributes emptied
-// before each run, so that every entry's attributes are read again (as every
-// scan did before the memo).
+void BM_FullScanWarm(benchmark::State& state)
+{
+    if (runWarmScans(state, false))
+        state.counters["peak_MB"] = peakResidentMB();
+}
+
 void BM_FullScanWarmAttributesRead(benchmark::State& state)
 {
-    BenchSyncWorld& world = BenchSyncWorld::instance();
-    if (!world.ok() || !world.seedTree()) {
-        state.SkipWithError("setup failed");
-        return;
-    }
-    bool changed = false;
-    fullScanOnce(world.space(), &changed); // warms the caches
-    for (auto _ : state) {
-        state.PauseTiming();
-        CAttributeMemo::instance().clear();
-        state.ResumeTiming();
-        if (!fullScanOnce(world.space(), &changed) || changed) {
-            state.SkipWithError("the scan failed or found differences");
-            return;
-        }
-    }
-    const int files = kFoldersOfBenchSync * kFilesPerFolderOfBenchSync;
-    state.counters["files_per_s"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate);
+    runWarmScans(state, true);
 }
 
 // The reference: find lists the same tree with size and time of each entry.
