@@ -1,7 +1,5 @@
 #include "CActivityListModel.h"
 
-#include <QPointer>
-
 #include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSettingData.h"
@@ -11,6 +9,7 @@
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
 #include "models/CActivityModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CModelRowOrder.h"
 
@@ -453,15 +452,11 @@ void CActivityListModel::emitFileSignal(int type, const QVariantMap& values, boo
         emitWith(chain);
         return;
     }
-    QPointer<CActivityListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, emitWith, spaceID, fileID, path, trashed] {
+    const CModelCallback<CActivityListModel> back(this);
+    execAsync(this, [back, emitWith, spaceID, fileID, path, trashed] {
         QVariantList chain;
         for (const QVariantMap& entry : CDBFile::getParentChain(spaceID, fileID, path, trashed))
             chain.append(entry);
-        execCallback(guard, [self, emitWith, chain] {
-            if (self)
-                emitWith(chain);
-        });
+        back.post([emitWith, chain](CActivityListModel*) { emitWith(chain); });
     });
 }

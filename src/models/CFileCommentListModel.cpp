@@ -1,7 +1,5 @@
 #include "CFileCommentListModel.h"
 
-#include <QPointer>
-
 #include "CAssertText.h"
 #include "CSwitchBoard.h"
 #include "core/CGuiItemCache.h"
@@ -9,6 +7,7 @@
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
 #include "models/CFileCommentModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "sync/CGenerateEvent.h"
 
@@ -72,14 +71,11 @@ void CFileCommentListModel::evaluateCanComment()
 {
     m_CanComment = false;
     const uint spaceID = m_SpaceID;
-    QPointer<CFileCommentListModel> self(this);
-    const QObjectPointer guard(this);
+    const CModelCallback<CFileCommentListModel> back(this);
     // Answers come back in the order asked, so the last one is the latest selection's.
-    execAsync(this, [self, guard, spaceID] {
+    execAsync(this, [back, spaceID] {
         const bool may = mayComment(spaceID);
-        execCallback(guard, [self, may] {
-            if (!self)
-                return;
+        back.post([may](CFileCommentListModel* self) {
             self->m_CanComment = may;
             emit self->canCommentChanged();
         });

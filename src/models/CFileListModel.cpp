@@ -17,6 +17,7 @@
 #include "db/CDBFileStatementHelper.h"
 #include "db/CDBFolderSizeRows.h"
 #include "models/CFileModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CSpaceModelDataFetcher.h"
 #include "models/CSpaceModelKey.h"
@@ -528,9 +529,8 @@ CFileListModel* CFileListModel::createChildModel(uint id)
 
 void CFileListModel::updateFolderInfo(uint id)
 {
-    QPointer<CFileListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, id] {
+    const CModelCallback<CFileListModel> back(this);
+    execAsync(this, [back, id] {
         const CDBFile folder = CGuiItemCache::instance()->getFileByID(id);
         if (folder.isEmpty() || !(folder.getFlags() & CDBFileFlag::Directory))
             return;
@@ -540,10 +540,7 @@ void CFileListModel::updateFolderInfo(uint id)
             return;
         CPath path(folder.getPath());
         path.append(folder.getName());
-        execCallback(guard, [self, path, bytes, files, id] {
-            if (self)
-                self->storeFolderInfo(path, bytes, files, id);
-        });
+        back.post([path, bytes, files, id](CFileListModel* self) { self->storeFolderInfo(path, bytes, files, id); });
     });
 }
 

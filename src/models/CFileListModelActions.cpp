@@ -8,8 +8,6 @@
 #include <climits>
 #include <memory>
 
-#include <QPointer>
-
 #include "CAssertText.h"
 #include "CDateTimeHelper.h"
 #include "CGlobal.h"
@@ -23,6 +21,7 @@
 #include "models/CFileModelDataFetcher.h"
 #include "models/CFileNameValidator.h"
 #include "models/CGuiEventsFinishedTriggerManager.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
@@ -383,13 +382,12 @@ bool CFileListModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     const CModelData row = getModelDataByIDRole(CFileListModel::idOf(id));
     const bool trashed = isTrash();
-    QPointer<CFileListModel> self(this);
-    const QObjectPointer guard(this);
+    const CModelCallback<CFileListModel> back(this);
     const QPersistentModelIndex remembered(index);
-    execAsync(this, [self, guard, row, trashed, value, role, id, remembered] {
+    execAsync(this, [back, row, trashed, value, role, id, remembered] {
         if (role != FileName) {
-            execCallback(guard, [self, remembered, value, role] {
-                if (self && remembered.isValid())
+            back.post([remembered, value, role](CFileListModel* self) {
+                if (remembered.isValid())
                     self->storeValue(remembered, value, role);
             });
             return;
@@ -409,10 +407,7 @@ bool CFileListModel::setData(const QModelIndex& index, const QVariant& value, in
         CGenerateEvent generator;
         generator.move(id, 0, newName, CGenerateEvent::eMove);
         generator.commit();
-        execCallback(guard, [self, oldPath, newName, id] {
-            if (self)
-                self->renameDone(oldPath, newName, id);
-        });
+        back.post([oldPath, newName, id](CFileListModel* self) { self->renameDone(oldPath, newName, id); });
     });
     return false;
 }
@@ -578,8 +573,7 @@ void CFileListModel::generatePreview(const CModelData& fileData, const CModelDat
         setPreview(versionPreview, nullptr);
         return;
     }
-    QPointer<CFileListModel> self(this);
-    const QObjectPointer guard(this);
+    const CModelCallback<CFileListModel> back(this);
     execAsync(this, [=] {
         if (!archived && !offline) {
             bool queued = false;
@@ -594,18 +588,16 @@ void CFileListModel::generatePreview(const CModelData& fileData, const CModelDat
             LOG_WARNING << "failed to create preview";
             data.reset();
         }
-        CFilePreviewData* made = data.release();
-        execCallback(guard, [self, made, versionPreview, versionID] {
-            std::unique_ptr<CFilePreviewData> owned(made);
-            if (!self)
-                return;
+        // Shared by the answer's copies: a preview no answer took goes with the last.
+        auto made = std::make_shared<std::unique_ptr<CFilePreviewData>>(std::move(data));
+        back.post([made, versionPreview, versionID](CFileListModel* self) {
             uint& waiting = versionPreview ? self->m_PendingVersionPreviewVersionID
                                            : self->m_PendingFilePreviewVersionID;
             // A preview asked for meanwhile wins; this late one is released.
             if (waiting != versionID)
                 return;
             waiting = 0;
-            self->setPreview(versionPreview, owned.release());
+            self->setPreview(versionPreview, made->release());
         });
     });
 }
@@ -671,14 +663,11 @@ void CFileListModel::onChangeOfflineAvailableConfirmationDone(CChoiceResponse re
 
 void CFileListModel::switchOfflineAvailable(uint fileID, bool on)
 {
-    QPointer<CFileListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, fileID, on] {
+    const CModelCallback<CFileListModel> back(this);
+    execAsync(this, [back, fileID, on] {
         if (!COfflineArchiveManager::instance()->setOfflineFileAccess(fileID, on, true))
             return;
-        execCallback(guard, [self, fileID, on] {
-            if (!self)
-                return;
+        back.post([fileID, on](CFileListModel* self) {
             const QModelIndex index = self->getIndexByIDRole(CFileListModel::idOf(fileID));
             if (index.isValid())
                 self->storeValue(index, on, OfflineAvailable);

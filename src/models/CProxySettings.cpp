@@ -7,6 +7,7 @@
 #include "CGlobal.h"
 #include "CSwitchBoard.h"
 #include "RegServerCom/CRegServer.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
@@ -161,15 +162,13 @@ void CProxySettings::startTest(const CIniFileSettings::ProxyConfig& value)
     }
     // The test talks to the registration server: it lives on the server
     // worker, never on the GUI or the fetcher thread.
-    QPointer<CProxySettings> self(this);
-    const QObjectPointer guard(this);
-    execServerAsync(this, [self, guard, value] {
+    const CModelCallback<CProxySettings> back(this);
+    execServerAsync(this, [back, value] {
         auto* test = new CProxyTest;
-        execCallback(guard, [self, test, value] {
-            bool connected = connect(self.data(), &QObject::destroyed, test, &QObject::deleteLater);
-            connected &= bool(connect(test, &CProxyTest::doStatusChanged, self.data(), &CProxySettings::onTestStatus));
-            connected &= bool(
-                connect(test, &CProxyTest::doTestFinished, self.data(), &CProxySettings::onProxyTestFinished));
+        back.post([test, value](CProxySettings* self) {
+            bool connected = connect(self, &QObject::destroyed, test, &QObject::deleteLater);
+            connected &= bool(connect(test, &CProxyTest::doStatusChanged, self, &CProxySettings::onTestStatus));
+            connected &= bool(connect(test, &CProxyTest::doTestFinished, self, &CProxySettings::onProxyTestFinished));
             KX_ASSERT_TEXT(connected, "connect_result");
             self->m_ProxyTest = test;
             execServerAsync(test, [test, value] { test->startTest(value); });

@@ -16,6 +16,7 @@
 #include "core/CSpaceFolderPolicy.h"
 #include "core/CSpaceLocker.h"
 #include "core/CSpaceManager.h"
+#include "models/CModelCallback.h"
 #include "models/IFolderChooser.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
@@ -86,14 +87,11 @@ void CSpaceListModel::createSpace(const QString& path, const QString& name)
 
 void CSpaceListModel::createSpaceAsync(const QString& name, bool existingFolder, const CPath& folder)
 {
-    QPointer<CSpaceListModel> self(this);
-    // The worker hands back this untyped guard, not self.data(): the model may
-    // be in its destructor by then, where casting it to its class is undefined.
-    const QObjectPointer guard(this);
+    const CModelCallback<CSpaceListModel> back(this);
     // The server conversation waits on the server worker, so the lists'
     // fetches go on meanwhile; the server's lock is taken there too, since
     // a creation under way holds it.
-    execServerAsync(this, [self, guard, name, existingFolder, folder] {
+    execServerAsync(this, [back, name, existingFolder, folder] {
         const quint32 serverID = defaultServerID();
         if (serverID == 0)
             return;
@@ -110,10 +108,7 @@ void CSpaceListModel::createSpaceAsync(const QString& name, bool existingFolder,
             postAlert(tr("Error creating Space", "SPACEFOLDER"), creator.lastError());
             return;
         }
-        execCallback(guard, [self] {
-            if (self)
-                self->refresh();
-        });
+        back.post([](CSpaceListModel* self) { self->refresh(); });
     });
 }
 

@@ -1,7 +1,5 @@
 #include "CVersionListModel.h"
 
-#include <QPointer>
-
 #include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSwitchBoard.h"
@@ -11,6 +9,7 @@
 #include "models/CFileModelDataFetcher.h"
 #include "models/CGuiEventsFinishedTrigger.h"
 #include "models/CGuiEventsFinishedTriggerManager.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CNativeChoiceManager.h"
@@ -183,14 +182,10 @@ void CVersionListModel::onProgressChanged(const QByteArray& resourceID)
         refreshIfShown(cached);
         return;
     }
-    QPointer<CVersionListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, resourceID] {
+    const CModelCallback<CVersionListModel> back(this);
+    execAsync(this, [back, resourceID] {
         const QVector<int> read = CTransferManager::instance()->getVersionIDs(resourceID, true);
-        execCallback(guard, [self, read] {
-            if (self)
-                self->refreshIfShown(read);
-        });
+        back.post([read](CVersionListModel* self) { self->refreshIfShown(read); });
     });
 }
 
@@ -328,14 +323,11 @@ void CVersionListModel::generateForVersion(uint versionID, bool deleteFinally, b
 
 void CVersionListModel::switchOfflineAvailable(uint versionID, bool on)
 {
-    QPointer<CVersionListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, versionID, on] {
+    const CModelCallback<CVersionListModel> back(this);
+    execAsync(this, [back, versionID, on] {
         if (!COfflineArchiveManager::instance()->setVersionOfflineAvailable(versionID, on))
             return;
-        execCallback(guard, [self, versionID, on] {
-            if (!self)
-                return;
+        back.post([versionID, on](CVersionListModel* self) {
             const QModelIndex index = self->getIndexByIDRole(versionIDVariant(versionID));
             if (index.isValid())
                 self->setData(index, on, OfflineAvailable);
@@ -346,9 +338,8 @@ void CVersionListModel::switchOfflineAvailable(uint versionID, bool on)
 void CVersionListModel::exportFileVersion(const CModelData& item, bool openWith)
 {
     const uint id = item.value(VersionID).toUInt();
-    QPointer<CVersionListModel> self(this);
-    const QObjectPointer guard(this);
-    execAsync(this, [self, guard, id, openWith] {
+    const CModelCallback<CVersionListModel> back(this);
+    execAsync(this, [back, id, openWith] {
         CGuiItemCache* cache = CGuiItemCache::instance();
         const CDBVersion version = cache->getVersionByID(id);
         if (!version.isValid(true)) {
@@ -363,7 +354,7 @@ void CVersionListModel::exportFileVersion(const CModelData& item, bool openWith)
         if (file.getCurrentVersionIDInFS() == id) {
             // The desktop is asked from the GUI thread, as every open is.
             const CPath root = spaceManager()->getSpaceRoot(file.getSpaceID());
-            execCallback(guard, [root, file, openWith] { openInPlace(root, file, openWith); });
+            back.post([root, file, openWith](CVersionListModel*) { openInPlace(root, file, openWith); });
             return;
         }
         CGenerateEvent generator;

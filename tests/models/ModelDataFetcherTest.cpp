@@ -9,6 +9,7 @@
 
 #include "ListModelTestUtil.h"
 #include "QmTestUtil.h"
+#include "models/CModelCallback.h"
 
 namespace {
 
@@ -243,6 +244,53 @@ TEST(AsyncExecutionTest, ServerWorkRunsOnItsOwnThread)
     EXPECT_EQ(workThread.load(), CModelDataFetcherController::instance()->serverThread());
     EXPECT_NE(workThread.load(), CModelDataFetcherController::instance()->fetcherThread());
     EXPECT_EQ(workThread.load()->objectName(), QStringLiteral("ModelServerThread"));
+}
+
+// A model of a class of its own, as the list models are.
+struct AnsweredModel : QObject
+{ };
+
+TEST(AsyncExecutionTest, AModelCallbackAnswersTheLivingModelOnTheGuiThread)
+{
+    AnsweredModel model;
+    const CModelCallback<AnsweredModel> back(&model);
+    AnsweredModel* answered = nullptr;
+    QThread* answerThread = nullptr;
+    execAsync(&model, [back, &answered, &answerThread] {
+        back.post([&answered, &answerThread](AnsweredModel* self) {
+            answered = self;
+            answerThread = QThread::currentThread();
+        });
+    });
+    ASSERT_TRUE(qmWaitFor([&] { return answered != nullptr; }));
+    EXPECT_EQ(answered, &model);
+    EXPECT_EQ(answerThread, QThread::currentThread());
+}
+
+TEST(AsyncExecutionTest, AModelCallbackSkipsAModelGoneMeanwhileAndFreesWhatItCarried)
+{
+    auto* model = new AnsweredModel;
+    const CModelCallback<AnsweredModel> back(model);
+    std::weak_ptr<int> carriedWatch;
+    QSemaphore posted;
+    bool answered = false;
+    execAsync(model, [back, &carriedWatch, &posted, &answered] {
+        {
+            auto carried = std::make_shared<int>(1);
+            carriedWatch = carried;
+            back.post([carried, &answered](AnsweredModel*) { answered = true; });
+        }
+        posted.release();
+    });
+    // The answer waits in the GUI thread's queue while the model goes.
+    ASSERT_TRUE(posted.tryAcquire(1, kQmWaitTimeoutMs));
+    delete model;
+    QObject keeper;
+    bool markerRan = false;
+    execCallback(&keeper, [&markerRan] { markerRan = true; });
+    ASSERT_TRUE(qmWaitFor([&] { return markerRan; }));
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(carriedWatch.expired());
 }
 
 struct GuardCase
