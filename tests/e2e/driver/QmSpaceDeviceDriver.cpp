@@ -78,6 +78,7 @@
 //                             (SIGKILL) before its queue row is deleted
 
 #include <csignal>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1021,19 +1022,35 @@ private:
         return object;
     }
 
+    // A snapshot row of this Space as read from tbl_snapshot.
+    struct SnapshotRow
+    {
+        QString globalID;
+        int phase = 0;
+        QString position;
+        QString resource;
+    };
+    // Calls visit for each snapshot row of this Space.
+    void forEachSnapshot(const std::function<void(const SnapshotRow&)>& visit) const
+    {
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT GlobalID, SnapshotPhase, SpaceLogPosition, ResourceID FROM tbl_snapshot WHERE SpaceID = %1")
+                .arg(id()));
+        q.execute();
+        while (q.next())
+            visit({QString::fromLatin1(q.value(0).toByteArray()), q.value(1).toInt(),
+                   QString::fromLatin1(q.value(2).toByteArray()), QString::fromLatin1(q.value(3).toByteArray())});
+    }
+
     // Appends each snapshot's phase to the phases it was seen in, when it
     // changed: a phase that lasts only between two task runs shows too.
     void notePhases()
     {
-        CDBQuery q = CDBQuery::makeUncachedQuery(
-            QStringLiteral("SELECT GlobalID, SnapshotPhase FROM tbl_snapshot WHERE SpaceID = %1").arg(id()));
-        q.execute();
-        while (q.next()) {
-            QList<int>& seen = m_SeenPhases[QString::fromLatin1(q.value(0).toByteArray())];
-            const int phase = q.value(1).toInt();
-            if (seen.isEmpty() || seen.last() != phase)
-                seen << phase;
-        }
+        forEachSnapshot([this](const SnapshotRow& snapshot) {
+            QList<int>& seen = m_SeenPhases[snapshot.globalID];
+            if (seen.isEmpty() || seen.last() != snapshot.phase)
+                seen << snapshot.phase;
+        });
     }
 
     // The snapshot rows by global ID: phase, log position, package, and the
@@ -1041,22 +1058,17 @@ private:
     QJsonObject snapshots() const
     {
         QJsonObject rows;
-        CDBQuery q = CDBQuery::makeUncachedQuery(
-            QStringLiteral("SELECT GlobalID, SnapshotPhase, SpaceLogPosition, ResourceID FROM tbl_snapshot WHERE SpaceID = %1")
-                .arg(id()));
-        q.execute();
-        while (q.next()) {
+        forEachSnapshot([&](const SnapshotRow& snapshot) {
             QJsonObject row;
-            row[QStringLiteral("phase")] = int(q.value(1).toInt());
-            row[QStringLiteral("position")] = QString::fromLatin1(q.value(2).toByteArray());
-            row[QStringLiteral("resource")] = QString::fromLatin1(q.value(3).toByteArray());
-            const QString gid = QString::fromLatin1(q.value(0).toByteArray());
+            row[QStringLiteral("phase")] = snapshot.phase;
+            row[QStringLiteral("position")] = snapshot.position;
+            row[QStringLiteral("resource")] = snapshot.resource;
             QJsonArray seen;
-            for (const int phase : m_SeenPhases.value(gid))
+            for (const int phase : m_SeenPhases.value(snapshot.globalID))
                 seen.append(phase);
             row[QStringLiteral("seen")] = seen;
-            rows[gid] = row;
-        }
+            rows[snapshot.globalID] = row;
+        });
         return rows;
     }
 
