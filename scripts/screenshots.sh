@@ -295,6 +295,23 @@ await_text() {
   wait_for "\"$2\" on the screen $1" shows "$1" "$2"
 }
 
+# Shows a screen again until its record holds a text that arrives meanwhile:
+# Escape back to the screen below, then the action that opened it (the
+# arguments after the first five). After <rounds> rounds the run ends with
+# the complaint.
+#   show_again_until <rounds> <record> <text> <record below> <complaint> <action...>
+show_again_until() {
+  local rounds=$1 record=$2 text=$3 below=$4 complaint=$5 round
+  shift 5
+  for round in $(seq "$rounds"); do
+    shows "$record" "$text" && return 0
+    [ "$round" -lt "$rounds" ] || { echo "$complaint" >&2; exit 1; }
+    step "$below" press Escape
+    sleep 1
+    step "$record" "$@"
+  done
+}
+
 # ---- A packaged installation (its installation type next to the program)
 # asks a new user to accept the licence first.
 packaged=$work/packaged
@@ -630,21 +647,11 @@ folder_lists welcome.txt
 # A click makes the file's row current and gives the list the keyboard.
 click folderScreen welcome.txt
 step fileInformationScreen press ctrl+i
-for tries in $(seq 120); do
-  shows fileInformationScreen "Versions  2" && break
-  [ "$tries" -lt 120 ] || { echo "welcome.txt never had a second version" >&2; exit 1; }
-  step folderScreen press Escape
-  sleep 1
-  step fileInformationScreen press ctrl+i
-done
+show_again_until 120 fileInformationScreen "Versions  2" folderScreen "welcome.txt never had a second version" \
+  press ctrl+i
 step fileVersionPage click fileInformationScreen "Versions  2"
-for tries in $(seq 30); do
-  shows fileVersionPage "All Versions" && break
-  [ "$tries" -lt 30 ] || { echo "the versions of welcome.txt never came" >&2; exit 1; }
-  step fileInformationScreen press Escape
-  sleep 1
-  step fileVersionPage click fileInformationScreen "Versions  2"
-done
+show_again_until 30 fileVersionPage "All Versions" fileInformationScreen "the versions of welcome.txt never came" \
+  click fileInformationScreen "Versions  2"
 keep fileVersionPage file-versions
 # The page's own Publish button, not the information screen's below it. A
 # click that found the page changed since its record (a row that came or
@@ -670,13 +677,7 @@ step commentsScreen press ctrl+k
 click commentsScreen "Comment"
 type_text "$comment"
 press ctrl+Return
-for tries in $(seq 30); do
-  shows commentsScreen "$comment" && break
-  [ "$tries" -lt 30 ] || { echo "her comment never showed" >&2; exit 1; }
-  step folderScreen press Escape
-  sleep 1
-  step commentsScreen press ctrl+k
-done
+show_again_until 30 commentsScreen "$comment" folderScreen "her comment never showed" press ctrl+k
 keep commentsScreen comments
 
 fresh_window
