@@ -5,6 +5,7 @@
 #include "core/CUserManager.h"
 #include "kernel/CAssertText.h"
 #include "models/CAddressModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CNativeChoiceManager.h"
@@ -40,13 +41,10 @@ void CAddressListModel::hideAddress(const CModelData& item)
         return;
     }
     const quint32 addressID = item.value(AddressID).toUInt();
-    QPointer<CAddressListModel> guard(this);
-    execAsync(this, [guard, addressID] {
+    const CModelCallback<CAddressListModel> back(this);
+    execAsync(this, [back, addressID] {
         userManager()->setAddressFlag(addressID, CUserAddress::A_Invisible);
-        execCallback(guard.data(), [guard] {
-            if (guard)
-                guard->refresh();
-        });
+        back.post([](CAddressListModel* model) { model->refresh(); });
     });
 }
 

@@ -12,6 +12,7 @@
 #include "kernel/CAssertText.h"
 #include "CGlobal.h"
 #include "models/CInvitationModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
@@ -115,15 +116,15 @@ void CInvitationListModel::markAsRead()
     const QList<uint> unread = m_UnreadInvitationIDs;
     if (unread.isEmpty())
         return;
-    QPointer<CInvitationListModel> model(this);
-    execAsync(this, [model, unread] {
+    const CModelCallback<CInvitationListModel> back(this);
+    execAsync(this, [back, unread] {
         for (uint id : unread)
             if (!regServer()->markInvitationRead(id)) {
                 KX_ASSERT_TEXT(false, "ok");
                 return;
             }
-        execCallback(model.data(), [model] {
-            if (!model || model->m_UnreadInvitationIDs.isEmpty())
+        back.post([](CInvitationListModel* model) {
+            if (model->m_UnreadInvitationIDs.isEmpty())
                 return;
             model->m_UnreadInvitationIDs.clear();
             emit model->unreadInvitationsCountChanged(0);
@@ -325,9 +326,9 @@ void CInvitationListModel::onAcceptEncryptedInvitation(CAlertResponse response)
     }
     const AcceptEncryptedInvitationData data = response.key().value<AcceptEncryptedInvitationData>();
     const QString password = response.textFields.value(CNativeAlertDialog::Password);
-    QPointer<CInvitationListModel> model(this);
+    const CModelCallback<CInvitationListModel> back(this);
     // The invitation's fields change where its rows are read.
-    execAsync(this, [model, data, password] {
+    execAsync(this, [back, data, password] {
         const QSharedPointer<CInvitation> invitation = regServer()->getInvitation(data.invitationID);
         if (invitation.isNull()) {
             KX_ASSERT_TEXT(false, "invitation");
@@ -340,18 +341,15 @@ void CInvitationListModel::onAcceptEncryptedInvitation(CAlertResponse response)
                 CAlertRequest::Callback());
             return;
         }
-        execCallback(model.data(), [model, data] {
-            if (model)
-                model->joinSpace(data);
-        });
+        back.post([data](CInvitationListModel* model) { model->joinSpace(data); });
     });
 }
 
 void CInvitationListModel::joinSpace(const AcceptEncryptedInvitationData& data)
 {
-    QPointer<CInvitationListModel> model(this);
+    const CModelCallback<CInvitationListModel> back(this);
     // Joining talks to the hosting server: it runs on the server worker.
-    execServerAsync(this, [model, data] {
+    execServerAsync(this, [back, data] {
         quint32 spaceID = 0;
         QString errorText;
         if (!CCreateNewSpace::joinSpaceFromInvitation(data.invitationID, data.offlineAvailable,
@@ -360,10 +358,7 @@ void CInvitationListModel::joinSpace(const AcceptEncryptedInvitationData& data)
             showJoinError(errorText);
             return;
         }
-        execCallback(model.data(), [model, data] {
-            if (model)
-                model->setRowState(data.invitationID, Accepted);
-        });
+        back.post([data](CInvitationListModel* model) { model->setRowState(data.invitationID, Accepted); });
     });
 }
 
@@ -415,17 +410,14 @@ void CInvitationListModel::onRejectConfirmationDone(CChoiceResponse response)
 
 void CInvitationListModel::rejectInvitation(uint invitationID)
 {
-    QPointer<CInvitationListModel> model(this);
+    const CModelCallback<CInvitationListModel> back(this);
     // The refusal is queued for the inviter, or recorded in the repository.
-    execServerAsync(this, [model, invitationID] {
+    execServerAsync(this, [back, invitationID] {
         if (!regServer()->rejectInvitation(invitationID)) {
             LOG_WARNING << "failed to reject invitation" << invitationID;
             return;
         }
-        execCallback(model.data(), [model, invitationID] {
-            if (model)
-                model->setRowState(invitationID, Rejected);
-        });
+        back.post([invitationID](CInvitationListModel* model) { model->setRowState(invitationID, Rejected); });
     });
 }
 

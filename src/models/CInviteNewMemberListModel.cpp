@@ -16,6 +16,7 @@
 #include "db/CDBFile.h"
 #include "kernel/CAssertText.h"
 #include "models/CInviteNewMemberModelDataFetcher.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
@@ -137,13 +138,10 @@ void CInviteNewMemberListModel::clear()
         m_Password.clear();
         emit passwordChanged();
     }
-    QPointer<CInviteNewMemberListModel> model(this);
-    withFetcher([model](CInviteNewMemberModelDataFetcher* fetcher) {
+    const CModelCallback<CInviteNewMemberListModel> back(this);
+    withFetcher([back](CInviteNewMemberModelDataFetcher* fetcher) {
         fetcher->removeAll();
-        execCallback(model.data(), [model] {
-            if (model)
-                model->refresh();
-        });
+        back.post([](CInviteNewMemberListModel* model) { model->refresh(); });
     });
 }
 

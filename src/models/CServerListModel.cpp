@@ -7,6 +7,7 @@
 #include "CSwitchBoard.h"
 #include "core/CSpaceManager.h"
 #include "kernel/CAssertText.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
@@ -213,16 +214,13 @@ void CServerListModel::onDeleteServerConfirmation(CAlertResponse response)
         KX_ASSERT_TEXT(false, "ok && serverID");
         return;
     }
-    QPointer<CServerListModel> model(this);
-    execAsync(this, [model, serverID] {
+    const CModelCallback<CServerListModel> back(this);
+    execAsync(this, [back, serverID] {
         if (!spaceManager()->deleteServer(serverID)) {
             showOkAlert(tr("Error deleting server"), tr("Failed to delete server"));
             return;
         }
-        execCallback(model.data(), [model] {
-            if (model)
-                model->refresh();
-        });
+        back.post([](CServerListModel* model) { model->refresh(); });
     });
 }
 

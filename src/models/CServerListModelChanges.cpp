@@ -18,6 +18,7 @@
 #include "core/CSpaceManager.h"
 #include "kernel/CAssertText.h"
 #include "misc/CTransferPath.h"
+#include "models/CModelCallback.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
@@ -211,16 +212,14 @@ void CServerListModel::onServerTestFinished(const SServerChange& change, int sta
 
 void CServerListModel::storeServerChange(const SServerChange& change)
 {
-    QPointer<CServerListModel> model(this);
-    auto done = [model] {
-        execCallback(model.data(), [model] {
-            if (!model)
-                return;
+    const CModelCallback<CServerListModel> back(this);
+    auto done = [back] {
+        back.post([](CServerListModel* model) {
             model->refresh();
             emit model->serverCreatedOrUpdated();
         });
     };
-    execAsync(this, [model, change, done] {
+    execAsync(this, [back, change, done] {
         if (change.mode == ModeCreate) {
             quint32 serverID = 0;
             if (!spaceManager()->createServer(serverID, change.name, change.url, kNewServerLogPageSize)) {
@@ -246,10 +245,7 @@ void CServerListModel::storeServerChange(const SServerChange& change)
             }
             spaceManager()->autoBackupSpacesAndServers();
             // Only the Spaces' URLs changed: the list stays as it is.
-            execCallback(model.data(), [model] {
-                if (model)
-                    emit model->serverCreatedOrUpdated();
-            });
+            back.post([](CServerListModel* model) { emit model->serverCreatedOrUpdated(); });
         }
     });
 }
@@ -281,17 +277,14 @@ void CServerListModel::importServer(const QString& fileName)
         showOkAlert(tr("Error creating Server"), tr("A server with this name already exists."));
         return;
     }
-    QPointer<CServerListModel> model(this);
-    execAsync(this, [model, fileName, name] {
+    const CModelCallback<CServerListModel> back(this);
+    execAsync(this, [back, fileName, name] {
         bool isNew = false;
         if (!spaceManager()->importServerFromFile(CPath(fileName), false, name, isNew)) {
             showImportFailed(fileName);
             return;
         }
-        execCallback(model.data(), [model] {
-            if (model)
-                model->refresh();
-        });
+        back.post([](CServerListModel* model) { model->refresh(); });
     });
 }
 
