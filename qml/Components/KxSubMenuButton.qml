@@ -99,6 +99,15 @@ Rectangle {
         color: leftLabel.color
         opacity: root.pressed ? 0.85 : 1
     }
+    // The kit's focus mark, as on links and fields: a row reached by Tab shows it.
+    Rectangle {
+        objectName: "focusMark"
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 1
+        border.color: theme.tint
+        visible: root.activeFocus
+    }
     MouseArea {
         id: mouseArea
         anchors.fill: parent

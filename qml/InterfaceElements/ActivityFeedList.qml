@@ -4,6 +4,7 @@
 // concerns. Pulled down past its top it asks for a refresh.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 
 ListView {
     id: list
@@ -20,7 +21,7 @@ ListView {
     }
 
     clip: true
-    activeFocusOnTab: true
+    activeFocusOnTab: Kit.pageOf(list) === _screenManager.topQuickItem
     keyNavigationEnabled: true
     spacing: 1
     model: feedModel

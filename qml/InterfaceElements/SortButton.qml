@@ -3,6 +3,7 @@
 // Return or Space.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 
 Rectangle {
     id: root
@@ -19,7 +20,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 2 * icon.width + 4 * theme.margins
     implicitHeight: theme.contextMenuSortButtonHeight
     color: checked ? theme.tint : theme.baseColor8
-    activeFocusOnTab: enabled && visible
+    activeFocusOnTab: enabled && visible && Kit.pageOf(root) === _screenManager.topQuickItem
 
     KxLabel {
         id: label

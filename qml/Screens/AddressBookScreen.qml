@@ -88,7 +88,8 @@ KxPage {
         width: parent.width
         clip: true
         focus: true
-        activeFocusOnTab: true
+        // Not while a page lies over the address book: its keys would act unseen.
+        activeFocusOnTab: screen.onTop
         keyNavigationEnabled: true
         spacing: 1
         model: screen.addressModel

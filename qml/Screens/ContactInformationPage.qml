@@ -88,7 +88,7 @@ KxPage {
                 width: parent.width
                 darkTheme: true
                 enabled: screen.spaceCount !== 0
-                activeFocusOnTab: enabled
+                activeFocusOnTab: enabled && screen.onTop
                 textLeft: qsTr("Spaces", "SPACEFOLDER")
                 textRight: String(screen.spaceCount)
                 onClicked: screen.showSpaces()

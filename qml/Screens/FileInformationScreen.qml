@@ -194,7 +194,7 @@ KxPage {
                 id: versionsEntry
                 objectName: "versionsEntry"
                 visible: !page.isFolder
-                activeFocusOnTab: visible
+                activeFocusOnTab: visible && page.onTop
                 color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
                 stackLabels: (page.file.file_publishedVersionCount || 0) > 0
                 textLeft: qsTr("Versions") + "  " + String(page.file.file_versionCount || 0)

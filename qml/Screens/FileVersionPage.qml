@@ -116,7 +116,7 @@ KxPage {
         width: parent.width
         clip: true
         focus: true
-        activeFocusOnTab: true
+        activeFocusOnTab: page.onTop
         keyNavigationEnabled: true
         spacing: 1
         model: page.versionModel

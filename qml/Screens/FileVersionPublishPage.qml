@@ -134,7 +134,7 @@ KxPage {
             id: expiryButton
             objectName: "publishExpiryField"
             width: parent.width
-            activeFocusOnTab: true
+            activeFocusOnTab: page.onTop
             enabled: page.serverSupported
             color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
             textLeft: qsTr("Expires")
@@ -147,7 +147,7 @@ KxPage {
             id: passwordButton
             objectName: "publishPasswordField"
             width: parent.width
-            activeFocusOnTab: true
+            activeFocusOnTab: page.onTop
             enabled: page.serverSupported
             color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
             textLeft: qsTr("Password")

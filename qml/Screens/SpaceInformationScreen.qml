@@ -94,7 +94,7 @@ KxPage {
         KxSubMenuButton {
             objectName: "membersEntry"
             width: parent.width
-            activeFocusOnTab: true
+            activeFocusOnTab: screen.onTop
             textLeft: qsTr("Members")
             textRight: String(screen.current.space_memberCount || 0)
             onClicked: showSpaceMembers(screen.spaceID)

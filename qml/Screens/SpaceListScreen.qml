@@ -333,7 +333,7 @@ KxPage {
         width: parent.width
         clip: true
         focus: true
-        activeFocusOnTab: true
+        activeFocusOnTab: screen.onTop
         keyNavigationEnabled: true
         spacing: 1
         model: screen.spaceModel

@@ -55,6 +55,12 @@ KxPage {
     function loadSupportPage() { supportLoader.active = true }
     function showSupportPage() { select(supportIndex) }
     function handleBackKey() { leaveSettings() }
+    // The menu stands beside the chosen page, so it takes part while that
+    // page is on top; not under a page that covers both.
+    function menuOnTop() {
+        var top = _screenManager.topQuickItem
+        return top !== null && (top === screen || top === pageAt(selected))
+    }
 
     onVisibleChanged: {
         if (!visible)
@@ -81,7 +87,7 @@ KxPage {
             anchors { top: bar.bottom; bottom: versionInfo.top; left: parent.left; right: parent.right }
             clip: true
             focus: true
-            activeFocusOnTab: true
+            activeFocusOnTab: screen.menuOnTop()
             keyNavigationEnabled: true
             model: screen.entries.length
             currentIndex: screen.selected

@@ -29,6 +29,41 @@ inline bool qmPressBack(CScreenManager& screens, QQuickWindow* window)
     return screens.eventFilter(window, &escape);
 }
 
+// The nearest named item holding the window's focus; a line edit by its own name.
+inline QString qmFocusedName(QQuickWindow* window)
+{
+    for (QQuickItem* at = window->activeFocusItem(); at; at = at->parentItem())
+        if (!at->objectName().isEmpty() && at->objectName() != QLatin1String("lineEditField"))
+            return at->objectName();
+    return QStringLiteral("(none)");
+}
+
+// Whether the focus lies on a page that another page covers (the bars and
+// menus outside pages belong to the window and may take it).
+inline bool qmFocusOnCoveredPage(QQuickWindow* window, const CScreenManager& screens)
+{
+    for (QQuickItem* at = window->activeFocusItem(); at; at = at->parentItem())
+        if (at->property("kxIsPage").toBool())
+            return at != screens.topQuickItem();
+    return false;
+}
+
+// The named items that take the focus on each press of Tab (or Shift+Tab);
+// a name on a covered page is marked "covered:".
+inline QStringList qmTabWalk(QQuickWindow* window, const CScreenManager& screens, int presses, bool backwards = false)
+{
+    QStringList names;
+    for (int press = 0; press < presses; ++press) {
+        if (backwards)
+            QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        names << (qmFocusOnCoveredPage(window, screens) ? QStringLiteral("covered:") : QString()) + qmFocusedName(window);
+    }
+    return names;
+}
+
 // The software scene graph frees the texture of an image only at a frame after
 // the pixmap cache has dropped the image, and the cache drops images only when
 // a window ends. Items a test leaves to deleteLater hold their images until

@@ -89,38 +89,8 @@ protected:
         QMetaObject::invokeMethod(menuBar, "titleText", Q_RETURN_ARG(QVariant, title));
         return title.toString();
     }
-    // The nearest named item holding the focus; a line edit by its own name.
-    QString focusedName() const
-    {
-        for (QQuickItem* at = shell.window->activeFocusItem(); at; at = at->parentItem())
-            if (!at->objectName().isEmpty() && at->objectName() != QLatin1String("lineEditField"))
-                return at->objectName();
-        return QStringLiteral("(none)");
-    }
-    // Whether the focus lies on a page that another page covers (the bars and
-    // menus outside pages belong to the window and may take it).
-    bool focusOnCoveredPage() const
-    {
-        for (QQuickItem* at = shell.window->activeFocusItem(); at; at = at->parentItem())
-            if (at->property("kxIsPage").toBool())
-                return at != screens.topQuickItem();
-        return false;
-    }
-    // The named items that take the focus on each press of Tab (or Shift+Tab);
-    // a name on a covered page is marked.
-    QStringList tabWalk(int presses, bool backwards = false)
-    {
-        QStringList names;
-        for (int press = 0; press < presses; ++press) {
-            if (backwards)
-                QTest::keyClick(shell.window, Qt::Key_Backtab, Qt::ShiftModifier);
-            else
-                QTest::keyClick(shell.window, Qt::Key_Tab);
-            QCoreApplication::processEvents();
-            names << (focusOnCoveredPage() ? QStringLiteral("covered:") : QString()) + focusedName();
-        }
-        return names;
-    }
+    QString focusedName() const { return qmFocusedName(shell.window); }
+    QStringList tabWalk(int presses, bool backwards = false) { return qmTabWalk(shell.window, screens, presses, backwards); }
     // Whether the names follow each other in the walk.
     static bool walkHasRun(const QStringList& walk, const QStringList& run)
     {
@@ -431,6 +401,18 @@ TEST_F(PeopleScreensTest, TabWalksThePageOnTopInOrderAndEscapeClosesIt)
         QStringList order; // the page's controls, as Tab reaches them
     };
     const Case cases[] = {
+        {"contactInformationPage",
+         [&] {
+             // The address book lies below the contact.
+             screens.setCurrentScreen(QStringLiteral("addressbook"));
+             ASSERT_TRUE(waitForShown("addressBookScreen"));
+             CDataListModel* addresses = shell.context->listModel(QStringLiteral("_addressListModel"));
+             deliver(addresses, {address(7, QStringLiteral("Carol"), 2)});
+             ASSERT_TRUE(waitForCount("addressList", 1));
+             focus("addressList");
+             QTest::keyClick(shell.window, Qt::Key_Return);
+         },
+         {"menuBarLeftButton", "contactSpacesEntry"}},
         {"invitationInformationScreen",
          [&] {
              screens.setCurrentScreen(QStringLiteral("invitationlist"));

@@ -2,6 +2,8 @@
 // (the real main window and its context objects) over the real version and
 // comment lists: sections and texts, peer texts as plain text, the pages
 // driven by keys, a version's preview and a comment sent by e-mail.
+#include <functional>
+
 #include <QQmlComponent>
 #include <QJSValue>
 #include <QQmlContext>
@@ -338,6 +340,66 @@ TEST_F(VersionScreensTest, ACommentGoesByEmailToTheRecipientsOnceAllAreKnown)
     ASSERT_TRUE(failed);
     EXPECT_TRUE(QString(failed.title + failed.text).contains(QLatin1String("Failed to send email.")))
         << qPrintable(failed.title + failed.text);
+}
+
+// A page that lies over the version list or the comments keeps Tab to itself:
+// neither the list below nor the rows that opened it take the focus.
+TEST_F(VersionScreensTest, TabStaysOnThePageThatCoversTheVersionsOrTheComments)
+{
+    auto* versions = qobject_cast<V*>(shell.context->listModel(QStringLiteral("_versionModel")));
+    auto* comments = qobject_cast<C*>(shell.context->listModel(QStringLiteral("_commentModel")));
+    ASSERT_TRUE(versions && comments);
+    const QVariantMap file {{"file_fileName", "plan.txt"}, {"file_spaceType", 0}, {"file_canEdit", true},
+                            {"file_spacePhase", 5}, {"file_versionCount", 2}, {"file_spaceSupportsKXPv3", true}};
+    const auto openVersions = [&] {
+        versions->refresh(QVariant(7u));
+        deliver(versions, {versionRow(30, 3, true, false), versionRow(20, 2, false, true)});
+        QQuickItem* page = makePage("FileVersionPage", {{"fileData", file}, {"displayAnimated", false}});
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(qmWaitFor([&] { return child("versionList") && child("versionList")->property("count").toInt() == 2; }));
+        QMetaObject::invokeMethod(page, "showPublish", Q_ARG(QVariant, 1));
+    };
+    struct Case
+    {
+        const char* below; // the list that must not take the focus
+        const char* cover;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"versionList", "fileVersionPublishPage", openVersions},
+        {"publishExpiryField", "publishExpiryPage",
+         [&] {
+             openVersions();
+             ASSERT_TRUE(qmWaitFor([&] { return child("fileVersionPublishPage")->property("shown").toBool(); }));
+             QMetaObject::invokeMethod(child("publishExpiryField"), "clicked");
+         }},
+        {"commentList", "commentsEmailPage",
+         [&] {
+             comments->setSpaceAndFileID(3, 7);
+             deliver(comments, {commentRow(1, QStringLiteral("look at this"), false, true)});
+             QQuickItem* page = makePage("CommentsScreen", {{"fileName", "plan.txt"}, {"displayAnimated", false}});
+             ASSERT_NE(page, nullptr);
+             ASSERT_TRUE(qmWaitFor([&] { return child("commentList") && child("commentList")->property("count").toInt() == 1; }));
+             QMetaObject::invokeMethod(page, "emailRequested", Q_ARG(QVariant, comments->getVariant(0)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        delete m_Page;
+        c.open();
+        ASSERT_TRUE(qmWaitFor([&] { return child(c.cover) && child(c.cover)->property("shown").toBool(); }));
+        ASSERT_TRUE(qmWaitFor([&] { return screens.topQuickItem() == child(c.cover); }));
+        QQuickItem* below = child(c.below);
+        ASSERT_NE(below, nullptr);
+        EXPECT_FALSE(below->activeFocusOnTab());
+        shell.window->requestActivate();
+        child(c.cover)->forceActiveFocus();
+        for (const bool backwards : {false, true}) {
+            const QStringList walk = qmTabWalk(shell.window, screens, 30, backwards);
+            EXPECT_FALSE(walk.join(' ').contains(QLatin1String("covered:"))) << qPrintable(walk.join(' '));
+            EXPECT_FALSE(walk.contains(QLatin1String(c.below))) << qPrintable(walk.join(' '));
+        }
+    }
 }
 
 } // namespace versionscreenstest

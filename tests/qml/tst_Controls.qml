@@ -26,6 +26,7 @@ KitHarness {
             KxToggleButtonField { id: toggleField; text: "Toggle" }
             KxCheckField { id: checkField; text: "Check" }
             KxButton { id: lastButton; width: 100; text: "Last" }
+            KxSubMenuButton { id: subMenuButton; activeFocusOnTab: true; textLeft: "More" }
         }
     }
     KxTextArea { id: textArea; y: 400; width: 200; height: 80; placeholderText: "Your message" }
@@ -79,6 +80,23 @@ KitHarness {
             // Once the upper page goes, the lower one takes part again.
             upperPage.shown = false
             tryVerify(function() { return lowerButton.activeFocusOnTab })
+        }
+
+        // A sub-page row reached by Tab shows the kit's focus mark, and
+        // drops it when the focus moves on.
+        function test_subMenuButtonShowsTheFocusMark() {
+            var mark = findChild(subMenuButton, "focusMark")
+            verify(mark)
+            verify(!mark.visible)
+            lastButton.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(subMenuButton.activeFocus)
+            verify(mark.visible)
+            compare(mark.border.color, theme.tint)
+            verify(mark.border.width > 0)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(lastButton.activeFocus)
+            verify(!mark.visible)
         }
 
         function test_keysActivateControls_data() {
