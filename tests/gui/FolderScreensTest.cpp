@@ -2,6 +2,7 @@
 // real database Space, worked by keys only: the Space entered from its list,
 // a sub-folder opened and left, a file's information, and a file moved to
 // the trash through its question into the event group handed to the kernel.
+#include <QJSValue>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -182,6 +183,60 @@ TEST_F(FolderScreensTest, KeysEnterTheSpaceBrowseShowInformationAndTrashAFile)
     EXPECT_EQ(events.first().getEventType(), quint32(CEvent::ET_MoveFile));
     EXPECT_TRUE(events.first().getBool(CEventAttributeBase::AK_TargetTrashed));
     EXPECT_TRUE(locked(GenerateEventTest::key(QStringLiteral("/a.txt"), true)));
+}
+
+// A file's Publish opens the file's recent version: the one its folder holds,
+// the newest, even while the version list still leads with an older current
+// one. A version's own Publish opens that version.
+TEST_F(FolderScreensTest, AFilesPublishOpensItsRecentVersionAndAVersionsPublishItsOwn)
+{
+    const quint32 fileID = row(QStringLiteral("/"), QStringLiteral("plan.txt"), 0);
+    const quint32 first = version(fileID, 1);
+    const quint32 second = version(fileID, 2);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(fileID, first));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionIDInFS(fileID, second));
+    QQuickItem* spaces = m_Shell->find<QQuickItem>(QStringLiteral("spaceList"));
+    m_Shell->window->requestActivate();
+    spaces->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return spaces->hasActiveFocus(); }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(qmWaitFor([&] { return listed().contains(QStringLiteral("plan.txt")); })) << listed().join(',').toStdString();
+
+    QQuickItem* folder = topFolder();
+    QMetaObject::invokeMethod(folder, "navigateTo", Q_ARG(QVariant, QVariantList()), Q_ARG(QVariant, fileID),
+                              Q_ARG(QVariant, QStringLiteral("publish")));
+    auto* information = folder->findChild<QQuickItem*>(QStringLiteral("fileInformationScreen"));
+    ASSERT_NE(information, nullptr);
+    auto* versionPage = information->findChild<QQuickItem*>(QStringLiteral("fileVersionPage"));
+    ASSERT_NE(versionPage, nullptr);
+    auto* publishPage = versionPage->findChild<QQuickItem*>(QStringLiteral("fileVersionPublishPage"));
+    ASSERT_NE(publishPage, nullptr);
+    QObject* versionText = publishPage->findChild<QObject*>(QStringLiteral("publishVersionText"));
+    ASSERT_NE(versionText, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return publishPage->property("shown").toBool(); }));
+    EXPECT_TRUE(qmWaitFor([&] {
+        return publishPage->property("versionID").toUInt() == second
+               && versionText->property("text").toString() == QLatin1String("Version 2/2");
+    })) << publishPage->property("versionID").toUInt() << " "
+        << versionText->property("text").toString().toStdString();
+    // The list's first row is the older current version.
+    QObject* versionList = versionPage->findChild<QObject*>(QStringLiteral("versionList"));
+    ASSERT_TRUE(qmWaitFor([&] { return versionList->property("count").toInt() == 2; }));
+    QVariant firstRow;
+    QMetaObject::invokeMethod(versionPage, "rowAt", Q_RETURN_ARG(QVariant, firstRow), Q_ARG(QVariant, 0));
+    if (firstRow.canConvert<QJSValue>())
+        firstRow = firstRow.value<QJSValue>().toVariant();
+    EXPECT_EQ(firstRow.toMap().value(QStringLiteral("version_versionID")).toUInt(), first);
+
+    // From that row, its own version.
+    QMetaObject::invokeMethod(versionPage, "handleBackKey");
+    ASSERT_TRUE(qmWaitFor([&] { return !publishPage->property("shown").toBool(); }));
+    QMetaObject::invokeMethod(versionPage, "showPublish", Q_ARG(QVariant, 0));
+    ASSERT_TRUE(qmWaitFor([&] { return publishPage->property("shown").toBool(); }));
+    EXPECT_TRUE(qmWaitFor([&] {
+        return publishPage->property("versionID").toUInt() == first
+               && versionText->property("text").toString() == QLatin1String("Version 1/2");
+    })) << versionText->property("text").toString().toStdString();
 }
 
 } // namespace folderscreenstest
