@@ -3,6 +3,7 @@
 // folder or to move (copy) right here.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 import "../InterfaceElements"
 
 KxListView {
@@ -28,7 +29,7 @@ KxListView {
     listViewHiddenPart: theme.fileListFolderFileDivide
     anchors.topMargin: 0
     clip: true
-    activeFocusOnTab: true
+    activeFocusOnTab: Kit.pageOf(folders) === _screenManager.topQuickItem
     keyNavigationEnabled: true
     model: folderModel
     currentIndex: count > 0 ? 0 : -1

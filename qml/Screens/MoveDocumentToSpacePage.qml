@@ -2,6 +2,7 @@
 // folder; a Space the user may not change says so. Names are plain text.
 import QtQuick 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 
 ListView {
     id: spaces
@@ -22,7 +23,8 @@ ListView {
     }
 
     clip: true
-    activeFocusOnTab: true
+    // Not under the new-folder page that lies over the move.
+    activeFocusOnTab: Kit.pageOf(spaces) === _screenManager.topQuickItem
     keyNavigationEnabled: true
     spacing: theme.listItemSpacing
     model: spaceListModel

@@ -92,7 +92,7 @@ KitHarness {
             keyClick(Qt.Key_Tab)
             verify(subMenuButton.activeFocus)
             verify(mark.visible)
-            compare(mark.border.color, theme.tint)
+            compare(String(mark.border.color), String(theme.tint))
             verify(mark.border.width > 0)
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
             verify(lastButton.activeFocus)

@@ -116,6 +116,29 @@ KitHarness {
             verify(!page.shown)
         }
 
+        // The new-folder page lies over the move: the lists below take no Tab
+        // until it goes.
+        function test_listsTakeNoTabUnderTheNewFolderPage() {
+            make()
+            area.fixture.addFolder("/", "Archive")
+            page.fileData = [{ FileID: area.fixture.addFile("/", "a.txt"), FileName: "a.txt", Directory: false }]
+            page.spaceID = model.spaceID()
+            page.shown = true
+            var list = find("moveFolderList")
+            tryCompare(list, "count", 2)
+            tryVerify(function() { return list.activeFocusOnTab })
+            page.showCreateFolder()
+            verify(page.createFolderPage.shown)
+            tryVerify(function() { return !list.activeFocusOnTab })
+            verify(!find("moveSpaceList").activeFocusOnTab)
+            for (var i = 0; i < 8; ++i) {
+                keyClick(Qt.Key_Tab)
+                verify(!list.activeFocus, "Tab reached the folders below the new-folder page")
+            }
+            page.createFolderPage.shown = false
+            tryVerify(function() { return list.activeFocusOnTab })
+        }
+
         // An empty target offers a new folder and copying right there.
         function test_copyIntoAnEmptyFolder() {
             make()
