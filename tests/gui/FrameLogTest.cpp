@@ -15,7 +15,7 @@
 #include "QmTestUtil.h"
 #include "gui/CFrameLog.h"
 
-namespace {
+namespace framelogtest {
 
 TEST(FrameLogTest, ALineNamesEachNewTextOnce)
 {
@@ -100,4 +100,4 @@ TEST(FrameLogTest, FramesNameTheTextsTheyBroughtWithTheSwapTime)
     qmFinishSceneGraphReleases();
 }
 
-} // namespace
+} // namespace framelogtest
