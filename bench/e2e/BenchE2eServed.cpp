@@ -16,12 +16,39 @@
 // while): A makes the Space and uploads every file, is measured, then
 // restarted and measured again from what it stored.
 //
+// The desktop program, on a virtual X server (QM_BENCH_E2E_DISPLAY names the
+// one scripts/bench-e2e.sh started; else each run starts its own), run on the
+// home and data folder a headless client of the same user left:
+//
+// GuiStartToMainWindow: from just before the program's process is started
+// until the first frame that shows the Space list with both Spaces of a
+// database like the one the GUI scenario leaves (two Spaces, a member,
+// a file with two versions, a comment), as the program's frame log
+// (QM_GUI_FRAME_LOG) gives the swap's time. It includes the process start,
+// the libraries' loading, the QML engine and window, the kernel's start on
+// the database and the Space list's fetch and first drawing; the screen
+// recorder is off. Median over the starts, after an untimed first one.
+//
+// GuiIdleMemory: VmRSS of the program holding the big Space of IdleMemory
+// with the Space's root folder shown, once it used no CPU for a while.
+//
+// GuiRefreshWhileCreatingSpace: a file put into a folder of 10,000 files
+// the program shows, until the first frame that shows its row (the
+// kernel's notice of the file, the change's way to the window, the folder's
+// fetch, the model's merge and the drawing); medians without and with a
+// Space creation of the window's own waiting on the hosting server, which
+// holds back its answers to POST requests meanwhile. The difference says
+// whether the creation holds up the list's fetches.
+//
 // Environment: QM_BENCH_E2E_CHANGES (changes measured, default 7),
-// QM_BENCH_E2E_FILES (files of the big Space, default 100000).
+// QM_BENCH_E2E_FILES (files of the big Space, default 100000),
+// QM_BENCH_E2E_STARTS (timed starts, default 5), QM_BENCH_E2E_REFRESHES
+// (files added in each half of the refresh figure, default 5).
 #include <stdio.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -35,6 +62,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
+
+#include "QmGuiNewUser.h"
+#include "QmGuiSession.h"
+#include "QmGuiTestSetup.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmTestUtil.h"
@@ -49,6 +81,16 @@ constexpr int kLongWaitMs = 6 * 60 * 60 * 1000;
 constexpr double kChangeTargetS = 2.0;
 constexpr double kMemoryTargetMB = 150.0;
 constexpr int kTargetFiles = 100000;
+const QString kPeerUser = QStringLiteral("bob");
+constexpr double kGuiStartTargetS = 1.5;
+constexpr double kGuiMemoryTargetMB = 250.0;
+constexpr double kRefreshDifferenceTargetMs = 100.0;
+constexpr int kFolderFiles = 10000;
+// A screen of the window comes within seconds; far more on a loaded machine.
+constexpr int kScreenWaitMs = 5 * 60 * 1000;
+// How long a figure of the window waits for it to become quiet before it
+// goes on all the same.
+constexpr int kQuietWaitMs = 60 * 1000;
 
 int envNumber(const char* name, int fallback)
 {
@@ -104,10 +146,9 @@ qint64 cpuTicks(qint64 pid)
 }
 
 // Waits until the process used no more than a tick of CPU over a few
-// seconds in a row.
-bool waitForNoCpu(qint64 pid)
+// seconds in a row; false when it did not within the time or ended.
+bool waitForNoCpu(qint64 pid, int quietMs = 5000, int timeoutMs = kLongWaitMs)
 {
-    constexpr int kQuietMs = 5000;
     qint64 last = cpuTicks(pid);
     QElapsedTimer quiet;
     quiet.start();
@@ -124,9 +165,9 @@ bool waitForNoCpu(qint64 pid)
             if (now - last > 1)
                 quiet.restart();
             last = now;
-            return quiet.elapsed() >= kQuietMs;
+            return quiet.elapsed() >= quietMs;
         },
-        kLongWaitMs)
+        timeoutMs)
         && cpuTicks(pid) >= 0;
 }
 
@@ -141,8 +182,9 @@ public:
                 client->stop();
     }
 
-    // The servers, the accounts and A logged in.
-    QString start()
+    // The servers, the accounts and A logged in; B is A's second device, or
+    // a device of the peer user.
+    QString start(const QString& peerUser = kUser)
     {
         if (!m_Reg.start(QStringLiteral(QM_REG_TEST_SERVER), {kQmHeadlessRegServerName}, 1))
             return QStringLiteral("the registration test server did not start");
@@ -150,7 +192,7 @@ public:
             return QStringLiteral("the log-page test server did not start");
         m_A = std::make_unique<QmHeadlessClient>(QStringLiteral("A"), m_Dir.path());
         m_B = std::make_unique<QmHeadlessClient>(QStringLiteral("B"), m_Dir.path());
-        QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, kUser, kUser);
+        QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, kUser, peerUser);
         if (failed.isEmpty())
             failed = qmHeadlessPrepare(*m_A, qmHeadlessListGroup(m_Reg), kUser);
         if (failed.isEmpty())
@@ -195,6 +237,9 @@ public:
         return QJsonDocument::fromJson(line.mid(10)).array();
     }
 
+    QmHeadlessServerProcess& reg() { return m_Reg; }
+    QmHeadlessServerProcess& host() { return m_Host; }
+    QString root() const { return m_Dir.path(); }
     QmHeadlessClient& a() { return *m_A; }
     QmHeadlessClient& b() { return *m_B; }
     quint32 spaceA() const { return m_SpaceA; }
@@ -367,39 +412,47 @@ bool waitUntilIdle(QmHeadlessClient& client, quint32 spaceID, int entries)
     return synced && client.isRunning() && waitForNoCpu(client.pid());
 }
 
-void BM_IdleMemory(benchmark::State& state)
+// The big Space: A makes it and uploads every file until it is idle; the
+// time that took in *madeS. Empty when it went well, else what failed.
+QString makeBigSpace(BenchE2eWorld& world, int files, double* madeS)
 {
-    const int files = envNumber("QM_BENCH_E2E_FILES", kTargetFiles);
     // The hundred folders are entries too.
     const int entries = files + std::min(files, 100);
-    BenchE2eWorld world;
     QString failed = world.start();
     if (failed.isEmpty())
         failed = world.createSpace(QStringLiteral("Many files"));
-    if (!failed.isEmpty()) {
-        state.SkipWithError(failed.toStdString().c_str());
-        return;
-    }
+    if (!failed.isEmpty())
+        return failed;
+    QElapsedTimer made;
+    made.start();
+    if (!writeManyFiles(world.folderA(), files))
+        return QStringLiteral("the files were not written in A's folder");
+    const double writtenS = made.elapsed() / 1000.0;
+    if (!waitUntilIdle(world.a(), world.spaceA(), entries))
+        return QStringLiteral("A did not upload the Space:\n") + world.a().output().right(4000);
+    *madeS = made.elapsed() / 1000.0;
+    report(QStringLiteral("the Space of %1 files (in 100 folders, a few bytes each) was made by writing them "
+                          "in A's Space folder (%2 s) and A's own upload of every file through the log-page "
+                          "server until A was idle: %3 s in all (%4 files/s)")
+               .arg(files)
+               .arg(writtenS, 0, 'f', 1)
+               .arg(*madeS, 0, 'f', 1)
+               .arg(files / std::max(*madeS, 0.001), 0, 'f', 1));
+    return QString();
+}
+
+void BM_IdleMemory(benchmark::State& state)
+{
+    const int files = envNumber("QM_BENCH_E2E_FILES", kTargetFiles);
+    const int entries = files + std::min(files, 100);
+    BenchE2eWorld world;
     for (auto _ : state) {
-        QElapsedTimer made;
-        made.start();
-        if (!writeManyFiles(world.folderA(), files)) {
-            state.SkipWithError("the files were not written in A's folder");
+        double madeS = 0;
+        const QString failed = makeBigSpace(world, files, &madeS);
+        if (!failed.isEmpty()) {
+            state.SkipWithError(failed.toStdString().c_str());
             return;
         }
-        const double writtenS = made.elapsed() / 1000.0;
-        if (!waitUntilIdle(world.a(), world.spaceA(), entries)) {
-            state.SkipWithError(QString(QStringLiteral("A did not upload the Space:\n") + world.a().output().right(4000)).toStdString().c_str());
-            return;
-        }
-        const double madeS = made.elapsed() / 1000.0;
-        report(QStringLiteral("the Space of %1 files (in 100 folders, a few bytes each) was made by writing them "
-                              "in A's Space folder (%2 s) and A's own upload of every file through the log-page "
-                              "server until A was idle: %3 s in all (%4 files/s)")
-                   .arg(files)
-                   .arg(writtenS, 0, 'f', 1)
-                   .arg(madeS, 0, 'f', 1)
-                   .arg(files / std::max(madeS, 0.001), 0, 'f', 1));
         const double afterUploadMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
         const double afterUploadPeakMB = procStatusKb(world.a().pid(), "VmHWM") / 1024.0;
         // Measured again from what the client stored: a restart, as after
@@ -437,6 +490,521 @@ void BM_IdleMemory(benchmark::State& state)
     }
 }
 
+// ---- The desktop program
+
+// The time of the first frame-log line from `from` on that brought the text
+// into view, -1 when none did yet. A line reads
+// "frame shown <microseconds> new: a | b".
+qint64 firstShownUs(const QString& output, int from, const QString& text)
+{
+    const QString prefix = QStringLiteral("frame shown ");
+    const QString added = QStringLiteral(" new: ");
+    for (int at = output.indexOf(prefix, from); at >= 0; at = output.indexOf(prefix, at + 1)) {
+        const int end = output.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            break;
+        const QString line = output.mid(at + prefix.size(), end - at - prefix.size());
+        const int cut = line.indexOf(added);
+        if (cut > 0 && line.mid(cut + added.size()).split(QStringLiteral(" | ")).contains(text))
+            return line.left(cut).toLongLong();
+    }
+    return -1;
+}
+
+// The desktop program of A's user (its home, runtime folder, settings file and
+// data folder) on the virtual display, telling each frame's new texts; where
+// a run clicks its way through the window, it records the screens too.
+class BenchGuiWindow
+{
+public:
+    BenchGuiWindow(const QString& folder, bool records)
+        : m_Session(folder)
+    {
+        m_Session.setProgramVariable(QStringLiteral("QM_GUI_FRAME_LOG"), QStringLiteral("1"));
+        if (!records) {
+            m_Session.setProgramVariable(QStringLiteral("QM_GUI_SCREENSHOT_DIR"), QString());
+            m_Session.setProgramVariable(QStringLiteral("QM_GUI_SCREEN_LOG"), QString());
+        }
+    }
+    BenchGuiWindow(const BenchGuiWindow&) = delete;
+    BenchGuiWindow& operator=(const BenchGuiWindow&) = delete;
+
+    // The display scripts/bench-e2e.sh started, else one of its own; empty
+    // when it went well.
+    QString startDisplay()
+    {
+        const QString missing = qmGuiMissingTool();
+        if (!missing.isEmpty())
+            return missing + QStringLiteral(" is missing (scripts/setup-deps.sh installs it)");
+        const QString shared = qEnvironmentVariable("QM_BENCH_E2E_DISPLAY");
+        const bool up = shared.isEmpty() ? m_Session.startDisplay() : m_Session.useDisplay(shared);
+        return up ? QString() : QStringLiteral("the virtual X server or its notification area did not start");
+    }
+    // Starts the program in the user's upright window, without the
+    // introduction and the tutorial; the time just before in *startedUs.
+    bool start(const QmHeadlessClient& user, qint64* startedUs = nullptr)
+    {
+        qmGuiUprightWindow(user.home());
+        m_From = m_Session.output().size();
+        const qint64 now = nowUs();
+        if (startedUs)
+            *startedUs = now;
+        return m_Session.startProgram(user, user.root() + QStringLiteral("/shared/quillmere.ini"),
+            {QStringLiteral("--show-introduction=false"), QStringLiteral("--show-tutorial=false")});
+    }
+    // Waits for the first frame since the start that showed the text; its
+    // time, -1 when none came.
+    qint64 waitShown(const QString& text, int timeoutMs = kScreenWaitMs)
+    {
+        qint64 shown = -1;
+        qmWaitFor(
+            [&] {
+                shown = firstShownUs(m_Session.output(), m_From, text);
+                return shown >= 0 || !m_Session.isRunning();
+            },
+            timeoutMs);
+        return shown;
+    }
+    // The window's own first frame after its start, in ms as it reports it
+    // (-1: not reported).
+    qint64 firstFrameMs() const
+    {
+        const QString output = m_Session.output();
+        const int at = output.indexOf(QStringLiteral("first frame after "), m_From);
+        return at < 0 ? -1 : output.mid(at + 18).section(QLatin1Char(' '), 0, 0).toLongLong();
+    }
+    // SIGTERM, a quit in order; whether it ended with 0.
+    bool stop()
+    {
+        if (m_Session.isRunning())
+            ::kill(pid_t(m_Session.pid()), SIGTERM);
+        return m_Session.waitForExit(300000) == 0;
+    }
+    QmGuiSession& session() { return m_Session; }
+    qint64 pid() const { return m_Session.pid(); }
+    QString failure(const QString& what) const
+    {
+        return what + QStringLiteral("; the program's output:\n") + m_Session.output().right(4000);
+    }
+
+    // Runs the action and waits for the record it brings with the texts.
+    bool step(const QString& record, const std::function<bool()>& action, const QStringList& keyTexts = {})
+    {
+        m_Session.forget(record);
+        return action() && m_Session.await(record, keyTexts, kScreenWaitMs);
+    }
+    // The Space list's record once it names the Space: a record taken
+    // before its rows came is taken again by showing the create page over
+    // the list and closing it. Empty when it never named it.
+    QString spaceList(const QString& space)
+    {
+        const QStringList lists {QStringLiteral("activeSpacesScreen"), QStringLiteral("spaces")};
+        for (int round = 0; round < 30 && m_Session.isRunning(); ++round) {
+            QString shown;
+            qmWaitFor(
+                [&] {
+                    for (const QString& list : lists)
+                        if (m_Session.textList(list).contains(space))
+                            shown = list;
+                    return !shown.isEmpty() || !m_Session.isRunning();
+                },
+                round == 0 ? kScreenWaitMs : 5000);
+            if (!shown.isEmpty())
+                return shown;
+            for (const QString& list : lists)
+                if (m_Session.hasPicture(list)
+                    && step(QStringLiteral("createSpaceScreen"),
+                        [&] { return m_Session.click(list, QStringLiteral("Create Space"), 1, true); })
+                    && step(lists.first(), [&] { return m_Session.press(QStringLiteral("Escape")); }))
+                    break;
+        }
+        return QString();
+    }
+    // Opens the entry (a Space of the list or a folder of the record) and
+    // waits for the record of the folder it shows, which lists the text.
+    // A folder's record taken before its rows came is taken again by
+    // showing it as a grid and back.
+    bool open(const QString& from, const QString& entry, const QString& record, const QString& keyText)
+    {
+        if (!step(record, [&] { return m_Session.click(from, entry); }))
+            return false;
+        for (int round = 0; round < 30 && m_Session.isRunning(); ++round) {
+            if (m_Session.textList(record).contains(keyText))
+                return true;
+            if (!step(record + QStringLiteral("-grid"), [&] { return m_Session.click(record, QStringLiteral("Grid")); })
+                || !step(record, [&] { return m_Session.click(record + QStringLiteral("-grid"), QStringLiteral("List")); }))
+                return false;
+        }
+        return false;
+    }
+
+private:
+    QmGuiSession m_Session;
+    int m_From = 0;
+};
+
+// The Space's files written by A and uploaded until A is idle; empty when it
+// went well.
+QString uploadAll(BenchE2eWorld& world, quint32 spaceID, int entries)
+{
+    if (!waitUntilIdle(world.a(), spaceID, entries))
+        return QStringLiteral("A did not upload the Space:\n") + world.a().output().right(4000);
+    return QString();
+}
+
+// A comment on the file's current version, written into the stopped
+// client's database as the synchronizer stores one that came from a peer.
+bool addComment(const QString& dataFolder, quint32 fileID, const QString& text)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = QFile::encodeName(dataFolder + QStringLiteral("/quillmere.sqlite"));
+    bool ok = false;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 60000);
+        sqlite3_stmt* statement = nullptr;
+        const char* const sql
+            = "INSERT INTO tbl_comment (SpaceID, FileID, VersionID, CreatorID, CreateTime, GlobalID, Comment) "
+              "SELECT v.SpaceID, v.FileID, v.ID, v.CreatorID, v.CreateTime, ?2, ?3 FROM tbl_version v, tbl_file f "
+              "WHERE f.ID = ?1 AND v.ID = f.CurrentVersionID";
+        const QByteArray globalID = QByteArray("qmbench-comment-").append(QByteArray::number(fileID));
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(statement, 1, sqlite3_int64(fileID));
+            sqlite3_bind_text(statement, 2, globalID.constData(), globalID.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 3, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+            ok = sqlite3_step(statement) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return ok;
+}
+
+// The file's ID as A's getFolderContentState gives it, 0 when not listed.
+quint32 fileIdOf(const QmHeadlessClient& client, quint32 spaceID, const QString& relative)
+{
+    return quint32(qmHeadlessContentState(client, spaceID).value(relative).value(QStringLiteral("fileId")).toInt());
+}
+
+// A's database as the GUI scenario leaves one: "Team Notes" with a file of
+// two versions and a comment on it, bob invited and joined as a member, and
+// a second Space "Plans". A and B are stopped at the end.
+QString makeScenarioDatabase(BenchE2eWorld& world)
+{
+    const QString notes = QStringLiteral("notes.txt");
+    QString failed = world.start(kPeerUser);
+    if (failed.isEmpty())
+        failed = world.createSpace(QStringLiteral("Team Notes"));
+    if (failed.isEmpty() && !world.replaceInA(notes, "first words\n"))
+        failed = QStringLiteral("the file was not written in A's folder");
+    if (failed.isEmpty())
+        failed = uploadAll(world, world.spaceA(), 1);
+    quint32 fileID = 0;
+    if (failed.isEmpty() && (fileID = fileIdOf(world.a(), world.spaceA(), notes)) == 0)
+        failed = QStringLiteral("A does not list the file");
+    if (failed.isEmpty() && !world.replaceInA(notes, "first words\nsecond words\n"))
+        failed = QStringLiteral("the second version was not written in A's folder");
+    if (failed.isEmpty()
+        && !qmWaitFor(
+            [&] {
+                return qmHeadlessFileVersions(world.a().dataFolder(), fileID).fingerprints.size() >= 2
+                    && qmHeadlessAllSynced(world.a(), world.spaceA(), 1);
+            },
+            kLongWaitMs))
+        failed = QStringLiteral("A did not upload the second version:\n") + world.a().output().right(4000);
+    // bob's device logs in (the server takes its keys), A invites him and he
+    // joins.
+    if (failed.isEmpty())
+        failed = qmHeadlessPrepare(world.b(), qmHeadlessListGroup(world.reg()), kPeerUser);
+    if (failed.isEmpty())
+        failed = qmHeadlessLogin(world.b(), kPeerUser);
+    if (failed.isEmpty()
+        && !qmWaitFor([&] { return world.reg().ask("keys " + kPeerUser.toUtf8()) != "count 0"; }, kLongWaitMs))
+        failed = QStringLiteral("the registration server has no keys of bob's device");
+    if (failed.isEmpty()) {
+        const QmApiReply invited = world.a().askJson(QStringLiteral("inviteMember"),
+            QJsonDocument(QJsonArray {QJsonObject {{QStringLiteral("spaceId"), qint64(world.spaceA())},
+                {QStringLiteral("name"), kPeerUser}, {QStringLiteral("text"), QStringLiteral("from alice")}}}));
+        if (!invited.json().array().at(0).toObject().value(QStringLiteral("result")).toBool())
+            failed = QStringLiteral("A's invitation failed: ") + QString::fromUtf8(invited.body);
+    }
+    quint32 offered = 0;
+    if (failed.isEmpty()
+        && !qmWaitFor([&] { return (offered = qmHeadlessOfferedID(world.b(), QStringLiteral("Team Notes"))) != 0; },
+            kLongWaitMs))
+        failed = QStringLiteral("bob was offered no Space:\n") + world.b().output().right(4000);
+    quint32 joined = 0;
+    if (failed.isEmpty())
+        failed = qmHeadlessJoinOffered(world.b(), offered,
+            world.b().spacesFolder() + QStringLiteral("/Team Notes"), &joined);
+    if (failed.isEmpty()
+        && !qmWaitFor([&] { return QFile::exists(world.b().spacesFolder() + QStringLiteral("/Team Notes/") + notes); },
+            kLongWaitMs))
+        failed = QStringLiteral("bob's folder did not receive the file:\n") + world.b().output().right(4000);
+    quint32 plans = 0;
+    if (failed.isEmpty())
+        failed = qmHeadlessCreateSpace(world.a(), QStringLiteral("Plans"), &plans);
+    if (failed.isEmpty()
+        && !qmWriteFile(world.a().spacesFolder() + QStringLiteral("/Plans/plan.txt"), "the plan\n"))
+        failed = QStringLiteral("the plan was not written");
+    if (failed.isEmpty())
+        failed = uploadAll(world, plans, 1);
+    if (failed.isEmpty() && (world.a().stop() != 0 || world.b().stop() != 0))
+        failed = QStringLiteral("A or B did not stop cleanly");
+    if (failed.isEmpty() && !addComment(world.a().dataFolder(), fileID, QStringLiteral("Looks good")))
+        failed = QStringLiteral("the comment was not written");
+    return failed;
+}
+
+void BM_GuiStartToMainWindow(benchmark::State& state)
+{
+    BenchE2eWorld world;
+    QString failed = makeScenarioDatabase(world);
+    BenchGuiWindow window(world.root() + QStringLiteral("/window-start"), false);
+    if (failed.isEmpty())
+        failed = window.startDisplay();
+    // The first start is not timed: the window's settings and the
+    // program's caches are made then.
+    if (failed.isEmpty()
+        && (!window.start(world.a()) || window.waitShown(QStringLiteral("Team Notes")) < 0
+            || window.waitShown(QStringLiteral("Plans")) < 0))
+        failed = window.failure(QStringLiteral("the first start showed no Space list with both Spaces"));
+    if (failed.isEmpty()) {
+        waitForNoCpu(window.pid(), 5000, kQuietWaitMs);
+        if (!window.stop())
+            failed = window.failure(QStringLiteral("the first start did not end in order"));
+    }
+    if (!failed.isEmpty()) {
+        state.SkipWithError(failed.toStdString().c_str());
+        return;
+    }
+    std::vector<double> starts;
+    std::vector<double> firstFrames;
+    for (auto _ : state) {
+        qint64 startedUs = 0;
+        if (!window.start(world.a(), &startedUs)) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        const qint64 teamUs = window.waitShown(QStringLiteral("Team Notes"));
+        const qint64 plansUs = window.waitShown(QStringLiteral("Plans"));
+        if (teamUs < 0 || plansUs < 0) {
+            state.SkipWithError(window.failure(QStringLiteral("the Space list did not show both Spaces")).toStdString().c_str());
+            return;
+        }
+        const double seconds = double(std::max(teamUs, plansUs) - startedUs) / 1e6;
+        starts.push_back(seconds);
+        firstFrames.push_back(window.firstFrameMs() / 1000.0);
+        state.SetIterationTime(seconds);
+        report(QStringLiteral("start %1: the Space list with both Spaces after %2 s (the window's first frame after %3 s)")
+                   .arg(starts.size())
+                   .arg(seconds, 0, 'f', 3)
+                   .arg(firstFrames.back(), 0, 'f', 3));
+        // Settled before it is asked to quit (a window still busy after a
+        // minute is asked all the same).
+        waitForNoCpu(window.pid(), 2000, kQuietWaitMs);
+        if (!window.stop()) {
+            state.SkipWithError(window.failure(QStringLiteral("the program did not end in order")).toStdString().c_str());
+            return;
+        }
+    }
+    const double start = median(starts);
+    state.counters["start_to_space_list_s"] = start;
+    state.counters["first_frame_s"] = median(firstFrames);
+    report(QStringLiteral("start to the first frame of the Space list (median of %1 starts): %2 s, target < %3 s (%4); "
+                          "the window's first frame after %5 s")
+               .arg(starts.size())
+               .arg(start, 0, 'f', 3)
+               .arg(kGuiStartTargetS, 0, 'f', 1)
+               .arg(start < kGuiStartTargetS ? QStringLiteral("met") : QStringLiteral("NOT met"))
+               .arg(median(firstFrames), 0, 'f', 3));
+}
+
+void BM_GuiIdleMemory(benchmark::State& state)
+{
+    const int files = envNumber("QM_BENCH_E2E_FILES", kTargetFiles);
+    BenchE2eWorld world;
+    for (auto _ : state) {
+        double madeS = 0;
+        QString failed = makeBigSpace(world, files, &madeS);
+        if (failed.isEmpty() && world.a().stop() != 0)
+            failed = QStringLiteral("A did not stop cleanly");
+        BenchGuiWindow window(world.root() + QStringLiteral("/window-memory"), true);
+        if (failed.isEmpty())
+            failed = window.startDisplay();
+        QString list;
+        if (failed.isEmpty() && (!window.start(world.a()) || (list = window.spaceList(QStringLiteral("Many files"))).isEmpty()))
+            failed = window.failure(QStringLiteral("the Space list did not show the Space"));
+        QElapsedTimer shown;
+        shown.start();
+        if (failed.isEmpty()
+            && !window.open(list, QStringLiteral("Many files"), QStringLiteral("folderScreen"), QStringLiteral("d000")))
+            failed = window.failure(QStringLiteral("the Space's root folder was not shown"));
+        // Idle: 5 s without CPU; a window still busy after ten minutes is
+        // measured as it is, and the line says so.
+        const bool idle = failed.isEmpty() && waitForNoCpu(window.pid(), 5000, 10 * kQuietWaitMs);
+        if (!failed.isEmpty()) {
+            state.SkipWithError(failed.toStdString().c_str());
+            return;
+        }
+        const double idleMB = procStatusKb(window.pid(), "VmRSS") / 1024.0;
+        const double peakMB = procStatusKb(window.pid(), "VmHWM") / 1024.0;
+        state.counters["files"] = files;
+        state.counters["rss_idle_MB"] = idleMB;
+        state.counters["rss_peak_MB"] = peakMB;
+        report(QStringLiteral("idle resident memory of the desktop program holding %1 files with the Space's root "
+                              "folder shown: %2 MB (peak %3 MB; %4 %5 s after the folder was opened); "
+                              "target < %6 MB (%7)")
+                   .arg(files)
+                   .arg(idleMB, 0, 'f', 1)
+                   .arg(peakMB, 0, 'f', 1)
+                   .arg(idle ? QStringLiteral("idle") : QStringLiteral("still NOT idle"))
+                   .arg(shown.elapsed() / 1000.0, 0, 'f', 1)
+                   .arg(kGuiMemoryTargetMB, 0, 'f', 0)
+                   .arg(files < kTargetFiles ? QStringLiteral("the target is for %1 files").arg(kTargetFiles)
+                           : idleMB < kGuiMemoryTargetMB ? QStringLiteral("met")
+                                                         : QStringLiteral("NOT met")));
+        if (!window.stop()) {
+            state.SkipWithError(window.failure(QStringLiteral("the program did not end in order")).toStdString().c_str());
+            return;
+        }
+    }
+}
+
+// Files put into the folder the window shows, one after the other, each
+// once the program is quiet again: the milliseconds from the file's arrival
+// until the first frame that showed its row. Each name sorts before the
+// folder's files and the ones added before, so its row is drawn on top.
+QString measureRefreshes(BenchGuiWindow& window, const QString& staging, const QString& folder, int count,
+    int* added, std::vector<double>* times)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("a-new-%1.txt").arg(99 - (*added)++, 2, 10, QLatin1Char('0'));
+        // Each file finds the program quiet; one still busy after a minute
+        // (an animation) gets the file all the same, and the line says so.
+        const bool quiet = waitForNoCpu(window.pid(), 2000, kQuietWaitMs);
+        if (!qmWriteFile(staging, "added while the folder is shown\n"))
+            return QStringLiteral("the new file was not written");
+        const qint64 arrivedUs = nowUs();
+        if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(folder + QLatin1Char('/') + name).constData()) != 0)
+            return QStringLiteral("the new file was not put into the folder");
+        const qint64 shownUs = window.waitShown(name);
+        if (shownUs < 0)
+            return window.failure(QStringLiteral("the folder did not show ") + name);
+        times->push_back(double(shownUs - arrivedUs) / 1000.0);
+        report(QStringLiteral("  %1: its row after %2 ms%3")
+                   .arg(name)
+                   .arg(times->back(), 0, 'f', 1)
+                   .arg(quiet ? QString() : QStringLiteral(" (the program was not quiet before)")));
+    }
+    return QString();
+}
+
+void BM_GuiRefreshWhileCreatingSpace(benchmark::State& state)
+{
+    const int refreshes = envNumber("QM_BENCH_E2E_REFRESHES", 5);
+    const QString space = QStringLiteral("Refresh");
+    const QString subfolder = QStringLiteral("big");
+    BenchE2eWorld world;
+    QString failed = world.start();
+    if (failed.isEmpty())
+        failed = world.createSpace(space);
+    for (int i = 0; failed.isEmpty() && i < kFolderFiles; ++i)
+        if (!qmWriteFile(QStringLiteral("%1/%2/f%3.txt").arg(world.folderA(), subfolder).arg(i, 5, 10, QLatin1Char('0')),
+                QByteArray("file ") + QByteArray::number(i) + '\n'))
+            failed = QStringLiteral("the folder's files were not written");
+    if (failed.isEmpty())
+        failed = uploadAll(world, world.spaceA(), kFolderFiles + 1);
+    if (failed.isEmpty() && world.a().stop() != 0)
+        failed = QStringLiteral("A did not stop cleanly");
+    if (!failed.isEmpty()) {
+        state.SkipWithError(failed.toStdString().c_str());
+        return;
+    }
+    const QString folder = world.folderA() + QLatin1Char('/') + subfolder;
+    const QString staging = world.root() + QStringLiteral("/staging-refresh");
+    for (auto _ : state) {
+        BenchGuiWindow window(world.root() + QStringLiteral("/window-refresh"), true);
+        failed = window.startDisplay();
+        QmGuiSession& session = window.session();
+        QString list;
+        if (failed.isEmpty() && (!window.start(world.a()) || (list = window.spaceList(space)).isEmpty()))
+            failed = window.failure(QStringLiteral("the Space list did not show the Space"));
+        // A creation of the window's own, its answer held back by the
+        // hosting server; the folder is opened while it waits.
+        if (failed.isEmpty() && !world.host().command("fault POST * hold -1"))
+            failed = QStringLiteral("the hosting server took no fault");
+        if (failed.isEmpty()
+            && (!window.step(QStringLiteral("createSpaceScreen"),
+                    [&] { return session.click(list, QStringLiteral("Create Space"), 1, true); })
+                || !session.type(QStringLiteral("Waiting"))
+                || !window.step(QStringLiteral("activeSpacesScreen"),
+                    [&] { return session.press(QStringLiteral("Return")); })))
+            failed = window.failure(QStringLiteral("the creation was not asked for"));
+        if (failed.isEmpty()
+            && !qmWaitFor([&] { return world.host().ask("held").mid(5).toInt() > 0; }, kScreenWaitMs))
+            failed = window.failure(QStringLiteral("the creation did not reach the hosting server"));
+        if (failed.isEmpty()) {
+            list = window.spaceList(space);
+            if (list.isEmpty())
+                failed = window.failure(QStringLiteral("the Space list did not come back during the creation"));
+        }
+        if (failed.isEmpty()
+            && (!window.open(list, space, QStringLiteral("folderScreen"), subfolder)
+                || !window.step(QStringLiteral("subFolderScreen"),
+                    [&] { return session.click(QStringLiteral("folderScreen"), subfolder); })
+                || window.waitShown(QStringLiteral("f00000.txt")) < 0))
+            failed = window.failure(QStringLiteral("the folder of 10,000 files was not shown"));
+        int added = 0;
+        std::vector<double> during;
+        std::vector<double> alone;
+        if (failed.isEmpty())
+            report(QStringLiteral("a file added in the shown folder of %1 files, while a Space creation waits on the "
+                                  "hosting server:")
+                       .arg(kFolderFiles));
+        if (failed.isEmpty())
+            failed = measureRefreshes(window, staging, folder, refreshes, &added, &during);
+        // Still waiting at the end, else the figure is not the one asked for.
+        if (failed.isEmpty() && world.host().ask("held").mid(5).toInt() == 0)
+            failed = QStringLiteral("the creation did not wait throughout");
+        if (failed.isEmpty() && !(world.host().command("clearfaults") && world.host().command("release")))
+            failed = QStringLiteral("the hosting server did not release its answers");
+        // The creation ends and the new Space settles before the second half.
+        if (failed.isEmpty())
+            waitForNoCpu(window.pid(), 5000, kQuietWaitMs);
+        if (failed.isEmpty())
+            report(QStringLiteral("the same once the creation is done:"));
+        if (failed.isEmpty())
+            failed = measureRefreshes(window, staging, folder, refreshes, &added, &alone);
+        if (!failed.isEmpty()) {
+            world.host().command("clearfaults");
+            world.host().command("release");
+            state.SkipWithError(failed.toStdString().c_str());
+            return;
+        }
+        const double duringMs = median(during);
+        const double aloneMs = median(alone);
+        state.SetIterationTime(duringMs / 1000.0);
+        state.counters["refresh_alone_ms"] = aloneMs;
+        state.counters["refresh_during_creation_ms"] = duringMs;
+        state.counters["difference_ms"] = duringMs - aloneMs;
+        report(QStringLiteral("a new file's row in a shown folder of %1 files (medians of %2): %3 ms alone, %4 ms "
+                              "while a Space creation waits on the hosting server; difference %5 ms, target < %6 ms (%7)")
+                   .arg(kFolderFiles)
+                   .arg(refreshes)
+                   .arg(aloneMs, 0, 'f', 1)
+                   .arg(duringMs, 0, 'f', 1)
+                   .arg(duringMs - aloneMs, 0, 'f', 1)
+                   .arg(kRefreshDifferenceTargetMs, 0, 'f', 0)
+                   .arg(duringMs - aloneMs < kRefreshDifferenceTargetMs ? QStringLiteral("met")
+                                                                        : QStringLiteral("NOT met")));
+        if (!window.stop()) {
+            state.SkipWithError(window.failure(QStringLiteral("the program did not end in order")).toStdString().c_str());
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ChangeToFile)
@@ -444,3 +1012,9 @@ BENCHMARK(BM_ChangeToFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GuiStartToMainWindow)
+    ->Iterations(envNumber("QM_BENCH_E2E_STARTS", 5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiRefreshWhileCreatingSpace)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiIdleMemory)->Iterations(1)->Unit(benchmark::kSecond);

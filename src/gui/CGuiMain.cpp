@@ -23,6 +23,7 @@
 #include "app/CLayerHooks.h"
 #include "app/CMemoryPolicy.h"
 #include "app/CTranslations.h"
+#include "gui/CFrameLog.h"
 #include "gui/CGuiContext.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQmlDialogHost.h"
@@ -141,6 +142,9 @@ void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsCon
     if (!screenshots.isEmpty()) {
         new CScreenRecorder(window, screens, screenshots, screens);
     }
+    // The measurements' record of when each text first stood on screen.
+    if (!qEnvironmentVariableIsEmpty("QM_GUI_FRAME_LOG"))
+        new CFrameLog(window, window);
 }
 
 // The start's own measure: the main window's first frame, on the standard

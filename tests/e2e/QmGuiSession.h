@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -63,6 +64,13 @@ public:
         m_DisplayName = QLatin1Char(':') + QString::fromLatin1(qmReadFile(numberFile).trimmed());
         return startTrayHost();
     }
+    // A virtual X server started by someone else (":N"), with the
+    // notification area this session starts on it.
+    bool useDisplay(const QString& name)
+    {
+        m_DisplayName = name;
+        return startTrayHost();
+    }
 
     // The display's notification area (a bare X server has none; the
     // program shows its tray icon only where one is).
@@ -101,13 +109,23 @@ public:
         if (!pathFront.isEmpty())
             environment.insert(QStringLiteral("PATH"),
                 pathFront.join(QLatin1Char(':')) + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+        for (auto it = m_ProgramEnvironment.constBegin(); it != m_ProgramEnvironment.constEnd(); ++it) {
+            if (it.value().isEmpty())
+                environment.remove(it.key());
+            else
+                environment.insert(it.key(), it.value());
+        }
         m_Program.setProcessEnvironment(environment);
         m_Program.setWorkingDirectory(m_Home);
         m_Output += "==== start of the window's program\n";
         m_Program.start(QStringLiteral(QM_HEADLESS_PROGRAM), QStringList {QStringLiteral("--ini-file=") + iniFile} + arguments);
         return m_Program.waitForStarted(60000);
     }
+    // A variable of the program's environment from its next start on; an
+    // empty value leaves it out (QM_GUI_SCREENSHOT_DIR: no records).
+    void setProgramVariable(const QString& name, const QString& value) { m_ProgramEnvironment.insert(name, value); }
     bool isRunning() const { return m_Program.state() == QProcess::Running; }
+    qint64 pid() const { return m_Program.processId(); }
     // Waits for the program's end; its exit code (-1 after a crash, -2 when
     // it did not end).
     int waitForExit(int timeoutMs)
@@ -392,4 +410,5 @@ private:
     QProcess m_TrayHost;
     QProcess m_Program;
     QByteArray m_Output;
+    QMap<QString, QString> m_ProgramEnvironment;
 };
