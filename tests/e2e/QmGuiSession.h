@@ -215,9 +215,13 @@ public:
 
     // Drags the local files from a file manager's window (the drag source
     // driver, at the screen's bottom left) onto the text of the record and
-    // drops them there; whether the program answered the drop (the caller
-    // sees by what arrives whether it read the files too). A drop that found
-    // the window not ready yet is tried again.
+    // drops them there; whether the program took the drop. Each stage waits
+    // for the one before: the drag has begun before the pointer moves, the
+    // window said it takes the files before the button is let go (the
+    // pointer moves a little while it has not: it answers moves), and the
+    // source stays until the window said it is done with the drag, since
+    // the window reads the files' names only after the drop. A drop the
+    // window refused is tried again.
     bool drop(const QString& record, const QString& text, const QStringList& paths)
     {
         const QString place = placeOf(record, text, true);
@@ -231,10 +235,30 @@ public:
         source.setProcessEnvironment(environment);
         source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         source.start(QStringLiteral(QM_E2E_DRAGSOURCE), QStringList {QStringLiteral("8"), QStringLiteral("720")} + paths);
+        // What the source said, and from where the current drag's lines go.
+        QList<QByteArray> said;
+        int from = 0;
+        // The last line of the current drag that starts so (empty: none yet).
+        const auto last = [&](const QByteArray& start) {
+            source.waitForReadyRead(100);
+            while (source.canReadLine())
+                said << source.readLine().trimmed();
+            for (int i = said.size() - 1; i >= from; --i)
+                if (said.at(i).startsWith(start))
+                    return said.at(i);
+            return QByteArray();
+        };
+        const auto heard = [&](const QByteArray& start, int timeoutMs) {
+            QByteArray line;
+            qmWaitFor([&] { return !(line = last(start)).isEmpty() || source.state() != QProcess::Running; }, timeoutMs);
+            return line;
+        };
+        const auto taken = [&] {
+            const QByteArray status = last("status ");
+            return !status.isEmpty() && status != "status 0";
+        };
         QString sourceWindow;
-        const bool shown = source.waitForStarted(60000)
-            && qmWaitFor([&] { return source.canReadLine() || source.waitForReadyRead(100); })
-            && source.readLine().trimmed() == "ready"
+        const bool shown = source.waitForStarted(60000) && heard("ready", kQmWaitTimeoutMs) == "ready"
             && qmWaitFor([&] {
                    sourceWindow = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                       QStringLiteral("--name"), QStringLiteral("^QmDragSource$")})
@@ -242,34 +266,54 @@ public:
                                       .trimmed();
                    return !sourceWindow.isEmpty();
                });
+        const QString x = place.section(QLatin1Char(' '), 0, 0);
+        const QString y = place.section(QLatin1Char(' '), 1, 1);
+        const QString nearX = QString::number(x.toInt() + 3);
         bool dropped = false;
         for (int attempt = 0; shown && !dropped && attempt < 5; ++attempt) {
-            // The drag begins on the press; the moves over the target let
-            // it answer before the release drops.
-            const QString x = place.section(QLatin1Char(' '), 0, 0);
-            const QString y = place.section(QLatin1Char(' '), 1, 1);
-            const QString nearX = QString::number(x.toInt() + 3);
+            from = said.size();
+            // The drag begins on the press in the source's window.
             xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow, QStringLiteral("80"),
-                QStringLiteral("30"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
-                QStringLiteral("0.5"), QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
-                QStringLiteral("100"), QStringLiteral("40"), QStringLiteral("sleep"), QStringLiteral("0.5"),
-                QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window, x, y, QStringLiteral("sleep"),
-                QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window, nearX, y,
-                QStringLiteral("sleep"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"),
-                m_Window, x, y, QStringLiteral("sleep"), QStringLiteral("2"), QStringLiteral("mouseup"), QStringLiteral("1")});
-            QByteArray answer;
-            qmWaitFor([&] {
-                if (source.canReadLine() || source.waitForReadyRead(100))
-                    answer = source.readLine().trimmed();
-                return !answer.isEmpty() || source.state() != QProcess::Running;
-            });
-            dropped = answer.startsWith("dropped ") && answer != "dropped 0";
+                QStringLiteral("30"), QStringLiteral("mousedown"), QStringLiteral("1")});
+            if (heard("dragging", kQmWaitTimeoutMs).isEmpty()) {
+                xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+                continue;
+            }
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow, QStringLiteral("100"),
+                QStringLiteral("40")});
+            // Over the target until it answers that it takes the files.
+            for (int move = 0; move < 40 && !taken() && source.state() == QProcess::Running; ++move) {
+                xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window, move % 2 ? nearX : x, y});
+                qmWaitFor(taken, 3000);
+            }
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            const QByteArray result = heard("dropped ", kQmWaitTimeoutMs);
+            // A drag given up ends too before the next one begins.
+            const bool finished = !heard("finished", 3 * kQmWaitTimeoutMs).isEmpty();
+            dropped = finished && !result.isEmpty() && result != "dropped 0";
         }
         source.closeWriteChannel();
         if (!source.waitForFinished(60000))
             source.kill();
         source.waitForFinished(60000);
         return dropped;
+    }
+
+    // Clicks the first text of the record that reads exactly so and lies in
+    // an item of that object name (a row among other texts that read the
+    // same); whether it was there.
+    bool clickIn(const QString& record, const QString& owner, const QString& text, int button = 1)
+    {
+        QString place;
+        for (const QString& line : texts(record).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (place.isEmpty() && line.section(QLatin1Char('\t'), 1, 1) == text
+                && line.section(QLatin1Char('\t'), 2).split(QLatin1Char('/')).contains(owner))
+                place = line.section(QLatin1Char('\t'), 0, 0);
+        if (place.isEmpty() || !takeWindow())
+            return false;
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), m_Window,
+            place.section(QLatin1Char(' '), 0, 0), place.section(QLatin1Char(' '), 1, 1), QStringLiteral("click"),
+            QString::number(button)});
     }
 
     // Clicks the text of a question window of the program's (a choice or an

@@ -523,14 +523,14 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 QStringList dropped;
                 for (const QString& name : {kNested, kEmptyFile, kLargeFile, kNotes})
                     dropped << source + QLatin1Char('/') + name;
-                // A drop the window answered before it read the files brings
-                // nothing: it is dropped again.
-                const QString arrived = spaceFolder() + QLatin1Char('/') + kNotes;
-                for (int attempt = 0; attempt < 5 && !QFile::exists(arrived); ++attempt) {
-                    ASSERT_TRUE(window().drop(kFolder, dropHere, dropped));
-                    qmWaitFor([&] { return QFile::exists(arrived); }, 60000);
-                }
-                ASSERT_TRUE(QFile::exists(arrived)) << "the dropped files never arrived";
+                // The desktop's folder screen imports what is dropped on it
+                // (its file picker is a touch device's, and picks no
+                // folders). A drop the window refused is dropped again
+                // inside drop(); one it took is not: a second one would ask
+                // whether to replace the files.
+                ASSERT_TRUE(window().drop(kFolder, dropHere, dropped)) << "the window never took the drop";
+                EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(spaceFolder() + QLatin1Char('/') + kNotes); }, kSyncWaitMs))
+                    << "the dropped files never arrived";
                 // The uploads animate the tray; then it is up to date again.
                 EXPECT_TRUE(qmWaitFor([&] { return trayStates(QStringLiteral("sync")) > syncBefore; }, kSyncWaitMs))
                     << qPrintable(trayTip());
@@ -546,10 +546,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 EXPECT_TRUE(qmWaitFor([&] { return qmHeadlessTree(peerFolder()) == expected; }, kSyncWaitMs))
                     << qPrintable(QStringList(qmHeadlessTree(peerFolder()).keys()).join(QLatin1Char(' ')));
                 EXPECT_EQ(qmHeadlessTree(spaceFolder()), expected);
-            },
-            // Four of five runs here passed; in one, under a load of about
-            // 30 on 8 cores, no drop of the five attempts landed.
-            "the drop does not always land under the virtual display"},
+            }},
         {"05-peer-edit",
             [&] {
                 // The peer writes a longer text; the list shows its size and
@@ -564,8 +561,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                         [&](const QString& text) { return text.startsWith(size + QStringLiteral(" - ")); });
                 });
                 keep(kFolder, QStringLiteral("05-peer-edit"), {kNotes});
-            },
-            "it works on the import row's files"},
+            }},
         {"06-versions",
             [&] {
                 const QString info = QStringLiteral("fileInformationScreen");
@@ -599,8 +595,11 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                             return true;
                     return false;
                 };
+                // Its number in its row (another "1" on the screen may be a
+                // count that leads elsewhere), then Return.
                 for (int attempt = 0; attempt < 5 && !gotFirst(); ++attempt) {
-                    ASSERT_TRUE(window().click(versions, QStringLiteral("1")));
+                    ASSERT_TRUE(window().clickIn(versions, QStringLiteral("versionRow"), QStringLiteral("1")))
+                        << qPrintable(window().texts(versions));
                     ASSERT_TRUE(window().press(QStringLiteral("Return")));
                     qmWaitFor(gotFirst, kScreenWaitMs / 3);
                 }
@@ -613,11 +612,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 }
                 step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
-            },
-            // Both versions are listed; the first one's read-only copy
-            // reached the opener in one of two runs (in the other the
-            // click and Return on its row ended on the activities page).
-            "opening the first version does not always reach the desktop's opener yet"},
+            }},
         {"07-comment",
             [&] {
                 const QString comments = QStringLiteral("commentsScreen");
@@ -636,10 +631,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 ASSERT_NO_FATAL_FAILURE(openFromRowUntil(comments, QStringLiteral("ctrl+k"), {text}));
                 keep(comments, QStringLiteral("07-comment"), {text});
                 EXPECT_TRUE(qmWaitFor([&] { return hasComment(m_Peer->dataFolder(), text); }, kSyncWaitMs));
-            },
-            // The comment typed in ASCII (a character beyond the keymap was
-            // lost in typing); not yet run repeated.
-            "not yet steady in repeated runs"},
+            }},
         {"08-trash",
             [&] {
                 const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
@@ -681,9 +673,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
                 step(QStringLiteral("spaces"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Active Spaces")); });
                 step(kFolder, [&] { return window().click(QStringLiteral("spaces"), kSpaceName); });
-            },
-            // It starts from the comment row's page.
-            "it works on from the comment row"},
+            }},
         {"09-overlays",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
@@ -726,7 +716,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 EXPECT_TRUE(told(newFile));
 #endif
             },
-            "it works on the import row's files"},
+            kPluginsHeld},
         {"10-menu",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
@@ -758,7 +748,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
 #endif
             },
-            "it works on the import row's files"},
+            kPluginsHeld},
         {"11-offline",
             [&] {
                 // The registration server out of service: the tray goes
@@ -777,8 +767,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                                                 && !trayTip().contains(QStringLiteral("Connecting...")); },
                     kSyncWaitMs))
                     << qPrintable(trayTip());
-            },
-            "it works on the import row's files"},
+            }},
         {"12-invited",
             [&] {
                 const QString invitations = QStringLiteral("invitationlist");
@@ -807,9 +796,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 ASSERT_TRUE(window().click(QStringLiteral("invitationInformationScreen"), QStringLiteral("Accept")));
                 const QString joined = m_User->home() + QStringLiteral("/Documents/Spaces/") + peerSpace + QStringLiteral("/plan.txt");
                 EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(joined) == "the plan\n"; }, kSyncWaitMs));
-            },
-            // The peer is another user since the member row; not yet run.
-            "not yet steady in repeated runs"},
+            }},
         {"13-quit",
             [&] {
                 m_LogBeforeQuit = window().log().size();
