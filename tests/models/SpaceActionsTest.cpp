@@ -1,5 +1,6 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
+#include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -384,10 +385,14 @@ TEST_F(SpaceActionsTest, AnArchivedStatusIsShownAsCodeZero)
     int code = 0;
     space->getSpaceStatus(&icon, &code);
     ASSERT_EQ(code, int(CSpace::SC_Archived));
+    const QString text = space->getSpaceStatus(&icon, &code);
     QmSpaceList model(M::ActiveSpaces, M::SSID_None, QStringLiteral("space"));
-    const int before = CErrorList::instance()->count();
+    // The panel shows this one error in place of any an earlier test left.
+    QSignalSpy shown(CErrorList::instance(), &CErrorList::errorChanged);
     model.showSpaceError(space->getSpaceID());
-    ASSERT_EQ(CErrorList::instance()->count(), before + 1);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(CErrorList::instance()->count(), 1);
+    EXPECT_EQ(CErrorList::instance()->error(), text);
     EXPECT_EQ(CErrorList::instance()->code(), 0);
 }
 
