@@ -484,15 +484,18 @@ TEST_F(SpaceActionsTest, MovingAndRenamingOnWebDavKeepTheSpaceOnItsServer)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        const int before = model->rowCount();
         model->createSpace(work, QLatin1String(step.name));
-        ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == before + 1; })) << qPrintable(apache.errorLog());
+        // The list shows the new Space's own row, of a Space the manager
+        // holds (a row count alone would also take another row coming in).
         quint32 id = 0;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->getModelData(r).value(M::Name).toString() == QLatin1String(step.name))
-                id = model->getModelData(r).value(M::ID).toUInt();
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
-        ASSERT_FALSE(space.isNull());
+        QSharedPointer<CSpace> space;
+        ASSERT_TRUE(qmWaitFor([&] {
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->getModelData(r).value(M::Name).toString() == QLatin1String(step.name))
+                    id = model->getModelData(r).value(M::ID).toUInt();
+            space = id ? spaceManager()->getSpace(id) : QSharedPointer<CSpace>();
+            return !space.isNull();
+        })) << qPrintable(apache.errorLog());
         const CTransferUrl url = space->getSpaceURL();
         EXPECT_EQ(url.port(), apache.port());
         const QStringList onServer = QDir(apache.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
