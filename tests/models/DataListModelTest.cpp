@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -338,21 +340,31 @@ public:
 
 TEST(ThrottleTest, TenCallsMakeOneRequestNowAndOneAfterTheLast)
 {
-    RequestingModel model;
-    QSignalSpy requests(&model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+    // A burst is ten calls well within the throttle's interval. A loaded
+    // machine may stop this thread in the middle of one: such a burst is not
+    // one, and a fresh model gets another.
+    std::unique_ptr<RequestingModel> model;
+    std::unique_ptr<QSignalSpy> requests;
     QElapsedTimer sinceLast;
-    QElapsedTimer burst;
-    burst.start();
-    for (int i = 0; i < 10; ++i) {
-        model.refreshThrottled();
-        sinceLast.start();
+    bool quick = false;
+    for (int attempt = 0; attempt < 20 && !quick; ++attempt) {
+        model = std::make_unique<RequestingModel>();
+        requests
+            = std::make_unique<QSignalSpy>(model.get(), qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+        QElapsedTimer burst;
+        burst.start();
+        for (int i = 0; i < 10; ++i) {
+            model->refreshThrottled();
+            sinceLast.start();
+        }
+        quick = burst.elapsed() < 100;
     }
-    ASSERT_LT(burst.elapsed(), 100) << "the burst took too long to test the throttle";
-    EXPECT_EQ(requests.count(), 1);
-    ASSERT_TRUE(qmWaitFor([&] { return requests.count() == 2; }));
+    ASSERT_TRUE(quick) << "no burst of twenty was quick enough to test the throttle";
+    EXPECT_EQ(requests->count(), 1);
+    ASSERT_TRUE(qmWaitFor([&] { return requests->count() == 2; }));
     EXPECT_GE(sinceLast.elapsed(), 190);
-    EXPECT_FALSE(model.holdsARequest());
-    EXPECT_EQ(requests.at(1).at(0).value<CFetchRequest>(), CFetchRequest(CFetchInfo::FullFetch));
+    EXPECT_FALSE(model->holdsARequest());
+    EXPECT_EQ(requests->at(1).at(0).value<CFetchRequest>(), CFetchRequest(CFetchInfo::FullFetch));
 }
 
 TEST(ThrottleTest, ADifferentRequestGoesOutAtOnce)
@@ -374,8 +386,10 @@ TEST(ThrottleTest, IdentitiesOfABurstGoOutAsOneRequest)
     qint64 secondAt = -1;
     model.refreshThrottled(QVariantList{7, 8});
     QTimer::singleShot(40, &model, [&] {
-        secondAt = sinceFirst.elapsed();
         model.refreshThrottled(QVariantList{8, 9});
+        // Read after the call: the model's own gathering clock, started
+        // after this one, then shows at most as much.
+        secondAt = sinceFirst.elapsed();
     });
     ASSERT_TRUE(qmWaitFor([&] { return requests.count() == 1; }));
     // A burst within 200 ms of its first identity is gathered for a second.

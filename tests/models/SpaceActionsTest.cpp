@@ -1,5 +1,6 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
+#include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -384,10 +385,14 @@ TEST_F(SpaceActionsTest, AnArchivedStatusIsShownAsCodeZero)
     int code = 0;
     space->getSpaceStatus(&icon, &code);
     ASSERT_EQ(code, int(CSpace::SC_Archived));
+    const QString text = space->getSpaceStatus(&icon, &code);
     QmSpaceList model(M::ActiveSpaces, M::SSID_None, QStringLiteral("space"));
-    const int before = CErrorList::instance()->count();
+    // The panel shows this one error in place of any an earlier test left.
+    QSignalSpy shown(CErrorList::instance(), &CErrorList::errorChanged);
     model.showSpaceError(space->getSpaceID());
-    ASSERT_EQ(CErrorList::instance()->count(), before + 1);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(CErrorList::instance()->count(), 1);
+    EXPECT_EQ(CErrorList::instance()->error(), text);
     EXPECT_EQ(CErrorList::instance()->code(), 0);
 }
 
@@ -479,15 +484,18 @@ TEST_F(SpaceActionsTest, MovingAndRenamingOnWebDavKeepTheSpaceOnItsServer)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        const int before = model->rowCount();
         model->createSpace(work, QLatin1String(step.name));
-        ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == before + 1; })) << qPrintable(apache.errorLog());
+        // The list shows the new Space's own row, of a Space the manager
+        // holds (a row count alone would also take another row coming in).
         quint32 id = 0;
-        for (int r = 0; r < model->rowCount(); ++r)
-            if (model->getModelData(r).value(M::Name).toString() == QLatin1String(step.name))
-                id = model->getModelData(r).value(M::ID).toUInt();
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
-        ASSERT_FALSE(space.isNull());
+        QSharedPointer<CSpace> space;
+        ASSERT_TRUE(qmWaitFor([&] {
+            for (int r = 0; r < model->rowCount(); ++r)
+                if (model->getModelData(r).value(M::Name).toString() == QLatin1String(step.name))
+                    id = model->getModelData(r).value(M::ID).toUInt();
+            space = id ? spaceManager()->getSpace(id) : QSharedPointer<CSpace>();
+            return !space.isNull();
+        })) << qPrintable(apache.errorLog());
         const CTransferUrl url = space->getSpaceURL();
         EXPECT_EQ(url.port(), apache.port());
         const QStringList onServer = QDir(apache.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -3,16 +3,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QRandomGenerator>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "CSettings.h"
 #include "MessageTestUtil.h"
 #include "QmLogCapture.h"
+#include "QmTestChild.h"
 #include "cryptography/CSAESWrapper.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/DBTransferTypes.h"
@@ -72,6 +71,14 @@ TEST_F(MessageCrypterTest, WrittenFileStartsWithTheHeaderAndReadsBack)
     EXPECT_EQ(QDir(m_Dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("message")});
 }
 
+// The large message the killed writer writes again and again.
+QByteArray rewrittenPlain()
+{
+    QByteArray plain(8 * 1024 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(plain.data()), plain.size() / 4);
+    return plain;
+}
+
 TEST_F(MessageCrypterTest, KilledWriterLeavesTheOldOrTheNewMessage)
 {
     const CPath path = filePath(QStringLiteral("message"));
@@ -80,34 +87,54 @@ TEST_F(MessageCrypterTest, KilledWriterLeavesTheOldOrTheNewMessage)
         CFile file;
         ASSERT_TRUE(CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, oldPlain, path));
     }
-    QByteArray newPlain(8 * 1024 * 1024, '\0');
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(newPlain.data()), newPlain.size() / 4);
+    // The writer is a process of its own that nothing else runs in: a forked
+    // copy of this one could inherit a lock a thread of an earlier test held
+    // and hang before its first write.
     const QString marker = m_Dir.path() + QStringLiteral("/writing");
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Rewrites the message again and again until it is killed.
-        for (int round = 0;; ++round) {
-            CFile file;
-            CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, newPlain, path);
-            if (round == 0)
-                QFile(marker).open(QIODevice::WriteOnly);
-        }
-    }
-    // Killed in the middle of some write: after the first one, and while a
-    // temporary file is being written beside the message.
+    QmTestChild writer(QStringLiteral("MessageCrypterTest.DISABLED_RewritesTheMessageUntilKilled"));
+    writer.setEnv(QStringLiteral("QM_REWRITTEN_MESSAGE"), path.toString());
+    writer.setEnv(QStringLiteral("QM_REWRITTEN_MARKER"), marker);
+    ASSERT_TRUE(writer.start());
+    // Killed in the middle of some write: after the first one, and while the
+    // writer holds a file of the folder open. The file being written may have
+    // no name in the folder yet (an unnamed temporary file), so the writer's
+    // descriptors tell, not the folder's listing.
+    const QString folder = m_Dir.path() + QLatin1Char('/');
+    const auto writesIntoTheFolder = [&] {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(writer.process().processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget().startsWith(folder) && fd.symLinkTarget() != marker)
+                return true;
+        return false;
+    };
     const bool writing = qmWaitFor([&] {
-        return QFile::exists(marker) && QDir(m_Dir.path()).entryList(QDir::Files).size() > 2;
+        return writer.process().state() != QProcess::Running || (QFile::exists(marker) && writesIntoTheFolder());
     });
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(writing);
+    const bool stillRunning = writer.process().state() == QProcess::Running;
+    writer.process().kill();
+    writer.finish();
+    ASSERT_TRUE(writing && stillRunning) << "the writer was not caught in a write:\n" << writer.output().constData();
     CFile file;
     QByteArray plain;
     ASSERT_EQ(CMessageCrypter(file).decryptAndReadMessageFile(m_Key, path, plain), CMessageCrypter::eMessageOk);
-    EXPECT_TRUE(plain == newPlain || plain == oldPlain);
+    EXPECT_TRUE(plain == rewrittenPlain() || plain == oldPlain);
+}
+
+// The body of the writer above: rewrites the message until it is killed.
+TEST_F(MessageCrypterTest, DISABLED_RewritesTheMessageUntilKilled)
+{
+    const QString path = qEnvironmentVariable("QM_REWRITTEN_MESSAGE");
+    const QString marker = qEnvironmentVariable("QM_REWRITTEN_MARKER");
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_FALSE(marker.isEmpty());
+    const QByteArray plain = rewrittenPlain();
+    for (int round = 0;; ++round) {
+        CFile file;
+        ASSERT_TRUE(CMessageCrypter(file).encryptAndWriteMessageFile(m_Key, plain, CPath(path)));
+        if (round == 0) {
+            ASSERT_TRUE(QFile(marker).open(QIODevice::WriteOnly));
+        }
+    }
 }
 
 TEST_F(MessageCrypterTest, HeaderTable)
