@@ -165,18 +165,17 @@ CEvent CGuiEventManager::takeNextEvent()
 
 void CGuiEventManager::finishEvent(const CEvent& event, bool result)
 {
-    QList<QPair<QByteArray, bool>> ended;
+    CFinishedWork finished;
     {
         QMutexLocker locker(&m_Mutex);
-        finishEventLocked(event, result, ended);
+        finishEventLocked(event, result, finished);
     }
-    for (const auto& group : ended)
-        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+    publishFinished(finished);
 }
 
 void CGuiEventManager::finishEvents(const QList<CGenerateEvent::EventItem>& items, bool success)
 {
-    QList<QPair<QByteArray, bool>> ended;
+    CFinishedWork finished;
     {
         QMutexLocker locker(&m_Mutex);
         for (const CGenerateEvent::EventItem& item : items) {
@@ -184,14 +183,13 @@ void CGuiEventManager::finishEvents(const QList<CGenerateEvent::EventItem>& item
                 kxPrintAssert("item.spaceID == spaceID", __FILE__, __LINE__);
                 continue;
             }
-            finishEventLocked(item.event, success, ended);
+            finishEventLocked(item.event, success, finished);
         }
     }
-    for (const auto& group : ended)
-        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+    publishFinished(finished);
 }
 
-void CGuiEventManager::finishEventLocked(const CEvent& event, bool result, QList<QPair<QByteArray, bool>>& ended)
+void CGuiEventManager::finishEventLocked(const CEvent& event, bool result, CFinishedWork& finished)
 {
     if (event.getUInt(CEventAttributeBase::AK_EventOrigin) != CEventType::EO_Gui) {
         kxPrintAssert("ev.header.isGuiEvent()", __FILE__, __LINE__);
@@ -207,11 +205,24 @@ void CGuiEventManager::finishEventLocked(const CEvent& event, bool result, QList
     }
     m_WaitForDownloadEvents.remove(id);
     m_WaitForDownloadResourceIDs.remove(id);
-    if (QSharedPointer<CSpace> space = spaceManager()->getSpace(m_SpaceID, 0, __FILE__, __LINE__))
-        history()->eventComplete(*space, event);
+    finished.completed << event;
     m_GroupResults[groupID] = m_GroupResults.value(groupID, true) && result;
     emit doGuiEventProcessingFinished(groupID, id, result);
-    checkGroupFinished(groupID, id, ended);
+    checkGroupFinished(groupID, id, finished.ended);
+}
+
+// Outside the mutex: completing a history row takes the database lock, which
+// comes before the mutex (addEvents holds it while it takes the mutex).
+void CGuiEventManager::publishFinished(const CFinishedWork& finished)
+{
+    if (!finished.completed.isEmpty()) {
+        if (QSharedPointer<CSpace> space = spaceManager()->getSpace(m_SpaceID, 0, __FILE__, __LINE__)) {
+            for (const CEvent& event : finished.completed)
+                history()->eventComplete(*space, event);
+        }
+    }
+    for (const auto& group : finished.ended)
+        emit doGuiEventGroupProcessingFinished(group.first, group.second);
 }
 
 void CGuiEventManager::checkGroupFinished(const QByteArray& groupID, quint32 eventID,
@@ -254,7 +265,7 @@ bool CGuiEventManager::waitForDownload(const CEvent& event, const QByteArray& re
 
 void CGuiEventManager::blobDownloadFinished(const QByteArray& resourceID, bool success)
 {
-    QList<QPair<QByteArray, bool>> ended;
+    CFinishedWork finished;
     bool requeued = false;
     {
         QMutexLocker locker(&m_Mutex);
@@ -272,19 +283,18 @@ void CGuiEventManager::blobDownloadFinished(const QByteArray& resourceID, bool s
                 m_GuiEvents[event.header.getEventGroupGlobalID()].insert(id, event);
                 requeued = true;
             } else {
-                finishEventLocked(event, false, ended);
+                finishEventLocked(event, false, finished);
             }
         }
     }
-    for (const auto& group : ended)
-        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+    publishFinished(finished);
     if (requeued)
         scheduleSynchronizer();
 }
 
 void CGuiEventManager::abortAllEvents()
 {
-    QList<QPair<QByteArray, bool>> ended;
+    CFinishedWork finished;
     {
         QMutexLocker locker(&m_Mutex);
         QList<CEvent> events;
@@ -292,14 +302,13 @@ void CGuiEventManager::abortAllEvents()
             events << group->values();
         events << m_WaitForDownloadEvents.values();
         for (const CEvent& event : events)
-            finishEventLocked(event, false, ended);
+            finishEventLocked(event, false, finished);
         m_GuiEvents.clear();
         m_WaitForDownloadEvents.clear();
         m_WaitForDownloadResourceIDs.clear();
         m_NextGroupIndex = 0;
     }
-    for (const auto& group : ended)
-        emit doGuiEventGroupProcessingFinished(group.first, group.second);
+    publishFinished(finished);
 }
 
 bool CGuiEventManager::hasPendingGroups() const

@@ -79,7 +79,14 @@ signals:
 private:
     explicit CGuiEventManager(quint32 spaceID);
 
-    void finishEventLocked(const CEvent& event, bool result, QList<QPair<QByteArray, bool>>& ended);
+    // What a finish decided under the mutex, done once the mutex is released.
+    struct CFinishedWork
+    {
+        QList<CEvent> completed;                 // their history rows complete
+        QList<QPair<QByteArray, bool>> ended;    // groups that ended, with their results
+    };
+    void finishEventLocked(const CEvent& event, bool result, CFinishedWork& finished);
+    void publishFinished(const CFinishedWork& finished);
     void checkGroupFinished(const QByteArray& groupID, quint32 eventID, QList<QPair<QByteArray, bool>>& ended);
     void scheduleSynchronizer() const;
 

@@ -3,7 +3,9 @@
 
 #include <QSignalSpy>
 
+#include "QmJoiningThread.h"
 #include "QmLogCapture.h"
+#include "core/CDatabaseWriteLocker.h"
 #include "SyncTestUtil.h"
 #include "events/CEvent.h"
 #include "sync/CGenerateEvent.h"
@@ -117,6 +119,33 @@ TEST_F(GuiEventGroupsTest, GroupStateFollowsItsEvents)
     EXPECT_EQ(m_Manager->getGroupState("G3"), 3);
     EXPECT_FALSE(m_Manager->hasEvents());
     EXPECT_FALSE(m_Manager->hasPendingGroups());
+}
+
+// A task finishing its event while an import holds the database lock and
+// adds events: the finish completes the history row only after it let the
+// manager's mutex go, so the import's turn at the mutex does not wait for it.
+TEST_F(GuiEventGroupsTest, AFinishWaitingForTheDatabaseHoldsNoMutex)
+{
+    // An event with a history row: its completion writes to the database.
+    CGenerateEvent::EventItem withHistory = item("F1", 1);
+    withHistory.event.header.setHistoryID(1);
+    ASSERT_EQ(m_Manager->addEvents({withHistory}).size(), 1);
+    const CEvent taken = m_Manager->takeNextEvent();
+    ASSERT_EQ(taken.getUInt(Key::AK_HistoryID), 1u);
+
+    CDatabaseWriteLocker database;
+    QmJoiningThread task([&] { m_Manager->finishEvent(taken, true); }, [&] { database.unlock(); });
+    ASSERT_TRUE(task.waitUntilBlocked());
+    std::atomic<bool> answered{false};
+    QmJoiningThread import([&] {
+        m_Manager->hasPendingGroups();
+        answered = true;
+    }, [&] { database.unlock(); });
+    EXPECT_TRUE(qmWaitFor([&] { return answered.load(); }));
+    database.unlock();
+    task.join();
+    import.join();
+    EXPECT_EQ(m_Manager->getGroupState("F1"), 2);
 }
 
 TEST_F(GuiEventGroupsTest, ResultsAreKeptForTheNewestGroupsOnly)
