@@ -6,7 +6,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -67,6 +69,52 @@ public slots:
     }
 };
 
+// One private bus for the whole run, with the test services on it. Stopping a
+// bus while connections to it close races in the bus library's own thread, so
+// no test stops it: its daemon runs under a shell that waits on this process's
+// pipe and ends the daemon once the process is gone. Kept to the end of the
+// process, as the connections are.
+struct QmPrivateBus
+{
+    QProcess daemon;
+    QString address;
+    QString servicesName = QStringLiteral("opening-test-services");
+    QmTestPortal portal;
+    QmTestFileManager fileManager;
+    bool ready = false;
+
+    static QmPrivateBus* instance()
+    {
+        static QmPrivateBus* const s_Bus = start();
+        return s_Bus;
+    }
+
+private:
+    static QmPrivateBus* start()
+    {
+        auto* bus = new QmPrivateBus;
+        const QString socket = QDir::temp().filePath(QStringLiteral("qm-opening-bus-%1").arg(QCoreApplication::applicationPid()));
+        bus->daemon.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"),
+                QStringLiteral("dbus-daemon --session --nofork --print-address=1 --address=unix:path=\"$1\" & "
+                               "read -r _; kill $!; rm -f \"$1\""),
+                QStringLiteral("sh"), socket});
+        if (!bus->daemon.waitForStarted(30000)
+            || !qmWaitFor([&] { return bus->daemon.canReadLine() || bus->daemon.waitForReadyRead(100); }))
+            return bus;
+        bus->address = QString::fromUtf8(bus->daemon.readLine()).trimmed();
+        QDBusConnection services = QDBusConnection::connectToBus(bus->address, bus->servicesName);
+        if (bus->address.isEmpty() || !services.isConnected()
+            || !services.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &bus->portal,
+                QDBusConnection::ExportAllSlots)
+            || !services.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &bus->fileManager,
+                QDBusConnection::ExportAllSlots))
+            return bus;
+        bus->ready = true;
+        return bus;
+    }
+};
+
 namespace {
 
 const char* const kOpeningEnvironment[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
@@ -106,37 +154,22 @@ protected:
         qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         CDesktopLauncher::instance()->setBusAddress(QString());
-        if (!m_ServiceName.isEmpty())
-            QDBusConnection::disconnectFromBus(m_ServiceName);
-        if (m_Bus.state() != QProcess::NotRunning) {
-            m_Bus.terminate();
-            m_Bus.waitForFinished(10000);
-        }
+        offer("org.freedesktop.portal.Desktop", false);
+        offer("org.freedesktop.FileManager1", false);
     }
 
     void startBus()
     {
-        const QString socket = m_Dir.filePath(QStringLiteral("bus"));
-        m_Bus.start(QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + socket});
-        ASSERT_TRUE(m_Bus.waitForStarted(30000));
-        ASSERT_TRUE(qmWaitFor([&] { return m_Bus.canReadLine() || m_Bus.waitForReadyRead(100); }));
-        m_Address = QString::fromUtf8(m_Bus.readLine()).trimmed();
-        ASSERT_FALSE(m_Address.isEmpty());
-        static int s_Connections = 0;
-        m_ServiceName = QStringLiteral("opening-test-services-%1").arg(++s_Connections);
-        QDBusConnection services = QDBusConnection::connectToBus(m_Address, m_ServiceName);
-        ASSERT_TRUE(services.isConnected());
-        ASSERT_TRUE(services.registerObject(
-            QStringLiteral("/org/freedesktop/portal/desktop"), &m_Portal, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(services.registerObject(
-            QStringLiteral("/org/freedesktop/FileManager1"), &m_FileManager, QDBusConnection::ExportAllSlots));
-        CDesktopLauncher::instance()->setBusAddress(m_Address);
+        QmPrivateBus* bus = QmPrivateBus::instance();
+        ASSERT_TRUE(bus->ready) << "the private bus did not start";
+        bus->portal.calls.clear();
+        bus->portal.validDescriptors.clear();
+        bus->fileManager.shown.clear();
+        CDesktopLauncher::instance()->setBusAddress(bus->address);
     }
     void offer(const char* service, bool on)
     {
-        QDBusConnection services = QDBusConnection(m_ServiceName);
+        QDBusConnection services = QDBusConnection(QmPrivateBus::instance()->servicesName);
         if (on)
             ASSERT_TRUE(services.registerService(QLatin1String(service)));
         else
@@ -173,12 +206,9 @@ protected:
     QString m_Files;
     QmEnvironmentGuard m_Environment {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
         "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DISPLAY"};
-    QProcess m_Bus;
-    QString m_Address;
-    QString m_ServiceName;
     QmOpenRecorder m_Recorder;
-    QmTestPortal m_Portal;
-    QmTestFileManager m_FileManager;
+    QmTestPortal& m_Portal = QmPrivateBus::instance()->portal;
+    QmTestFileManager& m_FileManager = QmPrivateBus::instance()->fileManager;
 };
 
 TEST_F(FileOpeningTest, DefaultApplicationGetsTheFileAndReadOnlyClearsWriteBits)
