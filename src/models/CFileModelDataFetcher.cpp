@@ -184,10 +184,14 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
             continue;
         }
         const CDBVersion version = cache->getCurrentVersionOfFile(file, file.getCurrentVersionID() == 0);
+        // Not cached yet: read the version the cache would have given, the
+        // one in the folder before the current one.
+        const quint32 recentID =
+            file.getCurrentVersionIDInFS() ? file.getCurrentVersionIDInFS() : file.getCurrentVersionID();
         if (!version.isEmpty()) {
             updateRecentVersionInfo(row, version, context);
-        } else if (file.getCurrentVersionID() != 0) {
-            batches.last() << file.getCurrentVersionID();
+        } else if (recentID != 0) {
+            batches.last() << recentID;
             if (batches.last().size() >= kVersionBatch)
                 batches.append(QList<quint32>());
         }

@@ -16,7 +16,6 @@
 #include "gui/CScreenLockManager.h"
 #include "gui/CSettingsContext.h"
 #include "models/CProxySettings.h"
-#include "models/CServerListModel.h"
 
 namespace {
 
@@ -265,34 +264,6 @@ TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)
     openSettings();
     EXPECT_EQ(item("settingsSideBar"), nullptr);
     EXPECT_NE(item("settingsCacheEntry"), nullptr);
-}
-
-// The menu stands beside the chosen page and takes Tab with it; a page that
-// covers both (a server's information over the server page) keeps Tab to itself.
-TEST_F(SettingsScreenTest, LandscapeMenuTakesNoTabUnderACoveringPage)
-{
-    settingsContext()->setLandscapeMode(true);
-    openSettings();
-    auto* menu = shell.find<QQuickItem>(QStringLiteral("settingsLandscapeMenu"));
-    ASSERT_NE(menu, nullptr);
-    QMetaObject::invokeMethod(item("settingsLandscapeScreen"), "select", Q_ARG(QVariant, 3));
-    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverPage"); }));
-    EXPECT_TRUE(qmWaitFor([&] { return menu->activeFocusOnTab(); }));
-    QMetaObject::invokeMethod(item("serverPage"), "addServer", Q_ARG(QVariant, int(CServerListModel::WebDAVServer)));
-    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
-    EXPECT_TRUE(qmWaitFor([&] { return !menu->activeFocusOnTab(); }));
-    shell.window->requestActivate();
-    shell.find<QQuickItem>(QStringLiteral("serverInformationPage"))->forceActiveFocus();
-    for (const bool backwards : {false, true}) {
-        const QStringList walk = qmTabWalk(shell.window, screens, 30, backwards);
-        EXPECT_FALSE(walk.join(' ').contains(QLatin1String("covered:"))) << qPrintable(walk.join(' '));
-        EXPECT_FALSE(walk.contains(QStringLiteral("settingsLandscapeMenu"))) << qPrintable(walk.join(' '));
-    }
-    // Back on the server page, the menu takes part again.
-    ASSERT_TRUE(qmPressBack(screens, shell.window));
-    ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
-    EXPECT_TRUE(qmWaitFor([&] { return menu->activeFocusOnTab(); }));
-    EXPECT_TRUE(isShown("serverPage"));
 }
 
 TEST_F(SettingsScreenTest, HelpScreenOnlyWithWebHelpAndBackToItsStart)

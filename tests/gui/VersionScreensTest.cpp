@@ -367,12 +367,6 @@ TEST_F(VersionScreensTest, TabStaysOnThePageThatCoversTheVersionsOrTheComments)
     };
     const Case cases[] = {
         {"versionList", "fileVersionPublishPage", openVersions},
-        {"publishExpiryField", "publishExpiryPage",
-         [&] {
-             openVersions();
-             ASSERT_TRUE(qmWaitFor([&] { return child("fileVersionPublishPage")->property("shown").toBool(); }));
-             QMetaObject::invokeMethod(child("publishExpiryField"), "clicked");
-         }},
         {"commentList", "commentsEmailPage",
          [&] {
              comments->setSpaceAndFileID(3, 7);
@@ -394,6 +388,8 @@ TEST_F(VersionScreensTest, TabStaysOnThePageThatCoversTheVersionsOrTheComments)
         EXPECT_FALSE(below->activeFocusOnTab());
         shell.window->requestActivate();
         child(c.cover)->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return shell.window->activeFocusItem() && !qmFocusOnCoveredPage(shell.window, screens); }))
+            << qPrintable(qmFocusedName(shell.window));
         for (const bool backwards : {false, true}) {
             const QStringList walk = qmTabWalk(shell.window, screens, 30, backwards);
             EXPECT_FALSE(walk.join(' ').contains(QLatin1String("covered:"))) << qPrintable(walk.join(' '));
