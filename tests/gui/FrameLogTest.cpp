@@ -80,7 +80,9 @@ TEST(FrameLogTest, FramesNameTheTextsTheyBroughtWithTheSwapTime)
         window->show();
         ASSERT_TRUE(qmWaitFor([&] { return fileText(out.get()).contains("staying"); }));
         const qint64 changedUs = nowUs();
-        window->contentItem()->findChild<QObject*>(QStringLiteral("changing"))->setProperty("text", "second");
+        QObject* changing = window->findChild<QObject*>(QStringLiteral("changing"));
+        ASSERT_TRUE(changing);
+        changing->setProperty("text", "second");
         ASSERT_TRUE(qmWaitFor([&] { return fileText(out.get()).contains("second"); }));
         const qint64 lookedUs = nowUs();
 
