@@ -214,7 +214,9 @@ protected:
         FAIL() << qPrintable(record) << " never showed " << qPrintable(keyTexts.join(QStringLiteral(", ")))
                << "; it showed: " << qPrintable(window().textList(record).join(QStringLiteral(" | ")));
     }
-    // Whether the program's database holds a comment with the text.
+    // Whether the program's database holds a comment with the text. The
+    // texts are compared here: the column's collation is the program's own,
+    // which this reader does not have (a comparison in SQL fails to prepare).
     static bool hasComment(const QString& dataFolder, const QString& text)
     {
         sqlite3* db = nullptr;
@@ -223,11 +225,14 @@ protected:
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, 60000);
             sqlite3_stmt* statement = nullptr;
-            const QByteArray utf8 = text.toUtf8();
-            if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM tbl_comment WHERE Comment = ?1", -1, &statement, nullptr)
-                == SQLITE_OK) {
-                sqlite3_bind_text(statement, 1, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
-                found = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+            if (sqlite3_prepare_v2(db, "SELECT Comment FROM tbl_comment", -1, &statement, nullptr) == SQLITE_OK) {
+                while (!found && sqlite3_step(statement) == SQLITE_ROW) {
+                    // As UTF-8, whatever the database's own encoding.
+                    const auto* comment = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                    found = QString::fromUtf8(comment, sqlite3_column_bytes(statement, 0)) == text;
+                }
+            } else {
+                ADD_FAILURE() << sqlite3_errmsg(db);
             }
             sqlite3_finalize(statement);
         }
