@@ -575,11 +575,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 EXPECT_TRUE(qmWaitFor([&] { return qmHeadlessTree(peerFolder()) == expected; }, kSyncWaitMs))
                     << qPrintable(QStringList(qmHeadlessTree(peerFolder()).keys()).join(QLatin1Char(' ')));
                 EXPECT_EQ(qmHeadlessTree(spaceFolder()), expected);
-            },
-            // The importer's commit holds the database lock and waits for
-            // the GUI event manager's mutex, which a finishing event holds
-            // while it waits for the database lock.
-            "the import deadlocked in two of five runs (the program's lock order)"},
+            }},
         {"05-peer-edit",
             [&] {
                 // The peer writes a longer text; the list shows its size and
@@ -594,8 +590,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                         [&](const QString& text) { return text.startsWith(size + QStringLiteral(" - ")); });
                 });
                 keep(kFolder, QStringLiteral("05-peer-edit"), {kNotes});
-            },
-            "it works on the import row's files (it passed in the three runs whose import went through)"},
+            }},
         {"06-versions",
             [&] {
                 const QString info = QStringLiteral("fileInformationScreen");
@@ -646,8 +641,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 }
                 step(QStringLiteral("fileInformationScreen"), [&] { return window().press(QStringLiteral("Escape")); });
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
-            },
-            "it works on the import row's files (it passed in the three runs whose import went through)"},
+            }},
         {"07-comment",
             [&] {
                 const QString comments = QStringLiteral("commentsScreen");
@@ -666,8 +660,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 ASSERT_NO_FATAL_FAILURE(openFromRowUntil(comments, QStringLiteral("ctrl+k"), {text}));
                 keep(comments, QStringLiteral("07-comment"), {text});
                 EXPECT_TRUE(qmWaitFor([&] { return hasComment(m_Peer->dataFolder(), text); }, kSyncWaitMs));
-            },
-            "it works on the import row's files (it passed in the one run since it reads the texts)"},
+            }},
         {"08-trash",
             [&] {
                 const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
@@ -708,7 +701,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(QStringLiteral("spaces"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Active Spaces")); });
                 step(kFolder, [&] { return window().click(QStringLiteral("spaces"), kSpaceName); });
             },
-            "it works on the import row's files; its choices are now answered on the panel, not yet seen through"},
+            "its main menu did not open from the folder screen after the comment row (one run)"},
         {"09-overlays",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
