@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sched.h>
 #include <unistd.h>
@@ -248,6 +251,38 @@ TEST_F(CSFileTest, ASecondLockMakesNoCallAndTheLastUnlockFreesTheRange)
     file->unlock();
     EXPECT_EQ(rangeSeenByAnotherProcess(name), "free");
     file->release();
+}
+
+// Run in a child: a file-size limit cuts a write short. The write must fail
+// with the system's own reason, after keeping the part that fitted.
+TEST_F(CSFileTest, DISABLED_ShortWriteChild)
+{
+    const char* folder = std::getenv("QM_CSLIB_SHORT_WRITE_FOLDER");
+    ASSERT_NE(folder, nullptr);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit { 1000, 1000 };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    CSPath* target = CSPath::newPath(folder, "limited.bin");
+    CSFile* file = target->createFile(0);
+    target->release();
+    const std::vector<char> block(4096, 'x');
+    const int error = csErrorOf([&] { file->write(block.data(), 0, block.size()); });
+    std::printf("error: %d size: %llu\n", error, static_cast<unsigned long long>(file->getEOF()));
+    file->release();
+}
+
+TEST_F(CSFileTest, AShortWriteFailsWithItsReasonAndNeverPassesForWhole)
+{
+    const std::string name = dir("limited.bin");
+    QmTestChild child(QStringLiteral("CSFileTest.DISABLED_ShortWriteChild"));
+    child.setEnv(QStringLiteral("QM_CSLIB_SHORT_WRITE_FOLDER"), QString::fromStdString(dir()));
+    ASSERT_TRUE(child.start());
+    ASSERT_TRUE(child.finish());
+    const QByteArray expected = QByteArray("error: ") + QByteArray::number(EFBIG) + " size: 1000";
+    EXPECT_TRUE(child.output().contains(expected)) << child.output().toStdString();
+    struct stat info {};
+    ASSERT_EQ(stat(name.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 1000);
 }
 
 TEST_F(CSFileTest, StreamsCopyFilesInBlocksAndPrintNumbers)
