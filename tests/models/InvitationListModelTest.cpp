@@ -280,20 +280,32 @@ TEST_F(InvitationListModelTest, JoiningSetsOfflineAvailabilityByTheAnswerAndShow
         const QByteArray globalID = QByteArray("SPACE0000000000000000000000001") + QByteArray::number(10 + n);
         const quint32 id = inviteToLogPageSpace(QStringLiteral("Shared%1").arg(n), globalID, QString(), 50 + n);
         ASSERT_NE(id, 0u);
+        // A second invitation whose row trades places with the joined one while the answer is on its way.
+        const quint32 bystander = receive(QStringLiteral("Zed%1").arg(n),
+            QByteArray("SPACE0000000000000000000000002") + QByteArray::number(10 + n), 70 + n);
         M model;
         ASSERT_TRUE(refreshed(model));
+        model.sort(CAbstractListModel::AlphabeticalAsc, false);
+        ASSERT_TRUE(refreshed(model));
         ASSERT_GE(model.getRowByIDRole(id), 0);
+        ASSERT_GE(model.getRowByIDRole(bystander), 0);
         // The state the row shows on each change, and when the row is asked for again by its key.
         QList<int> states;
         QElapsedTimer sinceAccepted;
+        int bystanderWhenAccepted = -1;
         qint64 keyedAfter = -1;
         QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
-            [&](const QModelIndex& from, const QModelIndex&, const QVector<int>& roles) {
+            [&](const QModelIndex& from, const QModelIndex& to, const QVector<int>& roles) {
                 if (!roles.contains(M::InvitationState))
                     return;
-                states << from.data(M::InvitationState).toInt();
-                if (states.last() == M::Accepted)
+                const int row = model.getRowByIDRole(id);
+                if (row < from.row() || row > to.row())
+                    return;
+                states << model.index(row).data(M::InvitationState).toInt();
+                if (states.last() == M::Accepted && !sinceAccepted.isValid()) {
                     sinceAccepted.start();
+                    bystanderWhenAccepted = model.getModelDataByIDRole(bystander).value(M::InvitationState).toInt();
+                }
             });
         QObject::connect(&model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData), &model,
             [&](const CFetchRequest& request) {
@@ -302,6 +314,7 @@ TEST_F(InvitationListModelTest, JoiningSetsOfflineAvailabilityByTheAnswerAndShow
             });
 
         model.acceptInvitation(model.getModelDataByIDRole(id));
+        model.sort(CAbstractListModel::AlphabeticalDesc, false);
         for (int answerID : c.answers)
             ASSERT_TRUE(answer(waitForChoice(), answerID));
         ASSERT_TRUE(qmWaitFor([&] { return !joined(globalID).isNull(); }));
@@ -314,6 +327,7 @@ TEST_F(InvitationListModelTest, JoiningSetsOfflineAvailabilityByTheAnswerAndShow
 
         ASSERT_TRUE(qmWaitFor([&] { return keyedAfter >= 0; }, 15000));
         EXPECT_EQ(states.value(0), int(M::Accepted));
+        EXPECT_EQ(bystanderWhenAccepted, int(M::Pending)) << "the answer marks its own row, not the one now in its place";
         EXPECT_GE(keyedAfter, 1800) << "the row is read again about 2000 ms after the answer";
         EXPECT_TRUE(qmWaitFor([&] { return model.getRowByIDRole(id) < 0; }));
         EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());

@@ -7,6 +7,7 @@
 #include "CSettings.h"
 #include "QmApacheDav.h"
 #include "QmHoldingForwarder.h"
+#include "QmLogCapture.h"
 #include "PeopleModelTestSupport.h"
 #include "core/CServer.h"
 #include "cryptography/CEncryptedXMLReader.h"
@@ -219,7 +220,11 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
     if (!QmApacheDav::isInstalled())
         GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
     QmApacheDav apache;
-    ASSERT_TRUE(apache.start(QStringLiteral("davuser"), QStringLiteral("pw")));
+    // Passwords no other text holds by chance: neither may reach a log line.
+    const QString password = QStringLiteral("Sesame-4711-pw");
+    const QString wrong = QStringLiteral("Wrong-0815-pw");
+    const QmLogCapture log(QmLogCapture::eAdmitAll);
+    ASSERT_TRUE(apache.start(QStringLiteral("davuser"), password));
     const QString base = apache.davUrl().chopped(1); // ".../dav"
     M model(0, QStringLiteral("server"));
     QSignalSpy running(&model, &M::serverTestRunningChanged);
@@ -228,20 +233,20 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
     struct Row
     {
         const char* name;
-        const char* password;
+        QString password;
         QString url;
         bool creates;
     };
     const Row rows[] = {
-        {"Wrong password", "nope", base, false},
-        {"Not DAV", "pw", m_Server->baseUrl() + QStringLiteral("/reg"), false},
-        {"My WebDAV", "pw", base, true},
+        {"Wrong password", wrong, base, false},
+        {"Not DAV", password, m_Server->baseUrl() + QStringLiteral("/reg"), false},
+        {"My WebDAV", password, base, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         running.clear();
         model.createOrUpdateWebDAVServer(
-            QString::fromLatin1(row.name), QStringLiteral("davuser"), QLatin1String(row.password), row.url, QString());
+            QString::fromLatin1(row.name), QStringLiteral("davuser"), row.password, row.url, QString());
         EXPECT_TRUE(model.serverTestRunning());
         if (row.creates) {
             ASSERT_TRUE(qmWaitFor([&] { return created.count() == 1; }));
@@ -251,7 +256,7 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
             ASSERT_TRUE(alert);
             EXPECT_TRUE(labels(alert).join('\n').contains(QLatin1String("Failed to create server:\n")))
                 << labels(alert).join('|').toStdString();
-            EXPECT_FALSE(labels(alert).join('\n').contains(QLatin1String(row.password))) << "no password in a text";
+            EXPECT_FALSE(labels(alert).join('\n').contains(row.password)) << "no password in a text";
             ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
             EXPECT_FALSE(serverNamed(QLatin1String(row.name)));
         }
@@ -263,12 +268,14 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
     // A name that exists: the duplicate alert, no test.
     running.clear();
     model.createOrUpdateWebDAVServer(
-        QStringLiteral("My WebDAV"), QStringLiteral("davuser"), QStringLiteral("pw"), base, QString());
+        QStringLiteral("My WebDAV"), QStringLiteral("davuser"), password, base, QString());
     EXPECT_FALSE(model.serverTestRunning());
     QDialog* alert = waitForAlert();
     EXPECT_TRUE(labels(alert).contains(QStringLiteral("A server with this name already exists.")));
     ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
     EXPECT_EQ(running.count(), 0);
+    EXPECT_FALSE(log.contains(password));
+    EXPECT_FALSE(log.contains(wrong));
 }
 
 TEST_F(ServerListModelTest, TheTestRunningFlagStaysUntilTheLastOfTwoTestsEnds)
@@ -333,6 +340,53 @@ TEST_F(ServerListModelTest, ImportUnderAnExistingNameIsRefusedAndExportWritesAFi
     alert = waitForAlert();
     EXPECT_TRUE(labels(alert).join('\n').contains(QLatin1String("failed."))) << labels(alert).join('|').toStdString();
     ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
+}
+
+// Asks that neither an alert nor a waiting one is left once the model
+// worker has done what was handed to it before.
+static bool workerDoneWithoutAlert(QObject* model)
+{
+    bool done = false;
+    execAsync(model, [&done] { done = true; });
+    if (!qmWaitFor([&] { return done; }))
+        return false;
+    QCoreApplication::processEvents();
+    return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty()
+        && CNativeAlertManager::instance()->pendingCount() == 0;
+}
+
+TEST_F(ServerListModelTest, ExportsAndOwnerMessagesForServersThatCannotHaveThemDoNothing)
+{
+    const quint32 dav = addServer(QStringLiteral("Depot"), QStringLiteral("dav://dav.example/dav/spaces"));
+    M model(0, QStringLiteral("server"));
+    ASSERT_TRUE(refreshed(model));
+    QmTestDir dir;
+
+    // No server: nothing is written and nothing is asked, only the fault is logged.
+    {
+        const QmLogCapture log;
+        const QString file = dir.filePath(QStringLiteral("None.kxsv"));
+        model.exportServer(0, file, false);
+        EXPECT_TRUE(workerDoneWithoutAlert(&model));
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_TRUE(log.contains(QStringLiteral("id"))) << log.text().toStdString();
+    }
+    // A server that is gone: the export says it failed.
+    const QString gone = dir.filePath(QStringLiteral("Gone.kxsv"));
+    model.exportServer(dav + 1000, gone, false);
+    QDialog* alert = waitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(labels(alert).contains(
+        QStringLiteral("Export server access information to file '%1' failed.").arg(gone)))
+        << labels(alert).join('|').toStdString();
+    ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
+    EXPECT_FALSE(QFileInfo::exists(gone));
+
+    // A WebDAV server has no repository owner to tell: no message, no alert.
+    const CModelData row = model.getModelData(rowWhere(model, M::ServerName, QStringLiteral("Depot")));
+    ASSERT_FALSE(row.isEmpty());
+    model.informDepotOwner(row);
+    EXPECT_TRUE(workerDoneWithoutAlert(&model));
 }
 
 TEST_F(ServerListModelTest, AccessFilesFromOutsideAreCheckedBeforeAServerIsMade)
