@@ -73,6 +73,19 @@ protected:
     }
 };
 
+// Asks that neither an alert nor a waiting one is left once the model
+// worker has done what was handed to it before.
+static bool workerDoneWithoutAlert(QObject* model)
+{
+    bool done = false;
+    execAsync(model, [&done] { done = true; });
+    if (!qmWaitFor([&] { return done; }))
+        return false;
+    QCoreApplication::processEvents();
+    return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty()
+        && CNativeAlertManager::instance()->pendingCount() == 0;
+}
+
 TEST_F(ServerListModelTest, FieldsMakeUsableUrlsOnlyForHttpAndValidPorts)
 {
     const CTransferUrl dav = M::makeWebDAVUrl(QStringLiteral(" ann "), QStringLiteral("p:w"),
@@ -278,6 +291,31 @@ TEST_F(ServerListModelTest, WebDavServerIsCreatedOnlyAfterItsTestPasses)
     EXPECT_FALSE(log.contains(wrong));
 }
 
+TEST_F(ServerListModelTest, AnUpdateByGlobalIdMovesTheDepotsSpacesAndMakesNoServer)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "apache2 with mod_dav is not installed (scripts/setup-deps.sh installs it)";
+    QmApacheDav apache;
+    ASSERT_TRUE(apache.start(QStringLiteral("davuser"), QStringLiteral("pw")));
+    const QSharedPointer<CSpace> team = makeSpace(QStringLiteral("Team"), "SPACE000000000000000000000000081");
+    ASSERT_FALSE(team.isNull());
+    const QByteArray depot = team->getDepotGlobalID();
+    ASSERT_FALSE(depot.isEmpty());
+    addServer(QStringLiteral("Depot"), QStringLiteral("dav://dav.example/dav/spaces"));
+    M model(0, QStringLiteral("server"));
+    ASSERT_TRUE(refreshed(model));
+    QSignalSpy updated(&model, &M::serverCreatedOrUpdated);
+
+    model.createOrUpdateWebDAVServer(depot, QStringLiteral("davuser"), QStringLiteral("pw"),
+        apache.davUrl().chopped(1), QString());
+    ASSERT_TRUE(qmWaitFor([&] { return updated.count() == 1; }));
+    EXPECT_EQ(team->getSpaceURL().port(), QUrl(apache.davUrl()).port()) << team->getSpaceURL().toString().toStdString();
+    EXPECT_TRUE(workerDoneWithoutAlert(&model));
+    // No server was made or renamed: the list holds the same rows.
+    ASSERT_TRUE(refreshed(model));
+    EXPECT_EQ(names(model), QStringList {QStringLiteral("Depot")});
+}
+
 TEST_F(ServerListModelTest, TheTestRunningFlagStaysUntilTheLastOfTwoTestsEnds)
 {
     // One test waits on a stalled server while another fails at once.
@@ -340,19 +378,6 @@ TEST_F(ServerListModelTest, ImportUnderAnExistingNameIsRefusedAndExportWritesAFi
     alert = waitForAlert();
     EXPECT_TRUE(labels(alert).join('\n').contains(QLatin1String("failed."))) << labels(alert).join('|').toStdString();
     ASSERT_TRUE(answerAlert(alert, QStringLiteral("OK")));
-}
-
-// Asks that neither an alert nor a waiting one is left once the model
-// worker has done what was handed to it before.
-static bool workerDoneWithoutAlert(QObject* model)
-{
-    bool done = false;
-    execAsync(model, [&done] { done = true; });
-    if (!qmWaitFor([&] { return done; }))
-        return false;
-    QCoreApplication::processEvents();
-    return qmShownQuestions(QStringLiteral("alertDialog")).isEmpty()
-        && CNativeAlertManager::instance()->pendingCount() == 0;
 }
 
 TEST_F(ServerListModelTest, ExportsAndOwnerMessagesForServersThatCannotHaveThemDoNothing)
