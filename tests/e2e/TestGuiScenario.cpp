@@ -677,7 +677,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 // follow: a question about another row is cancelled and the
                 // file asked for again.
                 const QString toTrash = QStringLiteral("Move to Trash");
-                const QString question = QStringLiteral("Would you really like to move ") + kNotes + QStringLiteral(" to trash?");
+                const QString question =
+                    QStringLiteral("Would you really like to move ") + kNotes + QStringLiteral(" to trash?");
                 const auto askedForNotes = [&] {
                     const QString record = choiceOffering(toTrash);
                     return !record.isEmpty() && window().textList(record).contains(question);
