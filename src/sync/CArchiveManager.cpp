@@ -393,11 +393,12 @@ bool CArchiveManager::copyIn(quint32 spaceID, const CPath& source, const QByteAr
 
 bool CArchiveManager::copyOut(quint32 spaceID, const QByteArray& packageID, const QByteArray& entryName,
                               const CPath& target, QByteArray* md5, qint64* size, bool removeTarget,
-                              qint64 expectedSize, const QByteArray& expectedMd5, QString* why)
+                              qint64 expectedSize, const QByteArray& expectedMd5, QString* why, bool durable)
 {
     const auto cache = versionCache(spaceID);
     return cache
-           && cache->copyOut(packageID, entryName, target, md5, size, removeTarget, expectedSize, expectedMd5, why);
+           && cache->copyOut(packageID, entryName, target, md5, size, removeTarget, expectedSize, expectedMd5, why,
+                             durable);
 }
 
 bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)

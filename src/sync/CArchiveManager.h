@@ -106,7 +106,7 @@ public:
                 QByteArray* md5, bool singleEntry, QString* why = nullptr);
     bool copyOut(quint32 spaceID, const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
                  QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize = -1,
-                 const QByteArray& expectedMd5 = {}, QString* why = nullptr);
+                 const QByteArray& expectedMd5 = {}, QString* why = nullptr, bool durable = true);
     bool exists(quint32 spaceID, const QByteArray& packageID);
     bool copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline, qint64 delayMs,
                           bool* discard, bool* writeFailed = nullptr);

@@ -47,7 +47,9 @@ public:
     QFile& device() { return m_File; }
     // Syncs the content and puts it under the target's name, replacing a file
     // there. False with errorString() on failure; the target is then unchanged.
-    bool commit();
+    // Not durable: neither the content nor the name is synced (the caller
+    // syncs the file before it moves it on).
+    bool commit(bool durable = true);
     // Drops the content; the target is left as it was.
     void discard();
     QString errorString() const { return m_Error; }

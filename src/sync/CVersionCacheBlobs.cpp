@@ -100,7 +100,8 @@ bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray*
 // Whether the package holds every expected version with its size and content:
 // a package of another version (a swapped or replayed blob) decrypts and
 // unpacks as well as the right one.
-bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why)
+bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why,
+                               QHash<QByteArray, QByteArray>* digests)
 {
     const std::unique_ptr<QuaZip> zip = blobsOpenPackage(device);
     if (!zip)
@@ -130,6 +131,7 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
             ok = false;
             break;
         }
+        digests->insert(e.name, md5);
     }
     zip->close();
     return ok;
@@ -231,7 +233,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     if (!blobsExpectedEntries(m_SpaceID, packageID, &expected))
         return false;
     QString why;
-    if (!blobsHoldsExpectedEntries(&output.device(), expected, &why)) {
+    QHash<QByteArray, QByteArray> digests;
+    if (!blobsHoldsExpectedEntries(&output.device(), expected, &why, &digests)) {
         LOG_CRITICAL << "Discarding a package that does not hold its versions" << packageID << why;
         *discard = true;
         return false;
@@ -241,6 +244,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     versionCacheReachedStep(eBlobWritten);
     if (!output.commit())
         return failedToWrite(output.errorString());
+    // Copies out of these entries read what was just checked.
+    rememberCheckedPackage(packageID, digests);
     LOG_INFO << "package sucessfully added to fs:" << packageID;
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }
