@@ -225,12 +225,10 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
                 LOG_CRITICAL << "Entry larger than its version" << limit;
                 return false;
             }
-            if (!m_WithDigest) {
-            } else if (onePiece) {
+            if (m_WithDigest && onePiece)
                 m_Digest.addHere(buffer.constData(), static_cast<std::size_t>(got));
-            } else {
+            else if (m_WithDigest)
                 m_Digest.add(buffer.constData(), static_cast<std::size_t>(got));
-            }
             if (target->write(buffer.constData(), got) != got) {
                 LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
                 return false;
