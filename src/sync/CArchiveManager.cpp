@@ -408,10 +408,10 @@ bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)
 }
 
 bool CArchiveManager::copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline,
-                                       qint64 delayMs, bool* discard, bool* writeFailed)
+                                       qint64 delayMs, bool* discard, bool* writeFailed, CStoredPackages* group)
 {
     const auto cache = versionCache(spaceID);
-    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed))
+    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed, group))
         return false;
     if (scheduleOffline) {
         if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))

@@ -103,8 +103,9 @@ bool CTempTargetFile::open()
     return true;
 }
 
-bool CTempTargetFile::commit(bool durable)
+bool CTempTargetFile::commit(Sync sync)
 {
+    const bool durable = sync != Sync::eNothing;
     if (m_Fd < 0) {
         m_Error = QStringLiteral("The file is not open");
         return false;
@@ -128,7 +129,7 @@ bool CTempTargetFile::commit(bool durable)
     }
     m_TempName.clear();
     // The new name reaches the disk with its folder.
-    const int dirFd = !durable ? -1
+    const int dirFd = sync != Sync::eContentAndName ? -1
                                : ::open(QFile::encodeName(m_Target.parentToString(false, false)).constData(),
                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

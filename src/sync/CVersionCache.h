@@ -15,6 +15,7 @@
 #include "sync/CPackageLog.h"
 
 class CArchiveManager;
+class CStoredPackages;
 class CSpace;
 class QIODevice;
 class QuaZip;
@@ -140,11 +141,14 @@ public:
     // ---- Blobs
     // discard: the blob is corrupt. writeFailed: the package could not be
     // written (a full disk): the blob is sound and is tried again later.
-    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr);
+    // With group, the package's name is not synced nor the package recorded:
+    // it joins the group, whose owner does both (CStoredPackages).
+    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr,
+                          CStoredPackages* group = nullptr);
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
-                     bool* upgradeRequired, bool* writeFailed = nullptr);
+                     bool* upgradeRequired, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
     bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
                      bool* exists, qint64* size);
 

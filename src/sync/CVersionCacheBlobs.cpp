@@ -20,6 +20,7 @@
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
+#include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -139,7 +140,8 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
 
 } // namespace
 
-bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed)
+bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed,
+                                     CStoredPackages* group)
 {
     const QSharedPointer<CSpace> space = m_Space.toStrongRef();
     if (!space || !CCacheNames::isValidID(packageID)) {
@@ -148,14 +150,14 @@ bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard,
     }
     bool upgrade = false;
     const CPath blob = space->getTransferInPath(QString::fromLatin1(packageID));
-    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed);
+    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed, group);
     if (upgrade)
         space->setUpgradeRequired();
     return ok;
 }
 
 bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
-                                bool* discard, bool* upgradeRequired, bool* writeFailed)
+                                bool* discard, bool* upgradeRequired, bool* writeFailed, CStoredPackages* group)
 {
     // A package that cannot be written (a full disk) says nothing about the
     // blob: it is kept for another try, never taken for a corrupt one.
@@ -242,11 +244,17 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     const qint64 size = output.device().size();
     blob.close();
     versionCacheReachedStep(eBlobWritten);
-    if (!output.commit())
+    // In a group the name is synced with the group's other packages, before
+    // the group is recorded.
+    if (!output.commit(group ? CTempTargetFile::Sync::eContent : CTempTargetFile::Sync::eContentAndName))
         return failedToWrite(output.errorString());
     // Copies out of these entries read what was just checked.
     rememberCheckedPackage(packageID, digests);
     LOG_INFO << "package sucessfully added to fs:" << packageID;
+    if (group) {
+        group->add(packageID, size, target);
+        return true;
+    }
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }
 

@@ -912,7 +912,7 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         return fail(QStringLiteral("The stored content differs from its version"));
     }
     versionCacheReachedStep(eCopyOutWritten);
-    if (!output.commit(durable)) {
+    if (!output.commit(durable ? CTempTargetFile::Sync::eContentAndName : CTempTargetFile::Sync::eNothing)) {
         LOG_CRITICAL << "Failed to flush file" << target << output.errorString();
         return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
     }
