@@ -20,6 +20,7 @@
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
+#include "sync/CPackageReadDevice.h"
 #include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
@@ -225,7 +226,13 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     if (!output.device().flush())
         return failedToWrite(output.device().errorString());
-    if (!blobsIsWalkableZip(&output.device())) {
+    // The checks read the package through one window of the file.
+    CPackageReadDevice written(output.device().handle());
+    if (!written.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Cannot read the written package" << packageID << written.errorString();
+        return false;
+    }
+    if (!blobsIsWalkableZip(&written)) {
         LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
         *discard = true;
         return false;
@@ -236,12 +243,13 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
         return false;
     QString why;
     QHash<QByteArray, QByteArray> digests;
-    if (!blobsHoldsExpectedEntries(&output.device(), expected, &why, &digests)) {
+    if (!blobsHoldsExpectedEntries(&written, expected, &why, &digests)) {
         LOG_CRITICAL << "Discarding a package that does not hold its versions" << packageID << why;
         *discard = true;
         return false;
     }
     const qint64 size = output.device().size();
+    written.close();
     blob.close();
     versionCacheReachedStep(eBlobWritten);
     // In a group the name is synced with the group's other packages, before

@@ -29,6 +29,7 @@
 #include "sync/CArchiveManager.h"
 #include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
+#include "sync/CPackageReadDevice.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -835,9 +836,12 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
     // Opened here, so that the package checked on its way in can be told by
     // the file actually read.
     QFile zipFile(zipPath.toString());
-    QuaZip zip(&zipFile);
+    const bool fileOpen = zipFile.open(QIODevice::ReadOnly);
+    // The zip reads headers and entry through one window of the file.
+    CPackageReadDevice reader(fileOpen ? zipFile.handle() : -1);
+    QuaZip zip(&reader);
     zip.setZip64Enabled(true);
-    if (!zipFile.open(QIODevice::ReadOnly) || !zip.open(QuaZip::mdUnzip)) {
+    if (!fileOpen || !reader.open(QIODevice::ReadOnly) || !zip.open(QuaZip::mdUnzip)) {
         CDatabaseWriteLocker dbLock;
         if (QFileInfo::exists(zipPath.toString())) {
             LOG_CRITICAL << "Failed to open zip file" << zipPath << zip.getZipError();
