@@ -51,6 +51,11 @@ public:
             EXPECT_TRUE(ended);
             if (!ended || !window)
                 break;
+            // Bounded: no run here asks more than a few questions.
+            if (questions >= 50) {
+                ADD_FAILURE() << "the importer keeps asking";
+                break;
+            }
             m_Titles << CNativeChoiceManager::instance()->currentChoice()->title();
             m_Answers << qmAnswerIds(window);
             const int answer = questions < answers.size() ? answers.at(questions) : Importer::CancelAnswer;

@@ -142,6 +142,13 @@ TEST_F(SpaceActionsTest, RefusedPlacesAndNamesShowInvalidPathAndAskNothing)
         EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty());
         dismiss(shown);
     }
+    // A move target must be a full path, and the refusal says so.
+    model->updateSpacePath(row, QStringLiteral("elsewhere/inside"));
+    QDialog* relative = alert();
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(alertTextOf(relative),
+              QStringLiteral("The folder must be given with its full path.\nPlease choose a different path."));
+    dismiss(relative);
     EXPECT_TRUE(m_Host.creates.isEmpty());
     EXPECT_EQ(space->getSpaceName(), QStringLiteral("Reports"));
     EXPECT_EQ(space->getSpaceRoot().toString(), spacesFolder() + QStringLiteral("/Reports"));
