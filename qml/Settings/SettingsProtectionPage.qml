@@ -213,7 +213,10 @@ SettingsSubPage {
             id: pinStep
             interval: 100
             onTriggered: {
-                var entered = newPinPage.pin
+                // Digits typed on meanwhile belong to the next entry: a PIN
+                // is four digits, never more.
+                var entered = newPinPage.pin.substring(0, 4)
+                var next = newPinPage.pin.substring(4, 8)
                 newPinPage.pin = ""
                 newPinPage.clearInput()
                 if (page.firstPin === "") {
@@ -223,10 +226,12 @@ SettingsSubPage {
                     screenLockManager.setPIN(entered)
                     page.firstPin = ""
                     newPinPage.shown = false
+                    return
                 } else {
                     page.firstPin = ""
                     newPinPage.text = qsTr("The two PINs did not match\n") + qsTr("Please enter the new 4-digit PIN.")
                 }
+                newPinPage.pin = next
             }
         }
         onPinChanged: if (pin.length === 4) pinStep.restart()

@@ -282,11 +282,13 @@ CFileImporter::Conflict CFileImporter::findConflict(const Source& source, const 
     bool ok = false;
     QList<CDBFile> entries = CDBFile::getFilesInFolder(
         m_Key.getSpaceID(), m_FolderPath, m_FolderName, kImporterLiveEntries, false, name, false, &ok);
-    // A move onto its own name is no conflict.
+    // A move onto its own name is no conflict; a copy onto the entry it
+    // copies is one like any other.
+    const bool moving = m_Mode == Move;
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                       [&](const CDBFile& e) {
                           return (e.getFlags() & CDBFileFlag::Trashed) || !(e.getFlags() & CDBFileFlag::Visible)
-                              || (source.fileID && e.getID() == source.fileID);
+                              || (moving && source.fileID && e.getID() == source.fileID);
                       }),
         entries.end());
     if (!entries.isEmpty()) {

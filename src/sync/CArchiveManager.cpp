@@ -393,11 +393,12 @@ bool CArchiveManager::copyIn(quint32 spaceID, const CPath& source, const QByteAr
 
 bool CArchiveManager::copyOut(quint32 spaceID, const QByteArray& packageID, const QByteArray& entryName,
                               const CPath& target, QByteArray* md5, qint64* size, bool removeTarget,
-                              qint64 expectedSize, const QByteArray& expectedMd5, QString* why)
+                              qint64 expectedSize, const QByteArray& expectedMd5, QString* why, bool durable)
 {
     const auto cache = versionCache(spaceID);
     return cache
-           && cache->copyOut(packageID, entryName, target, md5, size, removeTarget, expectedSize, expectedMd5, why);
+           && cache->copyOut(packageID, entryName, target, md5, size, removeTarget, expectedSize, expectedMd5, why,
+                             durable);
 }
 
 bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)
@@ -407,10 +408,10 @@ bool CArchiveManager::exists(quint32 spaceID, const QByteArray& packageID)
 }
 
 bool CArchiveManager::copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline,
-                                       qint64 delayMs, bool* discard, bool* writeFailed)
+                                       qint64 delayMs, bool* discard, bool* writeFailed, CStoredPackages* group)
 {
     const auto cache = versionCache(spaceID);
-    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed))
+    if (!cache || !cache->copyInAndDecrypt(packageID, discard, writeFailed, group))
         return false;
     if (scheduleOffline) {
         if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))

@@ -15,6 +15,7 @@
 #include "core/CCompressionFilter.h"
 #include "db/CDBFile.h"
 #include "db/CDBVersion.h"
+#include "sync/CStoredPackages.h"
 
 class CCleanupArchiveTask;
 class CFindActualCacheSize;
@@ -90,6 +91,8 @@ public:
 
     // ---- Package records
     bool addPackageToDB(quint32 spaceID, const QByteArray& packageID, qint64 size);
+    // Records downloaded packages in one transaction (all or none).
+    bool addPackagesToDB(quint32 spaceID, const std::vector<CStoredPackages::Entry>& packages);
     bool removePackageFromDB(const QByteArray& packageID, qint64 size, bool deleteRecord);
     bool setArchiveBit(const QByteArray& packageID, bool on);
 
@@ -106,10 +109,13 @@ public:
                 QByteArray* md5, bool singleEntry, QString* why = nullptr);
     bool copyOut(quint32 spaceID, const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
                  QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize = -1,
-                 const QByteArray& expectedMd5 = {}, QString* why = nullptr);
+                 const QByteArray& expectedMd5 = {}, QString* why = nullptr, bool durable = true);
     bool exists(quint32 spaceID, const QByteArray& packageID);
+    // With group, the package is written but not recorded: the caller
+    // records the group (CStoredPackages, addPackagesToDB) and schedules
+    // the offline copies itself.
     bool copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline, qint64 delayMs,
-                          bool* discard, bool* writeFailed = nullptr);
+                          bool* discard, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
 
     // ---- Package operations
     bool deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow);

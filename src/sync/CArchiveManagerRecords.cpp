@@ -15,40 +15,59 @@
 
 bool CArchiveManager::addPackageToDB(quint32 spaceID, const QByteArray& packageID, qint64 size)
 {
-    LOG_INFO << "adding package to db:" << packageID << size;
+    return addPackagesToDB(spaceID, {CStoredPackages::Entry{packageID, size}});
+}
+
+bool CArchiveManager::addPackagesToDB(quint32 spaceID, const std::vector<CStoredPackages::Entry>& packages)
+{
+    struct Booking
+    {
+        int oldStatus;
+        qint64 oldSize;
+        qint64 size;
+    };
+    std::vector<Booking> bookings;
     CDBTransactionGuard transaction;
     if (!transaction.begin())
         return false;
     CDBAPI api;
-    CDBQuery row = api.getPackage(packageID);
-    if (!row.isActive())
-        return false;
-    const bool hadRow = row.next();
-    const int oldStatus = hadRow ? row.getInt(QStringLiteral("Status")) : CVersionCache::S_REMOTE;
-    const qint64 oldSize = hadRow ? row.getInt64(QStringLiteral("Size")) : 0;
-    if (hadRow) {
-        if (oldStatus != CVersionCache::S_REMOTE || (oldSize != 0 && oldSize != size)) {
-            KX_ASSERT(false);
-            LOG_CRITICAL << "Unexpected package found" << spaceID << packageID << oldStatus << oldSize << size;
-        }
-        if (!api.setPackageDownloaded(packageID, CVersionCache::S_DOWNLOADED, size)) {
-            LOG_CRITICAL << "Failed to updatePackage" << spaceID << packageID;
+    for (const CStoredPackages::Entry& package : packages) {
+        const QByteArray& packageID = package.packageID;
+        const qint64 size = package.size;
+        LOG_INFO << "adding package to db:" << packageID << size;
+        CDBQuery row = api.getPackage(packageID);
+        if (!row.isActive())
+            return false;
+        const bool hadRow = row.next();
+        const int oldStatus = hadRow ? row.getInt(QStringLiteral("Status")) : CVersionCache::S_REMOTE;
+        const qint64 oldSize = hadRow ? row.getInt64(QStringLiteral("Size")) : 0;
+        if (hadRow) {
+            if (oldStatus != CVersionCache::S_REMOTE || (oldSize != 0 && oldSize != size)) {
+                KX_ASSERT(false);
+                LOG_CRITICAL << "Unexpected package found" << spaceID << packageID << oldStatus << oldSize << size;
+            }
+            if (!api.setPackageDownloaded(packageID, CVersionCache::S_DOWNLOADED, size)) {
+                LOG_CRITICAL << "Failed to updatePackage" << spaceID << packageID;
+                return false;
+            }
+        } else if (!api.insertPackage(spaceID, packageID, size, CVersionCache::S_DOWNLOADED, 0)) {
+            LOG_CRITICAL << "Failed to insertPackage" << spaceID << packageID;
             return false;
         }
-    } else if (!api.insertPackage(spaceID, packageID, size, CVersionCache::S_DOWNLOADED, 0)) {
-        LOG_CRITICAL << "Failed to insertPackage" << spaceID << packageID;
-        return false;
-    }
-    if (!setArchiveBit(packageID, true)) {
-        LOG_CRITICAL << "Failed set archive bit in database" << spaceID << packageID;
-        return false;
+        if (!setArchiveBit(packageID, true)) {
+            LOG_CRITICAL << "Failed set archive bit in database" << spaceID << packageID;
+            return false;
+        }
+        bookings.push_back(Booking{oldStatus, oldSize, size});
     }
     if (!transaction.commit())
         return false;
-    LOG_INFO << "package successfully added to db:" << packageID << size;
-    // The old row's bytes leave its class; the package is now cleanable.
-    bookStatusChange(oldStatus, CVersionCache::S_REMOTE, oldSize);
-    bookStatusChange(CVersionCache::S_REMOTE, CVersionCache::S_DOWNLOADED, size);
+    LOG_INFO << "packages successfully added to db:" << packages.size();
+    // The old rows' bytes leave their class; the packages are now cleanable.
+    for (const Booking& booking : bookings) {
+        bookStatusChange(booking.oldStatus, CVersionCache::S_REMOTE, booking.oldSize);
+        bookStatusChange(CVersionCache::S_REMOTE, CVersionCache::S_DOWNLOADED, booking.size);
+    }
     return true;
 }
 

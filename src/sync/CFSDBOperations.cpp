@@ -43,7 +43,10 @@ CFSDBOperations::CFSDBOperations(CSpace* space, CSpaceTask* task)
     KX_ASSERT(connect_result);
 }
 
-CFSDBOperations::~CFSDBOperations() = default;
+CFSDBOperations::~CFSDBOperations()
+{
+    flushRestored();
+}
 
 bool CFSDBOperations::keepGoing()
 {

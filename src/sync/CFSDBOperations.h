@@ -15,6 +15,7 @@
 #include "db/CDBVersion.h"
 #include "db/CPublishMeta.h"
 #include "events/CEvent.h"
+#include "sync/CRestoredFiles.h"
 
 class CFileInfo;
 class CSpace;
@@ -209,6 +210,15 @@ public:
     bool unPurgeDirectory(CDBFile& dir);
     // Makes every folder above the entry exist, unpurging the purged ones.
     bool forcePathInFS(const CDBFile& file);
+    // From here on the files that unPurgeFileVersion puts into the folder
+    // are recorded in groups: one sync of their folders, then one
+    // transaction for the group (CRestoredFiles). Without it each file is
+    // recorded on its own, after the sync of its folder.
+    void beginRestoreGroup() { m_GroupRestores = true; }
+    // Records the restored files not recorded yet (also on destruction);
+    // false when some could not be (their rows stay as they were, and the
+    // next run finds the files in place).
+    bool flushRestored();
 
     // Size from which an import is shown as being processed.
     static constexpr qint64 kImportReportSize = 10485760;
@@ -286,6 +296,8 @@ protected:
     // The common checks of the purges; false with the status set.
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
     bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);
+    // markInFS for a file this operation wrote into the folder at place.
+    bool markRestored(CDBFile& file, quint32 versionID, const CPath& place, qint64 size);
     // Steps of keepDisplacedFileAsCopy: the rename on disk to a free copy
     // name (copy takes the name), and the row and move event of the copy.
     bool moveDisplacedFileAside(const class CFSParentDir& from, CDBFile& copy);
@@ -305,4 +317,6 @@ protected:
     Status m_Status = Success;
     CSpace* m_Space;
     CSpaceTask* m_Task;
+    CRestoredFiles m_Restored;
+    bool m_GroupRestores = false;
 };

@@ -9,6 +9,7 @@
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
 #include "db/CDBRecordRows.h"
+#include "db/CDBTransactionGuard.h"
 #include "db/CDBVersionFlag.h"
 #include "fs/CFSInfo.h"
 #include "fs/CFSParentDir.h"
@@ -87,6 +88,44 @@ bool CFSDBOperations::markInFS(CDBFile& entry, quint32 versionID, bool unpurged)
     else
         signalFilePurged(entry);
     QM_FSDB_EXIT(Success);
+}
+
+bool CFSDBOperations::markRestored(CDBFile& file, quint32 versionID, const CPath& place, qint64 size)
+{
+    file.detach();
+    file.setCurrentVersionIDInFS(versionID);
+    file.setFSID(0);
+    m_Restored.add(file, versionID, place.parent(), size);
+    if ((!m_GroupRestores || m_Restored.isFull()) && !flushRestored())
+        QM_FSDB_EXIT(Error);
+    QM_FSDB_EXIT(Success);
+}
+
+bool CFSDBOperations::flushRestored()
+{
+    if (m_Restored.isEmpty())
+        return true;
+    // The names on the disk before the rows say the files are there.
+    bool allSynced = false;
+    const std::vector<CRestoredFiles::Entry> entries = m_Restored.syncAndTake(&allSynced);
+    if (entries.empty())
+        return false;
+    {
+        CDBTransactionGuard transaction;
+        bool stored = transaction.begin();
+        CDBAPI api;
+        for (const CRestoredFiles::Entry& entry : entries)
+            stored = stored && api.setFileInFS(entry.file.getID(), entry.versionID, 0);
+        if (!stored || !transaction.commit()) {
+            LOG_WARNING << "CFSDBOperations::flushRestored" << "restored files not recorded" << entries.size();
+            return false;
+        }
+    }
+    for (const CRestoredFiles::Entry& entry : entries) {
+        signalFileEntryChanged(entry.file);
+        signalFileUnpurged(entry.file);
+    }
+    return allSynced;
 }
 
 bool CFSDBOperations::purgeFile(CDBFile& file)
@@ -243,7 +282,7 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         kxPrintAssert("info.exists(Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    return markInFS(file, version.getID(), true);
+    return markRestored(file, version.getID(), place, version.getSize());
 }
 
 bool CFSDBOperations::unPurgeDirectory(CDBFile& dir)

@@ -262,10 +262,12 @@ bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& versi
         } else {
             // Bounded by the version's size: a package that expands beyond
             // it is corrupt, not a reason to fill the disk. The copy hashes
-            // what it writes; the staged file is not read again.
+            // what it writes; the staged file is not read again. Its name in
+            // the staging folder is never synced: the file is synced where
+            // it goes on (putStagedInPlace).
             copied = archiveManager()->copyOut(version.getSpaceID(), version.getResourceID(), version.getGlobalID(),
                                                staged, &md5, &size, true, version.getSize(), version.getFingerprint(),
-                                               &why);
+                                               &why, false);
         }
         if (!copied) {
             LOG_WARNING << "CFSDBOperations::stageVersionContent" << "source failed" << source

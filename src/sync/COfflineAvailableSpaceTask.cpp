@@ -357,6 +357,7 @@ bool COfflineAvailableSpaceTask::unpurgeFilesOrCopyToOfflineCache()
     const bool unpurgeAllowed
         = folderWorkOn() && !(errors & CSpace::EF_PathNotFound) && !(errors & CSpace::EF_NoFreeDiskSpace);
     CFSDBOperations ops(space.data(), this);
+    ops.beginRestoreGroup();
     int handled = 0;
     for (auto& row : rows) {
         if (!mayGoOn())
@@ -383,6 +384,8 @@ bool COfflineAvailableSpaceTask::unpurgeFilesOrCopyToOfflineCache()
         if (restoring)
             m_LastUnpurgeFileID = file.getID();
     }
+    if (!ops.flushRestored())
+        requestReschedule();
     if (rows.size() == pageSize)
         setReschedule(eAtOnce);
     else if (handled < rows.size())

@@ -61,11 +61,11 @@ QString importFolderPrefix(const QString& folder)
 
 // Whether path lies in the data directory, which holds the key store, the
 // database and the login record: nothing there may enter a Space, and no
-// export may write there. The one exception is the program's own hand-over
-// folder for the operation (uploads to import, restored versions to export),
-// when it is a folder below the data directory: a path strictly inside it
-// passes.
-bool isInImportDataDirectory(const QString& path, const CPath& handOverFolder)
+// export may write there. The exceptions are the program's own hand-over
+// folders for the operation (uploads and copies of cached versions to
+// import, restored versions to export), each when it is a folder below the
+// data directory: a path strictly inside one passes.
+bool isInImportDataDirectory(const QString& path, const QList<CPath>& handOverFolders)
 {
     const QString root = importFolderPrefix(settings()->getDataPath().toString());
     if (root.isEmpty())
@@ -73,10 +73,13 @@ bool isInImportDataDirectory(const QString& path, const CPath& handOverFolder)
     const QString target = importResolvedPath(path) + QLatin1Char('/');
     if (!target.startsWith(root))
         return false;
-    const QString own = importFolderPrefix(handOverFolder.toString());
-    const bool inOwnFolder = !own.isEmpty() && own.size() > root.size() && own.startsWith(root)
-        && target.size() > own.size() && target.startsWith(own);
-    return !inOwnFolder;
+    for (const CPath& folder : handOverFolders) {
+        const QString own = importFolderPrefix(folder.toString());
+        if (!own.isEmpty() && own.size() > root.size() && own.startsWith(root) && target.size() > own.size()
+            && target.startsWith(own))
+            return false;
+    }
+    return true;
 }
 
 void removeImportSource(const QString& path)
@@ -141,7 +144,10 @@ CSynchronizer::StepResult CSynchronizer::validateImportSource(ImportPlan& plan)
         LOG_WARNING << "CSynchronizer::processImportFileVersion" << "no such file" << sourcePath;
         QM_FSDB_EXIT(Skip);
     }
-    if (isInImportDataDirectory(sourcePath, settings()->getPath(ESetting::ImportVersionsPath))) {
+    // The file list copies a version that is only in the version cache
+    // through the folder of restored versions.
+    if (isInImportDataDirectory(sourcePath, {settings()->getPath(ESetting::ImportVersionsPath),
+                                             archiveManager()->getRestoredVersionsPath(false)})) {
         LOG_WARNING << "CSynchronizer::processImportFileVersion" << "refused: the file lies in the data directory"
                     << sourcePath;
         QM_FSDB_EXIT(Skip);
@@ -414,7 +420,7 @@ bool CSynchronizer::processExportFileVersion()
         QM_FSDB_EXIT(Error);
     }
     const QString target = CExportFileVersionEvent(&m_Event).getExportPathAndName();
-    if (target.isEmpty() || isInImportDataDirectory(target, archiveManager()->getRestoredVersionsPath(false))) {
+    if (target.isEmpty() || isInImportDataDirectory(target, {archiveManager()->getRestoredVersionsPath(false)})) {
         LOG_WARNING << "CSynchronizer::processExportFileVersion" << "refused: no target or one in the data directory"
                     << target;
         QM_FSDB_EXIT(Skip);

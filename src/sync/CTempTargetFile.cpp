@@ -103,14 +103,15 @@ bool CTempTargetFile::open()
     return true;
 }
 
-bool CTempTargetFile::commit()
+bool CTempTargetFile::commit(Sync sync)
 {
+    const bool durable = sync != Sync::eNothing;
     if (m_Fd < 0) {
         m_Error = QStringLiteral("The file is not open");
         return false;
     }
     m_File.waitWriteBack();
-    if (!m_File.flush() || ::fsync(m_Fd) != 0) {
+    if (!m_File.flush() || (durable && ::fsync(m_Fd) != 0)) {
         m_Error = tempTargetErrno("Unable to write the file to the disk");
         discard();
         return false;
@@ -128,8 +129,9 @@ bool CTempTargetFile::commit()
     }
     m_TempName.clear();
     // The new name reaches the disk with its folder.
-    const int dirFd = ::open(QFile::encodeName(m_Target.parentToString(false, false)).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = sync != Sync::eContentAndName ? -1
+                               : ::open(QFile::encodeName(m_Target.parentToString(false, false)).constData(),
+                                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);

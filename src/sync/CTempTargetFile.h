@@ -45,9 +45,16 @@ public:
     // Opens the content file read-write; false with errorString() on failure.
     bool open();
     QFile& device() { return m_File; }
-    // Syncs the content and puts it under the target's name, replacing a file
-    // there. False with errorString() on failure; the target is then unchanged.
-    bool commit();
+    // What commit() hands to the disk before it returns.
+    enum class Sync {
+        eNothing, // the caller syncs the file before it moves it on
+        eContent, // the caller syncs the folder (the name) before recording it
+        eContentAndName
+    };
+    // Puts the content under the target's name, replacing a file there, after
+    // the sync asked for. False with errorString() on failure; the target is
+    // then unchanged.
+    bool commit(Sync sync = Sync::eContentAndName);
     // Drops the content; the target is left as it was.
     void discard();
     QString errorString() const { return m_Error; }

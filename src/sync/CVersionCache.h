@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -10,9 +11,11 @@
 #include <QWeakPointer>
 
 #include "CPath.h"
+#include "fs/CFSFileStamp.h"
 #include "sync/CPackageLog.h"
 
 class CArchiveManager;
+class CStoredPackages;
 class CSpace;
 class QIODevice;
 class QuaZip;
@@ -102,10 +105,12 @@ public:
                 QByteArray* md5, bool singleEntry, QString* why = nullptr);
     // Writes one entry to the target, which appears only complete. Given a
     // size (>= 0) or an MD5, an entry that is larger or has another digest is
-    // refused and no target is left.
+    // refused and no target is left. Not durable: the target is neither
+    // synced nor its name, for a caller that syncs the file itself and moves
+    // it on at once (a crash can leave only a stray file there).
     bool copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target, QByteArray* md5,
                  qint64* size, bool removeTarget, qint64 expectedSize = -1, const QByteArray& expectedMd5 = {},
-                 QString* why = nullptr);
+                 QString* why = nullptr, bool durable = true);
     bool exists(const QByteArray& packageID);
     bool remove(const QByteArray& packageID, bool deleteRecord);
 
@@ -136,16 +141,19 @@ public:
     // ---- Blobs
     // discard: the blob is corrupt. writeFailed: the package could not be
     // written (a full disk): the blob is sound and is tried again later.
-    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr);
+    // With group, the package's name is not synced nor the package recorded:
+    // it joins the group, whose owner does both (CStoredPackages).
+    bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr,
+                          CStoredPackages* group = nullptr);
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
-                     bool* upgradeRequired, bool* writeFailed = nullptr);
+                     bool* upgradeRequired, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
     bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
                      bool* exists, qint64* size);
 
     // The copy loop of the entries: exactly size bytes (fewer when the source
-    // ends first), digested in the same pass.
+    // ends first), digested in the same pass unless md5 is null.
     static bool copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size,
                          qint64* copied = nullptr, qint64 limit = -1);
     static quint32 blobVersion(quint32 versionWord) { return (versionWord - kBlobBase) / kBlobStep; }
@@ -173,6 +181,11 @@ private:
     bool finishAdditionLocked();
     bool inBatchLocked() const { return m_BatchThread != nullptr && m_BatchThread == QThread::currentThread(); }
     bool openLog();
+    // Notes the digests of a package just checked and put in place.
+    void rememberCheckedPackage(const QByteArray& packageID, const QHash<QByteArray, QByteArray>& digests);
+    // The checked MD5 of the entry when the open package file (fd) is the
+    // one that was checked; empty otherwise.
+    QByteArray checkedDigest(const QByteArray& packageID, int fd, const QByteArray& entryName) const;
     CPath archivePath() const;
 
     // ---- The steps of copyIn --------------------------------------------------
@@ -205,6 +218,22 @@ private:
     QWaitCondition m_PackageFree;
     bool m_PackageBusy = false;
     QMap<QByteArray, int> m_CorruptCounts;
+    // Packages written here from a blob after each expected entry was read
+    // and found to have its version's MD5, with the package file's identity
+    // and stamp right after it was put in place. While the file still has
+    // them, a copy out of such an entry reads the bytes that were checked:
+    // the zip's CRC-32 of the entry guards the read, and the MD5 is taken
+    // from here instead of being worked out a second time. Bounded; an entry
+    // that is not here is digested as before.
+    struct CheckedPackage
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        CFSFileStamp stamp;
+        QHash<QByteArray, QByteArray> digests; // entry name -> MD5
+    };
+    static constexpr int kMaxCheckedPackages = 4096;
+    QHash<QByteArray, CheckedPackage> m_CheckedPackages;
     // The open batch: its thread, whether its addition sequence is open (the
     // flag on the disk, entries not yet synced), whether an addition of it
     // failed after others, and the package end it asked for.

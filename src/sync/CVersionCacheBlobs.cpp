@@ -20,6 +20,8 @@
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
+#include "sync/CPackageReadDevice.h"
+#include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -100,7 +102,8 @@ bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray*
 // Whether the package holds every expected version with its size and content:
 // a package of another version (a swapped or replayed blob) decrypts and
 // unpacks as well as the right one.
-bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why)
+bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why,
+                               QHash<QByteArray, QByteArray>* digests)
 {
     const std::unique_ptr<QuaZip> zip = blobsOpenPackage(device);
     if (!zip)
@@ -130,6 +133,7 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
             ok = false;
             break;
         }
+        digests->insert(e.name, md5);
     }
     zip->close();
     return ok;
@@ -137,7 +141,8 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
 
 } // namespace
 
-bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed)
+bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed,
+                                     CStoredPackages* group)
 {
     const QSharedPointer<CSpace> space = m_Space.toStrongRef();
     if (!space || !CCacheNames::isValidID(packageID)) {
@@ -146,14 +151,14 @@ bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard,
     }
     bool upgrade = false;
     const CPath blob = space->getTransferInPath(QString::fromLatin1(packageID));
-    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed);
+    const bool ok = decryptBlob(blob, space->getSpaceKey(), packageID, discard, &upgrade, writeFailed, group);
     if (upgrade)
         space->setUpgradeRequired();
     return ok;
 }
 
 bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
-                                bool* discard, bool* upgradeRequired, bool* writeFailed)
+                                bool* discard, bool* upgradeRequired, bool* writeFailed, CStoredPackages* group)
 {
     // A package that cannot be written (a full disk) says nothing about the
     // blob: it is kept for another try, never taken for a corrupt one.
@@ -221,7 +226,13 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     if (!output.device().flush())
         return failedToWrite(output.device().errorString());
-    if (!blobsIsWalkableZip(&output.device())) {
+    // The checks read the package through one window of the file.
+    CPackageReadDevice written(output.device().handle());
+    if (!written.open(QIODevice::ReadOnly)) {
+        LOG_CRITICAL << "Cannot read the written package" << packageID << written.errorString();
+        return false;
+    }
+    if (!blobsIsWalkableZip(&written)) {
         LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
         *discard = true;
         return false;
@@ -231,17 +242,27 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     if (!blobsExpectedEntries(m_SpaceID, packageID, &expected))
         return false;
     QString why;
-    if (!blobsHoldsExpectedEntries(&output.device(), expected, &why)) {
+    QHash<QByteArray, QByteArray> digests;
+    if (!blobsHoldsExpectedEntries(&written, expected, &why, &digests)) {
         LOG_CRITICAL << "Discarding a package that does not hold its versions" << packageID << why;
         *discard = true;
         return false;
     }
     const qint64 size = output.device().size();
+    written.close();
     blob.close();
     versionCacheReachedStep(eBlobWritten);
-    if (!output.commit())
+    // In a group the name is synced with the group's other packages, before
+    // the group is recorded.
+    if (!output.commit(group ? CTempTargetFile::Sync::eContent : CTempTargetFile::Sync::eContentAndName))
         return failedToWrite(output.errorString());
+    // Copies out of these entries read what was just checked.
+    rememberCheckedPackage(packageID, digests);
     LOG_INFO << "package sucessfully added to fs:" << packageID;
+    if (group) {
+        group->add(packageID, size, target);
+        return true;
+    }
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }
 

@@ -29,6 +29,7 @@
 #include "sync/CArchiveManager.h"
 #include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
+#include "sync/CPackageReadDevice.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -122,6 +123,10 @@ namespace {
 class CEntriesCopier
 {
 public:
+    // Without a digest the pieces are only copied.
+    explicit CEntriesCopier(bool digest = true)
+        : m_WithDigest(digest)
+    { }
     bool copy(QIODevice* source, QIODevice* target, qint64 size, qint64* copied, qint64 limit);
     // The same for a plain file as the source: the helper thread also reads
     // the next piece while this one is written, so that the writing thread
@@ -134,6 +139,7 @@ private:
     CHashMd5Beside m_Digest;
     CHashMd5Context m_Md5;
     bool m_ReadBeside = false;
+    bool m_WithDigest = true;
 };
 
 // The helper threads of the copies that read beside their writes.
@@ -220,9 +226,9 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
                 LOG_CRITICAL << "Entry larger than its version" << limit;
                 return false;
             }
-            if (onePiece)
+            if (m_WithDigest && onePiece)
                 m_Digest.addHere(buffer.constData(), static_cast<std::size_t>(got));
-            else
+            else if (m_WithDigest)
                 m_Digest.add(buffer.constData(), static_cast<std::size_t>(got));
             if (target->write(buffer.constData(), got) != got) {
                 LOG_CRITICAL << "Unable to write to zip file" << target->errorString();
@@ -247,13 +253,45 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
 bool CVersionCache::copyData(QIODevice* source, QIODevice* target, QByteArray* md5, qint64 size, qint64* copied,
                              qint64 limit)
 {
-    CEntriesCopier copier;
+    CEntriesCopier copier(md5 != nullptr);
     if (!copier.copy(source, target, size, copied, limit))
         return false;
-    const QByteArray sum = copier.digest();
     if (md5)
-        *md5 = sum;
+        *md5 = copier.digest();
     return true;
+}
+
+void CVersionCache::rememberCheckedPackage(const QByteArray& packageID, const QHash<QByteArray, QByteArray>& digests)
+{
+    const CPath path = packagePath(packageID, false);
+    struct stat st {};
+    const bool known = !path.isEmpty() && ::stat(QFile::encodeName(path.toString()).constData(), &st) == 0;
+    QMutexLocker locker(&m_Mutex);
+    m_CheckedPackages.remove(packageID);
+    if (!known || digests.isEmpty())
+        return;
+    // Any one goes when full: a package left out is only digested again.
+    if (m_CheckedPackages.size() >= kMaxCheckedPackages)
+        m_CheckedPackages.erase(m_CheckedPackages.begin());
+    CheckedPackage checked;
+    checked.device = quint64(st.st_dev);
+    checked.inode = quint64(st.st_ino);
+    checked.stamp = CFSFileStamp::of(st);
+    checked.digests = digests;
+    m_CheckedPackages.insert(packageID, checked);
+}
+
+QByteArray CVersionCache::checkedDigest(const QByteArray& packageID, int fd, const QByteArray& entryName) const
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    QMutexLocker locker(&m_Mutex);
+    const auto it = m_CheckedPackages.constFind(packageID);
+    if (it == m_CheckedPackages.constEnd() || it->device != quint64(st.st_dev) || it->inode != quint64(st.st_ino)
+        || it->stamp != CFSFileStamp::of(st))
+        return {};
+    return it->digests.value(entryName);
 }
 
 QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
@@ -776,7 +814,7 @@ bool CVersionCache::selectLatestEntry(QuaZip* zip, const QByteArray& entryName)
 
 bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entryName, const CPath& target,
                             QByteArray* md5, qint64* size, bool removeTarget, qint64 expectedSize,
-                            const QByteArray& expectedMd5, QString* why)
+                            const QByteArray& expectedMd5, QString* why, bool durable)
 {
     bool claimed = false;
     {
@@ -795,9 +833,15 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         entriesSetWhy(why, QStringLiteral("The package name is not valid"));
         return false;
     }
-    QuaZip zip(zipPath.toString());
+    // Opened here, so that the package checked on its way in can be told by
+    // the file actually read.
+    QFile zipFile(zipPath.toString());
+    const bool fileOpen = zipFile.open(QIODevice::ReadOnly);
+    // The zip reads headers and entry through one window of the file.
+    CPackageReadDevice reader(fileOpen ? zipFile.handle() : -1);
+    QuaZip zip(&reader);
     zip.setZip64Enabled(true);
-    if (!zip.open(QuaZip::mdUnzip)) {
+    if (!fileOpen || !reader.open(QIODevice::ReadOnly) || !zip.open(QuaZip::mdUnzip)) {
         CDatabaseWriteLocker dbLock;
         if (QFileInfo::exists(zipPath.toString())) {
             LOG_CRITICAL << "Failed to open zip file" << zipPath << zip.getZipError();
@@ -846,9 +890,11 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         LOG_CRITICAL << "Unable to open file for writing" << zipPath << target << output.errorString();
         return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
     }
-    QByteArray digest;
+    // A package checked when it came in needs no second MD5 of the entry.
+    QByteArray digest = checkedDigest(packageID, zipFile.handle(), entryName);
+    const bool checked = !digest.isEmpty();
     qint64 copied = 0;
-    if (!copyData(&entry, &output.device(), &digest, declared, &copied, expectedSize)) {
+    if (!copyData(&entry, &output.device(), checked ? nullptr : &digest, declared, &copied, expectedSize)) {
         LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName;
         return fail(QStringLiteral("The version cannot be copied out of its package"));
     }
@@ -870,7 +916,7 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         return fail(QStringLiteral("The stored content differs from its version"));
     }
     versionCacheReachedStep(eCopyOutWritten);
-    if (!output.commit()) {
+    if (!output.commit(durable ? CTempTargetFile::Sync::eContentAndName : CTempTargetFile::Sync::eNothing)) {
         LOG_CRITICAL << "Failed to flush file" << target << output.errorString();
         return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
     }
@@ -920,6 +966,7 @@ bool CVersionCache::remove(const QByteArray& packageID, bool deleteRecord)
         locker.relock();
     }
     m_CorruptCounts.remove(packageID);
+    m_CheckedPackages.remove(packageID);
     const CPath path = packagePath(packageID, false);
     if (path.isEmpty())
         return false;

@@ -21,6 +21,7 @@
 #include "sync/CCacheNames.h"
 #include "sync/CGuiEventManager.h"
 #include "sync/CResourceReservation.h"
+#include "sync/CStoredPackages.h"
 #include "sync/CWorkingCacheManager.h"
 #include "transfer/CDavBlobDownloads.h"
 #include "transfer/CHostTransfer.h"
@@ -103,8 +104,18 @@ bool CDownloaderTask::removeTransferInFile(const QByteArray& resourceID) const
 bool CDownloaderTask::finishDownload(quint32 id, const QByteArray& resourceID, int errorStatus,
                                      const CTransferManager::CDownloadOutcome& outcome)
 {
-    if (!removeTransferInFile(resourceID))
-        return false;
+    return finishDownloads({Finished{id, resourceID, errorStatus, outcome}});
+}
+
+bool CDownloaderTask::finishDownloads(const QVector<Finished>& rows)
+{
+    QVector<Finished> ready;
+    for (const Finished& row : rows) {
+        if (removeTransferInFile(row.resourceID))
+            ready.append(row);
+    }
+    if (ready.isEmpty())
+        return rows.isEmpty();
     const QSharedPointer<CSpace> space = taskSpace();
     const quint32 spaceID = quint32(spaceNumber());
     {
@@ -112,17 +123,23 @@ bool CDownloaderTask::finishDownload(quint32 id, const QByteArray& resourceID, i
         if (!transaction.begin())
             return false;
         CDBAPI api;
-        if (!api.deleteRows(QStringLiteral("tbl_transferload"), QStringLiteral("ID"), id)
-            || !api.setPackageErrorStatus(resourceID, errorStatus)
-            || !CTransferManager::instance()->downloadFinished(spaceID, resourceID, errorStatus, outcome)
-            || !transaction.commit())
+        for (const Finished& row : qAsConst(ready)) {
+            if (!api.deleteRows(QStringLiteral("tbl_transferload"), QStringLiteral("ID"), row.id)
+                || !api.setPackageErrorStatus(row.resourceID, row.errorStatus)
+                || !CTransferManager::instance()->downloadFinished(spaceID, row.resourceID, row.errorStatus,
+                                                                   row.outcome))
+                return false;
+        }
+        if (!transaction.commit())
             return false;
     }
-    CGuiEventManager::ofSpace(spaceID)->blobDownloadFinished(resourceID, errorStatus == kStatusOK);
-    m_Failures.remove(resourceID);
-    if (m_Corrupt.remove(resourceID) && m_Corrupt.isEmpty() && space)
-        space->clearErrorFlag(CSpace::EF_DecryptionError);
-    return true;
+    for (const Finished& row : qAsConst(ready)) {
+        CGuiEventManager::ofSpace(spaceID)->blobDownloadFinished(row.resourceID, row.errorStatus == kStatusOK);
+        m_Failures.remove(row.resourceID);
+        if (m_Corrupt.remove(row.resourceID) && m_Corrupt.isEmpty() && space)
+            space->clearErrorFlag(CSpace::EF_DecryptionError);
+    }
+    return ready.size() == rows.size();
 }
 
 bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByteArray& resourceID, qint64 size,
@@ -156,7 +173,7 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
 }
 
 bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
-                                  const Fetched& fetched, RunState& run)
+                                  const Fetched& fetched, RunState& run, CStoredPackages* group, bool* pending)
 {
     const quint32 spaceID = space->getSpaceID();
     bool unusable = false;
@@ -169,9 +186,14 @@ bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCo
     space->printDebugResult(fetched.result);
     if (fetched.ok) {
         // Only a blob that decrypts to the versions asked for is stored.
-        stored = archiveManager()->copyInAndDecrypt(spaceID, row.resourceID, true,
-                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &unusable, &writeFailed);
+        stored = archiveManager()->copyInAndDecrypt(spaceID, row.resourceID, group == nullptr,
+                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &unusable, &writeFailed,
+                                                    group);
         run.storedAny = run.storedAny || stored;
+        if (stored && group) {
+            *pending = true;
+            return true;
+        }
         // A full disk: the blob stays for another try once there is room,
         // which the free-space watch reports.
         if (!stored && writeFailed && !unusable) {
@@ -242,8 +264,11 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items);
     const qint64 took = m_Clock.nowMs() - started;
 
-    // Settled in ID order, each as after a single download; a row that fails
-    // ends the run after the group.
+    // Settled in ID order, each as after a single download, except that the
+    // stored packages are recorded and their rows finished together at the
+    // end; a row that fails ends the run after the group.
+    CStoredPackages stored;
+    QVector<Row> storedRows;
     bool allSettled = true;
     bool failedBefore = false;
     qint64 firstFailedMs = 0;
@@ -257,10 +282,13 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
         fetched.abortRequested = downloads.abortRequested();
         fetched.connectionError = CHostTransfer::isConnectionError(item.result);
         fetched.tookMs = took;
-        if (!settleFetch(space, rows.size(), rows.at(group.at(i)), fetched, run)) {
+        bool pending = false;
+        if (!settleFetch(space, rows.size(), rows.at(group.at(i)), fetched, run, &stored, &pending)) {
             run.anyFailed = true;
             allSettled = false;
         }
+        if (pending)
+            storedRows.append(rows.at(group.at(i)));
         // The back-off follows the group's first failed request.
         if (failedBefore) {
             run.failedMs = firstFailedMs;
@@ -271,8 +299,34 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             firstRetrySoon = run.retrySoon;
         }
     }
+    if (!storedRows.isEmpty() && !recordStored(space, rows.size(), storedRows, stored)) {
+        run.anyFailed = true;
+        allSettled = false;
+    }
     workingCacheManager()->releaseReservation(this);
     return allSettled ? group.size() : -group.size();
+}
+
+bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowCount, const QVector<Row>& stored,
+                                   CStoredPackages& group)
+{
+    // Each package's content is on the disk; its name follows with its
+    // folder, and only then is it recorded, and its row finished after that.
+    bool allSynced = false;
+    const std::vector<CStoredPackages::Entry> packages = group.syncAndTake(&allSynced);
+    if (packages.empty() || !archiveManager()->addPackagesToDB(space->getSpaceID(), packages))
+        return false;
+    space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineDelayMs : 0);
+    QVector<Finished> finished;
+    for (const Row& row : stored) {
+        for (const CStoredPackages::Entry& package : packages) {
+            if (package.packageID == row.resourceID) {
+                finished.append(Finished{row.id, row.resourceID, kStatusOK, outcomeOf(eStored)});
+                break;
+            }
+        }
+    }
+    return finishDownloads(finished) && finished.size() == stored.size();
 }
 
 void CDownloaderTask::performTask()

@@ -13,6 +13,7 @@
 #include "transfer/CTransferManager.h"
 
 class CSpace;
+class CStoredPackages;
 
 // The per-Space task that fetches the blobs incoming versions need: it works
 // through the Space's rows of tbl_transferload in ID order, downloads each
@@ -52,6 +53,17 @@ public:
     // GUI events; false (the row kept) when a step fails.
     bool finishDownload(quint32 id, const QByteArray& resourceID, int errorStatus,
                         const CTransferManager::CDownloadOutcome& outcome);
+    // A finished row, as finishDownload takes it.
+    struct Finished
+    {
+        quint32 id;
+        QByteArray resourceID;
+        int errorStatus;
+        CTransferManager::CDownloadOutcome outcome;
+    };
+    // finishDownload for several rows, their records in one transaction;
+    // false when any row was kept.
+    bool finishDownloads(const QVector<Finished>& rows);
 
     // Working-cache room a blob of size bytes needs.
     static qint64 cacheReservation(qint64 size);
@@ -93,8 +105,15 @@ private:
     // row goes alone.
     int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);
     // Stores a downloaded blob or handles the failed request; the row's outcome.
+    // With group, a stored blob's package joins the group and *pending is
+    // set: the row is finished once the group is recorded (recordStored).
     bool settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, const Fetched& fetched,
-                     RunState& run);
+                     RunState& run, CStoredPackages* group = nullptr, bool* pending = nullptr);
+    // Syncs the names of the group's packages, records them in one
+    // transaction and finishes their rows in another; false when a row
+    // was kept (it is fetched again).
+    bool recordStored(const QSharedPointer<CSpace>& space, int rowCount, const QVector<Row>& stored,
+                      CStoredPackages& group);
     // Deletes the file of the resource in the incoming-transfer folder.
     bool removeTransferInFile(const QByteArray& resourceID) const;
 

@@ -362,6 +362,56 @@ TEST_F(LoginDialogLogicTest, LoginResultCodes)
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped.value(0), 145);
 }
 
+// The answers about the device: a device gone resets the user fields of both
+// pages, says why and puts the keyboard back into the name; a device the
+// server knows already counts as logged in, and the activation check takes
+// over (here it finds no device of this login and says so on the form).
+TEST_F(LoginDialogLogicTest, LoginResultCodesOfTheDevice)
+{
+    m_Server->addAccount(QStringLiteral("bert"), QStringLiteral("bert@example.org"));
+    struct Case
+    {
+        int code;
+        QList<int> popped;
+        int focus; // -1: any
+        int page;
+        bool fieldsReset;
+    };
+    const Case cases[] = {
+        {-10, {86}, KX_LOGIN_USER_NAME, CLoginDialogImpl::LP_LOGIN, true},
+        {-1008, {111}, KX_LOGIN_USER_NAME, CLoginDialogImpl::LP_LOGIN, true},
+        // Not the server's "Device already exists." (83): the activation check's answer.
+        {-7, {76}, -1, CLoginDialogImpl::LP_LOGIN, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        m_Client->setLogin(0, QString(), QStringLiteral("RegOne"), CRegServer::eNotRegistered);
+        LoginRecordingHost& h = startHost();
+        ASSERT_EQ(h.page(), CLoginDialogImpl::LP_LOGIN);
+        m_Server->setReply(QStringLiteral("connect"), QStringLiteral("<status>%1</status>").arg(c.code).toUtf8());
+        // Both pages' names as a picked user leaves them.
+        h.field(KX_LOGIN_USER_NAME)->readOnly = true;
+        h.field(KX_PWD_USER_NAME)->readOnly = true;
+        typeLogin(QStringLiteral("bert"), QStringLiteral("pw"));
+        h.state.lastFocus = -1;
+        h.alert(KX_LOGIN_ALERT)->popped.clear();
+        const int connects = commandCount(QStringLiteral("connect"));
+        h.press(KX_LOGIN_LOGIN);
+        EXPECT_EQ(commandCount(QStringLiteral("connect")), connects + 1);
+        EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped, c.popped);
+        if (c.focus >= 0) {
+            EXPECT_EQ(h.state.lastFocus, c.focus);
+        }
+        EXPECT_EQ(h.finished, 0);
+        EXPECT_EQ(h.page(), c.page);
+        EXPECT_TRUE(h.button(KX_LOGIN_LOGIN)->enabled) << "enabled again after the answer";
+        EXPECT_EQ(!h.field(KX_LOGIN_USER_NAME)->readOnly, c.fieldsReset);
+        EXPECT_EQ(!h.field(KX_PWD_USER_NAME)->readOnly, c.fieldsReset);
+        m_Server->setReply(QStringLiteral("connect"), QByteArray());
+        m_Host.reset();
+    }
+}
+
 // A device never registered talks to the registration server its command
 // line names (its key and list fetched from that address) before the first
 // pre-login; an address where nothing answers is said on the page, and the

@@ -196,6 +196,13 @@ protected:
         ASSERT_TRUE(record == QLatin1String("choice") ? window().answer(record, answer) : window().click(record, answer));
         forgetChoices();
     }
+    // The wide window keeps its main menu open beside the screens (its menu
+    // button would close it) and every record holds the menu's rows: the
+    // screen is chosen by its row in the record on top.
+    void showFromMenu(const QString& record, const QString& screen, const QString& entry)
+    {
+        step(screen, [&] { return window().clickIn(record, QStringLiteral("mainMenuRow_") + screen, entry); });
+    }
     // The number of tray state lines the program logged with the state.
     int trayStates(const QString& state) const
     {
@@ -665,43 +672,74 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
             [&] {
                 const QString notesAtPeer = peerFolder() + QLatin1Char('/') + kNotes;
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
-                // Delete on the row, confirmed in the question.
+                // Delete on the row, confirmed in the question. The click
+                // makes the row current only once no double click can
+                // follow: a question about another row is cancelled and the
+                // file asked for again.
                 const QString toTrash = QStringLiteral("Move to Trash");
+                const QString question =
+                    QStringLiteral("Would you really like to move ") + kNotes + QStringLiteral(" to trash?");
+                const auto askedForNotes = [&] {
+                    const QString record = choiceOffering(toTrash);
+                    return !record.isEmpty() && window().textList(record).contains(question);
+                };
                 forgetChoices();
-                for (int attempt = 0; attempt < 10 && choiceOffering(toTrash).isEmpty(); ++attempt) {
+                for (int attempt = 0; attempt < 10 && !askedForNotes(); ++attempt) {
                     ASSERT_TRUE(window().click(kFolder, kNotes));
                     ASSERT_TRUE(window().press(QStringLiteral("Delete")));
                     qmWaitFor([&] { return !choiceOffering(toTrash).isEmpty(); }, 20000);
+                    if (!choiceOffering(toTrash).isEmpty() && !askedForNotes()) {
+                        ASSERT_NO_FATAL_FAILURE(answerChoice(QStringLiteral("Cancel")));
+                    }
                 }
                 ASSERT_NO_FATAL_FAILURE(answerChoice(toTrash));
                 EXPECT_TRUE(qmWaitFor([&] { return !QFile::exists(notesAtPeer); }, kSyncWaitMs));
                 folderShowsAgainUntil([&](const QStringList& shown) { return !shown.contains(kNotes); });
                 // The trash, from the main menu: the Space, its file; the
                 // file selected and restored.
+                const QString trash = QStringLiteral("trash");
                 step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
-                step(QStringLiteral("mainMenu"), [&] { return window().click(kSpaceList, QStringLiteral("☰")); });
-                step(QStringLiteral("trash"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Trash")); });
-                for (int round = 0; round < 60 && !window().textList(QStringLiteral("trash")).contains(kSpaceName); ++round) {
-                    step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
-                    step(QStringLiteral("trash"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Trash")); });
+                showFromMenu(kSpaceList, trash, QStringLiteral("Trash"));
+                for (int round = 0; round < 60 && !window().textList(trash).contains(kSpaceName); ++round) {
+                    showFromMenu(trash, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
+                    showFromMenu(QStringLiteral("spaces"), trash, QStringLiteral("Trash"));
+                    if (HasFatalFailure())
+                        return;
                     QTest::qWait(1000);
                 }
                 step(kFolder, [&] { return window().click(QStringLiteral("trash"), kSpaceName); });
                 folderShowsAgainUntil({kNotes});
                 keep(kFolder, QStringLiteral("08-trash"), {kNotes});
-                step(kFolder, [&] { return window().click(kFolder, QStringLiteral("Select")); });
-                ASSERT_TRUE(window().click(kFolder, kNotes));
-                forgetChoices();
-                ASSERT_TRUE(window().click(kFolder, QStringLiteral("Done")));
+                // Selecting is a page of the folder screen of its own. A
+                // click on a row takes only once no double click can follow
+                // (a "Done" before it finds nothing selected): the file, the
+                // trash folder's only row and the current one, is selected by
+                // its key. Without a question after "Done" the selection is
+                // made again.
+                const QString selecting = kFolder + QStringLiteral("-select");
+                const QString chosen = QStringLiteral("choice shown:");
+                bool asked = false;
+                for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
+                    step(selecting, [&] { return window().click(kFolder, QStringLiteral("Select")); });
+                    ASSERT_TRUE(window().textList(selecting).contains(kNotes))
+                        << qPrintable(window().textList(selecting).join(QStringLiteral(" | ")));
+                    ASSERT_TRUE(window().press(QStringLiteral("space")));
+                    const int choicesBefore = window().log().count(chosen);
+                    forgetChoices();
+                    window().forget(kFolder);
+                    ASSERT_TRUE(window().click(selecting, QStringLiteral("Done")));
+                    // The question shows before the selection ends.
+                    ASSERT_TRUE(qmWaitFor([&] { return !choiceOffering(QStringLiteral("Restore from Trash")).isEmpty()
+                                                    || window().hasPicture(kFolder); },
+                        kScreenWaitMs));
+                    asked = window().log().count(chosen) > choicesBefore;
+                }
                 ASSERT_NO_FATAL_FAILURE(answerChoice(QStringLiteral("Restore from Trash")));
                 EXPECT_TRUE(qmWaitFor([&] { return QFile::exists(notesAtPeer); }, kSyncWaitMs));
                 // Back to the Space's folder for the rows after.
-                step(QStringLiteral("trash"), [&] { return window().press(QStringLiteral("Escape")); });
-                step(QStringLiteral("mainMenu"), [&] { return window().click(QStringLiteral("trash"), QStringLiteral("☰")); });
-                step(QStringLiteral("spaces"), [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Active Spaces")); });
+                showFromMenu(selecting, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
                 step(kFolder, [&] { return window().click(QStringLiteral("spaces"), kSpaceName); });
-            },
-            "its main menu did not open from the folder screen after the comment row (one run)"},
+            }},
         {"09-overlays",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
@@ -744,7 +782,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 EXPECT_TRUE(told(newFile));
 #endif
             },
-            kPluginsHeld ? kPluginsHeld : "it works on the import row's files; not yet run again"},
+            kPluginsHeld},
         {"10-menu",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
@@ -776,7 +814,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 step(kFolder, [&] { return window().press(QStringLiteral("Escape")); });
 #endif
             },
-            kPluginsHeld ? kPluginsHeld : "it works on the import row's files; not yet run again"},
+            kPluginsHeld},
         {"11-offline",
             [&] {
                 // The registration server out of service: the tray goes
@@ -795,8 +833,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                                                 && !trayTip().contains(QStringLiteral("Connecting...")); },
                     kSyncWaitMs))
                     << qPrintable(trayTip());
-            },
-            "it starts from the import row's folder; not yet run again"},
+            }},
         {"12-invited",
             [&] {
                 const QString invitations = QStringLiteral("invitationlist");
@@ -813,20 +850,22 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     << invited.body.constData();
                 EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("Invitations: 1 unread")); }, kSyncWaitMs))
                     << qPrintable(trayTip());
-                step(QStringLiteral("mainMenu"), [&] { return window().click(kSpaceList, QStringLiteral("☰")); });
-                step(invitations, [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Invitations")); });
+                showFromMenu(kSpaceList, invitations, QStringLiteral("Invitations"));
                 for (int round = 0; round < 60 && !window().textList(invitations).contains(peerSpace); ++round) {
-                    step(QStringLiteral("mainMenu"), [&] { return window().click(invitations, QStringLiteral("☰")); });
-                    step(invitations, [&] { return window().click(QStringLiteral("mainMenu"), QStringLiteral("Invitations")); });
+                    showFromMenu(invitations, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
+                    showFromMenu(QStringLiteral("spaces"), invitations, QStringLiteral("Invitations"));
+                    if (HasFatalFailure())
+                        return;
                     QTest::qWait(1000);
                 }
                 keep(invitations, QStringLiteral("12-invited"), {peerSpace});
                 step(QStringLiteral("invitationInformationScreen"), [&] { return window().click(invitations, peerSpace, 3); });
+                forgetChoices();
                 ASSERT_TRUE(window().click(QStringLiteral("invitationInformationScreen"), QStringLiteral("Accept")));
+                ASSERT_NO_FATAL_FAILURE(answerChoice(QStringLiteral("Join")));
                 const QString joined = m_User->home() + QStringLiteral("/Documents/Spaces/") + peerSpace + QStringLiteral("/plan.txt");
                 EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(joined) == "the plan\n"; }, kSyncWaitMs));
-            },
-            "not yet run; it comes after the held rows"},
+            }},
         {"13-quit",
             [&] {
                 m_LogBeforeQuit = window().log().size();

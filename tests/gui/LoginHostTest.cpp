@@ -1,9 +1,10 @@
 // The login dialog's host on the real login pages of the main window, against
 // the registration test server: every control name found once, the first
-// page without animation, the pages' own button rules, a login typed and
-// clicked through to the end of the dialog.
+// page without animation, the pages' own button rules, the choice lists, a
+// login typed and clicked through to the end of the dialog.
 #include <memory>
 
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -232,4 +233,103 @@ TEST_F(LoginHostTest, ALoginTypedOnThePagesEndsTheDialogOnce)
     EXPECT_FALSE(m_Dialog->isOpen());
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);
+}
+
+// A list of the server's users offers the users and the way back to typing
+// a name, not its prompt; Cancel or a closed list leave the pick and the page
+// as they were.
+TEST_F(LoginHostTest, AUserListOffersItsUsersAndCancelChangesNothing)
+{
+    const QString shared = QStringLiteral("twice@example.org");
+    m_Server->addAccount(QStringLiteral("anna.one"), shared);
+    m_Server->addAccount(QStringLiteral("anna.two"), shared);
+    openDialog("kx_login_panel");
+    type("kx_login_user_name", shared);
+    type("kx_login_password", QStringLiteral("pw"));
+    click("kx_login_login");
+    ASSERT_TRUE(qmWaitFor([&] { return property("kx_login_user_list", "visible").toBool(); }));
+    const QString prompt = property("kx_login_user_list", "text").toString();
+    ASSERT_FALSE(prompt.isEmpty());
+    const QString first = QStringLiteral("anna.one <%1>").arg(shared);
+    const QString second = QStringLiteral("anna.two <%1>").arg(shared);
+
+    const auto openList = [&] {
+        click("kx_login_user_list");
+        return qmWaitForChoice();
+    };
+    QmShownAlert choice = openList();
+    ASSERT_TRUE(choice);
+    EXPECT_TRUE(property("kx_login_user_list", "menuOpen").toBool());
+    QStringList offered;
+    for (QPushButton* button : choice.window->findChildren<QPushButton*>())
+        offered << button->text();
+    EXPECT_EQ(offered.size(), 4) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offered.contains(prompt)) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(offered.contains(first));
+    EXPECT_TRUE(offered.contains(second));
+    EXPECT_TRUE(offered.contains(CNativeButtonDialog::standardButtonText(CNativeButtonDialog::Cancel)));
+
+    // Cancel, then a list closed without an answer.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "cancelled" : "closed");
+        if (round == 0) {
+            ASSERT_TRUE(choice.answer(CNativeButtonDialog::Cancel));
+        } else {
+            choice = openList();
+            ASSERT_TRUE(choice);
+            choice.window->close();
+        }
+        ASSERT_TRUE(qmWaitFor([&] { return !property("kx_login_user_list", "menuOpen").toBool(); }));
+        EXPECT_EQ(property("kx_login_user_list", "text").toString(), prompt);
+        EXPECT_TRUE(property("kx_login_user_list", "visible").toBool());
+        EXPECT_FALSE(property("kx_login_user_name", "visible").toBool());
+        EXPECT_TRUE(isShown("kx_login_panel"));
+        EXPECT_EQ(m_Screens.currentScreen(), QStringLiteral("kx_login_panel"));
+    }
+
+    // A user picked is the list's text.
+    choice = openList();
+    ASSERT_TRUE(choice);
+    ASSERT_TRUE(choice.answer(2));
+    ASSERT_TRUE(qmWaitFor([&] { return property("kx_login_user_list", "text").toString() == second; }))
+        << property("kx_login_user_list", "text").toString().toStdString();
+    EXPECT_FALSE(property("kx_login_user_list", "menuOpen").toBool());
+}
+
+// The register button waits for the terms of use, whatever the logic
+// enables: the dot ticked by a click or by Accept on the terms page enables
+// it, unticked or Decline disables it.
+TEST_F(LoginHostTest, TheRegisterButtonFollowsTheTermsDot)
+{
+    openDialog("kx_login_panel");
+    click("kx_login_register");
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("kx_reg_panel") && property("kx_reg_panel", "isFullyDisplayed").toBool(); }));
+    const auto enabled = [&] { return property("kx_reg_register", "enabled").toBool(); };
+    const auto ticked = [&] { return property("kx_reg_terms_dot", "checked").toBool(); };
+    EXPECT_FALSE(ticked());
+    EXPECT_FALSE(enabled());
+    ASSERT_TRUE(CQmlManager::setQmlProperty(QStringLiteral("kx_reg_register"), QStringLiteral("enabled"), true));
+    EXPECT_FALSE(enabled());
+
+    click("kx_reg_terms_dot");
+    ASSERT_TRUE(qmWaitFor([&] { return ticked(); }));
+    EXPECT_TRUE(enabled());
+    click("kx_reg_terms_dot");
+    ASSERT_TRUE(qmWaitFor([&] { return !ticked(); }));
+    EXPECT_FALSE(enabled());
+
+    const struct
+    {
+        const char* button;
+        bool ticked;
+    } answers[] = {{"kx_reg_terms_accept", true}, {"kx_reg_terms_decline", false}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        ASSERT_TRUE(CQmlManager::setQmlProperty(QStringLiteral("kx_reg_terms_page"), QStringLiteral("shown"), true));
+        ASSERT_TRUE(qmWaitFor([&] { return property("kx_reg_terms_page", "isFullyDisplayed").toBool(); }));
+        click(answer.button);
+        ASSERT_TRUE(qmWaitFor([&] { return !isShown("kx_reg_terms_page"); }));
+        EXPECT_EQ(ticked(), answer.ticked);
+        EXPECT_EQ(enabled(), answer.ticked);
+    }
 }

@@ -1,9 +1,11 @@
 // The settings screens in the real main window: the menu's values, the
 // pages' controls, the proxy page and the support form, the side-by-side
-// form of landscape mode, the lock pages and the help screen.
+// form of landscape mode, the lock pages, the alerts of settings that wait
+// for a restart and the help screen.
 #include <QQmlContext>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include "GuiTestUtil.h"
 #include "IniFile/CIniFileSettings.h"
 #include "QmTestUtil.h"
+#include "RegServerCom/CRegRepository.h"
+#include "RegServerCom/CRegServer.h"
 #include "gui/CScreenLockManager.h"
 #include "gui/CSettingsContext.h"
 #include "models/CProxySettings.h"
@@ -39,9 +43,12 @@ protected:
         settingsContext()->setLandscapeMode(false);
         lockManager()->setLocked(false);
         for (int id : {ESetting::EnableWebHelp, ESetting::PerformBackup, ESetting::ScreenLockPin, ESetting::ScreenLockUsePassword,
-                       ESetting::ScreenLockTimeout, ESetting::WorkingSetSize})
+                       ESetting::ScreenLockTimeout, ESetting::WorkingSetSize, ESetting::NewDataPath, ESetting::Language})
             settings()->resetSetting(id);
         QSettings().remove(QStringLiteral("qml/zoomFactor"));
+        QSettings().remove(QStringLiteral("qml/language"));
+        if (CRegRepository* repository = regServer()->repository())
+            repository->setEnabled(true);
     }
     QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
     QVariant property(const char* name, const char* property) const
@@ -69,6 +76,31 @@ protected:
         ASSERT_NE(quick, nullptr) << name;
         QMetaObject::invokeMethod(quick, "clicked");
     }
+    // A click on the back button of a sub-page's title bar.
+    void clickBack(const char* page)
+    {
+        auto* bar = item(page)->findChild<QQuickItem*>(QStringLiteral("settingsSubPageBar"));
+        ASSERT_NE(bar, nullptr) << page;
+        auto* back = bar->property("leftButton").value<QQuickItem*>();
+        ASSERT_NE(back, nullptr) << page;
+        QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+    }
+    void openPage(const char* entry, const char* page)
+    {
+        click(entry);
+        ASSERT_TRUE(qmWaitFor([&] { return property(page, "isFullyDisplayed").toBool(); })) << page;
+    }
+    // Digits typed one by one into a PIN page, all before its timers run,
+    // once the page has emptied its input and taken the keyboard.
+    void typePin(QObject* page, const QString& digits)
+    {
+        auto* input = page->findChild<QObject*>(QStringLiteral("pinInput"));
+        ASSERT_NE(input, nullptr);
+        ASSERT_TRUE(qmWaitFor([&] { return input->property("activeFocus").toBool(); }));
+        for (const QChar digit : digits)
+            input->setProperty("text", QString(input->property("text").toString() + digit));
+    }
 
     CScreenManager screens;
     QmLoadedShell shell{&screens};
@@ -82,12 +114,28 @@ TEST_F(SettingsScreenTest, MenuShowsTheCurrentValues)
     EXPECT_EQ(rightText("settingsProtectionEntry"), QStringLiteral("Off"));
     EXPECT_EQ(rightText("settingsProxyEntry"), QStringLiteral("No Proxy"));
 
-    // The backup cases.
-    settings()->setSetting(ESetting::PerformBackup, false);
-    EXPECT_TRUE(qmWaitFor([&] { return rightText("settingsBackupEntry") == QLatin1String("None")
-                                    || rightText("settingsBackupEntry") == QLatin1String("On Server only"); }));
-    settings()->setSetting(ESetting::PerformBackup, true);
-    EXPECT_TRUE(qmWaitFor([&] { return rightText("settingsBackupEntry").contains(QLatin1String("Local")); }));
+    // The backup cases: the key repository on the server, local backups, both
+    // or none. The entry reads the repository whenever it shows the backups.
+    const struct
+    {
+        bool repository;
+        bool local;
+        const char* text;
+    } backups[] = {{true, false, "On Server only"},
+                   {true, true, "On Server and Locally"},
+                   {false, false, "None"},
+                   {false, true, "Local Only"}};
+    CRegRepository* repository = regServer()->repository();
+    ASSERT_NE(repository, nullptr);
+    for (const auto& backup : backups) {
+        settings()->setSetting(ESetting::PerformBackup, !backup.local);
+        repository->setEnabled(backup.repository);
+        ASSERT_EQ(settingsContext()->regRepoEnabled(), backup.repository);
+        settings()->setSetting(ESetting::PerformBackup, backup.local);
+        EXPECT_TRUE(qmWaitFor([&] { return rightText("settingsBackupEntry") == QLatin1String(backup.text); }))
+            << backup.text << " shows " << rightText("settingsBackupEntry").toStdString();
+    }
+    repository->setEnabled(true);
 
     // Proxy kinds follow the edited type.
     CProxySettings::instance()->setProxyType(CIniFileSettings::EManualProxy);
@@ -216,6 +264,112 @@ TEST_F(SettingsScreenTest, PinLockPageTakesDigitsOnlyAndUnlocks)
     input->setProperty("text", QStringLiteral("4a711"));
     EXPECT_TRUE(qmWaitFor([&] { return !lockManager()->locked(); }));
     EXPECT_TRUE(page->property("pin").toString().isEmpty());
+}
+
+// On the lock page the fourth digit checks the PIN and empties the dots; a
+// fifth starts the next PIN.
+TEST_F(SettingsScreenTest, TheFifthDigitStartsANewPin)
+{
+    lockManager()->setPIN(QStringLiteral("4711"));
+    lockManager()->setLocked(true);
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("pinInputScreen"); }));
+    QObject* page = item("pinInputScreen");
+    typePin(page, QStringLiteral("12344"));
+    EXPECT_EQ(page->property("pin").toString(), QStringLiteral("4"));
+    EXPECT_TRUE(lockManager()->locked());
+    typePin(page, QStringLiteral("711"));
+    EXPECT_TRUE(qmWaitFor([&] { return !lockManager()->locked(); }));
+    EXPECT_TRUE(page->property("pin").toString().isEmpty());
+}
+
+// A new PIN is asked twice: two different ones say so and ask for the first
+// again; digits typed on past the fourth belong to the next entry.
+TEST_F(SettingsScreenTest, ANewPinIsTypedTwiceAndOnlyFourDigitsAreKept)
+{
+    lockManager()->setPIN(QStringLiteral("4711"));
+    openSettings();
+    openPage("settingsProtectionEntry", "protectionPage");
+    // The current PIN first.
+    QObject* check = item("protectionCheckPin");
+    ASSERT_NE(check, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return check->property("isFullyDisplayed").toBool(); }));
+    typePin(check, QStringLiteral("4711"));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("protectionCheckPin"); }));
+    ASSERT_TRUE(property("protectionPage", "verified").toBool());
+
+    click("protectionChangeButton");
+    QObject* page = item("protectionNewPin");
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return page->property("isFullyDisplayed").toBool(); }));
+    const auto text = [&] { return page->property("text").toString(); };
+    const QString first = QStringLiteral("Please enter the new 4-digit PIN.");
+    const QString confirm = QStringLiteral("Please confirm the 4-digit PIN.");
+    const QString mismatch = QStringLiteral("The two PINs did not match\n") + first;
+    EXPECT_EQ(text(), first);
+
+    // Five digits at once: four are the PIN, the fifth starts the repetition.
+    typePin(page, QStringLiteral("12345"));
+    ASSERT_TRUE(qmWaitFor([&] { return text() == confirm; })) << text().toStdString();
+    EXPECT_EQ(page->property("pin").toString(), QStringLiteral("5"));
+    typePin(page, QStringLiteral("678"));
+    ASSERT_TRUE(qmWaitFor([&] { return text() == mismatch; })) << text().toStdString();
+    EXPECT_TRUE(page->property("pin").toString().isEmpty());
+    EXPECT_TRUE(isShown("protectionNewPin"));
+    EXPECT_TRUE(lockManager()->validatePIN(QStringLiteral("4711"))) << "the old PIN stays";
+
+    // The same PIN twice is the new one.
+    typePin(page, QStringLiteral("2468"));
+    ASSERT_TRUE(qmWaitFor([&] { return text() == confirm; })) << text().toStdString();
+    typePin(page, QStringLiteral("2468"));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("protectionNewPin"); }));
+    EXPECT_TRUE(lockManager()->validatePIN(QStringLiteral("2468")));
+}
+
+// Settings that take effect at the next start say so when their page is left
+// changed, and only then.
+TEST_F(SettingsScreenTest, RestartRequiredWhenTheLanguageOrTheDataLocationChanged)
+{
+    // The alerts show as windows of their own, answered by clicks.
+    CNativeDialogHost::registerHook();
+    openSettings();
+
+    // Left unchanged, the language page closes quietly.
+    openPage("settingsLanguageEntry", "languagePage");
+    clickBack("languagePage");
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("languagePage"); }));
+    openPage("settingsLanguageEntry", "languagePage");
+    const QString before = settingsContext()->language();
+    const QString other = before.startsWith(QLatin1String("de")) ? QStringLiteral("fr") : QStringLiteral("de");
+    settingsContext()->setLanguage(other);
+    ASSERT_EQ(settingsContext()->language(), other);
+    clickBack("languagePage");
+    QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.title, QStringLiteral("Restart required"));
+    EXPECT_TRUE(alert.text.contains(QLatin1String("language setting"))) << alert.text.toStdString();
+    EXPECT_EQ(qmShownAlertWindows().size(), 1) << "the unchanged visit said nothing";
+    ASSERT_TRUE(alert.answer(CNativeButtonDialog::Ok));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("languagePage") && qmShownAlertWindows().isEmpty(); }));
+    settingsContext()->setLanguage(before);
+
+    // The data location: without a new one the page closes at once; with one
+    // it stays until the alert is answered.
+    openPage("settingsCacheEntry", "cachePage");
+    clickBack("cachePage");
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("cachePage"); }));
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    ASSERT_TRUE(settings()->setSetting(ESetting::NewDataPath, target.path()));
+    ASSERT_FALSE(settingsContext()->newDataPath().isEmpty());
+    openPage("settingsCacheEntry", "cachePage");
+    clickBack("cachePage");
+    alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.title, QStringLiteral("Restart required"));
+    EXPECT_EQ(alert.text, QStringLiteral("Data location will be moved on restart."));
+    EXPECT_TRUE(isShown("cachePage"));
+    ASSERT_TRUE(alert.answer(CNativeButtonDialog::Ok));
+    EXPECT_TRUE(qmWaitFor([&] { return !isShown("cachePage"); }));
 }
 
 TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)

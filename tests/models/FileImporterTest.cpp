@@ -1,14 +1,23 @@
 // The importer on a real Space: names kept apart, replacing, standing
 // answers, folders in one commit, cancelling between items.
+#include <atomic>
+#include <memory>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "CSettings.h"
 #include "FileImportTestUtil.h"
 #include "QmLogCapture.h"
 #include "models/CFileImporter.h"
+#include "models/CModelDataFetcherController.h"
+#include "sync/CArchiveManager.h"
+#include "sync/COfflineArchiveManager.h"
+#include "sync/CSynchronizer.h"
 
 namespace {
 
@@ -42,6 +51,11 @@ public:
             EXPECT_TRUE(ended);
             if (!ended || !window)
                 break;
+            // Bounded: no run here asks more than a few questions.
+            if (questions >= 50) {
+                ADD_FAILURE() << "the importer keeps asking";
+                break;
+            }
             m_Titles << CNativeChoiceManager::instance()->currentChoice()->title();
             m_Answers << qmAnswerIds(window);
             const int answer = questions < answers.size() ? answers.at(questions) : Importer::CancelAnswer;
@@ -56,6 +70,46 @@ public:
             *asked = questions;
         return !finished.isEmpty();
     }
+
+    // Waits until the model worker has run everything queued before.
+    static void drainWorker()
+    {
+        const auto done = std::make_shared<std::atomic<bool>>(false);
+        QObject guard;
+        execAsync(&guard, [done] { *done = true; });
+        EXPECT_TRUE(qmWaitFor([&] { return done->load(); }));
+    }
+
+    // Keeps the model worker busy until released (at the latest when it
+    // goes), so that work queued meanwhile waits.
+    class WorkerHold
+    {
+    public:
+        WorkerHold()
+        {
+            const auto entered = m_Entered;
+            const auto gate = m_Gate;
+            execAsync(&m_Guard, [entered, gate] {
+                entered->release();
+                gate->acquire();
+            });
+            EXPECT_TRUE(qmWaitFor([&] { return m_Entered->available() == 1; }));
+        }
+        ~WorkerHold() { release(); }
+        WorkerHold(const WorkerHold&) = delete;
+        WorkerHold& operator=(const WorkerHold&) = delete;
+        void release()
+        {
+            if (!m_Released.exchange(true))
+                m_Gate->release();
+        }
+
+    private:
+        std::shared_ptr<QSemaphore> m_Entered = std::make_shared<QSemaphore>();
+        std::shared_ptr<QSemaphore> m_Gate = std::make_shared<QSemaphore>();
+        std::atomic<bool> m_Released {false};
+        QObject m_Guard;
+    };
 
     QStringList m_Titles;
     QList<QList<int>> m_Answers;
@@ -204,6 +258,59 @@ TEST_F(FileImporterTest, CancelStopsBetweenItems)
     QList<QUrl> urls;
     for (int i = 0; i < 200; ++i)
         urls << source(QStringLiteral("f%1.txt").arg(i));
+
+    // Cancelled before the loop gets to the first item: nothing at all.
+    {
+        Importer importer;
+        importer.setImportToFolder(target, urls, false);
+        QSignalSpy finished(&importer, &Importer::finished);
+        QSignalSpy canceled(&importer, &Importer::canceled);
+        WorkerHold hold;
+        importer.start();
+        importer.cancel();
+        hold.release();
+        ASSERT_TRUE(qmWaitFor([&] { return !canceled.isEmpty() || !finished.isEmpty(); }));
+        drainWorker();
+        EXPECT_EQ(canceled.size(), 1);
+        EXPECT_TRUE(finished.isEmpty());
+        EXPECT_TRUE(committed().isEmpty()) << committed().size();
+    }
+
+    // Cancelled while the loop waits at a question: the items before it are
+    // in, the one asked about and those after it never.
+    {
+        fileWithVersion(QStringLiteral("/docs/"), QStringLiteral("taken.txt"));
+        const QList<QUrl> queue {source(QStringLiteral("one.txt")), source(QStringLiteral("two.txt")),
+                                 source(QStringLiteral("taken.txt")), source(QStringLiteral("three.txt")),
+                                 source(QStringLiteral("four.txt"))};
+        Importer importer;
+        importer.setImportToFolder(target, queue, false);
+        QSignalSpy finished(&importer, &Importer::finished);
+        QSignalSpy canceled(&importer, &Importer::canceled);
+        importer.start();
+        ASSERT_TRUE(qmWaitFor([] { return qmShownQuestions(QStringLiteral("choicePanel")).size() == 1; }));
+        importer.cancel();
+        ASSERT_TRUE(qmWaitFor([&] { return !canceled.isEmpty(); }));
+        drainWorker();
+        EXPECT_TRUE(finished.isEmpty());
+        QStringList in = committed();
+        in.sort();
+        EXPECT_EQ(in.join(QLatin1Char('\n')),
+                  QStringList({importLine(QStringLiteral("/docs/"), QStringLiteral("one.txt")),
+                               importLine(QStringLiteral("/docs/"), QStringLiteral("two.txt"))})
+                      .join(QLatin1Char('\n')));
+        // The question left on screen resumes nothing.
+        for (QDialog* window : qmShownQuestions(QStringLiteral("choicePanel")))
+            EXPECT_TRUE(qmClickAnswer(window, Importer::KeepBothAnswer));
+        drainWorker();
+        EXPECT_EQ(committed().size(), 2);
+        EXPECT_EQ(canceled.size(), 1);
+        EXPECT_TRUE(finished.isEmpty());
+        finishAll(spaceID());
+    }
+
+    // Cancelled at once while the loop may already run: one ending, and
+    // nothing comes in after it.
     for (int round = 0; round < 5; ++round) {
         Importer importer;
         importer.setImportToFolder(target, urls, false);
@@ -213,9 +320,12 @@ TEST_F(FileImporterTest, CancelStopsBetweenItems)
         importer.cancel();
         ASSERT_TRUE(qmWaitFor([&] { return !canceled.isEmpty() || !finished.isEmpty(); }));
         // Whatever ran before the cancel was committed whole; the rest never.
+        const int atEnd = committed().size();
+        drainWorker();
         QCoreApplication::processEvents();
         EXPECT_EQ(canceled.size() + finished.size(), 1);
-        EXPECT_LE(committed().size(), urls.size());
+        EXPECT_LE(atEnd, urls.size());
+        EXPECT_EQ(committed().size(), atEnd);
         finishAll(spaceID());
     }
     for (const QUrl& url : urls)
@@ -251,4 +361,124 @@ TEST_F(FileImporterTest, CancelHoldsUnderConcurrentUse)
         EXPECT_LE(committed().size(), urls.size());
         finishAll(spaceID());
     }
+}
+
+// The importer with a version cache and a data folder as the program has
+// them: the folder of restored versions lies in the data folder, and the
+// events the importer hands over are carried out by the real synchronizer.
+class FileImporterCacheTest : public FileImporterTest
+{
+public:
+    void SetUp() override
+    {
+        FileImporterTest::SetUp();
+        ASSERT_TRUE(settings()->setSetting(kDataPathSetting, m_Data.path()));
+        archiveManager()->setPaths(CPath(m_Data.filePath(QStringLiteral("versionCache"))),
+                                   CPath(m_Data.filePath(QStringLiteral("versionCache/restoredVersions"))));
+        COfflineArchiveManager::instance()->reloadPath();
+        m_Space->record().GlobalID = QByteArray("SPACE") + QByteArray::number(spaceID()).rightJustified(27, '0');
+        ASSERT_TRUE(archiveManager()->loadPackageTotals(true));
+        archiveManager()->forgetVersionCache(spaceID());
+    }
+    void TearDown() override
+    {
+        archiveManager()->forgetVersionCache(spaceID());
+        settings()->resetSetting(kDataPathSetting);
+        archiveManager()->reloadPaths();
+        COfflineArchiveManager::instance()->reloadPath();
+        FileImporterTest::TearDown();
+    }
+
+    // Carries out every handed-over event with the synchronizer, as the
+    // kernel does, and ends the groups.
+    void applyCommitted()
+    {
+        QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(spaceID());
+        for (const QByteArray& group : manager->pendingGroups()) {
+            for (CEvent event : manager->pendingEvents(group)) {
+                CSynchronizer sync(m_Space.data(), nullptr);
+                EXPECT_TRUE(sync.process(event)) << summary(event).toStdString();
+                EXPECT_EQ(sync.status(), CFSDBOperations::Success) << summary(event).toStdString();
+            }
+        }
+        finishAll(spaceID());
+    }
+    static CDBFile liveEntry(quint32 space, const QString& path, const QString& name)
+    {
+        bool ok = false;
+        const QList<CDBFile> rows = CDBFile::getFilesByPathName(space, path, name, kLiveFiles, &ok);
+        return ok && rows.size() == 1 ? rows.first() : CDBFile::initEmpty();
+    }
+    static CDBVersion onlyVersionOf(const CDBFile& file)
+    {
+        bool ok = false;
+        const QList<CDBVersion> versions = CDBVersion::getVersionsOfFile(file.getID(), 0, &ok);
+        EXPECT_TRUE(ok && versions.size() == 1) << versions.size();
+        return versions.value(0, CDBVersion::initEmpty());
+    }
+    QStringList restoredFiles() const
+    {
+        return QDir(archiveManager()->getRestoredVersionsPath(true).toString())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static constexpr int kDataPathSetting = 1;
+    // File filter kind: visible files outside the trash.
+    static constexpr int kLiveFiles = 10;
+    QmTestDir m_Data;
+};
+
+// A copy of an entry whose content is only in the version cache goes
+// through a temporary copy in the folder of restored versions: handed on, it
+// is imported and then gone; not handed on (the question cancelled), it is
+// gone at once.
+TEST_F(FileImporterCacheTest, ACopyFromTheVersionCacheLeavesNoTemporaryFileBehind)
+{
+    const quint32 docs = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    const quint32 kept = folder(QStringLiteral("/"), QStringLiteral("kept"));
+    {
+        Importer importer;
+        importer.setImportToFolder(docs, {source(QStringLiteral("report.txt"), "quarterly numbers")}, false);
+        ASSERT_TRUE(run(importer, {}));
+    }
+    applyCommitted();
+    const CDBFile stored = liveEntry(spaceID(), QStringLiteral("/docs/"), QStringLiteral("report.txt"));
+    ASSERT_TRUE(stored.isValid(true));
+    ASSERT_EQ(stored.getCurrentVersionIDInFS(), 0u);
+    const CDBVersion storedVersion = onlyVersionOf(stored);
+    ASSERT_NE(storedVersion.getFlags() & CDBVersionFlag::Archived, 0);
+    ASSERT_TRUE(restoredFiles().isEmpty());
+
+    // Onto its own name, cancelled at the question.
+    {
+        Importer importer;
+        importer.setCopy(docs, {stored.getID()});
+        EXPECT_FALSE(run(importer, {Importer::CancelAnswer}));
+        EXPECT_EQ(m_Answers.size(), 1);
+        EXPECT_TRUE(committed().isEmpty());
+        EXPECT_TRUE(restoredFiles().isEmpty()) << qPrintable(restoredFiles().join(QLatin1Char(',')));
+    }
+
+    // Into another folder: the temporary copy is handed on to the import.
+    {
+        Importer importer;
+        importer.setCopy(kept, {stored.getID()});
+        ASSERT_TRUE(run(importer, {}));
+    }
+    ASSERT_EQ(committed(), QStringList(importLine(QStringLiteral("/kept/"), QStringLiteral("report.txt"))));
+    const CEvent handed = CGuiEventManager::ofSpace(spaceID())
+                              ->pendingEvents(CGuiEventManager::ofSpace(spaceID())->pendingGroups().first())
+                              .first();
+    const QString copy = handed.getString(CEventAttributeBase::AK_ImportPathAndName);
+    EXPECT_TRUE(handed.getBool(CEventAttributeBase::AK_ImportFileDeleteSource));
+    EXPECT_EQ(QFileInfo(copy).absolutePath(), archiveManager()->getRestoredVersionsPath(false).toString());
+    EXPECT_EQ(qmReadFile(copy), QByteArray("quarterly numbers"));
+
+    applyCommitted();
+    const CDBFile copied = liveEntry(spaceID(), QStringLiteral("/kept/"), QStringLiteral("report.txt"));
+    ASSERT_TRUE(copied.isValid(true));
+    EXPECT_NE(copied.getID(), stored.getID());
+    EXPECT_EQ(onlyVersionOf(copied).getFingerprint(), storedVersion.getFingerprint());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(restoredFiles().isEmpty()) << qPrintable(restoredFiles().join(QLatin1Char(',')));
 }

@@ -8,6 +8,8 @@
 
 #include "FileListTestUtil.h"
 #include "QmLogCapture.h"
+#include "core/ILoginDataHook.h"
+#include "cryptography/CUserDataCrypter.h"
 #include "models/CNativeAlertManager.h"
 
 namespace {
@@ -135,14 +137,17 @@ TEST_F(FileListActionsTest, TheTrashedSelectionOffersOnlyWhatEveryRowAllows)
 TEST_F(FileListActionsTest, PublishingSendsItsValuesAndNeverLogsThePassword)
 {
     quint32 v = 0;
-    fileWithVersion(QStringLiteral("/"), QStringLiteral("pub.txt"), 0, &v);
+    const quint32 file = fileWithVersion(QStringLiteral("/"), QStringLiteral("pub.txt"), 0, &v);
     auto model = folderModel(QStringLiteral("/"));
     QmLogCapture log(QmLogCapture::eAdmitAll);
+    // Without a publication there is nothing to change.
     model->changePublishMetaData(v, QDateTime::currentDateTimeUtc().addDays(2), QStringLiteral("s3cr3t-pw"));
     model->changePublishMetaData(v, QStringLiteral("s3cr3t-pw"));
     drainWorker();
     EXPECT_TRUE(log.contains(QStringLiteral("CFileListModel::changePublishMetaData")));
     EXPECT_FALSE(log.text().contains(QStringLiteral("s3cr3t-pw")));
+    EXPECT_TRUE(committed().isEmpty());
+
     // A version without a publication withdraws nothing.
     finishAll(spaceID());
     model->unpublishVersion(v);
@@ -158,6 +163,61 @@ TEST_F(FileListActionsTest, PublishingSendsItsValuesAndNeverLogsThePassword)
     EXPECT_FALSE(R::addPublishExpiryDaysFromNow(0).isValid());
     EXPECT_FALSE(R::addPublishExpiryDaysFromNow(-3).isValid());
     EXPECT_EQ(QDateTime::currentDateTimeUtc().daysTo(R::addPublishExpiryDaysFromNow(7)), 7);
+
+    // The values reach the event group; the password only encrypted.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QDateTime inTwoDays = QDateTime::fromSecsSinceEpoch(now + 2 * 86400, Qt::UTC);
+    const QDateTime inFiveDays = QDateTime::fromSecsSinceEpoch(now + 5 * 86400, Qt::UTC);
+    const auto sent = [&] {
+        QList<CEvent> events;
+        QSharedPointer<CGuiEventManager> manager = CGuiEventManager::ofSpace(spaceID());
+        for (const QByteArray& group : manager->pendingGroups())
+            events << manager->pendingEvents(group);
+        return events;
+    };
+    const auto passwordOf = [](const CEvent& e) {
+        QByteArray plain;
+        EXPECT_TRUE(CUserDataCrypter(LoginData::userName()).decrypt(e.setPublishData.getPublishPassword(), plain));
+        return QString::fromUtf8(plain);
+    };
+    model->publishVersion(v, inTwoDays, QStringLiteral("s3cr3t-pw"));
+    ASSERT_TRUE(qmWaitFor([&] { return sent().size() == 1; })) << qPrintable(log.text());
+    {
+        const CEvent e = sent().first();
+        EXPECT_EQ(e.getEventType(), quint32(CEvent::ET_SetPublishData));
+        EXPECT_TRUE(e.setPublishData.isPublished());
+        EXPECT_EQ(e.setPublishData.getPublishExpiryTime(), inTwoDays);
+        EXPECT_EQ(e.setPublishData.getPublishFlags(), 1u);
+        EXPECT_FALSE(e.setPublishData.getPublishPassword().contains("s3cr3t-pw"));
+        EXPECT_EQ(passwordOf(e), QStringLiteral("s3cr3t-pw"));
+    }
+    finishAll(spaceID());
+    ASSERT_TRUE(CDBAPI().setPublishedVersion(spaceID(), file, v, m_Space->record().LocalDevice,
+                                             QDateTime::currentDateTimeUtc(), QDateTime(), 0, 0, 0, QDateTime(),
+                                             QStringLiteral("pub-name")));
+    // One change at a time: a change holds its file until its group ends.
+    model->changePublishMetaData(v, inFiveDays, QStringLiteral("n3w-pw"));
+    ASSERT_TRUE(qmWaitFor([&] { return sent().size() == 1; })) << qPrintable(log.text());
+    {
+        const CEvent e = sent().first();
+        EXPECT_EQ(e.getEventType(), quint32(CEvent::ET_SetPublishData));
+        EXPECT_EQ(e.setPublishData.getPublishName(), QStringLiteral("pub-name"));
+        EXPECT_EQ(e.setPublishData.getPublishExpiryTime(), inFiveDays);
+        EXPECT_EQ(e.setPublishData.getPublishFlags(), 1u);
+        EXPECT_EQ(passwordOf(e), QStringLiteral("n3w-pw"));
+    }
+    finishAll(spaceID());
+    model->changePublishMetaData(v, QStringLiteral("s3cr3t-pw"));
+    ASSERT_TRUE(qmWaitFor([&] { return sent().size() == 1; })) << qPrintable(log.text());
+    {
+        const CEvent e = sent().first();
+        EXPECT_EQ(e.getEventType(), quint32(CEvent::ET_SetPublishData));
+        EXPECT_FALSE(e.setPublishData.hasPublishExpiryTime());
+        EXPECT_EQ(e.setPublishData.getPublishFlags(), 1u);
+        EXPECT_EQ(passwordOf(e), QStringLiteral("s3cr3t-pw"));
+    }
+    EXPECT_FALSE(log.text().contains(QStringLiteral("s3cr3t-pw")));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("n3w-pw")));
 }
 
 TEST_F(FileListActionsTest, BadNamesAreRefusedWithTheirReason)

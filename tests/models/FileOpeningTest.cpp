@@ -229,6 +229,50 @@ TEST_F(FileOpeningTest, DefaultApplicationGetsTheFileAndReadOnlyClearsWriteBits)
     EXPECT_EQ(m_Recorder.opened.size(), 1);
 }
 
+// A file opened read-only loses its write bits before any program gets it,
+// and keeps them off when no program can open it.
+TEST_F(FileOpeningTest, ReadOnlyClearsWriteBitsEvenWhenOpeningFails)
+{
+    // An application of the type whose program is not there.
+    EXPECT_TRUE(qmWriteFile(m_Dir.filePath(QStringLiteral("data/applications/broken.desktop")),
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Broken\nExec=%1 %f\nMimeType=text/csv;\n")
+            .arg(m_Dir.filePath(QStringLiteral("missing/program")))
+            .toUtf8()));
+    const QString table = file(QStringLiteral("table.csv"));
+    const QString blob = file(QStringLiteral("blob.qmnone"), QByteArray("\x01\x02\x03", 3));
+    const struct
+    {
+        const char* name;
+        std::function<bool()> open;
+        QString path;
+        QString title;
+        int answer;
+        QString logged;
+    } cases[] = {
+        {"the application does not start",
+         [&] { return CFileBrowser().openFileWithApplication(CPath(table), QString(), true); }, table,
+         QStringLiteral("Open with: table.csv"), 1, QStringLiteral("could not start")},
+        {"no application opens it", [&] { return CFileBrowser().openFile(CPath(blob), true); }, blob,
+         QStringLiteral("No application on this computer opens 'blob.qmnone'."), 0,
+         QStringLiteral("no default application for")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(qmFileMode(c.path) & 0200, 0u);
+        QmLogCapture log;
+        EXPECT_TRUE(c.open());
+        QDialog* window = question();
+        ASSERT_TRUE(window);
+        EXPECT_EQ(CNativeChoiceManager::instance()->currentChoice()->title(), c.title);
+        EXPECT_TRUE(qmClickAnswer(window, c.answer));
+        ASSERT_TRUE(qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; }));
+        EXPECT_TRUE(qmWaitFor([&] { return log.contains(c.logged); })) << qPrintable(log.text());
+        EXPECT_EQ(qmFileMode(c.path) & 0222, 0u);
+        EXPECT_TRUE(m_Recorder.opened.isEmpty());
+    }
+    EXPECT_TRUE(m_Portal.calls.isEmpty());
+}
+
 TEST_F(FileOpeningTest, ProgramsAndLaunchersWaitForTheWarning)
 {
     offer("org.freedesktop.portal.Desktop", true);

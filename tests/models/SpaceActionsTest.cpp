@@ -1,16 +1,21 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
+#include <memory>
+
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
 
 #include "QmApacheDav.h"
 #include "QmHoldingForwarder.h"
+#include "QmLogCapture.h"
 #include "SpaceListTestUtil.h"
 #include "core/CSpaceFileStatistics.h"
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
 #include "models/CErrorList.h"
+#include "models/CServerListModel.h"
 
 namespace {
 
@@ -92,8 +97,16 @@ TEST_F(SpaceActionsTest, ConvertingAFolderNamesTheSpaceAfterIt)
 TEST_F(SpaceActionsTest, RefusedPlacesAndNamesShowInvalidPathAndAskNothing)
 {
     QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    QSharedPointer<CSpace> archived = makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
     auto model = list(M::ActiveSpaces, 1);
     const CModelData row = model->getModelData(0);
+    auto inactive = list(M::InactiveSpaces, 1);
+    const CModelData archivedRow = inactive->getModelData(0);
+    // The folder question answers with the root folder.
+    m_FolderChooser.onAsk = [](const QString&, const QString&, const IFolderChooser::Answer& done) {
+        done(QStringLiteral("/"));
+    };
+    IFolderChooser::setHook(&m_FolderChooser);
     const QString home = QDir::homePath();
     const struct
     {
@@ -112,6 +125,12 @@ TEST_F(SpaceActionsTest, RefusedPlacesAndNamesShowInvalidPathAndAskNothing)
         {"rename to nothing", [&] { model->renameSpace(row, QString()); }},
         {"rename with NUL", [&] { model->renameSpace(row, QStringLiteral("a") + QChar(0) + QStringLiteral("b")); }},
         {"move to the root", [&] { model->updateSpacePath(row, QStringLiteral("/")); }},
+        {"move to a relative folder", [&] { model->updateSpacePath(row, QStringLiteral("elsewhere/inside")); }},
+        {"restore to the root", [&] {
+             inactive->restore(archivedRow);
+             answer(choice(), M::ChoiceAdvancedActivateOrRestore);
+             answer(choice(), M::ChoiceAdvancedSelectSpaceLocation);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,8 +142,18 @@ TEST_F(SpaceActionsTest, RefusedPlacesAndNamesShowInvalidPathAndAskNothing)
         EXPECT_TRUE(qmShownQuestions(QStringLiteral("choicePanel")).isEmpty());
         dismiss(shown);
     }
+    // A move target must be a full path, and the refusal says so.
+    model->updateSpacePath(row, QStringLiteral("elsewhere/inside"));
+    QDialog* relative = alert();
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(alertTextOf(relative),
+              QStringLiteral("The folder must be given with its full path.\nPlease choose a different path."));
+    dismiss(relative);
     EXPECT_TRUE(m_Host.creates.isEmpty());
     EXPECT_EQ(space->getSpaceName(), QStringLiteral("Reports"));
+    EXPECT_EQ(space->getSpaceRoot().toString(), spacesFolder() + QStringLiteral("/Reports"));
+    EXPECT_EQ(archived->getPhase(), quint32(CSpace::P_ARCHIVED));
+    EXPECT_EQ(archived->getSpaceRoot().toString(), spacesFolder() + QStringLiteral("/Old"));
 }
 
 TEST_F(SpaceActionsTest, ActivatingDisabledSpacesOnlySwitchesTransfersOn)
@@ -195,6 +224,67 @@ TEST_F(SpaceActionsTest, RestoringAnArchivedSpaceOffersTheAdvancedChoices)
     }
 }
 
+// Each way of restoring an archived Space brings it back where and as the
+// user chose: recovering, at the chosen folder, with the chosen offline
+// availability and backup folder.
+TEST_F(SpaceActionsTest, RestoringAnArchivedSpaceReachesTheChosenState)
+{
+    const QString chosen = m_Dir.filePath(QStringLiteral("Chosen"));
+    const QString backup = m_Dir.filePath(QStringLiteral("Backup"));
+    QDir().mkpath(chosen);
+    QDir().mkpath(backup);
+    const struct
+    {
+        const char* name;
+        bool offlineBefore;
+        QList<int> answers; // after the first question's answer
+        QString folderAnswer;
+        QString parent;
+        bool offlineAfter;
+        QString backupRoot;
+    } cases[] = {
+        {"Plain", false, {M::ChoiceActivateOrRestore}, QString(), spacesFolder(), false, QString()},
+        {"Download", false, {M::ChoiceAdvancedActivateOrRestore, M::ChoiceAdvancedOfflineAvailable}, QString(),
+         spacesFolder(), true, QString()},
+        {"Keep", true, {M::ChoiceAdvancedActivateOrRestore, M::ChoiceAdvancedNonOfflineAvailable}, QString(),
+         spacesFolder(), false, QString()},
+        {"Placed", false, {M::ChoiceAdvancedActivateOrRestore, M::ChoiceAdvancedSelectSpaceLocation}, chosen, chosen,
+         false, QString()},
+        {"Rescued", false, {M::ChoiceAdvancedActivateOrRestore, M::ChoiceAdvancedCopyFilesFromBackup}, backup,
+         spacesFolder(), false, backup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSharedPointer<CSpace> space = makeLocalSpace(QLatin1String(c.name), 0x7FF, CSpace::P_ARCHIVED);
+        ASSERT_TRUE(space->setFlags(c.offlineBefore ? 0x1 : 0));
+        const quint32 id = space->getSpaceID();
+        int asked = 0;
+        m_FolderChooser.onAsk = [&](const QString&, const QString&, const IFolderChooser::Answer& done) {
+            ++asked;
+            done(c.folderAnswer);
+        };
+        IFolderChooser::setHook(&m_FolderChooser);
+        QmSpaceList model(M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
+        model.refresh();
+        const CModelData row = waitForRow(model, id, [](const CModelData& r) { return !r.isEmpty(); });
+        ASSERT_EQ(row.value(M::OfflineAvailable).toBool(), c.offlineBefore);
+        model.restore(row);
+        for (int answerID : c.answers)
+            answer(choice(), answerID);
+        ASSERT_TRUE(qmWaitFor([&] { return space->getPhase() == CSpace::P_INIT_RECOVER; })) << space->getPhase();
+        EXPECT_EQ(asked, c.folderAnswer.isEmpty() ? 0 : 1);
+        EXPECT_EQ(space->getSpaceRoot().toString(), c.parent + QLatin1Char('/') + QLatin1String(c.name));
+        EXPECT_EQ(bool(space->getFlags() & 0x1), c.offlineAfter);
+        EXPECT_EQ(space->getBackupSpaceRoot().toString(), c.backupRoot);
+        EXPECT_TRUE(space->isActivated());
+        // Stored as well, not only in memory.
+        EXPECT_EQ(column(id, QStringLiteral("Phase")).toUInt() & 0xFFFFu, uint(CSpace::P_INIT_RECOVER));
+        EXPECT_EQ(column(id, QStringLiteral("SpaceRoot")).toString(), space->getSpaceRoot().toString());
+        EXPECT_EQ(column(id, QStringLiteral("Flags")).toInt() & 0x1, c.offlineAfter ? 1 : 0);
+        EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
+    }
+}
+
 TEST_F(SpaceActionsTest, DeactivateSwitchesTransfersOff)
 {
     QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
@@ -212,7 +302,8 @@ TEST_F(SpaceActionsTest, RemovalOffersWhatTheSpacesAllow)
     QSharedPointer<CSpace> archived = makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
     QSharedPointer<CSpace> a = makeLocalSpace(QStringLiteral("Alpha"));
     QSharedPointer<CSpace> b = makeLocalSpace(QStringLiteral("Beta"));
-    auto model = list(M::ActiveSpaces | M::InactiveSpaces, 3);
+    QSharedPointer<CSpace> c = makeLocalSpace(QStringLiteral("Gamma"));
+    auto model = list(M::ActiveSpaces | M::InactiveSpaces, 4);
 
     // An archived Space can only be left.
     model->removeSpace(rowOf(*model, archived->getSpaceID()));
@@ -220,6 +311,21 @@ TEST_F(SpaceActionsTest, RemovalOffersWhatTheSpacesAllow)
     EXPECT_EQ(titleOf(asked), QStringLiteral("Really leave Space Old?"));
     EXPECT_EQ(answerIDs(asked), (QList<int>{0, M::ChoiceDelete}));
     dismiss(asked);
+    EXPECT_EQ(archived->getPhase(), quint32(CSpace::P_ARCHIVED));
+
+    // Left when the user says so: the Space goes from this device, its
+    // folder keeps the user's files and the server is asked nothing.
+    const QString oldRoot = archived->getSpaceRoot().toString();
+    ASSERT_TRUE(qmWriteFile(oldRoot + QStringLiteral("/mine.txt"), "mine"));
+    model->removeSpace(rowOf(*model, archived->getSpaceID()));
+    answer(choice(), M::ChoiceDelete);
+    EXPECT_TRUE(qmWaitFor([&] { return archived->getPhase() == CSpace::P_USER_LEFT_DELETE; }))
+        << archived->getPhase();
+    EXPECT_EQ(column(archived->getSpaceID(), QStringLiteral("Phase")).toUInt() & 0xFFFFu,
+              uint(CSpace::P_USER_LEFT_DELETE));
+    EXPECT_TRUE(M::isLeavingOrDeletePhase(int(archived->getPhase())));
+    EXPECT_EQ(qmReadFile(oldRoot + QStringLiteral("/mine.txt")), QByteArray("mine"));
+    EXPECT_TRUE(m_Host.deletes.isEmpty());
 
     // Two Spaces deleted on the server.
     model->selectionDone({rowOf(*model, a->getSpaceID()), rowOf(*model, b->getSpaceID())});
@@ -234,6 +340,19 @@ TEST_F(SpaceActionsTest, RemovalOffersWhatTheSpacesAllow)
     answer(asked, M::ChoiceDelete);
     EXPECT_TRUE(qmWaitFor([&] { return a->getPhase() != CSpace::P_ACTIVE && b->getPhase() != CSpace::P_ACTIVE; }));
     EXPECT_TRUE(M::isLeavingOrDeletePhase(int(a->getPhase())));
+
+    // A Space that could be deleted on the server is left when the user
+    // chooses to leave it.
+    model->removeSpace(rowOf(*model, c->getSpaceID()));
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Delete Space Gamma"));
+    answer(asked, M::ChoiceLocally);
+    asked = choice();
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Really leave Space Gamma?"));
+    EXPECT_TRUE(answersOf(asked).contains(qMakePair(int(M::ChoiceDelete), QStringLiteral("Leave Space"))));
+    answer(asked, M::ChoiceDelete);
+    EXPECT_TRUE(qmWaitFor([&] { return c->getPhase() == CSpace::P_USER_LEFT_DELETE; })) << c->getPhase();
+    EXPECT_EQ(column(c->getSpaceID(), QStringLiteral("Phase")).toUInt() & 0xFFFFu, uint(CSpace::P_USER_LEFT_DELETE));
 }
 
 TEST_F(SpaceActionsTest, EmptyingTheTrashOfThreeSpacesIsOneEventGroup)
@@ -441,6 +560,162 @@ TEST_F(SpaceActionsTest, ListsRefreshWhileACreationWaitsForItsServer)
     forwarder.release();
     EXPECT_TRUE(qmWaitFor([&] { return creating->rowCount() == 2; }));
     EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Slow"});
+}
+
+// A WebDAV Space's URL carries the server's user name and password. The row
+// keeps them for the server pages, but no text of the list, of its questions
+// or of the server page shown in plain text holds them, and neither the
+// credentials nor a row reach the log while the actions hand rows around.
+TEST_F(SpaceActionsTest, ServerCredentialsNeverReachAScreenTextOrTheLog)
+{
+    const QString user = QStringLiteral("dav-user-3Kx");
+    const QString password = QStringLiteral("dav-pw-7Qz");
+    SpaceStateSeed seed;
+    seed.originalName = QStringLiteral("Shared");
+    seed.url = QStringLiteral("dav://%1:%2@127.0.0.1:8080/dav/Shared").arg(user, password).toUtf8();
+    seed.spaceRoot = spacesFolder() + QStringLiteral("/Shared");
+    QDir().mkpath(seed.spaceRoot);
+    QSharedPointer<CSpace> space = makeSpace(seed);
+    addLocalMember(*space, 0x7FF);
+    const quint32 id = space->getSpaceID();
+
+    QmLogCapture log(QmLogCapture::eAdmitAll);
+    auto model = list(M::ActiveSpaces, 1);
+    const CModelData row = model->getModelData(0);
+    const CTransferUrl server = row.value(M::ServerUrl).value<CTransferUrl>();
+    ASSERT_EQ(server.getPassword(), password);
+
+    QStringList texts;
+    const auto textsOf = [&](const CModelData& r) {
+        for (auto it = r.cbegin(); it != r.cend(); ++it)
+            texts << it.value().toString() << QString::fromUtf8(it.value().toByteArray());
+    };
+    textsOf(row);
+    textsOf(fetchedRow(id, M::ActiveSpaces));
+    const QHash<int, QByteArray> roles = model->roleNames();
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        texts << model->data(model->index(0, 0), it.key()).toString();
+    // The Space's server page: the credentials go only into its two
+    // credential fields (the password one masked).
+    CServerListModel servers(0, QStringLiteral("server"));
+    const QVariantMap page = servers.getServerDataByUrl(row.value(M::ServerGlobalID).toByteArray(), server);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(page.value(QStringLiteral("server_password")).toString(), password);
+    EXPECT_EQ(page.value(QStringLiteral("server_userName")).toString(), user);
+    for (auto it = page.cbegin(); it != page.cend(); ++it)
+        if (it.key() != QLatin1String("server_password") && it.key() != QLatin1String("server_userName"))
+            texts << it.value().toString();
+
+    // The actions' questions and refusals, each left unanswered.
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        bool isAlert;
+    } cases[] = {
+        {"restore", [&] { model->restore(row); }, false},
+        {"deactivate", [&] { model->deactivate(row); }, false},
+        {"remove", [&] { model->removeSpace(row); }, false},
+        {"selection", [&] { model->selectionDone({row}); }, false},
+        {"trash expiry", [&] { model->chooseTrashExpiry(row); }, false},
+        {"move", [&] { model->updateSpacePath(row, m_Dir.filePath(QStringLiteral("Elsewhere"))); }, false},
+        {"rename refused", [&] { model->renameSpace(row, QStringLiteral("a/b")); }, true},
+        {"move refused", [&] { model->updateSpacePath(row, QStringLiteral("relative")); }, true},
+    };
+    QDir().mkpath(m_Dir.filePath(QStringLiteral("Elsewhere")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        QDialog* shown = c.isAlert ? alert() : choice();
+        ASSERT_NE(shown, nullptr);
+        texts << titleOf(shown) << alertTextOf(shown);
+        for (QPushButton* button : shown->findChildren<QPushButton*>())
+            texts << button->text();
+        for (QLabel* label : shown->findChildren<QLabel*>())
+            texts << label->text();
+        dismiss(shown);
+    }
+    model->showSpaceError(id);
+    texts << CErrorList::instance()->error();
+    // A broken row asks nothing and says only what was wrong.
+    model->removeSpace(CModelData());
+    EXPECT_TRUE(log.hasAssert(QStringLiteral("!item.isEmpty()")));
+
+    for (const QString& text : qAsConst(texts)) {
+        EXPECT_FALSE(text.contains(password)) << qPrintable(text);
+        EXPECT_FALSE(text.contains(user)) << qPrintable(text);
+    }
+    EXPECT_FALSE(log.text().contains(password));
+    EXPECT_FALSE(log.text().contains(user));
+    // A logged row would show as a map of its values.
+    EXPECT_FALSE(log.text().contains(QLatin1String("QMap(")));
+    EXPECT_FALSE(log.text().contains(QLatin1String("QVariant(CTransferUrl")));
+}
+
+// A restore goes to the server worker like a creation: asked for while a
+// creation waits for its stalled server, it leaves the lists refreshing and
+// is carried out all the same.
+TEST_F(SpaceActionsTest, ListsRefreshWhileARestoreWaitsBesideAStalledServer)
+{
+    makeLocalSpace(QStringLiteral("Reports"));
+    QSharedPointer<CSpace> old = makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
+    ASSERT_TRUE(m_LogPage.start());
+    QmHoldingForwarder forwarder(m_LogPage.port());
+    forwarder.hold();
+    ASSERT_TRUE(createOnLogPageServer(forwarder.port()));
+    auto creating = list(M::ActiveSpaces, 1);
+    creating->createSpace(m_Dir.filePath(QStringLiteral("Work")), QStringLiteral("Slow"));
+    ASSERT_TRUE(qmWaitFor([&] { return forwarder.holdingRequest(); }));
+
+    auto archived = list(M::InactiveSpaces, 1);
+    archived->restore(archived->getModelData(0));
+    answer(choice(), M::ChoiceActivateOrRestore);
+
+    QmSpaceList other(M::ActiveSpaces | M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
+    other.refresh();
+    EXPECT_TRUE(qmWaitFor([&] { return other.rowCount() == 2; }));
+    EXPECT_TRUE(m_LogPage.newSpaceTitles().isEmpty());
+
+    forwarder.release();
+    // The new Space comes in; the restored one may join the active list too.
+    EXPECT_TRUE(qmWaitFor([&] {
+        for (int r = 0; r < creating->rowCount(); ++r)
+            if (creating->getModelData(r).value(M::Name).toString() == QLatin1String("Slow"))
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(m_LogPage.newSpaceTitles(), QStringList{"Slow"});
+    EXPECT_TRUE(qmWaitFor([&] { return old->getPhase() == CSpace::P_INIT_RECOVER; })) << old->getPhase();
+    EXPECT_EQ(old->getSpaceRoot().toString(), spacesFolder() + QStringLiteral("/Old"));
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
+}
+
+// The restore never waits for the list's own worker: with that worker busy,
+// the Space still comes back.
+TEST_F(SpaceActionsTest, ARestoreGoesOnWhileTheListWorkerIsBusy)
+{
+    QSharedPointer<CSpace> old = makeLocalSpace(QStringLiteral("Old"), 0x7FF, CSpace::P_ARCHIVED);
+    auto model = list(M::InactiveSpaces, 1);
+    const CModelData row = model->getModelData(0);
+
+    // The worker is held until the test lets it go, whatever happens here.
+    const auto entered = std::make_shared<QSemaphore>();
+    const auto gate = std::make_shared<QSemaphore>();
+    struct Opener
+    {
+        std::shared_ptr<QSemaphore> gate;
+        ~Opener() { gate->release(); }
+    } opener {gate};
+    QObject guard;
+    execAsync(&guard, [entered, gate] {
+        entered->release();
+        gate->acquire();
+    });
+    ASSERT_TRUE(qmWaitFor([&] { return entered->available() == 1; }));
+
+    model->restore(row);
+    answer(choice(), M::ChoiceActivateOrRestore);
+    EXPECT_TRUE(qmWaitFor([&] { return old->getPhase() == CSpace::P_INIT_RECOVER; })) << old->getPhase();
 }
 
 // Spaces made on Apache WebDAV (Basic auth) are moved or renamed through the

@@ -7,12 +7,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include "ArchiverTestUtil.h"
 #include "QmLogCapture.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBVersionFlag.h"
 #include "sync/COfflineAvailableSpaceTask.h"
+#include "sync/CRestoredFiles.h"
 #include "sync/CVersionCache.h"
 
 class OfflineAvailableTaskTest : public ArchiverTest
@@ -59,6 +61,77 @@ TEST_F(OfflineAvailableTaskTest, MarkedFilesAreDownloadedThenPutOnDisk)
     EXPECT_EQ(qmReadFile(abs(QStringLiteral("/m.txt"))), QByteArray("marked"));
     EXPECT_EQ(CDBFile::getFileByID(file.getID()).getCurrentVersionIDInFS(), version.getID());
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
+}
+
+// Files restored in a group are whole in the folder as soon as they are
+// there, and the rows claim them only when the group is recorded, all at
+// once (after the sync of their folder). Such a file that the rows do not
+// claim (a crash came before the record) is found in place and only marked;
+// what a group still holds is recorded when the operations end.
+TEST_F(OfflineAvailableTaskTest, RestoredFilesAreClaimedByTheRowsOnlyAsAWholeGroup)
+{
+    QList<CDBFile> files;
+    QList<QByteArray> contents;
+    for (int i = 0; i < 5; ++i) {
+        contents << QByteArray("group content ") + QByteArray::number(i);
+        files << storedFile(QStringLiteral("/"), QStringLiteral("g%1.txt").arg(i), contents.last(), false);
+    }
+    const auto place = [](int i) { return QStringLiteral("/g%1.txt").arg(i); };
+    const auto inFS = [&](int i) { return CDBFile::getFileByID(files.at(i).getID()).getCurrentVersionIDInFS(); };
+    const auto versionOf = [&](int i) { return CDBVersion::getVersionByID(files.at(i).getCurrentVersionID()); };
+    {
+        CFSDBOperations ops(m_Space.data(), nullptr);
+        QSignalSpy unpurged(&ops, &CFSDBOperations::fileUnpurged);
+        ops.beginRestoreGroup();
+        for (int i = 0; i < files.size(); ++i) {
+            CDBFile file = CDBFile::getFileByID(files.at(i).getID());
+            CDBVersion version = versionOf(i);
+            ASSERT_TRUE(ops.unPurgeFileVersion(file, version)) << i;
+            EXPECT_EQ(qmReadFile(abs(place(i))), contents.at(i));
+            for (int j = 0; j <= i; ++j)
+                EXPECT_EQ(inFS(j), 0u) << j;
+        }
+        EXPECT_EQ(unpurged.size(), 0);
+        ASSERT_TRUE(ops.flushRestored());
+        for (int i = 0; i < files.size(); ++i)
+            EXPECT_EQ(inFS(i), versionOf(i).getID()) << i;
+        EXPECT_EQ(unpurged.size(), files.size());
+
+        ASSERT_TRUE(CDBAPI().clearFileInFS(files.at(0).getID()));
+        CDBFile unclaimed = CDBFile::getFileByID(files.at(0).getID());
+        CDBVersion version = versionOf(0);
+        ASSERT_TRUE(ops.unPurgeFileVersion(unclaimed, version));
+        EXPECT_EQ(inFS(0), version.getID());
+        EXPECT_EQ(qmReadFile(abs(place(0))), contents.at(0));
+
+        ASSERT_TRUE(QFile::remove(abs(place(1))));
+        ASSERT_TRUE(CDBAPI().clearFileInFS(files.at(1).getID()));
+        CDBFile gone = CDBFile::getFileByID(files.at(1).getID());
+        version = versionOf(1);
+        ASSERT_TRUE(ops.unPurgeFileVersion(gone, version));
+        EXPECT_EQ(qmReadFile(abs(place(1))), contents.at(1));
+        EXPECT_EQ(inFS(1), 0u);
+    }
+    EXPECT_EQ(inFS(1), versionOf(1).getID());
+}
+
+// A run restores more files than a group holds: every one is in the folder
+// with its content and claimed by its row when the run ends.
+TEST_F(OfflineAvailableTaskTest, ARunRecordsEveryGroupItRestored)
+{
+    const int count = CRestoredFiles::kMaxFiles + 6;
+    QList<CDBFile> files;
+    for (int i = 0; i < count; ++i) {
+        files << storedFile(QStringLiteral("/"), QStringLiteral("n%1.txt").arg(i), QByteArray::number(i * 7919), false);
+        ASSERT_TRUE(setFlags(files.last().getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    }
+    run();
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(qmReadFile(abs(QStringLiteral("/n%1.txt").arg(i))), QByteArray::number(i * 7919));
+        const CDBFile row = CDBFile::getFileByID(files.at(i).getID());
+        EXPECT_EQ(row.getCurrentVersionIDInFS(), row.getCurrentVersionID());
+    }
 }
 
 // Files without the mark leave the disk, folders after their contents; a

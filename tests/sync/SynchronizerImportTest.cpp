@@ -180,6 +180,33 @@ TEST_F(SynchronizerImportTest, UnusableSourcesAreSkipped)
     EXPECT_TRUE(QFile::exists(outside(QStringLiteral("Case.txt"))));
 }
 
+// The program's own hand-over folders inside the data directory may be
+// imported from: the folder of restored versions, where the file list puts
+// copies of versions that are only in the version cache. Beside them the
+// data directory stays closed.
+TEST_F(SynchronizerImportTest, ACopyInTheFolderOfRestoredVersionsIsImportedAndRemoved)
+{
+    const QString restored = archiveManager()->getRestoredVersionsPath(true).toString();
+    ASSERT_TRUE(restored.startsWith(m_Data.path()));
+    const QString copy = restored + QStringLiteral("/V0001");
+    ASSERT_TRUE(qmWriteFile(copy, "cached content"));
+    CEvent e = import(copy, QStringLiteral("/"), QStringLiteral("copied.txt"), QByteArray(), true);
+    EXPECT_EQ(apply(e), CFSDBOperations::Success);
+    bool ok = false;
+    EXPECT_EQ(CDBFile::getFilesByPathName(spaceID(), QStringLiteral("/"), QStringLiteral("copied.txt"), 10, &ok).size(),
+              1);
+    EXPECT_FALSE(QFile::exists(copy));
+
+    // A file beside that folder is still refused.
+    const QString beside = m_Data.filePath(QStringLiteral("restored-like.txt"));
+    ASSERT_TRUE(qmWriteFile(beside, "not for a Space"));
+    CEvent refused = import(beside, QStringLiteral("/"), QStringLiteral("beside.txt"), QByteArray(), true);
+    EXPECT_EQ(apply(refused), CFSDBOperations::Skip);
+    EXPECT_TRUE(
+        CDBFile::getFilesByPathName(spaceID(), QStringLiteral("/"), QStringLiteral("beside.txt"), 10, &ok).isEmpty());
+    EXPECT_TRUE(QFile::exists(beside));
+}
+
 // A source that cannot be read for the comparison stays where it is,
 // whatever the event asks; the event ends as Skip.
 TEST_F(SynchronizerImportTest, TheSourceStaysWhenItCannotBeCompared)

@@ -19,6 +19,17 @@ QByteArray blobWord(quint32 word)
 
 } // namespace
 
+// Reaches the note of packages checked on their way in.
+class CVersionCacheTest
+{
+public:
+    static void noteChecked(CVersionCache* cache, const QByteArray& packageID,
+                            const QHash<QByteArray, QByteArray>& digests)
+    {
+        cache->rememberCheckedPackage(packageID, digests);
+    }
+};
+
 class VersionCacheBlobs : public VersionCacheTestBase
 {
 protected:
@@ -171,6 +182,90 @@ TEST_F(VersionCacheBlobs, GoldenBlobOfVersionOneDecrypts)
         if (c.ok) {
             EXPECT_TRUE(readsBack(id, 1, 5000));
             EXPECT_TRUE(readsBack(id, 2, 70000));
+        }
+    }
+}
+
+TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefused)
+{
+    // The versions the downloaded packages must hold, as the log gave them.
+    QHash<QByteArray, QByteArray> digests;
+    for (int n = 1; n <= 3; ++n)
+        digests.insert(vctest::entryName(n), vctest::md5(vctest::content(n, 20000 * n)));
+    ASSERT_TRUE(qmWriteFile(blobPath(), m_Blob));
+    struct Case
+    {
+        const char* name;
+        bool change;     // a byte of version 2's content changed in the package
+        bool noteAgain;  // and the package noted as checked afterwards
+        bool ok;
+        bool noteOther = false; // noted with another digest for version 2
+    };
+    const Case cases[] = {
+        {"as checked on its way in", false, false, true},
+        {"a byte changed after the check", true, false, false},
+        // The stamp cannot tell: reading the entry (its CRC-32) does.
+        {"a byte changed under the same stamp", true, true, false},
+        // The noted digest is the one a copy out gives: it is not worked
+        // out again.
+        {"noted with another digest", false, false, false, true},
+    };
+    int n = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray id = vctest::entryName(++n);
+        // The versions of this case's package alone.
+        CDBQuery clear = CDBQuery::makeCachedQuery(QStringLiteral("DELETE FROM tbl_version WHERE SpaceID = ?"));
+        clear.bind(0, vctest::kSpaceID);
+        ASSERT_TRUE(clear.execute());
+        for (int v = 1; v <= 3; ++v) {
+            CDBQuery insert = CDBQuery::makeCachedQuery(
+                QStringLiteral("INSERT INTO tbl_version (SpaceID, FileID, CreatorID, CreateTime, Flags, GlobalID, "
+                               "ResourceID, Size, Fingerprint) VALUES (?, ?, 1, 0, 0, ?, ?, ?, ?)"));
+            insert.bind(0, vctest::kSpaceID);
+            insert.bind(1, n * 10 + v);
+            insert.bindByteArray(2, vctest::entryName(v));
+            insert.bindByteArray(3, id);
+            insert.bind(4, qint64(20000 * v));
+            insert.bindByteArray(5, digests.value(vctest::entryName(v)));
+            ASSERT_TRUE(insert.execute());
+        }
+        bool discard = false;
+        ASSERT_TRUE(m_Cache->decryptBlob(CPath(blobPath()), kKey, id, &discard, nullptr));
+        const QString path = m_Cache->packagePath(id, false).toString();
+        if (c.change) {
+            // Inside version 2's data: its name ends the entry's local
+            // header (and a short extra field follows).
+            const QByteArray package = qmReadFile(path);
+            const int header = package.indexOf(vctest::entryName(2));
+            ASSERT_GT(header, 0);
+            const int at = header + vctest::entryName(2).size() + 2000;
+            ASSERT_LT(at, package.indexOf(vctest::entryName(3)));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(at));
+            ASSERT_EQ(file.write(QByteArray(1, char(package.at(at) ^ 0x5a))), 1);
+            file.close();
+            if (c.noteAgain)
+                CVersionCacheTest::noteChecked(m_Cache.data(), id, digests);
+        }
+        if (c.noteOther) {
+            QHash<QByteArray, QByteArray> other = digests;
+            other.insert(vctest::entryName(2), vctest::md5("another content"));
+            CVersionCacheTest::noteChecked(m_Cache.data(), id, other);
+        }
+        const CPath target(m_Dir.filePath(QStringLiteral("out")));
+        QFile::remove(target.toString());
+        QByteArray digest;
+        qint64 size = -1;
+        EXPECT_EQ(m_Cache->copyOut(id, vctest::entryName(2), target, &digest, &size, true, 40000,
+                                   digests.value(vctest::entryName(2))),
+                  c.ok);
+        EXPECT_EQ(QFileInfo::exists(target.toString()), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(digest, digests.value(vctest::entryName(2)));
+            EXPECT_EQ(size, 40000);
+            EXPECT_EQ(qmReadFile(target.toString()), vctest::content(2, 40000));
         }
     }
 }
