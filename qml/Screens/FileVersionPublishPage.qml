@@ -84,8 +84,9 @@ KxPage {
         if (shown) {
             pendingExpiry = undefined
             pendingPassword = ""
-            // After the page took the focus of its own showing.
-            Qt.callLater(function() { expiryButton.forceActiveFocus() })
+            // After the page took the focus of its own showing; not when
+            // the expiry or password page came over it meanwhile.
+            Qt.callLater(function() { if (page.onTop) expiryButton.forceActiveFocus() })
         }
     }
     Keys.onEscapePressed: handleBackKey()

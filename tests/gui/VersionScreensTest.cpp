@@ -367,6 +367,12 @@ TEST_F(VersionScreensTest, TabStaysOnThePageThatCoversTheVersionsOrTheComments)
     };
     const Case cases[] = {
         {"versionList", "fileVersionPublishPage", openVersions},
+        {"publishExpiryField", "publishExpiryPage",
+         [&] {
+             openVersions();
+             ASSERT_TRUE(qmWaitFor([&] { return child("fileVersionPublishPage")->property("shown").toBool(); }));
+             QMetaObject::invokeMethod(child("publishExpiryField"), "clicked");
+         }},
         {"commentList", "commentsEmailPage",
          [&] {
              comments->setSpaceAndFileID(3, 7);
