@@ -51,6 +51,8 @@
 #                                    the publish page of its current one and her
 #                                    comment on it
 #   space-activities.png             the activities below her Space's row
+#   error-list.png                   the error of her Space: the host server
+#                                    refuses her uploads, out of disk space
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
 #   start-failure.png                her headless program holds the data folder
@@ -684,6 +686,20 @@ fresh_window
 # ---- The activities of her Space below its row.
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities
+
+fresh_window
+# ---- The error list with an error of her Space: the host server answers
+# each upload that it is out of disk space, so a new file of hers stays
+# behind. Her Space's information offers the error once the refusal came
+# (shown again until it does); the error list shows it.
+bash "$root/scripts/try.sh" tell host "fault PUT /data/ hoststatus 16 200 -1" >/dev/null
+head -c 200000 /dev/urandom >"$alice/Spaces/Shared with bob/quarterly-figures.dat"
+step spaceInformationScreen click spaces "Shared with bob" 3
+show_again_until 60 spaceInformationScreen "Show Error" activeSpacesScreen \
+  "her Space never showed the server's refusal" click spaces "Shared with bob" 3
+step errorList click spaceInformationScreen "Show Error"
+keep errorList error-list
+bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 stop_gui "$alice" "$alice_runtime"
 

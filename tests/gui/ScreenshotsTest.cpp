@@ -92,6 +92,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"file-publish.png", "fileVersionPublishPage", {"Publish", "Expires"}},
         {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
         {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
+        {"error-list.png", "errorList", {"Disk space limit reached"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);

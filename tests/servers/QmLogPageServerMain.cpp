@@ -4,6 +4,9 @@
 // then takes one control command a line on its standard input:
 //   fault <method|*> <path part|*> status <http status> [count]
 //   fault <method|*> <path part|*> hosterror <error code> [http status] [count]
+//   fault <method|*> <path part|*> hoststatus <status bits> [http status] [count]
+//                  (an answer of the server's own refusal: its status bits,
+//                   e.g. 16 for a server out of disk space; count -1: always)
 //   fault <method|*> <path part|*> redirect|drop|stall|emptyblock|html|hold [count]
 //   clearfaults
 //   held           (answers "held <n>": the answers a hold keeps back)
@@ -45,6 +48,14 @@ bool parseFault(const QStringList& words, QmLogPageServer::Fault* fault)
         fault->status = words.value(5, QStringLiteral("200")).toInt();
         fault->count = words.value(6, QStringLiteral("1")).toInt();
         return true;
+    }
+    if (kind == QLatin1String("hoststatus") && words.size() >= 5) {
+        bool ok = false;
+        fault->kind = QmLogPageServer::eHostError;
+        fault->flags = words[4].toUInt(&ok);
+        fault->status = words.value(5, QStringLiteral("200")).toInt();
+        fault->count = words.value(6, QStringLiteral("1")).toInt();
+        return ok;
     }
     const QList<QPair<QString, QmLogPageServer::EFaultKind>> simple = {
         {QStringLiteral("redirect"), QmLogPageServer::eRedirect},
