@@ -514,7 +514,14 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     [&] { return window().click(QStringLiteral("spaceMembersPage"), QStringLiteral("Invite")); });
                 ASSERT_TRUE(window().click(QStringLiteral("spaceInviteScreen"), QStringLiteral("Email address")));
                 ASSERT_TRUE(window().type(kPeerUser));
+                // The typed name is looked up on the registration server; an
+                // Invite before its answer would invite nobody. The answer
+                // does not change the screen's record, so it is read in the log.
+                const QString found = QStringLiteral("<userlist><user><username>") + kPeerUser + QStringLiteral("</username>");
+                const int answersBefore = window().log().count(found);
                 ASSERT_TRUE(window().press(QStringLiteral("Return")));
+                ASSERT_TRUE(qmWaitFor([&] { return window().log().count(found) > answersBefore; }, kSyncWaitMs))
+                    << "the typed name was not looked up";
                 ASSERT_TRUE(window().click(QStringLiteral("spaceInviteScreen"), QStringLiteral("Invite")));
                 quint32 offered = 0;
                 ASSERT_TRUE(qmWaitFor([&] { return (offered = qmHeadlessOfferedID(*m_Peer, kSpaceName)) != 0; }, kSyncWaitMs))
