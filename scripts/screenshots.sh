@@ -666,7 +666,14 @@ for tries in $(seq 5); do
     sleep 0.1
   done
   [ "$tries" -lt 5 ] || await fileVersionPublishPage
-  echo "the publish page did not come (try $tries); the top record: $(ls -t "$records" | head -n 1)" >&2
+  top=$(ls -t "$records" | head -n 1)
+  echo "the publish page did not come (try $tries); the top record: $top" >&2
+  # A click that met another of the page's buttons asked a question first:
+  # Escape answers it with Cancel, so nothing is changed.
+  if [ "$top" = choicePanel.png ] || [ "$top" = choicePanel.texts ]; then
+    press Escape
+    sleep 1
+  fi
   step fileInformationScreen press Escape
   step fileVersionPage click fileInformationScreen "Versions  2"
 done
