@@ -203,6 +203,19 @@ protected:
     {
         step(screen, [&] { return window().clickIn(record, QStringLiteral("mainMenuRow_") + screen, entry); });
     }
+    // Shows the menu's screen, then again by way of the Space list, until it
+    // lists the text (a list is read when its screen is shown).
+    void showFromMenuUntil(const QString& record, const QString& screen, const QString& entry, const QString& text)
+    {
+        showFromMenu(record, screen, entry);
+        for (int round = 0; round < 60 && !window().textList(screen).contains(text); ++round) {
+            showFromMenu(screen, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
+            showFromMenu(QStringLiteral("spaces"), screen, entry);
+            if (HasFatalFailure())
+                return;
+            QTest::qWait(1000);
+        }
+    }
     // The number of tray state lines the program logged with the state.
     int trayStates(const QString& state) const
     {
@@ -706,14 +719,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                 // file selected and restored.
                 const QString trash = QStringLiteral("trash");
                 step(kSpaceList, [&] { return window().press(QStringLiteral("Escape")); });
-                showFromMenu(kSpaceList, trash, QStringLiteral("Trash"));
-                for (int round = 0; round < 60 && !window().textList(trash).contains(kSpaceName); ++round) {
-                    showFromMenu(trash, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
-                    showFromMenu(QStringLiteral("spaces"), trash, QStringLiteral("Trash"));
-                    if (HasFatalFailure())
-                        return;
-                    QTest::qWait(1000);
-                }
+                showFromMenuUntil(kSpaceList, trash, QStringLiteral("Trash"), kSpaceName);
+                if (HasFatalFailure())
+                    return;
                 step(kFolder, [&] { return window().click(QStringLiteral("trash"), kSpaceName); });
                 folderShowsAgainUntil({kNotes});
                 keep(kFolder, QStringLiteral("08-trash"), {kNotes});
@@ -857,14 +865,9 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     << invited.body.constData();
                 EXPECT_TRUE(qmWaitFor([&] { return trayTip().contains(QStringLiteral("Invitations: 1 unread")); }, kSyncWaitMs))
                     << qPrintable(trayTip());
-                showFromMenu(kSpaceList, invitations, QStringLiteral("Invitations"));
-                for (int round = 0; round < 60 && !window().textList(invitations).contains(peerSpace); ++round) {
-                    showFromMenu(invitations, QStringLiteral("spaces"), QStringLiteral("Active Spaces"));
-                    showFromMenu(QStringLiteral("spaces"), invitations, QStringLiteral("Invitations"));
-                    if (HasFatalFailure())
-                        return;
-                    QTest::qWait(1000);
-                }
+                showFromMenuUntil(kSpaceList, invitations, QStringLiteral("Invitations"), peerSpace);
+                if (HasFatalFailure())
+                    return;
                 keep(invitations, QStringLiteral("12-invited"), {peerSpace});
                 step(QStringLiteral("invitationInformationScreen"), [&] { return window().click(invitations, peerSpace, 3); });
                 forgetChoices();
