@@ -365,7 +365,11 @@ TEST_F(SpaceScreensTest, OnlyTheActiveListTakesDroppedFolders)
         EXPECT_FALSE(taken.toBool());
         ASSERT_TRUE(QMetaObject::invokeMethod(screen, "dropUrls", Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, urls)));
         EXPECT_EQ(taken.toBool(), c.takes);
-        EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+        // A list that took nothing asks nothing. (The active list's question
+        // comes from a worker: it may be there already or a moment later.)
+        if (!c.takes) {
+            EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+        }
     }
     // The first folder is offered for conversion; declining leaves it as it is.
     const QmShownAlert question = qmWaitForAlert(kQmWaitTimeoutMs, "choicePanel");
