@@ -10,6 +10,9 @@ FocusScope {
     property var loader: null
     property bool darkTheme: false
     property bool shown: false
+    // Set by the loader of a top-level screen: it stays under the pages
+    // shown over the screens.
+    property bool isTopLevelScreen: false
     property bool isFunctionScreen: false
     property bool isPanel: false
     property bool displayAnimated: true

@@ -224,6 +224,19 @@ void CScreenManager::pushQuickItem(QQuickItem* item)
     if (!item)
         return;
     connect(item, &QObject::destroyed, this, &CScreenManager::onItemDestroyed, Qt::UniqueConnection);
+    // A top-level screen shown while pages lie over the screens (its loading
+    // ended late, or its place in the window came back) goes in under them:
+    // they keep the keys and the back key.
+    const auto isScreen = [](const QQuickItem* one) { return one->property("isTopLevelScreen").toBool(); };
+    if (isScreen(item)) {
+        int at = m_QuickItems.size();
+        while (at > 0 && !isScreen(m_QuickItems.at(at - 1)))
+            --at;
+        if (at < m_QuickItems.size()) {
+            m_QuickItems.insert(at, item);
+            return;
+        }
+    }
     m_QuickItems.append(item);
     m_TopQuickItem = item;
     if (item->property("isPanel").toBool()) {

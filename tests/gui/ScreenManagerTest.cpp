@@ -233,6 +233,43 @@ TEST(ScreenManagerTest, ItemStackAndTheBackKey)
     EXPECT_TRUE(manager.quickItems().isEmpty());
 }
 
+// A top-level screen shown while pages lie over the screens (its loading
+// ended late, its place in the window came back) goes in under those pages:
+// the page on top keeps the keys. With nothing over the screens it is on top.
+TEST(ScreenManagerTest, AScreenShownUnderPagesStaysUnderThem)
+{
+    CScreenManager manager;
+    QQuickItem list;
+    QQuickItem other;
+    QQuickItem settings;
+    QQuickItem subPage;
+    for (QQuickItem* screen : {&list, &other})
+        screen->setProperty("isTopLevelScreen", true);
+
+    manager.pushQuickItem(&settings);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.topQuickItem(), &settings) << "no screen yet: under the page";
+    manager.pushQuickItem(&subPage);
+    QSignalSpy topChanged(&manager, &CScreenManager::topQuickItemChanged);
+    manager.popQuickItem(&list);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&list, &settings, &subPage}));
+    EXPECT_EQ(manager.topQuickItem(), &subPage);
+    manager.pushQuickItem(&other);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&list, &other, &settings, &subPage}));
+    EXPECT_EQ(manager.topQuickItem(), &subPage);
+
+    // The pages gone, a screen comes on top as before.
+    manager.popQuickItem(&subPage);
+    manager.popQuickItem(&settings);
+    EXPECT_EQ(manager.topQuickItem(), &other);
+    manager.popQuickItem(&list);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.topQuickItem(), &list);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&other, &list}));
+    EXPECT_GE(topChanged.count(), 3);
+}
+
 // Back and Escape go to the top item's backKeyPressed, whose answer decides
 // whether the key is taken; other keys, releases and keys sent to the top item
 // itself pass on.
