@@ -1,6 +1,7 @@
 // The base of every screen, settings page and panel: slides in and out, takes
 // part in the screen manager's item stack while shown and answers the back key.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "Kit.js" as Kit
 
 FocusScope {
@@ -57,6 +58,15 @@ FocusScope {
         // The focus moves first: a control keeps no active focus while it
         // leaves the tab chain.
         focus = shown
+        // A page coming over another one that holds the keyboard takes it
+        // first (a control cannot leave the tab chain while it has the
+        // active focus); not a page inside that one, nor a top-level screen.
+        if (shown && !isTopLevelScreen) {
+            var held = Window.activeFocusItem
+            var heldPage = held ? Kit.pageOf(held) : null
+            if (heldPage && heldPage !== thePage && !Kit.isInside(thePage, heldPage))
+                forceActiveFocus()
+        }
         if (!shown)
             isFullyDisplayed = false
         if (shown)
