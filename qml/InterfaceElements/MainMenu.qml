@@ -54,6 +54,13 @@ Rectangle {
                 menuShown = false
             return
         }
+        // Nothing while the window is locked, as for every navigation.
+        if (locked)
+            return
+        // The chosen screen shows on its own: the pages over the screen it
+        // replaces (a Space's folders, its information) close first, or the
+        // new screen would go in under them.
+        _screenManager.closePagesOverScreens()
         if (landscapeMode)
             _screenManager.currentScreen = screen
         else
