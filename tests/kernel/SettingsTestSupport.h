@@ -21,6 +21,10 @@ protected:
     {
         m_Dir = std::make_unique<QmTestDir>();
         m_SavedArguments = settings()->arguments();
+        // Those an earlier test of this kind left behind name its folder,
+        // which is gone: the process had none of its own.
+        if (m_SavedArguments == leftBehindArguments())
+            m_SavedArguments.clear();
         m_SavedEnv.clear();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             m_SavedEnv.append(qMakePair(QByteArray(name), qgetenv(name)));
@@ -40,6 +44,7 @@ protected:
         // the folder, and a later test would read and write into nothing.
         if (m_SavedArguments.isEmpty()) {
             load({});
+            leftBehindArguments() = settings()->arguments();
             settings()->withSettingsStore([](ISettingsStore* store) {
                 if (store)
                     store->close();
@@ -58,6 +63,14 @@ protected:
             settings()->setArguments(m_SavedArguments);
         m_Dir.reset();
         deliverPendingNotices();
+    }
+
+    // The arguments the last test of this kind left loaded where the process
+    // had none of its own.
+    static QStringList& leftBehindArguments()
+    {
+        static QStringList s_Arguments;
+        return s_Arguments;
     }
 
     // Hands on the change notices still queued for the hub, so none of them
