@@ -211,41 +211,47 @@ TEST_F(FolderScreensTest, AScreenChosenFromTheMenuComesOverTheFoldersOfTheOneBef
         ASSERT_NE(row, nullptr) << screen;
         ASSERT_TRUE(qmWaitFor([&] {
             return menu->property("state").toString() == QLatin1String("visible") && row->isVisible()
-                   && menu->property("openedFraction").toReal() >= 1.0;
+                && menu->property("openedFraction").toReal() >= 1.0;
         })) << screen;
         QTest::mouseClick(m_Shell->window, Qt::LeftButton, Qt::NoModifier,
-                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+            row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     };
     for (const bool landscape : {true, false}) {
         SCOPED_TRACE(landscape ? "landscape" : "portrait");
         mode->setLandscapeMode(landscape);
-        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("activeSpacesScreen"); })) << topName().toStdString();
+        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("activeSpacesScreen"); }))
+            << topName().toStdString();
         // The Space and its sub-folder, opened by keys.
         QQuickItem* spaces = m_Shell->find<QQuickItem>(QStringLiteral("spaceList"));
         m_Shell->window->requestActivate();
         spaces->forceActiveFocus();
         ASSERT_TRUE(qmWaitFor([&] { return spaces->hasActiveFocus(); }));
         key(Qt::Key_Return);
-        ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"Invoices", "a.txt"}); }))
-            << listed().join(',').toStdString();
+        ASSERT_TRUE(qmWaitFor([&] {
+            return listed() == QStringList({"Invoices", "a.txt"});
+        })) << listed().join(',').toStdString();
         ASSERT_TRUE(qmWaitFor([&] { return topList() && topList()->hasActiveFocus(); }));
         key(Qt::Key_Return);
-        ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"march.pdf"}); })) << listed().join(',').toStdString();
-        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("subFolderScreen"); })) << topName().toStdString();
+        ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"march.pdf"}); }))
+            << listed().join(',').toStdString();
+        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("subFolderScreen"); }))
+            << topName().toStdString();
 
         ASSERT_NO_FATAL_FAILURE(choose("inactivespaces"));
         EXPECT_TRUE(qmWaitFor([&] {
             return m_Screens.currentScreen() == QLatin1String("inactivespaces")
-                   && topName() == QLatin1String("inactiveSpacesScreen");
+                && topName() == QLatin1String("inactiveSpacesScreen");
         })) << topName().toStdString();
         EXPECT_EQ(topFolder(), nullptr);
 
         ASSERT_NO_FATAL_FAILURE(choose("spaces"));
         EXPECT_TRUE(qmWaitFor([&] {
-            return m_Screens.currentScreen() == QLatin1String("spaces") && topName() == QLatin1String("activeSpacesScreen");
+            return m_Screens.currentScreen() == QLatin1String("spaces")
+                && topName() == QLatin1String("activeSpacesScreen");
         })) << topName().toStdString();
         EXPECT_EQ(topFolder(), nullptr);
-        EXPECT_FALSE(m_Screens.quickItems().contains(m_Shell->find<QQuickItem>(QStringLiteral("inactiveSpacesScreen"))));
+        EXPECT_FALSE(
+            m_Screens.quickItems().contains(m_Shell->find<QQuickItem>(QStringLiteral("inactiveSpacesScreen"))));
     }
 }
 
