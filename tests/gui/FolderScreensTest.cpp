@@ -237,19 +237,16 @@ TEST_F(FolderScreensTest, AScreenChosenFromTheMenuComesOverTheFoldersOfTheOneBef
         ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("subFolderScreen"); }))
             << topName().toStdString();
 
-        ASSERT_NO_FATAL_FAILURE(choose("inactivespaces"));
-        EXPECT_TRUE(qmWaitFor([&] {
-            return m_Screens.currentScreen() == QLatin1String("inactivespaces")
-                && topName() == QLatin1String("inactiveSpacesScreen");
-        })) << topName().toStdString();
-        EXPECT_EQ(topFolder(), nullptr);
-
-        ASSERT_NO_FATAL_FAILURE(choose("spaces"));
-        EXPECT_TRUE(qmWaitFor([&] {
-            return m_Screens.currentScreen() == QLatin1String("spaces")
-                && topName() == QLatin1String("activeSpacesScreen");
-        })) << topName().toStdString();
-        EXPECT_EQ(topFolder(), nullptr);
+        // Each screen chosen from the menu is the top one, with no folder left over it.
+        const auto chooseOnTop = [&](const char* screen, const char* item) {
+            ASSERT_NO_FATAL_FAILURE(choose(screen));
+            EXPECT_TRUE(qmWaitFor([&] {
+                return m_Screens.currentScreen() == QLatin1String(screen) && topName() == QLatin1String(item);
+            })) << screen << ": " << topName().toStdString();
+            EXPECT_EQ(topFolder(), nullptr) << screen;
+        };
+        chooseOnTop("inactivespaces", "inactiveSpacesScreen");
+        chooseOnTop("spaces", "activeSpacesScreen");
         EXPECT_FALSE(
             m_Screens.quickItems().contains(m_Shell->find<QQuickItem>(QStringLiteral("inactiveSpacesScreen"))));
     }
