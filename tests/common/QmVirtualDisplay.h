@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <string>
+
 // A virtual X server (Xvfb) on a free display for the desktop program run as
 // a child; display() is empty when Xvfb is missing or did not start within a
 // minute.
@@ -17,11 +19,16 @@ public:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        // Xvfb picks a free display and writes its number to the file.
+        // Xvfb picks a free display and writes its number to the file. It keeps
+        // its state when the last client leaves (-noreset): a program started just
+        // then would otherwise meet a server in the middle of starting over. Its
+        // messages go to a file, read when a test needs to say why a program
+        // could not connect.
         const QString numberFile = m_Dir.filePath(QStringLiteral("display"));
         m_Server.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>'%1'")
-                                       .arg(numberFile)});
+            {QStringLiteral("-c"),
+                QStringLiteral("exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>'%1' 2>'%2'")
+                    .arg(numberFile, logPath())});
         if (!m_Server.waitForStarted())
             return;
         QElapsedTimer clock;
@@ -46,7 +53,23 @@ public:
 
     QString display() const { return m_Display; }
 
+    // For a failure message: whether the server still runs, and the end of its log.
+    std::string describe() const
+    {
+        QFile log(logPath());
+        const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
+        return QStringLiteral("Xvfb on %1 %2; its log ends:\n")
+                   .arg(m_Display,
+                       m_Server.state() == QProcess::Running
+                           ? QStringLiteral("runs")
+                           : QStringLiteral("ended with %1").arg(m_Server.exitCode()))
+                   .toStdString()
+            + text.toStdString();
+    }
+
 private:
+    QString logPath() const { return m_Dir.filePath(QStringLiteral("xvfb.log")); }
+
     QTemporaryDir m_Dir;
     QProcess m_Server;
     QString m_Display;

@@ -177,12 +177,18 @@ TEST_F(SecondStartTest, FailedStartsShowTheGenericAlertAndQuitOnItsAnswer)
     help.setWorkingDirectory(m_Home.path());
     help.start(QStringLiteral(QM_GUI_PROGRAM), {QStringLiteral("--help")});
     ASSERT_TRUE(help.waitForStarted());
-    EXPECT_TRUE(answerWithReturn(QStringLiteral("Error")));
-    ASSERT_TRUE(help.waitForFinished(2 * kQmWaitTimeoutMs));
+    const bool answered = answerWithReturn(QStringLiteral("Error"));
+    const bool ended = help.waitForFinished(2 * kQmWaitTimeoutMs);
+    const QByteArray errors = help.readAllStandardError();
+    ASSERT_TRUE(answered && ended) << "answered " << answered << ", ended " << ended << ", exit code "
+                                   << help.exitCode() << ", crashed " << (help.exitStatus() == QProcess::CrashExit)
+                                   << ", its standard error:\n"
+                                   << errors.right(4000).toStdString() << "\n"
+                                   << s_Display->describe();
     EXPECT_EQ(help.exitCode(), 0);
     EXPECT_TRUE(help.readAllStandardOutput().contains("--help"));
     // Before the log starts, its lines go to the standard error.
-    EXPECT_TRUE(help.readAllStandardError().contains("alert shown: \"Error\""));
+    EXPECT_TRUE(errors.contains("alert shown: \"Error\""));
 
     // The data folder is held by a headless program of the same user.
     QProcess holder;
