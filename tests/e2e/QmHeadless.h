@@ -9,10 +9,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -24,12 +28,40 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "QmTestUtil.h"
 #include "QmProgramEnvironment.h"
 #include "QmUmaskGuard.h"
+
+// How often a wait on the programs asks again. The programs' own steps take
+// a poll of theirs (a second or more), and each question costs a process
+// (curl), a request the program serves under the sanitizers, or a walk of a
+// folder: asked back to back, they kept a core busy for the whole wait.
+constexpr int kQmHeadlessPollMs = 250;
+
+// Waits until pred() is true or the time-out passes, asking it every
+// kQmHeadlessPollMs and serving this thread's events in between (process
+// output arrives through them).
+inline bool qmHeadlessWaitFor(const std::function<bool()>& pred, int timeoutMs = kQmWaitTimeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (pred())
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QElapsedTimer pause;
+        pause.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(20);
+        } while (pause.elapsed() < kQmHeadlessPollMs);
+    }
+}
 
 // A test server program that prints "port <n>" (and more "key value" lines)
 // once it listens and then takes one control command a line.
@@ -159,7 +191,7 @@ public:
     // listens (a killed program leaves its own behind).
     bool waitUntilServing()
     {
-        return qmWaitFor([&] {
+        return qmHeadlessWaitFor([&] {
             return (qmReadFile(pidFilePath()).trimmed().toLongLong() == m_Process.processId()
                        && QFile::exists(pipePath()))
                 || m_Process.state() == QProcess::NotRunning;
@@ -190,7 +222,7 @@ public:
     QString output() const { return QString::fromUtf8(m_Output); }
     bool waitForOutput(const QString& text, int timeoutMs = kQmWaitTimeoutMs)
     {
-        return qmWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs)
+        return qmHeadlessWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs)
             && output().contains(text);
     }
 
