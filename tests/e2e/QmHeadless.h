@@ -140,8 +140,8 @@ struct QmApiReply
 // curl process a question cost a fork of this big, sanitized test process
 // and the faults of its copied pages, many times a second while a test
 // waited. The answer's status and body; status 0 when there was none within
-// ten minutes (the program may be busy with a big file). The program's
-// output keeps being read meanwhile (this thread's events are served).
+// ten minutes (the program may be busy with a big file). Like the curl
+// run it replaces, it serves no events of this thread meanwhile.
 inline QmApiReply qmHeadlessApiRequest(const QString& socketPath, const QByteArray& method, const QString& command,
     const QByteArray& query, const QByteArray& contentType, const QByteArray& body)
 {
@@ -175,8 +175,7 @@ inline QmApiReply qmHeadlessApiRequest(const QString& socketPath, const QByteArr
             }
             if (socket.state() != QLocalSocket::ConnectedState || waited.elapsed() > kAnswerMs)
                 return false;
-            socket.waitForReadyRead(50);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            socket.waitForReadyRead(1000);
         }
     };
     int headerEnd = -1;
@@ -321,8 +320,10 @@ public:
     QString output() const { return QString::fromUtf8(m_Output); }
     bool waitForOutput(const QString& text, int timeoutMs = kQmWaitTimeoutMs)
     {
-        return qmHeadlessWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs)
-            && output().contains(text);
+        // The bytes as they came, not the whole output decoded in every round.
+        const QByteArray bytes = text.toUtf8();
+        return qmHeadlessWaitFor([&] { return m_Output.contains(bytes) || !isRunning(); }, timeoutMs)
+            && m_Output.contains(bytes);
     }
 
     // A command of the local API over the socket; POST commands send their
