@@ -1,6 +1,7 @@
 // The base of every screen, settings page and panel: slides in and out, takes
 // part in the screen manager's item stack while shown and answers the back key.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "Kit.js" as Kit
 
 FocusScope {
@@ -10,6 +11,9 @@ FocusScope {
     property var loader: null
     property bool darkTheme: false
     property bool shown: false
+    // Set by the loader of a top-level screen: it stays under the pages
+    // shown over the screens.
+    property bool isTopLevelScreen: false
     property bool isFunctionScreen: false
     property bool isPanel: false
     property bool displayAnimated: true
@@ -54,6 +58,15 @@ FocusScope {
         // The focus moves first: a control keeps no active focus while it
         // leaves the tab chain.
         focus = shown
+        // A page coming over another one that holds the keyboard takes it
+        // first (a control cannot leave the tab chain while it has the
+        // active focus); not a page inside that one, nor a top-level screen.
+        if (shown && !isTopLevelScreen) {
+            var held = Window.activeFocusItem
+            var heldPage = held ? Kit.pageOf(held) : null
+            if (heldPage && heldPage !== thePage && !Kit.isInside(thePage, heldPage))
+                forceActiveFocus()
+        }
         if (!shown)
             isFullyDisplayed = false
         if (shown)

@@ -54,6 +54,13 @@ Rectangle {
                 menuShown = false
             return
         }
+        // Nothing while the window is locked, as for every navigation.
+        if (locked)
+            return
+        // The chosen screen shows on its own: the pages over the screen it
+        // replaces (a Space's folders, its information) close first, or the
+        // new screen would go in under them.
+        _screenManager.closePagesOverScreens()
         if (landscapeMode)
             _screenManager.currentScreen = screen
         else
@@ -73,7 +80,11 @@ Rectangle {
         State {
             name: "visible"
             when: menuShown
-            PropertyChanges { target: menu; width: menu.contentWidth }
+            // The mode itself, not contentWidth: a switch to landscape mode
+            // shows the menu before contentWidth has followed, and the menu
+            // would first widen over the whole window, hiding the screens
+            // (which, shown again, came back over the pages covering them).
+            PropertyChanges { target: menu; width: landscapeMode ? theme.landscapeMenuWidth : applicationWindow.width }
         },
         State {
             name: "hidden"
@@ -105,9 +116,12 @@ Rectangle {
             Qt.callLater(finishScreenChange)
         if (state === "visible")
             closeOpenedItem()
+        // In landscape mode it stands beside the screens and the pages and
+        // lies over none of them: shown by a switch of the mode under the
+        // settings, it would take the keys from them.
         if (state === "hidden")
             _screenManager.popQuickItem(menu)
-        else if (_screenManager.topQuickItem !== menu)
+        else if (!landscapeMode && _screenManager.topQuickItem !== menu)
             _screenManager.pushQuickItem(menu)
     }
 

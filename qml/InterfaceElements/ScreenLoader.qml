@@ -21,6 +21,8 @@ Loader {
 
     readonly property bool itemShown: visible && x < applicationWindow.width
     onItemShownChanged: if (item) item.shown = itemShown
+    // Before the item is first shown: the screen stack keeps it under pages.
+    onItemChanged: if (item && typeof item.isTopLevelScreen === "boolean") item.isTopLevelScreen = true
 
     // Back on a screen returns to the one before, unless the screen says
     // otherwise.

@@ -32,6 +32,13 @@ bool defaultsToLogin()
     return data.constData()->m_DefaultToLogin;
 }
 
+// Whether the item is a top-level screen (its loader marks it): the pages
+// of the window lie over those.
+bool isTopLevelScreen(const QQuickItem* item)
+{
+    return item->property("isTopLevelScreen").toBool();
+}
+
 } // namespace
 
 CScreenManager* CScreenManager::instance()
@@ -224,6 +231,18 @@ void CScreenManager::pushQuickItem(QQuickItem* item)
     if (!item)
         return;
     connect(item, &QObject::destroyed, this, &CScreenManager::onItemDestroyed, Qt::UniqueConnection);
+    // A top-level screen shown while pages lie over the screens (its loading
+    // ended late, or its place in the window came back) goes in under them:
+    // they keep the keys and the back key.
+    if (isTopLevelScreen(item)) {
+        int at = m_QuickItems.size();
+        while (at > 0 && !isTopLevelScreen(m_QuickItems.at(at - 1)))
+            --at;
+        if (at < m_QuickItems.size()) {
+            m_QuickItems.insert(at, item);
+            return;
+        }
+    }
     m_QuickItems.append(item);
     m_TopQuickItem = item;
     if (item->property("isPanel").toBool()) {
@@ -242,6 +261,24 @@ void CScreenManager::popQuickItem(QQuickItem* item)
         applyPanelSize();
     }
     emit topQuickItemChanged();
+}
+
+void CScreenManager::closePagesOverScreens()
+{
+    // Hiding a page pops it (and may take pages inside it along), so the
+    // walk runs over a copy that notices items gone meanwhile.
+    QList<QPointer<QQuickItem>> items;
+    for (QQuickItem* item : qAsConst(m_QuickItems))
+        items.append(item);
+    for (int index = items.size() - 1; index >= 0; --index) {
+        QQuickItem* item = items.at(index);
+        if (!item || !m_QuickItems.contains(item))
+            continue;
+        if (isTopLevelScreen(item))
+            break;
+        if (item->property("kxIsPage").toBool() && item->property("shown").toBool())
+            item->setProperty("shown", false);
+    }
 }
 
 void CScreenManager::onItemDestroyed(QObject* object)

@@ -94,6 +94,11 @@ public slots:
     void showLastScreen();
     void pushQuickItem(QQuickItem* item);
     void popQuickItem(QQuickItem* item);
+    // Hides the pages lying over the top-level screens, the top one first:
+    // a screen chosen from the main menu then comes on top, not under pages
+    // of the screen it replaces. Items that are no pages (the menu, the
+    // error list, the cover of a disabled account) stay.
+    void closePagesOverScreens();
     void onMessageReceived(const QString& message);
     void onRestoreApplicationWindow();
     void onShutDownApplication();

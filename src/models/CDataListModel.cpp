@@ -71,6 +71,9 @@ CDataListModel::CDataListModel(const QString& scope, const QHash<int, QByteArray
         connectFetcher();
 
     m_ThrottleTimer.setSingleShot(true);
+    // A coarse timer may fire 5 % early: the throttled request would go out
+    // before the whole interval after the last call has passed.
+    m_ThrottleTimer.setTimerType(Qt::PreciseTimer);
     m_ThrottleTimer.setInterval(m_ThrottleInterval);
     connect(&m_ThrottleTimer, &QTimer::timeout, this, &CDataListModel::onThrottledRefreshTimeout);
     m_BusyCheckTimer.setSingleShot(true);

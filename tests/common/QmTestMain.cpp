@@ -94,6 +94,12 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Compiled QML goes into one folder of the build, shared by the test
+    // processes and the programs they start: in each process's own cache
+    // folder every process compiled the whole interface again. Qt checks a
+    // cached unit against its source and the types it uses before taking it.
+    if (qEnvironmentVariableIsEmpty("QML_DISK_CACHE_PATH"))
+        qputenv("QML_DISK_CACHE_PATH", QM_TEST_BINARY_DIR "/qmlcache");
     qmTestInitialize();
     const QmOwnUserFolders userFolders;
     QmTestApplication app(argc, argv);

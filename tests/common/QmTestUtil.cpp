@@ -6,12 +6,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -71,11 +73,21 @@ bool qmWaitFor(const std::function<bool()>& pred, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
+    // The loop sleeps until an event comes in (a queued signal, a process's
+    // output, a socket) or the tick: what the condition looks at may also
+    // change in another thread or process without an event here. Polling at
+    // a millisecond kept a core busy through every wait.
+    const bool canSleepInLoop = QAbstractEventDispatcher::instance() != nullptr;
+    QTimer tick;
+    if (canSleepInLoop)
+        tick.start(kQmPollIntervalMs);
     while (!pred()) {
         if (t.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        if (canSleepInLoop)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        else
+            QThread::msleep(kQmPollIntervalMs);
     }
     return true;
 }

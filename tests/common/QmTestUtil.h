@@ -31,7 +31,11 @@ unsigned qmFileMode(const QString& path);
 // tests also run on a loaded machine with two cores.
 constexpr int kQmWaitTimeoutMs = 60000;
 
-// Runs a short event loop until pred() is true or the time-out passes.
+// How often a wait looks at its condition when no event comes in between.
+constexpr int kQmPollIntervalMs = 20;
+
+// Runs the event loop until pred() is true or the time-out passes; pred() is
+// checked after each batch of events and at least every kQmPollIntervalMs.
 bool qmWaitFor(const std::function<bool()>& pred, int timeoutMs = kQmWaitTimeoutMs);
 
 // The kernel's id of the calling thread.

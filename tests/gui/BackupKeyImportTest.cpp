@@ -23,7 +23,6 @@ protected:
 
     void SetUp() override
     {
-        m_Arguments = settings()->arguments();
         RegTransportTest::SetUp();
         m_Client = loginProcessClient([](CLoginSharedData& d) {
             d.m_MD5PassWd = CRegServer::md5Password(QStringLiteral("pw"));
@@ -52,10 +51,9 @@ protected:
             });
         }
         history()->closeHistory();
+        // The fixture's base gives the later tests of the process their
+        // settings back.
         RegTransportTest::TearDown();
-        // The settings the later tests of the process started with, not the
-        // fixture's files, which are gone.
-        settings()->setArguments(m_Arguments);
     }
 
     // Another device's key parcel of a Space, stored on the server.
@@ -81,7 +79,6 @@ protected:
     }
 
     CRegServer* m_Client = nullptr;
-    QStringList m_Arguments;
 };
 
 TEST_F(BackupKeyImportTest, SpacesOfTheServersKeyParcelsComeBackArchived)

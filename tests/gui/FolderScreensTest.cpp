@@ -13,6 +13,7 @@
 #include "GuiTestUtil.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
+#include "gui/CSettingsContext.h"
 #include "app/CStartUp.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/CSpaceListModel.h"
@@ -53,6 +54,9 @@ protected:
         for (QDialog* window : qmShownQuestions(QStringLiteral("choicePanel")))
             window->close();
         qmWaitFor([] { return CNativeChoiceManager::instance()->pendingCount() == 0; });
+        if (m_Shell)
+            if (auto* mode = m_Shell->contextObject<CSettingsContext>("_settings"))
+                mode->setLandscapeMode(false);
         if (m_Shell && m_Shell->window) {
             // The scene of a hidden window lets go of the textures of its images.
             m_Shell->window->hide();
@@ -183,6 +187,69 @@ TEST_F(FolderScreensTest, KeysEnterTheSpaceBrowseShowInformationAndTrashAFile)
     EXPECT_EQ(events.first().getEventType(), quint32(CEvent::ET_MoveFile));
     EXPECT_TRUE(events.first().getBool(CEventAttributeBase::AK_TargetTrashed));
     EXPECT_TRUE(locked(GenerateEventTest::key(QStringLiteral("/a.txt"), true)));
+}
+
+// A screen chosen from the main menu comes on top of the window, in either
+// mode: the folders open over the Space list close first instead of keeping
+// the keys over the new screen, and they are gone when the list shows again.
+TEST_F(FolderScreensTest, AScreenChosenFromTheMenuComesOverTheFoldersOfTheOneBefore)
+{
+    auto* mode = m_Shell->contextObject<CSettingsContext>("_settings");
+    ASSERT_NE(mode, nullptr);
+    QObject* menu = m_Shell->find<QObject>(QStringLiteral("mainMenu"));
+    ASSERT_NE(menu, nullptr);
+    const auto topName = [&] {
+        QQuickItem* top = m_Screens.topQuickItem();
+        return top ? top->objectName() : QString();
+    };
+    // A click on the menu's row, opened first where it is not open beside
+    // the screens.
+    const auto choose = [&](const char* screen) {
+        if (!m_Shell->window->property("menuShown").toBool())
+            m_Shell->window->setProperty("menuShown", true);
+        auto* row = m_Shell->find<QQuickItem>(QStringLiteral("mainMenuRow_") + QLatin1String(screen));
+        ASSERT_NE(row, nullptr) << screen;
+        ASSERT_TRUE(qmWaitFor([&] {
+            return menu->property("state").toString() == QLatin1String("visible") && row->isVisible()
+                && menu->property("openedFraction").toReal() >= 1.0;
+        })) << screen;
+        QTest::mouseClick(m_Shell->window, Qt::LeftButton, Qt::NoModifier,
+            row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    };
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        mode->setLandscapeMode(landscape);
+        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("activeSpacesScreen"); }))
+            << topName().toStdString();
+        // The Space and its sub-folder, opened by keys.
+        QQuickItem* spaces = m_Shell->find<QQuickItem>(QStringLiteral("spaceList"));
+        m_Shell->window->requestActivate();
+        spaces->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return spaces->hasActiveFocus(); }));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(qmWaitFor([&] {
+            return listed() == QStringList({"Invoices", "a.txt"});
+        })) << listed().join(',').toStdString();
+        ASSERT_TRUE(qmWaitFor([&] { return topList() && topList()->hasActiveFocus(); }));
+        key(Qt::Key_Return);
+        ASSERT_TRUE(qmWaitFor([&] { return listed() == QStringList({"march.pdf"}); }))
+            << listed().join(',').toStdString();
+        ASSERT_TRUE(qmWaitFor([&] { return topName() == QLatin1String("subFolderScreen"); }))
+            << topName().toStdString();
+
+        // Each screen chosen from the menu is the top one, with no folder left over it.
+        const auto chooseOnTop = [&](const char* screen, const char* item) {
+            ASSERT_NO_FATAL_FAILURE(choose(screen));
+            EXPECT_TRUE(qmWaitFor([&] {
+                return m_Screens.currentScreen() == QLatin1String(screen) && topName() == QLatin1String(item);
+            })) << screen << ": " << topName().toStdString();
+            EXPECT_EQ(topFolder(), nullptr) << screen;
+        };
+        chooseOnTop("inactivespaces", "inactiveSpacesScreen");
+        chooseOnTop("spaces", "activeSpacesScreen");
+        EXPECT_FALSE(
+            m_Screens.quickItems().contains(m_Shell->find<QQuickItem>(QStringLiteral("inactiveSpacesScreen"))));
+    }
 }
 
 // A file's Publish opens the file's recent version: the one its folder holds,

@@ -1,10 +1,12 @@
 // The screen manager: the start sequence, the messages of a second start,
 // the item stack with Back and Escape, and the window's geometry.
 #include <memory>
+#include <vector>
 
 #include <QFile>
 #include <QKeyEvent>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -231,6 +233,94 @@ TEST(ScreenManagerTest, ItemStackAndTheBackKey)
     EXPECT_EQ(topChanged.count(), 1);
     EXPECT_EQ(manager.topQuickItem(), nullptr);
     EXPECT_TRUE(manager.quickItems().isEmpty());
+}
+
+// A top-level screen shown while pages lie over the screens (its loading
+// ended late, its place in the window came back) goes in under those pages:
+// the page on top keeps the keys. With nothing over the screens it is on top.
+TEST(ScreenManagerTest, AScreenShownUnderPagesStaysUnderThem)
+{
+    CScreenManager manager;
+    QQuickItem list;
+    QQuickItem other;
+    QQuickItem settings;
+    QQuickItem subPage;
+    for (QQuickItem* screen : {&list, &other})
+        screen->setProperty("isTopLevelScreen", true);
+
+    manager.pushQuickItem(&settings);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.topQuickItem(), &settings) << "no screen yet: under the page";
+    manager.pushQuickItem(&subPage);
+    QSignalSpy topChanged(&manager, &CScreenManager::topQuickItemChanged);
+    manager.popQuickItem(&list);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&list, &settings, &subPage}));
+    EXPECT_EQ(manager.topQuickItem(), &subPage);
+    manager.pushQuickItem(&other);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&list, &other, &settings, &subPage}));
+    EXPECT_EQ(manager.topQuickItem(), &subPage);
+
+    // The pages gone, a screen comes on top as before.
+    manager.popQuickItem(&subPage);
+    manager.popQuickItem(&settings);
+    EXPECT_EQ(manager.topQuickItem(), &other);
+    manager.popQuickItem(&list);
+    manager.pushQuickItem(&list);
+    EXPECT_EQ(manager.topQuickItem(), &list);
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&other, &list}));
+    EXPECT_GE(topChanged.count(), 3);
+}
+
+// Closing the pages over the screens hides every shown page above the top
+// screen, the top one first, and leaves the screens and items that are no
+// pages; each hidden page leaves the stack as a page does. A stack without a
+// screen (the screen still loading) loses all its pages.
+TEST(ScreenManagerTest, ClosingThePagesOverTheScreensLeavesTheScreenOnTop)
+{
+    QQmlEngine engine;
+    CScreenManager manager;
+    engine.rootContext()->setContextProperty(QStringLiteral("manager"), &manager);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick 2.15\nItem { property bool kxIsPage: true; property bool shown: true\n"
+                      "property bool isTopLevelScreen: false; property int hidden: 0\n"
+                      "onShownChanged: if (!shown) { ++hidden; manager.popQuickItem(this) } }\n",
+                      QUrl());
+    std::vector<std::unique_ptr<QObject>> made;
+    const auto page = [&](bool screen) {
+        made.emplace_back(component.create());
+        auto* item = qobject_cast<QQuickItem*>(made.back().get());
+        if (item)
+            item->setProperty("isTopLevelScreen", screen);
+        return item;
+    };
+    QQuickItem* list = page(true);
+    QQuickItem* other = page(true);
+    QQuickItem* folder = page(false);
+    QQuickItem* information = page(false);
+    ASSERT_TRUE(list && other && folder && information) << component.errorString().toStdString();
+    QQuickItem menu;
+    for (QQuickItem* item : {list, other, folder, &menu, information})
+        manager.pushQuickItem(item);
+
+    manager.closePagesOverScreens();
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{list, other, &menu}));
+    EXPECT_EQ(manager.topQuickItem(), &menu);
+    for (QQuickItem* item : {folder, information})
+        EXPECT_EQ(item->property("hidden").toInt(), 1);
+    for (QQuickItem* item : {list, other})
+        EXPECT_EQ(item->property("hidden").toInt(), 0);
+
+    // Without a screen in the stack every page goes.
+    manager.popQuickItem(&menu);
+    manager.popQuickItem(list);
+    manager.popQuickItem(other);
+    folder->setProperty("shown", true);
+    manager.pushQuickItem(folder);
+    manager.pushQuickItem(&menu);
+    manager.closePagesOverScreens();
+    EXPECT_EQ(manager.quickItems(), (QList<QQuickItem*>{&menu}));
+    EXPECT_EQ(folder->property("hidden").toInt(), 2);
 }
 
 // Back and Escape go to the top item's backKeyPressed, whose answer decides

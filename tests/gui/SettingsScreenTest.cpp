@@ -20,6 +20,7 @@
 #include "gui/CScreenLockManager.h"
 #include "gui/CSettingsContext.h"
 #include "models/CProxySettings.h"
+#include "models/CServerListModel.h"
 
 namespace {
 
@@ -418,6 +419,72 @@ TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)
     openSettings();
     EXPECT_EQ(item("settingsSideBar"), nullptr);
     EXPECT_NE(item("settingsCacheEntry"), nullptr);
+}
+
+// The menu stands beside the chosen page and takes Tab with it; a page that
+// covers both (a server's information over the server page) keeps Tab to itself.
+TEST_F(SettingsScreenTest, LandscapeMenuTakesNoTabUnderACoveringPage)
+{
+    settingsContext()->setLandscapeMode(true);
+    openSettings();
+    auto* menu = shell.find<QQuickItem>(QStringLiteral("settingsLandscapeMenu"));
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(item("settingsScreen"), "select", Q_ARG(QVariant, 3));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return menu->activeFocusOnTab(); }));
+    QMetaObject::invokeMethod(item("serverPage"), "addServer", Q_ARG(QVariant, int(CServerListModel::WebDAVServer)));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return !menu->activeFocusOnTab(); }));
+    shell.window->requestActivate();
+    shell.find<QQuickItem>(QStringLiteral("serverInformationPage"))->forceActiveFocus();
+    for (const bool backwards : {false, true}) {
+        const QStringList walk = qmTabWalk(shell.window, screens, 30, backwards);
+        EXPECT_FALSE(walk.join(' ').contains(QLatin1String("covered:"))) << qPrintable(walk.join(' '));
+        EXPECT_FALSE(walk.contains(QStringLiteral("settingsLandscapeMenu"))) << qPrintable(walk.join(' '));
+    }
+    // Back on the server page, the menu takes part again.
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return menu->activeFocusOnTab(); }));
+    EXPECT_TRUE(isShown("serverPage"));
+}
+
+// Landscape mode switched on the advanced page: the side menu comes in beside
+// the screens, never over the whole window, so the Space list below the
+// settings is neither hidden nor shown again over them, and neither the list
+// nor the menu takes the keys from the page.
+TEST_F(SettingsScreenTest, LandscapeModeSwitchedInTheSettingsLeavesThemOnTop)
+{
+    openSettings();
+    click("settingsAdvancedEntry");
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("advancedPage"); }));
+    auto* page = shell.find<QQuickItem>(QStringLiteral("advancedPage"));
+    auto* menu = shell.find<QQuickItem>(QStringLiteral("mainMenu"));
+    ASSERT_TRUE(page && menu);
+    ASSERT_TRUE(qmWaitFor([&] { return screens.topQuickItem() == page; }));
+    qreal widest = 0;
+    QStringList tops;
+    QObject watch;
+    QObject::connect(menu, &QQuickItem::widthChanged, &watch, [&] { widest = qMax(widest, menu->width()); });
+    QObject::connect(&screens, &CScreenManager::topQuickItemChanged, &watch, [&] {
+        tops << (screens.topQuickItem() ? screens.topQuickItem()->objectName() : QStringLiteral("(none)"));
+    });
+
+    QMetaObject::invokeMethod(item("advancedLandscape"), "toggled", Q_ARG(bool, true));
+    ASSERT_TRUE(settingsContext()->landscapeMode());
+    const qreal besideWidth = menu->property("contentWidth").toReal();
+    ASSERT_GT(besideWidth, 0);
+    ASSERT_LT(besideWidth, shell.window->width());
+    ASSERT_TRUE(qmWaitFor([&] { return qFuzzyCompare(menu->width(), besideWidth); })) << menu->width();
+    EXPECT_LE(widest, besideWidth);
+    EXPECT_TRUE(tops.isEmpty()) << qPrintable(tops.join(' '));
+    EXPECT_EQ(screens.topQuickItem(), page);
+    EXPECT_TRUE(isShown("advancedPage"));
+    // The page keeps Tab and the back key.
+    EXPECT_TRUE(property("advancedLandscape", "activeFocusOnTab").toBool());
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    EXPECT_TRUE(qmWaitFor([&] { return !isShown("advancedPage"); }));
+    EXPECT_TRUE(isShown("settingsScreen"));
 }
 
 TEST_F(SettingsScreenTest, HelpScreenOnlyWithWebHelpAndBackToItsStart)

@@ -2,6 +2,7 @@
 // models: rows shown with their pictures and actions, keyboard navigation,
 // search, folders dropped and the information screen.
 #include <algorithm>
+#include <functional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,6 +132,56 @@ TEST_F(SpaceScreensTest, KeysMoveOpenTheInformationAndGoBack)
     EXPECT_TRUE(qmWaitFor([&] { return info->property("shown").toBool(); }));
     QMetaObject::invokeMethod(info, "handleBackKey");
     EXPECT_TRUE(qmWaitFor([&] { return !info->property("shown").toBool(); }));
+}
+
+// The Space list under the information screen, and that under the members
+// page: Tab walks only the page on top, never the list or rows below it.
+TEST_F(SpaceScreensTest, TabStaysOnThePageThatCoversTheList)
+{
+    QQuickItem* view = list();
+    // The list's screen may still be loading (its rows come first).
+    ASSERT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")); }));
+    shell.window->requestActivate();
+    view->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+    struct Case
+    {
+        const char* cover;
+        const char* below; // an item of the covered page that takes Tab while on top
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"spaceInformationScreen", "spaceList", [&] { QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier); }},
+        // A button of the information screen holds the keyboard as the
+        // members page comes over it.
+        {"spaceMembersPage", "membersEntry",
+         [&] {
+             inside("spaceInformationScreen", "deleteButton")->forceActiveFocus();
+             QMetaObject::invokeMethod(inside("spaceInformationScreen", "membersEntry"), "clicked");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cover);
+        QQuickItem* below = nullptr;
+        ASSERT_TRUE(qmWaitFor([&] { return (below = shell.find<QQuickItem>(QLatin1String(c.below))) != nullptr; }));
+        EXPECT_TRUE(below->activeFocusOnTab());
+        c.open();
+        ASSERT_TRUE(qmWaitFor([&] { return shell.isShown(QLatin1String(c.cover)); }));
+        ASSERT_TRUE(qmWaitFor([&] { return !below->activeFocusOnTab(); }));
+        for (const bool backwards : {false, true}) {
+            const QStringList walk = qmTabWalk(shell.window, screens, 40, backwards);
+            EXPECT_FALSE(walk.join(' ').contains(QLatin1String("covered:"))) << qPrintable(walk.join(' '));
+            EXPECT_FALSE(walk.contains(QLatin1String(c.below))) << qPrintable(walk.join(' '));
+        }
+    }
+    // Back on the list, it takes part again.
+    for (int presses = 0; presses < 3 && screens.topQuickItem() != shell.find<QQuickItem>(QStringLiteral("activeSpacesScreen"));
+         ++presses) {
+        QQuickItem* top = screens.topQuickItem();
+        ASSERT_TRUE(qmPressBack(screens, shell.window));
+        ASSERT_TRUE(qmWaitFor([&] { return screens.topQuickItem() != top; }));
+    }
+    EXPECT_TRUE(qmWaitFor([&] { return view->activeFocusOnTab(); }));
 }
 
 TEST_F(SpaceScreensTest, SearchNarrowsTheListAndEscapeEndsIt)
@@ -365,7 +416,11 @@ TEST_F(SpaceScreensTest, OnlyTheActiveListTakesDroppedFolders)
         EXPECT_FALSE(taken.toBool());
         ASSERT_TRUE(QMetaObject::invokeMethod(screen, "dropUrls", Q_RETURN_ARG(QVariant, taken), Q_ARG(QVariant, urls)));
         EXPECT_EQ(taken.toBool(), c.takes);
-        EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+        // A list that took nothing asks nothing. (The active list's question
+        // comes from a worker: it may be there already or a moment later.)
+        if (!c.takes) {
+            EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+        }
     }
     // The first folder is offered for conversion; declining leaves it as it is.
     const QmShownAlert question = qmWaitForAlert(kQmWaitTimeoutMs, "choicePanel");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "CSettings.h"
+#include "ISettingsStore.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 
@@ -19,6 +20,11 @@ protected:
     void SetUp() override
     {
         m_Dir = std::make_unique<QmTestDir>();
+        m_SavedArguments = settings()->arguments();
+        // Those an earlier test of this kind left behind name its folder,
+        // which is gone: the process had none of its own.
+        if (m_SavedArguments == leftBehindArguments())
+            m_SavedArguments.clear();
         m_SavedEnv.clear();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             m_SavedEnv.append(qMakePair(QByteArray(name), qgetenv(name)));
@@ -31,18 +37,40 @@ protected:
 
     void TearDown() override
     {
-        // Leave the settings on their defaults and without a store in the
-        // folder that goes away.
         settings()->setDistributorSource(nullptr);
-        load({});
+        // Settings that were never loaded from arguments stay on this test's
+        // files (their default places may be the user's own), and without a
+        // store, as before the first load: the store's file goes away with
+        // the folder, and a later test would read and write into nothing.
+        if (m_SavedArguments.isEmpty()) {
+            load({});
+            leftBehindArguments() = settings()->arguments();
+            settings()->withSettingsStore([](ISettingsStore* store) {
+                if (store)
+                    store->close();
+            });
+        }
         for (const auto& entry : qAsConst(m_SavedEnv)) {
             if (entry.second.isNull())
                 qunsetenv(entry.first.constData());
             else
                 qputenv(entry.first.constData(), entry.second);
         }
+        // Otherwise the files the process had before, read in the environment
+        // they were read in: a later test of the process finds its own
+        // settings, not a store in the folder that goes away.
+        if (!m_SavedArguments.isEmpty())
+            settings()->setArguments(m_SavedArguments);
         m_Dir.reset();
         deliverPendingNotices();
+    }
+
+    // The arguments the last test of this kind left loaded where the process
+    // had none of its own.
+    static QStringList& leftBehindArguments()
+    {
+        static QStringList s_Arguments;
+        return s_Arguments;
     }
 
     // Hands on the change notices still queued for the hub, so none of them
@@ -63,5 +91,6 @@ protected:
     }
 
     std::unique_ptr<QmTestDir> m_Dir;
+    QStringList m_SavedArguments;
     QList<QPair<QByteArray, QByteArray>> m_SavedEnv;
 };
