@@ -21,7 +21,26 @@
 namespace {
 
 constexpr int kPurgeVersionsNotDeleted = 1;
+// Parent links followed at most: a version history longer than this is not
+// one a row's versions make.
+constexpr int kAncestorSteps = 10000;
 
+// Whether `later` was made from the version `ancestorID` (directly or through
+// versions between them).
+bool versionDescendsFrom(const CDBVersion& later, quint32 ancestorID)
+{
+    quint32 parent = later.getParentVersionID();
+    for (int step = 0; parent != 0 && step < kAncestorSteps; ++step) {
+        if (parent == ancestorID)
+            return true;
+        bool ok = false;
+        const CDBVersion next = CDBVersion::getVersionByID(parent, &ok);
+        if (!ok || !next.isValid(true) || next.getFileID() != later.getFileID())
+            return false;
+        parent = next.getParentVersionID();
+    }
+    return false;
+}
 
 // Whether an entry other than the exact name answers to it ignoring case.
 bool purgeExistsIgnoringCase(const CPath& place)
@@ -247,6 +266,17 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         }
         if (equal && versionInFS.getID() == version.getID())
             return markInFS(file, version.getID(), true);
+        // The folder holds a local edit made from the version asked for
+        // whose upload the log has not confirmed yet (it has no number
+        // yet). Putting its parent back would lose the edit; it becomes
+        // current with the confirmation. A confirmed later version goes as
+        // usual (another device made an older one current again).
+        if (versionInFS.getFileID() == file.getID() && versionInFS.getID() != version.getID()
+            && versionInFS.getVersionNo() == 0 && versionDescendsFrom(versionInFS, version.getID())) {
+            LOG_INFO << "CFSDBOperations::unPurgeFileVersion"
+                     << "a later local version is in the folder, kept:" << place.toString();
+            QM_FSDB_EXIT(Skip);
+        }
         // Another known version is in the folder: it goes only once the new
         // content is at hand, so a failed copy or a missing download never
         // leaves the folder without the file.

@@ -9,27 +9,60 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <functional>
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "QmTestUtil.h"
 #include "QmProgramEnvironment.h"
 #include "QmUmaskGuard.h"
+
+// How often a wait on the programs asks again. The programs' own steps take
+// a poll of theirs (a second or more), and each question costs a request
+// the program serves under the sanitizers, a database read or a walk of a
+// folder: asked back to back, they kept a core busy for the whole wait.
+constexpr int kQmHeadlessPollMs = 250;
+
+// Waits until pred() is true or the time-out passes, asking it every
+// kQmHeadlessPollMs and serving this thread's events in between (process
+// output arrives through them).
+inline bool qmHeadlessWaitFor(const std::function<bool()>& pred, int timeoutMs = kQmWaitTimeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (pred())
+            return true;
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        QElapsedTimer pause;
+        pause.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(20);
+        } while (pause.elapsed() < kQmHeadlessPollMs);
+    }
+}
 
 // A test server program that prints "port <n>" (and more "key value" lines)
 // once it listens and then takes one control command a line.
@@ -103,6 +136,103 @@ struct QmApiReply
     bool result() const { return object().value(QStringLiteral("result")).toBool(); }
 };
 
+// One request of the local API over its socket, answered in this process: a
+// curl process a question cost a fork of this big, sanitized test process
+// and the faults of its copied pages, many times a second while a test
+// waited. The answer's status and body; status 0 when there was none within
+// ten minutes (the program may be busy with a big file). Like the curl
+// run it replaces, it serves no events of this thread meanwhile.
+inline QmApiReply qmHeadlessApiRequest(const QString& socketPath, const QByteArray& method, const QString& command,
+    const QByteArray& query, const QByteArray& contentType, const QByteArray& body)
+{
+    constexpr qint64 kAnswerMs = 600000;
+    // A header block or a chunk line longer than this is not an answer of
+    // the program's.
+    constexpr int kHeaderLimit = 64 * 1024;
+    QmApiReply reply;
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(30000))
+        return reply;
+    QByteArray request = method + " /api/" + QUrl::toPercentEncoding(command) + (query.isEmpty() ? QByteArray() : '?' + query)
+        + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    if (method == "POST") {
+        if (!contentType.isEmpty())
+            request += "Content-Type: " + contentType + "\r\n";
+        request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
+    request += "\r\n" + body;
+    socket.write(request);
+    QByteArray received;
+    QElapsedTimer waited;
+    waited.start();
+    // Reads more; false once the socket is closed and drained or time is up.
+    const auto more = [&] {
+        for (;;) {
+            if (socket.bytesAvailable() > 0) {
+                received += socket.readAll();
+                return true;
+            }
+            if (socket.state() != QLocalSocket::ConnectedState || waited.elapsed() > kAnswerMs)
+                return false;
+            socket.waitForReadyRead(1000);
+        }
+    };
+    int headerEnd = -1;
+    while ((headerEnd = received.indexOf("\r\n\r\n")) < 0) {
+        if (received.size() > kHeaderLimit || !more())
+            return reply;
+    }
+    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
+    const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
+    qint64 length = -1;
+    bool chunked = false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const int colon = line.indexOf(':');
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length")
+            length = value.toLongLong();
+        else if (name == "transfer-encoding")
+            chunked = value.toLower().contains("chunked");
+    }
+    received.remove(0, headerEnd + 4);
+    if (chunked) {
+        QByteArray decoded;
+        for (;;) {
+            int lineEnd = -1;
+            while ((lineEnd = received.indexOf("\r\n")) < 0) {
+                if (received.size() > kHeaderLimit || !more())
+                    return reply;
+            }
+            bool ok = false;
+            const qint64 size = received.left(lineEnd).split(';').value(0).trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0)
+                return reply;
+            if (size == 0)
+                break;
+            while (received.size() < lineEnd + 2 + size + 2) {
+                if (!more())
+                    return reply;
+            }
+            decoded += received.mid(lineEnd + 2, int(size));
+            received.remove(0, int(lineEnd + 2 + size + 2));
+        }
+        reply.body = decoded;
+    } else if (length >= 0) {
+        while (received.size() < length) {
+            if (!more())
+                return reply;
+        }
+        reply.body = received.left(int(length));
+    } else {
+        while (more()) { }
+        reply.body = received;
+    }
+    reply.status = statusLine.value(1).toInt();
+    return reply;
+}
+
 // The real program, headless, as a child process below one test folder. Its
 // output of every run is kept; it is stopped with SIGTERM and started again.
 class QmHeadlessClient
@@ -159,7 +289,7 @@ public:
     // listens (a killed program leaves its own behind).
     bool waitUntilServing()
     {
-        return qmWaitFor([&] {
+        return qmHeadlessWaitFor([&] {
             return (qmReadFile(pidFilePath()).trimmed().toLongLong() == m_Process.processId()
                        && QFile::exists(pipePath()))
                 || m_Process.state() == QProcess::NotRunning;
@@ -190,53 +320,37 @@ public:
     QString output() const { return QString::fromUtf8(m_Output); }
     bool waitForOutput(const QString& text, int timeoutMs = kQmWaitTimeoutMs)
     {
-        return qmWaitFor([&] { return output().contains(text) || !isRunning(); }, timeoutMs)
-            && output().contains(text);
+        // The bytes as they came, not the whole output decoded in every round.
+        const QByteArray bytes = text.toUtf8();
+        return qmHeadlessWaitFor([&] { return m_Output.contains(bytes) || !isRunning(); }, timeoutMs)
+            && m_Output.contains(bytes);
     }
 
-    // A command of the local API over the socket, through curl; POST
-    // commands send their parameters as a form, the others in the query.
+    // A command of the local API over the socket; POST commands send their
+    // parameters as a form, the others in the query.
     QmApiReply ask(const QString& command, const QList<QPair<QString, QString>>& parameters = {},
         bool post = false) const
     {
-        QStringList arguments {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"),
-            QStringLiteral("--unix-socket"), pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}")};
+        QByteArray form;
+        for (const auto& parameter : parameters) {
+            if (!form.isEmpty())
+                form += '&';
+            form += QUrl::toPercentEncoding(parameter.first) + '=' + QUrl::toPercentEncoding(parameter.second);
+        }
         if (!post)
-            arguments << QStringLiteral("-G");
-        else if (parameters.isEmpty())
-            arguments << QStringLiteral("-X") << QStringLiteral("POST");
-        for (const auto& parameter : parameters)
-            arguments << QStringLiteral("--data-urlencode") << parameter.first + QLatin1Char('=') + parameter.second;
-        return curlApi(command, arguments);
+            return qmHeadlessApiRequest(pipePath(), "GET", command, form, {}, {});
+        return qmHeadlessApiRequest(pipePath(), "POST", command, {}, "application/x-www-form-urlencoded", form);
     }
 
     // A POST command of the local API with a JSON body (a list of entries,
     // as inviteMember takes its invitees).
     QmApiReply askJson(const QString& command, const QJsonDocument& body) const
     {
-        return curlApi(command, {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("600"),
-            QStringLiteral("--unix-socket"), pipePath(), QStringLiteral("-w"), QStringLiteral("\n%{http_code}"),
-            QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"), QStringLiteral("--data-binary"),
-            QString::fromUtf8(body.toJson(QJsonDocument::Compact))});
+        return qmHeadlessApiRequest(
+            pipePath(), "POST", command, {}, "application/json", body.toJson(QJsonDocument::Compact));
     }
 
 private:
-    // Runs curl with the arguments (which end their output with the status
-    // line) against the command; the body and the HTTP status.
-    QmApiReply curlApi(const QString& command, QStringList arguments) const
-    {
-        arguments << QStringLiteral("http://localhost/api/") + command;
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), arguments);
-        curl.waitForFinished(900000);
-        QmApiReply reply;
-        reply.body = curl.readAllStandardOutput();
-        const int cut = reply.body.lastIndexOf('\n');
-        reply.status = cut < 0 ? 0 : reply.body.mid(cut + 1).trimmed().toInt();
-        reply.body.truncate(qMax(cut, 0));
-        return reply;
-    }
-
     QString m_Name;
     QString m_Root;
     QTemporaryDir m_Runtime {QDir::tempPath() + QStringLiteral("/qmh-XXXXXX")};

@@ -109,7 +109,7 @@ inline QString qmHeadlessLogin(QmHeadlessClient& client, const QString& userName
     if (!reply.result())
         return QStringLiteral("%1 was not logged in: %2").arg(client.name(), QString::fromUtf8(reply.body));
     if (!client.waitForOutput(QStringLiteral("Starting background tasks"))
-        || !qmWaitFor([&] { return !client.ask(QStringLiteral("getServerIds")).json().array().isEmpty(); }))
+        || !qmHeadlessWaitFor([&] { return !client.ask(QStringLiteral("getServerIds")).json().array().isEmpty(); }))
         return QStringLiteral("%1 has no cloud server after its login:\n%2").arg(client.name(), client.output());
     return qmHeadlessSetSetting(client, QStringLiteral("poll-interval"), QStringLiteral("20"));
 }
@@ -158,13 +158,13 @@ inline QString qmHeadlessJoinOffered(QmHeadlessClient& client, quint32 offered, 
 inline QString qmHeadlessJoinOwnSpace(QmHeadlessServerProcess& reg, QmHeadlessClient& client,
     const QString& userName, const QString& spaceName, const QString& folder, quint32* spaceID, int waitMs)
 {
-    if (!qmWaitFor([&] { return reg.ask("parcels space-key") != "count 0"; }, waitMs))
+    if (!qmHeadlessWaitFor([&] { return reg.ask("parcels space-key") != "count 0"; }, waitMs))
         return QStringLiteral("no Space key reached the key repository");
     const QString failed = qmHeadlessLogin(client, userName);
     if (!failed.isEmpty())
         return failed;
     quint32 offered = 0;
-    if (!qmWaitFor([&] { return (offered = qmHeadlessOfferedID(client, spaceName)) != 0; }, waitMs))
+    if (!qmHeadlessWaitFor([&] { return (offered = qmHeadlessOfferedID(client, spaceName)) != 0; }, waitMs))
         return QStringLiteral("%1 was offered no Space:\n%2").arg(client.name(), client.output());
     return qmHeadlessJoinOffered(client, offered, folder, spaceID);
 }

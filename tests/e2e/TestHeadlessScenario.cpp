@@ -149,7 +149,7 @@ protected:
         if (GetParam().join == EHeadlessJoin::eSecondDevice) {
             // B's first login reads the repository once: A's key for the
             // Space must be there by then.
-            EXPECT_TRUE(qmWaitFor([&] { return m_Reg.ask("parcels space-key") != "count 0"; }, kSyncWaitMs))
+            EXPECT_TRUE(qmHeadlessWaitFor([&] { return m_Reg.ask("parcels space-key") != "count 0"; }, kSyncWaitMs))
                 << qPrintable(m_A->output());
             login(*m_B, userB);
             if (::testing::Test::HasFailure())
@@ -160,7 +160,7 @@ protected:
             login(*m_B, userB);
             if (::testing::Test::HasFailure())
                 return 0;
-            EXPECT_TRUE(qmWaitFor([&] { return m_Reg.ask("keys " + userB.toUtf8()) != "count 0"; }, kSyncWaitMs))
+            EXPECT_TRUE(qmHeadlessWaitFor([&] { return m_Reg.ask("keys " + userB.toUtf8()) != "count 0"; }, kSyncWaitMs))
                 << qPrintable(m_B->output());
             QJsonObject invitee;
             invitee.insert(QStringLiteral("spaceId"), qint64(m_SpaceA));
@@ -173,7 +173,7 @@ protected:
         }
         if (::testing::Test::HasFailure())
             return 0;
-        EXPECT_TRUE(qmWaitFor([&] { return (offered = qmHeadlessOfferedID(*m_B, kSpaceName)) != 0; }, kSyncWaitMs))
+        EXPECT_TRUE(qmHeadlessWaitFor([&] { return (offered = qmHeadlessOfferedID(*m_B, kSpaceName)) != 0; }, kSyncWaitMs))
             << qPrintable(m_B->output());
         return offered;
     }
@@ -210,7 +210,7 @@ protected:
     {
         const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
         const QString path = folder + QLatin1Char('/') + relative;
-        return qmWaitFor([&] { return qmHeadlessFileMd5(path) == md5; }, kSyncWaitMs);
+        return qmHeadlessWaitFor([&] { return qmHeadlessFileMd5(path) == md5; }, kSyncWaitMs);
     }
 
     // laterSkipped: the reason the steps after the join stay off on this
@@ -265,7 +265,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 headlessFillSpace(folderA);
                 m_TreeA = qmHeadlessTree(folderA);
                 // Everything is on the server once A reports all of it synced.
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, m_TreeA.size()); }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_A, m_SpaceA, m_TreeA.size()); }, kSyncWaitMs))
                     << qPrintable(m_A->output());
             }},
         {"3 B joins: a second device through the key repository, another user through A's invitation",
@@ -283,9 +283,9 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     const QList<QmStep> later {
         {"4 B's folder equals A's and both report everything synced",
             [&] {
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == m_TreeA; }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessTree(folderB) == m_TreeA; }, kSyncWaitMs))
                     << qPrintable(m_B->output());
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_B, m_SpaceB, m_TreeA.size()); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_B, m_SpaceB, m_TreeA.size()); }, kSyncWaitMs));
                 EXPECT_TRUE(allSynced(*m_A, m_SpaceA, m_TreeA.size()));
                 EXPECT_EQ(conflicts(*m_A, m_SpaceA), QStringList());
                 EXPECT_EQ(conflicts(*m_B, m_SpaceB), QStringList());
@@ -302,7 +302,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_EQ(m_B->stop(), 0) << qPrintable(m_B->output());
                 ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/readme.md"), "A's side of the conflict\n"));
                 ASSERT_TRUE(qmWriteFile(folderB + QStringLiteral("/docs/readme.md"), "B's side of the conflict\n"));
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0); }, kSyncWaitMs));
                 m_B->start();
                 ASSERT_TRUE(m_B->waitUntilServing()) << qPrintable(m_B->output());
                 const QByteArray a = QCryptographicHash::hash("A's side of the conflict\n", QCryptographicHash::Md5).toHex();
@@ -312,7 +312,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
                     const QString folder = client == m_A.get() ? folderA : folderB;
                     const quint32 spaceID = client == m_A.get() ? m_SpaceA : m_SpaceB;
-                    ASSERT_TRUE(qmWaitFor(
+                    ASSERT_TRUE(qmHeadlessWaitFor(
                         [&] {
                             const QmHeadlessFileVersions versions
                                 = qmHeadlessFileVersions(client->dataFolder(), fileID(*client, spaceID, QStringLiteral("docs/readme.md")));
@@ -332,10 +332,10 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 const QByteArray bytes = qmReadFile(folderA + QLatin1Char('/') + folder + QLatin1Char('/') + name);
                 ASSERT_FALSE(bytes.isEmpty());
                 ASSERT_TRUE(QFile::remove(folderA + QLatin1Char('/') + folder + QLatin1Char('/') + name));
-                ASSERT_TRUE(qmWaitFor([&] { return !QFile::exists(folderB + QLatin1Char('/') + folder + QLatin1Char('/') + name); },
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return !QFile::exists(folderB + QLatin1Char('/') + folder + QLatin1Char('/') + name); },
                     kSyncWaitMs));
                 quint32 fileID = 0;
-                ASSERT_TRUE(qmWaitFor([&] {
+                ASSERT_TRUE(qmHeadlessWaitFor([&] {
                     const QmApiReply trashed = m_B->ask(QStringLiteral("getFolderContentState"),
                         {{QStringLiteral("spaceId"), QString::number(m_SpaceB)}, {QStringLiteral("filePath"), QLatin1Char('/') + folder},
                             {QStringLiteral("trashed"), QStringLiteral("true")}});
@@ -361,12 +361,12 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
                 ASSERT_TRUE(waitForSameFile(folderA, QStringLiteral("docs/notes.txt"), "# later words\n"));
                 ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/docs/notes.txt"), older));
                 ASSERT_TRUE(waitForSameFile(folderB, QStringLiteral("docs/notes.txt"), older));
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0) && allSynced(*m_B, m_SpaceB, 0); },
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_A, m_SpaceA, 0) && allSynced(*m_B, m_SpaceB, 0); },
                     kSyncWaitMs));
                 const QByteArray sum = QCryptographicHash::hash(older, QCryptographicHash::Md5).toHex();
                 for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
                     const quint32 spaceID = client == m_A.get() ? m_SpaceA : m_SpaceB;
-                    ASSERT_TRUE(qmWaitFor([&] {
+                    ASSERT_TRUE(qmHeadlessWaitFor([&] {
                         const QmHeadlessFileVersions versions = qmHeadlessFileVersions(
                             client->dataFolder(), fileID(*client, spaceID, QStringLiteral("docs/notes.txt")));
                         return versions.current == sum;
@@ -377,15 +377,15 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
             [&] {
                 ASSERT_TRUE(headlessWriteBigFile(folderA + QStringLiteral("/later.bin"), 2));
                 // The file is known to A (its upload is queued or running).
-                ASSERT_TRUE(qmWaitFor([&] { return contentState(*m_A, m_SpaceA).contains(QStringLiteral("later.bin")); },
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return contentState(*m_A, m_SpaceA).contains(QStringLiteral("later.bin")); },
                     kSyncWaitMs));
                 ASSERT_NO_FATAL_FAILURE(restart(*m_A));
                 ASSERT_NO_FATAL_FAILURE(restart(*m_B));
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == qmHeadlessTree(folderA); }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessTree(folderB) == qmHeadlessTree(folderA); }, kSyncWaitMs))
                     << qPrintable(m_B->output());
                 const int entries = qmHeadlessTree(folderA).size();
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_A, m_SpaceA, entries); }, kSyncWaitMs));
-                ASSERT_TRUE(qmWaitFor([&] { return allSynced(*m_B, m_SpaceB, entries); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_A, m_SpaceA, entries); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return allSynced(*m_B, m_SpaceB, entries); }, kSyncWaitMs));
             }},
         {"7 the same tree on both sides, no Space error, no critical log line",
             [&] {
@@ -446,7 +446,7 @@ void HeadlessScenarioTest::runScenario(const std::function<void(QmHeadlessClient
     // multi-Space log reads of both and the later edits' messages go by it.
     const bool commandProtocol = GetParam().host == EHeadlessHost::eCommandProtocol;
     if (commandProtocol) {
-        ASSERT_TRUE(qmWaitFor([&] { return m_Host.ask("requests getlog") != "count 0"; }, kSyncWaitMs))
+        ASSERT_TRUE(qmHeadlessWaitFor([&] { return m_Host.ask("requests getlog") != "count 0"; }, kSyncWaitMs))
             << "the Spaces never moved to the command protocol\n" << qPrintable(m_A->output());
     }
     if (*laterSkipped)

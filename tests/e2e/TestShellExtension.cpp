@@ -72,7 +72,7 @@ protected:
     }
     bool waitForCode(const QString& relative, const std::string& expected, bool isDir = false)
     {
-        return qmWaitFor([&] { return code(relative, isDir) == expected; }, kSyncWaitMs);
+        return qmHeadlessWaitFor([&] { return code(relative, isDir) == expected; }, kSyncWaitMs);
     }
     bool sawNotice(const QString& relative) { return host().sawLine("notice " + path(relative), kSyncWaitMs); }
     std::string path(const QString& relative) const
@@ -83,7 +83,7 @@ protected:
     // cache (neither "program gone" nor "outside every Space").
     bool waitForSpace(int timeoutMs = kSyncWaitMs)
     {
-        return qmWaitFor(
+        return qmHeadlessWaitFor(
             [&] {
                 const std::string root = code(QString(), true);
                 return root != "code 4" && root != "code 0";
@@ -130,7 +130,7 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                 ASSERT_TRUE(QDir().mkpath(m_Root + QStringLiteral("/sub")));
                 ASSERT_TRUE(qmWriteFile(m_Root + QStringLiteral("/sub/a.txt"), "first words\n"));
                 ASSERT_TRUE(qmWriteFile(m_Root + QStringLiteral("/c.txt"), "shared words\n"));
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, 3); }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, 3); }, kSyncWaitMs))
                     << qPrintable(m_A->output());
                 EXPECT_TRUE(waitForCode(QStringLiteral("c.txt"), "code 2"));
                 // A host started now has nothing cached: once the Space list
@@ -149,16 +149,16 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                     m_B->spacesFolder() + QLatin1Char('/') + kSpaceName, &m_SpaceB, kSyncWaitMs);
                 ASSERT_TRUE(joined.isEmpty()) << qPrintable(joined);
                 const QString folderB = m_B->spacesFolder() + QLatin1Char('/') + kSpaceName;
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessTree(folderB) == qmHeadlessTree(m_Root); }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessTree(folderB) == qmHeadlessTree(m_Root); }, kSyncWaitMs))
                     << qPrintable(m_B->output());
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessAllSynced(*m_B, m_SpaceB, 3); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessAllSynced(*m_B, m_SpaceB, 3); }, kSyncWaitMs));
                 ASSERT_EQ(m_B->stop(), 0) << qPrintable(m_B->output());
                 ASSERT_TRUE(qmWriteFile(m_Root + QStringLiteral("/c.txt"), "A's side\n"));
                 ASSERT_TRUE(qmWriteFile(folderB + QStringLiteral("/c.txt"), "B's side\n"));
-                ASSERT_TRUE(qmWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, 3); }, kSyncWaitMs));
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, 3); }, kSyncWaitMs));
                 m_B->start();
                 ASSERT_TRUE(m_B->waitUntilServing()) << qPrintable(m_B->output());
-                ASSERT_TRUE(qmWaitFor([&] { return hasConflict(*m_A, m_SpaceA, QStringLiteral("c.txt")); }, kSyncWaitMs))
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return hasConflict(*m_A, m_SpaceA, QStringLiteral("c.txt")); }, kSyncWaitMs))
                     << qPrintable(m_A->output());
                 EXPECT_TRUE(waitForCode(QStringLiteral("c.txt"), "code 3"));
                 EXPECT_EQ(host().answer("overlay " + path(QStringLiteral("c.txt")), "overlay"), "overlay 3");
@@ -193,7 +193,7 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                 EXPECT_TRUE(waitForCode(QStringLiteral("c.txt"), "code 4"));
                 EXPECT_EQ(code(QStringLiteral("sub/a.txt")), "code 4");
                 EXPECT_EQ(host().answer("overlay " + path(QStringLiteral("c.txt")), "overlay"), "overlay none");
-                EXPECT_TRUE(qmWaitFor([&] { return !QFile::exists(m_A->pidFilePath()); }, kSyncWaitMs));
+                EXPECT_TRUE(qmHeadlessWaitFor([&] { return !QFile::exists(m_A->pidFilePath()); }, kSyncWaitMs));
                 EXPECT_TRUE(sawNotice(QString()));
                 EXPECT_TRUE(sawNotice(QStringLiteral("sub")));
             }},

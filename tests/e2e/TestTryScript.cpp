@@ -135,11 +135,11 @@ protected:
         // The sample files arrive, and so does a file dropped in afterwards.
         const QByteArray welcome = qmReadFile(folderA + QStringLiteral("/welcome.txt"));
         ASSERT_FALSE(welcome.isEmpty());
-        EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/welcome.txt")) == welcome; }, kTryWaitMs))
+        EXPECT_TRUE(qmHeadlessWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/welcome.txt")) == welcome; }, kTryWaitMs))
             << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
         const QByteArray dropped("dropped into alice's folder\n");
         ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
-        EXPECT_TRUE(qmWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
+        EXPECT_TRUE(qmHeadlessWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
             << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
 
         // A healthy run has nothing to report above a warning.

@@ -63,6 +63,60 @@ TEST_F(OfflineAvailableTaskTest, MarkedFilesAreDownloadedThenPutOnDisk)
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
 }
 
+// A local edit waits for its upload: the folder holds the new version while
+// the row's current version is still the one it was made from. The run must
+// not put that older version back over the edit (nor set the edit aside), at
+// start-up or later; once the upload is confirmed the edit is current.
+TEST_F(OfflineAvailableTaskTest, ALocalEditAwaitingItsUploadStaysInTheFolder)
+{
+    const CDBFile stored = storedFile(QStringLiteral("/"), QStringLiteral("e.txt"), "confirmed words", true);
+    ASSERT_TRUE(setFlags(stored.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    writeFile(QStringLiteral("/e.txt"), "an edit not uploaded yet", 1600000100000LL);
+    queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("e.txt"), false)});
+    runArchiver();
+    const CDBFile edited = CDBFile::getFileByID(stored.getID());
+    ASSERT_EQ(edited.getCurrentVersionID(), stored.getCurrentVersionID());
+    ASSERT_NE(edited.getCurrentVersionIDInFS(), edited.getCurrentVersionID());
+    ASSERT_NE(edited.getCurrentVersionIDInFS(), 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        run();
+        EXPECT_EQ(qmReadFile(abs(QStringLiteral("/e.txt"))), QByteArray("an edit not uploaded yet"));
+        const CDBFile after = CDBFile::getFileByID(stored.getID());
+        EXPECT_EQ(after.getCurrentVersionIDInFS(), edited.getCurrentVersionIDInFS());
+        EXPECT_EQ(after.getCurrentVersionID(), stored.getCurrentVersionID());
+    }
+    // Nothing of the edit was moved anywhere else below the Space root.
+    QDirIterator files(abs(QStringLiteral("/")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.endsWith(QStringLiteral("/e.txt"))) {
+            EXPECT_NE(qmReadFile(path), QByteArray("an edit not uploaded yet")) << qPrintable(path);
+        }
+    }
+}
+
+// The same edit once the log confirmed it (it has its number), after which
+// another device made the older version current again: the older one is
+// put back in the folder.
+TEST_F(OfflineAvailableTaskTest, AConfirmedEditGivesWayToAnOlderVersionMadeCurrent)
+{
+    const CDBFile stored = storedFile(QStringLiteral("/"), QStringLiteral("e.txt"), "confirmed words", true);
+    ASSERT_TRUE(setFlags(stored.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    writeFile(QStringLiteral("/e.txt"), "an edit confirmed", 1600000100000LL);
+    queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("e.txt"), false)});
+    runArchiver();
+    const quint32 edit = CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS();
+    ASSERT_NE(edit, stored.getCurrentVersionID());
+    ASSERT_TRUE(CDBAPI().setVersionNo(edit, 2));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(stored.getID(), stored.getCurrentVersionID()));
+
+    run();
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/e.txt"))), QByteArray("confirmed words"));
+    EXPECT_EQ(CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS(), stored.getCurrentVersionID());
+}
+
 // Files restored in a group are whole in the folder as soon as they are
 // there, and the rows claim them only when the group is recorded, all at
 // once (after the sync of their folder). Such a file that the rows do not

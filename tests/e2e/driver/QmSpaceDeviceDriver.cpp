@@ -1073,14 +1073,17 @@ private:
     }
 
     // The MD5 of a file's content in hex, read piece by piece (OpenSSL's
-    // digest: the folder is hashed every round).
+    // digest: the folder is hashed every round). One buffer serves every
+    // file: a zeroed megabyte for each file of each round was the driver's
+    // biggest cost under the sanitizers (a mapping, its page faults and its
+    // unmapping every time).
     static QString contentDigest(const QString& path)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return QStringLiteral("unreadable");
         CHashMd5Context context;
-        std::vector<char> buffer(std::size_t(1) << 20);
+        thread_local std::vector<char> buffer(std::size_t(1) << 20);
         for (;;) {
             const qint64 got = file.read(buffer.data(), qint64(buffer.size()));
             if (got < 0)
