@@ -7,7 +7,10 @@
 // each time a screen, page or panel came on top and stood still, and logs
 // the texts, the focused item and the tray's state.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+
+#include <utility>
 
 #include <QDir>
 #include <QDirIterator>
@@ -367,18 +370,57 @@ public:
 
     // ---- The program's log (all its runs so far)
 
+    // The waits look at it many times a second while it grows to megabytes:
+    // each file's whole lines are decoded once and only what was appended
+    // since is read again (a file that shrank or was replaced, whole); the
+    // text is built anew only when a file other than the last one changed.
     QString log() const
     {
-        QString text;
         QDirIterator it(m_Home + QStringLiteral("/.local/share"), {QStringLiteral("*.log")}, QDir::Files,
             QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext())
             files << it.next();
         files.sort();
+        // Taken out of the cache and read on in place: no copy of a
+        // file's text for what came since.
+        QMap<QString, SLogFile> now;
+        bool same = files == m_LogFiles.keys();
+        bool lastGrew = false;
+        QString lastTail;
+        int lastSize = 0;
+        for (const QString& file : files) {
+            SLogFile known = std::move(m_LogFiles[file]);
+            const ino_t inode = known.inode;
+            const qint64 offset = known.offset;
+            const QString tail = known.tail;
+            const int size = known.text.size();
+            readLogFile(file, &known);
+            if (known.inode == inode && known.offset == offset && known.tail == tail) {
+                // Unchanged.
+            } else if (file == files.last() && known.inode == inode && known.offset >= offset) {
+                lastGrew = true;
+                lastTail = tail;
+                lastSize = size;
+            } else {
+                same = false;
+            }
+            now.insert(file, std::move(known));
+        }
+        m_LogFiles = std::move(now);
+        if (same && !lastGrew)
+            return m_LogText;
+        if (same) {
+            const SLogFile& known = m_LogFiles[files.last()];
+            m_LogText.chop(lastTail.size());
+            m_LogText += QStringView(known.text).mid(lastSize);
+            m_LogText += known.tail;
+            return m_LogText;
+        }
+        m_LogText.clear();
         for (const QString& file : files)
-            text += QString::fromUtf8(qmReadFile(file));
-        return text;
+            m_LogText += m_LogFiles[file].text + m_LogFiles[file].tail;
+        return m_LogText;
     }
     // The last line of the log that holds the text (empty: none).
     QString lastLogLine(const QString& text) const
@@ -393,6 +435,38 @@ public:
     }
 
 private:
+    // What log() read of one log file: its whole lines so far.
+    struct SLogFile
+    {
+        ino_t inode = 0;
+        qint64 offset = 0;
+        QString text;
+        // The start of a line still being written.
+        QString tail;
+    };
+    // Reads the lines appended to the file since; from the start when it is
+    // another file now or shorter than what was read.
+    static void readLogFile(const QString& path, SLogFile* known)
+    {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return;
+        if (info.st_ino != known->inode || info.st_size < known->offset)
+            *known = SLogFile {info.st_ino, 0, QString(), QString()};
+        known->tail.clear();
+        if (info.st_size == known->offset)
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(known->offset))
+            return;
+        const QByteArray added = file.read(info.st_size - known->offset);
+        // A line still being written is read again with its end.
+        const int end = added.lastIndexOf('\n') + 1;
+        known->offset += end;
+        known->text += QString::fromUtf8(added.constData(), end);
+        known->tail = QString::fromUtf8(added.constData() + end, added.size() - end);
+    }
+
     // "x y" of the last text of the record that reads exactly so, or of the
     // first; empty when none does.
     QString placeOf(const QString& record, const QString& text, bool first) const
@@ -455,4 +529,6 @@ private:
     QProcess m_Program;
     QByteArray m_Output;
     QMap<QString, QString> m_ProgramEnvironment;
+    mutable QMap<QString, SLogFile> m_LogFiles;
+    mutable QString m_LogText;
 };
