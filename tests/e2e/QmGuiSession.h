@@ -6,14 +6,23 @@
 // recorder writes <record>.png and <record>.texts ("x y<TAB>text<TAB>owners" a line)
 // each time a screen, page or panel came on top and stood still, and logs
 // the texts, the focused item and the tray's state.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -498,25 +507,82 @@ private:
     }
     bool xdotool(const QStringList& arguments)
     {
-        QProcess tool;
-        runTool(tool, arguments);
-        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return runTool(arguments, nullptr) == 0;
     }
     QString xdotoolOutput(const QStringList& arguments)
     {
-        QProcess tool;
-        runTool(tool, arguments);
-        return QString::fromUtf8(tool.readAllStandardOutput());
+        QByteArray output;
+        runTool(arguments, &output);
+        return QString::fromUtf8(output);
     }
-    void runTool(QProcess& tool, const QStringList& arguments)
+    // Runs xdotool on the display with the arguments; its exit code (-1: it
+    // did not run or end normally). Started by posix_spawn, which shares the
+    // test's memory until the exec: a fork copied the page tables of this
+    // large sanitized process for every key and click. Its standard output
+    // goes to the output (at most a megabyte), its errors nowhere; one that
+    // has not ended after a minute is killed.
+    int runTool(const QStringList& arguments, QByteArray* output) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(60000))
-            tool.kill();
-        tool.waitForFinished(60000);
+        QList<QByteArray> words {QByteArrayLiteral("xdotool")};
+        for (const QString& argument : arguments)
+            words << argument.toUtf8();
+        std::vector<char*> argv;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> variables {QByteArrayLiteral("DISPLAY=") + m_DisplayName.toUtf8()};
+        for (char** variable = environ; *variable; ++variable)
+            if (qstrncmp(*variable, "DISPLAY=", 8) != 0)
+                variables << QByteArray(*variable);
+        std::vector<char*> envp;
+        for (QByteArray& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            ::close(fds[0]);
+            return -1;
+        }
+        constexpr qsizetype kMaxOutput = 1024 * 1024;
+        constexpr int kToolTimeoutMs = 60000;
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        while (!ended) {
+            const qint64 left = kToolTimeoutMs - clock.elapsed();
+            pollfd readable {fds[0], POLLIN, 0};
+            const int ready = left > 0 ? ::poll(&readable, 1, int(left)) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            char buffer[4096];
+            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            ended = got <= 0;
+            if (got > 0 && output && output->size() < kMaxOutput)
+                output->append(buffer, int(std::min<qsizetype>(got, kMaxOutput - output->size())));
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     QString m_Folder;
