@@ -89,13 +89,21 @@ finish() {
 }
 trap finish EXIT
 
-# Waits up to 60 s for a condition (a command).
+# Sleeps without a process of its own: a read that times out on a pipe that
+# nobody writes (the waits below look many times a second, and each sleep
+# or test as a process of its own added up to seconds of CPU in a run).
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+nap() { read -rt "$1" -u "$nap_fd" || true; }
+
+# Waits up to 60 s for a condition (a command; a shell function or builtin
+# costs no process each look).
 wait_for() {
-  local what=$1
+  local what=$1 end=$((SECONDS + 60))
   shift
-  for _ in $(seq 600); do
+  while [ "$SECONDS" -le "$end" ]; do
     "$@" && return 0
-    sleep 0.1
+    nap 0.1
   done
   echo "timed out waiting for $what" >&2
   [ -f "$work/output.txt" ] && tail -20 "$work/output.txt" >&2
@@ -198,8 +206,16 @@ take_window() {
   DISPLAY=$display timeout 10 xdotool windowfocus --sync "$window" || DISPLAY=$display xdotool windowfocus "$window"
 }
 
-# Whether the record shows a text that reads exactly so.
-shows() { cut -f 2 "$records/$1.texts" 2>/dev/null | grep -qxF "$2"; }
+# Whether the record shows a text that reads exactly so (read in the shell:
+# the waits look at it many times).
+shows() {
+  local place text owners
+  [ -f "$records/$1.texts" ] || return 1
+  while IFS=$'\t' read -r place text owners; do
+    [ "$text" = "$2" ] && return 0
+  done <"$records/$1.texts"
+  return 1
+}
 
 # Each tour below has a window of its own, started on the active Space list
 # once that lists her Space. The list's first record may come before its rows
@@ -212,7 +228,7 @@ fresh_window() {
   take_window
   for _ in $(seq 30); do
     shows spaces "Shared with bob" && return 0
-    sleep 1
+    nap 1
     step mainMenu click spaces "☰"
     step inactivespaces click mainMenu "Inactive Spaces"
     step mainMenu click inactivespaces "☰"
@@ -250,7 +266,8 @@ bash "$root/scripts/try.sh" up >"$work/try.txt" 2>&1 || { cat "$work/try.txt" >&
 try_up=1
 alice_pid=$(awk '$1 == "alice" { print $2 }' "$QM_TRY_DIR/pids")
 kill -TERM "$alice_pid"
-wait_for "alice's headless program to end" sh -c "! kill -0 $alice_pid 2>/dev/null"
+alice_ended() { ! kill -0 "$alice_pid" 2>/dev/null; }
+wait_for "alice's headless program to end" alice_ended
 alice=$QM_TRY_DIR/alice
 alice_runtime=$QM_TRY_RUNTIME/alice
 reg_url=$(sed -n 's/^registration_server=//p' "$QM_TRY_DIR/info")
@@ -291,6 +308,8 @@ step kx_prov_panel click intro "$(cut -f 2 "$records/intro.texts" | head -n 1)"
 keep kx_prov_panel login-provider
 stop_gui "$work/home" "$work/runtime"
 
+not_shows() { ! shows "$1" "$2"; }
+
 # Waits until the record's texts hold the text (a page is recorded again when
 # its state changes after it came on top).
 await_text() {
@@ -309,7 +328,7 @@ show_again_until() {
     shows "$record" "$text" && return 0
     [ "$round" -lt "$rounds" ] || { echo "$complaint" >&2; exit 1; }
     step "$below" press Escape
-    sleep 1
+    nap 1
     step "$record" "$@"
   done
 }
@@ -341,7 +360,7 @@ gui_pid=$!
 take_window
 # The form is ready once the server's first answer came (no "Retry").
 await kx_login_panel
-wait_for "the login form without Retry" sh -c "! cut -f 2 '$records/kx_login_panel.texts' | grep -qxF Retry"
+wait_for "the login form without Retry" not_shows kx_login_panel Retry
 keep kx_login_panel login
 step kx_set_pwd_panel click kx_login_panel "Forgot Password?"
 await_text kx_set_pwd_panel "Request temporary password"
@@ -409,7 +428,7 @@ for tries in $(seq 30); do
   shows activities "Transfers" && break
   [ "$tries" -lt 30 ] || { echo "the held upload never showed on the Activities screen" >&2; exit 1; }
   from=activities
-  sleep 1
+  nap 1
 done
 keep activities activities
 bash "$root/scripts/try.sh" tell host release >/dev/null
@@ -441,7 +460,7 @@ folder_lists() {
   until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
     tries=$((tries + 1))
     [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
-    sleep 1
+    nap 1
     step folderScreen-grid click folderScreen "Grid"
     step folderScreen click folderScreen-grid "List"
   done
@@ -482,11 +501,11 @@ choose_for_welcome() {
     step folderScreen-select click_in folderScreen folderContextMenu/selectButton "Select"
     click folderScreen-select welcome.txt
     # The row's selection is not recorded: a moment for the click to land.
-    sleep 1
+    nap 1
     click_in folderScreen-select folderContextMenu/selectButton "Done"
     for _ in $(seq 150); do
       [ -s "$records/choicePanel.png" ] && return 0
-      sleep 0.1
+      nap 0.1
     done
     # Nothing was selected, and "Done" ended the selection: again.
     echo "the file's choices did not come (try $tries)" >&2
@@ -521,7 +540,7 @@ tries=0
 until shows activeSpacesScreen-search welcome.txt; do
   tries=$((tries + 1))
   [ "$tries" -le 30 ] || { echo "no search results" >&2; exit 1; }
-  sleep 1
+  nap 1
   step activeSpacesScreen-activities click spaces "Space Activities"
   step activeSpacesScreen-search click activeSpacesScreen-activities "Space Activities"
 done
@@ -571,7 +590,7 @@ for _ in $(seq 10); do
   type_text 4711
   for _ in $(seq 150); do
     unlocked && break 2
-    sleep 0.2
+    nap 0.2
   done
 done
 wait_for "her window unlocked" unlocked
@@ -585,7 +604,7 @@ show_with() {
     step "$record" click mainMenu "$entry"
     shows "$record" "$text" && return 0
     from=$record
-    sleep 1
+    nap 1
   done
   echo "no \"$text\" on the screen $record" >&2
   exit 1
@@ -599,7 +618,7 @@ for _ in $(seq 20); do
   step spaceMembersPage click spaceInformationScreen "Members"
   shows spaceMembersPage bob && break
   step spaceInformationScreen press Escape
-  sleep 1
+  nap 1
 done
 keep spaceMembersPage space-members
 step memberInformationPage click spaceMembersPage bob 3
@@ -663,7 +682,7 @@ for tries in $(seq 5); do
   click_in fileVersionPage versionActions/versionPublishButton "Publish"
   for _ in $(seq 150); do
     [ -s "$records/fileVersionPublishPage.png" ] && break 2
-    sleep 0.1
+    nap 0.1
   done
   [ "$tries" -lt 5 ] || await fileVersionPublishPage
   top=$(ls -t "$records" | head -n 1)
@@ -672,7 +691,7 @@ for tries in $(seq 5); do
   # Escape answers it with Cancel, so nothing is changed.
   if [ "$top" = choicePanel.png ] || [ "$top" = choicePanel.texts ]; then
     press Escape
-    sleep 1
+    nap 1
   fi
   step fileInformationScreen press Escape
   step fileVersionPage click fileInformationScreen "Versions  2"
@@ -738,7 +757,7 @@ QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration
 gui_pid=$!
 take_window
 await kx_login_panel
-wait_for "the login form without Retry" sh -c "! cut -f 2 '$records/kx_login_panel.texts' | grep -qxF Retry"
+wait_for "the login form without Retry" not_shows kx_login_panel Retry
 click kx_login_panel "Username"
 type_text dora
 click kx_login_panel "Password"
@@ -758,7 +777,7 @@ dismiss_update_offer() {
 for _ in $(seq 30); do
   step mainMenu click spaces "☰"
   step settingsScreen click mainMenu "⚙"
-  sleep 2
+  nap 2
   dismiss_update_offer
   update_shown && break
   # The Space list, on top again, is recorded under its page's name.
@@ -792,7 +811,12 @@ headless_pid=
 bash "$root/scripts/try.sh" tell reg "primarycode getMessage -30119 1000" >/dev/null
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
 gui_pid=$!
-wait_for "the cover" sh -c "grep -qF 'deactivated' '$records/disableGUI.texts' 2>/dev/null"
+covered() {
+  local texts=
+  [ -f "$records/disableGUI.texts" ] && { read -rd '' texts <"$records/disableGUI.texts" || true; }
+  [[ $texts == *deactivated* ]]
+}
+wait_for "the cover" covered
 keep disableGUI disabled-gui
 stop_gui "$alice" "$alice_runtime"
 

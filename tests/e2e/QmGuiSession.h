@@ -6,11 +6,23 @@
 // recorder writes <record>.png and <record>.texts ("x y<TAB>text<TAB>owners" a line)
 // each time a screen, page or panel came on top and stood still, and logs
 // the texts, the focused item and the tray's state.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -367,18 +379,57 @@ public:
 
     // ---- The program's log (all its runs so far)
 
+    // The waits look at it many times a second while it grows to megabytes:
+    // each file's whole lines are decoded once and only what was appended
+    // since is read again (a file that shrank or was replaced, whole); the
+    // text is built anew only when a file other than the last one changed.
     QString log() const
     {
-        QString text;
         QDirIterator it(m_Home + QStringLiteral("/.local/share"), {QStringLiteral("*.log")}, QDir::Files,
             QDirIterator::Subdirectories);
         QStringList files;
         while (it.hasNext())
             files << it.next();
         files.sort();
+        // Taken out of the cache and read on in place: no copy of a
+        // file's text for what came since.
+        QMap<QString, SLogFile> now;
+        bool same = files == m_LogFiles.keys();
+        bool lastGrew = false;
+        QString lastTail;
+        int lastSize = 0;
+        for (const QString& file : files) {
+            SLogFile known = std::move(m_LogFiles[file]);
+            const ino_t inode = known.inode;
+            const qint64 offset = known.offset;
+            const QString tail = known.tail;
+            const int size = known.text.size();
+            readLogFile(file, &known);
+            if (known.inode == inode && known.offset == offset && known.tail == tail) {
+                // Unchanged.
+            } else if (file == files.last() && known.inode == inode && known.offset >= offset) {
+                lastGrew = true;
+                lastTail = tail;
+                lastSize = size;
+            } else {
+                same = false;
+            }
+            now.insert(file, std::move(known));
+        }
+        m_LogFiles = std::move(now);
+        if (same && !lastGrew)
+            return m_LogText;
+        if (same) {
+            const SLogFile& known = m_LogFiles[files.last()];
+            m_LogText.chop(lastTail.size());
+            m_LogText += QStringView(known.text).mid(lastSize);
+            m_LogText += known.tail;
+            return m_LogText;
+        }
+        m_LogText.clear();
         for (const QString& file : files)
-            text += QString::fromUtf8(qmReadFile(file));
-        return text;
+            m_LogText += m_LogFiles[file].text + m_LogFiles[file].tail;
+        return m_LogText;
     }
     // The last line of the log that holds the text (empty: none).
     QString lastLogLine(const QString& text) const
@@ -393,6 +444,38 @@ public:
     }
 
 private:
+    // What log() read of one log file: its whole lines so far.
+    struct SLogFile
+    {
+        ino_t inode = 0;
+        qint64 offset = 0;
+        QString text;
+        // The start of a line still being written.
+        QString tail;
+    };
+    // Reads the lines appended to the file since; from the start when it is
+    // another file now or shorter than what was read.
+    static void readLogFile(const QString& path, SLogFile* known)
+    {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+            return;
+        if (info.st_ino != known->inode || info.st_size < known->offset)
+            *known = SLogFile {info.st_ino, 0, QString(), QString()};
+        known->tail.clear();
+        if (info.st_size == known->offset)
+            return;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(known->offset))
+            return;
+        const QByteArray added = file.read(info.st_size - known->offset);
+        // A line still being written is read again with its end.
+        const int end = added.lastIndexOf('\n') + 1;
+        known->offset += end;
+        known->text += QString::fromUtf8(added.constData(), end);
+        known->tail = QString::fromUtf8(added.constData() + end, added.size() - end);
+    }
+
     // "x y" of the last text of the record that reads exactly so, or of the
     // first; empty when none does.
     QString placeOf(const QString& record, const QString& text, bool first) const
@@ -424,25 +507,82 @@ private:
     }
     bool xdotool(const QStringList& arguments)
     {
-        QProcess tool;
-        runTool(tool, arguments);
-        return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return runTool(arguments, nullptr) == 0;
     }
     QString xdotoolOutput(const QStringList& arguments)
     {
-        QProcess tool;
-        runTool(tool, arguments);
-        return QString::fromUtf8(tool.readAllStandardOutput());
+        QByteArray output;
+        runTool(arguments, &output);
+        return QString::fromUtf8(output);
     }
-    void runTool(QProcess& tool, const QStringList& arguments)
+    // Runs xdotool on the display with the arguments; its exit code (-1: it
+    // did not run or end normally). Started by posix_spawn, which shares the
+    // test's memory until the exec: a fork copied the page tables of this
+    // large sanitized process for every key and click. Its standard output
+    // goes to the output (at most a megabyte), its errors nowhere; one that
+    // has not ended after a minute is killed.
+    int runTool(const QStringList& arguments, QByteArray* output) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), m_DisplayName);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(60000))
-            tool.kill();
-        tool.waitForFinished(60000);
+        QList<QByteArray> words {QByteArrayLiteral("xdotool")};
+        for (const QString& argument : arguments)
+            words << argument.toUtf8();
+        std::vector<char*> argv;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        QList<QByteArray> variables {QByteArrayLiteral("DISPLAY=") + m_DisplayName.toUtf8()};
+        for (char** variable = environ; *variable; ++variable)
+            if (qstrncmp(*variable, "DISPLAY=", 8) != 0)
+                variables << QByteArray(*variable);
+        std::vector<char*> envp;
+        for (QByteArray& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return -1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const int spawned = ::posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (spawned != 0) {
+            ::close(fds[0]);
+            return -1;
+        }
+        constexpr qsizetype kMaxOutput = 1024 * 1024;
+        constexpr int kToolTimeoutMs = 60000;
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        while (!ended) {
+            const qint64 left = kToolTimeoutMs - clock.elapsed();
+            pollfd readable {fds[0], POLLIN, 0};
+            const int ready = left > 0 ? ::poll(&readable, 1, int(left)) : 0;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0) {
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            char buffer[4096];
+            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            ended = got <= 0;
+            if (got > 0 && output && output->size() < kMaxOutput)
+                output->append(buffer, int(std::min<qsizetype>(got, kMaxOutput - output->size())));
+        }
+        ::close(fds[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     QString m_Folder;
@@ -455,4 +595,6 @@ private:
     QProcess m_Program;
     QByteArray m_Output;
     QMap<QString, QString> m_ProgramEnvironment;
+    mutable QMap<QString, SLogFile> m_LogFiles;
+    mutable QString m_LogText;
 };

@@ -562,9 +562,12 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     QFile large(source + QLatin1Char('/') + kLargeFile);
                     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
                     QByteArray block(1024 * 1024, Qt::Uninitialized);
+                    // Through the bare bytes: an index on the array checks
+                    // and detaches each time, seconds for 50 MiB here.
+                    char* const bytes = block.data();
                     for (qint64 written = 0; written < kLargeSize; written += block.size()) {
                         for (int i = 0; i < block.size(); ++i)
-                            block[i] = char((written / block.size() * 131 + i * 7 + (i >> 9)) & 0xff);
+                            bytes[i] = char((written / block.size() * 131 + i * 7 + (i >> 9)) & 0xff);
                         ASSERT_EQ(large.write(block), block.size());
                     }
                 }
