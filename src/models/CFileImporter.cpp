@@ -133,10 +133,15 @@ void CFileImporter::runLoop()
 {
     for (;;) {
         if (m_Canceled || isQueueEmpty()) {
-            // The owner may delete the importer once it ended: nothing of
-            // it is touched after end().
-            m_Running = false;
-            end(m_Canceled);
+            // The run ends on the GUI thread, where the owner deletes the
+            // importer after the signal: this thread touches nothing of it
+            // once the end is handed over, and start() sees the loop
+            // running until the end is out.
+            const bool wasCanceled = m_Canceled;
+            execCallback(this, [this, wasCanceled] {
+                m_Running = false;
+                end(wasCanceled);
+            });
             return;
         }
         if (!process()) {

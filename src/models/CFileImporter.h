@@ -20,8 +20,8 @@ class CGenerateEvent;
 // turns each into events of the user-action generator and, when a name is
 // taken in the target folder, applies the user's standing answer or asks:
 // Replace, Replace All, Keep Both, Keep All, Skip or Cancel. Never touches
-// the Space folder itself; the events do. The object lives on the GUI thread
-// and is deleted by its owner after finished() or canceled().
+// the Space folder itself; the events do. The object lives on the GUI thread,
+// emits finished() or canceled() there and is deleted by its owner after it.
 class CFileImporter : public QObject
 {
     Q_OBJECT
@@ -114,7 +114,8 @@ private:
     bool m_DeleteSource = false;
     // Set on the GUI thread, read by the loop between items.
     std::atomic<bool> m_Canceled {false};
-    // A loop is queued or running on the worker thread.
+    // A loop is queued or running on the worker thread, or its end is on the
+    // way to the GUI thread.
     std::atomic<bool> m_Running {false};
     std::atomic<bool> m_Ended {false};
     // The conflict the loop asks about once it has stopped.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_THREAD__
+#include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 #endif
 
@@ -53,6 +54,28 @@ class QmShardEnvironmentDrop : public ::testing::EmptyTestEventListener
 };
 
 #ifdef __SANITIZE_THREAD__
+// The glib context of the calling thread's event loop, which a post to the
+// thread wakes (see QmTsanQtLocks.cpp): Qt makes it the thread's default.
+void* qmTsanThreadContext()
+{
+    using Context = void* (*)();
+    static const auto threadDefault = reinterpret_cast<Context>(dlsym(RTLD_DEFAULT, "g_main_context_get_thread_default"));
+    static const auto processDefault = reinterpret_cast<Context>(dlsym(RTLD_DEFAULT, "g_main_context_default"));
+    void* context = threadDefault ? threadDefault() : nullptr;
+    return context || !processDefault ? context : processDefault();
+}
+
+} // namespace
+
+// Emitting a signal that may be queued releases it (see QmTsanQtLocks.cpp).
+void* qmTsanQueuedCalls()
+{
+    static char s_QueuedCalls;
+    return &s_QueuedCalls;
+}
+
+namespace {
+
 // Qt's event queue is invisible to ThreadSanitizer: a delivery orders after
 // the posting (see QmTsanQtLocks.cpp) and the receiver's work before the
 // return of a blocking call.
@@ -62,6 +85,10 @@ public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (void* context = qmTsanThreadContext())
+            __tsan_acquire(context);
+        if (event->type() == QEvent::MetaCall)
+            __tsan_acquire(qmTsanQueuedCalls());
         __tsan_acquire(receiver);
         const bool done = QApplication::notify(receiver, event);
         __tsan_release(receiver);

@@ -23,6 +23,9 @@
 extern "C" void __tsan_ignore_thread_begin();
 extern "C" void __tsan_ignore_thread_end();
 
+// Defined beside the test application's notify(), which acquires it.
+void* qmTsanQueuedCalls();
+
 namespace {
 
 template <class F>
@@ -275,4 +278,32 @@ void QCoreApplication::postEvent(QObject* receiver, QEvent* event, int priority)
     __tsan_ignore_thread_begin();
     own(receiver, event, priority);
     __tsan_ignore_thread_end();
+}
+
+// Qt posts inside its own library as well (a queued signal, a deferred
+// deletion), where postEvent() above is never called. Every post ends by
+// waking the receiving thread's glib context, after Qt made and queued the
+// event: the wake orders the poster's work, the event's making included,
+// before the deliveries on that thread, which the test application's
+// notify() marks on the context of its thread.
+struct _GMainContext;
+extern "C" void g_main_context_wakeup(_GMainContext* context)
+{
+    static const auto own = reinterpret_cast<void (*)(_GMainContext*)>(dlsym(RTLD_NEXT, "g_main_context_wakeup"));
+    if (!own) {
+        std::fprintf(stderr, "QmTsanQtLocks: g_main_context_wakeup not found\n");
+        std::abort();
+    }
+    releasing(context);
+    own(context);
+}
+
+// A queued signal is made and posted inside Qt, and the receiving thread may
+// take it before the wake above: an emission from this program orders the
+// emitter's work before every queued call delivered after it.
+void QMetaObject::activate(QObject* sender, const QMetaObject* meta, int localSignalIndex, void** argv)
+{
+    QM_QT_OWN(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    releasing(qmTsanQueuedCalls());
+    own(sender, meta, localSignalIndex, argv);
 }

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,9 @@ public:
                 entered->release();
                 gate->acquire();
             });
-            EXPECT_TRUE(qmWaitFor([&] { return m_Entered->available() == 1; }));
+            // Taken rather than looked at: the taking orders the worker's
+            // work before it, for a race detector too.
+            EXPECT_TRUE(qmWaitFor([&] { return m_Entered->tryAcquire(); }));
         }
         ~WorkerHold() { release(); }
         WorkerHold(const WorkerHold&) = delete;
@@ -359,6 +363,46 @@ TEST_F(FileImporterTest, CancelHoldsUnderConcurrentUse)
             EXPECT_EQ(committed().size(), urls.size());
         }
         EXPECT_LE(committed().size(), urls.size());
+        finishAll(spaceID());
+    }
+}
+
+// The owner deletes the importer once it ended, on the importer's own
+// thread: the ending comes there, also when the loop on the model thread
+// sees the empty queue or the cancel, and nothing of the importer is touched
+// after it.
+TEST_F(FileImporterTest, TheEndComesOnTheImportersThreadWhereTheOwnerDeletesIt)
+{
+    const quint32 target = folder(QStringLiteral("/"), QStringLiteral("docs"));
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        auto* importer = new Importer;
+        importer->setImportToFolder(target, {source(QStringLiteral("end%1.txt").arg(int(cancel)))}, false);
+        std::atomic<int> endings {0};
+        std::atomic<bool> elsewhere {false};
+        std::atomic<bool> canceled {false};
+        const auto ended = [&](bool wasCanceled) {
+            elsewhere = elsewhere || QThread::currentThread() != QCoreApplication::instance()->thread();
+            canceled = wasCanceled;
+            ++endings;
+            delete importer;
+        };
+        QObject::connect(importer, &Importer::finished, [&] { ended(false); });
+        QObject::connect(importer, &Importer::canceled, [&] { ended(true); });
+        {
+            // The loop, not start(), meets the cancel.
+            WorkerHold hold;
+            importer->start();
+            if (cancel)
+                importer->cancel();
+        }
+        ASSERT_TRUE(qmWaitFor([&] { return endings.load() > 0; }));
+        drainWorker();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(endings.load(), 1);
+        EXPECT_FALSE(elsewhere.load());
+        EXPECT_EQ(canceled.load(), cancel);
+        EXPECT_EQ(committed().size(), cancel ? 0 : 1);
         finishAll(spaceID());
     }
 }
