@@ -257,10 +257,12 @@ TEST_F(DAVRefusedLoginTest, ServerThatRefusesEverythingEndsEachOperation)
         const int end = markRequests(server.port(), ++mark, recorded);
         ASSERT_GE(end, from) << operation.name;
         const int requests = end - from;
+        const QStringList lines = recorded().mid(from, requests);
         from = end + 1;
         report("scripted", operation, outcome, requests);
         expectRefused(operation, outcome);
         EXPECT_GE(requests, 1);
-        EXPECT_LE(requests, 2 * operation.steps) << operation.name;
+        EXPECT_LE(requests, 2 * operation.steps) << operation.name << ":\n"
+                                                 << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
