@@ -23,9 +23,9 @@ CFindOrSearchUser::CFindOrSearchUser(const QString& text, Receiver receiver, QOb
             return;
         }
     }
-    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doInviteUserSearchDone, this,
-                                        &CFindOrSearchUser::onInviteUserSearchDone);
-    KX_ASSERT(connect_result);
+    m_SearchDone = connect(CSwitchBoard::instance(), &CSwitchBoard::doInviteUserSearchDone, this,
+                           &CFindOrSearchUser::onInviteUserSearchDone);
+    KX_ASSERT(m_SearchDone.isConnected());
     regServer()->addUserLookup(m_Text);
 }
 
@@ -54,7 +54,7 @@ void CFindOrSearchUser::onInviteUserSearchDone(QString searchString, CPhrase err
     // Another search's answer: that search takes it.
     if (searchString != m_Text || !m_Receiver)
         return;
-    disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+    m_SearchDone.reset();
     deleteLater();
     deliver(Result(errorMessage, toAddresses(list)));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "CInviteMember.h"
+#include "CScopedConnection.h"
 #include "KXPhrase.h"
 #include "api/Cont.h"
 #include "core/CUserAddress.h"
@@ -45,6 +46,8 @@ private:
 
     QString m_Text;
     Receiver m_Receiver;
+    // Removed before this object's teardown: the hub lives on another thread.
+    CScopedConnection m_SearchDone;
 };
 
 // The search as a step: run with a consumer, it makes a search object with

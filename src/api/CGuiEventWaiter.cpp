@@ -12,9 +12,9 @@ CGuiEventWaiter::CGuiEventWaiter(const QByteArray& eventGroupID, Consumer consum
         KX_ASSERT(!eventGroupID.isEmpty());
         return;
     }
-    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventGroupProcessingFinished,
-                                        this, &CGuiEventWaiter::onGuiEventGroupProcessingFinished);
-    KX_ASSERT(connect_result);
+    m_GroupDone = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventGroupProcessingFinished, this,
+                          &CGuiEventWaiter::onGuiEventGroupProcessingFinished);
+    KX_ASSERT(m_GroupDone.isConnected());
 }
 
 CGuiEventWaiter::~CGuiEventWaiter()
@@ -32,7 +32,7 @@ void CGuiEventWaiter::onGuiEventGroupProcessingFinished(const QByteArray& eventG
         return;
     const Consumer consumer = std::move(m_Consumer);
     m_Consumer = nullptr;
-    disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+    m_GroupDone.reset();
     deleteLater();
     consumer(eventGroupGlobalID, result);
 }

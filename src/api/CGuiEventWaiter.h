@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "CScopedConnection.h"
+
 // Waits for the end of one GUI event group: when the hub reports that the
 // group with the ID was processed, the consumer gets the ID and whether the
 // group was applied, once, and the waiter deletes itself. A waiter destroyed
@@ -30,4 +32,6 @@ public slots:
 private:
     Consumer m_Consumer;
     QByteArray m_EventGroupID;
+    // Removed before this object's teardown: the hub lives on another thread.
+    CScopedConnection m_GroupDone;
 };

@@ -42,9 +42,18 @@ CServerSideEvents::CServerSideEvents(QHttpRequest* request, QHttpResponse* respo
     response->writeHead(200);
 }
 
+CServerSideEvents::~CServerSideEvents()
+{
+    // Removed here rather than by the QObject teardown: the hub emits on
+    // another thread (see CScopedConnection).
+    if (m_HubConnected)
+        disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+}
+
 void CServerSideEvents::connectHub(bool overlay)
 {
     CSwitchBoard* hub = CSwitchBoard::instance();
+    m_HubConnected = true;
     using T = CServerSideEvents;
     bool connect_result = bool(connect(hub, &CSwitchBoard::fileEntryChanged, this, &T::onFileEntryChanged));
     if (overlay) {

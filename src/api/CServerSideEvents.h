@@ -25,6 +25,7 @@ public:
     static constexpr qint64 kFlushBytes = 64 * 1024;
 
     CServerSideEvents(QHttpRequest* request, QHttpResponse* response, CHttpApi* api);
+    ~CServerSideEvents() override;
 
     void sendEvent(const QString& name, QVariantMap map);
     // "spaceId" and "path" (the Space root joined with the relative path, a
@@ -52,4 +53,5 @@ private:
     void dropReader();
 
     bool m_Dropped = false;
+    bool m_HubConnected = false;
 };

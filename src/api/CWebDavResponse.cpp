@@ -201,15 +201,15 @@ void CWebDavResponse::startGet()
         return;
     }
     // The content is on no disk: the synchronizer exports it first.
-    const bool connect_result = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventProcessingFinished, this,
-                                        &CWebDavResponse::onGuiEventProcessingFinished, Qt::QueuedConnection);
-    KX_ASSERT(connect_result);
+    m_ExportDone = connect(CSwitchBoard::instance(), &CSwitchBoard::doGuiEventProcessingFinished, this,
+                           &CWebDavResponse::onGuiEventProcessingFinished, Qt::QueuedConnection);
+    KX_ASSERT(m_ExportDone.isConnected());
     CGenerateEvent generator;
     CPath target;
     generator.exportFileVersion(version.getID(), target);
     const QMap<quint32, CGenerateEvent::EventItem> items = generator.commit();
     if (items.isEmpty()) {
-        disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+        m_ExportDone.reset();
         failWith(500, "internal Error");
         return;
     }
@@ -226,14 +226,14 @@ void CWebDavResponse::onGuiEventProcessingFinished(const QByteArray& eventGroupG
         return;
     if (!result) {
         m_PendingExport.reset();
-        disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+        m_ExportDone.reset();
         failWith(500, "internal Error. Export failed.");
         return;
     }
     m_PendingExport->remove(guiEventID);
     if (m_PendingExport->isEmpty()) {
         m_PendingExport.reset();
-        disconnect(CSwitchBoard::instance(), nullptr, this, nullptr);
+        m_ExportDone.reset();
         sendFile(m_ExportPath, true);
     }
 }

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "CPath.h"
+#include "CScopedConnection.h"
 #include "CSpacePathKey.h"
 #include "api/CHttpResponse.h"
 #include "sync/CGenerateEvent.h"
@@ -90,4 +91,7 @@ private:
     CPath m_ExportPath;
     // The export's events still to be applied, by event ID.
     std::optional<QMap<quint32, CGenerateEvent::EventItem>> m_PendingExport;
+    // The hub's report of applied events, watched while an export is pending;
+    // removed before this object's teardown (the hub lives on another thread).
+    CScopedConnection m_ExportDone;
 };

@@ -7,7 +7,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // A virtual X server (Xvfb) on a free display for the desktop program run as
 // a child; display() is empty when Xvfb is missing or did not start within a
@@ -53,22 +60,44 @@ public:
 
     QString display() const { return m_Display; }
 
-    // For a failure message: whether the server still runs, and the end of its log.
+    // For a failure message: whether the server still runs, whether its two
+    // sockets take a connection now, and the end of its log.
     std::string describe() const
     {
         QFile log(logPath());
         const QByteArray text = log.open(QIODevice::ReadOnly) ? log.readAll().right(2000) : QByteArray();
-        return QStringLiteral("Xvfb on %1 %2; its log ends:\n")
+        const QByteArray path = "/tmp/.X11-unix/X" + m_Display.mid(1).toLatin1();
+        return QStringLiteral("Xvfb on %1 %2; abstract socket: %3, socket file: %4; its log ends:\n")
                    .arg(m_Display,
                        m_Server.state() == QProcess::Running
                            ? QStringLiteral("runs")
-                           : QStringLiteral("ended with %1").arg(m_Server.exitCode()))
+                           : QStringLiteral("ended with %1").arg(m_Server.exitCode()),
+                       probe(path, true), probe(path, false))
                    .toStdString()
             + text.toStdString();
     }
 
 private:
     QString logPath() const { return m_Dir.filePath(QStringLiteral("xvfb.log")); }
+
+    // "accepts" or why a connection to the server's socket fails.
+    static QString probe(const QByteArray& path, bool abstract)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const int offset = abstract ? 1 : 0;
+        if (path.size() + offset >= int(sizeof(address.sun_path)))
+            return QStringLiteral("name too long");
+        std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return QStringLiteral("no socket");
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(offset + path.size()));
+        const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length);
+        const int error = errno;
+        ::close(fd);
+        return result == 0 ? QStringLiteral("accepts") : QString::fromLatin1(std::strerror(error));
+    }
 
     QTemporaryDir m_Dir;
     QProcess m_Server;

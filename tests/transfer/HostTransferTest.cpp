@@ -2,6 +2,10 @@
 // nested loop on worker threads,
 // aborts from outside and by a stopping thread, progress to the transfer
 // manager, the choice of protocol objects, and the failure tables.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
@@ -24,6 +28,38 @@ namespace {
 
 const CTransferUrl kDav(QStringLiteral("davs://dav.example/spaces/7"));
 const QString kBlobFolder = QStringLiteral("/spaces/s1/7/data/");
+
+// A loopback port that refuses every connection (bound, never listening): a
+// server that is not there, without a name lookup that could outlive the test
+// on a resolver thread.
+class QmRefusingPort
+{
+public:
+    QmRefusingPort()
+    {
+        m_Fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_Fd >= 0 && ::bind(m_Fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && ::getsockname(m_Fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_Port = ntohs(address.sin_port);
+    }
+    ~QmRefusingPort()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    QmRefusingPort(const QmRefusingPort&) = delete;
+    QmRefusingPort& operator=(const QmRefusingPort&) = delete;
+
+    quint16 port() const { return m_Port; }
+
+private:
+    int m_Fd = -1;
+    quint16 m_Port = 0;
+};
 
 // Runs a body on a thread of the program's own kind and waits for it.
 class QmBodyThread : public CBasicThread
@@ -205,6 +241,9 @@ TEST_F(HostTransferTest, ProtocolChoice)
     ASSERT_TRUE(qmWriteFile(file.toString(), "published"));
     ASSERT_TRUE(m_Server.writeFile(kBlobFolder + QStringLiteral("b2"), "x"));
     const CTransferUrl url = kx2();
+    const QmRefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const CTransferUrl absentDav(QStringLiteral("davs://127.0.0.1:%1/spaces/7").arg(refusing.port()));
     ASSERT_TRUE(onWorker([&] {
         QmLogCapture quiet;
         {
@@ -215,7 +254,7 @@ TEST_F(HostTransferTest, ProtocolChoice)
             EXPECT_TRUE(transfer.publishBlob(file, url, QStringLiteral("F1"), QStringLiteral("a.txt"), QByteArray(),
                 QString(), QDateTime(), 0, m_SpaceID, 9));
             // A URL of another kind makes new protocol objects (WebDAV is not there yet).
-            EXPECT_FALSE(transfer.deleteBlobs(kDav, QStringLiteral("b1"), 0, m_SpaceID));
+            EXPECT_FALSE(transfer.deleteBlobs(absentDav, QStringLiteral("b1"), 0, m_SpaceID));
             EXPECT_EQ(transfer.getProtocolType(), int(CTransferUrl::eDAV));
             EXPECT_TRUE(transfer.deleteBlobs(url, QStringLiteral("b2"), 0, m_SpaceID));
             EXPECT_EQ(transfer.getProtocolType(), int(CTransferUrl::eKX2));
