@@ -57,18 +57,27 @@ fail() {
 
 # ---- waiting, bounded
 
+# The waits below ask again twice a second for many minutes: each question is
+# a shell builtin where it can be, not a process of its own (a process start
+# costs more than most questions).
+#
+# A pipe nothing is ever written to: "read -t" on it pauses without starting
+# "sleep".
+exec {pause_fd}<> <(:)
+pause() { read -r -t "$1" -u "$pause_fd" _ || true; }
+
 # Runs the command until it succeeds, at most $wait_limit seconds; the message
 # says what was awaited.
 wait_for() {
   local what=$1
   shift
-  local deadline=$(($(date +%s) + wait_limit))
+  local deadline=$((SECONDS + wait_limit))
   until "$@"; do
-    if [ "$(date +%s)" -ge "$deadline" ]; then
+    if [ "$SECONDS" -ge "$deadline" ]; then
       printf 'try.sh: gave up waiting for %s after %s s\n' "$what" "$wait_limit" >&2
       return 1
     fi
-    sleep 0.5
+    pause 0.5
   done
 }
 
@@ -110,15 +119,33 @@ start_server() {
 
 server_port() { sed -n 's/^port //p' "$try_dir/$1.out" | head -n 1; }
 
+# Sets "lines" to the whole lines of a file, each without its newline (a last
+# line still being written is left out).
+read_lines() {
+  mapfile lines <"$1"
+  local last=$((${#lines[@]} - 1))
+  if [ "$last" -ge 0 ] && [[ ${lines[last]} != *$'\n' ]]; then
+    unset "lines[last]"
+  fi
+  lines=("${lines[@]%$'\n'}")
+}
+
+has_more_lines() {
+  local lines
+  read_lines "$1"
+  [ "${#lines[@]}" -gt "$2" ]
+}
+
 # One control command; prints the server's answer line.
 ask_server() {
   local name=$1 command=$2
-  local before
-  before=$(wc -l <"$try_dir/$name.out")
+  local lines before
+  read_lines "$try_dir/$name.out"
+  before=${#lines[@]}
   printf '%s\n' "$command" >"$try_dir/$name.in"
-  wait_for "the $name server to answer \"${command%% *}\"" \
-    test "$(wc -l <"$try_dir/$name.out")" -gt "$before"
-  sed -n "$((before + 1))p" "$try_dir/$name.out"
+  wait_for "the $name server to answer \"${command%% *}\"" has_more_lines "$try_dir/$name.out" "$before"
+  read_lines "$try_dir/$name.out"
+  printf '%s\n' "${lines[before]}"
 }
 
 server_command() {
@@ -253,7 +280,8 @@ login() {
   api -p "$user" setSetting key=poll-interval value=20 >/dev/null
 }
 
-has_server() { [ "$(api "$1" getServerIds | json 'len(j) if isinstance(j, list) else 0')" -gt 0 ] 2>/dev/null; }
+# A list of server IDs with one at least (an error is an object).
+has_server() { [[ $(api "$1" getServerIds) =~ ^[[:space:]]*\[[[:space:]]*[0-9] ]]; }
 
 # The ID under which getSpaces offers a Space or an invitation of that name.
 offered_id() {
@@ -266,7 +294,13 @@ for s in json.load(sys.stdin):
 }
 
 has_keys() { [ "$(ask_server reg "keys $1")" != "count 0" ]; }
-is_offered() { [ -n "$(offered_id "$1" "$2")" ]; }
+# Whether getSpaces names a Space or an invitation of that name (offered_id
+# then reads its ID).
+is_offered() {
+  local answer member='"name"[[:space:]]*:[[:space:]]*"'
+  answer=$(api "$1" getSpaces)
+  [[ $answer =~ $member"$2"\" ]]
+}
 
 sample_files() {
   local folder=$1
@@ -400,9 +434,9 @@ stop_listed() {
       kill -TERM "$pid" 2>/dev/null || true
     fi
   done <"$pids_file"
-  local deadline=$(($(date +%s) + wait_limit))
+  local deadline=$((SECONDS + wait_limit))
   for pid in "${pids[@]}"; do
-    while alive "$pid" && [ "$(date +%s)" -lt "$deadline" ]; do sleep 0.2; done
+    while alive "$pid" && [ "$SECONDS" -lt "$deadline" ]; do pause 0.2; done
     alive "$pid" && kill -KILL "$pid" 2>/dev/null || true
   done
   return 0
