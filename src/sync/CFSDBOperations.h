@@ -15,6 +15,7 @@
 #include "db/CDBVersion.h"
 #include "db/CPublishMeta.h"
 #include "events/CEvent.h"
+#include "fs/CFSInfo.h"
 #include "sync/CRestoredFiles.h"
 
 class CFileInfo;
@@ -296,6 +297,9 @@ protected:
     // The common checks of the purges; false with the status set.
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
     bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);
+    // Takes a purged file back from the Space's file cache to place, with the
+    // attributes it had, when its purge could not be recorded.
+    void putBackPurgedFile(const CDBVersion& version, const CPath& place, CFSInfo::Attributes attributes);
     // markInFS for a file this operation wrote into the folder at place.
     bool markRestored(CDBFile& file, quint32 versionID, const CPath& place, qint64 size);
     // Steps of keepDisplacedFileAsCopy: the rename on disk to a free copy

@@ -1,6 +1,10 @@
 // Purge and unpurge: an entry's content leaves the Space folder while its
 // rows stay, and comes back; CurrentVersionIDInFS and FSID follow the folder.
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CSettings.h"
@@ -17,6 +21,8 @@
 #include "fs/CFileInfo.h"
 #include "sync/CFSDBOperations.h"
 #include "sync/CFileRecord.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
 
 namespace {
 
@@ -156,17 +162,56 @@ bool CFSDBOperations::purgeFile(CDBFile& file)
     if (parent.state() == CFSParentDir::eLinked)
         QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
     const int kind = parent.isOpen() ? parent.entryKind() : 0;
-    if (kind != 0 && kind != 2 && file.getCurrentVersionIDInFS() != 0) {
-        bool ok = false;
-        const CDBVersion dbVersion = CDBVersion::getVersionByID(file.getCurrentVersionIDInFS(), &ok);
-        if (!ok || !dbVersion.isValid(true)) {
-            kxPrintAssert("ok && dbVersion.isValid()", __FILE__, __LINE__);
-            QM_FSDB_EXIT(Error);
-        }
-        if (!deleteFileVersionInFS(file, dbVersion))
-            return false;
+    if (kind == 0 || kind == 2 || file.getCurrentVersionIDInFS() == 0)
+        return markInFS(file, 0, false);
+    bool ok = false;
+    const CDBVersion dbVersion = CDBVersion::getVersionByID(file.getCurrentVersionIDInFS(), &ok);
+    if (!ok || !dbVersion.isValid(true)) {
+        kxPrintAssert("ok && dbVersion.isValid()", __FILE__, __LINE__);
+        QM_FSDB_EXIT(Error);
     }
-    return markInFS(file, 0, false);
+    // The cache marks what it holds hidden: a file put back gets its own
+    // attributes again (a link in its place only goes).
+    const CFSInfo::Attributes attributes = kind == 1 ? CFSInfo(place).getAttributes() : CFSInfo::Attributes();
+    const auto putBack = [&] {
+        if (kind == 1)
+            putBackPurgedFile(dbVersion, place, attributes);
+    };
+    if (!deleteFileVersionInFS(file, dbVersion))
+        return false;
+    // The name is gone from the disk before the row lets go of the file:
+    // after a crash the old file could otherwise still be in the folder
+    // while the row no longer claims it, and the next scan would take it
+    // for the user's copy of that version and make it current again for
+    // everyone. A sync or a record that fails puts the file back, so that
+    // folder and row still agree and the purge is tried again.
+    if (::fsync(parent.fd()) != 0) {
+        LOG_WARNING << "CFSDBOperations::purgeFile" << "cannot sync the folder" << place.parent().toString()
+                    << qt_error_string(errno);
+        putBack();
+        QM_FSDB_EXIT(Delay);
+    }
+    if (markInFS(file, 0, false))
+        return true;
+    putBack();
+    return false;
+}
+
+void CFSDBOperations::putBackPurgedFile(const CDBVersion& version, const CPath& place,
+                                        CFSInfo::Attributes attributes)
+{
+    const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(version.getSpaceID());
+    if (cache && cache->containsFile(version.getGlobalID()) && cache->takeFile(version.getGlobalID(), place)) {
+        CFSInfo info(place);
+        if (!info.attributesMatch(attributes) && !info.setAttributes(attributes))
+            LOG_WARNING << "CFSDBOperations::purgeFile" << "cannot give the file its attributes again"
+                        << place.toString();
+        LOG_WARNING << "CFSDBOperations::purgeFile" << "purge not recorded, the file is back in the folder"
+                    << place.toString();
+        return;
+    }
+    LOG_CRITICAL << "CFSDBOperations::purgeFile" << "purge not recorded and the file cannot go back"
+                 << place.toString();
 }
 
 bool CFSDBOperations::purgeDirectory(CDBFile& dir)
