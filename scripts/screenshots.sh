@@ -217,9 +217,10 @@ shows() {
   return 1
 }
 
-# Each tour below has a window of its own, started on the active Space list
-# once that lists her Space. The list's first record may come before its rows
-# (a loaded machine): the list is then left and shown again through the menu.
+# A new window of hers, started on the active Space list once that lists her
+# Space (the tours below mostly go on in the window before, from its list).
+# The list's first record may come before its rows (a loaded machine): the
+# list is then left and shown again through the menu.
 fresh_window() {
   stop_gui "$alice" "$alice_runtime"
   run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
@@ -236,6 +237,28 @@ fresh_window() {
   done
   echo "her Space list never showed her Space" >&2
   exit 1
+}
+
+# Back from a tour to the Space list in the same window, by Escape through
+# the named records (the pages between) and then the list: a window costs a
+# start of the program and one to end it. A window that does not come back
+# so is replaced by a fresh one.
+list_on_top() { [ -s "$records/spaces.png" ] || [ -s "$records/activeSpacesScreen.png" ]; }
+back_to_list() {
+  local record end
+  for record in "$@" ""; do
+    if [ -n "$record" ]; then forget "$record"; else forget spaces activeSpacesScreen; fi
+    press Escape
+    end=$((SECONDS + 20))
+    until if [ -n "$record" ]; then [ -s "$records/$record.png" ]; else list_on_top; fi; do
+      if [ "$SECONDS" -gt "$end" ]; then
+        echo "no way back to the Space list by ${record:-the list}: a new window" >&2
+        fresh_window
+        return
+      fi
+      nap 0.1
+    done
+  done
 }
 
 # Clicks the last visible text of the record that reads exactly so (drawn on
@@ -393,6 +416,12 @@ await_text kx_web_login_panel "Standard login"
 keep kx_web_login_panel login-web-form
 stop_gui "$webcomer" "$work/webcomer-runtime"
 
+# An application of her own for text files, so that "Open with" offers one
+# (before her first window: a window may read the applications once).
+mkdir -p "$alice/.local/share/applications"
+printf '[Desktop Entry]\nType=Application\nName=Text Viewer\nExec=true %%f\nMimeType=text/plain;\n' \
+  >"$alice/.local/share/applications/text-viewer.desktop"
+
 # The tutorial after the first login.
 run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}"
 gui_pid=$!
@@ -434,7 +463,8 @@ keep activities activities
 bash "$root/scripts/try.sh" tell host release >/dev/null
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
-fresh_window
+step mainMenu click activities "☰"
+step spaces click mainMenu "Active Spaces"
 # A Space's information (a right click on its row) with its pages, each left
 # by Escape; then the create screen.
 step spaceInformationScreen click spaces "Shared with bob" 3
@@ -449,9 +479,8 @@ for page in size server advanced; do
   keep spaceInformationScreen-$page space-$page
   step spaceInformationScreen press Escape
 done
-press Escape
 
-fresh_window
+back_to_list
 # ---- Her files: the Space's folder as a list and as a grid, a file's
 # information and a new empty folder.
 # The folder is shown again (as a grid and back) until it lists the text.
@@ -483,12 +512,7 @@ folder_lists Empty
 step subFolderScreen click folderScreen "Empty"
 keep subFolderScreen folder-empty
 
-# An application of her own for text files, so that "Open with" offers one.
-mkdir -p "$alice/.local/share/applications"
-printf '[Desktop Entry]\nType=Application\nName=Text Viewer\nExec=true %%f\nMimeType=text/plain;\n' \
-  >"$alice/.local/share/applications/text-viewer.desktop"
-
-fresh_window
+back_to_list folderScreen
 # ---- A file's choices: selected in the folder, "Done" offers them. Its move
 # page; its copy into the folder it is in, whose name is taken; its "Open
 # with" chooser.
@@ -530,7 +554,7 @@ step choicePanel click choicePanel "Open with..."
 keep choicePanel open-with
 step folderScreen click choicePanel "Cancel"
 
-fresh_window
+back_to_list
 # ---- A search of the Space list: her Space and its files in one list. The
 # files come a moment after the typing, after the first record: the Space's
 # activities shown and hidden again record the list anew until they are in.
@@ -545,9 +569,8 @@ until shows activeSpacesScreen-search welcome.txt; do
   step activeSpacesScreen-search click activeSpacesScreen-activities "Space Activities"
 done
 keep activeSpacesScreen-search spaces-search
-press Escape
 
-fresh_window
+back_to_list
 # The settings from the menu's gear; each page by its entry and back by Escape.
 step mainMenu click spaces "☰"
 step settingsScreen click mainMenu "⚙"
@@ -568,7 +591,7 @@ type_text "try it out"
 step protectionPage press Return
 keep protectionPage protection
 
-fresh_window
+back_to_list settingsScreen
 # Her profile, from her name in the menu.
 step mainMenu click spaces "☰"
 step profileScreen click mainMenu alice
@@ -634,9 +657,10 @@ keep invitationlist invitations
 step invitationInformationScreen click invitationlist "$bob_space" 3
 keep invitationInformationScreen invitation-information
 
-fresh_window
 # ---- The address book, bob's page and the Spaces he shares with her.
-show_with addressbook "Address Book" bob
+# (Her invitations, left by Escape, are recorded under their list's name.)
+step invitationListScreen press Escape
+show_with addressbook "Address Book" bob invitationlist
 keep addressbook address-book
 step contactInformationPage click addressbook bob
 step userSpaceListScreen click contactInformationPage "Spaces"
@@ -652,12 +676,12 @@ keep serverPage settings-server
 step serverInformationPage click serverPage "Information"
 keep serverInformationPage server-information
 
-fresh_window
+back_to_list serverPage settingsScreen
 step mainMenu click spaces "☰"
 step createSpaceScreen click mainMenu "Create Space"
 keep createSpaceScreen space-create
 
-fresh_window
+back_to_list
 # ---- A file's versions, the publish page of its current version and its
 # comments: a line added to welcome.txt makes its second version. The pages
 # are shown again until their records hold what arrived meanwhile.
@@ -708,12 +732,12 @@ press ctrl+Return
 show_again_until 30 commentsScreen "$comment" folderScreen "her comment never showed" press ctrl+k
 keep commentsScreen comments
 
-fresh_window
+back_to_list folderScreen
 # ---- The activities of her Space below its row.
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities
+step activeSpacesScreen click activeSpacesScreen-activities "Space Activities"
 
-fresh_window
 # ---- The error list with an error of her Space: the host server answers
 # each upload that it is out of disk space, so a new file of hers stays
 # behind. Her Space's information offers the error once the refusal came

@@ -207,6 +207,12 @@ QString CGuiMain::secondStartMessage(const QStringList& arguments)
     return QStringLiteral("WAKE_UP");
 }
 
+bool CGuiMain::onlyEndsRunningProgram(const QStringList& arguments)
+{
+    // With several programs allowed, "shutdown" starts one more.
+    return hasArgument(arguments, "shutdown") && !arguments.mid(1).contains(QStringLiteral("--enable-multi-processes"));
+}
+
 int CGuiMain::runHeadless(int argc, char** argv)
 {
     CMemoryPolicy::applyAtStart();

@@ -13,6 +13,9 @@ public:
     static bool wantsHeadless(const QStringList& arguments, const QProcessEnvironment& environment);
     // The message a second start hands to the running program.
     static QString secondStartMessage(const QStringList& arguments);
+    // A start that only asks the running program to end ("shutdown"): it
+    // shows no window, so it needs neither web views nor graphics contexts.
+    static bool onlyEndsRunningProgram(const QStringList& arguments);
 
     static int runHeadless(int argc, char** argv);
     static int runGui(int argc, char** argv);

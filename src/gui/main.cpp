@@ -17,6 +17,14 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[index]);
     if (CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment()))
         return CGuiMain::runHeadless(argc, argv);
+    // Ending the running program takes a connection to the display only:
+    // loading the graphics driver for the web views' shared context cost
+    // such a start more than its own work.
+    if (CGuiMain::onlyEndsRunningProgram(arguments)) {
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+        return CGuiMain::runGui(argc, argv);
+    }
     // The web views share the window's graphics context: set up before the
     // application object exists.
     QtWebEngine::initialize();

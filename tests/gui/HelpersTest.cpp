@@ -141,6 +141,23 @@ TEST(HelpersTest, FaceAndSecondStartMessage)
     };
     for (const auto& row : messages)
         EXPECT_EQ(CGuiMain::secondStartMessage(row.arguments), QLatin1String(row.message));
+    // Only a start that can do nothing but end the running program goes
+    // without web views; the program's own name is no word of it.
+    const struct
+    {
+        QStringList arguments;
+        bool onlyEnds;
+    } ends[] = {
+        {{"q", "shutdown"}, true},
+        {{"q", "SHUTDOWN", "showSettings"}, true},
+        {{"q"}, false},
+        {{"q", "showSettings"}, false},
+        {{"q", "shutdown", "--enable-multi-processes"}, false},
+        {{"shutdown"}, false},
+    };
+    for (const auto& row : ends)
+        EXPECT_EQ(CGuiMain::onlyEndsRunningProgram(row.arguments), row.onlyEnds)
+            << row.arguments.join(' ').toStdString();
 }
 
 } // namespace
