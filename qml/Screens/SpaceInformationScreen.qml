@@ -2,7 +2,9 @@
 // advanced settings, offline availability and the Space's actions. Tab
 // moves between the entries, Return opens one, Escape goes back.
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../Components"
+import "../Components/Kit.js" as Kit
 import "../InterfaceElements"
 import "../Settings"
 
@@ -59,6 +61,24 @@ KxPage {
         onBackClicked: screen.handleBackKey()
     }
     Keys.onEscapePressed: screen.handleBackKey()
+    // The entry that opened a page hides with the overview and would keep
+    // the keyboard where no key reaches anything: the title bar takes it,
+    // so that Tab walks the page shown and Escape leads back; back on the
+    // overview the entry has it again.
+    property Item pageOpener: null
+    onPageChanged: {
+        if (page !== "") {
+            var held = Window.activeFocusItem
+            if (held && Kit.isInside(held, overview)) {
+                pageOpener = held
+                bar.forceActiveFocus()
+            }
+        } else if (pageOpener) {
+            if (Window.activeFocusItem && Kit.isInside(Window.activeFocusItem, screen))
+                pageOpener.forceActiveFocus()
+            pageOpener = null
+        }
+    }
 
     Column {
         id: overview

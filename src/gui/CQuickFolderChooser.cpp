@@ -51,6 +51,9 @@ void CQuickFolderChooser::show(const QString& caption, const QString& startFolde
     const bool connected = connect(dialog, SIGNAL(chosen(QString)), relay, SLOT(onChosen(QString)));
     KX_ASSERT(connected);
     QMetaObject::invokeMethod(dialog, "open");
+    // A dialog of the platform's widgets is made on opening and starts in
+    // the working folder: it takes the starting folder only once it exists.
+    dialog->setProperty("folder", QUrl::fromLocalFile(startFolder));
 }
 
 CFolderDialogAnswer::CFolderDialogAnswer(const IFolderChooser::Answer& answer, QObject* dialog)

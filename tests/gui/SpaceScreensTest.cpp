@@ -184,6 +184,77 @@ TEST_F(SpaceScreensTest, TabStaysOnThePageThatCoversTheList)
     EXPECT_TRUE(qmWaitFor([&] { return view->activeFocusOnTab(); }));
 }
 
+// The information's pages of sizes, server and advanced settings: each is
+// reached from the overview by keyboard, Tab walks its controls in their
+// order (and Shift+Tab back), never the overview below, and Escape returns
+// to the overview.
+TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
+{
+    CModelData full = row(1, QStringLiteral("Alpha"));
+    for (int role : {M::HasLocalCountAndSizeInfo, M::HasTrashedCountAndSizeInfo, M::CanEditServer, M::ShowDepotInfo,
+                     M::CanInformOwner, M::CanSetTrashExpiry, M::CanSetServerVersionCount})
+        full.insert(role, true);
+    full.insert(M::ScanMode, 1);
+    full.insert(M::OwnerDisplayName, QStringLiteral("alice"));
+    fill(model, {full});
+    QQuickItem* view = list();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")) && view->property("count").toInt() == 1; }));
+    shell.window->requestActivate();
+    view->setProperty("currentIndex", 0);
+    view->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+    QObject* info = item("spaceInformationScreen");
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return info->property("shown").toBool() && info->property("isFullyDisplayed").toBool(); }));
+    const QStringList overview = qmTabWalk(shell.window, screens, 30);
+    const struct
+    {
+        const char* entry;
+        const char* page;
+        QStringList order; // the page's controls, as Tab reaches them
+    } cases[] = {
+        {"sizeEntry", "size", {"menuBarLeftButton"}},
+        {"serverEntry", "server", {"menuBarLeftButton", "spaceServerEditButton", "spaceInformOwnerButton"}},
+        {"advancedEntry", "advanced",
+         {"menuBarLeftButton", "scanOnStartupEntry", "scanTypeEntry", "scanIntervalEntry", "trashExpiryEntry",
+          "versionCountEntry"}},
+    };
+    const auto hasRun = [](const QStringList& walk, const QStringList& run) {
+        for (int at = 0; at + run.size() <= walk.size(); ++at)
+            if (walk.mid(at, run.size()) == run)
+                return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        // The entry is on the overview's walk; Return on it opens its page.
+        EXPECT_TRUE(overview.contains(QLatin1String(c.entry))) << qPrintable(overview.join(' '));
+        for (int press = 0; press < 30 && qmFocusedName(shell.window) != QLatin1String(c.entry); ++press)
+            QTest::keyClick(shell.window, Qt::Key_Tab);
+        ASSERT_EQ(qmFocusedName(shell.window), QLatin1String(c.entry));
+        QTest::keyClick(shell.window, Qt::Key_Return);
+        ASSERT_TRUE(qmWaitFor([&] { return info->property("page").toString() == QLatin1String(c.page); }));
+
+        const QStringList forward = qmTabWalk(shell.window, screens, 30);
+        EXPECT_FALSE(forward.join(' ').contains(QLatin1String("covered:"))) << qPrintable(forward.join(' '));
+        EXPECT_TRUE(hasRun(forward, c.order)) << qPrintable(forward.join(' '));
+        // Nothing of the overview the page replaced.
+        for (const char* entry : {"membersEntry", "sizeEntry", "serverEntry", "advancedEntry", "deleteButton"})
+            EXPECT_FALSE(forward.contains(QLatin1String(entry))) << qPrintable(forward.join(' '));
+        QStringList reversed = c.order;
+        std::reverse(reversed.begin(), reversed.end());
+        const QStringList backward = qmTabWalk(shell.window, screens, 30, true);
+        EXPECT_TRUE(hasRun(backward, reversed)) << qPrintable(backward.join(' '));
+
+        QTest::keyClick(shell.window, Qt::Key_Escape);
+        ASSERT_TRUE(qmWaitFor([&] { return info->property("page").toString().isEmpty(); }));
+        EXPECT_TRUE(info->property("shown").toBool());
+        // The keyboard is back on the entry that opened the page.
+        EXPECT_EQ(qmFocusedName(shell.window), QLatin1String(c.entry));
+    }
+}
+
 TEST_F(SpaceScreensTest, SearchNarrowsTheListAndEscapeEndsIt)
 {
     QObject* search = item("searchButton");

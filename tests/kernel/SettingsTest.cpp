@@ -167,6 +167,23 @@ private:
     CSettingEntryList m_Entries;
 };
 
+// A second test of the same kind, run within one: it loads its own files
+// and goes, as the tests before the next one of a process do.
+class SettingsFixtureProbe : public SettingsTestBase
+{
+public:
+    void TestBody() override { }
+    // The folder the probe's files were in, gone when this returns.
+    QString run()
+    {
+        SetUp();
+        load({});
+        const QString folder = m_Dir->path();
+        TearDown();
+        return folder;
+    }
+};
+
 } // namespace
 
 class SettingsTest : public SettingsTestBase
@@ -792,4 +809,36 @@ TEST_F(SettingsTest, SettingsResetIsAnnouncedOnEachLoad)
     EXPECT_EQ(1, changes);
     QObject::disconnect(a);
     QObject::disconnect(b);
+}
+
+// A test hands the settings on as it found them: the files of the process's
+// own arguments, or no arguments and no store; never the files of its own
+// folder, which goes with it.
+TEST_F(SettingsTest, TheNextTestFindsTheSettingsThisOneFound)
+{
+    const auto storeOpen = [] {
+        bool open = false;
+        settings()->withSettingsStore([&](ISettingsStore* store) { open = store && store->isOpen(); });
+        return open;
+    };
+    for (const bool ownArguments : {false, true}) {
+        SCOPED_TRACE(ownArguments);
+        if (ownArguments)
+            load({});
+        const QStringList found = settings()->arguments();
+        ASSERT_EQ(found.isEmpty(), !ownArguments) << qPrintable(found.join(' '));
+        const QString gone = SettingsFixtureProbe().run();
+        EXPECT_EQ(settings()->arguments(), found);
+        EXPECT_EQ(storeOpen(), ownArguments);
+        for (int id : {ESetting::SettingsFile, ESetting::IniFile, ESetting::QuillmereHome})
+            EXPECT_FALSE(settings()->getPath(id).toString().startsWith(gone)) << id;
+        if (ownArguments) {
+            // What is written now lands in this test's file.
+            settings()->withSettingsStore([](ISettingsStore* store) {
+                store->setValue(QStringLiteral("Probe"), QStringLiteral("written"), QStringLiteral("here"));
+                store->sync();
+            });
+            EXPECT_TRUE(qmReadFile(settingsPath()).contains("written=here"));
+        }
+    }
 }

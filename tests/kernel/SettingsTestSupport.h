@@ -21,10 +21,6 @@ protected:
     {
         m_Dir = std::make_unique<QmTestDir>();
         m_SavedArguments = settings()->arguments();
-        // Those an earlier test of this kind left behind name its folder,
-        // which is gone: the process had none of its own.
-        if (m_SavedArguments == leftBehindArguments())
-            m_SavedArguments.clear();
         m_SavedEnv.clear();
         for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             m_SavedEnv.append(qMakePair(QByteArray(name), qgetenv(name)));
@@ -38,39 +34,27 @@ protected:
     void TearDown() override
     {
         settings()->setDistributorSource(nullptr);
-        // Settings that were never loaded from arguments stay on this test's
-        // files (their default places may be the user's own), and without a
-        // store, as before the first load: the store's file goes away with
-        // the folder, and a later test would read and write into nothing.
-        if (m_SavedArguments.isEmpty()) {
-            load({});
-            leftBehindArguments() = settings()->arguments();
-            settings()->withSettingsStore([](ISettingsStore* store) {
-                if (store)
-                    store->close();
-            });
-        }
         for (const auto& entry : qAsConst(m_SavedEnv)) {
             if (entry.second.isNull())
                 qunsetenv(entry.first.constData());
             else
                 qputenv(entry.first.constData(), entry.second);
         }
-        // Otherwise the files the process had before, read in the environment
-        // they were read in: a later test of the process finds its own
-        // settings, not a store in the folder that goes away.
-        if (!m_SavedArguments.isEmpty())
-            settings()->setArguments(m_SavedArguments);
+        // The settings go back to the arguments this test found, read in the
+        // environment they were read in: a later test of the process finds
+        // its own settings, never a store in the folder that goes away. A
+        // process without arguments of its own reads the default places
+        // (the test process's own folders) and keeps no store open, as
+        // before its first load.
+        settings()->setArguments(m_SavedArguments);
+        if (m_SavedArguments.isEmpty()) {
+            settings()->withSettingsStore([](ISettingsStore* store) {
+                if (store)
+                    store->close();
+            });
+        }
         m_Dir.reset();
         deliverPendingNotices();
-    }
-
-    // The arguments the last test of this kind left loaded where the process
-    // had none of its own.
-    static QStringList& leftBehindArguments()
-    {
-        static QStringList s_Arguments;
-        return s_Arguments;
     }
 
     // Hands on the change notices still queued for the hub, so none of them

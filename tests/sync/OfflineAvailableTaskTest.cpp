@@ -40,6 +40,17 @@ public:
         EXPECT_TRUE(store(file, version, data));
         return CDBFile::getFileByID(file.getID());
     }
+    // A stored offline file "/e.txt" holding "confirmed words", then an edit
+    // of it written to the folder and archived: the row as it was before.
+    CDBFile storedFileEditedTo(const QByteArray& edit)
+    {
+        const CDBFile stored = storedFile(QStringLiteral("/"), QStringLiteral("e.txt"), "confirmed words", true);
+        EXPECT_TRUE(setFlags(stored.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+        writeFile(QStringLiteral("/e.txt"), edit, 1600000100000LL);
+        queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("e.txt"), false)});
+        runArchiver();
+        return stored;
+    }
 };
 
 // A marked file whose content is nowhere: its content is asked for; once it
@@ -69,11 +80,8 @@ TEST_F(OfflineAvailableTaskTest, MarkedFilesAreDownloadedThenPutOnDisk)
 // start-up or later; once the upload is confirmed the edit is current.
 TEST_F(OfflineAvailableTaskTest, ALocalEditAwaitingItsUploadStaysInTheFolder)
 {
-    const CDBFile stored = storedFile(QStringLiteral("/"), QStringLiteral("e.txt"), "confirmed words", true);
-    ASSERT_TRUE(setFlags(stored.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
-    writeFile(QStringLiteral("/e.txt"), "an edit not uploaded yet", 1600000100000LL);
-    queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("e.txt"), false)});
-    runArchiver();
+    const CDBFile stored = storedFileEditedTo("an edit not uploaded yet");
+    ASSERT_FALSE(HasFailure());
     const CDBFile edited = CDBFile::getFileByID(stored.getID());
     ASSERT_EQ(edited.getCurrentVersionID(), stored.getCurrentVersionID());
     ASSERT_NE(edited.getCurrentVersionIDInFS(), edited.getCurrentVersionID());
@@ -102,11 +110,8 @@ TEST_F(OfflineAvailableTaskTest, ALocalEditAwaitingItsUploadStaysInTheFolder)
 // put back in the folder.
 TEST_F(OfflineAvailableTaskTest, AConfirmedEditGivesWayToAnOlderVersionMadeCurrent)
 {
-    const CDBFile stored = storedFile(QStringLiteral("/"), QStringLiteral("e.txt"), "confirmed words", true);
-    ASSERT_TRUE(setFlags(stored.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
-    writeFile(QStringLiteral("/e.txt"), "an edit confirmed", 1600000100000LL);
-    queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), QStringLiteral("e.txt"), false)});
-    runArchiver();
+    const CDBFile stored = storedFileEditedTo("an edit confirmed");
+    ASSERT_FALSE(HasFailure());
     const quint32 edit = CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS();
     ASSERT_NE(edit, stored.getCurrentVersionID());
     ASSERT_TRUE(CDBAPI().setVersionNo(edit, 2));
