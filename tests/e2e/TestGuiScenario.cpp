@@ -219,7 +219,7 @@ protected:
     // The number of tray state lines the program logged with the state.
     int trayStates(const QString& state) const
     {
-        return window().log().count(QStringLiteral("tray state: \"") + state + QStringLiteral(" tooltip:"));
+        return window().log().count(QStringLiteral("tray state: \"%1 tooltip:").arg(state));
     }
 
     // The file's row made current by a click, then the key for its page,
