@@ -144,6 +144,19 @@ KxPage {
             text: qsTr("Advanced")
             onClicked: screen.page = "advanced"
         }
+        KxToggleButtonField {
+            id: offlineSwitch
+            objectName: "spaceOfflineSwitch"
+            width: parent.width
+            text: qsTr("Available offline")
+            enabled: !!screen.spaceModel && screen.spaceModel.isActiveOrUnpurgingPhase(screen.current.space_phase || 0)
+            onToggled: screen.spaceModel.setSpaceOfflineAvailable(screen.modelData(), value, false)
+        }
+        Binding {
+            target: offlineSwitch
+            property: "checked"
+            value: screen.current.space_offlineAvailable === true
+        }
         Row {
             spacing: theme.margins
             visible: !screen.trashList
@@ -166,6 +179,16 @@ KxPage {
                 text: qsTr("Delete")
                 onClicked: {
                     screen.spaceModel.removeSpace(screen.modelData())
+                    screen.shown = false
+                }
+            }
+            KxButton {
+                objectName: "restoreButton"
+                width: 140 * theme.px
+                visible: !screen.current.space_archivedPhase
+                text: qsTr("Restore")
+                onClicked: {
+                    screen.spaceModel.restore(screen.modelData())
                     screen.shown = false
                 }
             }

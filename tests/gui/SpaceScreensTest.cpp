@@ -255,6 +255,55 @@ TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
     }
 }
 
+// The overview's offline switch follows the row and is open to change only
+// while the Space's files are in step; "Restore" is offered unless the
+// Space is archived.
+TEST_F(SpaceScreensTest, TheOverviewOffersOfflineAndRestoreByTheSpacesPhase)
+{
+    const int deletedPhase = 100;
+    ASSERT_TRUE(M::isActiveOrUnpurgingPhase(5));
+    ASSERT_FALSE(M::isActiveOrUnpurgingPhase(deletedPhase));
+    const struct
+    {
+        const char* name;
+        int phase;
+        bool offline;
+        bool archived;
+    } cases[] = {
+        {"in step, offline", 5, true, false},
+        {"in step, online only", 5, false, false},
+        {"archived", deletedPhase, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelData space = row(1, QStringLiteral("Alpha"));
+        space.insert(M::Phase, c.phase);
+        space.insert(M::ActivePhase, c.phase == 5);
+        space.insert(M::OfflineAvailable, c.offline);
+        space.insert(M::ArchivedPhase, c.archived);
+        fill(model, {space});
+        QQuickItem* view = list();
+        ASSERT_TRUE(qmWaitFor([&] { return view->property("count").toInt() == 1; }));
+        view->setProperty("currentIndex", 0);
+        view->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        QObject* info = item("spaceInformationScreen");
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(qmWaitFor([&] { return info->property("shown").toBool(); }));
+        QQuickItem* offline = inside("spaceInformationScreen", QStringLiteral("spaceOfflineSwitch"));
+        QQuickItem* restore = inside("spaceInformationScreen", QStringLiteral("restoreButton"));
+        ASSERT_NE(offline, nullptr);
+        ASSERT_NE(restore, nullptr);
+        EXPECT_TRUE(qmWaitFor([&] { return offline->property("checked").toBool() == c.offline; }));
+        EXPECT_EQ(offline->isEnabled(), c.phase == 5);
+        EXPECT_EQ(offline->property("text").toString(), QStringLiteral("Available offline"));
+        EXPECT_EQ(restore->isVisible(), !c.archived);
+        QMetaObject::invokeMethod(info, "handleBackKey");
+        ASSERT_TRUE(qmWaitFor([&] { return !info->property("shown").toBool(); }));
+    }
+}
+
 TEST_F(SpaceScreensTest, SearchNarrowsTheListAndEscapeEndsIt)
 {
     QObject* search = item("searchButton");
