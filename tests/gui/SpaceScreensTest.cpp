@@ -75,6 +75,24 @@ protected:
     }
 
     QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
+    // The information screen of the list's only row, opened by keyboard as a
+    // user does; null when it did not come.
+    QObject* openOnlyRowsInformation()
+    {
+        QQuickItem* view = list();
+        if (!qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")) && view->property("count").toInt() == 1; }))
+            return nullptr;
+        shell.window->requestActivate();
+        view->setProperty("currentIndex", 0);
+        view->forceActiveFocus();
+        if (!qmWaitFor([&] { return view->hasActiveFocus(); }))
+            return nullptr;
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        QObject* info = item("spaceInformationScreen");
+        if (!info || !qmWaitFor([&] { return info->property("shown").toBool() && info->property("isFullyDisplayed").toBool(); }))
+            return nullptr;
+        return info;
+    }
     // Every row action of a screen's rows.
     QList<QQuickItem*> actionButtons(const char* screen) const
     {
@@ -197,16 +215,8 @@ TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
     full.insert(M::ScanMode, 1);
     full.insert(M::OwnerDisplayName, QStringLiteral("alice"));
     fill(model, {full});
-    QQuickItem* view = list();
-    ASSERT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")) && view->property("count").toInt() == 1; }));
-    shell.window->requestActivate();
-    view->setProperty("currentIndex", 0);
-    view->forceActiveFocus();
-    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
-    QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
-    QObject* info = item("spaceInformationScreen");
+    QObject* info = openOnlyRowsInformation();
     ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(qmWaitFor([&] { return info->property("shown").toBool() && info->property("isFullyDisplayed").toBool(); }));
     const QStringList overview = qmTabWalk(shell.window, screens, 30);
     const struct
     {
@@ -282,15 +292,8 @@ TEST_F(SpaceScreensTest, TheOverviewOffersOfflineAndRestoreByTheSpacesPhase)
         space.insert(M::OfflineAvailable, c.offline);
         space.insert(M::ArchivedPhase, c.archived);
         fill(model, {space});
-        QQuickItem* view = list();
-        ASSERT_TRUE(qmWaitFor([&] { return view->property("count").toInt() == 1; }));
-        view->setProperty("currentIndex", 0);
-        view->forceActiveFocus();
-        ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
-        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
-        QObject* info = item("spaceInformationScreen");
+        QObject* info = openOnlyRowsInformation();
         ASSERT_NE(info, nullptr);
-        ASSERT_TRUE(qmWaitFor([&] { return info->property("shown").toBool(); }));
         QQuickItem* offline = inside("spaceInformationScreen", QStringLiteral("spaceOfflineSwitch"));
         QQuickItem* restore = inside("spaceInformationScreen", QStringLiteral("restoreButton"));
         ASSERT_NE(offline, nullptr);
