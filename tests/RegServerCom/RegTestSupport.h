@@ -23,15 +23,16 @@
 #include "cryptography/XRGMCache.h"
 #include "cryptography/XRGMStore.h"
 
-// The process-wide key store in a folder of its own, made once.
+// The process-wide key store in a folder of its own, made once and removed
+// with the process's other statics when it ends.
 inline bool regTestKeyStore()
 {
-    static QTemporaryDir* folder = nullptr;
-    if (!folder) {
-        folder = new QTemporaryDir();
-        XRGMCache::instance().setFilePath(CPath(folder->filePath(QStringLiteral("XRGM.Keys"))));
-    }
-    return XRGMStore().initialize();
+    static const QTemporaryDir folder;
+    static const bool placed = [] {
+        XRGMCache::instance().setFilePath(CPath(folder.filePath(QStringLiteral("XRGM.Keys"))));
+        return true;
+    }();
+    return placed && XRGMStore().initialize();
 }
 
 // A user name no earlier test of the process used, so that no record of an

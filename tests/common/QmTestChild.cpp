@@ -9,6 +9,11 @@ QmTestChild::QmTestChild(const QString& filter)
     // The child runs its whole filter, whatever shard or repeat this run has.
     for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_REPEAT", "GTEST_SHUFFLE"})
         m_Environment.remove(QString::fromLatin1(name));
+    // Its test folders go inside this process's own, which goes at this
+    // process's end: a child killed on purpose leaves nothing behind.
+    const QString parentFolders = qEnvironmentVariable("QM_TEST_PARENT_FOLDERS");
+    if (!parentFolders.isEmpty())
+        m_Environment.insert(QStringLiteral("QM_TEST_TMP"), parentFolders);
     m_Process.setProcessChannelMode(QProcess::MergedChannels);
 }
 

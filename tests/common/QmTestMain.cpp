@@ -101,18 +101,25 @@ using QmTestApplication = QApplication;
 
 // Each test process keeps its settings, data and caches in folders of its own,
 // so that binaries running side by side (and the user's own program) never
-// share a settings file or a database.
+// share a settings file or a database. A child test process (a death test, a
+// child run of one test) keeps its folders inside its parent's: the parent's
+// end removes them also when the child was killed or died by design.
 class QmOwnUserFolders
 {
 public:
     QmOwnUserFolders()
+        : m_Root(qEnvironmentVariable(kParentVariable))
     {
+        qputenv(kParentVariable, QFile::encodeName(m_Root.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("config"))));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Root.filePath(QStringLiteral("cache"))));
     }
 
+    QString path() const { return m_Root.path(); }
+
 private:
+    static constexpr const char* kParentVariable = "QM_TEST_PARENT_FOLDERS";
     QmTestDir m_Root;
 };
 
@@ -140,7 +147,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmShardEnvironmentDrop);
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmTaskIsolation);
-    QmTestDir backups;
+    QmTestDir backups(userFolders.path());
     ::testing::UnitTest::GetInstance()->listeners().Append(new QmBackupFolder(backups.path()));
     const int result = RUN_ALL_TESTS();
     // Objects the last test handed to deleteLater (finished task threads) go

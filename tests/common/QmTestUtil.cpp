@@ -37,7 +37,13 @@ void qmTestInitialize()
 }
 
 QmTestDir::QmTestDir()
-    : m_Path(testTempRoot() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : QmTestDir(QString())
+{
+}
+
+QmTestDir::QmTestDir(const QString& parent)
+    : m_Path((parent.isEmpty() ? testTempRoot() : parent) + QLatin1Char('/')
+             + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QDir().mkpath(m_Path);
 }

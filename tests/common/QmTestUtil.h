@@ -13,7 +13,11 @@ class QmTestDir
 {
 public:
     QmTestDir();
+    // A folder inside parent (the usual place when parent is empty).
+    explicit QmTestDir(const QString& parent);
     ~QmTestDir();
+    QmTestDir(const QmTestDir&) = delete;
+    QmTestDir& operator=(const QmTestDir&) = delete;
     QString path() const { return m_Path; }
     QString filePath(const QString& name) const;
 
