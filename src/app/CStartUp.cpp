@@ -84,6 +84,8 @@ void CStartUp::createReadCaches()
     CGuiItemCache::instance();
     CGuiVersionStatusCache::instance();
     CTrashStatusCache::instance();
+    // The log shows the caches' thread and that they came before the API.
+    LOG_INFO << "Read caches ready";
 }
 
 void CStartUp::setApplicationState(int state)

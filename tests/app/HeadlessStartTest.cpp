@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -22,6 +23,21 @@ void expectLoginInformation(const HeadlessProgram& program)
     const QByteArray reply = program.askPipe(QStringLiteral("getLoginInformation"));
     EXPECT_TRUE(QJsonDocument::fromJson(reply).object().value(QStringLiteral("isLoginRequired")).toBool())
         << reply.constData();
+}
+
+// The API's threads read the GUI's caches from the first request on: the
+// caches (made on the main thread, which their maker asserts) came before
+// the API started to listen.
+void expectReadCachesBeforeTheApi(const QString& dataFolder)
+{
+    QString output;
+    const QDir logs(dataFolder + QStringLiteral("/logs"));
+    for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+        output += QString::fromUtf8(qmReadFile(logs.filePath(name)));
+    const int caches = output.indexOf(QLatin1String("Read caches ready"));
+    const int api = output.indexOf(QLatin1String("Starting api on port"));
+    ASSERT_GE(caches, 0) << qPrintable(output);
+    EXPECT_GT(api, caches) << qPrintable(output);
 }
 
 } // namespace
@@ -53,6 +69,7 @@ TEST(HeadlessStartTest, BootsServesAndStopsInOrder)
         else
             program.askPipe(QStringLiteral("quitApplication"), {QStringLiteral("-X"), QStringLiteral("POST")});
         EXPECT_EQ(program.waitForExit(), 0) << qPrintable(program.output());
+        expectReadCachesBeforeTheApi(program.dataFolder());
         EXPECT_FALSE(QFile::exists(program.pidFilePath()));
         EXPECT_FALSE(QFile::exists(program.pipePath()));
         EXPECT_TRUE(QFileInfo(program.lockPath()).isFile());
