@@ -142,7 +142,17 @@ void CCurrentUser::updateProfileField(EProfileField field, const QString& value)
         else
             profile.mobile = text;
         regServer()->updateProfile(profile);
-        emit self->userChanged();
+        notify(self, &CCurrentUser::userChanged);
+    });
+}
+
+void CCurrentUser::notify(const QPointer<CCurrentUser>& self, void (CCurrentUser::*signal)())
+{
+    // The server thread never touches the object: the GUI thread may delete
+    // it meanwhile. The signal goes out there, if the object still exists.
+    execCallback(self.data(), [self, signal] {
+        if (self)
+            (self.data()->*signal)();
     });
 }
 
@@ -150,14 +160,17 @@ void CCurrentUser::setEmail(const QString& email)
 {
     CProxySettings::instance()->askAgainForMissingCredentials();
     QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self, email] { self->changeEmail(email); });
+    execServerAsync(this, [self, email] {
+        if (changeEmail(email))
+            notify(self, &CCurrentUser::userChanged);
+    });
 }
 
-void CCurrentUser::changeEmail(const QString& email)
+bool CCurrentUser::changeEmail(const QString& email)
 {
     CRegServer* login = regServer();
     if (email == login->getEffectiveEmail())
-        return;
+        return false;
     QString title = tr("Error");
     QString message;
     static const QRegularExpression s_Address(QStringLiteral("^.+@.+\\..+$"));
@@ -183,7 +196,7 @@ void CCurrentUser::changeEmail(const QString& email)
     alert(title, message);
     // The screen re-reads the address: the old one after a refusal, the
     // pending one after a confirmation mail.
-    emit userChanged();
+    return true;
 }
 
 // ---- Passwords
@@ -197,7 +210,7 @@ void CCurrentUser::getTempPassword()
         const int code =
             regServer()->requestTemporaryPassword(regServer()->getVisibleUserName(), nullptr, &phrase, nullptr);
         if (code == 0)
-            emit self->tempPasswordSent();
+            notify(self, &CCurrentUser::tempPasswordSent);
         else
             alert(tr("Unable to get temporary password"), rendered(phrase));
     });
@@ -225,7 +238,7 @@ void CCurrentUser::setPassword(const QString& oldPassword, const QString& newPas
             code = login->setPassword(newPassword, &phrase);
         }
         if (code == 0)
-            emit self->passwordChanged();
+            notify(self, &CCurrentUser::passwordChanged);
         else
             alert(tr("Unable to set password"), rendered(phrase));
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QPixmap>
 #include <QString>
 #include <QUrl>
@@ -67,6 +68,10 @@ public slots:
 private:
     enum EProfileField { eName, ePhone, eMobile };
     void updateProfileField(EProfileField field, const QString& value);
-    void changeEmail(const QString& email);
+    // Asks the server for a new address and tells the user the answer;
+    // false when the address is the current one.
+    static bool changeEmail(const QString& email);
+    // Sends signal from the GUI thread, unless the object is gone by then.
+    static void notify(const QPointer<CCurrentUser>& self, void (CCurrentUser::*signal)());
     void storePicture(const QByteArray& bytes, const QString& failure);
 };

@@ -2,6 +2,9 @@
 // again, an address that is none, a short or a wrong password, pictures too
 // large to send or to decode) and those the registration server answers
 // (address changes, the largest picture, temporary passwords).
+#include <memory>
+
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
@@ -162,6 +165,23 @@ TEST_F(CurrentUserServerTest, AddressChangesAsTheServerAnswers)
     EXPECT_EQ(m_Server->commands().count(QStringLiteral("changeEmail")), 3);
 }
 
+// The screen's object may go while the server still works on its request:
+// the answer is still told, and nothing touches the object that is gone.
+TEST_F(CurrentUserServerTest, AnAnswerAfterTheObjectIsGoneTouchesNothingOfIt)
+{
+    m_Server->setReply(QStringLiteral("changeEmail"), "<intresult>-1</intresult>");
+    // Long enough that the object is gone before the answer comes.
+    m_Server->setFault(QmRegTestServer::eSlow, 1, 2000);
+    auto user = std::make_unique<CCurrentUser>();
+    user->setEmail(QStringLiteral("gone@example.org"));
+    ASSERT_TRUE(qmWaitFor([&] { return m_Server->commands().count(QStringLiteral("changeEmail")) == 1; }));
+    user.reset();
+    const QmShownAlert alert = qmWaitForAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert.text, QStringLiteral("Email address successfully updated."));
+    alert.answer(CNativeButtonDialog::Ok);
+    QCoreApplication::sendPostedEvents();
+}
 
 TEST_F(CurrentUserServerTest, APictureOfOneMebibyteIsStoredOneByteMoreIsNot)
 {
