@@ -24,7 +24,8 @@
 #   protection.png, profile.png, pin-lock.png
 #                                    application protection, her profile, her
 #                                    window locked by a PIN
-#   space-information.png, space-size.png, space-server.png, space-advanced.png
+#   space-information.png, space-name.png, space-location.png, space-size.png,
+#   space-server.png, space-advanced.png
 #                                    a Space's information and its pages
 #   folder.png, folder-grid.png, file-information.png, folder-empty.png
 #                                    her files: a folder as a list and a grid,
@@ -469,8 +470,10 @@ step spaces click mainMenu "Active Spaces"
 # by Escape; then the create screen.
 step spaceInformationScreen click spaces "Shared with bob" 3
 keep spaceInformationScreen space-information
-for page in size server advanced; do
+for page in name location size server advanced; do
   case $page in
+    name) entry="Space Name" ;;
+    location) entry="Space Location" ;;
     size) entry="Size and Files" ;;
     server) entry="Server" ;;
     advanced) entry="Advanced" ;;

@@ -15,7 +15,7 @@ KxPage {
     property int spaceID: 0
     property bool inactiveList: false
     property bool trashList: false
-    // "" the overview, else "size", "server" or "advanced".
+    // "" the overview, else "name", "location", "size", "server" or "advanced".
     property string page: ""
     property int revision: 0
 
@@ -44,17 +44,25 @@ KxPage {
         return sectioned ? spaceModel.getSpaceModelDataByIDRole(spaceID) : spaceModel.getModelDataByIDRole(spaceID)
     }
 
+    // A changed row may come as new data in its place, or, when the change
+    // moves it in the list's order (a new name), taken out and put in again.
     Connections {
         target: screen.spaceModel
         function onDataChanged() { screen.refreshRow() }
         function onDataFetched() { screen.refreshRow() }
+        function onRowsInserted() { screen.refreshRow() }
+        function onRowsRemoved() { screen.refreshRow() }
+        function onModelReset() { screen.refreshRow() }
+        function onLayoutChanged() { screen.refreshRow() }
     }
     readonly property var current: { revision; return spaceModel && spaceID !== 0 ? (sectioned ? spaceModel.getSpaceVariantByIDRole(spaceID) : spaceModel.getVariantByIDRole(spaceID)) : ({}) }
 
     MenuBar {
         id: bar
         objectName: "spaceInformationMenuBar"
-        text: screen.page === "size" ? qsTr("Size and Files")
+        text: screen.page === "name" ? qsTr("Space Name")
+            : screen.page === "location" ? qsTr("Space Location")
+            : screen.page === "size" ? qsTr("Size and Files")
             : screen.page === "server" ? qsTr("Server")
             : screen.page === "advanced" ? qsTr("Advanced") : qsTr("Information")
         hasBackButton: true
@@ -112,6 +120,16 @@ KxPage {
             onClicked: screen.spaceModel.showSpaceError(screen.spaceID)
         }
         KxSubMenuButton {
+            objectName: "nameEntry"
+            width: parent.width
+            activeFocusOnTab: screen.onTop
+            textLeft: qsTr("Space Name")
+            textRight: screen.current.space_name || ""
+            elideRight: Text.ElideMiddle
+            onClicked: screen.page = "name"
+            Keys.onReturnPressed: clicked()
+        }
+        KxSubMenuButton {
             objectName: "membersEntry"
             width: parent.width
             activeFocusOnTab: screen.onTop
@@ -120,11 +138,16 @@ KxPage {
             onClicked: showSpaceMembers(screen.spaceID)
             Keys.onReturnPressed: clicked()
         }
-        KxInformationField {
-            objectName: "spaceLocationField"
+        KxSubMenuButton {
+            objectName: "spaceLocationEntry"
             width: parent.width
+            activeFocusOnTab: screen.onTop
             textLeft: qsTr("Space Location")
             textRight: screen.current.space_spaceRoot || ""
+            elideRight: Text.ElideMiddle
+            showError: screen.current.space_spaceRootMissing === true
+            onClicked: screen.page = "location"
+            Keys.onReturnPressed: clicked()
         }
         KxButton {
             objectName: "sizeEntry"
@@ -193,6 +216,23 @@ KxPage {
                 }
             }
         }
+    }
+    SpaceNamePage {
+        anchors.top: bar.bottom
+        width: parent.width
+        visible: screen.page === "name"
+        row: screen.current
+        onSave: {
+            screen.spaceModel.renameSpace(screen.modelData(), name)
+            screen.page = ""
+        }
+    }
+    SpaceLocationPage {
+        anchors.top: bar.bottom
+        width: parent.width
+        visible: screen.page === "location"
+        row: screen.current
+        onFolderChosen: screen.spaceModel.updateSpacePath(screen.modelData(), folder)
     }
     SpaceInformationSizePage {
         anchors.top: bar.bottom

@@ -56,6 +56,8 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"spaces-trash.png", "trash", {"Trash"}},
         {"activities.png", "activities", {"Activities", "today", "Transfers", "1 file(s) uploading."}},
         {"space-information.png", "spaceInformationScreen", {"Information", "Space Location"}},
+        {"space-name.png", "spaceInformationScreen-name", {"Space Name", "Save"}},
+        {"space-location.png", "spaceInformationScreen-location", {"Space Location", "Select New Location"}},
         {"space-size.png", "spaceInformationScreen-size", {"Size Total"}},
         {"space-server.png", "spaceInformationScreen-server", {"Owner", "URL"}},
         {"space-advanced.png", "spaceInformationScreen-advanced", {"Scan on Startup"}},

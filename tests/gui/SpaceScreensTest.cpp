@@ -4,17 +4,22 @@
 #include <algorithm>
 #include <functional>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../core/SpaceStateTestUtil.h"
 #include "AlertTestUtil.h"
 #include "GuiTestUtil.h"
 #include "QmTestUtil.h"
+#include "app/CStartUp.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
@@ -24,7 +29,65 @@ namespace {
 
 using M = CSpaceListModel;
 
-class SpaceScreensTest : public ::testing::Test
+// The main QML in a shown window on the Space list, and the ways to its
+// items.
+class SpaceScreensShell
+{
+protected:
+    QQuickItem* list() const { return shell.find<QQuickItem>(QStringLiteral("spaceList")); }
+    // An item inside a screen (screens that are not shown keep their items),
+    // waited for: screens and their rows are made over several frames.
+    QQuickItem* inside(const char* screen, const QString& name, bool wait = true) const
+    {
+        QQuickItem* found = nullptr;
+        const auto look = [&] {
+            auto* root = shell.find<QQuickItem>(QLatin1String(screen));
+            found = root ? QmLoadedShell::findItem(root, name) : nullptr;
+            return found != nullptr;
+        };
+        if (wait)
+            qmWaitFor(look);
+        else
+            look();
+        return found;
+    }
+    QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
+    // The information screen of the list's only row, opened by keyboard as a
+    // user does; null when it did not come.
+    QObject* openOnlyRowsInformation()
+    {
+        QQuickItem* view = nullptr;
+        if (!qmWaitFor([&] {
+                view = list();
+                return view && shell.isShown(QStringLiteral("activeSpacesScreen"))
+                    && view->property("count").toInt() == 1;
+            }))
+            return nullptr;
+        shell.window->requestActivate();
+        view->setProperty("currentIndex", 0);
+        view->forceActiveFocus();
+        if (!qmWaitFor([&] { return view->hasActiveFocus(); }))
+            return nullptr;
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        QObject* info = item("spaceInformationScreen");
+        if (!info || !qmWaitFor([&] { return info->property("shown").toBool() && info->property("isFullyDisplayed").toBool(); }))
+            return nullptr;
+        return info;
+    }
+    // Moves the keyboard by Tab to the named item of the page on top; false
+    // when Tab never reaches it.
+    bool tabTo(const char* name)
+    {
+        for (int press = 0; press < 30 && qmFocusedName(shell.window) != QLatin1String(name); ++press)
+            QTest::keyClick(shell.window, Qt::Key_Tab);
+        return qmFocusedName(shell.window) == QLatin1String(name);
+    }
+
+    CScreenManager screens;
+    QmLoadedShell shell{&screens};
+};
+
+class SpaceScreensTest : public ::testing::Test, protected SpaceScreensShell
 {
 protected:
     void SetUp() override
@@ -49,49 +112,12 @@ protected:
                           {M::Phase, 5}, {M::TotalSize, QStringLiteral("1.0 KB")},
                           {M::HasTotalCountAndSizeInfo, true}};
     }
-    QQuickItem* list() const { return shell.find<QQuickItem>(QStringLiteral("spaceList")); }
-    // An item inside a screen (screens that are not shown keep their items),
-    // waited for: screens and their rows are made over several frames.
-    QQuickItem* inside(const char* screen, const QString& name, bool wait = true) const
-    {
-        QQuickItem* found = nullptr;
-        const auto look = [&] {
-            auto* root = shell.find<QQuickItem>(QLatin1String(screen));
-            found = root ? QmLoadedShell::findItem(root, name) : nullptr;
-            return found != nullptr;
-        };
-        if (wait)
-            qmWaitFor(look);
-        else
-            look();
-        return found;
-    }
     // Fills a list with rows as its fetcher would.
     static void fill(CSpaceListModel* target, const CModelDataList& rows)
     {
         CFetchResult result(CFetchInfo::FullFetch, target->key());
         result.setModelDataList(rows);
         ASSERT_TRUE(target->onNewData(result));
-    }
-
-    QObject* item(const char* name) const { return shell.find<QObject>(QLatin1String(name)); }
-    // The information screen of the list's only row, opened by keyboard as a
-    // user does; null when it did not come.
-    QObject* openOnlyRowsInformation()
-    {
-        QQuickItem* view = list();
-        if (!qmWaitFor([&] { return shell.isShown(QStringLiteral("activeSpacesScreen")) && view->property("count").toInt() == 1; }))
-            return nullptr;
-        shell.window->requestActivate();
-        view->setProperty("currentIndex", 0);
-        view->forceActiveFocus();
-        if (!qmWaitFor([&] { return view->hasActiveFocus(); }))
-            return nullptr;
-        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
-        QObject* info = item("spaceInformationScreen");
-        if (!info || !qmWaitFor([&] { return info->property("shown").toBool() && info->property("isFullyDisplayed").toBool(); }))
-            return nullptr;
-        return info;
     }
     // Every row action of a screen's rows.
     QList<QQuickItem*> actionButtons(const char* screen) const
@@ -116,8 +142,6 @@ protected:
         return !button->property("text").toString().isEmpty() || !button->property("imageMissing").toBool();
     }
 
-    CScreenManager screens;
-    QmLoadedShell shell{&screens};
     CSpaceListModel* model = nullptr;
 };
 
@@ -202,10 +226,10 @@ TEST_F(SpaceScreensTest, TabStaysOnThePageThatCoversTheList)
     EXPECT_TRUE(qmWaitFor([&] { return view->activeFocusOnTab(); }));
 }
 
-// The information's pages of sizes, server and advanced settings: each is
-// reached from the overview by keyboard, Tab walks its controls in their
-// order (and Shift+Tab back), never the overview below, and Escape returns
-// to the overview.
+// The information's pages of name, location, sizes, server and advanced
+// settings: each is reached from the overview by keyboard, Tab walks its
+// controls in their order (and Shift+Tab back), never the overview below,
+// and Escape returns to the overview.
 TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
 {
     CModelData full = row(1, QStringLiteral("Alpha"));
@@ -224,6 +248,8 @@ TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
         const char* page;
         QStringList order; // the page's controls, as Tab reaches them
     } cases[] = {
+        {"nameEntry", "name", {"menuBarLeftButton", "spaceNewNameField"}},
+        {"spaceLocationEntry", "location", {"menuBarLeftButton", "spaceLocationSelectButton"}},
         {"sizeEntry", "size", {"menuBarLeftButton"}},
         {"serverEntry", "server", {"menuBarLeftButton", "spaceServerEditButton", "spaceInformOwnerButton"}},
         {"advancedEntry", "advanced",
@@ -250,7 +276,8 @@ TEST_F(SpaceScreensTest, TabWalksTheInformationPagesInOrder)
         EXPECT_FALSE(forward.join(' ').contains(QLatin1String("covered:"))) << qPrintable(forward.join(' '));
         EXPECT_TRUE(hasRun(forward, c.order)) << qPrintable(forward.join(' '));
         // Nothing of the overview the page replaced.
-        for (const char* entry : {"membersEntry", "sizeEntry", "serverEntry", "advancedEntry", "deleteButton"})
+        for (const char* entry : {"nameEntry", "membersEntry", "spaceLocationEntry", "sizeEntry", "serverEntry",
+                                  "advancedEntry", "deleteButton"})
             EXPECT_FALSE(forward.contains(QLatin1String(entry))) << qPrintable(forward.join(' '));
         QStringList reversed = c.order;
         std::reverse(reversed.begin(), reversed.end());
@@ -305,6 +332,59 @@ TEST_F(SpaceScreensTest, TheOverviewOffersOfflineAndRestoreByTheSpacesPhase)
         QMetaObject::invokeMethod(info, "handleBackKey");
         ASSERT_TRUE(qmWaitFor([&] { return !info->property("shown").toBool(); }));
     }
+}
+
+// The name page starts from the Space's name and offers "Save" only for
+// another, non-empty name; saving asks the list's question, and a cancelled
+// question leaves the Space as it was.
+TEST_F(SpaceScreensTest, TheNamePageSavesOnlyANewName)
+{
+    fill(model, {row(1, QStringLiteral("Alpha"))});
+    CNativeDialogHost::registerHook();
+    QObject* info = openOnlyRowsInformation();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(tabTo("nameEntry"));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    ASSERT_TRUE(qmWaitFor([&] { return info->property("page").toString() == QLatin1String("name"); }));
+    EXPECT_EQ(item("spaceInformationMenuBar")->property("text").toString(), QStringLiteral("Space Name"));
+    QQuickItem* field = inside("spaceInformationScreen", QStringLiteral("spaceNewNameField"));
+    QQuickItem* save = inside("spaceInformationScreen", QStringLiteral("spaceNameSaveButton"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(field->property("placeholderText").toString(), QStringLiteral("New Name"));
+    EXPECT_EQ(save->property("text").toString(), QStringLiteral("Save"));
+    EXPECT_TRUE(qmWaitFor([&] { return field->property("text").toString() == QLatin1String("Alpha"); }));
+
+    const struct
+    {
+        const char* typed;
+        bool saves;
+    } cases[] = {{"", false}, {"Alpha", false}, {"Alpha 2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(tabTo("spaceNewNameField"));
+        QTest::keyClick(shell.window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(shell.window, Qt::Key_Backspace);
+        qmTypeText(shell.window, QLatin1String(c.typed));
+        ASSERT_EQ(field->property("text").toString(), QLatin1String(c.typed));
+        EXPECT_EQ(save->isEnabled(), c.saves);
+        // Return in the field saves what "Save" would.
+        QTest::keyClick(shell.window, Qt::Key_Return);
+        if (!c.saves) {
+            // The list asks on the spot: nothing was asked.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownAlertWindows("choicePanel").size(), 0);
+            EXPECT_EQ(info->property("page").toString(), QStringLiteral("name"));
+            continue;
+        }
+        const QmShownAlert question = qmWaitForChoice();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question.text, QStringLiteral("Rename Space Alpha to Alpha 2?\nPending uploads will be canceled."));
+        ASSERT_TRUE(question.answer(CNativeButtonDialog::Cancel));
+    }
+    // Back on the overview, the name as it was.
+    EXPECT_TRUE(qmWaitFor([&] { return info->property("page").toString().isEmpty(); }));
+    EXPECT_EQ(model->getModelData(0).value(M::Name).toString(), QStringLiteral("Alpha"));
 }
 
 TEST_F(SpaceScreensTest, SearchNarrowsTheListAndEscapeEndsIt)
@@ -625,6 +705,148 @@ TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
     EXPECT_TRUE(qmWaitFor([&] { return rows.at(0)->property("isOpenUnder").toBool(); }));
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return !screen->property("shown").toBool(); }));
+}
+
+// The name and location pages on a Space of the real kernel, as the list's
+// fetcher shows it.
+class SpaceInformationPagesTest : public SpaceStateTest, protected SpaceScreensShell
+{
+protected:
+    void SetUp() override
+    {
+        SpaceStateTest::SetUp();
+        // The lists fetch for a logged-in, running program.
+        CStartUp::setLoginFinished(true);
+        CStartUp::setApplicationState(CStartUp::eRunning);
+        CNativeDialogHost::registerHook();
+        ASSERT_TRUE(shell.show());
+        screens.setCurrentScreen(QStringLiteral("spaces"));
+        model = shell.context->spaceModel(QStringLiteral("_spacemodel"));
+        ASSERT_NE(model, nullptr);
+    }
+    void TearDown() override
+    {
+        for (QFileDialog* dialog : shownFolderDialogs())
+            dialog->reject();
+        qmCloseAlerts();
+        CStartUp::setLoginFinished(false);
+        SpaceStateTest::TearDown();
+    }
+
+    // A Space in a folder of the test's own, with the login as its member.
+    QSharedPointer<CSpace> makeFolderSpace(const QString& name)
+    {
+        SpaceStateSeed seed;
+        seed.originalName = name;
+        seed.spaceRoot = m_Dir.filePath(QStringLiteral("Spaces/") + name);
+        EXPECT_TRUE(QDir().mkpath(seed.spaceRoot));
+        QSharedPointer<CSpace> space = makeSpace(seed);
+        giveLocalDevice(*space);
+        return space;
+    }
+    CModelData rowOf(quint32 id) const { return model->getModelDataByIDRole(QVariant::fromValue(uint(id))); }
+    // Opens the information page behind the entry by keyboard.
+    bool openPage(QObject* info, const char* entry, const char* page)
+    {
+        if (!tabTo(entry))
+            return false;
+        QTest::keyClick(shell.window, Qt::Key_Return);
+        return qmWaitFor([&] { return info->property("page").toString() == QLatin1String(page); });
+    }
+    static QList<QFileDialog*> shownFolderDialogs()
+    {
+        QList<QFileDialog*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                found << dialog;
+        return found;
+    }
+
+    QmTestDir m_Dir;
+    CSpaceListModel* model = nullptr;
+};
+
+// A new name saved on the name page is asked about as the list asks it; the
+// answer renames the Space's folder, and the list and the overview show the
+// new name.
+TEST_F(SpaceInformationPagesTest, ARenameAnsweredComesBackAsTheSpacesNewName)
+{
+    QSharedPointer<CSpace> space = makeFolderSpace(QStringLiteral("Reports"));
+    model->refresh();
+    QObject* info = openOnlyRowsInformation();
+    ASSERT_NE(info, nullptr);
+    ASSERT_TRUE(openPage(info, "nameEntry", "name"));
+    QQuickItem* field = inside("spaceInformationScreen", QStringLiteral("spaceNewNameField"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return field->property("text").toString() == QLatin1String("Reports"); }));
+    ASSERT_TRUE(tabTo("spaceNewNameField"));
+    QTest::keyClick(shell.window, Qt::Key_A, Qt::ControlModifier);
+    qmTypeText(shell.window, QStringLiteral("Reports 2027"));
+    ASSERT_TRUE(tabTo("spaceNameSaveButton"));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+
+    const QmShownAlert question = qmWaitForChoice();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text,
+              QStringLiteral("Rename Space Reports to Reports 2027?\nPending uploads will be canceled."));
+    ASSERT_TRUE(question.answer(M::ChoiceMoveSpaceConfirmed));
+    const QString renamed = m_Dir.filePath(QStringLiteral("Spaces/Reports 2027"));
+    EXPECT_TRUE(qmWaitFor([&] { return space->getSpaceRoot().toString() == renamed; }))
+        << qPrintable(space->getSpaceRoot().toString());
+    EXPECT_TRUE(qmWaitFor([&] {
+        return rowOf(space->getSpaceID()).value(M::Name).toString() == QLatin1String("Reports 2027");
+    }));
+    QQuickItem* entry = inside("spaceInformationScreen", QStringLiteral("nameEntry"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(qmWaitFor([&] { return entry->property("textRight").toString() == QLatin1String("Reports 2027"); }));
+}
+
+// A Space whose folder is gone: the location entry carries the error mark;
+// the folder chosen in the page's folder dialog reconnects the Space there
+// (a folder of the Space's name needs no question) and the mark goes.
+TEST_F(SpaceInformationPagesTest, AChosenFolderReconnectsASpaceWhoseFolderIsMissing)
+{
+    QSharedPointer<CSpace> space = makeFolderSpace(QStringLiteral("Reports"));
+    const QString gone = space->getSpaceRoot().toString();
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    space->setErrorFlag(CSpace::EF_PathNotFound);
+    const QString found = m_Dir.filePath(QStringLiteral("Found/Reports"));
+    ASSERT_TRUE(QDir().mkpath(found));
+    model->refresh();
+    QObject* info = openOnlyRowsInformation();
+    ASSERT_NE(info, nullptr);
+    QQuickItem* entry = inside("spaceInformationScreen", QStringLiteral("spaceLocationEntry"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(qmWaitFor([&] { return entry->property("showError").toBool(); }));
+    EXPECT_EQ(entry->property("textRight").toString(), gone);
+
+    ASSERT_TRUE(openPage(info, "spaceLocationEntry", "location"));
+    EXPECT_EQ(item("spaceInformationMenuBar")->property("text").toString(), QStringLiteral("Space Location"));
+    ASSERT_TRUE(tabTo("spaceLocationSelectButton"));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        const QList<QFileDialog*> shown = shownFolderDialogs();
+        dialog = shown.size() == 1 ? shown.first() : nullptr;
+        return dialog != nullptr;
+    }));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+    // The folder typed and confirmed, as the user would.
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->clear();
+    QTest::keyClicks(name, found);
+    QTest::keyClick(name, Qt::Key_Return);
+
+    EXPECT_TRUE(qmWaitFor([&] {
+        const CModelData row = rowOf(space->getSpaceID());
+        return row.value(M::SpaceRoot).toString() == found && !row.value(M::SpaceRootMissing).toBool();
+    }));
+    EXPECT_EQ(space->getSpaceRoot().toString(), found);
+    EXPECT_TRUE(qmWaitFor([&] { return !entry->property("showError").toBool(); }));
+    EXPECT_EQ(entry->property("textRight").toString(), found);
+    EXPECT_TRUE(qmShownAlertWindows("choicePanel").isEmpty());
 }
 
 } // namespace

@@ -537,6 +537,39 @@ TEST_F(SpaceActionsTest, ReconnectingAsksForAFolderOfAnotherName)
     EXPECT_FALSE(rowOf(*model, space->getSpaceID()).value(M::SpaceRootMissing).toBool());
 }
 
+// The Space's own name, its own parent folder or no folder at all leave it
+// where it is and ask nothing; the first question is the one of a real
+// move, and cancelling it moves nothing.
+TEST_F(SpaceActionsTest, AnUnchangedNameOrPlaceAsksNothing)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Reports"));
+    auto model = list(M::ActiveSpaces, 1);
+    const CModelData row = model->getModelData(0);
+    const QString root = space->getSpaceRoot().toString();
+    const QString elsewhere = m_Dir.filePath(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    // Asked on the spot.
+    model->renameSpace(row, QStringLiteral("Reports"));
+    EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount() + qmShownQuestions(QStringLiteral("choicePanel")).size(),
+              0);
+    // Asked on the list's worker, one after the other: the move's question
+    // comes only after the two before it were answered or let go.
+    model->updateSpacePath(row, QString());
+    model->updateSpacePath(row, spacesFolder());
+    model->updateSpacePath(row, elsewhere);
+    QDialog* asked = choice();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(titleOf(asked), QStringLiteral("Move Space Reports to %1?\nPending uploads will be canceled.")
+                                  .arg(QDir::toNativeSeparators(elsewhere + QStringLiteral("/Reports"))));
+    EXPECT_EQ(qmShownQuestions(QStringLiteral("choicePanel")).size(), 1);
+    EXPECT_TRUE(qmShownQuestions(QStringLiteral("alertDialog")).isEmpty());
+    answer(asked, 0);
+    EXPECT_EQ(space->getSpaceRoot().toString(), root);
+    EXPECT_EQ(rowOf(*model, space->getSpaceID()).value(M::SpaceRoot).toString(), root);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/Reports")));
+}
+
 // Creating a Space waits for its server without holding up the lists: the
 // log-page server is reached through a forwarder that holds the creation's
 // requests until the other list has answered.
