@@ -153,7 +153,10 @@ public:
     bool deleteFilteredDirContentInFS(const CDBFile& dir);
     bool deleteDirInFS(const CDBFile& dir);
     // Takes a version's file out of the folder, into the file cache if any.
-    bool deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version);
+    // Given marked, the row takes the purge mark (kPurgingFSID) right before
+    // the file goes, after the checks that may keep it; marked tells whether
+    // it did.
+    bool deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version, bool* marked = nullptr);
 
     // ---- Paths, time stamps, validity, permissions -----------------------------
     static bool exceedsMaxPath(const QString& path, const QString& name, bool isDirectory);

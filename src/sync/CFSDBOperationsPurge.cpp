@@ -173,25 +173,23 @@ bool CFSDBOperations::purgeFile(CDBFile& file)
     // The cache marks what it holds hidden: a file put back gets its own
     // attributes again (a link in its place only goes).
     const CFSInfo::Attributes attributes = kind == 1 ? CFSInfo(place).getAttributes() : CFSInfo::Attributes();
-    const quint32 inFolder = file.getCurrentVersionIDInFS();
     // The row says the file is leaving before it leaves: a crash after the
     // move and before the record below then leaves a row that the next
-    // scan does not take for the user's deletion (see kPurgingFSID).
-    if (!CDBAPI().setFileInFS(file.getID(), inFolder, kPurgingFSID))
-        QM_FSDB_EXIT(Error);
-    // A file still in its place (the purge did not take it, or it went
-    // back) is claimed plainly again; the status of the purge stays.
+    // scan does not take for the user's deletion (see kPurgingFSID). A file
+    // still in its place (the purge did not take it, or it went back) is
+    // claimed plainly again; the status of the purge stays.
+    bool marked = false;
     const auto unmark = [&] {
-        const Status status = m_Status;
-        if (CFile::existsCS(place) && !CDBAPI().setFileInFS(file.getID(), inFolder, 0))
+        if (!marked || !CFile::existsCS(place))
+            return;
+        if (!CDBAPI().setFileInFS(file.getID(), dbVersion.getID(), 0))
             LOG_WARNING << "CFSDBOperations::purgeFile" << "cannot clear the purge mark" << place.toString();
-        m_Status = status;
     };
     const auto putBack = [&] {
         if (kind == 1 && putBackPurgedFile(dbVersion, place, attributes))
             unmark();
     };
-    if (!deleteFileVersionInFS(file, dbVersion)) {
+    if (!deleteFileVersionInFS(file, dbVersion, &marked)) {
         unmark();
         return false;
     }
