@@ -2,9 +2,10 @@
 // a large file at compression level 1, at the default level and stored (cp of
 // the same file beside it, md5sum for the digest), of a random file without
 // rules (the compressibility probe stores it) and deflated by a rule, small-file additions with
-// their syncs on tmpfs and on disk, blob encryption and decryption (openssl
-// beside them) and a clean-up run over 100,000 package records. Everything
-// lives in temporary folders removed at exit.
+// their syncs on tmpfs and on disk (also into packages that hold a large
+// entry), blob encryption and decryption (openssl beside them) and a clean-up
+// run over 100,000 package records. Everything lives in temporary folders
+// removed at exit.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -230,11 +231,14 @@ void BM_DigestWithMd5sum(benchmark::State& state)
 }
 BENCHMARK(BM_DigestWithMd5sum)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Small files, each addition synced at every step; arg 0 on tmpfs, 1 on disk.
+// Small files, each addition synced at every step; arg 0 on tmpfs, 1 on disk;
+// second arg 1: each package first holds a 1.5 MB entry (what an addition
+// backs up grows with the package only where it copies more than the tail).
 void BM_SmallFileAdditions(benchmark::State& state)
 {
     benchDatabase();
     const bool onDisk = state.range(0) == 1;
+    const bool afterLarge = state.range(1) == 1;
     QTemporaryDir place(onDisk ? benchRoot().filePath(QStringLiteral("small-XXXXXX"))
                                : QStringLiteral("/dev/shm/quillmere-bench-XXXXXX"));
     if (!place.isValid()) {
@@ -247,9 +251,30 @@ void BM_SmallFileAdditions(benchmark::State& state)
         file.open(QIODevice::WriteOnly);
         file.write(QByteArray(4096, 's'));
     }
+    const QString large = place.filePath(QStringLiteral("large.bin"));
+    if (afterLarge) {
+        QFile file(large);
+        file.open(QIODevice::WriteOnly);
+        QByteArray data(1500000, Qt::Uninitialized);
+        QRandomGenerator rng(7);
+        rng.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+        file.write(data);
+    }
     CVersionCache cache(1, kBenchSpace, CPath(place.filePath(QStringLiteral("cache"))));
     int n = 0;
+    QByteArray filled;
     for (auto _ : state) {
+        if (afterLarge && (filled.isEmpty() || cache.currentPackageID() != filled)) {
+            state.PauseTiming();
+            QByteArray package;
+            const QByteArray entry = QStringLiteral("%1").arg(++n, 32, 10, QLatin1Char('0')).toLatin1();
+            if (!cache.copyIn(nullptr, CPath(large), entry, &package, nullptr, false)) {
+                state.SkipWithError("copyIn of the large file failed");
+                break;
+            }
+            filled = package;
+            state.ResumeTiming();
+        }
         QByteArray package;
         const QByteArray entry = QStringLiteral("%1").arg(++n, 32, 10, QLatin1Char('0')).toLatin1();
         if (!cache.copyIn(nullptr, CPath(source), entry, &package, nullptr, false)) {
@@ -259,7 +284,12 @@ void BM_SmallFileAdditions(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SmallFileAdditions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallFileAdditions)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A stored package of the large file, for the blob benchmarks.
 QByteArray benchBlobPackage(CVersionCache& cache)

@@ -91,6 +91,14 @@ bool CArchiver::processDelete()
         QM_FSDB_EXIT(Skip);
 
     const CDBFile source = sourcePaths.first();
+    // A purge took the file out and was cut short before its row let it go:
+    // the file is not in the folder, and nobody deleted it.
+    if (!isDirectory && source.getFSID() == kPurgingFSID && source.getCurrentVersionIDInFS() != 0) {
+        LOG_INFO << "CArchiver::processDelete" << "a purge cut short, recorded as not in the folder"
+                 << place.toString();
+        CDBFile purged = source;
+        return markInFS(purged, 0, false);
+    }
     const quint32 trasher = m_Space->getLocalDevice();
     const double trashTime = double(QDateTime::currentMSecsSinceEpoch());
     CDBFile target = trashedCopy(source, trasher, trashTime);

@@ -153,7 +153,10 @@ public:
     bool deleteFilteredDirContentInFS(const CDBFile& dir);
     bool deleteDirInFS(const CDBFile& dir);
     // Takes a version's file out of the folder, into the file cache if any.
-    bool deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version);
+    // Given marked, the row takes the purge mark (kPurgingFSID) right before
+    // the file goes, after the checks that may keep it; marked tells whether
+    // it did.
+    bool deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version, bool* marked = nullptr);
 
     // ---- Paths, time stamps, validity, permissions -----------------------------
     static bool exceedsMaxPath(const QString& path, const QString& name, bool isDirectory);
@@ -276,6 +279,13 @@ protected:
     static constexpr int kHashCompareFilesSetting = 67;
     // CurrentVersionIDInFS of a folder that exists in the Space folder.
     static constexpr quint32 kFolderPresent = 0xFFFFFFFFu;
+    // The FSID of a file row whose file a purge is taking out of the folder
+    // (this platform keeps no file IDs there: the column is 0 otherwise). It
+    // is on the disk before the file goes and leaves with the record that
+    // lets the file go, so a file found missing under it left by a purge cut
+    // short, not by the user's hand: it is recorded as not in the folder,
+    // never sent as a deletion.
+    static constexpr qint64 kPurgingFSID = -2;
     // A link or a wrong kind of entry at place: asks for a rescan.
     Status reportMismatch(const CPath& place, int error);
     bool checkVisibleFolder(const CDBFile& dir);
@@ -298,8 +308,9 @@ protected:
     bool purgeStart(CDBFile& entry, bool folder, bool unpurge, const char* operation);
     bool markInFS(CDBFile& entry, quint32 versionID, bool unpurged);
     // Takes a purged file back from the Space's file cache to place, with the
-    // attributes it had, when its purge could not be recorded.
-    void putBackPurgedFile(const CDBVersion& version, const CPath& place, CFSInfo::Attributes attributes);
+    // attributes it had, when its purge could not be recorded; false when it
+    // cannot go back.
+    bool putBackPurgedFile(const CDBVersion& version, const CPath& place, CFSInfo::Attributes attributes);
     // markInFS for a file this operation wrote into the folder at place.
     bool markRestored(CDBFile& file, quint32 versionID, const CPath& place, qint64 size);
     // Steps of keepDisplacedFileAsCopy: the rename on disk to a free copy

@@ -305,7 +305,7 @@ bool CFSDBOperations::checkVisibleFolder(const CDBFile& dir)
     return true;
 }
 
-bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version)
+bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersion& version, bool* marked)
 {
     if (!keepGoing())
         QM_FSDB_EXIT(Abort);
@@ -329,8 +329,18 @@ bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersio
         QM_FSDB_EXIT(Success);
     if (kind == 2)
         QM_FSDB_EXIT(reportMismatch(place, CRescanErrorInfo::NotAFile));
-    if (kind != 1) // a link where the file was: only the link goes
+    // One write, on the disk before anything leaves the folder.
+    const auto markLeaving = [&] {
+        if (!marked)
+            return true;
+        *marked = CDBAPI().setFileInFS(file.getID(), version.getID(), kPurgingFSID);
+        return *marked;
+    };
+    if (kind != 1) { // a link where the file was: only the link goes
+        if (!markLeaving())
+            QM_FSDB_EXIT(Error);
         return deleteFSFile(place);
+    }
     bool ok = false;
     const CFileRecord onDisk = CFileRecord::fromPath(CFileInfo(place), m_Space->getSpaceRoot());
     const CFileRecord recorded = CFileRecord::fromFileVersion(file, version);
@@ -342,6 +352,8 @@ bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersio
         QM_FSDB_EXIT(Delay);
     if (!CDeleteProbeLock(place).isLockable())
         QM_FSDB_EXIT(Delay);
+    if (!markLeaving())
+        QM_FSDB_EXIT(Error);
     const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(version.getSpaceID());
     if (cache && cache->putFile(place, version.getGlobalID()))
         QM_FSDB_EXIT(Success);

@@ -173,12 +173,26 @@ bool CFSDBOperations::purgeFile(CDBFile& file)
     // The cache marks what it holds hidden: a file put back gets its own
     // attributes again (a link in its place only goes).
     const CFSInfo::Attributes attributes = kind == 1 ? CFSInfo(place).getAttributes() : CFSInfo::Attributes();
-    const auto putBack = [&] {
-        if (kind == 1)
-            putBackPurgedFile(dbVersion, place, attributes);
+    // The row says the file is leaving before it leaves: a crash after the
+    // move and before the record below then leaves a row that the next
+    // scan does not take for the user's deletion (see kPurgingFSID). A file
+    // still in its place (the purge did not take it, or it went back) is
+    // claimed plainly again; the status of the purge stays.
+    bool marked = false;
+    const auto unmark = [&] {
+        if (!marked || !CFile::existsCS(place))
+            return;
+        if (!CDBAPI().setFileInFS(file.getID(), dbVersion.getID(), 0))
+            LOG_WARNING << "CFSDBOperations::purgeFile" << "cannot clear the purge mark" << place.toString();
     };
-    if (!deleteFileVersionInFS(file, dbVersion))
+    const auto putBack = [&] {
+        if (kind == 1 && putBackPurgedFile(dbVersion, place, attributes))
+            unmark();
+    };
+    if (!deleteFileVersionInFS(file, dbVersion, &marked)) {
+        unmark();
         return false;
+    }
     // The name is gone from the disk before the row lets go of the file:
     // after a crash the old file could otherwise still be in the folder
     // while the row no longer claims it, and the next scan would take it
@@ -197,7 +211,7 @@ bool CFSDBOperations::purgeFile(CDBFile& file)
     return false;
 }
 
-void CFSDBOperations::putBackPurgedFile(const CDBVersion& version, const CPath& place,
+bool CFSDBOperations::putBackPurgedFile(const CDBVersion& version, const CPath& place,
                                         CFSInfo::Attributes attributes)
 {
     const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(version.getSpaceID());
@@ -208,10 +222,11 @@ void CFSDBOperations::putBackPurgedFile(const CDBVersion& version, const CPath& 
                         << place.toString();
         LOG_WARNING << "CFSDBOperations::purgeFile" << "purge not recorded, the file is back in the folder"
                     << place.toString();
-        return;
+        return true;
     }
     LOG_CRITICAL << "CFSDBOperations::purgeFile" << "purge not recorded and the file cannot go back"
                  << place.toString();
+    return false;
 }
 
 bool CFSDBOperations::purgeDirectory(CDBFile& dir)

@@ -40,26 +40,38 @@ bool CPackageLog::openPackageLog(const CPath& archivePath, const QByteArray& spa
 
 void CPackageLog::readHeader()
 {
+    tailOffset = -1;
     if (!m_File.seek(0))
         return;
-    const QByteArray header = m_File.read(kHeaderLength);
+    const QByteArray header = m_File.read(kTailHeaderLength);
     if (header.size() < kHeaderLength)
         return;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    if (qFromLittleEndian<quint32>(bytes) != kMagic)
+    const quint32 magic = qFromLittleEndian<quint32>(bytes);
+    const bool tail = magic == kTailMagic;
+    if (magic != kMagic && !(tail && header.size() == kTailHeaderLength))
         return;
     const QByteArray id = header.mid(24, 32);
     resourceID = id.contains('\0') ? QByteArray() : id;
     containsBackup = bytes[8] != 0;
     dataOffset = qFromLittleEndian<quint16>(bytes + 4);
     packageSize = qFromLittleEndian<qint64>(bytes + 16);
+    if (tail && containsBackup)
+        tailOffset = qFromLittleEndian<qint64>(bytes + kHeaderLength);
     // A backup is believed only where it can lie: after the header, of a
-    // real size, and within the file.
+    // real size, and within the file; a tail within the package. The backup
+    // of an empty package has no bytes to lie anywhere: the journal may end
+    // with its header.
     if (containsBackup) {
-        const bool placeOk = dataOffset >= kHeaderLength && packageSize >= 0;
-        if (!placeOk || m_File.size() < static_cast<qint64>(dataOffset) + packageSize)
+        const int headerEnd = tail ? kTailHeaderLength : kHeaderLength;
+        const bool tailOk = !tail || (tailOffset >= 0 && tailOffset <= packageSize);
+        const bool placeOk = dataOffset >= headerEnd && packageSize >= 0 && tailOk;
+        const qint64 length = placeOk ? backupLength() : 0;
+        if (!placeOk || (length > 0 && m_File.size() < static_cast<qint64>(dataOffset) + length))
             containsBackup = false;
     }
+    if (!containsBackup)
+        tailOffset = -1;
 }
 
 bool CPackageLog::writeHeader()
@@ -67,23 +79,29 @@ bool CPackageLog::writeHeader()
     lastAccess = QDateTime::currentDateTimeUtc();
     if (dataOffset == 0)
         dataOffset = kDefaultDataOffset;
-    dataOffset = qMax(dataOffset, kHeaderLength);
-    QByteArray header(kHeaderLength, '\0');
+    // A tail backup's header is longer: its data lies after it (the backup
+    // makes room before it copies).
+    const bool tail = containsBackup && tailOffset >= 0;
+    const int length = tail ? kTailHeaderLength : kHeaderLength;
+    dataOffset = qMax(dataOffset, length);
+    QByteArray header(length, '\0');
     auto* bytes = reinterpret_cast<uchar*>(header.data());
-    qToLittleEndian<quint32>(kMagic, bytes);
+    qToLittleEndian<quint32>(tail ? kTailMagic : kMagic, bytes);
     qToLittleEndian<quint16>(static_cast<quint16>(dataOffset), bytes + 4);
-    qToLittleEndian<quint16>(static_cast<quint16>(kHeaderLength), bytes + 6);
+    qToLittleEndian<quint16>(static_cast<quint16>(length), bytes + 6);
     bytes[8] = containsBackup ? 1 : 0;
     qToLittleEndian<qint64>(packageSize, bytes + 16);
     if (resourceID.size() == 32)
         memcpy(bytes + 24, resourceID.constData(), 32);
+    if (tail)
+        qToLittleEndian<qint64>(tailOffset, bytes + kHeaderLength);
     // The journal keeps one backup's worth of room after the header, never
     // less than the minimum, and is never grown here.
     const qint64 limit = static_cast<qint64>(dataOffset) + qMax(packageSize, kMinBackupRoom);
     bool ok = true;
     if (m_File.size() > limit)
         ok = m_File.resize(limit);
-    ok = ok && m_File.seek(0) && m_File.write(header) == kHeaderLength && m_File.flush();
+    ok = ok && m_File.seek(0) && m_File.write(header) == length && m_File.flush();
     ok = ok && sync();
     if (!ok)
         LOG_CRITICAL << "Failed to write header" << m_Path << m_File.QIODevice::errorString();
@@ -114,6 +132,7 @@ void CPackageLog::removePackageLog()
         LOG_WARNING << "Failed to remove packageLog file" << m_File.fileName();
     containsBackup = false;
     packageSize = 0;
+    tailOffset = -1;
     resourceID.clear();
     lastAccess = QDateTime();
 }

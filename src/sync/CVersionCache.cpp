@@ -237,7 +237,7 @@ bool CVersionCache::endPackage(const QByteArray& packageID, bool corrupt)
     return true;
 }
 
-bool CVersionCache::backupPackage(const QByteArray& packageID)
+bool CVersionCache::backupPackage(const QByteArray& packageID, qint64 tailOffset)
 {
     QMutexLocker locker(&m_Mutex);
     if (!openLog())
@@ -260,14 +260,32 @@ bool CVersionCache::backupPackage(const QByteArray& packageID)
     }
     if (m_PackageLog.dataOffset == 0)
         m_PackageLog.dataOffset = CPackageLog::kDefaultDataOffset;
-    m_PackageLog.dataOffset = qMax(m_PackageLog.dataOffset, CPackageLog::kHeaderLength);
+    // Room for the longer header of a tail backup, whichever is written.
+    m_PackageLog.dataOffset = qMax(m_PackageLog.dataOffset, CPackageLog::kTailHeaderLength);
     m_PackageLog.packageSize = package.size();
+    // The zip writes its entry where the central directory began and a new
+    // directory after it, never before: the bytes from there are all an
+    // addition can change. Anything else found there (a package whose end
+    // records are not where the zip was read) takes the whole copy.
+    m_PackageLog.tailOffset = -1;
+    if (tailOffset >= 0 && tailOffset < m_PackageLog.packageSize && package.seek(tailOffset)) {
+        const QByteArray mark = package.read(4);
+        if (mark == QByteArrayLiteral("PK\x01\x02") || mark == QByteArrayLiteral("PK\x05\x06")
+            || mark == QByteArrayLiteral("PK\x06\x06"))
+            m_PackageLog.tailOffset = tailOffset;
+    }
+    if (m_PackageLog.tailOffset < 0 && m_PackageLog.packageSize > 0)
+        LOG_INFO << "Backup: the whole package" << path << tailOffset << m_PackageLog.packageSize;
+    if (!package.seek(qMax<qint64>(m_PackageLog.tailOffset, 0))) {
+        LOG_CRITICAL << "Backup: failed to seek package" << path << package.QIODevice::errorString();
+        return fail();
+    }
     CFile& log = m_PackageLog.file();
     if (!log.seek(m_PackageLog.dataOffset)) {
         LOG_CRITICAL << "Backup: failed to seek package log" << m_PackageLog.path() << log.QIODevice::errorString();
         return fail();
     }
-    qint64 left = m_PackageLog.packageSize;
+    qint64 left = m_PackageLog.backupLength();
     QByteArray chunk;
     while (left > 0) {
         const qint64 n = qMin(left, kBackupChunk);
@@ -289,7 +307,7 @@ bool CVersionCache::backupPackage(const QByteArray& packageID)
     // no copy to put before the flag: the flagged header alone is synced
     // (the header is one sector, written whole), still before the package
     // is touched.
-    if (m_PackageLog.packageSize > 0 && !m_PackageLog.writeHeader())
+    if (m_PackageLog.backupLength() > 0 && !m_PackageLog.writeHeader())
         return fail();
     versionCacheReachedStep(eBackupCopied);
     m_PackageLog.containsBackup = true;
@@ -324,18 +342,24 @@ bool CVersionCache::recoverPackageLocked()
     const CPath path = packagePath(m_PackageLog.resourceID, true);
     if (path.isEmpty())
         return false;
+    // A tail goes back after the bytes before it, which no addition wrote;
+    // a whole copy replaces the package. Either may run again after a crash
+    // in the middle of it.
+    const qint64 from = qMax<qint64>(m_PackageLog.tailOffset, 0);
     CFile package(path);
     CFile& log = m_PackageLog.file();
     bool ok = false;
-    if (!package.open(QIODevice::WriteOnly)) {
+    if (!package.open(m_PackageLog.tailOffset >= 0 ? QIODevice::ReadWrite : QIODevice::WriteOnly)) {
         LOG_CRITICAL << "Recovery: unable to open for writing" << path << package.QIODevice::errorString();
     } else if (!log.seek(m_PackageLog.dataOffset)) {
         LOG_CRITICAL << "Failed to seek package backup" << m_PackageLog.path() << log.QIODevice::errorString();
-    } else if (!package.resize(0)) {
-        LOG_CRITICAL << "Recovery: unable set package size to 0" << path << package.QIODevice::errorString();
+    } else if (package.size() < from) {
+        LOG_CRITICAL << "Recovery: the package is shorter than its backed-up tail" << path << package.size() << from;
+    } else if (!package.resize(from) || !package.seek(from)) {
+        LOG_CRITICAL << "Recovery: unable set package size to" << from << path << package.QIODevice::errorString();
     } else {
         ok = true;
-        qint64 left = m_PackageLog.packageSize;
+        qint64 left = m_PackageLog.backupLength();
         while (ok && left > 0) {
             const qint64 n = qMin(left, kBackupChunk);
             const QByteArray chunk = log.read(n);
@@ -359,6 +383,7 @@ bool CVersionCache::recoverPackageLocked()
     if (ok) {
         m_PackageLog.containsBackup = false;
         m_PackageLog.packageSize = 0;
+        m_PackageLog.tailOffset = -1;
         m_PackageLog.writeHeader();
         // The package may hold other entries than were counted.
         m_EntryCount = -1;

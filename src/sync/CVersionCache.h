@@ -24,8 +24,10 @@ class QuaZipFile;
 // The version cache of one Space: a folder of zip packages, each holding the
 // contents of many file versions as one entry per version (named by the
 // version's global ID). New contents go into the current package, which the
-// journal "package-log" names; each addition first copies the package into
-// the journal, so that a crash mid-way is undone at the next start. Packages
+// journal "package-log" names; each addition first copies into the journal
+// what it may overwrite (the package's central directory and end records,
+// or the whole package where those are not found), so that a crash mid-way
+// is undone at the next start. Packages
 // travel to and from the server as encrypted blobs.
 //
 // Lock order: the process-wide database write lock before m_Mutex. The busy
@@ -170,7 +172,10 @@ private:
     bool claimPackage(const QByteArray& packageID);
     void releasePackage();
     void releasePackageLocked();
-    bool backupPackage(const QByteArray& packageID);
+    // Backs up the package from tailOffset, where the open zip writes next,
+    // to its end; the whole package when tailOffset is -1 or not the start
+    // of a central directory.
+    bool backupPackage(const QByteArray& packageID, qint64 tailOffset);
     void setContainsBackup(bool on);
     void recoverPackage();
     bool recoverPackageLocked();

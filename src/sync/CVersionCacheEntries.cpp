@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QThreadPool>
@@ -323,7 +324,13 @@ QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
         }
     }
     if (!failed) {
-        auto zip = QSharedPointer<QuaZip>::create(name);
+        // The zip works on a file of ours, whose position after the open is
+        // where the additions will write (the backup starts there).
+        auto* device = new QFile(name);
+        QSharedPointer<QuaZip> zip(new QuaZip(device), [device](QuaZip* open) {
+            delete open;
+            delete device;
+        });
         zip->setZip64Enabled(true);
         if (zip->open(size <= 0 ? QuaZip::mdCreate : QuaZip::mdAdd)) {
             // A new package holds Space data: private.
@@ -673,9 +680,11 @@ bool CVersionCache::backUpForAddition(Addition& addition, QuaZipFile& entry)
         QMutexLocker locker(&m_Mutex);
         addition.joined = m_AdditionOpen && addition.inBatch;
     }
+    QIODevice* device = addition.zip ? addition.zip->getIoDevice() : nullptr;
+    const qint64 writesFrom = device && device->isOpen() ? device->pos() : -1;
     if (addition.joined) {
         addition.backedUp = true;
-    } else if (!backupPackage(addition.pkg)) {
+    } else if (!backupPackage(addition.pkg, writesFrom)) {
         LOG_CRITICAL << "Failed to backup package" << addition.packageFile;
         return failAddition(addition, entry, QStringLiteral("The package cannot be backed up"));
     }

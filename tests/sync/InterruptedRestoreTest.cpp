@@ -5,10 +5,13 @@
 // of the user's (a deletion, nor that version made current again), and a
 // later run puts the newer version in place.
 
+#include <QDir>
 #include <QFile>
 
 #include "ArchiverTestUtil.h"
 #include "sync/COfflineAvailableSpaceTask.h"
+#include "sync/CSpaceFileCache.h"
+#include "sync/CSpaceFileCacheManager.h"
 #include "sync/CVersionCache.h"
 
 class InterruptedRestoreTest : public ArchiverTest
@@ -46,20 +49,26 @@ public:
 // The older version is in the folder and recorded there; the newer one,
 // made from it on another device (confirmed, number 2), is current and its
 // content at hand. The write that fails: the record of the older file leaving
-// the folder, or the record of the newer one put in its place.
+// the folder, or the record of the newer one put in its place. With the
+// file cache unable to keep the older file (it is removed outright, and
+// cannot go back), the failed record leaves the folder as a crash between
+// the removal and the record would.
 TEST_F(InterruptedRestoreTest, AFailedStepNeverLeavesTheOlderVersionToTheNextScan)
 {
     enum Refused { ePurgeRecord, eRestoreRecord };
+    enum InFolder { eOlder, eNewer, eNothing };
     struct Case
     {
         const char* title;
         Refused refused;
-        bool newerInFolderAfterFailure;
+        bool cacheRefuses;
+        InFolder afterFailure;
         int sentByTheScan; // making the newer version current, found in place before its row claimed it
     };
     const Case cases[] = {
-        {"the older file's removal is not recorded", ePurgeRecord, false, 0},
-        {"the newer file's arrival is not recorded", eRestoreRecord, true, 1},
+        {"the older file's removal is not recorded", ePurgeRecord, false, eOlder, 0},
+        {"the newer file's arrival is not recorded", eRestoreRecord, false, eNewer, 1},
+        {"the older file is gone and its removal not recorded", ePurgeRecord, true, eNothing, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -87,26 +96,46 @@ TEST_F(InterruptedRestoreTest, AFailedStepNeverLeavesTheOlderVersionToTheNextSca
         const int versions = versionCount();
         const int sent = outCount();
 
+        // A folder where the file cache would keep the older file.
+        const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(spaceID());
+        ASSERT_TRUE(cache);
+        const QString kept = cache->getVersionPath(olderVersion.getGlobalID()).toString();
+        if (c.cacheRefuses) {
+            ASSERT_TRUE(QDir().mkpath(kept));
+        }
         ASSERT_TRUE(refuseInFolder(made.getID(), c.refused == ePurgeRecord ? 0u : newerID));
         runOfflineTask();
         ASSERT_TRUE(allowInFolder());
+        if (c.cacheRefuses) {
+            ASSERT_TRUE(QDir(kept).removeRecursively());
+        }
 
         // Folder and row agree: the older file with its row, or the newer
-        // file (the rows claim it once it is found in place).
+        // file (the rows claim it once it is found in place); or the row
+        // still claims the older file that is gone, marked as leaving.
         const CDBFile failed = CDBFile::getFileByID(made.getID());
-        if (c.newerInFolderAfterFailure) {
+        if (c.afterFailure == eNewer) {
             EXPECT_EQ(qmReadFile(abs(place)), newer);
             EXPECT_EQ(failed.getCurrentVersionIDInFS(), 0u);
-        } else {
+        } else if (c.afterFailure == eOlder) {
             EXPECT_EQ(qmReadFile(abs(place)), older);
+            EXPECT_EQ(failed.getCurrentVersionIDInFS(), olderVersion.getID());
+            EXPECT_EQ(failed.getFSID(), 0);
+        } else {
+            EXPECT_FALSE(QFile::exists(abs(place)));
             EXPECT_EQ(failed.getCurrentVersionIDInFS(), olderVersion.getID());
         }
 
-        // The next scan sends nothing that undoes the newer version.
+        // The next scan sends nothing that undoes the newer version (nor a
+        // deletion of the file that left).
         scanAndArchive();
         const CDBFile scanned = liveRow(QStringLiteral("/"), name);
         ASSERT_EQ(scanned.getID(), made.getID()) << outSummary(sent).join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(scanned.getCurrentVersionID(), newerID);
+        if (c.afterFailure == eNothing) {
+            EXPECT_EQ(scanned.getCurrentVersionIDInFS(), 0u);
+            EXPECT_EQ(scanned.getFSID(), 0);
+        }
         EXPECT_EQ(versionCount(), versions);
         EXPECT_EQ(outCount() - sent, c.sentByTheScan) << outSummary(sent).join(QLatin1Char('|')).toStdString();
         for (const CEvent& event : outEvents().mid(sent)) {

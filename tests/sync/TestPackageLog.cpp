@@ -25,6 +25,17 @@ QByteArray journalHeader(bool backup, quint16 dataOffset, qint64 size, const QBy
     return header;
 }
 
+// The header of a backup of the package's tail from the offset.
+QByteArray tailHeader(quint16 dataOffset, qint64 size, qint64 tail, const QByteArray& id)
+{
+    QByteArray header = journalHeader(true, dataOffset, size, id) + QByteArray(8, '\0');
+    auto* b = reinterpret_cast<uchar*>(header.data());
+    qToLittleEndian<quint32>(0x9208AB01u, b);
+    qToLittleEndian<quint16>(64, b + 6);
+    qToLittleEndian<qint64>(tail, b + 56);
+    return header;
+}
+
 } // namespace
 
 class PackageLogTest : public ::testing::Test
@@ -43,6 +54,7 @@ TEST_F(PackageLogTest, HeaderIsReadAsItsFieldsAllow)
         QByteArray id;
         bool backup;
         qint64 size;
+        qint64 tail = -1;
     };
     const QByteArray body(1000, 'b');
     QByteArray zeroInID = kPackage;
@@ -57,6 +69,19 @@ TEST_F(PackageLogTest, HeaderIsReadAsItsFieldsAllow)
         {"data offset inside the header", journalHeader(true, 20, 10, kPackage) + body, kPackage, false, 10},
         {"negative size", journalHeader(true, 128, -100, kPackage) + QByteArray(72, '\0') + body, kPackage, false,
          -100},
+        {"backup of an empty package", journalHeader(true, 128, 0, kPackage), kPackage, true, 0},
+        {"tail backup", tailHeader(128, 5000, 4000, kPackage) + QByteArray(64, '\0') + body, kPackage, true, 5000,
+         4000},
+        {"tail backup of an empty tail", tailHeader(128, 5000, 5000, kPackage) + QByteArray(64, '\0'), kPackage,
+         true, 5000, 5000},
+        {"tail longer than the file", tailHeader(128, 5000, 3999, kPackage) + QByteArray(64, '\0') + body,
+         kPackage, false, 5000},
+        {"tail after the package's end", tailHeader(128, 5000, 5001, kPackage) + QByteArray(64, '\0') + body,
+         kPackage, false, 5000},
+        {"negative tail", tailHeader(128, 5000, -1000, kPackage) + QByteArray(64, '\0') + body, kPackage, false,
+         5000},
+        {"tail data inside its header", tailHeader(60, 1004, 4, kPackage) + body, kPackage, false, 1004},
+        {"tail header cut short", tailHeader(128, 5000, 4000, kPackage).left(60), QByteArray(), false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,7 +94,41 @@ TEST_F(PackageLogTest, HeaderIsReadAsItsFieldsAllow)
         EXPECT_EQ(log.resourceID, c.id);
         EXPECT_EQ(log.containsBackup, c.backup);
         EXPECT_EQ(log.packageSize, c.size);
+        EXPECT_EQ(log.tailOffset, c.backup ? c.tail : -1);
     }
+}
+
+TEST_F(PackageLogTest, TailBackupHasItsOwnHeaderOnlyWhileItIsClaimed)
+{
+    CPackageLog log;
+    ASSERT_TRUE(log.openPackageLog(CPath(m_Dir.path()), kSpace));
+    log.resourceID = kPackage;
+    log.dataOffset = 128;
+    log.packageSize = 5000;
+    log.tailOffset = 4000;
+    ASSERT_TRUE(log.file().seek(128));
+    ASSERT_EQ(log.file().write(QByteArray(1000, 't')), 1000);
+    ASSERT_TRUE(log.writeHeader()); // not yet claimed: the header every version reads
+    EXPECT_EQ(qFromLittleEndian<quint32>(qmReadFile(journalPath()).constData()), CPackageLog::kMagic);
+    log.containsBackup = true;
+    ASSERT_TRUE(log.writeHeader());
+    EXPECT_EQ(qmReadFile(journalPath()).left(64), tailHeader(128, 5000, 4000, kPackage));
+    log.close();
+    CPackageLog again;
+    ASSERT_TRUE(again.openPackageLog(CPath(m_Dir.path()), kSpace));
+    EXPECT_TRUE(again.containsBackup);
+    EXPECT_EQ(again.tailOffset, 4000);
+    EXPECT_EQ(again.backupLength(), 1000);
+    // Released, the journal reads as a whole-package one again.
+    again.containsBackup = false;
+    ASSERT_TRUE(again.writeHeader());
+    EXPECT_EQ(qFromLittleEndian<quint32>(qmReadFile(journalPath()).constData()), CPackageLog::kMagic);
+    again.close();
+    CPackageLog released;
+    ASSERT_TRUE(released.openPackageLog(CPath(m_Dir.path()), kSpace));
+    EXPECT_FALSE(released.containsBackup);
+    EXPECT_EQ(released.tailOffset, -1);
+    EXPECT_EQ(released.resourceID, kPackage);
 }
 
 TEST_F(PackageLogTest, HeaderWriteCutsTheJournalAfterItsBackup)

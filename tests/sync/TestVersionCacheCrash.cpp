@@ -17,6 +17,7 @@
 #include "VersionCacheTestUtil.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDataBase.h"
+#include "sync/CPackageLog.h"
 
 namespace {
 
@@ -211,6 +212,60 @@ TEST_F(VersionCacheCrash, KilledAtEachStepOfAnAdditionAndAtRandom)
     const QByteArray package = add(next, 5000);
     ASSERT_FALSE(package.isEmpty());
     EXPECT_TRUE(readsBack(package, next, 5000));
+}
+
+TEST_F(VersionCacheCrash, KilledInAnAdditionTheStartPutsThePackageBackByteForByte)
+{
+    // The first addition to a package: its backup is of no bytes.
+    const QString written = QString::number(CVersionCache::ePackageWritten);
+    const ChildResult first = runChild({{QStringLiteral("QM_VC_FIRST"), QStringLiteral("9")},
+                                        {QStringLiteral("QM_VC_COUNT"), QStringLiteral("1")},
+                                        {QStringLiteral("QM_VC_HOLD_STEP"), written},
+                                        {QStringLiteral("QM_VC_HOLD_AT"), QStringLiteral("9")}},
+                                       0);
+    ASSERT_TRUE(first.held);
+    m_Cache->initVersionCache();
+    const QByteArray started = m_Cache->currentPackageID();
+    ASSERT_FALSE(started.isEmpty());
+    EXPECT_EQ(QFileInfo(m_Cache->packagePath(started, false).toString()).size(), 0);
+    // A package of entries, so that the addition backs up only its tail.
+    const QByteArray package = add(1, crashSize(1));
+    EXPECT_EQ(package, started);
+    ASSERT_FALSE(package.isEmpty());
+    for (int n = 2; n <= 4; ++n) {
+        ASSERT_EQ(add(n, crashSize(n)), package);
+    }
+    const QString path = m_Cache->packagePath(package, false).toString();
+    m_Cache.reset();
+    const QByteArray before = qmReadFile(path);
+    int next = 10;
+    for (int step : {int(CVersionCache::eBackupFlagged), int(CVersionCache::ePackageWritten)}) {
+        SCOPED_TRACE(step);
+        const ChildResult run = runChild({{QStringLiteral("QM_VC_FIRST"), QString::number(next)},
+                                          {QStringLiteral("QM_VC_COUNT"), QStringLiteral("1")},
+                                          {QStringLiteral("QM_VC_HOLD_STEP"), QString::number(step)},
+                                          {QStringLiteral("QM_VC_HOLD_AT"), QString::number(next)}},
+                                         0);
+        ASSERT_TRUE(run.held);
+        EXPECT_TRUE(run.added.isEmpty());
+        ++next;
+        if (step == CVersionCache::ePackageWritten) {
+            EXPECT_GT(QFileInfo(path).size(), before.size()); // the entry was on the disk
+        }
+        CPackageLog claimed;
+        ASSERT_TRUE(claimed.openPackageLog(CPath(m_Archive), vctest::spaceGlobalID()));
+        EXPECT_TRUE(claimed.containsBackup);
+        EXPECT_GT(claimed.tailOffset, 0);
+        claimed.close();
+        m_Cache.reset(new CVersionCache(vctest::kSpaceID, vctest::spaceGlobalID(), CPath(m_Archive)));
+        m_Cache->initVersionCache();
+        EXPECT_EQ(qmReadFile(path), before);
+        m_Cache.reset();
+        CPackageLog released;
+        ASSERT_TRUE(released.openPackageLog(CPath(m_Archive), vctest::spaceGlobalID()));
+        EXPECT_FALSE(released.containsBackup);
+    }
+    checkAfterKill({{1, package}, {2, package}, {3, package}, {4, package}});
 }
 
 TEST_F(VersionCacheCrash, KilledCopiesLeaveNothingUnderTheFinalName)
