@@ -20,6 +20,11 @@
 namespace {
 std::atomic<CGuiItemCache*> s_GuiItemCache {nullptr};
 
+// Folders whose last listing is kept; one more drops them all.
+constexpr int kKeptListings = 64;
+// Files per statement of version counts.
+constexpr int kCountBatch = 500;
+
 // A search text finds the names that contain it, ignoring case; its
 // wildcard characters are matched as themselves.
 constexpr int kSearchMatch = CDBGlobal::Contains;
@@ -227,12 +232,40 @@ QList<CDBFile> CGuiItemCache::getFilesInFolder(const CSpacePathKey& folder, bool
         *ok = false;
     if (!usableKey(folder))
         return {};
+    {
+        QMutexLocker locker(&m_Files->mutex());
+        QList<CDBFile> rows;
+        if (keptListing(folder, &rows)) {
+            if (ok)
+                *ok = true;
+            return rows;
+        }
+    }
     return storeListing(
         [&](bool* read) {
             return CDBFile::getFiles(
                 folder.getSpaceID(), folder.getPath().toDirKey(), visibleFlagKind(folder.isTrashed()), false, 0, read);
         },
-        ok);
+        ok, &folder);
+}
+
+bool CGuiItemCache::keptListing(const CSpacePathKey& folder, QList<CDBFile>* rows)
+{
+    const auto kept = m_Listings.constFind(folder);
+    if (kept == m_Listings.cend())
+        return false;
+    rows->reserve(kept->size());
+    CDBFile record = CDBFile::initEmpty();
+    for (const quint32 id : *kept) {
+        if (!m_Files->find(id, &record)) {
+            // An entry was let go since: the folder is read again.
+            m_Listings.erase(kept);
+            rows->clear();
+            return false;
+        }
+        rows->append(record);
+    }
+    return true;
 }
 
 QList<CDBFile> CGuiItemCache::getFolderItems(const CSpacePathKey& folder, const QString& search,
@@ -311,7 +344,8 @@ QList<CDBFile> CGuiItemCache::getItemsNotUploaded(const QList<quint32>& spaceIDs
     return rows;
 }
 
-QList<CDBFile> CGuiItemCache::storeListing(const std::function<QList<CDBFile>(bool*)>& read, bool* ok)
+QList<CDBFile> CGuiItemCache::storeListing(const std::function<QList<CDBFile>(bool*)>& read, bool* ok,
+    const CSpacePathKey* folder)
 {
     CDatabaseWriteLocker dbLock;
     bool done = false;
@@ -326,6 +360,15 @@ QList<CDBFile> CGuiItemCache::storeListing(const std::function<QList<CDBFile>(bo
     QMutexLocker locker(&m_Files->mutex());
     for (const CDBFile& row : qAsConst(rows))
         m_Files->store(row);
+    if (folder) {
+        QVector<quint32> ids;
+        ids.reserve(rows.size());
+        for (const CDBFile& row : qAsConst(rows))
+            ids.append(row.getID());
+        if (m_Listings.size() >= kKeptListings && !m_Listings.contains(*folder))
+            m_Listings.clear();
+        m_Listings.insert(*folder, ids);
+    }
     return rows;
 }
 
@@ -388,6 +431,46 @@ QList<CDBVersion> CGuiItemCache::getVersionsByIDs(const QList<quint32>& versionI
         ok);
 }
 
+QHash<quint32, quint32> CGuiItemCache::getVersionCountsOfFiles(const QList<quint32>& fileIDs)
+{
+    QHash<quint32, quint32> counts;
+    QList<quint32> missing;
+    {
+        QMutexLocker locker(&m_Versions->mutex());
+        counts.reserve(fileIDs.size());
+        for (const quint32 id : fileIDs) {
+            const auto kept = m_VersionCounts.constFind(id);
+            if (kept == m_VersionCounts.cend())
+                missing.append(id);
+            else if (kept.value() != 0)
+                counts.insert(id, kept.value());
+        }
+    }
+    if (missing.isEmpty())
+        return counts;
+    // Read and kept under the database lock: no version row is written
+    // between the two.
+    CDatabaseWriteLocker dbLock;
+    QHash<quint32, quint32> read;
+    bool complete = true;
+    for (int first = 0; first < missing.size(); first += kCountBatch) {
+        CDBQuery query = CDBAPI().getVersionCountsOfFiles(missing.mid(first, kCountBatch));
+        complete = complete && query.isActive();
+        while (query.next())
+            read.insert(query.getUInt(QStringLiteral("FileID")), query.getUInt(QStringLiteral("VersionCount")));
+    }
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        counts.insert(it.key(), it.value());
+    if (!complete)
+        return counts;
+    QMutexLocker locker(&m_Versions->mutex());
+    if (m_VersionCounts.size() + missing.size() > m_Versions->capacity())
+        m_VersionCounts.clear();
+    for (const quint32 id : qAsConst(missing))
+        m_VersionCounts.insert(id, read.value(id, 0));
+    return counts;
+}
+
 // ---- Updates pushed by the kernel
 
 void CGuiItemCache::updateFileIfCached(const CDBFile& file)
@@ -398,6 +481,8 @@ void CGuiItemCache::updateFileIfCached(const CDBFile& file)
 void CGuiItemCache::updateFilesIfCached(const QList<CDBFile>& files)
 {
     QMutexLocker locker(&m_Files->mutex());
+    // A replaced entry may have left or entered a folder.
+    m_Listings.clear();
     for (const CDBFile& file : files)
         m_Files->replaceIfPresent(file);
 }
@@ -417,12 +502,14 @@ void CGuiItemCache::updateVersionsIfCached(const QList<CDBVersion>& versions)
 void CGuiItemCache::removeFile(quint32 fileID)
 {
     QMutexLocker locker(&m_Files->mutex());
+    m_Listings.clear();
     m_Files->remove(fileID);
 }
 
 void CGuiItemCache::removeVersion(quint32 versionID)
 {
     QMutexLocker locker(&m_Versions->mutex());
+    m_VersionCounts.clear();
     m_Versions->remove(versionID);
 }
 
@@ -430,9 +517,11 @@ void CGuiItemCache::removeSpace(quint32 spaceID)
 {
     {
         QMutexLocker locker(&m_Files->mutex());
+        m_Listings.clear();
         m_Files->removeIf([spaceID](const CDBFile& file) { return file.getSpaceID() == spaceID; });
     }
     QMutexLocker locker(&m_Versions->mutex());
+    m_VersionCounts.clear();
     m_Versions->removeIf([spaceID](const CDBVersion& version) { return version.getSpaceID() == spaceID; });
 }
 
@@ -476,10 +565,12 @@ void CGuiItemCache::allRowsChanged()
 {
     {
         QMutexLocker locker(&m_Files->mutex());
+        m_Listings.clear();
         m_Files->clear();
     }
     {
         QMutexLocker locker(&m_Versions->mutex());
+        m_VersionCounts.clear();
         m_Versions->clear();
     }
     // The status caches read the same database.

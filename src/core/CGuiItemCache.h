@@ -3,8 +3,10 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include "CSpacePathKey.h"
 #include "db/CDBFile.h"
@@ -23,6 +25,11 @@ template <typename Record> class CGuiRecordTable;
 // lookup never returns an entry older than its row: a reload of a dropped
 // entry waits for the writer's commit. Rows are stored while the database
 // lock is held, for the same reason.
+//
+// The entries of the last listing of a folder, and the version counts of
+// files, are kept the same way: a warm folder is listed from memory. Since a
+// written row does not tell which folder it enters, any written file row
+// drops every kept listing, any written version row every kept count.
 //
 // Lock order: the database write lock, then the file table's mutex or the
 // version table's mutex; the two mutexes are never held together.
@@ -48,7 +55,9 @@ public:
     // Of those the last one present in the local folder, else the first one
     // that is not virtual, else the first one; the empty entry when none.
     CDBFile getFileByPathName(const CSpacePathKey& key);
-    // The visible entries directly inside the key's folder.
+    // The visible entries directly inside the key's folder, in the order
+    // the database gives them; from memory while the last listing of the
+    // folder and all its entries are still cached.
     QList<CDBFile> getFilesInFolder(const CSpacePathKey& folder, bool* ok = nullptr);
 
     // Listings; the flag list is a text of CDBFileFlag values, the listing
@@ -70,6 +79,8 @@ public:
     CDBVersion getCurrentVersionOfFile(const CDBFile& file, bool load = true);
     QList<CDBVersion> getVersionsOfFile(quint32 fileID, bool* ok = nullptr);
     QList<CDBVersion> getVersionsByIDs(const QList<quint32>& versionIDs, bool* ok = nullptr);
+    // Versions per file of these files (files without versions absent).
+    QHash<quint32, quint32> getVersionCountsOfFiles(const QList<quint32>& fileIDs);
 
     // Replace entries that are cached; add nothing.
     void updateFileIfCached(const CDBFile& file);
@@ -95,9 +106,18 @@ private:
     CGuiItemCache();
     ~CGuiItemCache() override;
 
-    // Reads a listing under the database lock and keeps its rows.
-    QList<CDBFile> storeListing(const std::function<QList<CDBFile>(bool*)>& read, bool* ok);
+    // Reads a listing under the database lock and keeps its rows, and their
+    // IDs as the folder's listing when one is given.
+    QList<CDBFile> storeListing(const std::function<QList<CDBFile>(bool*)>& read, bool* ok,
+        const CSpacePathKey* folder = nullptr);
+    // The kept listing of a folder when all its entries are still cached;
+    // called with the file table's mutex held.
+    bool keptListing(const CSpacePathKey& folder, QList<CDBFile>* rows);
 
     std::unique_ptr<CGuiRecordTable<CDBFile>> m_Files;
     std::unique_ptr<CGuiRecordTable<CDBVersion>> m_Versions;
+    // Guarded by the file table's mutex.
+    QHash<CSpacePathKey, QVector<quint32>> m_Listings;
+    // Guarded by the version table's mutex.
+    QHash<quint32, quint32> m_VersionCounts;
 };

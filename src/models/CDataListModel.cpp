@@ -868,17 +868,23 @@ void CDataListModel::sortFetchedRows(CModelDataList& rows)
         m_LastFetchOrder = FetchOrder();
         return;
     }
-    if (!reusesFetchOrder() || !matchesLastFetchOrder(rows, role, descending)) {
+    const bool reuses = reusesFetchOrder();
+    if (!reuses || !matchesLastFetchOrder(rows, role, descending)) {
         FetchOrder memo;
         memo.sortRole = role;
         memo.descending = descending;
-        memo.ids.reserve(rows.size());
-        memo.values.reserve(rows.size());
+        // Identities and sort values only where a later result may match them.
+        if (reuses) {
+            memo.ids.reserve(rows.size());
+            memo.values.reserve(rows.size());
+        }
         QList<QPair<CModelData, int>> pairs;
         pairs.reserve(rows.size());
         for (int i = 0; i < rows.size(); ++i) {
-            memo.ids.append(rows.at(i).value(ID));
-            memo.values.append(rows.at(i).value(role));
+            if (reuses) {
+                memo.ids.append(rows.at(i).value(ID));
+                memo.values.append(rows.at(i).value(role));
+            }
             pairs.append(qMakePair(rows.at(i), i));
         }
         dataSort(pairs, role, sortOrder());
@@ -897,7 +903,8 @@ void CDataListModel::sortFetchedRows(CModelDataList& rows)
 bool CDataListModel::matchesLastFetchOrder(const CModelDataList& rows, int sortRole, bool descending) const
 {
     const FetchOrder& last = m_LastFetchOrder;
-    if (last.sortRole != sortRole || last.descending != descending || last.order.size() != rows.size())
+    if (last.sortRole != sortRole || last.descending != descending || last.order.size() != rows.size()
+        || last.ids.size() != rows.size())
         return false;
     for (int i = 0; i < rows.size(); ++i) {
         const CModelData& row = rows.at(i);

@@ -2,6 +2,8 @@
 // child models and folder sizes.
 #include "CFileListModel.h"
 
+#include <algorithm>
+
 #include <QPointer>
 #include <QQmlEngine>
 
@@ -313,12 +315,14 @@ bool CFileListModel::onNewData(const CFetchResult& fetchResult)
     }
     if (!CDataListModel::onNewData(result))
         return false;
-    rebuildProgressMap();
+    m_ProgressMapStale = true;
+    m_ProgressMap.clear();
     return true;
 }
 
 void CFileListModel::rebuildProgressMap()
 {
+    m_ProgressMapStale = false;
     m_ProgressMap.clear();
     m_ProgressMap.reserve(m_FilteredData.size());
     for (const CModelData& row : qAsConst(m_FilteredData))
@@ -394,6 +398,8 @@ void CFileListModel::onFileVersionUnpublished(uint spaceID, uint fileID, uint ve
 
 void CFileListModel::onProgressChanged(const QByteArray& resourceID)
 {
+    if (m_ProgressMapStale)
+        rebuildProgressMap();
     const QList<QVariant> ids = m_ProgressMap.values(resourceID);
     if (!ids.isEmpty())
         refreshThrottled(QVariantList(ids));
@@ -457,8 +463,17 @@ bool CFileListModel::isSameRow(const CModelData& a, const CModelData& b, int sor
 
 void CFileListModel::dataSort(QList<QPair<CModelData, int>>& data, int sortRole, Qt::SortOrder order) const
 {
+    const auto folderCount =
+        std::count_if(data.cbegin(), data.cend(), [](const auto& pair) { return isFolderRow(pair.first); });
+    // Only folders or only files: one part, sorted where it is.
+    if (folderCount == 0 || folderCount == data.size()) {
+        CDataListModel::dataSort(data, sortRole, order);
+        return;
+    }
     QList<QPair<CModelData, int>> folders;
     QList<QPair<CModelData, int>> files;
+    folders.reserve(int(folderCount));
+    files.reserve(data.size() - int(folderCount));
     for (const auto& pair : qAsConst(data))
         (isFolderRow(pair.first) ? folders : files).append(pair);
     CDataListModel::dataSort(folders, sortRole, order);

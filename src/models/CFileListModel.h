@@ -290,7 +290,10 @@ private:
     QUrl m_VersionPreviewUrl;
     std::unique_ptr<CFilePreviewData> m_FilePreviewData;
     std::unique_ptr<CFilePreviewData> m_VersionPreviewData;
+    // Rows by the resource of their recent version; built on the first
+    // progress notice after new data, as most listings never see one.
     QMultiHash<QByteArray, QVariant> m_ProgressMap;
+    bool m_ProgressMapStale = false;
     QHash<CPath, QPair<qint64, int>> m_FolderInfo;
     std::unique_ptr<CSpaceActionValidator> m_SpaceActionValidator;
     QVariant m_CurrentFileIDRole;

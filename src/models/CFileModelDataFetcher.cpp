@@ -8,9 +8,7 @@
 #include "core/CGuiVersionStatusCache.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
-#include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
-#include "db/CDBQuery.h"
 #include "db/CDBVersionFlag.h"
 #include "models/CFileListModel.h"
 #include "models/CFileRowContext.h"
@@ -261,13 +259,7 @@ QList<CDBFile> CFileModelDataFetcher::getSearchResult(const QList<quint32>& spac
 
 CFileModelDataFetcher::VersionCounts CFileModelDataFetcher::getVersionCountsOfFiles(const QList<quint32>& fileIDs)
 {
-    VersionCounts counts;
-    for (int first = 0; first < fileIDs.size(); first += kVersionBatch) {
-        CDBQuery query = CDBAPI().getVersionCountsOfFiles(fileIDs.mid(first, kVersionBatch));
-        while (query.next())
-            counts.insert(query.getUInt(QStringLiteral("FileID")), query.getUInt(QStringLiteral("VersionCount")));
-    }
-    return counts;
+    return CGuiItemCache::instance()->getVersionCountsOfFiles(fileIDs);
 }
 
 int CFileModelDataFetcher::spaceTypeOf(const CSpace& space)

@@ -1,6 +1,7 @@
 // The GUI item cache: lookups, lists by IDs, listings and their capacity,
 // and how every write of file and version rows reaches it.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "core/CGuiItemCache.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
+#include "db/CDBQuery.h"
 #include "db/CDBVersionFlag.h"
 #include "db/CDBTransactionGuard.h"
 
@@ -292,6 +294,88 @@ TEST_F(GuiItemCache, EveryWriteOfRowsReachesTheCache)
         }
         qmExpectItemCacheMatchesRows();
     }
+}
+
+// A folder listed again, and the version counts of its files, come from
+// memory; every write of file or version rows is seen by the next listing
+// and count, whether the row was in the folder before or enters it.
+TEST_F(GuiItemCache, WarmListingsAndCountsFollowEveryWrite)
+{
+    struct Writer
+    {
+        const char* name;
+        std::function<bool(quint32 space, quint32 listed, quint32 elsewhere)> write;
+    } writers[] = {
+        {"entry added", [](quint32 s, quint32, quint32) { return addEntry(s, QStringLiteral("/"), QStringLiteral("n")) != 0; }},
+        {"entry moved in", [](quint32, quint32, quint32 e) { return CDBAPI().setFilePath(e, QStringLiteral("/")); }},
+        {"entry moved out", [](quint32, quint32 f, quint32) { return CDBAPI().setFilePath(f, QStringLiteral("/sub/")); }},
+        {"entry trashed",
+            [](quint32, quint32 f, quint32) {
+                return CDBAPI().setFileFlags(f, CDBFileFlag::Visible | CDBFileFlag::Trashed);
+            }},
+        {"entry deleted", [](quint32, quint32 f, quint32) { return CDBAPI().deleteFile(f); }},
+        {"version added", [](quint32 s, quint32 f, quint32) { return addVersion(s, f, 3) != 0; }},
+        {"versions deleted", [](quint32, quint32 f, quint32) { return CDBAPI().deleteVersionsOfFile(f); }},
+        {"all files", [](quint32, quint32, quint32) { return CDBAPI().deleteAllRows(QStringLiteral("tbl_file")); }},
+    };
+    const auto idsOf = [](const QList<CDBFile>& files) {
+        QList<quint32> ids;
+        for (const CDBFile& file : files)
+            ids << file.getID();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    quint32 space = 30;
+    for (const Writer& writer : writers) {
+        ++space;
+        const quint32 listed = addEntry(space, QStringLiteral("/"), QStringLiteral("a.txt"));
+        addEntry(space, QStringLiteral("/"), QStringLiteral("b.txt"));
+        const quint32 elsewhere = addEntry(space, QStringLiteral("/other/"), QStringLiteral("c.txt"));
+        addVersion(space, listed, 1);
+        addVersion(space, listed, 2);
+        const CSpacePathKey root = folderKey(space, QStringLiteral("/"));
+        bool ok = false;
+        const QList<quint32> before = idsOf(m_Cache->getFilesInFolder(root, &ok));
+        ASSERT_TRUE(ok) << writer.name;
+        ASSERT_EQ(before.size(), 2) << writer.name;
+        ASSERT_EQ(m_Cache->getVersionCountsOfFiles(before).value(listed), 2u) << writer.name;
+
+        // Warm: neither the listing nor the counts take the database lock.
+        QList<quint32> warm;
+        QHash<quint32, quint32> warmCounts;
+        EXPECT_TRUE(runsWhileDatabaseLocked([&] {
+            warm = idsOf(m_Cache->getFilesInFolder(root));
+            warmCounts = m_Cache->getVersionCountsOfFiles(before);
+        })) << writer.name;
+        EXPECT_EQ(warm, before) << writer.name;
+        EXPECT_EQ(warmCounts.value(listed), 2u) << writer.name;
+
+        ASSERT_TRUE(writer.write(space, listed, elsewhere)) << writer.name;
+        bool read = false;
+        const QList<CDBFile> rows = CDBFile::getFiles(space, CPath(QStringLiteral("/")).toDirKey(), 8, false, 0, &read);
+        ASSERT_TRUE(read) << writer.name;
+        EXPECT_EQ(idsOf(m_Cache->getFilesInFolder(root)), idsOf(rows)) << writer.name;
+        QHash<quint32, quint32> counts;
+        CDBQuery query = CDBAPI().getVersionCountsOfFiles({listed});
+        while (query.next())
+            counts.insert(query.getUInt(QStringLiteral("FileID")), query.getUInt(QStringLiteral("VersionCount")));
+        EXPECT_EQ(m_Cache->getVersionCountsOfFiles({listed}), counts) << writer.name;
+    }
+}
+
+// An entry let go of (capacity, a Space removed) makes its folder read again.
+TEST_F(GuiItemCache, WarmListingReadsAgainWhenAnEntryWasLetGo)
+{
+    const quint32 first = addEntry(3, QStringLiteral("/"), QStringLiteral("a.txt"));
+    const quint32 second = addEntry(3, QStringLiteral("/"), QStringLiteral("b.txt"));
+    const CSpacePathKey root = folderKey(3, QStringLiteral("/"));
+    ASSERT_EQ(m_Cache->getFilesInFolder(root).size(), 2);
+    m_Cache->removeSpace(3);
+    EXPECT_FALSE(cached(first));
+    const QList<CDBFile> rows = m_Cache->getFilesInFolder(root);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(cached(first));
+    EXPECT_TRUE(cached(second));
 }
 
 // Readers that miss and load beside writers that change rows: the database
