@@ -1,7 +1,8 @@
 // A folder list kept open on one device follows what the other device does
 // to its files, and what its actions do reaches the other device: two devices
 // of one Space on the log-page hosting server, each a process with its own
-// database; A holds the root folder's list open as its folder screen would.
+// database; A holds the root folder's list open as its folder screen would,
+// and B's open list shows the outcome of A's actions (entries, publications).
 
 #include <QDateTime>
 #include <QJsonArray>

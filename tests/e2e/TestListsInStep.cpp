@@ -3,7 +3,9 @@
 // the log-page hosting server, each a process with its own database. A new
 // version, a comment and the choice of the current version made on B show on
 // A in the version list, the comment list and the activity feed, and the
-// other way round.
+// other way round; so do a version deleted on the server and a conflict
+// resolved through the version list's questions. Both feeds name the member
+// who owns the two devices for either device's versions and comments.
 
 #include <QJsonArray>
 #include <QMap>
@@ -68,8 +70,9 @@ TEST_F(ListsInStepTest, VersionsCommentsAndActivitiesOfOneDeviceReachTheOthersLi
     EXPECT_EQ(field(comments, "text"), QStringList {"<b>Looks</b> good"});
     EXPECT_EQ(field(comments, "removable"), QStringList {"true"});
     // The feeds of both devices: one row for the day's two versions (one
-    // made on each device), one for B's comment; every row and detail names
-    // the member who owns both devices.
+    // made on each device), one for B's comment; the rows and each of their
+    // details name the member who owns both devices (a device unknown to the
+    // other would leave its name empty).
     for (QmDevice* device : {m_A.get(), m_B.get()}) {
         SCOPED_TRACE(device == m_A.get() ? "A's feed" : "B's feed");
         const QMap<QString, QJsonObject> feed = feedByKind(*device);
