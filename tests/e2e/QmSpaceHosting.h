@@ -62,6 +62,9 @@ public:
     // The snapshot threshold the server's statistics give; false where the
     // protocol has no statistics.
     virtual bool setSnapshotThreshold(qint64 threshold) { return threshold <= 0; }
+    // A control command of the server ("fault ...", "clearfaults"); false
+    // where the server takes none or refused it.
+    virtual bool command(const QByteArray& line) { return false; }
 };
 
 // The log-page test server as a program of its own.
@@ -100,9 +103,10 @@ public:
         return QStringLiteral("kx2://7:00112233445566778899aabbccddeeff@127.0.0.1:%1/spaces/s1").arg(m_Port);
     }
     QString store() const override { return m_Root; }
-    bool setSnapshotThreshold(qint64 threshold) override
+    bool setSnapshotThreshold(qint64 threshold) override { return command("sshot " + QByteArray::number(threshold)); }
+    bool command(const QByteArray& line) override
     {
-        m_Process.write("sshot " + QByteArray::number(threshold) + '\n');
+        m_Process.write(line + '\n');
         while (!m_Process.canReadLine()) {
             if (m_Process.state() != QProcess::Running || !m_Process.waitForReadyRead(QmDriverProcess::kAnswerMs))
                 return false;

@@ -5,10 +5,13 @@
 // A in the version list, the comment list and the activity feed, and the
 // other way round; so do a version deleted on the server and a conflict
 // resolved through the version list's questions. Both feeds name the member
-// who owns the two devices for either device's versions and comments.
+// who owns the two devices for either device's versions and comments. An
+// upload the server takes and never answers stays in the transfer list until
+// it went through.
 
 #include <QJsonArray>
 #include <QMap>
+#include <QSet>
 
 #include "QmSpaceHosting.h"
 
@@ -145,6 +148,34 @@ TEST_F(ListsInStepTest, VersionsCommentsAndActivitiesOfOneDeviceReachTheOthersLi
     for (const QJsonValue& file : files)
         EXPECT_EQ(file.toObject().value(QStringLiteral("flags")).toInt() & CDBFileFlag::VersionConflict, 0)
             << "no file left in conflict";
+    expectInStep();
+
+    // The server takes A's next upload and answers nothing. A, with the
+    // shortest HTTP time-out the settings allow, shows the upload in progress
+    // in its transfer list while it hangs; once it timed out the upload asks
+    // the server what it holds and sends again, which goes through: the row
+    // leaves the list and B gets the file.
+    m_A.reset();
+    ASSERT_NO_FATAL_FAILURE(startDevice(m_A, "A", {QStringLiteral("--http-timeout=10000")}));
+    ASSERT_TRUE(m_Hosting->command("fault PUT * stall 1"));
+    write(spaceFile("A", QStringLiteral("stalled.txt")), "sent while the server hangs");
+    ASSERT_EQ(m_A->ask(QStringLiteral("upload start")), QStringLiteral("ok"));
+    // The transfer rows' states (1 waiting, 2 moving); none once they left.
+    const auto uploadStates = [&] {
+        QSet<int> states;
+        for (const QJsonValue& row : rows(*m_A, QStringLiteral("transfers"))) {
+            EXPECT_EQ(row.toObject().value(QStringLiteral("message")).toString(), "1 file(s) uploading.");
+            for (const QJsonValue& state : row.toObject().value(QStringLiteral("states")).toArray())
+                states << state.toInt();
+        }
+        return states;
+    };
+    constexpr int kUploading = 2;
+    EXPECT_TRUE(qmWaitFor([&] { return uploadStates().contains(kUploading); })) << "in progress while it hangs";
+    EXPECT_EQ(m_A->ask(QStringLiteral("upload wait")), QStringLiteral("ok"));
+    EXPECT_TRUE(uploadStates().isEmpty()) << "no transfer left";
+    ASSERT_NO_FATAL_FAILURE(syncAll());
+    EXPECT_TRUE(QFileInfo::exists(spaceFile("B", QStringLiteral("stalled.txt"))));
     expectInStep();
 }
 

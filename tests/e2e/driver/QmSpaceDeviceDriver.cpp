@@ -31,6 +31,11 @@
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>", then the seconds each
 //                             stage took and the number of compression rules
+//   upload start, upload wait the way out on the program's task threads as
+//                             "upload scheduled" runs it, in two commands:
+//                             the threads run on while other commands look
+//                             at the lists; "wait" answers "ok" once the
+//                             outgoing queues are empty and stops them
 //   upload scheduled          the same way out as the program schedules it:
 //                             after the scan the task threads run the
 //                             archiver, builder and transfer-out side by side
@@ -53,7 +58,8 @@
 //   rows versions PATH        "ok" and the rows of the lists, as JSON, that
 //   rows comments PATH        the program's fetchers build for this device:
 //   rows activities           a file's versions or comments, or the feed of
-//                             all Spaces
+//   rows transfers            all Spaces, or the transfers of all Spaces
+//                             with each detail's transfer state
 //   watch PATH                opens the list of the folder PATH ("/" the
 //                             root) and keeps it open, as the folder screen
 //                             does: it follows the device's notices by itself
@@ -146,6 +152,8 @@
 #include "models/CFileCommentModelDataFetcher.h"
 #include "models/CFileListModel.h"
 #include "models/CSpaceModelKey.h"
+#include "models/CTransferListModel.h"
+#include "models/CTransferModelDataFetcher.h"
 #include "models/CVersionListModel.h"
 #include "models/CVersionModelDataFetcher.h"
 #include "models/CNativeAlertDialog.h"
@@ -415,6 +423,10 @@ public:
         }
         if (command == QLatin1String("upload") && words.value(1) == QLatin1String("scheduled"))
             return uploadScheduled();
+        if (command == QLatin1String("upload") && words.value(1) == QLatin1String("start"))
+            return uploadStart();
+        if (command == QLatin1String("upload") && words.value(1) == QLatin1String("wait"))
+            return uploadWait();
         if (command == QLatin1String("upload"))
             return upload();
         if (command == QLatin1String("state"))
@@ -667,6 +679,52 @@ private:
     // period on the real clock. Counts everything until the outgoing queues
     // are empty; the threads stop afterwards, so that the other commands
     // run the tasks alone again.
+    // The way out on the program's task threads, left running: the test
+    // looks at the lists meanwhile and then waits with "upload wait".
+    QString uploadStart()
+    {
+        auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
+        if (!builder || !transferOut())
+            return QStringLiteral("error tasks");
+        builder->setClock(CMessageBuilderTask::Clock());
+        pollStatistics();
+        scan();
+        if (m_Space->canArchive())
+            m_Space->task(CSpace::TS_Archiver)->scheduleAsap(0, false);
+        taskManager()->startThreads();
+        return QStringLiteral("ok");
+    }
+
+    // Serves the main thread until the outgoing queues are empty (or no row
+    // moved for a long time), then stops the task threads.
+    QString uploadWait()
+    {
+        QElapsedTimer idle;
+        idle.start();
+        qint64 last = -1;
+        QString answer;
+        for (;;) {
+            QEventLoop wait;
+            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            const qint64 left = outgoing();
+            if (left == 0) {
+                answer = QStringLiteral("ok");
+                break;
+            }
+            if (left != last) {
+                last = left;
+                idle.restart();
+            } else if (idle.elapsed() > kScheduledStallMs) {
+                answer = QStringLiteral("error not drained, %1 rows pending").arg(left);
+                break;
+            }
+        }
+        taskManager()->shutdownTasks(true);
+        taskManager()->createQueues();
+        return answer;
+    }
+
     QString uploadScheduled()
     {
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
@@ -849,7 +907,8 @@ private:
     {
         quint32 fileID = 0;
         quint32 currentID = 0;
-        if (kind != QLatin1String("activities") && !fileAt(relative, &fileID, &currentID))
+        if (kind != QLatin1String("activities") && kind != QLatin1String("transfers")
+            && !fileAt(relative, &fileID, &currentID))
             return QStringLiteral("error no such file");
         QJsonArray list;
         CDriverWorker::run([&] {
@@ -873,6 +932,19 @@ private:
                     list.append(QJsonObject {{QStringLiteral("text"), row.value(C::Comment).toString()},
                                              {QStringLiteral("deleted"), row.value(C::IsDeleted).toBool()},
                                              {QStringLiteral("removable"), row.value(C::CanRemoveComment).toBool()}});
+            } else if (kind == QLatin1String("transfers")) {
+                // The transfers of all Spaces; each detail's transfer state
+                // as the manager keeps it (waiting or moving).
+                using T = CTransferListModel;
+                for (const CModelData& row : CTransferModelDataFetcher().fetch(request).modelDataList()) {
+                    QJsonArray states;
+                    for (const QVariant& detail : row.value(T::Details).toList())
+                        states.append(CTransferManager::instance()->getTransferState(
+                            detail.toMap().value(QStringLiteral("ResourceID")).toByteArray()));
+                    list.append(QJsonObject {{QStringLiteral("id"), row.value(T::TransferID).toString()},
+                                             {QStringLiteral("message"), row.value(T::Message).toString()},
+                                             {QStringLiteral("states"), states}});
+                }
             } else if (kind == QLatin1String("activities")) {
                 using A = CActivityListModel;
                 request.setKey(CActivityFetchKey(CActivityFetchKey::AllSpacesFetch, 0).toVariant());
