@@ -596,7 +596,12 @@ void CGenerateEvent::move(quint32 fileID, quint32 targetParentID, const QString&
         kxPrintAssert("ok", __FILE__, __LINE__);
         return;
     }
-    const CEvent event = CFSDBOperations::createMoveEvent(source, target, *space, m_GroupGlobalID);
+    // A folder's events name the folder as their move root, as the
+    // archiver's do: the receivers then remove the old folder once its last
+    // entry has moved out, instead of leaving it behind empty (a folder moved
+    // to the trash would stay in its place, a restored one in the trash).
+    const CDBFile moveRoot = isFolder ? source : CDBFile();
+    const CEvent event = CFSDBOperations::createMoveEvent(source, target, moveRoot, *space, m_GroupGlobalID);
     if (!event.isValid()) {
         kxPrintAssert("ev.isValid()", __FILE__, __LINE__);
         return;
@@ -637,7 +642,7 @@ void CGenerateEvent::move(quint32 fileID, quint32 targetParentID, const QString&
             return;
         }
         moved.setPath(path);
-        const CEvent child = CFSDBOperations::createMoveEvent(entry, moved, *space, m_GroupGlobalID);
+        const CEvent child = CFSDBOperations::createMoveEvent(entry, moved, moveRoot, *space, m_GroupGlobalID);
         if (!child.isValid()) {
             kxPrintAssert("ev.isValid()", __FILE__, __LINE__);
             discardGroup();

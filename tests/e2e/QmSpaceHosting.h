@@ -62,6 +62,9 @@ public:
     // The snapshot threshold the server's statistics give; false where the
     // protocol has no statistics.
     virtual bool setSnapshotThreshold(qint64 threshold) { return threshold <= 0; }
+    // A control command of the server ("fault ...", "clearfaults"); false
+    // where the server takes none or refused it.
+    virtual bool command(const QByteArray& line) { return false; }
 };
 
 // The log-page test server as a program of its own.
@@ -100,9 +103,10 @@ public:
         return QStringLiteral("kx2://7:00112233445566778899aabbccddeeff@127.0.0.1:%1/spaces/s1").arg(m_Port);
     }
     QString store() const override { return m_Root; }
-    bool setSnapshotThreshold(qint64 threshold) override
+    bool setSnapshotThreshold(qint64 threshold) override { return command("sshot " + QByteArray::number(threshold)); }
+    bool command(const QByteArray& line) override
     {
-        m_Process.write("sshot " + QByteArray::number(threshold) + '\n');
+        m_Process.write(line + '\n');
         while (!m_Process.canReadLine()) {
             if (m_Process.state() != QProcess::Running || !m_Process.waitForReadyRead(QmDriverProcess::kAnswerMs))
                 return false;
@@ -278,13 +282,22 @@ protected:
         return m_Hosting->start();
     }
     QString data(const char* device) const { return m_Dir.filePath(QLatin1String(device)); }
+    // The device's Space folder: in its data folder, or beside it.
+    QString spaceRoot(const char* device) const
+    {
+        return m_SpaceBesideData ? m_Dir.filePath(QLatin1String(device) + QStringLiteral("-Space"))
+                                 : data(device) + QStringLiteral("/Space");
+    }
     QString spaceFile(const char* device, const QString& relative) const
     {
-        return data(device) + QStringLiteral("/Space/") + relative;
+        return spaceRoot(device) + QLatin1Char('/') + relative;
     }
     void startDevice(std::unique_ptr<QmDevice>& device, const char* name, const QStringList& more = {})
     {
-        device.reset(new QmDevice(data(name), m_Hosting->spaceUrl(), name, m_Hosting->deviceArguments() + more));
+        QStringList arguments = m_Hosting->deviceArguments() + more;
+        if (m_SpaceBesideData)
+            arguments << QStringLiteral("--space-root") << spaceRoot(name);
+        device.reset(new QmDevice(data(name), m_Hosting->spaceUrl(), name, arguments));
         ASSERT_TRUE(device->started()) << name;
     }
     static void write(const QString& path, const QByteArray& content)
@@ -326,6 +339,8 @@ protected:
         for (const char* device : {"A", "B", "C"}) {
             if (QFileInfo::exists(data(device)))
                 QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), data(device), target});
+            if (m_SpaceBesideData && QFileInfo::exists(spaceRoot(device)))
+                QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), spaceRoot(device), target});
         }
         if (m_Hosting)
             QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), m_Hosting->store(), target + QStringLiteral("/server")});
@@ -337,6 +352,10 @@ protected:
     std::unique_ptr<QmDevice> m_A;
     std::unique_ptr<QmDevice> m_B;
     std::unique_ptr<QmDevice> m_C;
+    // The Space folders lie beside the data folders (a file list's copy
+    // takes its content from there; the program imports nothing out of its
+    // own data folder).
+    bool m_SpaceBesideData = false;
 };
 
 // Two devices, A and B, of one Space on the log-page server; a failed test
@@ -344,7 +363,10 @@ protected:
 class LogPageTwoDevicesTest : public SpaceInStepBase, public ::testing::Test
 {
 protected:
-    explicit LogPageTwoDevicesTest(const char* failureName) : m_FailureName(failureName) {}
+    explicit LogPageTwoDevicesTest(const char* failureName) : m_FailureName(failureName)
+    {
+        m_SpaceBesideData = true;
+    }
     void SetUp() override
     {
         const QString failed = startHosting(EHosting::eLogPage);

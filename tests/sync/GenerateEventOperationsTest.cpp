@@ -165,7 +165,9 @@ TEST_F(GenerateEventTest, FoldersAreCreatedInTheTrashOnlyAtTheRoot)
 
 TEST_F(GenerateEventTest, FolderWithDescendantsIsRenamedMovedTrashedAndRestored)
 {
-    // Each line: type, new path and name where they change, target trashed.
+    // Each line: type, new path and name where they change, target trashed,
+    // and the old place the receivers clear upwards to the moved folder
+    // (path and number of levels): the folder goes once it is empty.
     struct Case
     {
         const char* what;
@@ -178,14 +180,16 @@ TEST_F(GenerateEventTest, FolderWithDescendantsIsRenamedMovedTrashedAndRestored)
         bool newTrashed;
     };
     const Case cases[] = {
-        {"rename", false, false, "e", CGenerateEvent::eMove, {"14 e -", "8 /e/ -", "14 /e/ -", "8 /e/sub/ -"},
-         "/e/sub/b.txt", false},
+        {"rename", false, false, "e", CGenerateEvent::eMove,
+         {"14 e - /d/:1", "8 /e/ - /d/:1", "14 /e/ - /d/sub/:2", "8 /e/sub/ - /d/sub/:2"}, "/e/sub/b.txt", false},
         {"move", false, true, "", CGenerateEvent::eMove,
-         {"14 /other/ -", "8 /other/d/ -", "14 /other/d/ -", "8 /other/d/sub/ -"}, "/other/d/sub/b.txt", false},
+         {"14 /other/ - /d/:1", "8 /other/d/ - /d/:1", "14 /other/d/ - /d/sub/:2", "8 /other/d/sub/ - /d/sub/:2"},
+         "/other/d/sub/b.txt", false},
         {"trash", false, false, "", CGenerateEvent::eMoveToTrash,
-         {"14  trashed", "8  trashed", "14  trashed", "8  trashed"}, "/d/sub/b.txt", true},
-        {"restore", true, false, "", CGenerateEvent::eRestoreFromTrash, {"14  -", "8  -", "14  -", "8  -"},
-         "/d/sub/b.txt", false},
+         {"14  trashed /d/:1", "8  trashed /d/:1", "14  trashed /d/sub/:2", "8  trashed /d/sub/:2"}, "/d/sub/b.txt",
+         true},
+        {"restore", true, false, "", CGenerateEvent::eRestoreFromTrash,
+         {"14  - /d/:1", "8  - /d/:1", "14  - /d/sub/:2", "8  - /d/sub/:2"}, "/d/sub/b.txt", false},
     };
     for (const Case& c : cases) {
         CDBQuery wipe
@@ -205,12 +209,14 @@ TEST_F(GenerateEventTest, FolderWithDescendantsIsRenamedMovedTrashedAndRestored)
         QStringList lines;
         for (const CGenerateEvent::EventItem& item : generator.items()) {
             const CEvent& e = item.event;
-            lines << QStringLiteral("%1 %2%3 %4")
+            lines << QStringLiteral("%1 %2%3 %4 %5:%6")
                          .arg(e.getEventType())
                          .arg(e.getString(CEventAttributeBase::AK_FileNewPath),
                               e.getString(CEventAttributeBase::AK_FileNewName),
                               e.getBool(CEventAttributeBase::AK_TargetTrashed) ? QStringLiteral("trashed")
-                                                                                : QStringLiteral("-"));
+                                                                                : QStringLiteral("-"),
+                              e.getString(CEventAttributeBase::AK_FileDeletePath))
+                         .arg(e.getUInt(CEventAttributeBase::AK_FileDeletePathCount));
         }
         EXPECT_EQ(lines, c.expected) << c.what;
         EXPECT_FALSE(log.text().contains(QStringLiteral("[Assert]"))) << c.what << qPrintable(log.text());

@@ -9,14 +9,16 @@
 // in clear. One command a line on standard input, one answer line.
 //
 //   qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]
-//                 [--SETTING=VALUE ...]
+//                 [--space-root DIR] [--SETTING=VALUE ...]
 //
 //   (--v3: the server speaks the command protocol; --phase: the phase a new
 //   Space row starts in, 5 by default: 28 joins from a snapshot, 29 recovers
 //   from one; device C is a third device of the same user, known only to
 //   itself until a snapshot names the others; --SETTING=VALUE sets one of the
 //   program's settings as its own command line does, e.g.
-//   --compression-filter-file=PATH)
+//   --compression-filter-file=PATH; --space-root: the Space folder, DIR/Space
+//   by default; the program imports nothing that lies in its data folder, so
+//   a file list's copy needs the Space folder beside it)
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
@@ -29,6 +31,11 @@
 //                             until the Space's outgoing queues are empty;
 //                             answers "ok <rounds>", then the seconds each
 //                             stage took and the number of compression rules
+//   upload start, upload wait the way out on the program's task threads as
+//                             "upload scheduled" runs it, in two commands:
+//                             the threads run on while other commands look
+//                             at the lists; "wait" answers "ok" once the
+//                             outgoing queues are empty and stops them
 //   upload scheduled          the same way out as the program schedules it:
 //                             after the scan the task threads run the
 //                             archiver, builder and transfer-out side by side
@@ -51,7 +58,8 @@
 //   rows versions PATH        "ok" and the rows of the lists, as JSON, that
 //   rows comments PATH        the program's fetchers build for this device:
 //   rows activities           a file's versions or comments, or the feed of
-//                             all Spaces
+//   rows transfers            all Spaces, or the transfers of all Spaces
+//                             with each detail's transfer state
 //   watch PATH                opens the list of the folder PATH ("/" the
 //                             root) and keeps it open, as the folder screen
 //                             does: it follows the device's notices by itself
@@ -62,14 +70,26 @@
 //   answer N                  the questions asked from now on are answered
 //                             with the button of id N (0: closed unanswered)
 //   act trash|restore|delete NAME, act folder NAME, act rename NAME NEW,
-//   act move NAME FOLDER, act publish NAME
+//   act move|copy NAME FOLDER, act publish NAME [DAYS PASSWORD],
+//   act unpublish NAME
 //                             the open folder list's action on its entry NAME
 //                             (restore and delete: on the folder's trash
-//                             list), through its questions to the event group
-//                             handed to the synchronizer; "ok" and the
+//                             list; publish with values: the expiry in days
+//                             from now, 0 for never, and the password, "-"
+//                             for none), through its questions to the event
+//                             group handed to the synchronizer; "ok" and the
 //                             questions asked, as JSON
+//   entry NAME                "ok" and the open folder list's row of NAME
+//                             once what is on its way arrived: whether its
+//                             recent version is published, the expiry (ms
+//                             since 1970, 0 for never) and whether a
+//                             password is set, as JSON
+//   version delete|current|resolve PATH NUMBER
+//                             the version list's action on the file's
+//                             version of that display number, through its
+//                             question; "ok" and the questions asked, as JSON
 //   published                 "ok" and the names of the files with a
-//                             published version, as JSON
+//                             published version not withdrawn, as JSON
 //   invite NAME RIGHTS        invites a user of the registration server
 //                             with the given rights (sent with the next sync)
 //   rights NAME RIGHTS        changes that member's rights as the members
@@ -132,6 +152,8 @@
 #include "models/CFileCommentModelDataFetcher.h"
 #include "models/CFileListModel.h"
 #include "models/CSpaceModelKey.h"
+#include "models/CTransferListModel.h"
+#include "models/CTransferModelDataFetcher.h"
 #include "models/CVersionListModel.h"
 #include "models/CVersionModelDataFetcher.h"
 #include "models/CNativeAlertDialog.h"
@@ -229,6 +251,24 @@ public:
     }
 };
 
+// A file's version list as its page keeps it open: the actions on a version
+// go through the list's own questions.
+class COpenVersionList : public CVersionListModel
+{
+public:
+    explicit COpenVersionList(quint32 fileID) { refreshFile(fileID); }
+
+    bool settled() const { return !busy() && !m_ThrottleTimer.isActive() && m_PendingPartialKeys.isEmpty(); }
+    // The row of the version with that display number, -1 when there is none.
+    int rowNumbered(const QString& number) const
+    {
+        for (int row = 0; row < rowCount(); ++row)
+            if (getModelData(row).value(CVersionListModel::VersionDisplayNumber).toString() == number)
+                return row;
+        return -1;
+    }
+};
+
 // Stands in for the person at the screen: every question is answered with
 // the button the test named, and its title kept.
 class CAnsweringDialogHost final : public INativeDialogHost
@@ -312,7 +352,7 @@ class CSpaceDevice
 {
 public:
     CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, const QString& device,
-                 bool commandProtocol, quint32 phase)
+                 bool commandProtocol, quint32 phase, const QString& spaceRoot)
         : m_Data(data)
         , m_Url(url)
         , m_Key(key)
@@ -320,6 +360,7 @@ public:
         , m_DeviceA(device == QLatin1String("A"))
         , m_CommandProtocol(commandProtocol)
         , m_Phase(phase)
+        , m_SpaceRoot(spaceRoot.isEmpty() ? QDir(data).filePath(QStringLiteral("Space")) : spaceRoot)
     { }
 
     QString open()
@@ -382,6 +423,10 @@ public:
         }
         if (command == QLatin1String("upload") && words.value(1) == QLatin1String("scheduled"))
             return uploadScheduled();
+        if (command == QLatin1String("upload") && words.value(1) == QLatin1String("start"))
+            return uploadStart();
+        if (command == QLatin1String("upload") && words.value(1) == QLatin1String("wait"))
+            return uploadWait();
         if (command == QLatin1String("upload"))
             return upload();
         if (command == QLatin1String("state"))
@@ -428,6 +473,10 @@ public:
             return act(words.mid(1));
         if (command == QLatin1String("published"))
             return published();
+        if (command == QLatin1String("entry") && words.size() == 2)
+            return entry(words.at(1));
+        if (command == QLatin1String("version") && words.size() == 4)
+            return versionAction(words.at(1), words.at(2), words.at(3));
         if (command == QLatin1String("invite") && words.size() == 3)
             return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("rights") && words.size() == 3)
@@ -454,7 +503,7 @@ private:
         const CUserDataCrypter crypter(kUser);
         if (!crypter.encrypt(m_Url.toUtf8(), url) || !crypter.encrypt(m_Key.toBase64(), key))
             return QStringLiteral("error crypter");
-        const QString root = QDir(m_Data).filePath(QStringLiteral("Space"));
+        const QString& root = m_SpaceRoot;
         QDir().mkpath(root);
         bool duplicate = false;
         CDBAPI api;
@@ -630,6 +679,52 @@ private:
     // period on the real clock. Counts everything until the outgoing queues
     // are empty; the threads stop afterwards, so that the other commands
     // run the tasks alone again.
+    // The way out on the program's task threads, left running: the test
+    // looks at the lists meanwhile and then waits with "upload wait".
+    QString uploadStart()
+    {
+        auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
+        if (!builder || !transferOut())
+            return QStringLiteral("error tasks");
+        builder->setClock(CMessageBuilderTask::Clock());
+        pollStatistics();
+        scan();
+        if (m_Space->canArchive())
+            m_Space->task(CSpace::TS_Archiver)->scheduleAsap(0, false);
+        taskManager()->startThreads();
+        return QStringLiteral("ok");
+    }
+
+    // Serves the main thread until the outgoing queues are empty (or no row
+    // moved for a long time), then stops the task threads.
+    QString uploadWait()
+    {
+        QElapsedTimer idle;
+        idle.start();
+        qint64 last = -1;
+        QString answer;
+        for (;;) {
+            QEventLoop wait;
+            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            const qint64 left = outgoing();
+            if (left == 0) {
+                answer = QStringLiteral("ok");
+                break;
+            }
+            if (left != last) {
+                last = left;
+                idle.restart();
+            } else if (idle.elapsed() > kScheduledStallMs) {
+                answer = QStringLiteral("error not drained, %1 rows pending").arg(left);
+                break;
+            }
+        }
+        taskManager()->shutdownTasks(true);
+        taskManager()->createQueues();
+        return answer;
+    }
+
     QString uploadScheduled()
     {
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
@@ -812,7 +907,8 @@ private:
     {
         quint32 fileID = 0;
         quint32 currentID = 0;
-        if (kind != QLatin1String("activities") && !fileAt(relative, &fileID, &currentID))
+        if (kind != QLatin1String("activities") && kind != QLatin1String("transfers")
+            && !fileAt(relative, &fileID, &currentID))
             return QStringLiteral("error no such file");
         QJsonArray list;
         CDriverWorker::run([&] {
@@ -824,6 +920,10 @@ private:
                     list.append(QJsonObject {{QStringLiteral("number"), row.value(V::VersionDisplayNumber).toString()},
                                              {QStringLiteral("current"), row.value(V::IsRecentVersionSection).toBool()},
                                              {QStringLiteral("deleted"), row.value(V::IsDeleted).toBool()},
+                                             {QStringLiteral("conflicted"), row.value(V::Conflicted).toBool()},
+                                             {QStringLiteral("size"), row.value(V::Size).toLongLong()},
+                                             {QStringLiteral("creator"), row.value(V::CreatorDisplayName).toString()},
+                                             {QStringLiteral("deleter"), row.value(V::DeleterDisplayName).toString()},
                                              {QStringLiteral("commented"), row.value(V::Commented).toBool()}});
             } else if (kind == QLatin1String("comments")) {
                 using C = CFileCommentListModel;
@@ -832,13 +932,34 @@ private:
                     list.append(QJsonObject {{QStringLiteral("text"), row.value(C::Comment).toString()},
                                              {QStringLiteral("deleted"), row.value(C::IsDeleted).toBool()},
                                              {QStringLiteral("removable"), row.value(C::CanRemoveComment).toBool()}});
+            } else if (kind == QLatin1String("transfers")) {
+                // The transfers of all Spaces; each detail's transfer state
+                // as the manager keeps it (waiting or moving).
+                using T = CTransferListModel;
+                for (const CModelData& row : CTransferModelDataFetcher().fetch(request).modelDataList()) {
+                    QJsonArray states;
+                    for (const QVariant& detail : row.value(T::Details).toList())
+                        states.append(CTransferManager::instance()->getTransferState(
+                            detail.toMap().value(QStringLiteral("ResourceID")).toByteArray()));
+                    list.append(QJsonObject {{QStringLiteral("id"), row.value(T::TransferID).toString()},
+                                             {QStringLiteral("message"), row.value(T::Message).toString()},
+                                             {QStringLiteral("states"), states}});
+                }
             } else if (kind == QLatin1String("activities")) {
                 using A = CActivityListModel;
                 request.setKey(CActivityFetchKey(CActivityFetchKey::AllSpacesFetch, 0).toVariant());
-                for (const CModelData& row : CActivityModelDataFetcher().fetch(request).modelDataList())
+                for (const CModelData& row : CActivityModelDataFetcher().fetch(request).modelDataList()) {
+                    // Each detail's member as this device names it.
+                    QJsonArray members;
+                    for (const QVariant& detail : row.value(A::Details).toList())
+                        members.append(userManager()->getMemberDisplayNameText(
+                            row.value(A::SpaceID).toUInt(), detail.toMap().value(QStringLiteral("UserID")).toUInt()));
                     list.append(QJsonObject {{QStringLiteral("id"), row.value(A::ActivityID).toString()},
                                              {QStringLiteral("message"), row.value(A::Message).toString()},
-                                             {QStringLiteral("details"), row.value(A::Details).toList().size()}});
+                                             {QStringLiteral("user"), row.value(A::MessageUserName).toString()},
+                                             {QStringLiteral("details"), row.value(A::Details).toList().size()},
+                                             {QStringLiteral("members"), members}});
+                }
             }
         });
         return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
@@ -942,19 +1063,82 @@ private:
             list->createFolder(name);
         } else if (action == QLatin1String("rename") && words.size() == 3) {
             list->setData(list->index(row, 0), words.at(2), CFileListModel::FileName);
-        } else if (action == QLatin1String("move") && words.size() == 3) {
+        } else if ((action == QLatin1String("move") || action == QLatin1String("copy")) && words.size() == 3) {
             const int folderRow = list->rowNamed(words.at(2));
             if (folderRow < 0)
                 return QStringLiteral("error no folder ") + words.at(2);
             target.reset(list->createChildModel(list->getModelData(folderRow).value(CFileListModel::FileID).toUInt()));
             if (!target)
                 return QStringLiteral("error no folder model");
-            target->move({item.value(CFileListModel::FileID)});
-        } else if (action == QLatin1String("publish")) {
+            if (action == QLatin1String("move"))
+                target->move({item.value(CFileListModel::FileID)});
+            else
+                target->copy({item.value(CFileListModel::FileID)});
+        } else if (action == QLatin1String("publish") && words.size() == 2) {
             list->publishVersion(item.value(CFileListModel::RecentVersionID).toUInt());
+        } else if (action == QLatin1String("publish") && words.size() == 4) {
+            // The publish page's values: days until the expiry (0: never)
+            // and a password ("-": none).
+            const QString password = words.at(3) == QLatin1String("-") ? QString() : words.at(3);
+            list->publishVersion(item.value(CFileListModel::RecentVersionID).toUInt(),
+                                 CFileListModel::addPublishExpiryDaysFromNow(words.at(2).toLongLong()), password);
+        } else if (action == QLatin1String("unpublish")) {
+            list->unpublishVersion(item.value(CFileListModel::RecentVersionID).toUInt());
         } else {
             return QStringLiteral("error unknown action");
         }
+        settleActions();
+        return okList(answeringHost().m_Asked);
+    }
+
+    // The open folder list's row of the entry NAME once what is on its way
+    // has arrived: the publication of its recent version as the list shows it.
+    QString entry(const QString& name)
+    {
+        if (!m_OpenFolder)
+            return QStringLiteral("error no folder open");
+        listed();
+        const int row = m_OpenFolder->rowNamed(name);
+        if (row < 0)
+            return QStringLiteral("error no entry ") + name;
+        using F = CFileListModel;
+        const CModelData item = m_OpenFolder->getModelData(row);
+        const QDateTime expiry = item.value(F::RecentVersionPublishExpiryTime).toDateTime();
+        const QJsonObject object {
+            {QStringLiteral("published"), item.value(F::RecentVersionPublished).toBool()},
+            {QStringLiteral("expiry"), expiry.isValid() ? double(expiry.toMSecsSinceEpoch()) : 0.0},
+            {QStringLiteral("passwordSet"), item.value(F::RecentVersionPublishPasswordSet).toBool()}};
+        return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+
+    // A version list's action on the version of that display number, as its
+    // page calls it, through its question to the event it commits.
+    QString versionAction(const QString& action, const QString& relative, const QString& number)
+    {
+        quint32 fileID = 0;
+        quint32 currentID = 0;
+        if (!fileAt(relative, &fileID, &currentID))
+            return QStringLiteral("error no such file");
+        // The lists' fetchers wait for a finished login.
+        CStartUp::setLoginFinished(true);
+        answeringHost().m_Asked.clear();
+        COpenVersionList list(fileID);
+        QElapsedTimer waited;
+        waited.start();
+        while ((!list.settled() || list.rowNumbered(number) < 0) && waited.elapsed() < kListWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int row = list.rowNumbered(number);
+        if (row < 0)
+            return QStringLiteral("error no version ") + number;
+        const CModelData item = list.getModelData(row);
+        if (action == QLatin1String("delete"))
+            list.deleteFinally(item);
+        else if (action == QLatin1String("current"))
+            list.setCurrentVersion(item);
+        else if (action == QLatin1String("resolve"))
+            list.resolveConflict(item);
+        else
+            return QStringLiteral("error unknown action");
         settleActions();
         return okList(answeringHost().m_Asked);
     }
@@ -964,7 +1148,7 @@ private:
         QStringList names;
         CDBQuery q = CDBQuery::makeUncachedQuery(
             QStringLiteral("SELECT f.Path || f.Name FROM tbl_publishedversion p JOIN tbl_file f ON f.ID = p.FileID "
-                           "WHERE p.SpaceID = %1")
+                           "WHERE p.SpaceID = %1 AND p.DeleterID = 0")
                 .arg(id()));
         q.execute();
         while (q.next())
@@ -1194,6 +1378,7 @@ private:
     bool m_DeviceA;
     bool m_CommandProtocol;
     quint32 m_Phase;
+    QString m_SpaceRoot;
     bool m_SnapshotCycle = false;
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
@@ -1225,7 +1410,7 @@ int main(int argc, char** argv)
     for (const char* name : {"--data", "--url", "--key", "--device"}) {
         if (!args.contains(QLatin1String(name))) {
             std::cerr << "usage: qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N] "
-                         "[--SETTING=VALUE ...]"
+                         "[--space-root DIR] [--SETTING=VALUE ...]"
                       << std::endl;
             return 2;
         }
@@ -1267,8 +1452,9 @@ int main(int argc, char** argv)
     QDir::setCurrent(dataDir);
     {
         const quint32 phase = args.contains(QStringLiteral("--phase")) ? value("--phase").toUInt() : quint32(CSpace::P_ACTIVE);
+        const QString spaceRoot = args.contains(QStringLiteral("--space-root")) ? value("--space-root") : QString();
         CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()), value("--device"),
-                            args.contains(QStringLiteral("--v3")), phase);
+                            args.contains(QStringLiteral("--v3")), phase, spaceRoot);
         const QString failed = device.open();
         if (!failed.isEmpty()) {
             std::cerr << failed.toStdString() << std::endl;
