@@ -41,9 +41,13 @@ QmTestDir::QmTestDir()
 {
 }
 
+// Twelve random hex digits name a folder: unique enough among the folders of
+// one place, and short, since a child process's folders nest in its parent's
+// and some libraries fail on long paths (the font cache leaks under a cache
+// folder of about 90 characters).
 QmTestDir::QmTestDir(const QString& parent)
     : m_Path((parent.isEmpty() ? testTempRoot() : parent) + QLatin1Char('/')
-             + QUuid::createUuid().toString(QUuid::WithoutBraces))
+             + QUuid::createUuid().toString(QUuid::Id128).left(12))
 {
     QDir().mkpath(m_Path);
 }
