@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -166,3 +168,13 @@ public:
     std::unique_ptr<CGuiContext> context;
     QQuickWindow* window = nullptr;
 };
+
+// The file dialogs of the platform's widgets shown at the moment.
+inline QList<QFileDialog*> qmShownFileDialogs()
+{
+    QList<QFileDialog*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            found << dialog;
+    return found;
+}

@@ -48,27 +48,19 @@ protected:
     }
     void TearDown() override
     {
-        for (QFileDialog* dialog : shownDialogs())
+        for (QFileDialog* dialog : qmShownFileDialogs())
             dialog->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         IFolderChooser::setHook(nullptr);
         CSingleQmlApplicationEngine::destroyInstance();
     }
 
-    static QList<QFileDialog*> shownDialogs()
-    {
-        QList<QFileDialog*> found;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-                found << dialog;
-        return found;
-    }
     // The one dialog the question brought up.
     static QFileDialog* waitForDialog()
     {
         QFileDialog* dialog = nullptr;
         qmWaitFor([&] {
-            const QList<QFileDialog*> shown = shownDialogs();
+            const QList<QFileDialog*> shown = qmShownFileDialogs();
             dialog = shown.size() == 1 ? shown.first() : nullptr;
             return dialog != nullptr;
         });

@@ -726,7 +726,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QFileDialog* dialog : shownFolderDialogs())
+        for (QFileDialog* dialog : qmShownFileDialogs())
             dialog->reject();
         qmCloseAlerts();
         CStartUp::setLoginFinished(false);
@@ -752,14 +752,6 @@ protected:
             return false;
         QTest::keyClick(shell.window, Qt::Key_Return);
         return qmWaitFor([&] { return info->property("page").toString() == QLatin1String(page); });
-    }
-    static QList<QFileDialog*> shownFolderDialogs()
-    {
-        QList<QFileDialog*> found;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-                found << dialog;
-        return found;
     }
 
     QmTestDir m_Dir;
@@ -826,7 +818,7 @@ TEST_F(SpaceInformationPagesTest, AChosenFolderReconnectsASpaceWhoseFolderIsMiss
     QTest::keyClick(shell.window, Qt::Key_Return);
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(qmWaitFor([&] {
-        const QList<QFileDialog*> shown = shownFolderDialogs();
+        const QList<QFileDialog*> shown = qmShownFileDialogs();
         dialog = shown.size() == 1 ? shown.first() : nullptr;
         return dialog != nullptr;
     }));
