@@ -574,12 +574,17 @@ void CKX2Protocol::bringPositionBack(qint64 pageEnd)
         LOG_CRITICAL << "log position not brought back" << m_Space->getSpaceID();
 }
 
-int CKX2Protocol::insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data)
+int CKX2Protocol::insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data,
+    const QByteArray& askedFrom)
 {
     CKX2Protocol proto;
     proto.m_Space = space;
     proto.m_InType = 1;
-    const CKX2LogPos start(space ? QString::fromLatin1(space->getLogPositionText()) : QString());
+    // The block begins where it was asked from, not where the Space stands
+    // now: another reader (the join's first read) may have moved the position
+    // while the block was on its way, and counted from there its records
+    // would land past the log's end, where no later poll finds anything.
+    const CKX2LogPos start(QString::fromLatin1(askedFrom));
     if (!proto.resetLogBuffer()) {
         KX_ASSERT(!proto.m_GetLogBuffer.isNull());
         return CLogMessage::eNoBuffer;

@@ -84,9 +84,11 @@ public:
     // Whether a new Space URL from a server has one of the schemes a Space may use.
     static bool isAcceptedSpaceUrl(const QString& text);
 
-    // Stores the messages of a block of log data that arrived by another way;
-    // the result codes of deserializeNextMessage.
-    static int insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data);
+    // Stores the messages of a block of log data that arrived by another way,
+    // read from the log position it was asked from; the result codes of
+    // deserializeNextMessage.
+    static int insertLogPageData(const QSharedPointer<CSpace>& space, const QByteArray& data,
+        const QByteArray& askedFrom);
 
 public slots:
     void abort() override;

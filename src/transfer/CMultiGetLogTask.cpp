@@ -153,13 +153,18 @@ qint64 CMultiGetLogTask::performForThese(const QList<quint32>& ids)
     }
     const qint64 now = wallNow();
     qint64 result = idleMs();
-    for (const auto& entry : qAsConst(reply.slist))
-        result = qMin(result, processResult(buffer, entry, durationMs, lookup.value(entry.spid.value, 0), now));
+    QHash<quint32, QByteArray> askedFrom;
+    for (const CMultiGetLogEntry& entry : qAsConst(entries))
+        askedFrom.insert(entry.spaceID, entry.logPosition);
+    for (const auto& entry : qAsConst(reply.slist)) {
+        const quint32 spaceID = lookup.value(entry.spid.value, 0);
+        result = qMin(result, processResult(buffer, entry, durationMs, spaceID, askedFrom.value(spaceID), now));
+    }
     return result;
 }
 
 qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CGetLogReply>& entry,
-    qint64 durationMs, quint32 spaceID, qint64 nowMs)
+    qint64 durationMs, quint32 spaceID, const QByteArray& askedFrom, qint64 nowMs)
 {
     if (entry.result.isError())
         return handleTransferResult(entry.result, {spaceID}, durationMs, nowMs);
@@ -191,7 +196,7 @@ qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CG
         return idleMs();
     }
     ATransfer imported = entry.result;
-    imported.protocolError = CKX2Protocol::insertLogPageData(space, data);
+    imported.protocolError = CKX2Protocol::insertLogPageData(space, data, askedFrom);
     switch (imported.protocolError) {
     case ATransfer::eProtocolNoError:
         record.MultiLogDueTime = 0;

@@ -54,8 +54,9 @@ public:
 
 private:
     qint64 wallNow() const;
+    // askedFrom: the log position the Space's block was asked from.
     qint64 processResult(QBuffer& payload, const COneSpaceReply<CGetLogReply>& entry, qint64 durationMs,
-        quint32 spaceID, qint64 nowMs);
+        quint32 spaceID, const QByteArray& askedFrom, qint64 nowMs);
     // For a failed or missing result: Spaces whose server does not know the
     // request go back to the per-Space poller, a failed connection waits
     // twice the request's duration (at least kMinRetryMs).

@@ -111,19 +111,41 @@ protected:
         return panel;
     }
 
-    // A mouse click on the button of that id in the window or the panel.
+    // The innermost visible item of the window at that point of the scene.
+    static QQuickItem* itemAt(QQuickWindow* window, const QPointF& scenePoint)
+    {
+        QQuickItem* item = window->contentItem();
+        for (;;) {
+            const QPointF local = item->mapFromScene(scenePoint);
+            QQuickItem* child = item->childAt(local.x(), local.y());
+            if (!child)
+                return item;
+            item = child;
+        }
+    }
+
+    // A mouse click on the button of that id in the window or the panel,
+    // once the button stands where the click lands: a panel still laid out
+    // or moving in would take the click on another of its buttons.
     static bool clickButton(QQuickWindow* window, QQuickItem* within, int id)
     {
         QQuickItem* button = nullptr;
         const QString name = QStringLiteral("button_%1").arg(id);
-        qmWaitFor([&] {
+        QPoint centre;
+        QPoint before(-1, -1);
+        const bool ready = qmWaitFor([&] {
             button = QmLoadedShell::findItem(within, name);
-            return button && button->isVisible() && button->width() > 0;
+            if (!button || !button->isVisible() || button->width() <= 0)
+                return false;
+            centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+            const bool still = centre == before;
+            before = centre;
+            QQuickItem* hit = itemAt(window, centre);
+            return still && hit && (hit == button || button->isAncestorOf(hit));
         });
-        if (!button)
+        if (!ready)
             return false;
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
         return true;
     }
 

@@ -108,10 +108,26 @@ TEST_F(LogLoopTest, LogDataThatArrivedByAnotherWay)
     m_Space->setLogPosition(QStringLiteral("1_0"), false);
     const QByteArray data = record("m1", good(QStringLiteral("a"))) + record("m2", good(QStringLiteral("b")));
     QmLogCapture quiet;
-    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, data), 0);
+    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, data, "1_0"), 0);
     EXPECT_EQ(queuedNames(), (QStringList {"a", "b"}));
     EXPECT_EQ(storedPosition(), QStringLiteral("1_%1").arg(data.size()));
-    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, QByteArray()), 5);
+    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, QByteArray(), "1_0"), 5);
+}
+
+// Another reader read the first record while the block asked from the log's
+// start was on its way: the block is still read from the start, so the
+// position ends at the log's real end (counted from where the Space stood,
+// it would pass the end, and no later poll would find the records after it).
+TEST_F(LogLoopTest, ABlockIsReadFromWhereItWasAskedEvenWhenAnotherReaderMovedOn)
+{
+    const QByteArray first = record("m1", good(QStringLiteral("a")));
+    const QByteArray data = first + record("m2", good(QStringLiteral("b")));
+    m_Space->setLogPosition(QStringLiteral("1_%1").arg(first.size()), false);
+    QmLogCapture quiet;
+    EXPECT_EQ(CKX2Protocol::insertLogPageData(m_Space, data, "1_0"), 0);
+    EXPECT_EQ(storedPosition(), QStringLiteral("1_%1").arg(data.size()));
+    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), QStringLiteral("1_%1").arg(data.size()));
+    EXPECT_TRUE(queuedNames().contains(QStringLiteral("b")));
 }
 
 TEST_F(LogLoopTest, MessagesThatCanNeverBeReadArePassedOver)
