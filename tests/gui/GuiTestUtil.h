@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -177,4 +178,18 @@ inline QList<QFileDialog*> qmShownFileDialogs()
         if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
             found << dialog;
     return found;
+}
+
+// Types a folder into a file dialog's name field and presses Return, as the
+// user would; false when the dialog has no name field.
+inline bool qmTypeIntoFileDialog(QFileDialog* dialog, const QString& folder)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field)
+        return false;
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, folder);
+    QTest::keyClick(field, Qt::Key_Return);
+    return true;
 }

@@ -66,17 +66,6 @@ protected:
         });
         return dialog;
     }
-    // Types the folder into the dialog's name field and presses Return, as
-    // the user would.
-    static void typeAndAccept(QFileDialog* dialog, const QString& folder)
-    {
-        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(field, nullptr);
-        field->setFocus();
-        field->clear();
-        QTest::keyClicks(field, folder);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     QString folder(const char* name) const { return m_Dir.filePath(QLatin1String(name)); }
 
     QmTestDir m_Dir;
@@ -117,7 +106,7 @@ TEST_F(QuickFolderChooserTest, AChosenFolderIsTheOneAnswer)
         EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
         EXPECT_FALSE(dialog->isModal());
 
-        typeAndAccept(dialog, chosen);
+        ASSERT_TRUE(qmTypeIntoFileDialog(dialog, chosen));
         ASSERT_TRUE(qmWaitFor([&] { return !answers.folders.isEmpty(); }));
         EXPECT_EQ(answers.folders, QStringList(chosen));
         EXPECT_EQ(answers.threads, QList<QThread*>({QCoreApplication::instance()->thread()}));
@@ -168,7 +157,7 @@ TEST_F(QuickFolderChooserTest, AFolderThatDoesNotExistCannotBeChosen)
         }
     });
     closer.start(kQmPollIntervalMs);
-    typeAndAccept(dialog, folder("nowhere"));
+    ASSERT_TRUE(qmTypeIntoFileDialog(dialog, folder("nowhere")));
     ASSERT_TRUE(qmWaitFor([&] { return !warning.isEmpty(); }));
     closer.stop();
     EXPECT_TRUE(warning.contains(QLatin1String("nowhere"))) << qPrintable(warning);
@@ -179,7 +168,7 @@ TEST_F(QuickFolderChooserTest, AFolderThatDoesNotExistCannotBeChosen)
     EXPECT_FALSE(QFileInfo::exists(folder("nowhere")));
 
     // Another choice still answers.
-    typeAndAccept(dialog, folder("start"));
+    ASSERT_TRUE(qmTypeIntoFileDialog(dialog, folder("start")));
     ASSERT_TRUE(qmWaitFor([&] { return !answers.folders.isEmpty(); }));
     EXPECT_EQ(answers.folders, QStringList(folder("start")));
 }

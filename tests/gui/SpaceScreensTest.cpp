@@ -824,12 +824,7 @@ TEST_F(SpaceInformationPagesTest, AChosenFolderReconnectsASpaceWhoseFolderIsMiss
     }));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     // The folder typed and confirmed, as the user would.
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setFocus();
-    name->clear();
-    QTest::keyClicks(name, found);
-    QTest::keyClick(name, Qt::Key_Return);
+    ASSERT_TRUE(qmTypeIntoFileDialog(dialog, found));
 
     EXPECT_TRUE(qmWaitFor([&] {
         const CModelData row = rowOf(space->getSpaceID());
