@@ -95,7 +95,8 @@ CDBQuery CDBAPI::getCommentsOfSpaces(const QList<quint32>& spaceIds, int limit, 
 CDBQuery CDBAPI::getCommentsChangedSince(const QList<quint32>& spaceIds, const QDateTime& time)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT * FROM tbl_comment WHERE SpaceID IN (%1) AND (CreateTime >= ? OR DeleteTime >= ?)")
+        QStringLiteral("SELECT ID, SpaceID, FileID, VersionID, CreatorID, CreateTime, DeleterID, DeleteTime, Comment "
+                       "FROM tbl_comment WHERE SpaceID IN (%1) AND (CreateTime >= ? OR DeleteTime >= ?)")
             .arg(CDBFileStatementHelper::idListOrZero(spaceIds)));
     const double t = dateTimeToMSecsDouble(time);
     query.bind(0, t);
@@ -107,8 +108,8 @@ CDBQuery CDBAPI::getCommentsChangedSince(const QList<quint32>& spaceIds, const Q
 int CDBAPI::getSpaceCommentsChangedSince(quint32 spaceId, const QDateTime& time)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT * FROM tbl_comment WHERE SpaceID = ? AND FileID = 0 AND VersionID = 0 AND (CreateTime >= ? "
-                       "OR DeleteTime >= ?)"));
+        QStringLiteral("SELECT CreateTime, DeleterID, DeleteTime FROM tbl_comment WHERE SpaceID = ? AND FileID = 0 "
+                       "AND VersionID = 0 AND (CreateTime >= ? OR DeleteTime >= ?)"));
     const double t = dateTimeToMSecsDouble(time);
     query.bind(0, spaceId);
     query.bind(1, t);

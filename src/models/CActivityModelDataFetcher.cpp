@@ -279,9 +279,10 @@ void CActivityModelDataFetcher::raiseRecentTime(uint spaceID, const QDateTime& t
         *stored = time;
 }
 
-void CActivityModelDataFetcher::addToGroup(Groups& groups, QHash<QString, int>& index, const QString& key,
-                                           const Group& seed, const QDateTime& time, const QVariantMap& detail)
+void CActivityModelDataFetcher::addToGroup(Groups& groups, GroupIndex& index, const Group& seed,
+                                           const QDateTime& time, const QVariantMap& detail)
 {
+    const GroupKey key {seed.day.toJulianDay(), seed.userID, seed.spaceID};
     auto found = index.constFind(key);
     int at = 0;
     if (found == index.cend()) {
@@ -305,7 +306,7 @@ void CActivityModelDataFetcher::collectMembers(const QList<quint32>& spaceIDs, c
         return;
     static const char* const columns[] = {"InviteTime", "JoinTime", "LeaveTime", "KickTime"};
     Groups groups;
-    QHash<QString, int> index;
+    GroupIndex index;
     CDBQuery query = CDBAPI().getUsersChangedSince(spaceIDs, bound);
     while (query.next() && isFetchAllowed()) {
         const uint spaceID = query.getUInt(QStringLiteral("UserSpaceID"));
@@ -322,7 +323,7 @@ void CActivityModelDataFetcher::collectMembers(const QList<quint32>& spaceIDs, c
             seed.day = time.toUTC().date();
             seed.spaceID = spaceID;
             seed.type = L::UserActivities;
-            addToGroup(groups, index, QStringLiteral("%1_%2").arg(dayText(seed.day)).arg(spaceID), seed, time, detail);
+            addToGroup(groups, index, seed, time, detail);
         }
     }
     if (!isFetchAllowed())
@@ -421,8 +422,8 @@ void CActivityModelDataFetcher::collectComments(const QList<quint32>& spaceIDs, 
         return;
     Groups added;
     Groups deleted;
-    QHash<QString, int> addedIndex;
-    QHash<QString, int> deletedIndex;
+    GroupIndex addedIndex;
+    GroupIndex deletedIndex;
     CGuiItemCache* cache = CGuiItemCache::instance();
     CDBQuery query = CDBAPI().getCommentsChangedSince(spaceIDs, bound);
     while (query.next() && isFetchAllowed()) {
@@ -438,7 +439,7 @@ void CActivityModelDataFetcher::collectComments(const QList<quint32>& spaceIDs, 
         raiseRecentTime(spaceID, later(created, deletedAt));
         const CDBFile file = fileID != 0 ? cache->getFileByID(fileID, true) : CDBFile::initEmpty();
         const auto add = [&](int type, uint deviceID, const QDateTime& time, Groups& groups,
-                             QHash<QString, int>& index) {
+                             GroupIndex& index) {
             const uint userID = deviceUser(spaceID, deviceID);
             QVariantMap detail = fileDetail(type, spaceID, userID, time, file, fileID, versionID);
             const bool onFile = file.getID() != 0;
@@ -450,7 +451,7 @@ void CActivityModelDataFetcher::collectComments(const QList<quint32>& spaceIDs, 
                           onFile ? QString(file.getPath() + file.getName()) : QString());
             detail.insert(QStringLiteral("DetailSubMessageElideMode"), int(onFile ? Qt::ElideMiddle : Qt::ElideRight));
             Group seed {time.toUTC().date(), spaceID, userID, type, QDateTime(), QVariantList()};
-            addToGroup(groups, index, groupKey(type, seed.day, userID, spaceID), seed, time, detail);
+            addToGroup(groups, index, seed, time, detail);
         };
         if (created.isValid() && created > bound)
             add(L::CommentCreated, creatorID, created, added, addedIndex);
@@ -471,8 +472,8 @@ void CActivityModelDataFetcher::collectVersions(const QList<quint32>& spaceIDs, 
         return;
     Groups added;
     Groups deleted;
-    QHash<QString, int> addedIndex;
-    QHash<QString, int> deletedIndex;
+    GroupIndex addedIndex;
+    GroupIndex deletedIndex;
     CGuiItemCache* cache = CGuiItemCache::instance();
     CDBQuery query = CDBAPI().getVersionsChangedSince(spaceIDs, bound);
     while (query.next() && isFetchAllowed()) {
@@ -487,13 +488,13 @@ void CActivityModelDataFetcher::collectVersions(const QList<quint32>& spaceIDs, 
         raiseRecentTime(spaceID, later(addedAt, deletedAt));
         const CDBFile file = cache->getFileByID(fileID, true);
         const auto add = [&](int type, uint deviceID, const QDateTime& time, Groups& groups,
-                             QHash<QString, int>& index) {
+                             GroupIndex& index) {
             const uint userID = deviceUser(spaceID, deviceID);
             QVariantMap detail = fileDetail(type, spaceID, userID, time, file, fileID, versionID);
             detail.insert(QStringLiteral("DetailMessage"), QDir::toNativeSeparators(pathAndName));
             detail.insert(QStringLiteral("DetailMessageElideMode"), int(Qt::ElideMiddle));
             Group seed {time.toUTC().date(), spaceID, userID, type, QDateTime(), QVariantList()};
-            addToGroup(groups, index, groupKey(type, seed.day, userID, spaceID), seed, time, detail);
+            addToGroup(groups, index, seed, time, detail);
         };
         if (addedAt.isValid() && addedAt > bound)
             add(L::VersionAdded, creatorID, addedAt, added, addedIndex);
@@ -513,7 +514,7 @@ void CActivityModelDataFetcher::collectPublications(const QList<quint32>& spaceI
     if (!isFetchAllowed())
         return;
     Groups groups[3];
-    QHash<QString, int> indexes[3];
+    GroupIndex indexes[3];
     CGuiItemCache* cache = CGuiItemCache::instance();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     CDBQuery query = CDBAPI().getPublicationsChangedSince(spaceIDs, bound);
@@ -543,7 +544,7 @@ void CActivityModelDataFetcher::collectPublications(const QList<quint32>& spaceI
             detail.insert(QStringLiteral("DetailSubMessageElideMode"), int(Qt::ElideMiddle));
             const int kind = type - L::VersionPublished;
             Group seed {time.toUTC().date(), spaceID, userID, type, QDateTime(), QVariantList()};
-            addToGroup(groups[kind], indexes[kind], groupKey(type, seed.day, userID, spaceID), seed, time, detail);
+            addToGroup(groups[kind], indexes[kind], seed, time, detail);
         };
         if (publishedAt.isValid() && publishedAt > bound)
             add(L::VersionPublished, deviceUser(spaceID, publisherID), publishedAt);

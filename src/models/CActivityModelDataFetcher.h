@@ -43,6 +43,24 @@ private:
         QVariantList details;
     };
     using Groups = QList<Group>;
+    // Where a group stands in its list. One index holds one event kind, so
+    // day, member and Space tell its groups apart (the member is 0 where a
+    // kind does not group by member).
+    struct GroupKey
+    {
+        qint64 day = 0;
+        uint userID = 0;
+        uint spaceID = 0;
+        bool operator==(const GroupKey& other) const
+        {
+            return day == other.day && userID == other.userID && spaceID == other.spaceID;
+        }
+    };
+    friend uint qHash(const GroupKey& key, uint seed)
+    {
+        return qHash(key.day, seed) ^ qHash(key.userID, seed * 31u + 7u) ^ qHash(key.spaceID, seed * 131u + 3u);
+    }
+    using GroupIndex = QHash<GroupKey, int>;
 
     // True when no Space's log has advanced since the last check.
     bool nothingChanged();
@@ -54,8 +72,8 @@ private:
     void updateSpaces(const QList<quint32>& spaceIDs, bool global);
 
     void raiseRecentTime(uint spaceID, const QDateTime& time);
-    static void addToGroup(Groups& groups, QHash<QString, int>& index, const QString& key, const Group& seed,
-                           const QDateTime& time, const QVariantMap& detail);
+    static void addToGroup(Groups& groups, GroupIndex& index, const Group& seed, const QDateTime& time,
+                           const QVariantMap& detail);
     QVariantMap memberDetail(int type, uint spaceID, uint userID, const QDateTime& time);
     QVariantMap fileDetail(int type, uint spaceID, uint userID, const QDateTime& time, const CDBFile& file,
                            uint fileID, uint versionID) const;
