@@ -40,10 +40,25 @@ protected:
     {
         QFile::remove(m_Logs + QStringLiteral("/page.log"));
         QFile::remove(m_Logs + QStringLiteral("/info.txt"));
-        QFile::remove(m_Logs + QStringLiteral("/held.pipe"));
+        releasePipe();
+        QFile::remove(heldPipe());
         QFile::remove(QDir::cleanPath(m_SendFolder));
         QDir(m_SendFolder).removeRecursively();
         regServer()->setUserName(QString());
+    }
+
+    QString heldPipe() const { return m_Logs + QStringLiteral("/held.pipe"); }
+
+    // Lets a worker waiting for a writer of the pipe go on: a writer that
+    // does not wait opens only while a reader waits. False when none waits.
+    bool releasePipe() const
+    {
+        const int writer = ::open(QFile::encodeName(heldPipe()).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            return false;
+        // Closed at once, the pipe reads as empty.
+        ::close(writer);
+        return true;
     }
 
     // A page as the support screen makes it, with its Space list collected.
@@ -133,8 +148,7 @@ TEST_F(SupportPageTest, AnArchiveThatCannotBeMadeStopsTheRequestWithItsText)
 // then ends its archive and nothing of the page is used any more.
 TEST_F(SupportPageTest, APageClosedWhileItsLogsArePackedIsNotUsedAfterwards)
 {
-    const QString pipe = m_Logs + QStringLiteral("/held.pipe");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(heldPipe()).constData(), 0600), 0);
     std::unique_ptr<CSupportPage> page = makePage();
     QSignalSpy progress(page.get(), &CSendLogFiles::zipProgress);
     page->send();
@@ -144,14 +158,8 @@ TEST_F(SupportPageTest, APageClosedWhileItsLogsArePackedIsNotUsedAfterwards)
     const QString archive = page->zipPath().toString();
     page.reset();
 
-    // The worker waits in the pipe's open: a writer that does not wait
-    // succeeds only then. Closed at once, the pipe reads as empty.
-    int writer = -1;
-    ASSERT_TRUE(qmWaitFor([&] {
-        writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-        return writer >= 0;
-    }));
-    ::close(writer);
+    // Only now may the worker read the pipe and end the zip.
+    ASSERT_TRUE(qmWaitFor([&] { return releasePipe(); }));
     ASSERT_TRUE(waitForWorker());
     // The worker made the archive whole; the page that would have sent it is gone.
     QuaZip made(archive);
