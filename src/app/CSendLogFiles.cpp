@@ -1,15 +1,15 @@
 #include "CSendLogFiles.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QTextStream>
+#include <QFileInfo>
 
 #include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSettings.h"
 #include "CVersionNumber.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CLogArchive.h"
 #include "app/CTranslations.h"
 #include "app/CZipper.h"
 #include "core/CSpace.h"
@@ -19,9 +19,6 @@
 #include "transfer/CMultipartFormData.h"
 
 namespace {
-
-const QString kDashes = QStringLiteral("-------------------------------------");
-constexpr int kLabelWidth = 28;
 
 CPath sendFolder()
 {
@@ -185,61 +182,32 @@ void CSendLogFiles::collectInfo(const QStringList& spaceLines)
     m_AdditionalFiles.clear();
 }
 
-bool CSendLogFiles::writeInfoFile(const CPath& folder, const QMap<int, QString>& values) const
-{
-    QFile file(CPath(folder).append(QStringLiteral("info.txt")).toString());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        LOG_CRITICAL << "failed to create" << file.fileName() << file.errorString();
-        return false;
-    }
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    out << kDashes << '\n' << tr("Quillmere Support Request Information") << '\n' << kDashes << '\n';
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString label = reportLabel(it.key());
-        if (!label.isEmpty())
-            out << label.leftJustified(kLabelWidth) << it.value() << '\n';
-    }
-    out << kDashes << '\n';
-    return true;
-}
-
-bool CSendLogFiles::zipInto(const CPath& source, const CPath& archive, bool append)
-{
-    if (m_Zipper && m_Zipper->zip(source, archive, append, QString()))
-        return true;
-    LOG_CRITICAL << "failed to zip" << archive.toString();
-    setState(S_Aborted, tr("Failed to prepare zip file."));
-    return false;
-}
-
 bool CSendLogFiles::prepareLogs()
 {
-    // The name is renewed before the values are read: the slot that runs
-    // this from the QML takes no lock of its own around it.
     if (!attachLogFiles())
         return true;
+    const CLogArchive archive = beginPrepare();
+    const bool ok = archive.write(m_Zipper.get());
+    endPrepare(ok);
+    return ok;
+}
+
+CLogArchive CSendLogFiles::beginPrepare()
+{
+    // The name is renewed before the values are read: the slot that runs
+    // prepareLogs() from the QML takes no lock of its own around it.
     setState(S_Preparing);
     renewZipName();
-    QMap<int, QString> values;
-    QList<CPath> additional;
-    {
-        QMutexLocker lock(&m_Mutex);
-        values = m_ReportValues;
-        additional = m_AdditionalFiles;
-    }
-    const CPath logs = logFolder();
-    writeInfoFile(logs, values);
-    QDir().mkpath(logs.toString());
-    QDir().mkpath(sendFolder().toString());
-    const CPath archive = zipPath();
-    if (!zipInto(logs, archive, false))
-        return false;
-    for (const CPath& file : additional)
-        if (QFileInfo::exists(file.toString()) && !zipInto(file, archive, true))
-            return false;
-    setState(S_Prepared);
-    return true;
+    QMutexLocker lock(&m_Mutex);
+    return CLogArchive(m_ReportValues, m_AdditionalFiles, logFolder(), CPath(sendFolder()).append(m_ZipName));
+}
+
+void CSendLogFiles::endPrepare(bool ok)
+{
+    if (ok)
+        setState(S_Prepared);
+    else
+        setState(S_Aborted, tr("Failed to prepare zip file."));
 }
 
 bool CSendLogFiles::upload()

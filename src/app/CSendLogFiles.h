@@ -12,6 +12,7 @@
 #include "CPath.h"
 
 class CHttpProtocol;
+class CLogArchive;
 class CZipper;
 
 // Sends a support request to the support service of the user's registration
@@ -100,13 +101,18 @@ protected slots:
     void onRequestFinished(bool error);
     void onZipError(uint code);
 
+protected:
+    // The two ends of prepareLogs() on this object's thread, for a subclass
+    // that does the file work in between elsewhere: S_Preparing, a fresh zip
+    // name and what the archive is made of; then S_Prepared or S_Aborted.
+    CLogArchive beginPrepare();
+    void endPrepare(bool ok);
+
 private:
     QString reportValue(int key) const;
     void setReportValue(int key, const QString& value);
     void setState(State state, const QString& message = QString());
     void renewZipName();
-    bool writeInfoFile(const CPath& logFolder, const QMap<int, QString>& values) const;
-    bool zipInto(const CPath& source, const CPath& archive, bool append);
     void cleanUp();
 
     // Guards the report values, the zip name, the file lists and the state.

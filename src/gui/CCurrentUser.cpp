@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include "CAssertText.h"
@@ -14,7 +13,7 @@
 #include "RegServerCom/CRegServer.h"
 #include "core/CSpaceManager.h"
 #include "core/CUserManager.h"
-#include "models/CModelDataFetcherController.h"
+#include "models/CModelCallback.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CProxySettings.h"
@@ -130,8 +129,8 @@ void CCurrentUser::setMobile(const QString& mobile)
 void CCurrentUser::updateProfileField(EProfileField field, const QString& value)
 {
     CProxySettings::instance()->askAgainForMissingCredentials();
-    QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self, field, value] {
+    const CModelCallback<CCurrentUser> back(this);
+    execServerAsync(this, [back, field, value] {
         // Null fields stay as they are.
         CUserProfile profile;
         const QString text = value.isNull() ? QStringLiteral("") : value;
@@ -142,27 +141,24 @@ void CCurrentUser::updateProfileField(EProfileField field, const QString& value)
         else
             profile.mobile = text;
         regServer()->updateProfile(profile);
-        notify(self, &CCurrentUser::userChanged);
+        notify(back, &CCurrentUser::userChanged);
     });
 }
 
-void CCurrentUser::notify(const QPointer<CCurrentUser>& self, void (CCurrentUser::*signal)())
+void CCurrentUser::notify(const CModelCallback<CCurrentUser>& back, void (CCurrentUser::*signal)())
 {
     // The server thread never touches the object: the GUI thread may delete
     // it meanwhile. The signal goes out there, if the object still exists.
-    execCallback(self.data(), [self, signal] {
-        if (self)
-            (self.data()->*signal)();
-    });
+    back.post([signal](CCurrentUser* self) { (self->*signal)(); });
 }
 
 void CCurrentUser::setEmail(const QString& email)
 {
     CProxySettings::instance()->askAgainForMissingCredentials();
-    QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self, email] {
+    const CModelCallback<CCurrentUser> back(this);
+    execServerAsync(this, [back, email] {
         if (changeEmail(email))
-            notify(self, &CCurrentUser::userChanged);
+            notify(back, &CCurrentUser::userChanged);
     });
 }
 
@@ -204,13 +200,13 @@ bool CCurrentUser::changeEmail(const QString& email)
 void CCurrentUser::getTempPassword()
 {
     CProxySettings::instance()->askAgainForMissingCredentials();
-    QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self] {
+    const CModelCallback<CCurrentUser> back(this);
+    execServerAsync(this, [back] {
         KXPhrase phrase;
         const int code =
             regServer()->requestTemporaryPassword(regServer()->getVisibleUserName(), nullptr, &phrase, nullptr);
         if (code == 0)
-            notify(self, &CCurrentUser::tempPasswordSent);
+            notify(back, &CCurrentUser::tempPasswordSent);
         else
             alert(tr("Unable to get temporary password"), rendered(phrase));
     });
@@ -222,8 +218,8 @@ void CCurrentUser::setPassword(const QString& oldPassword, const QString& newPas
         alert(tr("Invalid password"), tr("Password must be at least 8 characters long."));
         return;
     }
-    QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self, oldPassword, newPassword, isTemp] {
+    const CModelCallback<CCurrentUser> back(this);
+    execServerAsync(this, [back, oldPassword, newPassword, isTemp] {
         CRegServer* login = regServer();
         const QString user = login->getVisibleUserName();
         KXPhrase phrase;
@@ -238,7 +234,7 @@ void CCurrentUser::setPassword(const QString& oldPassword, const QString& newPas
             code = login->setPassword(newPassword, &phrase);
         }
         if (code == 0)
-            notify(self, &CCurrentUser::passwordChanged);
+            notify(back, &CCurrentUser::passwordChanged);
         else
             alert(tr("Unable to set password"), rendered(phrase));
     });
@@ -279,10 +275,10 @@ void CCurrentUser::clearProfilePicture()
 
 void CCurrentUser::storePicture(const QByteArray& bytes, const QString& failure)
 {
-    QPointer<CCurrentUser> self(this);
-    execServerAsync(this, [self, bytes, failure] {
+    const CModelCallback<CCurrentUser> back(this);
+    execServerAsync(this, [back, bytes, failure] {
         const bool stored = regServer()->setProfilePicture(bytes);
-        execCallback(self.data(), [self, stored, failure] {
+        back.post([stored, failure](CCurrentUser* self) {
             if (stored)
                 emit self->userChanged();
             else

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QPixmap>
 #include <QString>
 #include <QUrl>
+
+#include "models/CModelCallback.h"
 
 // The signed-in user as the screens show it (name, initials, e-mail, phone
 // numbers, picture, the quota of the user's own hosting server) and the
@@ -72,6 +73,6 @@ private:
     // false when the address is the current one.
     static bool changeEmail(const QString& email);
     // Sends signal from the GUI thread, unless the object is gone by then.
-    static void notify(const QPointer<CCurrentUser>& self, void (CCurrentUser::*signal)());
+    static void notify(const CModelCallback<CCurrentUser>& back, void (CCurrentUser::*signal)());
     void storePicture(const QByteArray& bytes, const QString& failure);
 };

@@ -26,7 +26,7 @@
 #include "db/CDBAPI.h"
 #include "fs/IVolumeSpaceProvider.h"
 #include "system/CAutoStart.h"
-#include "models/CModelDataFetcherController.h"
+#include "models/CModelCallback.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CNativeChoiceManager.h"
@@ -189,14 +189,14 @@ void CSettingsContext::setWorkingSetSize(qlonglong size)
     m_LastShown.insert(kWorkingSetSize, size);
     // The cache limits and the version cache's clean-up follow at once, away
     // from the GUI thread.
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self, size] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back, size] {
         settings()->setSetting(kWorkingSetSize, size);
         workingCacheManager()->readConfiguration(false);
         qint64 freed = 0;
         qint64 toFree = 0;
         archiveManager()->recalculateCacheUsage(&freed, &toFree, false);
-        execCallback(self.data(), [self, size] {
+        back.post([size](CSettingsContext* self) {
             self->m_LastShown.insert(kWorkingSetSize, size);
             emit self->workingSetSizeChanged(size);
         });
@@ -487,8 +487,8 @@ void CSettingsContext::setDefaultSpacesPath(const QString& path)
     if (path.isEmpty())
         return;
     const CPath old(settings()->getString(kSpacesPath));
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self, path, old] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back, path, old] {
         CPath chosen(path);
         CPathValidator validator(chosen);
         if (!validator.validateSpaceParentPath({kSpacesPath, kBackupPath}, false)) {
@@ -501,7 +501,7 @@ void CSettingsContext::setDefaultSpacesPath(const QString& path)
         if (!chosen.toString().endsWith(spacesName, Qt::CaseInsensitive))
             chosen.append(spacesName);
         CCreateNewSpace().createSpaceParentFolder(chosen);
-        execCallback(self.data(), [self, chosen, old] {
+        back.post([chosen, old](CSettingsContext* self) {
             self->writePathSetting(kSpacesPath, chosen.toString(true, false));
             self->askToMoveActiveSpaces(old);
         });
@@ -624,12 +624,12 @@ void CSettingsContext::chooseNewDataPath(const QString& folder, bool overwriteAl
         KX_ASSERT(!folder.isEmpty());
         return;
     }
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self, folder, overwriteAllowed] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back, folder, overwriteAllowed] {
         const DataPathVerdict verdict = judgeNewDataPath(folder, overwriteAllowed);
         if (verdict.silent)
             return;
-        execCallback(self.data(), [verdict] {
+        back.post([verdict](CSettingsContext*) {
             if (!verdict.title.isEmpty())
                 alert(verdict.title, verdict.text);
             else
@@ -657,10 +657,10 @@ void CSettingsContext::writeLocalBackupFileIfRequired(bool force)
 {
     if (!force && !m_BackupRequired)
         return;
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back] {
         spaceManager()->autoBackupSpacesAndServers();
-        execCallback(self.data(), [self] { self->m_BackupRequired = false; });
+        back.post([](CSettingsContext* self) { self->m_BackupRequired = false; });
     });
 }
 
@@ -685,8 +685,8 @@ void CSettingsContext::importFromBackupFiles(const QStringList& backupFiles)
         return;
     }
     beginImport();
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self, backupFiles] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back, backupFiles] {
         CBackup backup;
         QList<CPath> files;
         for (const QString& file : backupFiles)
@@ -703,7 +703,7 @@ void CSettingsContext::importFromBackupFiles(const QStringList& backupFiles)
             ok = backup.importSpaces(spaces.values(), &imported, &errors) && ok;
         if (ok && !users.isEmpty())
             ok = backup.importUsers(users, &imported, &errors) && ok;
-        execCallback(self.data(), [self, ok, errors] { self->endImport(ok, errors); });
+        back.post([ok, errors](CSettingsContext* self) { self->endImport(ok, errors); });
     });
 }
 
@@ -714,8 +714,8 @@ void CSettingsContext::importFromKeyRepository()
         return;
     }
     beginImport();
-    QPointer<CSettingsContext> self(this);
-    execServerAsync(this, [self] {
+    const CModelCallback<CSettingsContext> back(this);
+    execServerAsync(this, [back] {
         QList<CParcel> parcels;
         bool unavailable = false;
         QStringList errors;
@@ -744,7 +744,7 @@ void CSettingsContext::importFromKeyRepository()
             if (!spaces.isEmpty())
                 ok = CBackup().importSpaces(spaces, &imported, &errors);
         }
-        execCallback(self.data(), [self, ok, errors] {
+        back.post([ok, errors](CSettingsContext* self) {
             self->endImport(ok, errors);
             if (ok)
                 self->m_BackupRequired = true;
@@ -790,12 +790,12 @@ void CSettingsContext::onDisableKeyRepositoryConfirmed(CAlertResponse response)
 
 void CSettingsContext::requestKeyRepository(bool on)
 {
-    QPointer<CSettingsContext> self(this);
-    execAsync(this, [self, on] {
+    const CModelCallback<CSettingsContext> back(this);
+    execAsync(this, [back, on] {
         // The keys leave the server only after the promised backup file is
         // written, whether or not local backups are switched on.
         if (!on && !CBackup().backupSpacesAndServers(false)) {
-            execCallback(self.data(), [self] {
+            back.post([](CSettingsContext* self) {
                 alert(tr("Key Repository"),
                       tr("The backup file of your Space keys could not be written, so the Key Repository stays "
                          "enabled.\nPlease check the backups folder and try again.",
@@ -806,6 +806,6 @@ void CSettingsContext::requestKeyRepository(bool on)
         }
         if (CRegRepository* repository = regServer()->repository())
             repository->setEnabled(on);
-        execCallback(self.data(), [self] { emit self->regRepoEnabledChanged(self->regRepoEnabled()); });
+        back.post([](CSettingsContext* self) { emit self->regRepoEnabledChanged(self->regRepoEnabled()); });
     });
 }

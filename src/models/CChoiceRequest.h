@@ -46,6 +46,8 @@ public:
 
     QObject* receiver() const { return m_Receiver; }
     void setReceiver(QObject* receiver) { m_Receiver = receiver; }
+    // For a worker thread: the guard is copied, the object itself not read.
+    void setReceiver(const QPointer<QObject>& receiver) { m_Receiver = receiver; }
     QByteArray member() const { return m_Member; }
     void setMember(const QByteArray& member) { m_Member = member; }
     QString title() const { return m_Title; }

@@ -2,10 +2,10 @@
 
 #include "models/CModelDataFetcherController.h"
 
-// A model's way back from its worker: made on the model's thread, handed by
-// value to the work of execAsync or execServerAsync, where post() sends an
-// answer back to the GUI thread. The answer runs there, from the event loop,
-// with the model as argument, and only while the model lives.
+// A model's (or other GUI object's) way back from its worker: made on its
+// thread, handed by value to the work of execAsync or execServerAsync, where
+// post() sends an answer back to the GUI thread. The answer runs there, from
+// the event loop, with the model as argument, and only while the model lives.
 //
 // It keeps the model as an untyped weak pointer: a worker must not cast the
 // model to its class, since the model may be in its destructor meanwhile.

@@ -324,23 +324,35 @@ void CSpaceListModel::setRowValues(quint32 spaceID, const QMap<int, QVariant>& v
         setData(index, it.value(), it.key());
 }
 
-void CSpaceListModel::postRowValues(quint32 spaceID, const QMap<int, QVariant>& values)
+void CSpaceListModel::postRowValues(const CModelCallback<CSpaceListModel>& back, quint32 spaceID,
+                                    const QMap<int, QVariant>& values)
 {
-    QPointer<CSpaceListModel> self(this);
-    execCallback(this, [self, spaceID, values] {
-        if (self)
-            self->setRowValues(spaceID, values);
-    });
+    back.post([spaceID, values](CSpaceListModel* self) { self->setRowValues(spaceID, values); });
 }
 
 CChoiceRequest CSpaceListModel::makeChoice(const QString& title, const QVariant& userData, const char* member) const
 {
+    CChoiceRequest request = unaddressedChoice(title, userData, member);
+    request.setReceiver(const_cast<CSpaceListModel*>(this));
+    return request;
+}
+
+CChoiceRequest CSpaceListModel::unaddressedChoice(const QString& title, const QVariant& userData, const char* member)
+{
     CChoiceRequest request;
     request.setTitle(title);
     request.setKey(userData);
-    request.setReceiver(const_cast<CSpaceListModel*>(this));
     request.setMember(member);
     return request;
+}
+
+void CSpaceListModel::postChoice(const CModelCallback<CSpaceListModel>& back, const CChoiceRequest& request)
+{
+    back.post([request](CSpaceListModel* self) {
+        CChoiceRequest addressed = request;
+        addressed.setReceiver(self);
+        postChoice(addressed);
+    });
 }
 
 void CSpaceListModel::postChoice(const CChoiceRequest& request)

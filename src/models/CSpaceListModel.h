@@ -7,6 +7,7 @@
 #include "CTransferUrl.h"
 #include "models/CChoiceRequest.h"
 #include "models/CDataListModel.h"
+#include "models/CModelCallback.h"
 
 class CSpace;
 
@@ -290,11 +291,17 @@ private:
     // Writes a value into the row of a Space, wherever the row is now.
     void setRowValue(quint32 spaceID, int role, const QVariant& value);
     void setRowValues(quint32 spaceID, const QMap<int, QVariant>& values);
-    // The same from any thread: the write happens on the GUI thread.
-    void postRowValues(quint32 spaceID, const QMap<int, QVariant>& values);
+    // The same from a worker: the write happens on the GUI thread, while
+    // the model lives.
+    static void postRowValues(const CModelCallback<CSpaceListModel>& back, quint32 spaceID,
+                              const QMap<int, QVariant>& values);
     // A question to the user with this model as receiver.
     CChoiceRequest makeChoice(const QString& title, const QVariant& userData, const char* member) const;
+    // The same without a receiver, for a worker; the model is made the
+    // receiver when the question goes out from the GUI thread.
+    static CChoiceRequest unaddressedChoice(const QString& title, const QVariant& userData, const char* member);
     static void postChoice(const CChoiceRequest& request);
+    static void postChoice(const CModelCallback<CSpaceListModel>& back, const CChoiceRequest& request);
     static void postAlert(const QString& title, const QString& text);
     static void postInvalidPath(const QString& reason);
     // The rows of an answer whose user data is a row list; empty (after the
@@ -305,8 +312,9 @@ private:
                               const char* assertText, bool anyNonNegative = false);
     static quint32 defaultServerID();
     void createSpaceAsync(const QString& name, bool existingFolder, const CPath& folder);
-    void askPathUpdateOrMove(quint32 spaceID, const CPath& folder);
-    void storeSpaceRoot(quint32 spaceID, const CPath& folder);
+    // On a worker: they touch the model only through its callback.
+    static void askPathUpdateOrMove(const CModelCallback<CSpaceListModel>& back, quint32 spaceID, const CPath& folder);
+    static void storeSpaceRoot(const CModelCallback<CSpaceListModel>& back, quint32 spaceID, const CPath& folder);
     void applySpaceSetting(const CModelData& row, std::function<void(CSpace&)> work);
 
     const bool m_HasTrashedPaths;

@@ -115,8 +115,8 @@ void CSpaceListModel::createSpaceAsync(const QString& name, bool existingFolder,
 void CSpaceListModel::createSpaceFromExistingFolder(const QUrl& url)
 {
     const CPath path = url.isLocalFile() ? CPath(url.toLocalFile()) : CPath();
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, path] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, path] {
         LOG_INFO << "ConvertToSpace" << path.toString();
         QString refusal;
         if (path.isEmpty() || path.components(true).isEmpty()) {
@@ -131,13 +131,12 @@ void CSpaceListModel::createSpaceFromExistingFolder(const QUrl& url)
             postInvalidPath(refusal);
             return;
         }
-        if (!self)
-            return;
-        CChoiceRequest request = self->makeChoice(tr("Convert '%1' to a Space?", "SPACEFOLDER").arg(path.toNativeString()),
-                                                  path.toString(), "1onAcceptConvertSpace(CChoiceResponse)");
+        CChoiceRequest request =
+            unaddressedChoice(tr("Convert '%1' to a Space?", "SPACEFOLDER").arg(path.toNativeString()), path.toString(),
+                              "1onAcceptConvertSpace(CChoiceResponse)");
         request.addStandardButton(CNativeButtonDialog::Cancel, 0);
         request.addCustomButton(tr("Yes"), CNativeButtonDialog::DefaultRole, ChoiceConvertSpaceConfirmed);
-        postChoice(request);
+        postChoice(back, request);
     });
 }
 
@@ -325,15 +324,15 @@ void CSpaceListModel::restoreSpaceAsync(const RestoreTarget& target)
 
 void CSpaceListModel::setTransferEnabled(quint32 spaceID, bool enable)
 {
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID, enable] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID, enable] {
         const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
         if (!space) {
             KX_ASSERT_TEXT(false, "(!space.isNull())");
             return;
         }
-        if (space->setTransferEnabled(enable) && self)
-            self->postRowValues(spaceID, {{TransferEnabled, enable}});
+        if (space->setTransferEnabled(enable))
+            postRowValues(back, spaceID, {{TransferEnabled, enable}});
     });
 }
 
@@ -391,15 +390,15 @@ void CSpaceListModel::askRemoveSpaces(const CModelDataList& rows)
 {
     if (rows.isEmpty())
         return;
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, rows] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, rows] {
         bool broken = false;
         const bool onServer = allDeletableOnServer(rows, &broken);
-        if (broken || !self)
+        if (broken)
             return;
         const int n = rows.size();
         if (onServer) {
-            CChoiceRequest request = self->makeChoice(
+            CChoiceRequest request = unaddressedChoice(
                 n == 1 ? tr("Delete Space %1", "SPACEFOLDER").arg(rowName(rows.first()))
                        : tr("Delete %n Space(s)", "SPACEFOLDER", n),
                 QVariant::fromValue(rows), "1onDeleteTargetChoiceDone(CChoiceResponse)");
@@ -407,17 +406,17 @@ void CSpaceListModel::askRemoveSpaces(const CModelDataList& rows)
             request.addCustomButton(tr("Leave Space(s)", "SPACEFOLDER", n), CNativeButtonDialog::DefaultRole,
                                     ChoiceLocally);
             request.addCustomButton(tr("Delete On Server"), CNativeButtonDialog::DefaultRole, ChoiceOnServer);
-            postChoice(request);
+            postChoice(back, request);
             return;
         }
-        CChoiceRequest request = self->makeChoice(
+        CChoiceRequest request = unaddressedChoice(
             n == 1 ? tr("Really leave Space %1?", "SPACEFOLDER").arg(rowName(rows.first()))
                    : tr("Really leave %n Space(s)?", "SPACEFOLDER", n),
             QVariant::fromValue(DeleteOptions{ChoiceLocally, rows}), "1onDeleteChoiceDone(CChoiceResponse)");
         request.addStandardButton(CNativeButtonDialog::Cancel, 0);
         request.addCustomButton(tr("Leave Space(s)", "SPACEFOLDER", n), CNativeButtonDialog::DestructiveRole,
                                 ChoiceDelete);
-        postChoice(request);
+        postChoice(back, request);
     });
 }
 

@@ -98,8 +98,8 @@ void CSpaceListModel::toggleOfflineAvailable(const CModelDataList& rows)
 
 void CSpaceListModel::setOfflineAvailable(quint32 spaceID, bool offline)
 {
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID, offline] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID, offline] {
         bool stored = false;
         {
             const QSharedPointer<CSpace> space = spaceOf(spaceID, 3);
@@ -111,16 +111,16 @@ void CSpaceListModel::setOfflineAvailable(quint32 spaceID, bool offline)
             const int flags = space->getFlags();
             stored = space->setFlags(offline ? (flags | 0x1) : (flags & ~0x1));
         }
-        if (stored && self)
-            self->postRowValues(spaceID, {{OfflineAvailable, offline}});
+        if (stored)
+            postRowValues(back, spaceID, {{OfflineAvailable, offline}});
     });
 }
 
 void CSpaceListModel::updateLastViewTime(const CModelData& item)
 {
     const quint32 spaceID = item.value(ID).toUInt();
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID] {
         const QDateTime now = QDateTime::currentDateTimeUtc();
         bool changed = false;
         {
@@ -135,8 +135,8 @@ void CSpaceListModel::updateLastViewTime(const CModelData& item)
             if (changed)
                 space->setNewActivityCount(CDBAPI().getSpaceCommentsChangedSince(spaceID, before));
         }
-        if (changed && self)
-            self->postRowValues(spaceID, {{LastViewTime, now}});
+        if (changed)
+            postRowValues(back, spaceID, {{LastViewTime, now}});
     });
 }
 
@@ -148,14 +148,14 @@ void CSpaceListModel::updateSpacePath(const CModelData& item, const QString& spa
     const CPath folder(QDir::fromNativeSeparators(spacePath));
     if (folder.isEmpty())
         return;
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID, folder] {
-        if (self)
-            self->askPathUpdateOrMove(spaceID, folder);
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID, folder] {
+        askPathUpdateOrMove(back, spaceID, folder);
     });
 }
 
-void CSpaceListModel::askPathUpdateOrMove(quint32 spaceID, const CPath& folder)
+void CSpaceListModel::askPathUpdateOrMove(const CModelCallback<CSpaceListModel>& back, quint32 spaceID,
+                                          const CPath& folder)
 {
     const QSharedPointer<CSpace> space = spaceOf(spaceID);
     if (!space) {
@@ -173,16 +173,16 @@ void CSpaceListModel::askPathUpdateOrMove(quint32 spaceID, const CPath& folder)
             return;
         }
         if (!needsConnectQuestion(folder, name)) {
-            storeSpaceRoot(spaceID, folder);
+            storeSpaceRoot(back, spaceID, folder);
             return;
         }
-        CChoiceRequest request = makeChoice(
+        CChoiceRequest request = unaddressedChoice(
             tr("Do you really want to connect Space %1 to folder %2?", "SPACEFOLDER").arg(name, folder.toNativeString()),
             QVariant::fromValue(UpdateSpacePathData{spaceID, folder.toString()}),
             "1onUpdateSpacePathChoiceDone(CChoiceResponse)");
         request.addStandardButton(CNativeButtonDialog::Cancel, 0);
         request.addStandardButton(CNativeButtonDialog::Ok, ChoiceOK);
-        postChoice(request);
+        postChoice(back, request);
         return;
     }
     // A move: the folder is the new parent.
@@ -199,16 +199,17 @@ void CSpaceListModel::askPathUpdateOrMove(quint32 spaceID, const CPath& folder)
     }
     CPath target = folder;
     target.append(name);
-    CChoiceRequest request = makeChoice(tr("Move Space %1 to %2?", "SPACEFOLDER").arg(name, target.toNativeString())
-                                            + QLatin1Char('\n') + tr("Pending uploads will be canceled."),
-                                        QVariant::fromValue(MoveData{spaceID, folder.toString()}),
-                                        "1onAcceptMoveSpace(CChoiceResponse)");
+    CChoiceRequest request =
+        unaddressedChoice(tr("Move Space %1 to %2?", "SPACEFOLDER").arg(name, target.toNativeString())
+                              + QLatin1Char('\n') + tr("Pending uploads will be canceled."),
+                          QVariant::fromValue(MoveData{spaceID, folder.toString()}), "1onAcceptMoveSpace(CChoiceResponse)");
     request.addStandardButton(CNativeButtonDialog::Cancel, 0);
     request.addCustomButton(tr("Move"), CNativeButtonDialog::DefaultRole, ChoiceMoveSpaceConfirmed);
-    postChoice(request);
+    postChoice(back, request);
 }
 
-void CSpaceListModel::storeSpaceRoot(quint32 spaceID, const CPath& folder)
+void CSpaceListModel::storeSpaceRoot(const CModelCallback<CSpaceListModel>& back, quint32 spaceID,
+                                     const CPath& folder)
 {
     const QSharedPointer<CSpace> space = spaceOf(spaceID);
     if (!space) {
@@ -219,9 +220,8 @@ void CSpaceListModel::storeSpaceRoot(quint32 spaceID, const CPath& folder)
         LOG_CRITICAL << "Failed to set Space root in DB" << spaceID;
         return;
     }
-    postRowValues(spaceID, {{SpaceRoot, folder.toString()},
-                            {SpaceRootParent, folder.parent().toString()},
-                            {SpaceRootMissing, false}});
+    postRowValues(back, spaceID,
+                  {{SpaceRoot, folder.toString()}, {SpaceRootParent, folder.parent().toString()}, {SpaceRootMissing, false}});
 }
 
 void CSpaceListModel::onUpdateSpacePathChoiceDone(CChoiceResponse response)
@@ -233,10 +233,9 @@ void CSpaceListModel::onUpdateSpacePathChoiceDone(CChoiceResponse response)
         return;
     }
     const UpdateSpacePathData data = response.key().value<UpdateSpacePathData>();
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, data] {
-        if (self)
-            self->storeSpaceRoot(data.spaceID, CPath(data.folder));
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, data] {
+        storeSpaceRoot(back, data.spaceID, CPath(data.folder));
     });
 }
 
@@ -324,8 +323,8 @@ void CSpaceListModel::applySpaceSetting(const CModelData& row, std::function<voi
 void CSpaceListModel::setScanOnStartup(const CModelData& item, bool scanOnStartup)
 {
     const quint32 spaceID = item.value(ID).toUInt();
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID, scanOnStartup] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID, scanOnStartup] {
         const QSharedPointer<CSpace> space = spaceOf(spaceID);
         if (!space)
             return;
@@ -333,8 +332,7 @@ void CSpaceListModel::setScanOnStartup(const CModelData& item, bool scanOnStartu
             space->enableScanOption();
         else
             space->disableScanOption();
-        if (self)
-            self->postRowValues(spaceID, {{ScanOnStartup, scanOnStartup}});
+        postRowValues(back, spaceID, {{ScanOnStartup, scanOnStartup}});
     });
 }
 
@@ -390,13 +388,12 @@ void CSpaceListModel::onScanTypeChoiceDone(CChoiceResponse response)
         return;
     const bool periodic = response.buttonID() == ChoicePeriodicScan;
     const qint64 interval = periodic ? 3600000 : 0;
-    QPointer<CSpaceListModel> self(this);
-    applySpaceSetting(row, [self, periodic, interval](CSpace& space) {
+    const CModelCallback<CSpaceListModel> back(this);
+    applySpaceSetting(row, [back, periodic, interval](CSpace& space) {
         space.setScanMode(periodic ? 1 : 0);
         space.setScanInterval(interval);
-        if (self)
-            self->postRowValues(space.getSpaceID(),
-                                {{ScanMode, int(periodic ? Periodic : Automatic)}, {ScanInterval, quint64(interval)}});
+        postRowValues(back, space.getSpaceID(),
+                      {{ScanMode, int(periodic ? Periodic : Automatic)}, {ScanInterval, quint64(interval)}});
     });
 }
 
@@ -408,14 +405,13 @@ void CSpaceListModel::onScanIntervalChoiceDone(CChoiceResponse response)
     if (row.isEmpty())
         return;
     const qint64 interval = qint64(response.buttonID()) * kMinuteMs;
-    QPointer<CSpaceListModel> self(this);
-    applySpaceSetting(row, [self, interval](CSpace& space) {
+    const CModelCallback<CSpaceListModel> back(this);
+    applySpaceSetting(row, [back, interval](CSpace& space) {
         if (!space.setScanInterval(interval)) {
             LOG_CRITICAL << "space->setScanInterval() failed" << space.getSpaceID() << interval;
             return;
         }
-        if (self)
-            self->postRowValues(space.getSpaceID(), {{ScanInterval, quint64(interval)}});
+        postRowValues(back, space.getSpaceID(), {{ScanInterval, quint64(interval)}});
     });
 }
 
@@ -427,14 +423,13 @@ void CSpaceListModel::onTrashExpiryChoiceDone(CChoiceResponse response)
     if (row.isEmpty())
         return;
     const int days = response.buttonID();
-    QPointer<CSpaceListModel> self(this);
-    applySpaceSetting(row, [self, days](CSpace& space) {
+    const CModelCallback<CSpaceListModel> back(this);
+    applySpaceSetting(row, [back, days](CSpace& space) {
         if (!space.setTrashExpiry(days, true)) {
             LOG_CRITICAL << "space->setTrashExpiry() failed" << space.getSpaceID() << days;
             return;
         }
-        if (self)
-            self->postRowValues(space.getSpaceID(), {{TrashExpiry, quint64(days) * quint64(kDayMs)}});
+        postRowValues(back, space.getSpaceID(), {{TrashExpiry, quint64(days) * quint64(kDayMs)}});
     });
 }
 
@@ -446,14 +441,13 @@ void CSpaceListModel::onServerVersionCountChoiceDone(CChoiceResponse response)
     if (row.isEmpty())
         return;
     const int count = response.buttonID();
-    QPointer<CSpaceListModel> self(this);
-    applySpaceSetting(row, [self, count](CSpace& space) {
+    const CModelCallback<CSpaceListModel> back(this);
+    applySpaceSetting(row, [back, count](CSpace& space) {
         if (!space.setServerVersionCount(count, true)) {
             LOG_CRITICAL << "space->setServerVersionCount() failed" << space.getSpaceID() << count;
             return;
         }
-        if (self)
-            self->postRowValues(space.getSpaceID(), {{ServerVersionCount, uint(count)}});
+        postRowValues(back, space.getSpaceID(), {{ServerVersionCount, uint(count)}});
     });
 }
 
@@ -466,8 +460,8 @@ void CSpaceListModel::fetchSizeInfo(int idx)
     const quint32 spaceID = m_FilteredData.at(idx).value(ID).toUInt();
     if (!spaceOf(spaceID))
         return;
-    QPointer<CSpaceListModel> self(this);
-    execAsync(this, [self, spaceID] {
+    const CModelCallback<CSpaceListModel> back(this);
+    execAsync(this, [back, spaceID] {
         CSpaceFileStatistics::Numbers numbers;
         const bool ok = CSpaceFileStatistics::instance().update(spaceID, &numbers);
         if (!ok) {
@@ -475,16 +469,16 @@ void CSpaceListModel::fetchSizeInfo(int idx)
             return;
         }
         // Into the row of the Space wherever it is when the answer comes.
-        if (self)
-            self->postRowValues(spaceID, {{TotalFileCount, numbers.totalCount},
-                                          {LocalFileCount, numbers.localCount},
-                                          {TrashedFileCount, numbers.trashedCount},
-                                          {TotalSize, CSpaceModelDataFetcher::sizeText(numbers.totalSize)},
-                                          {LocalSize, CSpaceModelDataFetcher::sizeText(numbers.localSize)},
-                                          {TrashedSize, CSpaceModelDataFetcher::sizeText(numbers.trashedSize)},
-                                          {HasTotalCountAndSizeInfo, true},
-                                          {HasLocalCountAndSizeInfo, true},
-                                          {HasTrashedCountAndSizeInfo, true}});
+        postRowValues(back, spaceID,
+                      {{TotalFileCount, numbers.totalCount},
+                       {LocalFileCount, numbers.localCount},
+                       {TrashedFileCount, numbers.trashedCount},
+                       {TotalSize, CSpaceModelDataFetcher::sizeText(numbers.totalSize)},
+                       {LocalSize, CSpaceModelDataFetcher::sizeText(numbers.localSize)},
+                       {TrashedSize, CSpaceModelDataFetcher::sizeText(numbers.trashedSize)},
+                       {HasTotalCountAndSizeInfo, true},
+                       {HasLocalCountAndSizeInfo, true},
+                       {HasTrashedCountAndSizeInfo, true}});
     });
 }
 

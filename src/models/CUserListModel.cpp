@@ -269,7 +269,10 @@ void CUserListModel::askMemberRights(uint spaceID, uint userID, QPointer<QObject
 {
     execAsync(receiver, [spaceID, userID, receiver, member] {
         const QVariant key = QVariant::fromValue(MemberData {spaceID, userID});
-        CNativeChoiceManager::instance()->showChoice(makeRightsChoice(spaceID, key, receiver.data(), member));
+        // The receiver belongs to the GUI thread: only its guard is handed on.
+        CChoiceRequest request = makeRightsChoice(spaceID, key, nullptr, member);
+        request.setReceiver(receiver);
+        CNativeChoiceManager::instance()->showChoice(request);
     });
 }
 
