@@ -63,6 +63,13 @@ protected:
             lines << texts.at(i).toString() + QStringLiteral(": ") + members.at(i).toString();
         return lines;
     }
+    static QStringList sorted(QStringList lines)
+    {
+        lines.sort();
+        return lines;
+    }
+    // A list as one text, for readable failures.
+    static std::string text(const QStringList& lines) { return lines.join(QStringLiteral(" | ")).toStdString(); }
     // The values of one field of the rows, in list order.
     static QStringList field(const QJsonArray& rows, const char* name)
     {
@@ -140,16 +147,23 @@ TEST_F(MembersInStepTest, ARightsChangeAndTheInvitedMembersOwnDeviceReachEveryLi
     for (QmDevice* device : {m_A.get(), m_B.get(), m_C.get()}) {
         SCOPED_TRACE(device == m_A.get() ? "A" : device == m_B.get() ? "B" : "C");
         const QJsonArray versions = rows(*device, QStringLiteral("versions ") + path);
-        EXPECT_EQ(field(versions, "number"), (QStringList {"2", "1"}));
-        EXPECT_EQ(field(versions, "creator"), (QStringList {bob, alice}));
+        EXPECT_EQ(text(field(versions, "number")), text(QStringList {"2", "1"}));
+        EXPECT_EQ(text(field(versions, "creator")), text(QStringList {bob, alice}));
         // The file's comments, newest first: bob's deleted one keeps no text.
         const QJsonArray comments = rows(*device, QStringLiteral("comments ") + path);
-        EXPECT_EQ(field(comments, "text"), (QStringList {"(Deleted)", "Please have a look"}));
-        EXPECT_EQ(field(comments, "deleted"), (QStringList {"true", "false"}));
-        EXPECT_EQ(field(comments, "creator"), (QStringList {bob, alice}));
-        EXPECT_EQ(field(comments, "deleter"), (QStringList {bob, ""}));
+        EXPECT_EQ(text(field(comments, "text")), text(QStringList {"(Deleted)", "Please have a look"}));
+        EXPECT_EQ(text(field(comments, "deleted")), text(QStringList {"true", "false"}));
+        EXPECT_EQ(text(field(comments, "creator")), text(QStringList {bob, alice}));
+        EXPECT_EQ(text(field(comments, "deleter")), text(QStringList {bob, ""}));
     }
 
+    // The membership events each device shows for the day so far.
+    const auto membersExpected = [&](QmDevice* device) {
+        QStringList lines {QStringLiteral("alice joined Space.: alice"), QStringLiteral("bob joined Space.: bob")};
+        if (device != m_C.get())
+            lines << QStringLiteral("bob invited to Space.: bob");
+        return sorted(lines);
+    };
     // The feeds, as a table of the events made on the devices against their
     // rows: one row a day, kind and member, each naming the member who made
     // the events, with one detail an event ("text: member"; a deleted
@@ -172,18 +186,15 @@ TEST_F(MembersInStepTest, ARightsChangeAndTheInvitedMembersOwnDeviceReachEveryLi
         for (const FeedRow& expected : table) {
             const QString key = QLatin1String(expected.key);
             ASSERT_TRUE(rowsByKind.contains(key)) << expected.key << " in " << rowsByKind.keys().join(", ").toStdString();
-            EXPECT_EQ(details(rowsByKind.value(key)), expected.details) << expected.key;
+            EXPECT_EQ(text(details(rowsByKind.value(key))), text(expected.details)) << expected.key;
         }
-        // The members' row: everyone's membership events of the day, the
-        // invited member's invitation and join under her own name. Bob's
-        // device was his as an active member before it read the invitation,
-        // which leaves an active member as he is: only the others show it.
-        const QStringList members = details(rowsByKind.value(QStringLiteral("user ")));
-        if (device != m_C.get()) {
-            EXPECT_TRUE(members.contains(QStringLiteral("bob invited to Space.: bob"))) << members.join('\n').toStdString();
-        }
-        EXPECT_TRUE(members.contains(QStringLiteral("bob joined Space.: bob"))) << members.join('\n').toStdString();
-        EXPECT_TRUE(members.contains(QStringLiteral("alice joined Space.: alice"))) << members.join('\n').toStdString();
+        // The members' row: the day's membership events of everyone in one
+        // row, each under its member's own name. Bob's device was his as an
+        // active member before it read his invitation, which leaves an active
+        // member as he is: only the others show it.
+        const QJsonObject members = rowsByKind.value(QStringLiteral("user "));
+        EXPECT_EQ(members.value(QStringLiteral("message")).toString(), QStringLiteral("%n user activity(s)."));
+        EXPECT_EQ(text(sorted(details(members))), text(membersExpected(device)));
     }
 
     // Alice removes bob on A: all three show it, his device as its own.
@@ -192,8 +203,8 @@ TEST_F(MembersInStepTest, ARightsChangeAndTheInvitedMembersOwnDeviceReachEveryLi
     for (QmDevice* device : {m_A.get(), m_B.get(), m_C.get()}) {
         SCOPED_TRACE(device == m_A.get() ? "A" : device == m_B.get() ? "B" : "C");
         EXPECT_EQ(statusOf(*device, bob), 5);
-        const QStringList members = details(feed(*device).value(QStringLiteral("user ")));
-        EXPECT_TRUE(members.contains(QStringLiteral("bob removed from Space.: bob"))) << members.join('\n').toStdString();
+        EXPECT_EQ(text(sorted(details(feed(*device).value(QStringLiteral("user "))))),
+                  text(sorted(membersExpected(device) << QStringLiteral("bob removed from Space.: bob"))));
     }
     EXPECT_EQ(m_C->state().value(QStringLiteral("phase")).toInt(), int(CSpace::P_KICKED_DELETE_DELINFS));
 }
