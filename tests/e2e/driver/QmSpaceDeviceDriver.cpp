@@ -41,6 +41,10 @@
 //                             the threads run on while other commands look
 //                             at the lists; "wait" answers "ok" once the
 //                             outgoing queues are empty and stops them
+//   scan                      asks for a scan of the Space folder as its
+//                             watcher does: the task threads that "upload
+//                             start" left running scan and archive what
+//                             changed meanwhile
 //   upload scheduled          the same way out as the program schedules it:
 //                             after the scan the task threads run the
 //                             archiver, builder and transfer-out side by side
@@ -460,6 +464,10 @@ public:
             return uploadWait();
         if (command == QLatin1String("upload"))
             return upload();
+        if (command == QLatin1String("scan")) {
+            m_Space->addScanJob(CScanJob(CScanJob::ST_Manual), 0);
+            return QStringLiteral("ok");
+        }
         if (command == QLatin1String("state"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("snapshot-cycle") && words.size() == 2) {
