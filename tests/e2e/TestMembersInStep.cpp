@@ -1,10 +1,11 @@
 // Members of a Space kept in step through the log-page hosting server: an
 // invitation and then a change of that member's rights made on one device
 // reach the other device of the Space, which shows the member with the new
-// rights. The invited member then joins on a device of her own; what she
-// does there (a new version, a comment made and deleted the same day) shows
-// in the lists of the creator's two devices under her name, what the
-// creator does shows in hers under the creator's, and her removal from the
+// rights. The invited member then joins on a device of his own; what he
+// does there (a new version, a comment made and deleted the same day, a
+// publication) shows in the lists of the creator's two devices under his
+// name, what the creator does (a version, a comment, the publication
+// withdrawn) shows in his lists under the creator's, and his removal from the
 // Space reaches all three. A failed run leaves the data folders and the
 // server's store under the test binary's folder (e2e-failures/).
 
@@ -197,13 +198,28 @@ TEST_F(MembersInStepTest, ARightsChangeAndTheInvitedMembersOwnDeviceReachEveryLi
         EXPECT_EQ(text(sorted(details(members))), text(membersExpected(device)));
     }
 
-    // Alice removes bob on A: all three show it, his device as its own.
+    // Bob publishes his version through his folder list; alice withdraws the
+    // publication through hers and then removes bob from the Space. All
+    // three show each under the name of the member who did it, bob's device
+    // its own removal.
+    ASSERT_EQ(m_C->ask(QStringLiteral("watch /")), QStringLiteral("ok"));
+    EXPECT_EQ(m_C->ask(QStringLiteral("act publish plan.txt")).toStdString(), "ok []");
+    ASSERT_NO_FATAL_FAILURE(syncThree());
+    EXPECT_EQ(m_A->ask(QStringLiteral("published")).toStdString(), R"(ok ["/plan.txt"])");
+    ASSERT_EQ(m_A->ask(QStringLiteral("watch /")), QStringLiteral("ok"));
+    EXPECT_EQ(m_A->ask(QStringLiteral("act unpublish plan.txt")).toStdString(), "ok []");
+    // The withdrawal goes first: bob's device reads nothing after his removal.
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
     ASSERT_EQ(m_A->ask(QStringLiteral("kick bob")), QStringLiteral("ok"));
     ASSERT_NO_FATAL_FAILURE(syncThree());
     for (QmDevice* device : {m_A.get(), m_B.get(), m_C.get()}) {
         SCOPED_TRACE(device == m_A.get() ? "A" : device == m_B.get() ? "B" : "C");
+        EXPECT_EQ(device->ask(QStringLiteral("published")).toStdString(), "ok []");
+        const QMap<QString, QJsonObject> rowsByKind = feed(*device);
+        EXPECT_EQ(text(details(rowsByKind.value(QStringLiteral("publish_p bob")))), "/plan.txt: bob");
+        EXPECT_EQ(text(details(rowsByKind.value(QStringLiteral("publish_u alice")))), "/plan.txt: alice");
         EXPECT_EQ(statusOf(*device, bob), 5);
-        EXPECT_EQ(text(sorted(details(feed(*device).value(QStringLiteral("user "))))),
+        EXPECT_EQ(text(sorted(details(rowsByKind.value(QStringLiteral("user "))))),
                   text(sorted(membersExpected(device) << QStringLiteral("bob removed from Space.: bob"))));
     }
     EXPECT_EQ(m_C->state().value(QStringLiteral("phase")).toInt(), int(CSpace::P_KICKED_DELETE_DELINFS));
