@@ -7,7 +7,8 @@
 // resolved through the version list's questions. Both feeds name the member
 // who owns the two devices for either device's versions and comments. An
 // upload the server takes and never answers stays in the transfer list until
-// it went through.
+// it went through; an upload queued behind one whose answer the server holds
+// back shows waiting there.
 
 #include <QJsonArray>
 #include <QMap>
@@ -160,22 +161,52 @@ TEST_F(ListsInStepTest, VersionsCommentsAndActivitiesOfOneDeviceReachTheOthersLi
     ASSERT_TRUE(m_Hosting->command("fault PUT * stall 1"));
     write(spaceFile("A", QStringLiteral("stalled.txt")), "sent while the server hangs");
     ASSERT_EQ(m_A->ask(QStringLiteral("upload start")), QStringLiteral("ok"));
-    // The transfer rows' states (1 waiting, 2 moving); none once they left.
-    const auto uploadStates = [&] {
+    // The transfer rows' states (1 waiting, 2 moving), none once they left;
+    // their messages, when asked for.
+    const auto uploadStates = [&](QStringList* messages = nullptr) {
         QSet<int> states;
+        if (messages)
+            messages->clear();
         for (const QJsonValue& row : rows(*m_A, QStringLiteral("transfers"))) {
-            EXPECT_EQ(row.toObject().value(QStringLiteral("message")).toString(), "1 file(s) uploading.");
+            if (messages)
+                *messages << row.toObject().value(QStringLiteral("message")).toString();
             for (const QJsonValue& state : row.toObject().value(QStringLiteral("states")).toArray())
                 states << state.toInt();
         }
         return states;
     };
+    constexpr int kWaiting = 1;
     constexpr int kUploading = 2;
-    EXPECT_TRUE(qmWaitFor([&] { return uploadStates().contains(kUploading); })) << "in progress while it hangs";
+    QStringList messages;
+    EXPECT_TRUE(qmWaitFor([&] { return uploadStates(&messages).contains(kUploading); })) << "in progress while it hangs";
+    EXPECT_EQ(messages.join(QLatin1Char('|')), QStringLiteral("1 file(s) uploading."));
     EXPECT_EQ(m_A->ask(QStringLiteral("upload wait")), QStringLiteral("ok"));
     EXPECT_TRUE(uploadStates().isEmpty()) << "no transfer left";
     ASSERT_NO_FATAL_FAILURE(syncAll());
     EXPECT_TRUE(QFileInfo::exists(spaceFile("B", QStringLiteral("stalled.txt"))));
+    expectInStep();
+
+    // The server holds back its answer to A's next upload (A's time-out now
+    // outlasts every wait of the test): that upload is in progress, and a
+    // file found meanwhile is queued behind it and waits, in the same row of
+    // the transfer list. Once the answer comes, both go through.
+    m_A.reset();
+    ASSERT_NO_FATAL_FAILURE(startDevice(m_A, "A", {QStringLiteral("--http-timeout=3600000")}));
+    ASSERT_TRUE(m_Hosting->command("fault PUT /data/ hold 1"));
+    write(spaceFile("A", QStringLiteral("held.txt")), "sent while the server holds its answer back");
+    ASSERT_EQ(m_A->ask(QStringLiteral("upload start")), QStringLiteral("ok"));
+    EXPECT_TRUE(qmWaitFor([&] { return uploadStates() == QSet<int> {kUploading}; })) << "in progress while held";
+    write(spaceFile("A", QStringLiteral("behind.txt")), "found while the first one is held");
+    ASSERT_EQ(m_A->ask(QStringLiteral("scan")), QStringLiteral("ok"));
+    EXPECT_TRUE(qmWaitFor([&] { return uploadStates(&messages) == QSet<int> {kUploading, kWaiting}; }))
+        << "waiting behind it: " << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.join(QLatin1Char('|')), QStringLiteral("2 file(s) uploading."));
+    ASSERT_TRUE(m_Hosting->command("release"));
+    EXPECT_EQ(m_A->ask(QStringLiteral("upload wait")), QStringLiteral("ok"));
+    EXPECT_TRUE(uploadStates().isEmpty()) << "no transfer left";
+    ASSERT_NO_FATAL_FAILURE(syncAll());
+    for (const char* name : {"held.txt", "behind.txt"})
+        EXPECT_TRUE(QFileInfo::exists(spaceFile("B", QLatin1String(name)))) << name;
     expectInStep();
 }
 

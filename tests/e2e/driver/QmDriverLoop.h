@@ -9,6 +9,7 @@
 #include "CSwitchBoard.h"
 #include "app/CLayerHooks.h"
 #include "core/CTask.h"
+#include "core/IUserDirectoryHook.h"
 #include "db/CCreateDatabase.h"
 #include "db/CDataBase.h"
 
@@ -27,6 +28,29 @@ inline bool qmDriverStartDatabase(const QString& dataDir)
     }
     return true;
 }
+
+// The login's own profile as the registration client would give it: the
+// member's join names its e-mail address, which an invitation by address
+// matches.
+class CDriverDirectory : public IUserDirectoryHook
+{
+public:
+    explicit CDriverDirectory(const QString& user)
+    {
+        m_Profile.email = user + QStringLiteral("@example.org");
+        m_Profile.deviceName = user + QStringLiteral("-desk");
+    }
+    int getPublicUserData(const QString&, quint64, const QString&, CPublicProfileReply*) override { return eNoClient; }
+    int downloadProfilePicture(const QString&, const QString&, const QString&) override { return eNoClient; }
+    void removeProfilePicture(const QString&) override { }
+    QString profilePicturePath(const QString&) const override { return QString(); }
+    int lookUpUser(const QString&, QList<CUserLookupEntry>*) override { return eNoClient; }
+    void requestProfileRefresh() override { }
+    CLoginProfile loginProfile() const override { return m_Profile; }
+
+private:
+    CLoginProfile m_Profile;
+};
 
 // Says "ready", then answers each command line on stdin with one line until
 // "quit" or the end of the input.

@@ -32,7 +32,6 @@
 #include "core/CTask.h"
 #include "core/CUserDevice.h"
 #include "core/CUserManager.h"
-#include "core/IUserDirectoryHook.h"
 #include "cryptography/CUserDataCrypter.h"
 #include "db/CCreateDatabase.h"
 #include "db/CDBAPI.h"
@@ -50,27 +49,6 @@ QString emailOf(const QString& name)
 {
     return name + QStringLiteral("@example.org");
 }
-
-// The login's own profile as the registration client would give it.
-class CDriverDirectory : public IUserDirectoryHook
-{
-public:
-    explicit CDriverDirectory(const QString& user)
-    {
-        m_Profile.email = emailOf(user);
-        m_Profile.deviceName = user + QStringLiteral("-desk");
-    }
-    int getPublicUserData(const QString&, quint64, const QString&, CPublicProfileReply*) override { return eNoClient; }
-    int downloadProfilePicture(const QString&, const QString&, const QString&) override { return eNoClient; }
-    void removeProfilePicture(const QString&) override { }
-    QString profilePicturePath(const QString&) const override { return QString(); }
-    int lookUpUser(const QString&, QList<CUserLookupEntry>*) override { return eNoClient; }
-    void requestProfileRefresh() override { }
-    CLoginProfile loginProfile() const override { return m_Profile; }
-
-private:
-    CLoginProfile m_Profile;
-};
 
 // The shared log: one event a line, Base64 of its server form; appended
 // under an exclusive lock so that two devices never interleave a line.

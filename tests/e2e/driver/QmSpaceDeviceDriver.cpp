@@ -9,7 +9,8 @@
 // in clear. One command a line on standard input, one answer line.
 //
 //   qm_e2e_device --data DIR --url URL --key HEX --device A|B|C [--v3] [--phase N]
-//                 [--space-root DIR] [--SETTING=VALUE ...]
+//                 [--space-root DIR] [--user NAME --joins CREATOR --rights RIGHTS]
+//                 [--SETTING=VALUE ...]
 //
 //   (--v3: the server speaks the command protocol; --phase: the phase a new
 //   Space row starts in, 5 by default: 28 joins from a snapshot, 29 recovers
@@ -18,7 +19,11 @@
 //   program's settings as its own command line does, e.g.
 //   --compression-filter-file=PATH; --space-root: the Space folder, DIR/Space
 //   by default; the program imports nothing that lies in its data folder, so
-//   a file list's copy needs the Space folder beside it)
+//   a file list's copy needs the Space folder beside it; --user: the member
+//   logged in, "alice" by default, who owns devices A, B and C; with --joins
+//   the device is that member's own, invited by CREATOR with RIGHTS: its
+//   Space row starts joining and knows only the creator and its own member,
+//   and its join goes with the first sync)
 //
 //   sync                      scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
@@ -36,6 +41,10 @@
 //                             the threads run on while other commands look
 //                             at the lists; "wait" answers "ok" once the
 //                             outgoing queues are empty and stops them
+//   scan                      asks for a scan of the Space folder as its
+//                             watcher does: the task threads that "upload
+//                             start" left running scan and archive what
+//                             changed meanwhile
 //   upload scheduled          the same way out as the program schedules it:
 //                             after the scan the task threads run the
 //                             archiver, builder and transfer-out side by side
@@ -53,6 +62,8 @@
 //   snapshots                 "ok" and the snapshot rows as JSON (with
 //                             the phases seen after each snapshot-task run)
 //   comment PATH TEXT         a comment on the current version of a file
+//   uncomment PATH TEXT       deletes this comment of the file's current
+//                             version, as the comment list does
 //   current PATH NUMBER       makes the file's version of that number its
 //                             current one, as the version list does
 //   rows versions PATH        "ok" and the rows of the lists, as JSON, that
@@ -94,6 +105,12 @@
 //                             with the given rights (sent with the next sync)
 //   rights NAME RIGHTS        changes that member's rights as the members
 //                             list does (sent with the next sync)
+//   kick NAME                 removes that member from the Space (sent with
+//                             the next sync)
+//   announce                  the local device's join, as the creator's
+//                             devices sent it when the Space was made: a
+//                             member who joins later learns them from the
+//                             log (sent with the next sync)
 //   die-after-message-upload  the next message upload kills the process
 //                             (SIGKILL) before its queue row is deleted
 
@@ -174,7 +191,6 @@
 
 namespace {
 
-const QString kUser = QStringLiteral("alice");
 const QString kRegServer = QStringLiteral("reg.example");
 constexpr quint32 kRegistrationID = 1;
 const QByteArray kSpaceGlobalID = QByteArrayLiteral("SPACE000000000000000000000000E2E");
@@ -351,8 +367,16 @@ qint64 countRows(const QString& table, quint32 spaceID)
 class CSpaceDevice
 {
 public:
+    // The member who joins: who invited her, with which rights.
+    struct Joining
+    {
+        QString creator;
+        quint32 rights = 0;
+    };
+
     CSpaceDevice(const QString& data, const QString& url, const QByteArray& key, const QString& device,
-                 bool commandProtocol, quint32 phase, const QString& spaceRoot)
+                 bool commandProtocol, quint32 phase, const QString& spaceRoot, const QString& user,
+                 const Joining& joining)
         : m_Data(data)
         , m_Url(url)
         , m_Key(key)
@@ -361,6 +385,8 @@ public:
         , m_CommandProtocol(commandProtocol)
         , m_Phase(phase)
         , m_SpaceRoot(spaceRoot.isEmpty() ? QDir(data).filePath(QStringLiteral("Space")) : spaceRoot)
+        , m_User(user)
+        , m_Joining(joining)
     { }
 
     QString open()
@@ -372,7 +398,8 @@ public:
             if (q.execute() && q.next())
                 id = q.value(0).toUInt();
         }
-        if (id == 0) {
+        const bool inserted = id == 0;
+        if (inserted) {
             const QString failed = insertSpace(&id);
             if (!failed.isEmpty())
                 return failed;
@@ -383,6 +410,14 @@ public:
         m_Space = spaceManager()->getSpace(id);
         if (!m_Space)
             return QStringLiteral("error load");
+        // What a device does with an invitation: the creator it names, and
+        // the local member with her new device, whose join is queued.
+        if (inserted && !m_Joining.creator.isEmpty()) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            if (!userManager()->addCreatorUser(id, now, m_Joining.creator, kRegServer, nullptr)
+                || !userManager()->addLocalUser(id, now, m_Joining.rights, false, nullptr))
+                return QStringLiteral("error join");
+        }
         // Signed in and switched on, as after the Space's set-up.
         CSpaceRecord& r = m_Space->record();
         r.Activated = true;
@@ -429,6 +464,10 @@ public:
             return uploadWait();
         if (command == QLatin1String("upload"))
             return upload();
+        if (command == QLatin1String("scan")) {
+            m_Space->addScanJob(CScanJob(CScanJob::ST_Manual), 0);
+            return QStringLiteral("ok");
+        }
         if (command == QLatin1String("state"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(state()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("snapshot-cycle") && words.size() == 2) {
@@ -455,6 +494,8 @@ public:
             return rows(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("comment") && words.size() >= 3)
             return comment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
+        if (command == QLatin1String("uncomment") && words.size() >= 3)
+            return uncomment(words.at(1), QStringList(words.mid(2)).join(QLatin1Char(' ')));
         if (command == QLatin1String("watch") && words.size() == 2) {
             // The lists' fetchers wait for a finished login.
             CStartUp::setLoginFinished(true);
@@ -481,6 +522,10 @@ public:
             return invite(words.at(1), words.at(2).toUInt(nullptr, 0));
         if (command == QLatin1String("rights") && words.size() == 3)
             return changeRights(words.at(1), words.at(2).toUInt(nullptr, 0));
+        if (command == QLatin1String("kick") && words.size() == 2)
+            return kick(words.at(1));
+        if (command == QLatin1String("announce"))
+            return announce();
         if (command == QLatin1String("snapshots"))
             return QStringLiteral("ok ") + QString::fromUtf8(QJsonDocument(snapshots()).toJson(QJsonDocument::Compact));
         if (command == QLatin1String("multi-log-runs"))
@@ -500,19 +545,28 @@ private:
     {
         QByteArray url;
         QByteArray key;
-        const CUserDataCrypter crypter(kUser);
+        const CUserDataCrypter crypter(m_User);
         if (!crypter.encrypt(m_Url.toUtf8(), url) || !crypter.encrypt(m_Key.toBase64(), key))
             return QStringLiteral("error crypter");
         const QString& root = m_SpaceRoot;
         QDir().mkpath(root);
         bool duplicate = false;
         CDBAPI api;
+        const bool joining = !m_Joining.creator.isEmpty();
         // Flags 1: the whole Space is kept on disk.
-        if (!api.insertSpace(id, &duplicate, kRegistrationID, m_Phase, 0, 0, 1, QStringLiteral("Shared"), url,
-                             kSpaceGlobalID, root, QString(), 3600, key, 10, QByteArray("depot"), 100,
-                             QDateTime::currentDateTimeUtc(), 0)
+        if (!api.insertSpace(id, &duplicate, kRegistrationID, joining ? quint32(CSpace::P_JOINING) : m_Phase, 0, 0, 1,
+                             QStringLiteral("Shared"), url, kSpaceGlobalID, root, QString(), 3600, key, 10,
+                             QByteArray("depot"), 100, QDateTime::currentDateTimeUtc(), 0)
             || duplicate)
             return QStringLiteral("error insert");
+        // A joining device reads the whole log; its members come with the
+        // invitation (open()).
+        if (joining)
+            return api.setSpaceColumn(*id, QStringLiteral("TransferEnabled"), 1)
+                    && api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_MESSAGE)
+                    && api.setSpaceLogPosition(*id, QStringLiteral("0_0"), DB_TRANSFERIN_SNAPSHOTMESSAGE)
+                ? QString()
+                : QStringLiteral("error Space columns");
         // The one member with both devices, the local one first; a third
         // device knows only itself.
         quint32 address = 0;
@@ -521,7 +575,7 @@ private:
         quint32 other = 0;
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const bool third = m_Device == QLatin1String("C");
-        if (!api.insertAddress(kRegistrationID, kUser, kRegServer, kUser + QStringLiteral("@example.org"), 0, QString(),
+        if (!api.insertAddress(kRegistrationID, m_User, kRegServer, m_User + QStringLiteral("@example.org"), 0, QString(),
                                &address)
             || !api.insertUser(*id, address, CSpaceUser::U_ACTIVE, now, 0x7FF, &user))
             return QStringLiteral("error members");
@@ -884,6 +938,23 @@ private:
         return generator.commit().isEmpty() ? QStringLiteral("error comment refused") : QStringLiteral("ok");
     }
 
+    QString uncomment(const QString& relative, const QString& text)
+    {
+        quint32 fileID = 0;
+        quint32 versionID = 0;
+        if (!fileAt(relative, &fileID, &versionID))
+            return QStringLiteral("error no such file");
+        CDBQuery q = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT ID FROM tbl_comment WHERE VersionID = ? AND Comment = ? AND DeleterID = 0"));
+        q.bind(0, versionID);
+        q.bindString(1, text);
+        if (!q.execute() || !q.next())
+            return QStringLiteral("error no such comment");
+        CGenerateEvent generator;
+        generator.deleteComment(q.value(0).toUInt());
+        return generator.commit().isEmpty() ? QStringLiteral("error refused") : QStringLiteral("ok");
+    }
+
     QString makeCurrent(const QString& relative, int number)
     {
         quint32 fileID = 0;
@@ -931,7 +1002,9 @@ private:
                 for (const CModelData& row : CFileCommentModelDataFetcher().fetch(request).modelDataList())
                     list.append(QJsonObject {{QStringLiteral("text"), row.value(C::Comment).toString()},
                                              {QStringLiteral("deleted"), row.value(C::IsDeleted).toBool()},
-                                             {QStringLiteral("removable"), row.value(C::CanRemoveComment).toBool()}});
+                                             {QStringLiteral("removable"), row.value(C::CanRemoveComment).toBool()},
+                                             {QStringLiteral("creator"), row.value(C::CreatorDisplayName).toString()},
+                                             {QStringLiteral("deleter"), row.value(C::DeleterDisplayName).toString()}});
             } else if (kind == QLatin1String("transfers")) {
                 // The transfers of all Spaces; each detail's transfer state
                 // as the manager keeps it (waiting or moving).
@@ -949,16 +1022,20 @@ private:
                 using A = CActivityListModel;
                 request.setKey(CActivityFetchKey(CActivityFetchKey::AllSpacesFetch, 0).toVariant());
                 for (const CModelData& row : CActivityModelDataFetcher().fetch(request).modelDataList()) {
-                    // Each detail's member as this device names it.
+                    // Each detail's member as this device names it, and its text.
                     QJsonArray members;
-                    for (const QVariant& detail : row.value(A::Details).toList())
+                    QJsonArray texts;
+                    for (const QVariant& detail : row.value(A::Details).toList()) {
                         members.append(userManager()->getMemberDisplayNameText(
                             row.value(A::SpaceID).toUInt(), detail.toMap().value(QStringLiteral("UserID")).toUInt()));
+                        texts.append(detail.toMap().value(QStringLiteral("DetailMessage")).toString());
+                    }
                     list.append(QJsonObject {{QStringLiteral("id"), row.value(A::ActivityID).toString()},
                                              {QStringLiteral("message"), row.value(A::Message).toString()},
                                              {QStringLiteral("user"), row.value(A::MessageUserName).toString()},
                                              {QStringLiteral("details"), row.value(A::Details).toList().size()},
-                                             {QStringLiteral("members"), members}});
+                                             {QStringLiteral("members"), members},
+                                             {QStringLiteral("texts"), texts}});
                 }
             }
         });
@@ -1188,6 +1265,24 @@ private:
                                                                     : QStringLiteral("error rights refused");
     }
 
+    QString kick(const QString& name)
+    {
+        return userManager()->kickUser(m_Space->getLocalDeviceGlobalID(), id(), name, kRegServer,
+                                       name + QStringLiteral("@example.org"), QDateTime::currentDateTimeUtc(), true)
+            ? QStringLiteral("ok")
+            : QStringLiteral("error kick refused");
+    }
+
+    // The join of a device the Space already holds announces it again, with
+    // the member's rights.
+    QString announce()
+    {
+        return userManager()->addLocalUser(id(), QDateTime::currentDateTimeUtc(), m_Space->getLocalUserRights(), true,
+                                           nullptr)
+            ? QStringLiteral("ok")
+            : QStringLiteral("error announce refused");
+    }
+
     // The members by user name: status, rights and their devices' global IDs.
     QJsonObject members() const
     {
@@ -1379,6 +1474,8 @@ private:
     bool m_CommandProtocol;
     quint32 m_Phase;
     QString m_SpaceRoot;
+    QString m_User;
+    Joining m_Joining;
     bool m_SnapshotCycle = false;
     QSharedPointer<CSpace> m_Space;
     qint64 m_Skew = 0;
@@ -1439,7 +1536,16 @@ int main(int argc, char** argv)
     CStartUp::setApplicationState(CStartUp::eRunning);
     CStartUp::onEnableSpaceTasks();
     taskManager()->createQueues();
-    regServer()->setLogin(kRegistrationID, kUser, kRegServer, 5);
+    const QString user = args.contains(QStringLiteral("--user")) ? value("--user") : QStringLiteral("alice");
+    regServer()->setLogin(kRegistrationID, user, kRegServer, 5);
+    // Each device its registered device number, as the Space's device rows
+    // have it: a join from B must not read as A installed anew on the same
+    // registered device, which would put A out of the Space.
+    const int letter = QStringList {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}.indexOf(value("--device"));
+    if (letter >= 0)
+        regServer()->setDeviceID(quint64(letter + 1));
+    CDriverDirectory directory(user);
+    IUserDirectoryHook::setHook(&directory);
     history()->initHistory();
     CNetworkState::instance()->setSyncState(CNetworkStateTypes::eSyncOnline);
     // Registered hooks are never destroyed.
@@ -1453,8 +1559,13 @@ int main(int argc, char** argv)
     {
         const quint32 phase = args.contains(QStringLiteral("--phase")) ? value("--phase").toUInt() : quint32(CSpace::P_ACTIVE);
         const QString spaceRoot = args.contains(QStringLiteral("--space-root")) ? value("--space-root") : QString();
+        CSpaceDevice::Joining joining;
+        if (args.contains(QStringLiteral("--joins"))) {
+            joining.creator = value("--joins");
+            joining.rights = value("--rights").toUInt(nullptr, 0);
+        }
         CSpaceDevice device(dataDir, value("--url"), QByteArray::fromHex(value("--key").toLatin1()), value("--device"),
-                            args.contains(QStringLiteral("--v3")), phase, spaceRoot);
+                            args.contains(QStringLiteral("--v3")), phase, spaceRoot, user, joining);
         const QString failed = device.open();
         if (!failed.isEmpty()) {
             std::cerr << failed.toStdString() << std::endl;
@@ -1463,6 +1574,7 @@ int main(int argc, char** argv)
         qmDriverServe(device);
     }
     CTransferManager::instance()->abortAll();
+    IUserDirectoryHook::setHook(nullptr);
     qmDriverStop();
     return 0;
 }
