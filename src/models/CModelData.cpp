@@ -20,8 +20,18 @@ CModelData::CModelData(std::initializer_list<std::pair<int, QVariant>> list)
 
 int CModelData::lowerBound(int role) const
 {
+    const int size = m_Entries.size();
     const Entry* first = m_Entries.constData();
-    const Entry* found = std::lower_bound(first, first + m_Entries.size(), role,
+    if (size == 0 || role <= first->role)
+        return 0;
+    // Roles are distinct and ascending, so `role` lies at most `role - first`
+    // places on; rows mostly number their roles without gaps, and then it
+    // lies exactly there.
+    const qint64 reach = qint64(role) - first->role;
+    if (reach < size && first[reach].role == role)
+        return int(reach);
+    const int end = int(qMin<qint64>(size, reach + 1));
+    const Entry* found = std::lower_bound(first, first + end, role,
                                           [](const Entry& entry, int wanted) { return entry.role < wanted; });
     return int(found - first);
 }

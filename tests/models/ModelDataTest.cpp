@@ -63,6 +63,11 @@ TEST(ModelDataTest, AnswersAsAMapOfRolesDoes)
         {"erase through an iterator, then insert again",
             {{RowOp::Insert, 1, 1}, {RowOp::Insert, 2, 2}, {RowOp::Insert, 3, 3}, {RowOp::Erase, 2, {}}, {RowOp::Erase, 3, {}},
              {RowOp::Insert, 2, 4}}},
+        {"gaps, far and negative roles",
+            {{RowOp::Insert, 3, 1}, {RowOp::Insert, 4, 2}, {RowOp::Insert, 5, 3}, {RowOp::Insert, 100, 4},
+             {RowOp::Insert, 7, 5}, {RowOp::Insert, 6, 6}, {RowOp::Insert, 0x7fffffff, 7}, {RowOp::Insert, 2, 8},
+             {RowOp::Insert, -1, 9}, {RowOp::Insert, 6, 10}, {RowOp::Remove, 4, {}}, {RowOp::Insert, 99, 11},
+             {RowOp::Index, 5, 12}}},
         {"emptied row", {{RowOp::Insert, 6, 6}, {RowOp::Take, 6, {}}}},
     };
     for (const Case& c : cases) {
@@ -105,7 +110,7 @@ TEST(ModelDataTest, AnswersAsAMapOfRolesDoes)
         EXPECT_EQ(row.isEmpty(), map.isEmpty());
         EXPECT_TRUE(row.toMap() == map);
         EXPECT_TRUE(CModelData(map) == row);
-        for (const int role : {0, 1, 3, 9, 20, 40, 300, 1000}) {
+        for (const int role : {-2, -1, 0, 1, 3, 4, 6, 9, 20, 40, 99, 100, 300, 1000, 0x7fffffff}) {
             EXPECT_EQ(row.contains(role), map.contains(role)) << role;
             EXPECT_EQ(row.value(role), map.value(role)) << role;
             EXPECT_EQ(row.value(role, QStringLiteral("none")), map.value(role, QStringLiteral("none"))) << role;
