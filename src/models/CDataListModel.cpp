@@ -1,6 +1,7 @@
 #include "CDataListModel.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QCollatorSortKey>
 #include <QDateTime>
@@ -945,11 +946,13 @@ void CDataListModel::sortByCollationKeys(QList<QPair<CModelData, int>>& data, in
         const QVariant ib = data.at(b).first.value(ID);
         return descending ? CModelRowOrder::variantGreaterThan(ia, ib) : CModelRowOrder::variantLessThan(ia, ib);
     });
-    QList<QPair<CModelData, int>> sorted;
-    sorted.reserve(data.size());
-    for (int i : order)
-        sorted.append(data.at(i));
-    data.swap(sorted);
+    // Moved into place: the list's own elements are reused, none is copied.
+    std::vector<QPair<CModelData, int>> taken;
+    taken.reserve(size_t(data.size()));
+    for (auto& pair : data)
+        taken.push_back(std::move(pair));
+    for (int k = 0; k < data.size(); ++k)
+        data[k] = std::move(taken[size_t(order[size_t(k)])]);
 }
 
 void CDataListModel::dataSort(QVariantList& data, const QString& roleName, Qt::SortOrder order) const

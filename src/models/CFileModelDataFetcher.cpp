@@ -23,6 +23,8 @@ namespace {
 using FileRole = CFileListModel::Role;
 
 constexpr int kVersionBatch = 500;
+// Every role a file row may hold: built with room for all, a row grows once.
+constexpr int kFileRowRoles = FileRole::SortTime - FileRole::FileID + 1;
 constexpr int kSettingDefaultPublishExpiryDays = 102;
 // Visible entries in the trash, and outside it (CDBFileFlag filter kinds).
 constexpr int kVisibleTrashed = 20;
@@ -174,6 +176,7 @@ bool CFileModelDataFetcher::buildRows(const QList<CDBFile>& files, const Version
         if (!isFetchAllowed())
             return false;
         CModelData row;
+        row.reserve(kFileRowRoles);
         fileToModelData(row, file, counts, context);
         if (row.isEmpty())
             continue;
