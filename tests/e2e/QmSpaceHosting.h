@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -366,6 +367,13 @@ protected:
     explicit LogPageTwoDevicesTest(const char* failureName) : m_FailureName(failureName)
     {
         m_SpaceBesideData = true;
+    }
+    // The rows of a list on a device: "versions PATH", "comments PATH" or "activities".
+    static QJsonArray rows(QmDevice& device, const QString& what)
+    {
+        const QString answer = device.ask(QStringLiteral("rows ") + what);
+        EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
+        return QJsonDocument::fromJson(answer.mid(3).toUtf8()).array();
     }
     void SetUp() override
     {

@@ -26,13 +26,6 @@ protected:
     // The member who owns both devices, as the lists name her.
     const QString kMember = QStringLiteral("alice");
 
-    // The rows of a list on a device: "versions PATH", "comments PATH" or "activities".
-    static QJsonArray rows(QmDevice& device, const QString& what)
-    {
-        const QString answer = device.ask(QStringLiteral("rows ") + what);
-        EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
-        return QJsonDocument::fromJson(answer.mid(3).toUtf8()).array();
-    }
     // The feed's rows by kind, day left out ("version_c", "comment_c", ...).
     static QMap<QString, QJsonObject> feedByKind(QmDevice& device)
     {

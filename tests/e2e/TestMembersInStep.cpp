@@ -31,13 +31,6 @@ protected:
         const QJsonObject members = device.state().value(QStringLiteral("members")).toObject();
         return members.contains(name) ? members.value(name).toObject().value(QStringLiteral("status")).toInt() : -1;
     }
-    // The rows of a list on a device: "versions PATH", "comments PATH" or "activities".
-    static QJsonArray rows(QmDevice& device, const QString& what)
-    {
-        const QString answer = device.ask(QStringLiteral("rows ") + what);
-        EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
-        return QJsonDocument::fromJson(answer.mid(3).toUtf8()).array();
-    }
     // The feed's rows by kind and the member the row names, day left out
     // ("version_c bob", "comment_d bob", "user " for the members' row).
     static QMap<QString, QJsonObject> feed(QmDevice& device)
