@@ -7,12 +7,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
-#include "CSettings.h"
-#include "QmRegistrationUrls.h"
-#include "QmScriptedHttpServer.h"
-#include "QmTestUtil.h"
-#include "RegServerCom/CRegServer.h"
-#include "app/CSendLogFiles.h"
+#include "QmSupportFormFixture.h"
 
 namespace {
 
@@ -75,40 +70,10 @@ QMap<QString, QByteArray> unzip(const QByteArray& bytes, const QString& scratch)
 
 } // namespace
 
-class SendLogFilesTest : public ::testing::Test
+class SendLogFilesTest : public QmSupportFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start());
-        server.script(QStringLiteral("/support/form"), QmScriptedHttpServer::reply(200, "thanks"));
-        urls.logUpload = CTransferUrl(server.baseUrl() + QStringLiteral("/support/form"));
-        logs = settings()->resolve(QStringLiteral("@data_path/logs/"));
-        sendFolder = settings()->resolve(QStringLiteral("@data_path/logsForSend/"));
-        ASSERT_TRUE(QDir().mkpath(logs));
-        ASSERT_TRUE(qmWriteFile(logs + QStringLiteral("/sample.log"), QByteArrayLiteral("a line of the log\n")));
-        regServer()->setUserName(QStringLiteral("alice"));
-    }
-    void TearDown() override
-    {
-        QFile::remove(logs + QStringLiteral("/sample.log"));
-        QFile::remove(logs + QStringLiteral("/info.txt"));
-        QDir(sendFolder).removeRecursively();
-        regServer()->setUserName(QString());
-    }
-    // Waits for the upload to end in S_Sent or S_Aborted.
-    static bool waitForEnd(CSendLogFiles& request)
-    {
-        return qmWaitFor([&] {
-            return request.state() == CSendLogFiles::S_Sent || request.state() == CSendLogFiles::S_Aborted;
-        });
-    }
-
-    QmScriptedHttpServer server;
-    QmRegistrationUrls urls;
-    QString logs;
-    QString sendFolder;
-    QmTestDir scratch;
+    QmTestDir m_Scratch;
 };
 
 TEST_F(SendLogFilesTest, InfoFileListsTheLabelledValuesInKeyOrder)
@@ -119,7 +84,7 @@ TEST_F(SendLogFilesTest, InfoFileListsTheLabelledValuesInKeyOrder)
     request.setContactName(QStringLiteral("Not in the file"));
     ASSERT_TRUE(request.prepareLogs());
     EXPECT_EQ(request.state(), CSendLogFiles::S_Prepared);
-    const QStringList lines = QString::fromUtf8(qmReadFile(logs + QStringLiteral("/info.txt"))).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(qmReadFile(m_Logs + QStringLiteral("/info.txt"))).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 14);
     EXPECT_EQ(lines.at(1), QStringLiteral("Quillmere Support Request Information"));
     const char* labels[] = {"Version:", "Operating System:", "USB:", "Language:", "Device Name:", "Username:",
@@ -149,8 +114,8 @@ TEST_F(SendLogFilesTest, RequestWithLogsReachesTheServiceWhole)
     EXPECT_EQ(request.state(), CSendLogFiles::S_Sent) << request.errorMessage().toStdString();
     EXPECT_EQ(states.last().at(0).toInt(), 4);
 
-    ASSERT_EQ(server.requests().size(), 1);
-    const QmScriptedHttpServer::Request sent = server.requests().first();
+    ASSERT_EQ(m_Server.requests().size(), 1);
+    const QmScriptedHttpServer::Request sent = m_Server.requests().first();
     EXPECT_EQ(sent.method, QStringLiteral("POST"));
     EXPECT_EQ(sent.target, QStringLiteral("/support/form"));
     const ParsedForm form = parseForm(sent);
@@ -167,7 +132,7 @@ TEST_F(SendLogFilesTest, RequestWithLogsReachesTheServiceWhole)
     ASSERT_TRUE(form.files.contains(QStringLiteral("fileUpload_1")));
     EXPECT_EQ(form.fileNames.value(QStringLiteral("fileUpload_1")), QStringLiteral("Quillmere-logs.zip"));
     const QMap<QString, QByteArray> entries =
-        unzip(form.files.value(QStringLiteral("fileUpload_1")), scratch.filePath(QStringLiteral("got.zip")));
+        unzip(form.files.value(QStringLiteral("fileUpload_1")), m_Scratch.filePath(QStringLiteral("got.zip")));
     EXPECT_EQ(entries.value(QStringLiteral("logs/sample.log")), QByteArray("a line of the log\n"))
         << QStringList(entries.keys()).join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(entries.value(QStringLiteral("logs/info.txt")).contains("\t3: https://host.test/a"));
@@ -186,11 +151,11 @@ TEST_F(SendLogFilesTest, WithoutLogsTheFormHasNoFilePartAndStillEnds)
     request.setAttachLogFiles(false);
     ASSERT_TRUE(request.prepareLogs());
     EXPECT_EQ(request.state(), CSendLogFiles::S_Initialized);
-    EXPECT_FALSE(QFileInfo::exists(sendFolder));
+    EXPECT_FALSE(QFileInfo::exists(m_SendFolder));
     ASSERT_TRUE(request.upload());
     ASSERT_TRUE(waitForEnd(request));
     EXPECT_EQ(request.state(), CSendLogFiles::S_Sent);
-    const ParsedForm form = parseForm(server.requests().first());
+    const ParsedForm form = parseForm(m_Server.requests().first());
     EXPECT_TRUE(form.closed);
     EXPECT_TRUE(form.files.isEmpty());
     EXPECT_EQ(form.fields.value(QStringLiteral("sentByKXClient")), QStringLiteral("yes"));
@@ -199,7 +164,7 @@ TEST_F(SendLogFilesTest, WithoutLogsTheFormHasNoFilePartAndStillEnds)
 TEST_F(SendLogFilesTest, FailuresEndInAbortedWithTheirTexts)
 {
     // The service refuses.
-    server.script(QStringLiteral("/support/form"), QmScriptedHttpServer::reply(500, "no"));
+    m_Server.script(QStringLiteral("/support/form"), QmScriptedHttpServer::reply(500, "no"));
     CSendLogFiles refused;
     refused.onInitialize();
     refused.collectInfo({QStringLiteral("3: x")});
@@ -219,13 +184,13 @@ TEST_F(SendLogFilesTest, FailuresEndInAbortedWithTheirTexts)
     EXPECT_EQ(unreadable.errorMessage(), QStringLiteral("Failed to read zip file."));
 
     // The folder for sending is a file: nothing can be zipped there.
-    QDir(sendFolder).removeRecursively();
-    ASSERT_TRUE(qmWriteFile(QDir::cleanPath(sendFolder), QByteArrayLiteral("in the way")));
+    QDir(m_SendFolder).removeRecursively();
+    ASSERT_TRUE(qmWriteFile(QDir::cleanPath(m_SendFolder), QByteArrayLiteral("in the way")));
     CSendLogFiles blocked;
     blocked.onInitialize();
     blocked.collectInfo({QStringLiteral("3: x")});
     EXPECT_FALSE(blocked.prepareLogs());
     EXPECT_EQ(blocked.state(), CSendLogFiles::S_Aborted);
     EXPECT_EQ(blocked.errorMessage(), QStringLiteral("Failed to prepare zip file."));
-    QFile::remove(QDir::cleanPath(sendFolder));
+    QFile::remove(QDir::cleanPath(m_SendFolder));
 }

@@ -14,37 +14,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CSettings.h"
-#include "QmRegistrationUrls.h"
-#include "QmScriptedHttpServer.h"
-#include "QmTestUtil.h"
-#include "RegServerCom/CRegServer.h"
+#include "QmSupportFormFixture.h"
 #include "gui/CSupportPage.h"
 #include "models/CModelDataFetcherController.h"
 
-class SupportPageTest : public ::testing::Test
+class SupportPageTest : public QmSupportFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_Server.start());
-        m_Server.script(QStringLiteral("/support/form"), QmScriptedHttpServer::reply(200, "thanks"));
-        m_Urls.logUpload = CTransferUrl(m_Server.baseUrl() + QStringLiteral("/support/form"));
-        m_Logs = settings()->resolve(QStringLiteral("@data_path/logs/"));
-        m_SendFolder = settings()->resolve(QStringLiteral("@data_path/logsForSend/"));
-        ASSERT_TRUE(QDir().mkpath(m_Logs));
-        ASSERT_TRUE(qmWriteFile(m_Logs + QStringLiteral("/page.log"), QByteArrayLiteral("a line of the page's log\n")));
-        regServer()->setUserName(QStringLiteral("alice"));
-    }
     void TearDown() override
     {
-        QFile::remove(m_Logs + QStringLiteral("/page.log"));
-        QFile::remove(m_Logs + QStringLiteral("/info.txt"));
         releasePipe();
         QFile::remove(heldPipe());
-        QFile::remove(QDir::cleanPath(m_SendFolder));
-        QDir(m_SendFolder).removeRecursively();
-        regServer()->setUserName(QString());
+        QmSupportFormFixture::TearDown();
     }
 
     QString heldPipe() const { return m_Logs + QStringLiteral("/held.pipe"); }
@@ -78,18 +59,6 @@ protected:
         execAsync(&guard, [&guard, &answered] { execCallback(&guard, [&answered] { answered = true; }); });
         return qmWaitFor([&] { return answered.load(); });
     }
-
-    static bool waitForEnd(const CSupportPage& page)
-    {
-        return qmWaitFor([&] {
-            return page.state() == CSendLogFiles::S_Sent || page.state() == CSendLogFiles::S_Aborted;
-        });
-    }
-
-    QmScriptedHttpServer m_Server;
-    QmRegistrationUrls m_Urls;
-    QString m_Logs;
-    QString m_SendFolder;
 };
 
 TEST_F(SupportPageTest, TheRequestGoesOutWithTheLogsWhileThePageLives)
@@ -119,7 +88,7 @@ TEST_F(SupportPageTest, TheRequestGoesOutWithTheLogsWhileThePageLives)
     // The archive sent is the one left for the page to remove.
     QuaZip archive(page->zipPath().toString());
     ASSERT_TRUE(archive.open(QuaZip::mdUnzip));
-    EXPECT_TRUE(archive.getFileNameList().contains(QStringLiteral("logs/page.log")));
+    EXPECT_TRUE(archive.getFileNameList().contains(QStringLiteral("logs/sample.log")));
     EXPECT_TRUE(archive.getFileNameList().contains(QStringLiteral("logs/info.txt")));
     archive.close();
     page->onFinished();
