@@ -25,10 +25,15 @@
 //   Space row starts joining and knows only the creator and its own member,
 //   and its join goes with the first sync)
 //
-//   sync                      scans, archives, builds, uploads, polls,
+//   sync [stamps]             scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
 //                             answers "ok <rounds>" (every row is put into
-//                             the item cache first)
+//                             the item cache first); quiet is a round that
+//                             changed neither the rows nor the folder, whose
+//                             files are compared by content, or with "stamps"
+//                             by size, modification time (nanoseconds) and
+//                             inode, which reads no content (a benchmark
+//                             checks the content itself, off the clock)
 //   item-cache                "ok <n>" when each of the n entries of the
 //                             item cache equals its row, else "error" and
 //                             the entries that differ
@@ -115,6 +120,7 @@
 //                             (SIGKILL) before its queue row is deleted
 
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 
 #include <QCoreApplication>
@@ -206,6 +212,8 @@ constexpr qint64 kScheduledStallMs = 300000;
 // most.
 constexpr qint64 kListSettleMs = 200;
 constexpr qint64 kListWaitMs = 5000;
+// How "sync" compares the folder from round to round.
+enum class FolderCheck { Content, Stamps };
 
 // Runs a body on a thread of the program's own kind and waits for it,
 // serving the main thread's events meanwhile.
@@ -448,7 +456,10 @@ public:
             // Every row is cached before the round: what it writes must
             // reach the cache ("item-cache" checks).
             qmFillItemCache();
-            return sync();
+            const QString check = words.value(1);
+            if (!check.isEmpty() && check != QLatin1String("stamps"))
+                return QStringLiteral("error sync takes no argument but stamps");
+            return sync(check.isEmpty() ? FolderCheck::Content : FolderCheck::Stamps);
         }
         if (command == QLatin1String("item-cache")) {
             int checked = 0;
@@ -865,7 +876,7 @@ private:
     // protocol and snapshot threshold from the reply.
     void pollStatistics() { runTask(m_Space->task(CSpace::TS_StatisticsPoller)); }
 
-    QString sync()
+    QString sync(FolderCheck check = FolderCheck::Content)
     {
         pollStatistics();
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
@@ -898,7 +909,7 @@ private:
             runTask(m_Space->task(CSpace::TS_OfflineAvailable));
             QCoreApplication::processEvents();
             // Quiet: nothing waits and a whole round changed nothing.
-            const QByteArray now = QJsonDocument(state()).toJson(QJsonDocument::Compact);
+            const QByteArray now = QJsonDocument(state(check)).toJson(QJsonDocument::Compact);
             quietRounds = pending() == 0 && now == lastState ? quietRounds + 1 : 0;
             lastState = now;
             if (quietRounds >= 1)
@@ -1374,10 +1385,26 @@ private:
         return QString::fromLatin1(CHash::md5Final(context).toHex());
     }
 
-    QJsonObject state() const
+    // What stands for a file's content when the folder is compared: size,
+    // modification time to the nanosecond and inode. A file written again
+    // or replaced by a rename changes one of them; no byte is read.
+    static QString contentStamp(const QString& path)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return QStringLiteral("unreadable");
+        return QStringLiteral("%1:%2.%3:%4")
+            .arg(qint64(st.st_size))
+            .arg(qint64(st.st_mtim.tv_sec))
+            .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
+            .arg(quint64(st.st_ino));
+    }
+
+    QJsonObject state(FolderCheck check = FolderCheck::Content) const
     {
         QJsonObject object;
-        // The folder: relative path -> MD5 of the content, or "dir".
+        // The folder: relative path -> MD5 of the content (or its stamp),
+        // or "dir".
         QJsonObject folder;
         const QString root = m_Space->getSpaceRoot().toString();
         QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -1390,7 +1417,7 @@ private:
                 folder[relative] = QStringLiteral("dir");
                 continue;
             }
-            folder[relative] = contentDigest(path);
+            folder[relative] = check == FolderCheck::Stamps ? contentStamp(path) : contentDigest(path);
         }
         object[QStringLiteral("folder")] = folder;
 
