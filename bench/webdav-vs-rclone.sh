@@ -25,7 +25,9 @@
 #   time and inode ("sync stamps"), not by hashing every file after every
 #   round, which is the benchmark's work and not the program's; once the clock
 #   has stopped, B's files (and rclone's) are compared byte for byte with the
-#   source files, and a difference fails the run.
+#   source files, and a difference fails the run. Our line gives B's seconds
+#   per stage over its rounds (way out, log read, synchronizer, downloads,
+#   offline copies that put the files into the folder, quiet check).
 #
 # Each mode ends with a summary line: the ratio (rclone's time / ours) by the
 # clock and by CPU time (user + sys of our device process, of rclone), and the

@@ -169,7 +169,8 @@ TEST_F(QuietByStampsTest, FetchesWhatTheContentCheckWouldAndStopsWhenQuiet)
     EXPECT_EQ(shared(m_B->state()).value(QStringLiteral("folder")).toObject().value(QStringLiteral("d0/file2.bin")),
               md5Hex(QByteArray(1002, 'c')));
     // Nothing new: the second round finds the first one's folder and rows.
-    EXPECT_EQ(m_B->ask(QStringLiteral("sync stamps")), QStringLiteral("ok 2"));
+    const QString again = m_B->ask(QStringLiteral("sync stamps"));
+    EXPECT_TRUE(again.startsWith(QLatin1String("ok 2 out="))) << again.toStdString();
     EXPECT_TRUE(m_B->ask(QStringLiteral("sync sizes")).startsWith(QLatin1String("error ")));
 }
 

@@ -33,7 +33,12 @@
 //                             files are compared by content, or with "stamps"
 //                             by size, modification time (nanoseconds) and
 //                             inode, which reads no content (a benchmark
-//                             checks the content itself, off the clock)
+//                             checks the content itself, off the clock);
+//                             "stamps" answers with the seconds of each
+//                             stage over all rounds as well: the way out,
+//                             log read, synchronizer, offline copies (the
+//                             files put into the folder), downloads and the
+//                             quiet check
 //   item-cache                "ok <n>" when each of the n entries of the
 //                             item cache equals its row, else "error" and
 //                             the entries that differ
@@ -887,7 +892,16 @@ private:
         builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
         QByteArray lastState;
         int quietRounds = 0;
+        // Milliseconds of the way in, stage by stage, over all rounds (the
+        // answer gives them with "stamps", for the download benchmark).
+        qint64 outMs = 0, logMs = 0, synchronizerMs = 0, offlineMs = 0, downloadMs = 0, checkMs = 0;
+        QElapsedTimer stage;
+        const auto lap = [&stage](qint64& total) {
+            total += stage.elapsed();
+            stage.restart();
+        };
         for (int round = 1; round <= kMaxRounds; ++round) {
+            stage.start();
             scan();
             outgoingRound(builder);
             if (m_SnapshotCycle) {
@@ -898,22 +912,37 @@ private:
                 drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
                 notePhases();
             }
+            lap(outMs);
             pollLog();
+            lap(logMs);
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
+            lap(synchronizerMs);
             // The offline task asks for the content the folder lacks and
             // puts it on disk once downloaded.
             runTask(m_Space->task(CSpace::TS_OfflineAvailable));
+            lap(offlineMs);
             drain(CSpace::TS_Downloader, QStringLiteral("tbl_transferload"));
+            lap(downloadMs);
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
             runTask(m_Space->task(CSpace::TS_DelayedSynchronizer));
+            lap(synchronizerMs);
             runTask(m_Space->task(CSpace::TS_OfflineAvailable));
             QCoreApplication::processEvents();
+            lap(offlineMs);
             // Quiet: nothing waits and a whole round changed nothing.
             const QByteArray now = QJsonDocument(state(check)).toJson(QJsonDocument::Compact);
             quietRounds = pending() == 0 && now == lastState ? quietRounds + 1 : 0;
             lastState = now;
-            if (quietRounds >= 1)
-                return QStringLiteral("ok %1").arg(round);
+            lap(checkMs);
+            if (quietRounds >= 1) {
+                const QString answer = QStringLiteral("ok %1").arg(round);
+                if (check != FolderCheck::Stamps)
+                    return answer;
+                const auto seconds = [](qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 2); };
+                return answer + QStringLiteral(" out=%1 log=%2 synchronizer=%3 download=%4 offline=%5 check=%6")
+                                    .arg(seconds(outMs), seconds(logMs), seconds(synchronizerMs),
+                                         seconds(downloadMs), seconds(offlineMs), seconds(checkMs));
+            }
         }
         return QStringLiteral("error not quiet, %1 rows pending").arg(pending());
     }
