@@ -21,6 +21,13 @@
 #   (1 MB files: log read, synchronizer, downloads, files put into B's folder,
 #   until B is quiet), against `rclone copy` from the crypt remote into a local
 #   folder; the uploads before it (ours and rclone's) are not counted.
+#   Device B decides that its folder is quiet by the files' size, modification
+#   time and inode ("sync stamps"), not by hashing every file after every
+#   round, which is the benchmark's work and not the program's; once the clock
+#   has stopped, B's files (and rclone's) are compared byte for byte with the
+#   source files, and a difference fails the run. Our line gives B's seconds
+#   per stage over its rounds (way out, log read, synchronizer, downloads,
+#   offline copies that put the files into the folder, quiet check).
 #
 # Each mode ends with a summary line: the ratio (rclone's time / ours) by the
 # clock and by CPU time (user + sys of our device process, of rclone), and the
@@ -205,6 +212,16 @@ start_device() {
   [ "$line" = ready ] || { echo "device $letter did not start: $line" >&2; cat "$work/$name-device-$letter.err" >&2; exit 1; }
 }
 
+# Whether every file below the first folder is in the second with the same
+# bytes (not timed).
+same_files() {
+  local source=$1 copy=$2 path bad=0
+  while IFS= read -r -d '' path; do
+    cmp -s "$source/$path" "$copy/$path" || { echo "differs: $path" >&2; bad=1; }
+  done < <(cd "$source" && find . -type f -print0)
+  return "$bad"
+}
+
 # Device B fetching what device A uploaded, against rclone copying the same
 # files from its crypt remote into a local folder.
 compare_download() {
@@ -231,7 +248,7 @@ compare_download() {
   local start end cpu_start cpu_end
   cpu_start=$(cpu_of "$DEVICE_PID")
   start=$(now)
-  echo sync >&"${DEVICE[1]}"
+  echo "sync stamps" >&"${DEVICE[1]}"
   read -r answer <&"${DEVICE[0]}"
   end=$(now)
   cpu_end=$(cpu_of "$DEVICE_PID")
@@ -241,6 +258,7 @@ compare_download() {
   local got
   got=$(find "$data_b/Space" -type f -name 'f*.bin' | wc -l)
   [ "$got" -eq "$count" ] || { echo "device B has $got of $count files" >&2; exit 1; }
+  same_files "$files" "$data_b/Space" || { echo "device B's files differ from the source files" >&2; exit 1; }
   local ours ours_cpu
   ours=$(python3 -c "print(f'{$end - $start:.3f}')")
   ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
@@ -249,6 +267,7 @@ compare_download() {
   read -r theirs theirs_cpu < <(timed_rclone copy qmcrypt: "$work/$name-rclone" "${rclone_options[@]}")
   got=$(find "$work/$name-rclone" -type f | wc -l)
   [ "$got" -eq "$count" ] || { echo "rclone fetched $got of $count files" >&2; exit 1; }
+  same_files "$files" "$work/$name-rclone" || { echo "rclone's files differ from the source files" >&2; exit 1; }
 
   report "$name" "$count" "$bytes" "$ours" "$theirs" "$ours_cpu" "$theirs_cpu" "$answer"
   rm -rf "$files" "$data_a" "$data_b" "$work/$name-rclone"

@@ -148,6 +148,32 @@ TEST_F(SpaceDeviceCrashTest, KilledAfterTheUploadSendsAgainAndThePeerAppliesOnce
     EXPECT_EQ(m_B->state().value(QStringLiteral("pending")).toInt(), 0);
 }
 
+class QuietByStampsTest : public LogPageTwoDevicesTest
+{
+protected:
+    QuietByStampsTest() : LogPageTwoDevicesTest("quiet-by-stamps") {}
+};
+
+// A sync that tells a quiet folder by its files' stamps (size, modification
+// time, inode) instead of their content fetches the same files and rows as
+// the content check, and stops once a round changed nothing.
+TEST_F(QuietByStampsTest, FetchesWhatTheContentCheckWouldAndStopsWhenQuiet)
+{
+    for (int i = 0; i < 3; ++i)
+        write(spaceFile("A", QStringLiteral("d%1/file%2.bin").arg(i % 2).arg(i)),
+              QByteArray(1000 + i, char('a' + i)));
+    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    const QString answer = m_B->ask(QStringLiteral("sync stamps"));
+    ASSERT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
+    expectInStep();
+    EXPECT_EQ(shared(m_B->state()).value(QStringLiteral("folder")).toObject().value(QStringLiteral("d0/file2.bin")),
+              md5Hex(QByteArray(1002, 'c')));
+    // Nothing new: the second round finds the first one's folder and rows.
+    const QString again = m_B->ask(QStringLiteral("sync stamps"));
+    EXPECT_TRUE(again.startsWith(QLatin1String("ok 2 out="))) << again.toStdString();
+    EXPECT_TRUE(m_B->ask(QStringLiteral("sync sizes")).startsWith(QLatin1String("error ")));
+}
+
 // B is killed (SIGKILL) at some moment of its sync while it fetches A's
 // files; restarted, it catches up: every file arrives with A's content and
 // both sides are in step. The delay only picks the moment of the kill (the

@@ -25,10 +25,20 @@
 //   Space row starts joining and knows only the creator and its own member,
 //   and its join goes with the first sync)
 //
-//   sync                      scans, archives, builds, uploads, polls,
+//   sync [stamps]             scans, archives, builds, uploads, polls,
 //                             synchronizes and downloads until quiet;
 //                             answers "ok <rounds>" (every row is put into
-//                             the item cache first)
+//                             the item cache first); quiet is a round that
+//                             changed neither the rows nor the folder, whose
+//                             files are compared by content, or with "stamps"
+//                             by size, modification time (nanoseconds) and
+//                             inode, which reads no content (a benchmark
+//                             checks the content itself, off the clock);
+//                             "stamps" answers with the seconds of each
+//                             stage over all rounds as well: the way out,
+//                             log read, synchronizer, offline copies (the
+//                             files put into the folder), downloads and the
+//                             quiet check
 //   item-cache                "ok <n>" when each of the n entries of the
 //                             item cache equals its row, else "error" and
 //                             the entries that differ
@@ -115,6 +125,7 @@
 //                             (SIGKILL) before its queue row is deleted
 
 #include <csignal>
+#include <sys/stat.h>
 #include <functional>
 
 #include <QCoreApplication>
@@ -206,6 +217,8 @@ constexpr qint64 kScheduledStallMs = 300000;
 // most.
 constexpr qint64 kListSettleMs = 200;
 constexpr qint64 kListWaitMs = 5000;
+// How "sync" compares the folder from round to round.
+enum class FolderCheck { Content, Stamps };
 
 // Runs a body on a thread of the program's own kind and waits for it,
 // serving the main thread's events meanwhile.
@@ -448,7 +461,10 @@ public:
             // Every row is cached before the round: what it writes must
             // reach the cache ("item-cache" checks).
             qmFillItemCache();
-            return sync();
+            const QString check = words.value(1);
+            if (!check.isEmpty() && check != QLatin1String("stamps"))
+                return QStringLiteral("error sync takes no argument but stamps");
+            return sync(check.isEmpty() ? FolderCheck::Content : FolderCheck::Stamps);
         }
         if (command == QLatin1String("item-cache")) {
             int checked = 0;
@@ -865,7 +881,7 @@ private:
     // protocol and snapshot threshold from the reply.
     void pollStatistics() { runTask(m_Space->task(CSpace::TS_StatisticsPoller)); }
 
-    QString sync()
+    QString sync(FolderCheck check = FolderCheck::Content)
     {
         pollStatistics();
         auto* builder = dynamic_cast<CMessageBuilderTask*>(m_Space->task(CSpace::TS_MessageBuilder));
@@ -876,7 +892,16 @@ private:
         builder->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_Skew; });
         QByteArray lastState;
         int quietRounds = 0;
+        // Milliseconds of the way in, stage by stage, over all rounds (the
+        // answer gives them with "stamps", for the download benchmark).
+        qint64 outMs = 0, logMs = 0, synchronizerMs = 0, offlineMs = 0, downloadMs = 0, checkMs = 0;
+        QElapsedTimer stage;
+        const auto lap = [&stage](qint64& total) {
+            total += stage.elapsed();
+            stage.restart();
+        };
         for (int round = 1; round <= kMaxRounds; ++round) {
+            stage.start();
             scan();
             outgoingRound(builder);
             if (m_SnapshotCycle) {
@@ -887,22 +912,37 @@ private:
                 drain(CSpace::TS_TransferOut, QStringLiteral("tbl_transferout"));
                 notePhases();
             }
+            lap(outMs);
             pollLog();
+            lap(logMs);
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
+            lap(synchronizerMs);
             // The offline task asks for the content the folder lacks and
             // puts it on disk once downloaded.
             runTask(m_Space->task(CSpace::TS_OfflineAvailable));
+            lap(offlineMs);
             drain(CSpace::TS_Downloader, QStringLiteral("tbl_transferload"));
+            lap(downloadMs);
             drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
             runTask(m_Space->task(CSpace::TS_DelayedSynchronizer));
+            lap(synchronizerMs);
             runTask(m_Space->task(CSpace::TS_OfflineAvailable));
             QCoreApplication::processEvents();
+            lap(offlineMs);
             // Quiet: nothing waits and a whole round changed nothing.
-            const QByteArray now = QJsonDocument(state()).toJson(QJsonDocument::Compact);
+            const QByteArray now = QJsonDocument(state(check)).toJson(QJsonDocument::Compact);
             quietRounds = pending() == 0 && now == lastState ? quietRounds + 1 : 0;
             lastState = now;
-            if (quietRounds >= 1)
-                return QStringLiteral("ok %1").arg(round);
+            lap(checkMs);
+            if (quietRounds >= 1) {
+                const QString answer = QStringLiteral("ok %1").arg(round);
+                if (check != FolderCheck::Stamps)
+                    return answer;
+                const auto seconds = [](qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 2); };
+                return answer + QStringLiteral(" out=%1 log=%2 synchronizer=%3 download=%4 offline=%5 check=%6")
+                                    .arg(seconds(outMs), seconds(logMs), seconds(synchronizerMs),
+                                         seconds(downloadMs), seconds(offlineMs), seconds(checkMs));
+            }
         }
         return QStringLiteral("error not quiet, %1 rows pending").arg(pending());
     }
@@ -1374,10 +1414,26 @@ private:
         return QString::fromLatin1(CHash::md5Final(context).toHex());
     }
 
-    QJsonObject state() const
+    // What stands for a file's content when the folder is compared: size,
+    // modification time to the nanosecond and inode. A file written again
+    // or replaced by a rename changes one of them; no byte is read.
+    static QString contentStamp(const QString& path)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return QStringLiteral("unreadable");
+        return QStringLiteral("%1:%2.%3:%4")
+            .arg(qint64(st.st_size))
+            .arg(qint64(st.st_mtim.tv_sec))
+            .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
+            .arg(quint64(st.st_ino));
+    }
+
+    QJsonObject state(FolderCheck check = FolderCheck::Content) const
     {
         QJsonObject object;
-        // The folder: relative path -> MD5 of the content, or "dir".
+        // The folder: relative path -> MD5 of the content (or its stamp),
+        // or "dir".
         QJsonObject folder;
         const QString root = m_Space->getSpaceRoot().toString();
         QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
@@ -1390,7 +1446,7 @@ private:
                 folder[relative] = QStringLiteral("dir");
                 continue;
             }
-            folder[relative] = contentDigest(path);
+            folder[relative] = check == FolderCheck::Stamps ? contentStamp(path) : contentDigest(path);
         }
         object[QStringLiteral("folder")] = folder;
 
