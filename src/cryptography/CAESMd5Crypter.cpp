@@ -20,7 +20,10 @@ constexpr int kMaxWaitingPieces = 16;
 
 } // namespace
 
-CAESMd5Crypter::CAESMd5Crypter() = default;
+CAESMd5Crypter::CAESMd5Crypter(Digest digest)
+    : m_Digest(digest)
+{
+}
 
 CAESMd5Crypter::~CAESMd5Crypter()
 {
@@ -77,6 +80,10 @@ bool CAESMd5Crypter::writeDevice(QIODevice* device, const char* buffer, qint64 l
     const bool ok = CAESCrypter::writeDevice(device, buffer, length);
     if (!ok)
         return false;
+    if (m_Digest == Digest::Inline) {
+        m_Md5.update(buffer, std::size_t(length));
+        return true;
+    }
     // The engine reuses its buffer: the helper hashes a copy.
     QByteArray piece(buffer, int(length));
     QMutexLocker locker(&m_Mutex);

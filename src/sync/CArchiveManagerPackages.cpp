@@ -161,10 +161,13 @@ void CArchiveManager::prepareForUploads(quint32 spaceID, std::vector<UploadPrepa
     const QByteArray current = cache ? cache->currentPackageID() : QByteArray();
     std::vector<QFuture<void>> running;
     running.reserve(pending.size());
+    // Several blobs at once: each digests on its own thread.
+    const bool alongside = pending.size() > 1;
     for (Pending& entry : pending) {
         UploadPreparation* item = entry.item;
-        auto encrypt = [cache, item, &entry] {
-            item->ok = cache->copyOutAndEncrypt(item->packageID, &item->blobMd5, &entry.exists, &item->size);
+        auto encrypt = [cache, item, &entry, alongside] {
+            item->ok = cache->copyOutAndEncrypt(item->packageID, &item->blobMd5, &entry.exists, &item->size,
+                                                alongside);
         };
         if (!current.isEmpty() && item->packageID == current)
             encrypt();

@@ -260,7 +260,11 @@ bool CArchiver::processCreateOrModify()
     const CFileRecord record = diskRecord(place);
     CDBFile entry;
     CDBVersion version;
-    const bool built = isDirectory ? newDirectoryEntries(record, entry, version) : newFileEntries(record, entry, version);
+    // A file's digest comes from its copy into the version cache (one read
+    // of the file, not two); a version that is not new takes the stored
+    // version's row instead.
+    const bool built = isDirectory ? newDirectoryEntries(record, entry, version)
+                                   : newFileEntries(record, entry, version, false);
     if (!built)
         QM_FSDB_EXIT(Error);
     if (!forcePath(entry))

@@ -197,8 +197,12 @@ public:
     bool moveFileInFS(const CDBFile& source, CDBFile& target);
     // New rows of the Space for a local folder or file (a file with its
     // first version); false with the outputs untouched when they cannot be.
+    // Without fingerprint the version's content digest is left empty: the
+    // caller stores the content next, and the copy into the version cache
+    // digests it in the same pass (importBlob sets it).
     bool newDirectoryEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
-    bool newFileEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion);
+    bool newFileEntries(const class CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion,
+                        bool fingerprint = true);
     // The row of a folder that must exist above model.
     CDBFile newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const;
 
@@ -292,7 +296,8 @@ protected:
     // The row's attribute word (and, for a file, its permissions with the
     // owner's access kept) on the entry at place.
     bool applyEntryState(const CDBFile& file, const CPath& place);
-    bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder);
+    bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder,
+                    bool fingerprint = true);
     bool finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written);
     // Copies the version's content out of the offline copy or the version
     // cache to staged, checked against the version; corrupt tells whether a

@@ -529,7 +529,8 @@ bool CFSDBOperations::moveFileInFS(const CDBFile& source, CDBFile& target)
 
 // ---- New rows for local files and folders
 
-bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder)
+bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder,
+                                 bool fingerprint)
 {
     if (rec.isDirectory() != folder) {
         kxPrintAssert(folder ? "rec.isDirectory()" : "!rec.isDirectory()", __FILE__, __LINE__);
@@ -566,8 +567,8 @@ bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVe
     } else {
         const QByteArray fileGID = CGlobalIDGenerator::instance()->generate();
         const QByteArray versionGID = CGlobalIDGenerator::instance()->generate();
-        bool ok = false;
-        const QByteArray fingerprint = rec.getFingerprint(&ok);
+        bool ok = true;
+        const QByteArray digest = fingerprint ? rec.getFingerprint(&ok) : QByteArray();
         if (fileGID.isEmpty() || versionGID.isEmpty() || !ok)
             return false;
         newFile.setGlobalID(fileGID);
@@ -576,7 +577,7 @@ bool CFSDBOperations::newEntries(const CFileRecord& rec, CDBFile& outFile, CDBVe
         newVersion.setCreateTime(modified);
         newVersion.setCreatorID(m_Space->getLocalDevice());
         newVersion.setSize(rec.getSize());
-        newVersion.setFingerprint(fingerprint);
+        newVersion.setFingerprint(digest);
     }
     outFile = newFile;
     outVersion = newVersion;
@@ -588,9 +589,10 @@ bool CFSDBOperations::newDirectoryEntries(const CFileRecord& rec, CDBFile& newFi
     return newEntries(rec, newFile, newVersion, true);
 }
 
-bool CFSDBOperations::newFileEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion)
+bool CFSDBOperations::newFileEntries(const CFileRecord& rec, CDBFile& newFile, CDBVersion& newVersion,
+                                     bool fingerprint)
 {
-    return newEntries(rec, newFile, newVersion, false);
+    return newEntries(rec, newFile, newVersion, false, fingerprint);
 }
 
 CDBFile CFSDBOperations::newParentDirectoryEntry(const CDBFile& model, const QString& path, const QString& name) const

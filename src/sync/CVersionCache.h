@@ -147,12 +147,15 @@ public:
     // it joins the group, whose owner does both (CStoredPackages).
     bool copyInAndDecrypt(const QByteArray& packageID, bool* discard, bool* writeFailed = nullptr,
                           CStoredPackages* group = nullptr);
-    bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size);
+    // alongside: other blobs are encrypted at the same time on other
+    // threads, so the blob's digest runs on this one (CAESMd5Crypter).
+    bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size,
+                           bool alongside = false);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
                      bool* upgradeRequired, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
     bool encryptBlob(const QByteArray& packageID, const CPath& blob, const QByteArray& key, QByteArray* blobMd5,
-                     bool* exists, qint64* size);
+                     bool* exists, qint64* size, bool alongside = false);
 
     // The copy loop of the entries: exactly size bytes (fewer when the source
     // ends first), digested in the same pass unless md5 is null.

@@ -266,7 +266,8 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
 }
 
-bool CVersionCache::copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size)
+bool CVersionCache::copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size,
+                                      bool alongside)
 {
     const QSharedPointer<CSpace> space = m_Space.toStrongRef();
     if (!space || !CCacheNames::isValidID(packageID)) {
@@ -282,11 +283,11 @@ bool CVersionCache::copyOutAndEncrypt(const QByteArray& packageID, QByteArray* b
         return true;
     }
     const CPath blob = space->getTransferOutPath(QString::fromLatin1(packageID));
-    return encryptBlob(packageID, blob, space->getSpaceKey(), blobMd5, exists, size);
+    return encryptBlob(packageID, blob, space->getSpaceKey(), blobMd5, exists, size, alongside);
 }
 
 bool CVersionCache::encryptBlob(const QByteArray& packageID, const CPath& blobPath, const QByteArray& key,
-                                QByteArray* blobMd5, bool* exists, qint64* size)
+                                QByteArray* blobMd5, bool* exists, qint64* size, bool alongside)
 {
     *exists = true;
     *size = 0;
@@ -322,7 +323,7 @@ bool CVersionCache::encryptBlob(const QByteArray& packageID, const CPath& blobPa
         LOG_CRITICAL << "Failed to write header" << 4 << output.device().errorString() << blobPath.fileName();
         return false;
     }
-    CAESMd5Crypter crypter;
+    CAESMd5Crypter crypter(alongside ? CAESMd5Crypter::Digest::Inline : CAESMd5Crypter::Digest::Beside);
     QByteArray md5;
     if (!crypter.encryptWithHeaderMd5(key, &package, &output.device(), md5, reinterpret_cast<const char*>(header),
                                       4)) {

@@ -463,3 +463,75 @@ TEST(AesBlobTest, ShortBlobsTakeMemoryByTheirSize)
         }
     }
 }
+
+namespace {
+
+// Encodes a second input from inside its own read, on the same thread, while
+// its own encoding holds the thread's buffers.
+class BlobNestedEncoder : public BlobPiecewise
+{
+public:
+    BlobNestedEncoder(const QByteArray& input, const QByteArray& inner, const QByteArray& key)
+        : BlobPiecewise(input)
+        , m_Inner(inner)
+        , m_Key(key)
+    { }
+    qint64 read(char* buffer, qint64 maxLength, int& error) override
+    {
+        if (++m_Reads == 2) {
+            BlobPiecewise inner(m_Inner);
+            m_InnerOk = inner.encode(2, blobKeyData(m_Key), m_Key.size());
+            m_InnerBlob = inner.output();
+        }
+        return BlobPiecewise::read(buffer, maxLength, error);
+    }
+    bool innerOk() const { return m_InnerOk; }
+    const QByteArray& innerBlob() const { return m_InnerBlob; }
+
+private:
+    QByteArray m_Inner;
+    QByteArray m_Key;
+    int m_Reads = 0;
+    bool m_InnerOk = false;
+    QByteArray m_InnerBlob;
+};
+
+} // namespace
+
+// The piecewise encoder keeps its buffers on the thread from one blob to the
+// next: blobs long and short in turn, in both versions, each read back whole,
+// and an encoding started from inside another's input.
+TEST(AesBlobTest, PiecewiseBlobsInTurnOnOneThread)
+{
+    seedRandom(0);
+    const QByteArray key = blobKey(32);
+    const int chunk = CSAES::ChunkSize;
+    const int lengths[] = {2 * chunk + 29, 5, chunk - 3, 0, 11, 70, chunk + 1, 12, 3 * chunk};
+    int seed = 0;
+    for (int length : lengths) {
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("version %1 length %2").arg(version).arg(length).toStdString());
+            QByteArray plain = blobPlain(length);
+            if (length > 0)
+                plain[0] = char(++seed);
+            BlobPiecewise encoder(plain);
+            ASSERT_TRUE(encoder.encode(version, blobKeyData(key), key.size()));
+            ASSERT_EQ(encoder.output().size(), length + 22);
+            QByteArray back;
+            ASSERT_TRUE(blobDecode(key, encoder.output(), back));
+            EXPECT_TRUE(back == plain);
+        }
+    }
+
+    const QByteArray outer = blobPlain(2 * chunk + 3);
+    QByteArray inner = blobPlain(chunk + 40);
+    inner[0] = 'x';
+    BlobNestedEncoder nested(outer, inner, key);
+    ASSERT_TRUE(nested.encode(2, blobKeyData(key), key.size()));
+    ASSERT_TRUE(nested.innerOk());
+    QByteArray back;
+    ASSERT_TRUE(blobDecode(key, nested.output(), back));
+    EXPECT_TRUE(back == outer);
+    ASSERT_TRUE(blobDecode(key, nested.innerBlob(), back));
+    EXPECT_TRUE(back == inner);
+}

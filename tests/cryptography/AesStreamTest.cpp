@@ -118,20 +118,27 @@ TEST(AesStreamTest, DeviceRoundTripWithMd5)
     {
         int length;
         int version;
+        CAESMd5Crypter::Digest digest;
     };
-    // A few pieces, and more pieces than may wait for the digest at once.
-    const Case cases[] = {{700001, 1}, {700001, 2}, {9 * 1024 * 1024 + 5, 1}, {9 * 1024 * 1024 + 5, 2}};
+    // A few pieces, and more pieces than may wait for the digest at once; the
+    // digest on a helper thread and on the encrypting one.
+    constexpr auto kBeside = CAESMd5Crypter::Digest::Beside;
+    constexpr auto kInline = CAESMd5Crypter::Digest::Inline;
+    const Case cases[] = {{700001, 1, kBeside}, {700001, 2, kBeside}, {9 * 1024 * 1024 + 5, 1, kBeside},
+        {9 * 1024 * 1024 + 5, 2, kBeside}, {700001, 2, kInline}, {9 * 1024 * 1024 + 5, 2, kInline},
+        {12, 1, kInline}};
     for (const Case& c : cases) {
         const int length = c.length;
         const int version = c.version;
-        SCOPED_TRACE(testing::Message() << "length " << length << " version " << version);
+        SCOPED_TRACE(testing::Message() << "length " << length << " version " << version << " inline "
+                                        << (c.digest == kInline));
         const QByteArray data = streamPlain(length);
         ASSERT_TRUE(qmWriteFile(dir.filePath("plain"), data));
         QFile input(dir.filePath("plain"));
         QFile encrypted(dir.filePath("blob"));
         ASSERT_TRUE(input.open(QIODevice::ReadOnly));
         ASSERT_TRUE(encrypted.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        CAESMd5Crypter crypter;
+        CAESMd5Crypter crypter(c.digest);
         crypter.setEncodingVersion(version);
         QByteArray md5;
         ASSERT_TRUE(crypter.encryptWithMd5(key, &input, &encrypted, md5));
@@ -159,14 +166,19 @@ TEST(AesStreamTest, HeaderCountsInTheMd5)
     input.setData(QByteArray("content"));
     input.open(QIODevice::ReadOnly);
     QBuffer output;
-    output.open(QIODevice::WriteOnly);
     char header[4];
     qToLittleEndian(CAESVerify::headerWord(1), header);
-    output.write(header, 4);
-    CAESMd5Crypter crypter;
-    QByteArray md5;
-    ASSERT_TRUE(crypter.encryptWithHeaderMd5(key, &input, &output, md5, header, 4));
-    EXPECT_EQ(md5, CHash::md5(output.data()));
+    // The caller has written the header before the encryption starts.
+    for (const auto digest : {CAESMd5Crypter::Digest::Beside, CAESMd5Crypter::Digest::Inline}) {
+        input.seek(0);
+        output.setData(QByteArray(header, 4));
+        output.open(QIODevice::WriteOnly | QIODevice::Append);
+        CAESMd5Crypter crypter(digest);
+        QByteArray md5;
+        ASSERT_TRUE(crypter.encryptWithHeaderMd5(key, &input, &output, md5, header, 4));
+        EXPECT_EQ(md5, CHash::md5(output.data()));
+        output.close();
+    }
     EXPECT_EQ(CAESVerify::headerWord(1), 198909980u);
 }
 

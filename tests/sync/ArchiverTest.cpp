@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "ArchiverTestUtil.h"
 #include "core/CTaskQueue.h"
@@ -17,6 +18,16 @@ namespace {
 QByteArray groupOf(const CEvent& event)
 {
     return event.header.getEventGroupGlobalID();
+}
+
+// Bytes that deflate cannot shrink, the same for the same seed.
+QByteArray noise(int size, quint32 seed)
+{
+    QRandomGenerator generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate() & 0xff);
+    return bytes;
 }
 } // namespace
 
@@ -128,6 +139,54 @@ TEST_F(ArchiverTest, EqualAndChangedContentAgainstTheVersions)
     EXPECT_EQ(outEvents().last().getByteArray(Key::AK_VersionGlobalID), first.getGlobalID());
     EXPECT_EQ(versionsOf(file.getID()).size(), 2);
     EXPECT_EQ(CDBFile::getFileByID(file.getID()).getCurrentVersionIDInFS(), first.getID());
+}
+
+// The version's digest is taken while the file is copied into the version
+// cache, for every way a file goes in: deflated whole, stored after the
+// probe (random bytes), and copied piece by piece (above the size deflated
+// ahead). New and changed content both carry the digest of what was stored,
+// in the row and in the outgoing event.
+TEST_F(ArchiverTest, VersionDigestIsThatOfTheStoredContent)
+{
+    struct Case
+    {
+        const char* name;
+        int size;
+    };
+    const Case cases[] = {{"small.txt", 5}, {"random.bin", 300000}, {"large.bin", 3 * 1024 * 1024 + 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString place = QStringLiteral("/") + name;
+        QByteArray content = noise(c.size, 1);
+        writeFile(place, content);
+        int mark = outCount();
+        queue({fsEvent(CEvent::ET_FS_FileCreated, QStringLiteral("/"), name, false)});
+        runArchiver();
+        const CDBFile file = liveRow(QStringLiteral("/"), name);
+        ASSERT_FALSE(file.isEmpty());
+        for (int round = 0; round < 2; ++round) {
+            const CDBFile now = CDBFile::getFileByID(file.getID());
+            const CDBVersion version = CDBVersion::getVersionByID(now.getCurrentVersionIDInFS());
+            EXPECT_EQ(version.getSize(), c.size);
+            EXPECT_EQ(version.getFingerprint(), localops::md5(content));
+            ASSERT_EQ(outSummary(mark).size(), 1);
+            EXPECT_EQ(outEvents().last().getByteArray(Key::AK_FileFingerPrint), localops::md5(content));
+            CFSDBOperations ops(m_Space.data(), nullptr);
+            ASSERT_TRUE(ops.getBlob(version, file, CPath(out(name)), false));
+            EXPECT_TRUE(qmReadFile(out(name)) == content);
+            QFile::remove(out(name));
+            if (round == 1)
+                break;
+            // Changed content of the same size and time: a new version.
+            content = noise(c.size, 2);
+            writeFile(place, content);
+            mark = outCount();
+            queue({fsEvent(CEvent::ET_FS_FileModified, QStringLiteral("/"), name, false)});
+            runArchiver();
+        }
+        EXPECT_EQ(versionsOf(file.getID()).size(), 2);
+    }
 }
 
 // Only the attributes changed: the content is that of the version in the

@@ -4,6 +4,8 @@
 #include <utime.h>
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <zlib.h>
 
 #include "VersionCacheTestUtil.h"
 #include "sync/CDeflateAhead.h"
@@ -113,4 +115,73 @@ TEST_F(DeflateAhead, FilesItCannotTakeAreLeftToTheAddition)
     EXPECT_TRUE(taken.ok);
     EXPECT_FALSE(m_Store.take(sourcePath(300), &taken));
     EXPECT_EQ(m_Store.waiting(), CDeflateAhead::kMaxAhead - 1);
+}
+
+namespace {
+
+QByteArray randomBytes(int seed, qint64 size)
+{
+    QByteArray data(static_cast<int>(size), Qt::Uninitialized);
+    QRandomGenerator rng(static_cast<quint32>(seed));
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(rng.generate() & 0xFF);
+    return data;
+}
+
+QByteArray inflateRaw(const QByteArray& deflated, qint64 size)
+{
+    QByteArray out(static_cast<int>(size) + 1, Qt::Uninitialized);
+    z_stream stream {};
+    if (inflateInit2(&stream, -15) != Z_OK)
+        return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.constData()));
+    stream.avail_in = static_cast<uInt>(deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const qint64 produced = static_cast<qint64>(stream.total_out);
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return {};
+    out.truncate(static_cast<int>(produced));
+    return out;
+}
+
+} // namespace
+
+// One thread deflates file after file with the same read buffer: large, then
+// small, then large again, stored and deflated; each result holds its own
+// file's bytes and nothing a file before left behind.
+TEST_F(DeflateAhead, FilesInTurnOnOneThreadEachGiveTheirOwnBytes)
+{
+    CDeflateAhead::CParams deflated;
+    deflated.level = 6;
+    deflated.probe = false;
+    const CDeflateAhead::CParams probed;
+    struct Case
+    {
+        qint64 size;
+        bool compressible;
+    };
+    const Case cases[] = {
+        {CDeflateAhead::kMaxFileBytes, false}, {1, true}, {0, false}, {300000, true}, {4097, false},
+        {CDeflateAhead::kMaxFileBytes - 1, true}, {17, false},
+    };
+    int n = 400;
+    for (const Case& c : cases) {
+        ++n;
+        SCOPED_TRACE(testing::Message() << "size " << c.size << (c.compressible ? " deflated" : " probed"));
+        // The probe stores random bytes; one letter repeated deflates.
+        const QByteArray bytes = c.compressible ? QByteArray(static_cast<int>(c.size), 'q') : randomBytes(n, c.size);
+        ASSERT_TRUE(qmWriteFile(sourcePath(n), bytes));
+        const CDeflateAhead::CResult result
+            = CDeflateAhead::deflateFile(sourcePath(n), c.compressible ? deflated : probed);
+        ASSERT_TRUE(result.ok);
+        EXPECT_EQ(result.md5, vctest::md5(bytes));
+        EXPECT_EQ(result.crc,
+            static_cast<quint32>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
+                static_cast<uInt>(bytes.size()))));
+        EXPECT_EQ(result.stamp.size, c.size);
+        EXPECT_TRUE(inflateRaw(result.deflated, c.size) == bytes);
+    }
 }
