@@ -65,7 +65,11 @@ QString CDBGlobal::makeMatchCondition(const QString& column, bool negated, bool 
 {
     if (glob)
         return QStringLiteral(" %1 %2 ? ").arg(column, negated ? QStringLiteral("NOT GLOB") : QStringLiteral("GLOB"));
-    return QStringLiteral(" %1 %2 ? ESCAPE '^' ")
+    // The pattern is an expression, not a bare parameter: SQLite prepares a
+    // statement again at each new value of a bare LIKE parameter, for an
+    // index range it could only take on a NOCASE column, and no index here
+    // has one. GLOB keeps its parameter, whose prefix does use the indexes.
+    return QStringLiteral(" %1 %2 (? || '') ESCAPE '^' ")
         .arg(column, negated ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"));
 }
 

@@ -22,7 +22,8 @@ public:
     // parameter (no quote doubling); glob: a case-sensitive GLOB pattern,
     // else a LIKE pattern with the escape character '^'.
     static QString makeMatchPattern(const QString& text, int matchType, bool bound, bool glob);
-    // " <column> LIKE ? ESCAPE '^' " or " <column> GLOB ? " (or the negations).
+    // " <column> LIKE (? || '') ESCAPE '^' " or " <column> GLOB ? " (or the
+    // negations).
     static QString makeMatchCondition(const QString& column, bool negated, bool glob);
     // The same with the escaped pattern written into the statement.
     static QString makeInlineMatchCondition(const QString& column, const QString& text, int matchType, bool negated,

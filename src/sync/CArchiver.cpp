@@ -57,6 +57,16 @@ CArchiver::CArchiver(CSpace* space, CSpaceTask* task)
 
 CArchiver::~CArchiver() = default;
 
+const CFSVolumeInfo& CArchiver::rootVolume() const
+{
+    const CPath root = m_Space->getSpaceRoot();
+    if (!m_RootVolume || m_RootVolumePath != root) {
+        m_RootVolume = std::make_unique<CFSVolumeInfo>(root);
+        m_RootVolumePath = root;
+    }
+    return *m_RootVolume;
+}
+
 bool CArchiver::keepGoing()
 {
     if (m_Task)
@@ -161,15 +171,13 @@ CPath CArchiver::placeOf(const QString& path, const QString& name) const
 
 CFileRecord CArchiver::diskRecord(const CPath& place) const
 {
-    const CPath root = m_Space->getSpaceRoot();
-    const CFSVolumeInfo volume(root);
-    return CFileRecord::fromPath(CFileInfo(place), root, &volume);
+    return CFileRecord::fromPath(CFileInfo(place), m_Space->getSpaceRoot(), &rootVolume());
 }
 
 CFileRecord CArchiver::entryRecord(const CDBFile& entry, bool* ok)
 {
     *ok = true;
-    const CFSVolumeInfo volume(m_Space->getSpaceRoot());
+    const CFSVolumeInfo& volume = rootVolume();
     if (archiverFlag(entry, CDBFileFlag::Directory))
         return CFileRecord::fromDirectory(entry, &volume);
     CDBVersion inFolder;
@@ -411,7 +419,7 @@ CArchiver::StepResult CArchiver::matchStoredContent(LocalVersionPlan& plan)
         kxPrintAssert("(ok && versions.size() >= 1)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
     }
-    const CFSVolumeInfo volume(m_Space->getSpaceRoot());
+    const CFSVolumeInfo& volume = rootVolume();
     for (int i = versions.size() - 1; i >= 0; --i) {
         const CDBVersion& candidate = versions.at(i);
         const CFileRecord stored = CFileRecord::fromFileVersion(existingFile, candidate, &volume);

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 #include "sync/CFSDBOperations.h"
 #include "sync/CFileRecord.h"
 
 class CFileInfo;
+class CFSVolumeInfo;
 
 // Turns one local file-system event of the scanner (created, modified,
 // moved, deleted) into folder rows, file versions in the version cache and
@@ -102,5 +105,11 @@ private:
     // Puts a copy of entry into the trash: flags, trasher and trash time.
     CDBFile trashedCopy(const CDBFile& entry, quint32 trasherID, double trashTime) const;
 
+    // The volume of the Space's root, read once per run rather than once
+    // per file (reading it goes through the mount table and the links).
+    const CFSVolumeInfo& rootVolume() const;
+
     QByteArray m_EventGroupGlobalID;
+    mutable std::unique_ptr<CFSVolumeInfo> m_RootVolume;
+    mutable CPath m_RootVolumePath;
 };

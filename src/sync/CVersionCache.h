@@ -70,7 +70,10 @@ public:
         ePackageWritten = 3,
         eBackupCleared = 4,
         eCopyOutWritten = 5,
-        eBlobWritten = 6
+        eBlobWritten = 6,
+        // An entry of a batch is written and its zip kept open for the
+        // next one: the package on the disk has no directory yet.
+        eEntryHeld = 7
     };
     using AddStepHook = void (*)(int step);
     static void setAddStepHook(AddStepHook hook);
@@ -187,6 +190,11 @@ private:
     bool packageMustEnd(qint64 size, qint64 estimate, bool singleEntry) const;
     static qint64 sizeEstimate(CArchiveManager* manager, const CPath& source, qint64 size);
     bool finishAdditionLocked();
+    // Closes the batch's held zip, which writes its central directory; false
+    // (the batch broken, the package put back) when that fails.
+    bool closeHeldZipLocked();
+    // The size the package has, or will have once the held zip is closed.
+    qint64 packageSizeLocked(const QByteArray& packageID) const;
     bool inBatchLocked() const { return m_BatchThread != nullptr && m_BatchThread == QThread::currentThread(); }
     bool openLog();
     // Notes the digests of a package just checked and put in place.
@@ -250,4 +258,13 @@ private:
     bool m_AdditionOpen = false;
     bool m_BatchBroken = false;
     BatchEnd m_BatchEnd = eNoEnd;
+    // The batch's package stays open between its additions, so that its
+    // central directory is read once per batch rather than once per entry,
+    // and written once when the batch's entries go to the disk. While it is
+    // held the file has no directory: whoever else needs the package closes
+    // it first. m_HeldTail: the bytes the directory and end records will
+    // take after the zip's position when it closes.
+    QSharedPointer<QuaZip> m_HeldZip;
+    QByteArray m_HeldPackage;
+    qint64 m_HeldTail = 0;
 };

@@ -101,6 +101,9 @@ private:
     bool m_Owned = false;
 };
 
+// A central directory record without its name (no extra field, no comment).
+constexpr qint64 kCentralRecordBytes = 46;
+
 bool entriesSyncFile(const CPath& path)
 {
     const int fd = ::open(QFile::encodeName(path.toString()).constData(), O_RDONLY | O_CLOEXEC);
@@ -408,7 +411,7 @@ bool CVersionCache::batchHasRoomFor(CArchiveManager* manager, const CPath& sourc
     QMutexLocker locker(&m_Mutex);
     if (!inBatchLocked() || m_CurrentPackageID.isEmpty())
         return true;
-    if (!packageMustEnd(packageSize(m_CurrentPackageID), estimate, false))
+    if (!packageMustEnd(packageSizeLocked(m_CurrentPackageID), estimate, false))
         return true;
     m_BatchEnd = qMax(m_BatchEnd, eEnd);
     return false;
@@ -418,6 +421,8 @@ bool CVersionCache::finishAdditionLocked()
 {
     if (!m_AdditionOpen)
         return true;
+    if (!closeHeldZipLocked())
+        return false;
     m_AdditionOpen = false;
     // The same steps as a single addition ends with: the entries on the
     // disk, then the backup no longer claimed.
@@ -439,6 +444,35 @@ bool CVersionCache::finishAdditionLocked()
     }
     versionCacheReachedStep(eBackupCleared);
     return true;
+}
+
+bool CVersionCache::closeHeldZipLocked()
+{
+    if (!m_HeldZip)
+        return true;
+    QSharedPointer<QuaZip> zip = m_HeldZip;
+    m_HeldZip.reset();
+    m_HeldPackage.clear();
+    m_HeldTail = 0;
+    if (closePackage(zip))
+        return true;
+    const CPath file = packagePath(m_CurrentPackageID, false);
+    LOG_CRITICAL << "Failed to close the batch's package" << file;
+    if (m_PackageLog.containsBackup && !recoverPackageLocked())
+        LOG_CRITICAL << "Failed to restore package after a failed batch" << file;
+    m_AdditionOpen = false;
+    m_BatchBroken = true;
+    return false;
+}
+
+qint64 CVersionCache::packageSizeLocked(const QByteArray& packageID) const
+{
+    if (m_HeldZip && packageID == m_HeldPackage) {
+        const QIODevice* device = m_HeldZip->getIoDevice();
+        if (device && device->isOpen())
+            return device->pos() + m_HeldTail;
+    }
+    return packageSize(packageID);
 }
 
 bool CVersionCache::flushBatch()
@@ -524,13 +558,22 @@ struct CVersionCache::Addition
     // A stream a helper deflated ahead, taken when it still fits the file.
     CDeflateAhead::CResult ahead;
     bool useAhead = false;
+    // The zip is the batch's held one; tail: the bytes after the position
+    // the zip opened at (-1: not known, the zip is closed after the entry).
+    bool held = false;
+    qint64 tail = -1;
+    int entryNameBytes = 0;
     QString* const why;
+
+    // Whether the zip stays open after the entry, for the batch's next one.
+    bool holdsZip() const { return inBatch && (held || tail >= 0); }
 };
 
 bool CVersionCache::copyIn(CArchiveManager* manager, const CPath& source, const QByteArray& entryName,
                            QByteArray* packageID, QByteArray* md5, bool singleEntry, QString* why)
 {
     Addition addition(source, singleEntry, why);
+    addition.entryNameBytes = entryName.size();
     if (!openAdditionSource(manager, addition))
         return false;
     if (!claimAdditionPackage(addition))
@@ -591,7 +634,7 @@ bool CVersionCache::claimAdditionPackage(Addition& addition)
         const QByteArray pkg = m_CurrentPackageID;
         addition.pkg = pkg;
         addition.inBatch = inBatchLocked();
-        const qint64 size = packageSize(pkg);
+        const qint64 size = packageSizeLocked(pkg);
         const bool full = (addition.singleEntry && size > 0) || (!addition.singleEntry && size > kMaxPackageSize)
                           || m_EntryCount > kMaxEntriesBefore;
         if (packageMustEnd(size, addition.estimate, addition.singleEntry)) {
@@ -626,10 +669,29 @@ bool CVersionCache::claimAdditionPackage(Addition& addition)
             entriesSetWhy(why, QStringLiteral("The package cannot be written"));
             return false;
         }
+        // The batch's own package, still open from its previous addition.
+        if (addition.inBatch && m_AdditionOpen && m_HeldZip && m_HeldPackage == pkg) {
+            addition.zip = m_HeldZip;
+            addition.held = true;
+            return true;
+        }
+        if (!closeHeldZipLocked()) {
+            releasePackageLocked();
+            entriesSetWhy(why, QStringLiteral("The package cannot be written"));
+            return false;
+        }
         bool corrupt = false;
         addition.zip = openPackage(&corrupt);
-        if (addition.zip)
+        if (addition.zip) {
+            // What follows the position the zip writes at: its directory and
+            // end records, which it writes again when it closes. A new
+            // package (nothing yet on the disk) is closed after its first
+            // entry, as outside a batch.
+            QIODevice* device = addition.zip->getIoDevice();
+            if (size > 0 && device && device->isOpen() && device->pos() <= size)
+                addition.tail = size - device->pos();
             return true;
+        }
         releasePackageLocked();
         if (!corrupt) {
             entriesSetWhy(why, QStringLiteral("The package cannot be opened"));
@@ -661,6 +723,11 @@ bool CVersionCache::failAddition(Addition& addition, QuaZipFile& entry, const QS
     if (addition.zip)
         closePackage(addition.zip);
     QMutexLocker locker(&m_Mutex);
+    if (addition.held) {
+        m_HeldZip.reset();
+        m_HeldPackage.clear();
+        m_HeldTail = 0;
+    }
     // The package goes back to its state before this addition at once;
     // in a batch that takes the batch's earlier entries with it.
     if (addition.backedUp && m_PackageLog.containsBackup && !recoverPackageLocked())
@@ -764,7 +831,14 @@ bool CVersionCache::writeAdditionEntry(Addition& addition, QuaZipFile& entry, co
         return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     input.close();
-    if (!closePackage(addition.zip) || (!addition.inBatch && !entriesSyncFile(packageFile))) {
+    // In a batch the zip stays open for the next addition; its directory is
+    // written when the batch's entries go to the disk.
+    if (addition.holdsZip()) {
+        if (addition.zip->getZipError() != UNZ_OK) {
+            LOG_CRITICAL << "Error writing to zip file" << packageFile << addition.zip->getZipError();
+            return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
+        }
+    } else if (!closePackage(addition.zip) || (!addition.inBatch && !entriesSyncFile(packageFile))) {
         LOG_CRITICAL << "Failed to close zip file" << packageFile;
         return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
@@ -778,11 +852,22 @@ bool CVersionCache::completeAddition(Addition& addition, QByteArray* packageID)
         // The sync and the end of the sequence come with flushBatch().
         QMutexLocker locker(&m_Mutex);
         m_AdditionOpen = true;
+        if (addition.holdsZip()) {
+            // Each entry adds its record to the directory: a fixed part and
+            // its name (no extra field, no comment).
+            m_HeldTail = (addition.held ? m_HeldTail : addition.tail) + kCentralRecordBytes + addition.entryNameBytes;
+            m_HeldZip = addition.zip;
+            m_HeldPackage = addition.pkg;
+            addition.zip.reset();
+        }
         if (m_EntryCount >= 0)
             ++m_EntryCount;
         releasePackageLocked();
         if (packageID)
             *packageID = addition.pkg;
+        locker.unlock();
+        if (addition.holdsZip())
+            versionCacheReachedStep(eEntryHeld);
         return true;
     }
     versionCacheReachedStep(ePackageWritten);
@@ -829,6 +914,10 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
     {
         QMutexLocker locker(&m_Mutex);
         claimed = claimPackage(packageID);
+        // The batch's held zip writes its directory, so that the package
+        // can be read; a failure puts the package back as before the batch.
+        if (claimed)
+            closeHeldZipLocked();
     }
     auto release = [&]() {
         if (claimed) {

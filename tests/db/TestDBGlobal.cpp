@@ -48,7 +48,7 @@ TEST(CDBGlobal, MatchConditions)
 {
     EXPECT_EQ(CDBGlobal::makeMatchCondition(QStringLiteral("F.Path"), false, true), QStringLiteral(" F.Path GLOB ? "));
     EXPECT_EQ(CDBGlobal::makeMatchCondition(QStringLiteral("name"), true, false),
-              QStringLiteral(" name NOT LIKE ? ESCAPE '^' "));
+              QStringLiteral(" name NOT LIKE (? || '') ESCAPE '^' "));
     EXPECT_EQ(CDBGlobal::makeInlineMatchCondition(QStringLiteral("Subject"), QStringLiteral("it's"),
                                                   CDBGlobal::Contains, false, false),
               QStringLiteral(" Subject LIKE '%it''s%' ESCAPE '^' "));
@@ -77,6 +77,8 @@ TEST(CDBGlobal, PatternsMatchLiterallyInSQLite)
     };
     const Case cases[] = {
         {QStringLiteral("50%_off^"), CDBGlobal::BeginsWith, false, {QStringLiteral("50%_off^x")}},
+        {QStringLiteral("50%_OFF^X"), CDBGlobal::Exact, false, {QStringLiteral("50%_off^x")}},
+        {QStringLiteral("XY"), CDBGlobal::Contains, false, {QStringLiteral("50xyoff^x")}},
         {QStringLiteral("/a[1]/b*"), CDBGlobal::BeginsWith, true, {QStringLiteral("/a[1]/b*c")}},
         {QStringLiteral("x\\*"), CDBGlobal::Exact, true, {QStringLiteral("x\\*")}},
     };

@@ -213,6 +213,7 @@ TEST_F(ArchiverBatchCrashTest, AKillAtEachStepLeavesEachFileWholeOrQueued)
     const Case cases[] = {
         {"backup copied", CVersionCache::eBackupCopied, 2},
         {"backup flagged", CVersionCache::eBackupFlagged, 2},
+        {"entries written, the package still open", CVersionCache::eEntryHeld, 3},
         {"entries synced", CVersionCache::ePackageWritten, 2},
         {"backup cleared, before the commit", CVersionCache::eBackupCleared, 1},
     };

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "VersionCacheTestUtil.h"
 #include "sync/CPackageLog.h"
@@ -139,4 +140,80 @@ TEST_F(VersionCacheBatch, AnotherThreadsAdditionCompletesTheOpenSequence)
     EXPECT_TRUE(m_Cache->endBatch());
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(readsBack(package, n, 2000)) << n;
+}
+
+// The batch keeps its package open between additions; the package is full
+// after as many entries, and as large, as when each addition has its own
+// sequence.
+TEST_F(VersionCacheBatch, ABatchFillsItsPackageAsSingleAdditionsDo)
+{
+    const qint64 size = 12000;
+    // The same contents under names of the same length in each package.
+    auto addAs = [&](char prefix, int n, QByteArray* package, QString* why) {
+        const QByteArray name = prefix + vctest::entryName(n).mid(1);
+        return m_Cache->copyIn(nullptr, source(n, size), name, package, nullptr, false, why);
+    };
+    ASSERT_TRUE(m_Cache->beginBatch());
+    QByteArray batched;
+    int inBatch = 0;
+    QString why;
+    for (int n = 1;; ++n) {
+        QByteArray got;
+        if (!addAs('b', n, &got, &why))
+            break;
+        ASSERT_TRUE(batched.isEmpty() || got == batched);
+        batched = got;
+        inBatch = n;
+        ASSERT_LT(n, 1000) << "never refused";
+    }
+    EXPECT_EQ(why, QStringLiteral("The package is full and ends after the batch"));
+    EXPECT_TRUE(m_Cache->flushBatch());
+    bool ended = false;
+    EXPECT_TRUE(m_Cache->endBatch(&ended));
+    EXPECT_TRUE(ended);
+
+    QByteArray single;
+    int alone = 0;
+    for (int n = 1; n <= inBatch + 1; ++n) {
+        QByteArray got;
+        ASSERT_TRUE(addAs('s', n, &got, &why)) << why.toStdString();
+        if (!single.isEmpty() && got != single)
+            break;
+        single = got;
+        alone = n;
+    }
+    EXPECT_EQ(alone, inBatch);
+    EXPECT_EQ(QFileInfo(m_Cache->packagePath(batched, false).toString()).size(),
+              QFileInfo(m_Cache->packagePath(single, false).toString()).size());
+    QString output;
+    EXPECT_TRUE(vctest::unzipTests(m_Cache->packagePath(batched, false).toString(), &output))
+        << output.toStdString();
+}
+
+// A read of the batch's package while its sequence is open, from the batch's
+// thread or another, finds every entry added so far; the batch goes on and
+// its entries all reach the disk at the flush.
+TEST_F(VersionCacheBatch, ThePackageReadsBackInTheMiddleOfABatch)
+{
+    ASSERT_FALSE(add(1, 2500).isEmpty());
+    ASSERT_TRUE(m_Cache->beginBatch());
+    const QByteArray package = add(2, 2500);
+    ASSERT_FALSE(add(3, 2500).isEmpty());
+    EXPECT_TRUE(readsBack(package, 3, 2500));
+    ASSERT_FALSE(add(4, 2500).isEmpty());
+    bool read = false;
+    std::thread([&] { read = readsBack(package, 4, 2500) && readsBack(package, 1, 2500); }).join();
+    EXPECT_TRUE(read);
+    ASSERT_FALSE(add(5, 2500).isEmpty());
+    // Still one sequence: backed up once, the journal flagged until the flush.
+    EXPECT_EQ(s_Steps[CVersionCache::eBackupCopied], 2);
+    EXPECT_TRUE(journalFlagged());
+    EXPECT_TRUE(m_Cache->flushBatch());
+    EXPECT_FALSE(journalFlagged());
+    EXPECT_TRUE(m_Cache->endBatch());
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(readsBack(package, n, 2500)) << n;
+    QString output;
+    EXPECT_TRUE(vctest::unzipTests(m_Cache->packagePath(package, false).toString(), &output))
+        << output.toStdString();
 }

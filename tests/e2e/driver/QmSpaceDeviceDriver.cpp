@@ -1569,8 +1569,12 @@ int main(int argc, char** argv)
         }
     }
     const QString dataDir = value("--data");
-    if (qEnvironmentVariableIsEmpty("QM_E2E_TRACE"))
+    if (qEnvironmentVariableIsEmpty("QM_E2E_TRACE")) {
         qInstallMessageHandler(&quietMessages);
+        // The level of what that handler keeps, so that the debug lines it
+        // would drop are not formatted first.
+        QmLogLevel::g_Level = QmLogLevel::eWarning;
+    }
     // The data folder is the program's data path: the database that a
     // snapshot is sized by, the snapshot and transfer folders lie in it.
     settings()->setSetting(int(ESetting::DataPath), dataDir);
