@@ -93,12 +93,8 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
     CStamp before;
     if (fd.get() < 0 || !deflateAheadStamp(fd.get(), &before) || before.size > kMaxFileBytes)
         return result;
-    // One byte more than the size: a file that grew shows. The buffer stays
-    // with the thread for the next file: a fresh one is a new mapping and its
-    // page faults for every file. It keeps its capacity when a file is smaller.
-    thread_local QByteArray t_Input;
-    QByteArray& input = t_Input;
-    input.resize(static_cast<int>(before.size) + 1);
+    // One byte more than the size: a file that grew shows.
+    QByteArray input(static_cast<int>(before.size) + 1, Qt::Uninitialized);
     qint64 total = 0;
     while (total < input.size()) {
         const ssize_t got = ::read(fd.get(), input.data() + total, static_cast<size_t>(input.size() - total));
