@@ -18,6 +18,9 @@ class ProfileScreenTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The questions of the screen go to the program's dialog host, whatever
+        // host a suite before this one left registered.
+        CNativeDialogHost::registerHook();
         regServer()->setUserName(QStringLiteral("alice"));
         regServer()->setUserEmail(QStringLiteral("alice@example.org"));
         ASSERT_NE(shell.window, nullptr);

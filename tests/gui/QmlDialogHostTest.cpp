@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../models/QuestionTestUtil.h"
+#include "AlertTestUtil.h"
 #include "GuiTestUtil.h"
 #include "QmTestUtil.h"
 #include "gui/CGuiContext.h"
@@ -60,6 +61,9 @@ protected:
         ASSERT_NE(s_Window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(s_Window));
         m_Window = s_Window;
+        // A question an earlier suite's screen asked late (e.g. on losing the
+        // keyboard as its window went) still holds the queue: answer it first.
+        qmCloseAlerts();
         m_HostBefore = INativeDialogHost::hook();
         CQmlDialogHost::registerHook();
         alerts = CNativeAlertManager::instance();
