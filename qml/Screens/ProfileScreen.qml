@@ -75,11 +75,22 @@ KxPage {
             placeholderText: qsTr("Email address")
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             text: _user.email
-            onEditingFinished: if (text !== _user.email) _user.email = text
+            // The address on its way to the server: the field loses the
+            // keyboard to the answer's alert and finishes editing again then.
+            property string sentEmail: ""
+            onEditingFinished: {
+                if (text === _user.email || text === sentEmail)
+                    return
+                sentEmail = text
+                _user.email = text
+            }
             // A refused address comes back as the one in effect.
             Connections {
                 target: _user
-                function onUserChanged() { email.text = _user.email }
+                function onUserChanged() {
+                    email.sentEmail = ""
+                    email.text = _user.email
+                }
             }
         }
         KxLineEdit {

@@ -12,6 +12,7 @@
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegServer.h"
 #include "gui/CCurrentUser.h"
+#include "models/CModelDataFetcherController.h"
 
 class ProfileScreenTest : public ::testing::Test
 {
@@ -40,6 +41,16 @@ protected:
     QVariant property(const char* name, const char* property) const
     {
         return shell.property(QLatin1String(name), property);
+    }
+    // Returns once the work handed to the server thread before the call has
+    // ended and its answers have reached the GUI thread.
+    void waitForServerWork()
+    {
+        bool done = false;
+        execServerAsync(user(), [&done, guard = QObjectPointer(user())] {
+            execCallback(guard, [&done] { done = true; });
+        });
+        ASSERT_TRUE(qmWaitFor([&] { return done; }));
     }
     bool isShown(const char* name) const { return shell.isShown(QLatin1String(name)); }
     CCurrentUser* user() const { return shell.contextObject<CCurrentUser>("_user"); }
@@ -97,6 +108,12 @@ TEST_F(ProfileScreenTest, AnAddressThatIsNoneComesBackAsTheOldOne)
         return property("profileEmail", "text").toString() == QLatin1String("alice@example.org");
     }));
     EXPECT_EQ(regServer()->getEffectiveEmail(), QStringLiteral("alice@example.org"));
+    // The field lost the keyboard to the alert after Return: the address is
+    // refused once, not a second time for the same edit.
+    alert.answer(CNativeButtonDialog::Ok);
+    waitForServerWork();
+    EXPECT_EQ(CNativeAlertManager::instance()->pendingCount(), 0);
+    EXPECT_TRUE(qmShownAlertWindows().isEmpty());
 }
 
 TEST_F(ProfileScreenTest, NewPasswordsThatDifferAreNotSent)
