@@ -76,6 +76,8 @@ work=$(mktemp -d /tmp/qmscreens-XXXXXX)
 export QM_TRY_DIR=$work/try QM_TRY_RUNTIME=$work/try-runtime QM_TRY_BUILD=$build QM_TRY_NO_BUILD=1 QM_TRY_WAIT=120
 xvfb_pid=
 gui_pid=
+gui_home=
+gui_runtime=
 headless_pid=
 update_server_pid=
 try_up=0
@@ -138,7 +140,10 @@ run_program() {
   mkdir -p "$runtime"
   chmod 700 "$runtime"
   # Each window starts without the records of the one before.
-  [ "$face" = gui ] && rm -rf "$records"
+  if [ "$face" = gui ]; then
+    rm -rf "$records"
+    gui_home=$home gui_runtime=$runtime
+  fi
   (
     cd "$home"
     export HOME=$home USER=$(basename "$home") XDG_RUNTIME_DIR=$runtime
@@ -154,15 +159,22 @@ run_program() {
   ) &
 }
 
-# Ends the GUI program of the user by a second start, in order.
-stop_gui() {
+# A second start of the program of the user, with the arguments (none: it
+# asks the running program to show its window).
+second_start() {
   local home=$1 runtime=$2
+  shift 2
   (
     export HOME=$home USER=$(basename "$home") XDG_RUNTIME_DIR=$runtime DISPLAY=$display QT_QPA_PLATFORM=xcb
     export ASAN_OPTIONS=detect_leaks=0
     cd "$home"
-    "$program" shutdown
+    "$program" "$@"
   )
+}
+
+# Ends the GUI program of the user by a second start, in order.
+stop_gui() {
+  second_start "$1" "$2" shutdown
   wait "$gui_pid" || { echo "the program ended with $?" >&2; exit 1; }
   gui_pid=
 }
@@ -198,11 +210,31 @@ step() {
 
 window_shown() { DISPLAY=$display xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 
+# What the X server holds when a window was not found: the top-level windows
+# with their names and map states, and whether the program still runs.
+describe_windows() {
+  local id
+  echo "the program ${gui_pid:-?} is $(kill -0 "${gui_pid:-0}" 2>/dev/null && echo running || echo gone)"
+  command -v xwininfo >/dev/null || return 0
+  for id in $(DISPLAY=$display xwininfo -root -children 2>&1 | grep -o '^ *0x[0-9a-f]*'); do
+    DISPLAY=$display xwininfo -id "$id" 2>&1 | grep -E 'xwininfo: Window id|Map State|Absolute upper-left|Width|Height' | tr -s ' \n' ' '
+    echo
+  done
+}
+
 # ---- Driving the program's window as a user would: keys to the window that
 # has the keyboard, clicks on a control by the text it shows on a record.
 window=
 take_window() {
-  wait_for "the window" window_shown Quillmere
+  if ! wait_for "the window" window_shown Quillmere; then
+    # Seen once on a loaded machine: the program drew its screens but the
+    # window was not on the display. What the server held is printed; a
+    # second start, as a user would make, asks the program to show it.
+    describe_windows >&2
+    echo "the window was not on the display: a second start asks for it" >&2
+    second_start "$gui_home" "$gui_runtime"
+    wait_for "the window after a second start" window_shown Quillmere || { describe_windows >&2; return 1; }
+  fi
   window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quillmere$' | head -n 1)
   DISPLAY=$display timeout 10 xdotool windowfocus --sync "$window" || DISPLAY=$display xdotool windowfocus "$window"
 }
