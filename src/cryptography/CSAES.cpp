@@ -135,9 +135,8 @@ const char* saesErrorText(int code)
 class SaesRun
 {
 public:
-    explicit SaesRun(CSAES& engine, qint64 firstReadStep = 1024)
+    explicit SaesRun(CSAES& engine)
         : m_Engine(engine)
-        , m_ReadStep(firstReadStep)
     { }
 
     bool fail(int code)
@@ -148,9 +147,9 @@ public:
     int code() const { return m_Code; }
 
     // Appends up to `length` input bytes to `pending`; false on a read error.
-    // Reads start at the first step and double while the input goes on, up to
-    // a chunk: where the buffer is new for the run, a short blob never costs a
-    // chunk of memory.
+    // The buffer grows with the input that is there: reads start small and
+    // double while the input goes on, up to a chunk, so that a short blob
+    // never costs a chunk of memory.
     bool readInto(SaesBytes& pending, qint64 length, bool& ended)
     {
         ended = false;
@@ -192,55 +191,7 @@ public:
 private:
     CSAES& m_Engine;
     int m_Code = 0;
-    qint64 m_ReadStep;
-};
-
-// The two buffers of a piecewise encoding, kept by the thread from one run to
-// the next: a blob then costs no allocation (above a chunk, a fresh mapping
-// and its page faults) and no growing reads. They grow as the input goes on,
-// so that a short blob on a new thread still takes memory by its size. A run
-// on the same thread while one is going on (an input that encodes) finds the
-// spare taken and makes its own.
-struct SaesEncodeBuffers
-{
-    SaesBytes pending;
-    SaesBytes out;
-};
-thread_local SaesEncodeBuffers t_SpareEncodeBuffers;
-
-class SaesBorrowedBuffers
-{
-public:
-    // Borrows nothing when `used` is false (the run works in memory).
-    explicit SaesBorrowedBuffers(bool used)
-        : m_Used(used)
-    {
-        if (!used)
-            return;
-        m_Buffers = std::move(t_SpareEncodeBuffers);
-        t_SpareEncodeBuffers = SaesEncodeBuffers();
-        m_Buffers.pending.clear();
-        m_Buffers.out.clear();
-    }
-    ~SaesBorrowedBuffers()
-    {
-        if (m_Used && t_SpareEncodeBuffers.pending.capacity() == 0)
-            t_SpareEncodeBuffers = std::move(m_Buffers);
-    }
-    SaesBorrowedBuffers(const SaesBorrowedBuffers&) = delete;
-    SaesBorrowedBuffers& operator=(const SaesBorrowedBuffers&) = delete;
-
-    SaesBytes& pending() { return m_Buffers.pending; }
-    SaesBytes& out() { return m_Buffers.out; }
-    // The first read: as much as the buffer holds already, within a chunk.
-    qint64 firstReadStep() const
-    {
-        return qBound<qint64>(1024, qint64(m_Buffers.pending.capacity()), CSAES::ChunkSize);
-    }
-
-private:
-    const bool m_Used;
-    SaesEncodeBuffers m_Buffers;
+    qint64 m_ReadStep = 1024;
 };
 
 // Keeps the last 4 decoded bytes back (they are the check bytes) and writes
@@ -567,6 +518,7 @@ bool CSAES::setError(bool encoding, int code)
 
 bool CSAES::encode(int version, const unsigned char* key, int keyLength)
 {
+    SaesRun run(*this);
     if (version != 1 && version != 2)
         return setError(true, UnknownVersion);
     SaesCipher ecb;
@@ -581,9 +533,7 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
     const bool inMemory = memorySpans(&spans) && spans.inputLength >= 12
         && saesSpansUsable(spans.input, spans.inputLength, spans.output, spans.outputCapacity, spans.inputLength + 22);
 
-    SaesBorrowedBuffers buffers(!inMemory);
-    SaesBytes& pending = buffers.pending();
-    SaesRun run(*this, buffers.firstReadStep());
+    SaesBytes pending;
     bool ended = false;
     uLong crc = crc32(0L, Z_NULL, 0);
     if (!inMemory && !run.readInto(pending, ChunkSize, ended))
@@ -651,7 +601,8 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
         return setError(true, InvalidKey);
     unsigned char t[16];
     std::memcpy(t, r, 16);
-    SaesBytes& out = buffers.out();
+    // Grows to the largest piece actually transformed.
+    SaesBytes out;
 
     // Encrypts whole blocks from the front of `pending` and writes them.
     const auto process = [&](std::size_t length) -> bool {

@@ -467,7 +467,7 @@ TEST(AesBlobTest, ShortBlobsTakeMemoryByTheirSize)
 namespace {
 
 // Encodes a second input from inside its own read, on the same thread, while
-// its own encoding holds the thread's buffers.
+// its own encoding is still going on.
 class BlobNestedEncoder : public BlobPiecewise
 {
 public:
@@ -498,9 +498,9 @@ private:
 
 } // namespace
 
-// The piecewise encoder keeps its buffers on the thread from one blob to the
-// next: blobs long and short in turn, in both versions, each read back whole,
-// and an encoding started from inside another's input.
+// Piecewise encodings one after another on one thread: blobs long and short
+// in turn, in both versions, each read back whole, and an encoding started
+// from inside another's input.
 TEST(AesBlobTest, PiecewiseBlobsInTurnOnOneThread)
 {
     seedRandom(0);
