@@ -40,13 +40,16 @@ CDavBlobDownloads::CDavBlobDownloads()
 
 CDavBlobDownloads::~CDavBlobDownloads() = default;
 
-void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items)
+void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
+                            const Arrived& arrived)
 {
     m_Items = &items;
+    m_Arrived = arrived;
     m_SpaceUrl = spaceUrl;
     m_Folder = folder;
     m_Next = 0;
     m_Done = 0;
+    m_ArrivedPending = 0;
     m_AbortRequested = false;
     m_Working.assign(m_Protocols.size(), -1);
     for (size_t slot = 0; slot < m_Protocols.size(); ++slot)
@@ -56,6 +59,7 @@ void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, s
         m_Loop.exec();
     }
     m_Items = nullptr;
+    m_Arrived = Arrived();
 }
 
 void CDavBlobDownloads::startNext(size_t slot)
@@ -65,6 +69,8 @@ void CDavBlobDownloads::startNext(size_t slot)
     const size_t index = m_Next++;
     m_Working[slot] = static_cast<int>(index);
     const CItem& item = m_Items->at(index);
+    if (item.rowID >= 0 && !item.resourceID.isEmpty())
+        CTransferManager::instance()->downloadStarted(item.rowID, item.spaceID, item.resourceID, this);
     m_Protocols[slot]->downloadBlob(m_SpaceUrl, item.blobName, m_Folder, 0);
 }
 
@@ -82,11 +88,14 @@ void CDavBlobDownloads::onFinished(const ATransfer& result)
     const int slot = slotOf(sender());
     if (slot < 0 || !m_Items || m_Working[size_t(slot)] < 0)
         return;
-    CItem& item = (*m_Items)[static_cast<size_t>(m_Working[size_t(slot)])];
+    const size_t index = static_cast<size_t>(m_Working[size_t(slot)]);
+    CItem& item = (*m_Items)[index];
     m_Working[size_t(slot)] = -1;
     item.result = result;
     item.ok = !result.isError();
     ++m_Done;
+    if (item.rowID >= 0 && !item.resourceID.isEmpty())
+        CTransferManager::instance()->downloadStopped(item.resourceID);
     const bool stopRest = m_AbortRequested.load() || (result.isError() && isDownloadLoginRefused(result));
     if (stopRest) {
         // The downloads not yet sent are not sent: they end as this one did
@@ -100,11 +109,28 @@ void CDavBlobDownloads::onFinished(const ATransfer& result)
             ++m_Done;
         }
     }
-    if (m_Done >= m_Items->size()) {
-        m_Loop.quit();
-        return;
-    }
     startNext(size_t(slot));
+    if (item.ok && m_Arrived) {
+        // Queued behind the start of the next request, which then goes out
+        // before the caller works on this blob and comes in meanwhile.
+        ++m_ArrivedPending;
+        QMetaObject::invokeMethod(this, [this, index] { onArrived(index); }, Qt::QueuedConnection);
+    }
+    quitWhenDone();
+}
+
+void CDavBlobDownloads::onArrived(size_t index)
+{
+    --m_ArrivedPending;
+    if (m_Items && m_Arrived)
+        m_Arrived(index);
+    quitWhenDone();
+}
+
+void CDavBlobDownloads::quitWhenDone()
+{
+    if (m_Items && m_Done >= m_Items->size() && m_ArrivedPending == 0)
+        m_Loop.quit();
 }
 
 void CDavBlobDownloads::onProgress(qlonglong done, qlonglong total)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -20,8 +21,9 @@ class CDAV2;
 // (safe name, file written in the folder), all on the calling thread's event
 // loop and its connections to the server. A download that ends makes room for
 // the next at once. Results come back per item; what is done with a blob is
-// the caller's business, in the caller's order. Runs on a task thread, never
-// the GUI thread.
+// the caller's business, in the caller's order, and may start as each blob
+// arrives while the others still come in (the network library keeps reading
+// them meanwhile). Runs on a task thread, never the GUI thread.
 class CDavBlobDownloads : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ public:
         QString blobName;
         // Progress goes to the transfer manager under this ID (none when empty).
         QByteArray resourceID;
+        // With a row (not negative), the transfer manager shows the download
+        // as active from the moment its request goes out until it ends.
+        int rowID = -1;
+        uint spaceID = 0;
         ATransfer result;
         bool ok = false;
     };
@@ -43,9 +49,15 @@ public:
     CDavBlobDownloads();
     ~CDavBlobDownloads() override;
 
+    // Called on the running thread with the index of an item whose blob
+    // arrived whole, once the next download was sent, before run() returns.
+    using Arrived = std::function<void(size_t index)>;
+
     // Downloads every item from the Space into folder; returns when each has
-    // its result.
-    void run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items);
+    // its result. arrived, when given, is told of each whole blob as it
+    // comes in.
+    void run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
+             const Arrived& arrived = Arrived());
 
     // Whether a caller asked the current run to stop (a cancellation), as
     // opposed to the engine or the server ending a download.
@@ -62,16 +74,22 @@ private slots:
 
 private:
     void startNext(size_t slot);
+    void onArrived(size_t index);
+    // Ends the run's loop once every item has its result and was handed over.
+    void quitWhenDone();
     int slotOf(QObject* protocol) const;
 
     std::vector<std::unique_ptr<CDAV2>> m_Protocols;
     std::vector<CItem>* m_Items = nullptr;
+    Arrived m_Arrived;
     CTransferUrl m_SpaceUrl;
     CPath m_Folder;
     // The item each busy protocol object works on (-1: idle).
     std::vector<int> m_Working;
     size_t m_Next = 0;
     size_t m_Done = 0;
+    // Items handed over to arrived later (queued).
+    int m_ArrivedPending = 0;
     std::atomic<bool> m_AbortRequested {false};
     QEventLoop m_Loop;
 };

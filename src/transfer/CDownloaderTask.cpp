@@ -172,10 +172,21 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
     return false;
 }
 
-bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
-                                  const Fetched& fetched, RunState& run, CStoredPackages* group, bool* pending)
+bool CDownloaderTask::storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
+                                   CStoredPackages* group, Stored* stored)
 {
-    const quint32 spaceID = space->getSpaceID();
+    // Only a blob that decrypts to the versions asked for is stored.
+    stored->tried = true;
+    stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr,
+                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &stored->unusable,
+                                                    &stored->writeFailed, group);
+    return stored->ok;
+}
+
+bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
+                                  const Fetched& fetched, RunState& run, CStoredPackages* group, bool* pending,
+                                  const Stored* storedBefore)
+{
     bool unusable = false;
     bool notFound = false;
     bool cancelled = false;
@@ -185,10 +196,14 @@ bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCo
     run.failedMs = fetched.ok ? 0 : fetched.tookMs;
     space->printDebugResult(fetched.result);
     if (fetched.ok) {
-        // Only a blob that decrypts to the versions asked for is stored.
-        stored = archiveManager()->copyInAndDecrypt(spaceID, row.resourceID, group == nullptr,
-                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &unusable, &writeFailed,
-                                                    group);
+        Stored outcome;
+        if (storedBefore && storedBefore->tried)
+            outcome = *storedBefore;
+        else
+            storeFetched(space, rowCount, row, group, &outcome);
+        stored = outcome.ok;
+        unusable = outcome.unusable;
+        writeFailed = outcome.writeFailed;
         run.storedAny = run.storedAny || stored;
         if (stored && group) {
             *pending = true;
@@ -232,8 +247,8 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     // a single download claims it; the first that does not fit ends the group.
     std::vector<std::unique_ptr<CResourceReservation>> claims;
     QVector<int> group;
-    qint64 room = 0;
-    for (int index = first; index < rows.size() && group.size() < CDavBlobDownloads::kInFlight; ++index) {
+    QVector<qint64> room; // the room the first n + 1 rows need
+    for (int index = first; index < rows.size() && group.size() < kGroupRows; ++index) {
         const Row& row = rows.at(index);
         if (!CCacheNames::isValidID(row.resourceID))
             break;
@@ -242,13 +257,21 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             break;
         claims.push_back(std::move(claim));
         group.append(index);
-        room = qMin(room + cacheReservation(row.size), std::numeric_limits<qint64>::max() / 2);
+        const qint64 before = room.isEmpty() ? 0 : room.last();
+        room.append(qMin(before + cacheReservation(row.size), std::numeric_limits<qint64>::max() / 2));
     }
     if (group.size() < 2)
         return 0;
-    // Room for all of them, or the first goes alone (and waits for room).
-    if (!workingCacheManager()->confirmReservation(this, room, CWorkingCacheManager::eKindTransfer))
-        return 0;
+    // Room for all of them, else for as many as go at once, or the first
+    // goes alone (and waits for room).
+    if (!workingCacheManager()->confirmReservation(this, room.last(), CWorkingCacheManager::eKindTransfer)) {
+        if (group.size() <= CDavBlobDownloads::kInFlight)
+            return 0;
+        group.resize(CDavBlobDownloads::kInFlight);
+        if (!workingCacheManager()->confirmReservation(this, room.at(group.size() - 1),
+                                                       CWorkingCacheManager::eKindTransfer))
+            return 0;
+    }
 
     CDavBlobDownloads downloads;
     std::vector<CDavBlobDownloads::CItem> items;
@@ -257,17 +280,24 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
         CDavBlobDownloads::CItem item;
         item.blobName = QString::fromLatin1(row.resourceID);
         item.resourceID = row.resourceID;
+        item.rowID = int(row.id);
+        item.spaceID = spaceID;
         items.push_back(item);
-        CTransferManager::instance()->downloadStarted(int(row.id), spaceID, row.resourceID, &downloads);
     }
+    // Each blob that arrives whole is decrypted and checked into its package
+    // at once, while the others still come in; the packages are recorded
+    // together at the end.
+    CStoredPackages stored;
+    std::vector<Stored> outcomes(items.size());
     const qint64 started = m_Clock.nowMs();
-    downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items);
+    downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items, [&](size_t i) {
+        storeFetched(space, rows.size(), rows.at(group.at(int(i))), &stored, &outcomes[i]);
+    });
     const qint64 took = m_Clock.nowMs() - started;
 
     // Settled in ID order, each as after a single download, except that the
     // stored packages are recorded and their rows finished together at the
     // end; a row that fails ends the run after the group.
-    CStoredPackages stored;
     QVector<Row> storedRows;
     bool allSettled = true;
     bool failedBefore = false;
@@ -283,7 +313,8 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
         fetched.connectionError = CHostTransfer::isConnectionError(item.result);
         fetched.tookMs = took;
         bool pending = false;
-        if (!settleFetch(space, rows.size(), rows.at(group.at(i)), fetched, run, &stored, &pending)) {
+        if (!settleFetch(space, rows.size(), rows.at(group.at(i)), fetched, run, &stored, &pending,
+                         &outcomes[size_t(i)])) {
             run.anyFailed = true;
             allSettled = false;
         }

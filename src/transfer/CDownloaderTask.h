@@ -20,8 +20,10 @@ class CStoredPackages;
 // blob into the Space's incoming-transfer folder, has the version archive
 // decrypt it into the version cache, removes the row and reports the outcome.
 // A row survives restarts, so an interrupted download resumes on the next run.
-// From a WebDAV Space up to four blobs come down at once; each is then
-// decrypted and its row settled in ID order, one after the other.
+// From a WebDAV Space up to four blobs come down at once, in groups of rows
+// that follow one another; each blob is decrypted and checked as soon as it
+// is whole, while the next come in, and the group's rows are then settled in
+// ID order, one after the other.
 class CDownloaderTask : public QObject, public CSpaceTask
 {
     Q_OBJECT
@@ -35,6 +37,9 @@ public:
     static constexpr qint64 kRetryMs = 30000;
     static constexpr qint64 kMaxRetryMs = 120000;
     static constexpr qint64 kMinCacheReservation = 4194304;
+    // Rows fetched in one group (four at a time), their packages recorded
+    // together.
+    static constexpr int kGroupRows = 16;
     // Package error status (tbl_package) and result code of each outcome.
     enum EOutcome { eStored = 0, eUnusable = 4, eCancelled = 5, eNotFound = 6 };
 
@@ -100,15 +105,30 @@ private:
         qint64 tookMs = 0;
     };
 
+    // What storing a downloaded blob found.
+    struct Stored
+    {
+        bool tried = false;
+        bool ok = false;
+        bool unusable = false;
+        bool writeFailed = false;
+    };
+
     // Downloads rows[first] and the ready rows after it together (WebDAV);
     // the number of rows handled, 0 when fewer than two were ready and the
     // row goes alone.
     int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);
-    // Stores a downloaded blob or handles the failed request; the row's outcome.
-    // With group, a stored blob's package joins the group and *pending is
-    // set: the row is finished once the group is recorded (recordStored).
+    // Decrypts a downloaded blob into its package when it holds the versions
+    // asked for; with group, the package joins the group unrecorded.
+    bool storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, CStoredPackages* group,
+                      Stored* stored);
+    // Stores a downloaded blob (unless storedBefore says how that went) or
+    // handles the failed request; the row's outcome. With group, a stored
+    // blob's package joins the group and *pending is set: the row is
+    // finished once the group is recorded (recordStored).
     bool settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, const Fetched& fetched,
-                     RunState& run, CStoredPackages* group = nullptr, bool* pending = nullptr);
+                     RunState& run, CStoredPackages* group = nullptr, bool* pending = nullptr,
+                     const Stored* storedBefore = nullptr);
     // Syncs the names of the group's packages, records them in one
     // transaction and finishes their rows in another; false when a row
     // was kept (it is fetched again).

@@ -180,35 +180,39 @@ TEST_F(QuietByStampsTest, FetchesWhatTheContentCheckWouldAndStopsWhenQuiet)
 // checks wait for nothing but the answers); each delay is one trial, and
 // repeating the suite gives more. Temporary copies the kill left are
 // counted, not checked: a scan removes them only once they are old.
-class SpaceDeviceKilledMidSyncTest : public SpaceDeviceCrashTest, public ::testing::WithParamInterface<int>
+template <class TwoDevices>
+class KilledMidSync : public TwoDevices
 {
+protected:
+    void killedMidSyncLosesNothing(int delay);
 };
 
-TEST_P(SpaceDeviceKilledMidSyncTest, NothingIsLost)
+template <class TwoDevices>
+void KilledMidSync<TwoDevices>::killedMidSyncLosesNothing(int delay)
 {
     constexpr int kFiles = 12;
     QByteArray big(3 << 20, 'x');
     for (int i = 0; i < kFiles; ++i) {
         big[0] = char('a' + i);
-        write(spaceFile("A", QStringLiteral("big/file%1.bin").arg(i)), big);
+        this->write(this->spaceFile("A", QStringLiteral("big/file%1.bin").arg(i)), big);
     }
-    ASSERT_NO_FATAL_FAILURE(sync(*m_A));
+    ASSERT_NO_FATAL_FAILURE(this->sync(*this->m_A));
 
-    const qint64 pid = m_B->pid();
-    std::thread killer([pid, delay = GetParam()] {
+    const qint64 pid = this->m_B->pid();
+    std::thread killer([pid, delay] {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         ::kill(pid_t(pid), SIGKILL);
     });
-    const QString answer = m_B->ask(QStringLiteral("sync"));
+    const QString answer = this->m_B->ask(QStringLiteral("sync"));
     killer.join();
     int arrived = 0;
     for (int i = 0; i < kFiles; ++i)
-        arrived += QFileInfo::exists(spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))) ? 1 : 0;
-    std::cerr << "killed after " << GetParam() << " ms (" << answer.toStdString() << "), files in B's folder: "
+        arrived += QFileInfo::exists(this->spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))) ? 1 : 0;
+    std::cerr << "killed after " << delay << " ms (" << answer.toStdString() << "), files in B's folder: "
               << arrived << " of " << kFiles << std::endl;
 
-    startDevice(m_B, "B");
-    ASSERT_NO_FATAL_FAILURE(syncAll());
+    this->startDevice(this->m_B, "B");
+    ASSERT_NO_FATAL_FAILURE(this->syncAll());
     // In step apart from the temporary copies the kill left (counted below).
     const auto withoutCopies = [](QJsonObject state) {
         QJsonObject folder = state.value(QStringLiteral("folder")).toObject();
@@ -219,16 +223,17 @@ TEST_P(SpaceDeviceKilledMidSyncTest, NothingIsLost)
         state[QStringLiteral("folder")] = folder;
         return state;
     };
-    const QJsonObject a = withoutCopies(shared(m_A->state()));
-    const QJsonObject b = withoutCopies(shared(m_B->state()));
+    const QJsonObject a = withoutCopies(shared(this->m_A->state()));
+    const QJsonObject b = withoutCopies(shared(this->m_B->state()));
     EXPECT_FALSE(a.value(QStringLiteral("folder")).toObject().isEmpty());
     EXPECT_TRUE(a == b) << differences(a, b);
     for (int i = 0; i < kFiles; ++i) {
         big[0] = char('a' + i);
-        EXPECT_EQ(qmReadFile(spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))), big) << i;
+        EXPECT_EQ(qmReadFile(this->spaceFile("B", QStringLiteral("big/file%1.bin").arg(i))), big) << i;
     }
     QStringList leftovers;
-    QDirIterator it(data("B") + QStringLiteral("/Space"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(this->data("B") + QStringLiteral("/Space"), QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (path.contains(QLatin1String(".~qmcopy-")))
@@ -236,5 +241,50 @@ TEST_P(SpaceDeviceKilledMidSyncTest, NothingIsLost)
     }
     std::cerr << "temporary copies left in B's folder: " << leftovers.size() << std::endl;
 }
+
+class SpaceDeviceKilledMidSyncTest : public KilledMidSync<SpaceDeviceCrashTest>,
+                                     public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SpaceDeviceKilledMidSyncTest, NothingIsLost)
+{
+    killedMidSyncLosesNothing(GetParam());
+}
+
+// The same on a WebDAV server, where B fetches the blobs in groups, decrypts
+// each into its package as it arrives while the next come in, and records
+// the group's packages together: a kill between the two leaves packages that
+// no row records yet.
+class DavTwoDevicesTest : public SpaceInStepBase, public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SpaceBesideData = true;
+        const QString failed = startHosting(EHosting::eDav);
+        if (failed.startsWith(QLatin1String("skip")))
+            GTEST_SKIP() << failed.toStdString();
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        startDevice(m_A, "A");
+        startDevice(m_B, "B");
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            keepOnFailure("dav-device-crash");
+    }
+};
+
+class DavDeviceKilledMidSyncTest : public KilledMidSync<DavTwoDevicesTest>, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DavDeviceKilledMidSyncTest, NothingIsLost)
+{
+    killedMidSyncLosesNothing(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, DavDeviceKilledMidSyncTest, ::testing::Values(300, 700, 1000, 1400, 1800));
 
 INSTANTIATE_TEST_SUITE_P(Delays, SpaceDeviceKilledMidSyncTest, ::testing::Values(300, 700, 1000, 1400, 1800));

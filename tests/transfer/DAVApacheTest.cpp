@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -204,8 +206,10 @@ TEST_F(DAVApacheTest, BlobsGoUpTogetherEachVerified)
 }
 
 // Blobs that come down together: each whole in the folder under its own
-// name, whatever order the answers come in; a missing blob fails only its own
-// download, as not found.
+// name, whatever order the answers come in, and handed to the caller once as
+// it arrives (whole by then, its result set), while the rest still come in;
+// a missing blob fails only its own download, as not found, and is never
+// handed over.
 TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
 {
     const QList<int> sizes = {1, 4096, 1024 * 1024 + 3, 77, 300000, 2 * 1024 * 1024, 50};
@@ -224,10 +228,34 @@ TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
     CDavBlobDownloads downloads;
     for (int round = 0; round < 2; ++round) {
         // The second round replaces what the first left in the folder.
-        downloads.run(space, CPath(into.path()), items);
+        std::vector<int> arrived(items.size(), 0);
+        bool first = true;
+        const auto onArrived = [&](size_t index) {
+            ASSERT_LT(index, items.size());
+            if (first && round == 0) {
+                // The request after the first four went out before the first
+                // blob was handed over: it is answered while this call blocks
+                // the run's thread.
+                first = false;
+                const QString next = items[size_t(CDavBlobDownloads::kInFlight)].blobName;
+                bool answered = false;
+                for (int wait = 0; wait < 3000 && !answered; ++wait) {
+                    answered = !apache.accessLog().filter(next).isEmpty();
+                    if (!answered)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                EXPECT_TRUE(answered) << next.toStdString();
+            }
+            ++arrived[index];
+            EXPECT_TRUE(items[index].ok) << index;
+            EXPECT_EQ(qmReadFile(into.filePath(items[index].blobName)), davBytes(sizes.at(int(index)), int(index)))
+                << index << " " << round;
+        };
+        downloads.run(space, CPath(into.path()), items, onArrived);
         EXPECT_FALSE(downloads.abortRequested());
         for (int i = 0; i < sizes.size(); ++i) {
             const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+            EXPECT_EQ(arrived[size_t(i)], i == missing ? 0 : 1) << i << " " << round;
             if (i == missing) {
                 EXPECT_FALSE(item.ok);
                 EXPECT_TRUE(item.result.isNotFound()) << qmDavDescribe(item.result);
