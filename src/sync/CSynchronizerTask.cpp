@@ -172,12 +172,12 @@ void CSynchronizerTask::performTask()
             if (!rowPending)
                 break;
         }
-        // A user action sees every row applied before it.
-        if (guiWaiting && !closeBatch())
-            break;
         if (!checkRunnable(!guiWaiting, true, true))
             break;
         if (guiEvents->hasEvents()) {
+            // A user action sees every row applied before it.
+            if (!closeBatch())
+                break;
             CEvent gui = guiEvents->takeNextEvent();
             if (gui.getEventType() == CEvent::ET_EndOfStream)
                 continue;
