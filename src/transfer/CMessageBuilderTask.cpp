@@ -188,6 +188,15 @@ void CMessageBuilderTask::performTask()
         } else {
             requestDelay(kQuietCheckMs);
         }
+    } else if ((found || now() - m_LastActivity < kQuietMs) && uploadClaimedElsewhere()) {
+        // The backlog has arrived, but a task still holds one of the
+        // message's files (a claim ends just after the commit that queued
+        // its events): a moment later, rather than parking the message for
+        // the long retry of a claim held elsewhere.
+        if (found)
+            m_LastActivity = now();
+        m_AfterBacklog = true;
+        requestDelay(kQuietCheckMs);
     } else {
         // The quiet period has passed, or the folder's backlog has arrived.
         m_AfterBacklog = false;
@@ -195,6 +204,14 @@ void CMessageBuilderTask::performTask()
         if (isAllowedToRun())
             requestDelay(kIdleMs);
     }
+}
+
+bool CMessageBuilderTask::uploadClaimedElsewhere() const
+{
+    for (const Upload& upload : m_Uploads)
+        if (CResourceReservation::isClaimed(upload.key))
+            return true;
+    return false;
 }
 
 bool CMessageBuilderTask::backlogArrived(bool changesPending, bool queuesRead)

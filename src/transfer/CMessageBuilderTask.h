@@ -80,6 +80,8 @@ private:
     // run, has now arrived in full (nothing pending at this run's start); a
     // run that sees changes pending remembers it.
     bool backlogArrived(bool changesPending, bool queuesRead);
+    // Whether another task claims a file the message would queue now.
+    bool uploadClaimedElsewhere() const;
     void requestDelay(qint64 delayMs);
     bool transferOutRetryPending() const;
     void wakeTransferOut(const QSharedPointer<CSpace>& space);

@@ -186,6 +186,32 @@ TEST_F(MessageBuilderTaskTest, AFolderBacklogClosesTheMessageOnceItHasArrived)
     EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
 }
 
+// The backlog's last file may still be claimed by the task that queued it
+// (a claim ends just after that commit): the message waits a moment for it,
+// not the long retry of a claim held elsewhere, and goes once it is free.
+TEST_F(MessageBuilderTaskTest, ABacklogWhoseLastFileIsStillClaimedGoesOnceItIsFree)
+{
+    CDBAPI api;
+    const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(4096, 'v'));
+    ASSERT_TRUE(api.insertEventFS(spaceID(), "waiting", "W-MD5"));
+    queueEvent(directory(QStringLiteral("first")));
+    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+    ASSERT_TRUE(api.deleteRows(QStringLiteral("tbl_eventfs"), QStringLiteral("SpaceID"), spaceID()));
+    queueEvent(versionEvent(version));
+    {
+        CResourceReservation stillHeld(version.getResourceID());
+        ASSERT_TRUE(stillHeld.isConfirmed());
+        EXPECT_EQ(build(), CMessageBuilderTask::kQuietCheckMs);
+        EXPECT_TRUE(messageIDs().isEmpty());
+        EXPECT_TRUE(CResourceReservation::isClaimed(version.getResourceID()));
+    }
+    EXPECT_FALSE(CResourceReservation::isClaimed(version.getResourceID()));
+    m_Now += CMessageBuilderTask::kQuietCheckMs;
+    EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
+    EXPECT_EQ(messageIDs().size(), 1);
+    EXPECT_EQ(eventOutCount(), 0);
+}
+
 TEST_F(MessageBuilderTaskTest, LargeBatchSplitsAt256KiB)
 {
     const int count = 30;
