@@ -44,6 +44,8 @@
 #
 # QM_BENCH_LARGE_FILES, QM_BENCH_SMALL_FILES and QM_BENCH_DOWNLOAD_FILES change
 # the file counts;
+# QM_BENCH_RCLONE=0 skips rclone in the upload modes and prints only our
+# side (quick comparisons of two builds of ours; no ratio);
 # QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
 # "perf record -g -o /tmp/device.perf" to see where its time goes.
 #
@@ -169,6 +171,18 @@ compare() {
   local ours ours_cpu
   ours=$(python3 -c "print(f'{$end - $start:.3f}')")
   ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
+
+  if [ "${QM_BENCH_RCLONE:-1}" = 0 ]; then
+    python3 - "$name" "$count" "$bytes" "$ours" "$ours_cpu" "$answer" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
+import sys
+name, count, mb, ours, cpu, answer, load = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) / 1e6, float(sys.argv[4]), float(sys.argv[5]), sys.argv[6], sys.argv[7]
+print(f"{name}: {count} files, {mb:.0f} MB (rclone skipped)")
+print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {cpu:7.2f} s  ({' '.join(answer.split()[2:])})")
+print(f"summary {name}: ours only, {ours:.2f} s, cpu {cpu:.2f} s; load {load}")
+EOF
+    rm -rf "$files" "$data"
+    return
+  fi
 
   # rclone: the same files into a folder of its own on the same server.
   export RCLONE_CONFIG_QMCRYPT_REMOTE="qmdav:rclone-$name"

@@ -39,6 +39,13 @@ CResourceReservation::~CResourceReservation()
         release();
 }
 
+bool CResourceReservation::isClaimed(const QByteArray& resourceID)
+{
+    ResourceClaims& claims = resourceClaims();
+    QMutexLocker locker(&claims.mutex);
+    return claims.ids.contains(resourceID);
+}
+
 void CResourceReservation::release()
 {
     KX_ASSERT(m_Confirmed);

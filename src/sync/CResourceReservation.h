@@ -19,6 +19,11 @@ public:
     bool isConfirmed() const { return m_Confirmed; }
     void release();
 
+    // Whether some holder claims the ID now; only a hint, since the answer
+    // may change at once, and asking never claims it (so never makes another
+    // task's claim fail).
+    static bool isClaimed(const QByteArray& resourceID);
+
     // Writes the queue rows of claimed files in one transaction (insertRows)
     // and ends the claims just before it is committed. A task may start on
     // those rows the moment they are committed, and one that finds a claim

@@ -14,6 +14,7 @@
 #include "sync/CDelayedEventManager.h"
 #include "sync/CGuiEventManager.h"
 #include "sync/CSynchronizer.h"
+#include "sync/CSynchronizerBatch.h"
 
 namespace {
 constexpr int kSynchronizerTaskType = 23;
@@ -145,6 +146,25 @@ void CSynchronizerTask::performTask()
             space->scheduleDelayedSynchronizerTask();
     };
 
+    // Read-backs of this device's own new versions go in batches of one
+    // transaction each (CSynchronizerBatch). A batch that does not commit,
+    // or one of whose rows does not succeed, is rolled back whole; its rows
+    // are then applied one by one, so that a failing row is counted and set
+    // aside as it would be alone.
+    CSynchronizerBatch batch;
+    quint32 lastBatchedRowID = 0;
+    const auto closeBatch = [&]() {
+        if (!batch.isOpen())
+            return true;
+        const int batched = batch.rows();
+        if (batch.commit())
+            return true;
+        LOG_WARNING << "CSynchronizerTask::performTask" << "batch of" << batched
+                    << "read-backs rolled back, its rows go one by one up to" << lastBatchedRowID;
+        m_AloneUpTo = qMax(m_AloneUpTo, lastBatchedRowID);
+        return false;
+    };
+
     for (;;) {
         const bool guiWaiting = guiEvents->hasEvents();
         if (!guiWaiting && !rowPending) {
@@ -155,6 +175,9 @@ void CSynchronizerTask::performTask()
         if (!checkRunnable(!guiWaiting, true, true))
             break;
         if (guiEvents->hasEvents()) {
+            // A user action sees every row applied before it.
+            if (!closeBatch())
+                break;
             CEvent gui = guiEvents->takeNextEvent();
             if (gui.getEventType() == CEvent::ET_EndOfStream)
                 continue;
@@ -176,8 +199,27 @@ void CSynchronizerTask::performTask()
         const bool decoded = event.deserialize(rows.value(QStringLiteral("Event")).toByteArray());
         event.header.setEventID(rowID);
         event.header.setEventOrigin(CEventType::EO_Log);
-        if (decoded && checkEvent(event)) {
-            if (delayed && delayed->hasToBeDelayed(event)) {
+        const bool accepted = decoded && checkEvent(event);
+        const bool parked = accepted && delayed && delayed->hasToBeDelayed(event);
+        const bool batchable = accepted && !parked && rowID > m_AloneUpTo
+            && CSynchronizerBatch::takes(event, int(space->getSpaceID()));
+        if (batch.isOpen() && (!batchable || !batch.hasRoom()) && !closeBatch())
+            break;
+        if (batchable && !batch.isOpen())
+            batch.begin(); // without a transaction the row is applied alone
+        if (batch.isOpen()) {
+            if (!applyBatched(synchronizer, event)) {
+                batch.rollback();
+                LOG_WARNING << "CSynchronizerTask::performTask" << "a batched read-back did not apply, row" << rowID
+                            << "; the batch's rows go one by one";
+                m_AloneUpTo = qMax(m_AloneUpTo, rowID);
+                rowDone(event);
+                break;
+            }
+            batch.add();
+            lastBatchedRowID = rowID;
+        } else if (accepted) {
+            if (parked) {
                 park(event);
             } else {
                 synchronizer.process(event);
@@ -218,6 +260,9 @@ void CSynchronizerTask::performTask()
         if (!progress)
             break;
     }
+    // A batch that fails here leaves its rows queued: the next run (at once,
+    // progress stays set) applies them one by one.
+    closeBatch();
 
     if (synchronizer.scheduleOfflineTask())
         space->scheduleOfflineAvailableSpaceTaskAsap();
@@ -231,6 +276,17 @@ void CSynchronizerTask::performTask()
         } else {
             scheduleIn(retryDelay());
         }
+    }
+}
+
+bool CSynchronizerTask::applyBatched(CSynchronizer& synchronizer, CEvent& event)
+{
+    synchronizer.process(event);
+    switch (synchronizer.status()) {
+    case CFSDBOperations::Success:
+    case CFSDBOperations::Skip:
+    case CFSDBOperations::WaitForDownload: return removeEventIn(event);
+    default: return false;
     }
 }
 

@@ -6,6 +6,7 @@
 
 class CEvent;
 class CSpace;
+class CSynchronizer;
 
 // The per-Space task that applies events: in every run first the events of
 // user actions (kept by the Space's GUI event manager), then the incoming
@@ -49,6 +50,9 @@ protected:
     bool haveSpace(const QSharedPointer<CSpace>& space) const;
 
 private:
+    // Applies a row inside a batch and takes it out of the queue; false when
+    // the row did not apply as it should (the batch is given up).
+    bool applyBatched(CSynchronizer& synchronizer, CEvent& event);
     // Counts a failed run of the row; true when it has failed too often.
     bool rowFailedTooOften(quint32 rowID);
     // The Space shows the change that the caller has set aside.
@@ -60,4 +64,6 @@ private:
     quint32 m_FailingRowID = 0;
     int m_FailedRuns = 0;
     quint32 m_BlockedRowID = 0;
+    // Rows up to this ID are applied one by one: a batch with them failed.
+    quint32 m_AloneUpTo = 0;
 };

@@ -51,6 +51,27 @@ bool isBlobQueued(quint32 spaceID, const QByteArray& key, bool* ok)
     return *ok && query.next();
 }
 
+// Whether the Space's file-system changes are still on their way to the
+// outgoing queue: rows wait for the archiver (now or delayed), a scan runs,
+// or the folder watch reported changes (a file may still be being written:
+// the scan they asked for waits for the folder to be quiet). *ok is false
+// when the queues could not be read.
+bool fileSystemChangesPending(const CSpace& space, bool* ok)
+{
+    for (const char* table : {"tbl_eventfs", "tbl_eventfsdelayed"}) {
+        CDBQuery query = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT 1 FROM %1 WHERE SpaceID = ? LIMIT 1").arg(QLatin1String(table)));
+        query.bind(0, space.getSpaceID());
+        *ok = query.execute();
+        if (!*ok || query.next())
+            return true;
+    }
+    // A periodic scan waiting for its interval brings nothing soon.
+    const int pending = space.getPendingScanJob().type();
+    return space.getCurrentScanJob().type() != CScanJob::ST_None
+        || (pending != CScanJob::ST_None && pending != CScanJob::ST_Interval) || space.hasNotifications();
+}
+
 // Removes a message file that will not be queued.
 void discardMessageFile(const CPath& path)
 {
@@ -128,6 +149,11 @@ void CMessageBuilderTask::performTask()
     const QSharedPointer<CSpace> space = taskSpace();
     if (!space)
         return;
+    // Looked at before the events are read: the archiver's rows leave their
+    // queue in the commit that adds their events, so a backlog seen gone here
+    // has all its events in the rows read below.
+    bool queuesRead = true;
+    const bool changesPending = fileSystemChangesPending(*space, &queuesRead);
     bool found = false;
     {
         CDBQuery rows = CDBAPI().getEventsOut(space->getSpaceID(), m_LastPacked);
@@ -155,16 +181,50 @@ void CMessageBuilderTask::performTask()
         requestDelay(kTransferOffMs);
     } else if (!CSpace::isActivePhase(space->getPhase())) {
         sendMessage();
-    } else if (found) {
-        m_LastActivity = now();
-        requestDelay(kQuietMs);
-    } else if (now() - m_LastActivity < kQuietMs) {
+    } else if ((found || now() - m_LastActivity < kQuietMs) && !backlogArrived(changesPending, queuesRead)) {
+        if (found) {
+            m_LastActivity = now();
+            requestDelay(kQuietMs);
+        } else {
+            requestDelay(kQuietCheckMs);
+        }
+    } else if ((found || now() - m_LastActivity < kQuietMs) && uploadClaimedElsewhere()) {
+        // The backlog has arrived, but a task still holds one of the
+        // message's files (a claim ends just after the commit that queued
+        // its events): a moment later, rather than parking the message for
+        // the long retry of a claim held elsewhere.
+        if (found)
+            m_LastActivity = now();
+        m_AfterBacklog = true;
         requestDelay(kQuietCheckMs);
     } else {
+        // The quiet period has passed, or the folder's backlog has arrived.
+        m_AfterBacklog = false;
         sendMessage();
         if (isAllowedToRun())
             requestDelay(kIdleMs);
     }
+}
+
+bool CMessageBuilderTask::uploadClaimedElsewhere() const
+{
+    for (const Upload& upload : m_Uploads)
+        if (CResourceReservation::isClaimed(upload.key))
+            return true;
+    return false;
+}
+
+bool CMessageBuilderTask::backlogArrived(bool changesPending, bool queuesRead)
+{
+    if (changesPending) {
+        // Unreadable queues count as pending: the quiet period stays.
+        if (queuesRead)
+            m_AfterBacklog = true;
+        return false;
+    }
+    const bool arrived = m_AfterBacklog;
+    m_AfterBacklog = false;
+    return arrived;
 }
 
 CMessageBuilderTask::EPublication CMessageBuilderTask::addPublication(const CEvent& event)
@@ -455,3 +515,4 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
     }
     return true;
 }
+

@@ -16,6 +16,9 @@ struct TransferOutEntry;
 
 // Packs the Space's outgoing events (tbl_eventout) into messages: in an active
 // Space a message closes 2 s after the last new event or at once at 256 KiB.
+// After a backlog of the folder's changes (rows that waited for the archiver)
+// the message closes as soon as the last of them has arrived and no change of
+// the folder is pending: waiting longer would only delay the end of an upload.
 // The message is encrypted under the Space key into a file of the outgoing
 // folder, written completely and synced before one transaction replaces the
 // packed events by the message and the blobs its events need in
@@ -73,6 +76,12 @@ private:
     };
 
     qint64 now() const;
+    // Whether the folder's backlog of changes, seen pending by an earlier
+    // run, has now arrived in full (nothing pending at this run's start); a
+    // run that sees changes pending remembers it.
+    bool backlogArrived(bool changesPending, bool queuesRead);
+    // Whether another task claims a file the message would queue now.
+    bool uploadClaimedElsewhere() const;
     void requestDelay(qint64 delayMs);
     bool transferOutRetryPending() const;
     void wakeTransferOut(const QSharedPointer<CSpace>& space);
@@ -90,6 +99,7 @@ private:
     qint64 m_LastActivity = 0;
     int m_MessagesBuilt = 0;
     int m_EventsTraced = 0;
+    bool m_AfterBacklog = false;
     std::atomic<qint64> m_LastDelay{-1};
     Clock m_Clock;
     std::function<void(bool)> m_CommitHook;

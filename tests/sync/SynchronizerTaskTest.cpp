@@ -6,12 +6,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <signal.h>
+
+#include "QmDeadlockWatch.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "SyncTestUtil.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBAPI.h"
+#include "db/CDBConnectionPool.h"
+#include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
+#include "db/CDBVersion.h"
 #include "events/CEvent.h"
 #include "sync/CDelayedEventManager.h"
 #include "sync/CDelayedSynchronizerTask.h"
@@ -123,6 +129,45 @@ public:
         return asked;
     }
     CTask* synchronizer() const { return m_Space->task(CSpace::TS_Synchronizer); }
+
+    // A file this device archived (its version not yet numbered) and the
+    // log's copy of that version, queued as the log poller queues it.
+    quint32 queueOwnReadBack(const QByteArray& fileID, const QByteArray& versionID)
+    {
+        static constexpr const char* kLocalDevice = "A0000000000000000000000000000001";
+        CDBAPI api;
+        const QString name = QString::fromLatin1(fileID) + QStringLiteral(".txt");
+        quint32 file = 0;
+        quint32 version = 0;
+        EXPECT_TRUE(api.insertFile(spaceID(), m_Space->getLocalDevice(), 0, 0, 0, QStringLiteral("/"), name, fileID,
+                                   1600000000000.0, 0.0, 0, CDBFileFlag::Visible, 0, 0x6644, &file));
+        EXPECT_TRUE(api.insertVersion(spaceID(), file, 0, 0, m_Space->getLocalDevice(), 0, 1650000000000.0, 0.0, 0.0,
+                                      0.0, 5, 0, 0, QByteArray("0123456789abcdef0123456789abcdef"), versionID,
+                                      QByteArray("R") + versionID, &version));
+        EXPECT_TRUE(api.setFileCurrentVersionID(file, version));
+        CEvent event(CEvent::ET_CreateFileVersion);
+        event.setUserGlobalID(QByteArray(kLocalDevice));
+        event.setUserName(QStringLiteral("alice"));
+        event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
+        event.setString(Key::AK_FilePath, QStringLiteral("/"));
+        event.setString(Key::AK_FileName, name);
+        event.setByteArray(Key::AK_FileGlobalID, fileID);
+        event.setByteArray(Key::AK_VersionGlobalID, versionID);
+        event.setByteArray(Key::AK_ResourceGlobalID, QByteArray("R") + versionID);
+        event.setULongLong(Key::AK_FileSize, quint64(5));
+        event.setByteArray(Key::AK_FileFingerPrint, QByteArray("0123456789abcdef0123456789abcdef"));
+        event.setUInt(Key::AK_FilePermissions, 0x6040);
+        event.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+        event.setDateTime(Key::AK_VersionCreateTime, QDateTime::fromMSecsSinceEpoch(1650000000000LL, Qt::UTC));
+        event.setByteArray(Key::AK_FileCreatorID, QByteArray(kLocalDevice));
+        event.setByteArray(Key::AK_VersionCreatorID, QByteArray(kLocalDevice));
+        return queueIn(event);
+    }
+    // The version's number, 0 while the log has not confirmed it.
+    static quint32 numberOf(const QByteArray& versionID)
+    {
+        return CDBVersion::getVersionByGlobalID(versionID).getVersionNo();
+    }
     CTask* delayedSynchronizer() const { return m_Space->task(CSpace::TS_DelayedSynchronizer); }
 
     QmTestDir m_Outer;
@@ -470,4 +515,77 @@ TEST_F(SynchronizerTaskTest, TheDelayedTaskReplaysGroupByGroup)
     EXPECT_EQ(next.getQueueType(), int(CTaskQueue::Sched));
     EXPECT_GE(next.getExecTime(), before + CDelayedSynchronizerTask::kProblemRetryMs);
     EXPECT_LT(next.getExecTime(), before + CSynchronizerTask::kIdleMs);
+}
+
+// This device's own versions read back from the log: each is confirmed
+// (numbered) in the same commit that takes its row out of the queue. A run
+// killed after any of its rows leaves each version confirmed with its row
+// gone or unconfirmed with its row queued; the next runs confirm the rest.
+TEST_F(SynchronizerTaskTest, OwnReadBacksAreConfirmedWithTheirRowsAlsoWhenKilled)
+{
+    constexpr int kVersions = 6;
+    for (const int killAfter : {1, 4, 0}) {
+        SCOPED_TRACE(killAfter);
+        QMap<quint32, QByteArray> versionOfRow;
+        for (int i = 0; i < kVersions; ++i) {
+            const QByteArray id = QByteArray::number(killAfter * 100 + i);
+            versionOfRow.insert(queueOwnReadBack("F" + id, "V" + id), "V" + id);
+        }
+        const QmChildRun child = qmRunInChild([this, killAfter] {
+            // Connections of its own; the parent's stay untouched.
+            CDBConnectionPool::removeAll();
+            SeamSynchronizerTask task(spaceID());
+            int rows = 0;
+            task.onRow = [&rows, killAfter](const CEvent&) {
+                if (++rows == killAfter)
+                    ::raise(SIGKILL);
+            };
+            QmLogCapture quiet;
+            runOnce(&task);
+            return 0;
+        });
+        if (killAfter > 0) {
+            ASSERT_EQ(child.signal, SIGKILL) << child.describe();
+        } else {
+            ASSERT_TRUE(child.succeeded()) << child.describe();
+        }
+        const QList<quint32> queued = inIDs();
+        for (auto it = versionOfRow.cbegin(); it != versionOfRow.cend(); ++it) {
+            SCOPED_TRACE(it.value().toStdString());
+            EXPECT_EQ(queued.contains(it.key()), numberOf(it.value()) == 0);
+        }
+        auto* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+        ASSERT_NE(task, nullptr);
+        for (int run = 0; run < 10 && !inIDs().isEmpty(); ++run)
+            runOnce(task);
+        EXPECT_TRUE(inIDs().isEmpty());
+        for (const QByteArray& version : versionOfRow)
+            EXPECT_EQ(numberOf(version), 1u) << version.toStdString();
+    }
+}
+
+// A read-back that fails among others that go together: nothing of their
+// common commit counts, the rows are applied one by one, the failing one is
+// retried and set aside as alone, and the others are confirmed.
+TEST_F(SynchronizerTaskTest, AFailingReadBackAmongOthersIsSetAsideAlone)
+{
+    const quint32 first = queueOwnReadBack("FA", "VA");
+    const quint32 broken = queueOwnReadBack("FB", "VB");
+    const quint32 last = queueOwnReadBack("FC", "VC");
+    // Its file names a current version that does not exist: it fails each time.
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(CDBFile::getFileByGlobalID("FB").getID(), 987654));
+    auto* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+    ASSERT_NE(task, nullptr);
+    delayedSynchronizer()->detach();
+    QmLogCapture log;
+    for (int run = 0; run < 3 * CSynchronizerTask::kMaxRowTries && !inIDs().isEmpty(); ++run)
+        runOnce(task);
+    EXPECT_TRUE(inIDs().isEmpty());
+    EXPECT_EQ(numberOf("VA"), 1u);
+    EXPECT_EQ(numberOf("VB"), 0u);
+    EXPECT_EQ(numberOf("VC"), 1u);
+    EXPECT_TRUE(CDBAPI().getEventsDelayed(broken).next()) << "set aside, not dropped";
+    EXPECT_FALSE(CDBAPI().getEventsDelayed(first).next());
+    EXPECT_FALSE(CDBAPI().getEventsDelayed(last).next());
+    EXPECT_TRUE(log.contains(QStringLiteral("incoming change set aside")));
 }

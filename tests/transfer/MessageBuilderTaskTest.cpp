@@ -3,6 +3,7 @@
 // do not queue, and a builder killed around its queue commit.
 
 #include <csignal>
+#include <functional>
 
 #include <QDataStream>
 
@@ -126,6 +127,89 @@ TEST_F(MessageBuilderTaskTest, QuietPeriodBatchesEventsIntoOneMessage)
     // The transfer-out task was woken.
     EXPECT_EQ(transferOut()->pendingInfo().getQueueType(), int(CTaskQueue::Asap));
     EXPECT_EQ(builder()->messagesBuilt(), 1);
+}
+
+// A backlog of the folder's changes (rows waiting for the archiver) keeps
+// the quiet period while it lasts; once its last events have arrived and no
+// change of the folder is pending, the message goes at once. Whatever is
+// still pending then (a delayed row, a change the watch reported and the
+// scan waits out) keeps the quiet period.
+TEST_F(MessageBuilderTaskTest, AFolderBacklogClosesTheMessageOnceItHasArrived)
+{
+    CDBAPI api;
+    const auto clearFolderQueues = [&] {
+        for (const char* table : {"tbl_eventfs", "tbl_eventfsdelayed"})
+            ASSERT_TRUE(api.deleteRows(QLatin1String(table), QStringLiteral("SpaceID"), spaceID()));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leavePending;
+        bool sentAtOnce;
+    };
+    const Case cases[] = {
+        {"nothing pending", [] {}, true},
+        {"a delayed row", [&] { ASSERT_TRUE(api.insertEventFSDelayed(spaceID(), "delayed", "D-MD5")); }, false},
+        {"a reported change", [&] { ASSERT_TRUE(m_Space->addNotifications({CPath(QStringLiteral("/sub"))})); },
+         false},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = QStringLiteral("first%1").arg(round);
+        const QString last = QStringLiteral("last%1").arg(round++);
+        ASSERT_TRUE(api.insertEventFS(spaceID(), "waiting", "W-MD5"));
+        queueEvent(directory(first));
+        EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+        clearFolderQueues();
+        c.leavePending();
+        queueEvent(directory(last));
+        const int before = messageIDs().size();
+        if (c.sentAtOnce) {
+            EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
+            ASSERT_EQ(messageIDs().size(), before + 1);
+            EXPECT_EQ(messageNames().mid(messageNames().size() - 2), (QStringList{first, last}));
+            EXPECT_EQ(eventOutCount(), 0);
+        } else {
+            EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+            EXPECT_EQ(messageIDs().size(), before);
+            clearFolderQueues();
+            m_Space->takeNotifications();
+            m_Space->beginScan();
+            m_Space->endScan();
+            buildAfterQuiet();
+            EXPECT_EQ(messageIDs().size(), before + 1);
+        }
+    }
+    // Without a backlog before them, events keep the quiet period.
+    queueEvent(directory(QStringLiteral("alone")));
+    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+}
+
+// The backlog's last file may still be claimed by the task that queued it
+// (a claim ends just after that commit): the message waits a moment for it,
+// not the long retry of a claim held elsewhere, and goes once it is free.
+TEST_F(MessageBuilderTaskTest, ABacklogWhoseLastFileIsStillClaimedGoesOnceItIsFree)
+{
+    CDBAPI api;
+    const CDBVersion version = storedVersion(QStringLiteral("v.txt"), QByteArray(4096, 'v'));
+    ASSERT_TRUE(api.insertEventFS(spaceID(), "waiting", "W-MD5"));
+    queueEvent(directory(QStringLiteral("first")));
+    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+    ASSERT_TRUE(api.deleteRows(QStringLiteral("tbl_eventfs"), QStringLiteral("SpaceID"), spaceID()));
+    queueEvent(versionEvent(version));
+    {
+        CResourceReservation stillHeld(version.getResourceID());
+        ASSERT_TRUE(stillHeld.isConfirmed());
+        EXPECT_EQ(build(), CMessageBuilderTask::kQuietCheckMs);
+        EXPECT_TRUE(messageIDs().isEmpty());
+        EXPECT_TRUE(CResourceReservation::isClaimed(version.getResourceID()));
+    }
+    EXPECT_FALSE(CResourceReservation::isClaimed(version.getResourceID()));
+    m_Now += CMessageBuilderTask::kQuietCheckMs;
+    EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
+    EXPECT_EQ(messageIDs().size(), 1);
+    EXPECT_EQ(eventOutCount(), 0);
 }
 
 TEST_F(MessageBuilderTaskTest, LargeBatchSplitsAt256KiB)
