@@ -67,3 +67,10 @@ bool CDBTransactionGuard::commitAndBegin()
         return false;
     return begin();
 }
+
+bool CDBTransactionGuard::isIntact() const
+{
+    if (!m_Started || m_Completed || !m_Connection)
+        return false;
+    return m_Connection->nestingCount() > 0 && m_Connection->rollbackOnlyLevels() == 0;
+}

@@ -19,6 +19,9 @@ public:
 
     bool isStarted() const { return m_Started; }
     bool isCompleted() const { return m_Completed; }
+    // Whether the transaction is open and no level inside it failed: a
+    // commit now would keep everything done since begin().
+    bool isIntact() const;
 
 private:
     bool m_Started = false;

@@ -3,8 +3,6 @@
 #include "CGlobal.h"
 #include "CLog.h"
 #include "core/CSpace.h"
-#include "db/CDBConnection.h"
-#include "db/CDBConnectionPool.h"
 #include "db/CDBTransactionGuard.h"
 #include "events/CEvent.h"
 #include "sync/CArchiveManager.h"
@@ -46,10 +44,7 @@ bool CArchiverBatch::begin()
 
 bool CArchiverBatch::intact() const
 {
-    if (!m_Transaction || !m_Transaction->isStarted() || m_Transaction->isCompleted())
-        return false;
-    const CDBConnection* connection = CDBConnectionPool::aquireDefault();
-    return connection && connection->nestingCount() > 0 && connection->rollbackOnlyLevels() == 0;
+    return m_Transaction && m_Transaction->isIntact();
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "sync/CSynchronizerBatch.h"
 
-#include "db/CDBConnection.h"
-#include "db/CDBConnectionPool.h"
 #include "db/CDBTransactionGuard.h"
 #include "events/CEvent.h"
 
@@ -31,10 +29,7 @@ bool CSynchronizerBatch::begin()
 
 bool CSynchronizerBatch::intact() const
 {
-    if (!m_Transaction || !m_Transaction->isStarted() || m_Transaction->isCompleted())
-        return false;
-    const CDBConnection* connection = CDBConnectionPool::aquireDefault();
-    return connection && connection->nestingCount() > 0 && connection->rollbackOnlyLevels() == 0;
+    return m_Transaction && m_Transaction->isIntact();
 }
 
 bool CSynchronizerBatch::hasRoom() const

@@ -282,6 +282,17 @@ protected:
         }
         return m_Hosting->start();
     }
+    // Starts the hosting and, when it runs, devices A and B; a hosting this
+    // machine cannot run skips the test.
+    void startHostingAndDevices(EHosting hosting)
+    {
+        const QString failed = startHosting(hosting);
+        if (failed.startsWith(QLatin1String("skip")))
+            GTEST_SKIP() << failed.toStdString();
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startDevice(m_A, "A"));
+        startDevice(m_B, "B");
+    }
     QString data(const char* device) const { return m_Dir.filePath(QLatin1String(device)); }
     // The device's Space folder: in its data folder, or beside it.
     QString spaceRoot(const char* device) const
@@ -375,13 +386,7 @@ protected:
         EXPECT_TRUE(answer.startsWith(QLatin1String("ok "))) << answer.toStdString();
         return QJsonDocument::fromJson(answer.mid(3).toUtf8()).array();
     }
-    void SetUp() override
-    {
-        const QString failed = startHosting(EHosting::eLogPage);
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
-    }
+    void SetUp() override { startHostingAndDevices(EHosting::eLogPage); }
     void TearDown() override
     {
         if (HasFailure())

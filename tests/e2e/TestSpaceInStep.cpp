@@ -22,12 +22,7 @@ class SpaceInStepTest : public SpaceInStepBase, public ::testing::TestWithParam<
 protected:
     void SetUp() override
     {
-        const QString failed = startHosting(GetParam());
-        if (failed.startsWith(QLatin1String("skip")))
-            GTEST_SKIP() << failed.toStdString();
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
+        startHostingAndDevices(GetParam());
     }
     void TearDown() override
     {
@@ -262,12 +257,7 @@ protected:
     void SetUp() override
     {
         m_SpaceBesideData = true;
-        const QString failed = startHosting(EHosting::eDav);
-        if (failed.startsWith(QLatin1String("skip")))
-            GTEST_SKIP() << failed.toStdString();
-        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
-        startDevice(m_A, "A");
-        startDevice(m_B, "B");
+        startHostingAndDevices(EHosting::eDav);
     }
     void TearDown() override
     {

@@ -33,6 +33,34 @@
 #include "db/CDBQuery.h"
 #include "events/CEvent.h"
 
+// A version event of a 5-byte file as a device writes it into the log: its
+// author, and the file and version both created by creatorDevice.
+inline CEvent qmLogVersionEvent(CEvent::EventType type, const char* author, const char* creatorDevice,
+                                const QString& path, const QString& name, const QByteArray& file,
+                                const QByteArray& version, const QByteArray& parent = QByteArray())
+{
+    using Key = CEvent::Key;
+    CEvent event(type);
+    event.setUserGlobalID(QByteArray(author));
+    event.setUserName(QStringLiteral("alice"));
+    event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
+    event.setString(Key::AK_FilePath, path);
+    event.setString(Key::AK_FileName, name);
+    event.setByteArray(Key::AK_FileGlobalID, file);
+    event.setByteArray(Key::AK_VersionGlobalID, version);
+    if (!parent.isEmpty())
+        event.setByteArray(Key::AK_ParentVersionGlobalID, parent);
+    event.setByteArray(Key::AK_ResourceGlobalID, QByteArray("R") + version);
+    event.setULongLong(Key::AK_FileSize, quint64(5));
+    event.setByteArray(Key::AK_FileFingerPrint, QByteArray("0123456789abcdef0123456789abcdef"));
+    event.setUInt(Key::AK_FilePermissions, 0x6040);
+    event.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
+    event.setDateTime(Key::AK_VersionCreateTime, QDateTime::fromMSecsSinceEpoch(1650000000000LL, Qt::UTC));
+    event.setByteArray(Key::AK_FileCreatorID, QByteArray(creatorDevice));
+    event.setByteArray(Key::AK_VersionCreatorID, QByteArray(creatorDevice));
+    return event;
+}
+
 class SyncTest : public TaskTestBase
 {
 public:

@@ -28,24 +28,7 @@ public:
                         const QByteArray& version, const QByteArray& parent = QByteArray(),
                         const char* creator = kPeer) const
     {
-        CEvent event(type);
-        event.setUserGlobalID(QByteArray(creator));
-        event.setUserName(QStringLiteral("alice"));
-        event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
-        event.setString(Key::AK_FilePath, path);
-        event.setString(Key::AK_FileName, name);
-        event.setByteArray(Key::AK_FileGlobalID, file);
-        event.setByteArray(Key::AK_VersionGlobalID, version);
-        if (!parent.isEmpty())
-            event.setByteArray(Key::AK_ParentVersionGlobalID, parent);
-        event.setByteArray(Key::AK_ResourceGlobalID, QByteArray("R") + version);
-        event.setULongLong(Key::AK_FileSize, quint64(5));
-        event.setByteArray(Key::AK_FileFingerPrint, QByteArray("0123456789abcdef0123456789abcdef"));
-        event.setUInt(Key::AK_FilePermissions, 0x6040);
-        event.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
-        event.setDateTime(Key::AK_VersionCreateTime, QDateTime::fromMSecsSinceEpoch(1650000000000LL, Qt::UTC));
-        event.setByteArray(Key::AK_FileCreatorID, QByteArray(kLocalDevice));
-        event.setByteArray(Key::AK_VersionCreatorID, QByteArray(kLocalDevice));
+        CEvent event = qmLogVersionEvent(type, creator, kLocalDevice, path, name, file, version, parent);
         event.header.setEventOrigin(CEventType::EO_Log);
         event.header.setEventID(9);
         return event;

@@ -145,23 +145,8 @@ public:
                                       0.0, 5, 0, 0, QByteArray("0123456789abcdef0123456789abcdef"), versionID,
                                       QByteArray("R") + versionID, &version));
         EXPECT_TRUE(api.setFileCurrentVersionID(file, version));
-        CEvent event(CEvent::ET_CreateFileVersion);
-        event.setUserGlobalID(QByteArray(kLocalDevice));
-        event.setUserName(QStringLiteral("alice"));
-        event.setEventTime(QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC));
-        event.setString(Key::AK_FilePath, QStringLiteral("/"));
-        event.setString(Key::AK_FileName, name);
-        event.setByteArray(Key::AK_FileGlobalID, fileID);
-        event.setByteArray(Key::AK_VersionGlobalID, versionID);
-        event.setByteArray(Key::AK_ResourceGlobalID, QByteArray("R") + versionID);
-        event.setULongLong(Key::AK_FileSize, quint64(5));
-        event.setByteArray(Key::AK_FileFingerPrint, QByteArray("0123456789abcdef0123456789abcdef"));
-        event.setUInt(Key::AK_FilePermissions, 0x6040);
-        event.setDateTime(Key::AK_FileCreateTime, QDateTime::fromMSecsSinceEpoch(1600000000000LL, Qt::UTC));
-        event.setDateTime(Key::AK_VersionCreateTime, QDateTime::fromMSecsSinceEpoch(1650000000000LL, Qt::UTC));
-        event.setByteArray(Key::AK_FileCreatorID, QByteArray(kLocalDevice));
-        event.setByteArray(Key::AK_VersionCreatorID, QByteArray(kLocalDevice));
-        return queueIn(event);
+        return queueIn(qmLogVersionEvent(CEvent::ET_CreateFileVersion, kLocalDevice, kLocalDevice, QStringLiteral("/"),
+                                         name, fileID, versionID));
     }
     // The version's number, 0 while the log has not confirmed it.
     static quint32 numberOf(const QByteArray& versionID)
