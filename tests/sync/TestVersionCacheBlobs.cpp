@@ -125,6 +125,46 @@ TEST_F(VersionCacheBlobs, HeaderVersionsDecideDecryptionOrDiscard)
     }
 }
 
+// A blob damaged on its way (cut short, a byte flipped in its last piece or
+// its first, a byte more) is refused as corrupt, never as a failed write, and
+// leaves neither package nor record behind.
+TEST_F(VersionCacheBlobs, DamagedBlobsAreRefusedAndLeaveNothing)
+{
+    const auto flipped = [&](int at) {
+        QByteArray blob = m_Blob;
+        blob[at] = char(blob.at(at) ^ 0x20);
+        return blob;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray blob;
+    } cases[] = {
+        {"cut short by one byte", m_Blob.left(m_Blob.size() - 1)},
+        {"cut short by a piece", m_Blob.left(m_Blob.size() - 4096)},
+        {"last byte flipped", flipped(m_Blob.size() - 1)},
+        {"a byte of the last piece flipped", flipped(m_Blob.size() - 100)},
+        {"first byte of the body flipped", flipped(4)},
+        {"a byte of the middle flipped", flipped(m_Blob.size() / 2)},
+        {"a byte more", m_Blob + QByteArray(1, 'x')},
+    };
+    int n = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qmWriteFile(blobPath(), c.blob));
+        const QByteArray id = vctest::entryName(++n);
+        bool discard = false;
+        bool upgrade = false;
+        bool writeFailed = false;
+        EXPECT_FALSE(m_Cache->decryptBlob(CPath(blobPath()), kKey, id, &discard, &upgrade, &writeFailed));
+        EXPECT_TRUE(discard);
+        EXPECT_FALSE(upgrade);
+        EXPECT_FALSE(writeFailed);
+        EXPECT_FALSE(QFileInfo::exists(m_Cache->packagePath(id, false).toString()));
+        EXPECT_EQ(vctest::packageStatus(id), -1);
+    }
+}
+
 TEST_F(VersionCacheBlobs, BlobOfSomethingThatIsNoPackageIsDiscarded)
 {
     // A blob whose body decrypts well but is no zip is never taken in.
