@@ -99,11 +99,6 @@ void CMessageBuilderTask::setCommitHook(std::function<void(bool committed)> hook
     m_CommitHook = std::move(hook);
 }
 
-void CMessageBuilderTask::setBacklogBlobBytes(qint64 bytes)
-{
-    m_BacklogBlobBytes = bytes > 0 ? bytes : kBacklogBlobBytes;
-}
-
 qint64 CMessageBuilderTask::now() const
 {
     return m_Clock ? m_Clock() : QDateTime::currentMSecsSinceEpoch();
@@ -145,7 +140,6 @@ void CMessageBuilderTask::resetMessage()
     m_LastPacked = 0;
     m_MessageData.clear();
     m_Uploads.clear();
-    m_BlobBytes = 0;
     m_EventsTraced = 0;
 }
 
@@ -160,7 +154,6 @@ void CMessageBuilderTask::performTask()
     // has all its events in the rows read below.
     bool queuesRead = true;
     const bool changesPending = fileSystemChangesPending(*space, &queuesRead);
-    m_BacklogArriving = changesPending && queuesRead && CSpace::isActivePhase(space->getPhase());
     bool found = false;
     {
         CDBQuery rows = CDBAPI().getEventsOut(space->getSpaceID(), m_LastPacked);
@@ -219,14 +212,6 @@ bool CMessageBuilderTask::uploadClaimedElsewhere() const
         if (CResourceReservation::isClaimed(upload.key))
             return true;
     return false;
-}
-
-bool CMessageBuilderTask::backlogPartComplete() const
-{
-    // A file whose claim is still held (its events were just committed)
-    // would park the message for the claim's long retry: the part then
-    // closes at a later event of the run, or with the backlog's end.
-    return m_BacklogArriving && m_BlobBytes >= m_BacklogBlobBytes && !uploadClaimedElsewhere();
 }
 
 bool CMessageBuilderTask::backlogArrived(bool changesPending, bool queuesRead)
@@ -302,7 +287,6 @@ bool CMessageBuilderTask::packEvent(quint32 eventID, const QByteArray& bytes)
             upload.key = key;
             upload.size = event.createFileVersion.getFileSize();
             m_Uploads.insert(key, upload);
-            m_BlobBytes += qMax<qint64>(upload.size, 0);
         }
         break;
     }
@@ -332,12 +316,6 @@ bool CMessageBuilderTask::packEvent(quint32 eventID, const QByteArray& bytes)
     m_LastPacked = eventID;
     if (m_MessageData.size() >= kMaxMessageSize)
         return sendMessage();
-    if (backlogPartComplete()) {
-        // The backlog was seen pending in this run: its end still closes
-        // the last part at once.
-        m_AfterBacklog = true;
-        return sendMessage();
-    }
     return true;
 }
 

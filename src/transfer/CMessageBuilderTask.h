@@ -19,9 +19,6 @@ struct TransferOutEntry;
 // After a backlog of the folder's changes (rows that waited for the archiver)
 // the message closes as soon as the last of them has arrived and no change of
 // the folder is pending: waiting longer would only delay the end of an upload.
-// While such a backlog is still arriving, a message also closes once the blobs
-// its events need reach kBacklogBlobBytes, so that sending the first files
-// runs beside the archiving of the rest instead of after all of it.
 // The message is encrypted under the Space key into a file of the outgoing
 // folder, written completely and synced before one transaction replaces the
 // packed events by the message and the blobs its events need in
@@ -39,8 +36,6 @@ public:
     static constexpr qint64 kQuietMs = 2000;
     static constexpr qint64 kQuietCheckMs = 1000;
     static constexpr qint64 kClaimRetryMs = 60000;
-    // The blob bytes at which a message closes while a backlog still arrives.
-    static constexpr qint64 kBacklogBlobBytes = 32LL << 20;
 
     // Upload entries: the blob of a new version, a published copy, and
     // publication data alone.
@@ -69,9 +64,6 @@ public:
     // Called once the message file is complete, before the queue commit
     // (false) and after it (true); a test kills the process there.
     void setCommitHook(std::function<void(bool committed)> hook);
-    // The blob bytes at which a message closes while a backlog still
-    // arrives; tests set a small one (0: kBacklogBlobBytes).
-    void setBacklogBlobBytes(qint64 bytes);
 
 private:
     struct Upload
@@ -90,9 +82,6 @@ private:
     bool backlogArrived(bool changesPending, bool queuesRead);
     // Whether another task claims a file the message would queue now.
     bool uploadClaimedElsewhere() const;
-    // Whether the message should close now because a backlog is still
-    // arriving and its blobs have reached m_BacklogBlobBytes.
-    bool backlogPartComplete() const;
     void requestDelay(qint64 delayMs);
     bool transferOutRetryPending() const;
     void wakeTransferOut(const QSharedPointer<CSpace>& space);
@@ -107,11 +96,6 @@ private:
     quint32 m_LastPacked = 0;
     QByteArray m_MessageData;
     QMap<QByteArray, Upload> m_Uploads;
-    // The bytes of the blobs the message's events need (m_Uploads).
-    qint64 m_BlobBytes = 0;
-    // Set for a run that saw the folder's changes still pending at its start.
-    bool m_BacklogArriving = false;
-    qint64 m_BacklogBlobBytes = kBacklogBlobBytes;
     qint64 m_LastActivity = 0;
     int m_MessagesBuilt = 0;
     int m_EventsTraced = 0;

@@ -29,7 +29,6 @@ public:
     {
         builder()->setClock(nullptr);
         builder()->setCommitHook(nullptr);
-        builder()->setBacklogBlobBytes(0);
         builder()->resetMessage();
         SpaceTransferTest::TearDown();
     }
@@ -211,94 +210,6 @@ TEST_F(MessageBuilderTaskTest, ABacklogWhoseLastFileIsStillClaimedGoesOnceItIsFr
     EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
     EXPECT_EQ(messageIDs().size(), 1);
     EXPECT_EQ(eventOutCount(), 0);
-}
-
-// While a backlog of the folder's changes still arrives, a message closes
-// once the blobs its events need reach the bound, so that the first files go
-// up while the rest is archived: each part's blobs are within the bound plus
-// one file, and the parts keep the events' order. Without a backlog the
-// quiet period holds the same events in one message.
-TEST_F(MessageBuilderTaskTest, ABacklogOfLargeBlobsGoesInPartsWithinTheBound)
-{
-    constexpr int kFiles = 8;
-    constexpr int kFileBytes = 20000;
-    constexpr qint64 kBound = 50000;
-    builder()->setBacklogBlobBytes(kBound);
-    CDBAPI api;
-    struct Case
-    {
-        const char* what;
-        bool backlog;
-        int messages;
-    };
-    const Case cases[] = {{"a backlog arriving", true, 3}, {"no backlog", false, 1}};
-    int round = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int before = messageIDs().size();
-        if (c.backlog) {
-            ASSERT_TRUE(api.insertEventFS(spaceID(), "waiting", "W-MD5"));
-        }
-        QStringList names;
-        for (int i = 0; i < kFiles; ++i) {
-            const QString name = QStringLiteral("r%1-f%2.bin").arg(round).arg(i);
-            const CDBVersion version = storedVersion(name, QByteArray(kFileBytes, char('a' + i)));
-            CEvent event = versionEvent(version);
-            event.createFileVersion.setFileName(name);
-            queueEvent(event);
-            names << name;
-            if (i % 3 == 1) {
-                names << name + QStringLiteral("-dir");
-                queueEvent(directory(names.last()));
-            }
-        }
-        ++round;
-        // Parts of 3 files (60,000 bytes) go at once; the rest waits.
-        EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
-        EXPECT_EQ(messageIDs().size(), before + c.messages - 1);
-        if (c.backlog) {
-            ASSERT_TRUE(api.deleteRows(QStringLiteral("tbl_eventfs"), QStringLiteral("SpaceID"), spaceID()));
-        } else {
-            m_Now += CMessageBuilderTask::kQuietMs;
-        }
-        EXPECT_EQ(build(), CMessageBuilderTask::kIdleMs);
-        EXPECT_EQ(eventOutCount(), 0);
-        const QList<QByteArray> ids = messageIDs().mid(before);
-        ASSERT_EQ(ids.size(), c.messages);
-        QStringList sent;
-        for (int m = 0; m < ids.size(); ++m) {
-            qint64 blobBytes = 0;
-            for (const CEvent& event : messageEvents(readMessage(ids.at(m)))) {
-                sent << event.getString(CEventAttributeBase::AK_FileName);
-                if (event.getEventType() == CEventType::ET_CreateFileVersion)
-                    blobBytes += qint64(event.createFileVersion.getFileSize());
-            }
-            if (c.backlog && m + 1 < ids.size()) {
-                EXPECT_GE(blobBytes, kBound);
-            }
-            if (c.backlog) {
-                EXPECT_LT(blobBytes, kBound + kFileBytes);
-            }
-        }
-        EXPECT_EQ(sent, names);
-    }
-    // Every blob is queued ahead of the message that needs it, and all go up.
-    QList<int> expected;
-    for (int part : {3, 3, 2, 8})
-        expected << QVector<int>(part, DB_TRANSFEROUT_BLOB).toList() << DB_TRANSFEROUT_MESSAGE;
-    EXPECT_EQ(outTypes(), expected);
-    const QList<QByteArray> messages = messageIDs();
-    QmLogCapture log;
-    runTask(transferOut());
-    EXPECT_FALSE(log.contains(QStringLiteral("wrong md5"))) << log.text().toStdString();
-    EXPECT_TRUE(outRows().isEmpty());
-    const QByteArray serverLogText = serverLog();
-    int at = -1;
-    for (const QByteArray& message : messages) {
-        const int next = serverLogText.indexOf(message);
-        EXPECT_GT(next, at) << message.constData();
-        at = next;
-    }
 }
 
 TEST_F(MessageBuilderTaskTest, LargeBatchSplitsAt256KiB)
