@@ -128,13 +128,15 @@ bool CFSDBOperations::markRestored(CDBFile& file, quint32 versionID, const CPath
 
 bool CFSDBOperations::flushRestored()
 {
+    const bool placed = placeStagedRestores();
     if (m_Restored.isEmpty())
-        return true;
+        return placed;
     // The names on the disk before the rows say the files are there.
     bool allSynced = false;
     const std::vector<CRestoredFiles::Entry> entries = m_Restored.syncAndTake(&allSynced);
     if (entries.empty())
         return false;
+    CStagedRestores::reachStep(CStagedRestores::eRecording);
     {
         CDBTransactionGuard transaction;
         bool stored = transaction.begin();
@@ -150,7 +152,7 @@ bool CFSDBOperations::flushRestored()
         signalFileEntryChanged(entry.file);
         signalFileUnpurged(entry.file);
     }
-    return allSynced;
+    return allSynced && placed;
 }
 
 bool CFSDBOperations::purgeFile(CDBFile& file)
@@ -359,15 +361,26 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         if ((!folder.isOpen() || folder.entryKind() != 2) && !forcePathInFS(file))
             return false;
     }
+    // A file of the group waiting to go to this place (or to one that
+    // differs only in case) goes first, so that the checks below see it.
+    if (m_Staged.holdsPlaceLike(place))
+        flushRestored();
     CFSParentDir again(root, place);
     if (again.isOpen() && again.entryKind() == 1 && CFile::existsCS(place))
         QM_FSDB_EXIT(Success);
     if (purgeExistsIgnoringCase(place))
         QM_FSDB_EXIT(Skip);
+    m_RestoreStaged = false;
     if (!restoreFileVersionInFS(file, version))
         return false;
     if (m_Status == Skip)
         return true;
+    if (m_RestoreStaged) {
+        // Put in place and recorded with its group.
+        if (m_Staged.isFull() && !flushRestored())
+            QM_FSDB_EXIT(Error);
+        QM_FSDB_EXIT(Success);
+    }
     if (!CFile::existsCS(place)) {
         kxPrintAssert("info.exists(Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);
