@@ -351,6 +351,9 @@ protected:
     CRestoredFiles m_Restored;
     CStagedRestores m_Staged;
     bool m_GroupRestores = false;
-    // The last restoreFileVersionInFS left its file in m_Staged.
+    // The next restoreFileVersionInFS of a group may leave its file in
+    // m_Staged (unPurgeFileVersion: nothing of the file's is in the folder);
+    // the last one did.
+    bool m_RestoreMayWait = false;
     bool m_RestoreStaged = false;
 };

@@ -262,6 +262,7 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
     if (parent.state() == CFSParentDir::eLinked)
         QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
     int kind = parent.isOpen() ? parent.entryKind() : 0;
+    bool replacing = false;
     if (kind == 2) {
         if (hasFlag(file, CDBFileFlag::NameConflict))
             QM_FSDB_EXIT(Skip);
@@ -353,6 +354,7 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         if (versionInFS.getFileID() != file.getID() || !purgeFile(file))
             return versionInFS.getFileID() != file.getID() ? exitProcessing(Delay) : false;
         kind = 0;
+        replacing = true;
     }
     // Not in the folder (or just purged). A file at the top has the Space
     // root for its folder: nothing to force there.
@@ -370,8 +372,13 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         QM_FSDB_EXIT(Success);
     if (purgeExistsIgnoringCase(place))
         QM_FSDB_EXIT(Skip);
+    // A file that replaces another one goes in at once: its place is not
+    // left empty while the group gathers.
+    m_RestoreMayWait = !replacing;
     m_RestoreStaged = false;
-    if (!restoreFileVersionInFS(file, version))
+    const bool restored = restoreFileVersionInFS(file, version);
+    m_RestoreMayWait = false;
+    if (!restored)
         return false;
     if (m_Status == Skip)
         return true;

@@ -224,7 +224,7 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
     {
         CRestoreStagedFile staged;
         if (stageVersionContent(file, version, staged.path(), &corrupt)) {
-            if (m_GroupRestores) {
+            if (m_GroupRestores && m_RestoreMayWait) {
                 // Goes in with its group, once the group's data is synced.
                 m_Staged.add(CStagedRestores::Entry{file, version, target, staged.release()});
                 m_RestoreStaged = true;

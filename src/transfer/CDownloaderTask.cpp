@@ -36,6 +36,10 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
+// After a stored blob the offline copies wait this long when more rows follow;
+// a run that got through all its rows, or that ends without going on at once,
+// starts them at once, so that the folder fills as soon as its content is here.
+constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
 {
@@ -449,8 +453,9 @@ void CDownloaderTask::performTask()
             break;
     }
 
-    // Blobs stored while rows followed left the offline copies a moment
-    // behind; a run that is not followed by another at once starts them now.
+    // Blobs stored while rows followed left the offline copies waiting; a run
+    // that is not followed by another at once starts them now, so the folder
+    // does not wait for the delay behind a back-off or a wait for room.
     const bool goesOnAtOnce = handled < rowCount && !run.anyFailed && !isWaitingForCache();
     if (run.storedAny && rowCount >= 2 && !goesOnAtOnce)
         space->scheduleOfflineAvailableSpaceTask(0);

@@ -40,12 +40,6 @@ public:
     // Rows fetched in one group (four at a time), their packages recorded
     // together.
     static constexpr int kGroupRows = 16;
-    // After a stored blob the offline copies follow this soon while more rows
-    // follow: they put the content already here into the folder while the
-    // next blobs come in, and the groups stored meanwhile share their run. A
-    // run that got through all its rows, or that ends without going on at
-    // once, starts them at once.
-    static constexpr qint64 kOfflineDelayMs = 1000;
     // Package error status (tbl_package) and result code of each outcome.
     enum EOutcome { eStored = 0, eUnusable = 4, eCancelled = 5, eNotFound = 6 };
 

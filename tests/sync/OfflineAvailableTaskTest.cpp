@@ -178,6 +178,25 @@ TEST_F(OfflineAvailableTaskTest, RestoredFilesAreClaimedByTheRowsOnlyAsAWholeGro
     EXPECT_EQ(inFS(1), versionOf(1).getID());
 }
 
+// In a group, a file that replaces another version of it in the folder goes
+// in at once: its place is not left empty while the group gathers.
+TEST_F(OfflineAvailableTaskTest, AGroupPutsAReplacingVersionInPlaceAtOnce)
+{
+    const CDBFile stored = storedFileEditedTo("an edit confirmed");
+    ASSERT_FALSE(HasFailure());
+    const quint32 edit = CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS();
+    ASSERT_TRUE(CDBAPI().setVersionNo(edit, 2));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(stored.getID(), stored.getCurrentVersionID()));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    ops.beginRestoreGroup();
+    CDBFile file = CDBFile::getFileByID(stored.getID());
+    CDBVersion version = CDBVersion::getVersionByID(stored.getCurrentVersionID());
+    ASSERT_TRUE(ops.unPurgeFileVersion(file, version));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/e.txt"))), QByteArray("confirmed words"));
+    ASSERT_TRUE(ops.flushRestored());
+    EXPECT_EQ(CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS(), stored.getCurrentVersionID());
+}
+
 // A run restores more files than a group holds: every one is in the folder
 // with its content and claimed by its row when the run ends.
 TEST_F(OfflineAvailableTaskTest, ARunRecordsEveryGroupItRestored)

@@ -325,10 +325,9 @@ TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
 }
 
 // The offline copies put downloaded content into the folder: while rows
-// follow they start a moment after a stored blob, so that the folder fills
-// while the next blobs come in (and the blobs stored meanwhile share their
-// run); once a run has got through all its rows they start at once.
-TEST_F(DownloaderTaskTest, FolderFillsWhileRowsFollowAndAtOnceAfterTheLast)
+// follow they wait a minute, so that they do not run between blobs; once a run
+// has got through all its rows they start at once.
+TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
 {
     ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
     CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
@@ -337,21 +336,15 @@ TEST_F(DownloaderTaskTest, FolderFillsWhileRowsFollowAndAtOnceAfterTheLast)
     const QByteArray second = remoteBlob("second");
     queue(first);
     queue(second);
-    // A run that yields after the first row starts the offline copies a
-    // moment later, while the second row still waits.
+    // A run that yields after the first row leaves the offline copies waiting.
     m_Clock.setStep(6000);
     QmLogCapture quiet;
     offline->detach();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
-    const qint64 after = QDateTime::currentMSecsSinceEpoch();
     EXPECT_EQ(queued(), QList<QByteArray> {second});
     EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
-    EXPECT_GE(offline->currentInfo().getExecTime(), before + CDownloaderTask::kOfflineDelayMs);
-    EXPECT_LE(offline->currentInfo().getExecTime(), after + CDownloaderTask::kOfflineDelayMs);
-    // A later request for a moment later does not push that run back.
-    m_Space->scheduleOfflineAvailableSpaceTask(CDownloaderTask::kOfflineDelayMs);
-    EXPECT_LE(offline->currentInfo().getExecTime(), after + CDownloaderTask::kOfflineDelayMs);
+    EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
     // A run that stores its rows up to the last starts them at once.
     offline->detach();
     m_Clock.setStep(0);
