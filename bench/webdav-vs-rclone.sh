@@ -42,6 +42,11 @@
 # into the Space folder) is not counted; everything until the outgoing queues
 # are empty is.
 #
+# QM_BENCH_DOWNLOAD=scheduled runs device B's way in as the program schedules
+# it (`sync scheduled`: the offline copies and the downloader on the task
+# threads side by side, then `sync stamps` until quiet); the default
+# (sequential) runs its stages one after another (`sync stamps`).
+#
 # QM_BENCH_LARGE_FILES, QM_BENCH_SMALL_FILES and QM_BENCH_DOWNLOAD_FILES change
 # the file counts;
 # QM_BENCH_RCLONE=0 skips rclone in the upload modes and prints only our
@@ -59,6 +64,11 @@ which=${1:-all}
 large_files=${QM_BENCH_LARGE_FILES:-1000}
 small_files=${QM_BENCH_SMALL_FILES:-10000}
 download_files=${QM_BENCH_DOWNLOAD_FILES:-$large_files}
+case ${QM_BENCH_DOWNLOAD:-sequential} in
+  scheduled) download_command="sync scheduled" ;;
+  sequential) download_command="sync stamps" ;;
+  *) echo "QM_BENCH_DOWNLOAD is scheduled or sequential" >&2; exit 2 ;;
+esac
 case ${QM_BENCH_UPLOAD:-scheduled} in
   scheduled) upload_mode=scheduled ;;
   sequential) upload_mode= ;;
@@ -204,7 +214,7 @@ answer, load = sys.argv[8], sys.argv[9]
 mb = total / 1e6
 print(f"{name}: {count} files, {mb:.0f} MB")
 words = answer.split()
-how = "on the task threads" if "sent=" in answer else f"{words[1]} rounds"
+how = "on the task threads" if "sent=" in answer or words[1] == "scheduled" else f"{words[1]} rounds"
 print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {ours_cpu:7.2f} s  ({how}; {' '.join(words[2:])})")
 print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s  cpu {theirs_cpu:7.2f} s")
 print(f"  ratio  {theirs / ours:.2f}x rclone")
@@ -262,7 +272,7 @@ compare_download() {
   local start end cpu_start cpu_end
   cpu_start=$(cpu_of "$DEVICE_PID")
   start=$(now)
-  echo "sync stamps" >&"${DEVICE[1]}"
+  echo "$download_command" >&"${DEVICE[1]}"
   read -r answer <&"${DEVICE[0]}"
   end=$(now)
   cpu_end=$(cpu_of "$DEVICE_PID")

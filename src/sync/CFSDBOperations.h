@@ -17,6 +17,7 @@
 #include "events/CEvent.h"
 #include "fs/CFSInfo.h"
 #include "sync/CRestoredFiles.h"
+#include "sync/CStagedRestores.h"
 
 class CFileInfo;
 class CSpace;
@@ -218,14 +219,17 @@ public:
     bool unPurgeDirectory(CDBFile& dir);
     // Makes every folder above the entry exist, unpurging the purged ones.
     bool forcePathInFS(const CDBFile& file);
-    // From here on the files that unPurgeFileVersion puts into the folder
-    // are recorded in groups: one sync of their folders, then one
-    // transaction for the group (CRestoredFiles). Without it each file is
-    // recorded on its own, after the sync of its folder.
+    // From here on the files that unPurgeFileVersion restores go in groups:
+    // each file's content is staged and checked outside the folder, the
+    // group's data synced in one pass (CStagedRestores), then each file is
+    // renamed into place, their folders synced once, and the group recorded
+    // in one transaction (CRestoredFiles). Without it each file is synced,
+    // put in place and recorded on its own.
     void beginRestoreGroup() { m_GroupRestores = true; }
-    // Records the restored files not recorded yet (also on destruction);
-    // false when some could not be (their rows stay as they were, and the
-    // next run finds the files in place).
+    // Puts the staged files into the folder and records the restored files
+    // not recorded yet (also on destruction); false when some could not be
+    // (their rows stay as they were: the next run restores them again or
+    // finds them in place).
     bool flushRestored();
 
     // Size from which an import is shown as being processed.
@@ -305,7 +309,14 @@ protected:
     bool stageVersionContent(const CDBFile& file, CDBVersion& version, const CPath& staged, bool* corrupt);
     // Puts a staged, checked file at parent's entry (renamed, or copied across
     // file systems), never replacing an entry; why tells a failure.
-    static bool putStagedInPlace(const CPath& staged, const class CFSParentDir& parent, QString* why);
+    // With synced the staged content is on the disk already.
+    static bool putStagedInPlace(const CPath& staged, const class CFSParentDir& parent, QString* why,
+                                 bool synced = false);
+    // Puts the group's staged files into the folder, each with its times and
+    // state, and adds those put in place to m_Restored; false when some were
+    // not (the status stays as it was).
+    bool placeStagedRestores();
+    bool placeStaged(CStagedRestores::Entry& entry);
     // Whether the version's content can be put in place now; else schedules
     // its download (again) and exits with WaitForDownload or Delay.
     bool versionContentAtHand(const CDBFile& file, CDBVersion& version);
@@ -338,5 +349,11 @@ protected:
     CSpace* m_Space;
     CSpaceTask* m_Task;
     CRestoredFiles m_Restored;
+    CStagedRestores m_Staged;
     bool m_GroupRestores = false;
+    // The next restoreFileVersionInFS of a group may leave its file in
+    // m_Staged (unPurgeFileVersion: nothing of the file's is in the folder);
+    // the last one did.
+    bool m_RestoreMayWait = false;
+    bool m_RestoreStaged = false;
 };

@@ -128,13 +128,15 @@ bool CFSDBOperations::markRestored(CDBFile& file, quint32 versionID, const CPath
 
 bool CFSDBOperations::flushRestored()
 {
+    const bool placed = placeStagedRestores();
     if (m_Restored.isEmpty())
-        return true;
+        return placed;
     // The names on the disk before the rows say the files are there.
     bool allSynced = false;
     const std::vector<CRestoredFiles::Entry> entries = m_Restored.syncAndTake(&allSynced);
     if (entries.empty())
         return false;
+    CStagedRestores::reachStep(CStagedRestores::eRecording);
     {
         CDBTransactionGuard transaction;
         bool stored = transaction.begin();
@@ -150,7 +152,7 @@ bool CFSDBOperations::flushRestored()
         signalFileEntryChanged(entry.file);
         signalFileUnpurged(entry.file);
     }
-    return allSynced;
+    return allSynced && placed;
 }
 
 bool CFSDBOperations::purgeFile(CDBFile& file)
@@ -260,6 +262,7 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
     if (parent.state() == CFSParentDir::eLinked)
         QM_FSDB_EXIT(reportMismatch(place.parent(), CRescanErrorInfo::NotADirectory));
     int kind = parent.isOpen() ? parent.entryKind() : 0;
+    bool replacing = false;
     if (kind == 2) {
         if (hasFlag(file, CDBFileFlag::NameConflict))
             QM_FSDB_EXIT(Skip);
@@ -351,6 +354,7 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         if (versionInFS.getFileID() != file.getID() || !purgeFile(file))
             return versionInFS.getFileID() != file.getID() ? exitProcessing(Delay) : false;
         kind = 0;
+        replacing = true;
     }
     // Not in the folder (or just purged). A file at the top has the Space
     // root for its folder: nothing to force there.
@@ -359,15 +363,31 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
         if ((!folder.isOpen() || folder.entryKind() != 2) && !forcePathInFS(file))
             return false;
     }
+    // A file of the group waiting to go to this place (or to one that
+    // differs only in case) goes first, so that the checks below see it.
+    if (m_Staged.holdsPlaceLike(place))
+        flushRestored();
     CFSParentDir again(root, place);
     if (again.isOpen() && again.entryKind() == 1 && CFile::existsCS(place))
         QM_FSDB_EXIT(Success);
     if (purgeExistsIgnoringCase(place))
         QM_FSDB_EXIT(Skip);
-    if (!restoreFileVersionInFS(file, version))
+    // A file that replaces another one goes in at once: its place is not
+    // left empty while the group gathers.
+    m_RestoreMayWait = !replacing;
+    m_RestoreStaged = false;
+    const bool restored = restoreFileVersionInFS(file, version);
+    m_RestoreMayWait = false;
+    if (!restored)
         return false;
     if (m_Status == Skip)
         return true;
+    if (m_RestoreStaged) {
+        // Put in place and recorded with its group.
+        if (m_Staged.isFull() && !flushRestored())
+            QM_FSDB_EXIT(Error);
+        QM_FSDB_EXIT(Success);
+    }
     if (!CFile::existsCS(place)) {
         kxPrintAssert("info.exists(Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_FSDB_EXIT(Error);

@@ -88,10 +88,21 @@ public:
     CRestoreStagedFile()
         : m_Path(restoreStagingPath())
     { }
-    ~CRestoreStagedFile() { QFile::remove(m_Path.toString()); }
+    ~CRestoreStagedFile()
+    {
+        if (!m_Path.isEmpty())
+            QFile::remove(m_Path.toString());
+    }
     CRestoreStagedFile(const CRestoreStagedFile&) = delete;
     CRestoreStagedFile& operator=(const CRestoreStagedFile&) = delete;
     const CPath& path() const { return m_Path; }
+    // Hands the file over to a new owner.
+    CPath release()
+    {
+        CPath path = m_Path;
+        m_Path = CPath();
+        return path;
+    }
 
 private:
     CPath m_Path;
@@ -213,6 +224,12 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
     {
         CRestoreStagedFile staged;
         if (stageVersionContent(file, version, staged.path(), &corrupt)) {
+            if (m_GroupRestores && m_RestoreMayWait) {
+                // Goes in with its group, once the group's data is synced.
+                m_Staged.add(CStagedRestores::Entry{file, version, target, staged.release()});
+                m_RestoreStaged = true;
+                QM_FSDB_EXIT(Success);
+            }
             QString why;
             if (!putStagedInPlace(staged.path(), parent, &why)) {
                 LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString()
@@ -291,15 +308,17 @@ bool CFSDBOperations::stageVersionContent(const CDBFile& file, CDBVersion& versi
     return false;
 }
 
-bool CFSDBOperations::putStagedInPlace(const CPath& staged, const CFSParentDir& parent, QString* why)
+bool CFSDBOperations::putStagedInPlace(const CPath& staged, const CFSParentDir& parent, QString* why, bool synced)
 {
     // The staged file is complete and checked: synced, it is renamed into
     // place when it lies on the folder's file system, else copied (written
     // beside the target, synced and renamed). Neither replaces an entry.
-    const int fd = ::open(QFile::encodeName(staged.toString()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
+    if (!synced) {
+        const int fd = ::open(QFile::encodeName(staged.toString()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
     if (synced && CFSParentDir::renameInto(staged, parent, true))
         return true;
     if (synced && errno != EXDEV) {
@@ -307,6 +326,50 @@ bool CFSDBOperations::putStagedInPlace(const CPath& staged, const CFSParentDir& 
         return false;
     }
     return CFSParentDir::copyInto(staged, parent, false, nullptr, why);
+}
+
+bool CFSDBOperations::placeStagedRestores()
+{
+    if (m_Staged.isEmpty())
+        return true;
+    // The statuses of the files placed here belong to earlier calls.
+    const Status before = m_Status;
+    bool allSynced = false;
+    std::vector<CStagedRestores::Entry> entries = m_Staged.syncAndTake(&allSynced);
+    bool allPlaced = allSynced;
+    for (CStagedRestores::Entry& entry : entries) {
+        if (!placeStaged(entry))
+            allPlaced = false;
+        // Whatever did not go in.
+        QFile::remove(entry.staged.toString());
+    }
+    m_Status = before;
+    return allPlaced;
+}
+
+bool CFSDBOperations::placeStaged(CStagedRestores::Entry& entry)
+{
+    // The same place as when the file was staged; whatever came there
+    // meanwhile stays (the rename never replaces an entry).
+    CFSParentDir parent(m_Space->getSpaceRoot(), entry.target, true);
+    if (!parent.isOpen() || parent.entryKind() != 0) {
+        LOG_WARNING << "CFSDBOperations::placeStaged" << "the place is taken or out of reach, restored later"
+                    << entry.target.toString();
+        return false;
+    }
+    QString why;
+    if (!putStagedInPlace(entry.staged, parent, &why, true)) {
+        LOG_WARNING << "CFSDBOperations::placeStaged" << "failed to write" << entry.target.toString() << why;
+        return false;
+    }
+    if (!finishRestore(entry.file, entry.version, entry.target, true))
+        return false;
+    entry.file.detach();
+    entry.file.setCurrentVersionIDInFS(entry.version.getID());
+    entry.file.setFSID(0);
+    m_Restored.add(entry.file, entry.version.getID(), entry.target.parent(), entry.version.getSize());
+    CStagedRestores::reachStep(CStagedRestores::ePlaced);
+    return true;
 }
 
 bool CFSDBOperations::versionContentAtHand(const CDBFile& file, CDBVersion& version)

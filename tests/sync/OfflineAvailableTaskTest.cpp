@@ -122,11 +122,12 @@ TEST_F(OfflineAvailableTaskTest, AConfirmedEditGivesWayToAnOlderVersionMadeCurre
     EXPECT_EQ(CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS(), stored.getCurrentVersionID());
 }
 
-// Files restored in a group are whole in the folder as soon as they are
-// there, and the rows claim them only when the group is recorded, all at
+// Files restored in a group wait outside the folder until the group goes
+// in: then they are whole in the folder (their data synced before their
+// rename), and the rows claim them only when the group is recorded, all at
 // once (after the sync of their folder). Such a file that the rows do not
 // claim (a crash came before the record) is found in place and only marked;
-// what a group still holds is recorded when the operations end.
+// what a group still holds goes in and is recorded when the operations end.
 TEST_F(OfflineAvailableTaskTest, RestoredFilesAreClaimedByTheRowsOnlyAsAWholeGroup)
 {
     QList<CDBFile> files;
@@ -146,14 +147,16 @@ TEST_F(OfflineAvailableTaskTest, RestoredFilesAreClaimedByTheRowsOnlyAsAWholeGro
             CDBFile file = CDBFile::getFileByID(files.at(i).getID());
             CDBVersion version = versionOf(i);
             ASSERT_TRUE(ops.unPurgeFileVersion(file, version)) << i;
-            EXPECT_EQ(qmReadFile(abs(place(i))), contents.at(i));
+            EXPECT_FALSE(QFile::exists(abs(place(i)))) << i;
             for (int j = 0; j <= i; ++j)
                 EXPECT_EQ(inFS(j), 0u) << j;
         }
         EXPECT_EQ(unpurged.size(), 0);
         ASSERT_TRUE(ops.flushRestored());
-        for (int i = 0; i < files.size(); ++i)
+        for (int i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(qmReadFile(abs(place(i))), contents.at(i)) << i;
             EXPECT_EQ(inFS(i), versionOf(i).getID()) << i;
+        }
         EXPECT_EQ(unpurged.size(), files.size());
 
         ASSERT_TRUE(CDBAPI().clearFileInFS(files.at(0).getID()));
@@ -168,10 +171,30 @@ TEST_F(OfflineAvailableTaskTest, RestoredFilesAreClaimedByTheRowsOnlyAsAWholeGro
         CDBFile gone = CDBFile::getFileByID(files.at(1).getID());
         version = versionOf(1);
         ASSERT_TRUE(ops.unPurgeFileVersion(gone, version));
-        EXPECT_EQ(qmReadFile(abs(place(1))), contents.at(1));
+        EXPECT_FALSE(QFile::exists(abs(place(1))));
         EXPECT_EQ(inFS(1), 0u);
     }
+    EXPECT_EQ(qmReadFile(abs(place(1))), contents.at(1));
     EXPECT_EQ(inFS(1), versionOf(1).getID());
+}
+
+// In a group, a file that replaces another version of it in the folder goes
+// in at once: its place is not left empty while the group gathers.
+TEST_F(OfflineAvailableTaskTest, AGroupPutsAReplacingVersionInPlaceAtOnce)
+{
+    const CDBFile stored = storedFileEditedTo("an edit confirmed");
+    ASSERT_FALSE(HasFailure());
+    const quint32 edit = CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS();
+    ASSERT_TRUE(CDBAPI().setVersionNo(edit, 2));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(stored.getID(), stored.getCurrentVersionID()));
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    ops.beginRestoreGroup();
+    CDBFile file = CDBFile::getFileByID(stored.getID());
+    CDBVersion version = CDBVersion::getVersionByID(stored.getCurrentVersionID());
+    ASSERT_TRUE(ops.unPurgeFileVersion(file, version));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/e.txt"))), QByteArray("confirmed words"));
+    ASSERT_TRUE(ops.flushRestored());
+    EXPECT_EQ(CDBFile::getFileByID(stored.getID()).getCurrentVersionIDInFS(), stored.getCurrentVersionID());
 }
 
 // A run restores more files than a group holds: every one is in the folder

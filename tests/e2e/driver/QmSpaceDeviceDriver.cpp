@@ -39,6 +39,18 @@
 //                             log read, synchronizer, offline copies (the
 //                             files put into the folder), downloads and the
 //                             quiet check
+//   sync scheduled            the way in as the program schedules it: the
+//                             log read and the synchronizer as in "sync",
+//                             then the offline task and the downloader (and
+//                             what they schedule) on the program's task
+//                             threads until every file the rows want in the
+//                             folder is there and nothing waits to be
+//                             fetched, then "sync stamps" until quiet (all
+//                             counted); answers "ok scheduled", the seconds
+//                             from the start at which the synchronizer ended,
+//                             the first file was in the folder, the fetch
+//                             queue was empty and the folder complete, then
+//                             the answer of "sync stamps"
 //   item-cache                "ok <n>" when each of the n entries of the
 //                             item cache equals its row, else "error" and
 //                             the entries that differ
@@ -462,8 +474,10 @@ public:
             // reach the cache ("item-cache" checks).
             qmFillItemCache();
             const QString check = words.value(1);
+            if (check == QLatin1String("scheduled"))
+                return syncScheduled();
             if (!check.isEmpty() && check != QLatin1String("stamps"))
-                return QStringLiteral("error sync takes no argument but stamps");
+                return QStringLiteral("error sync takes no argument but stamps or scheduled");
             return sync(check.isEmpty() ? FolderCheck::Content : FolderCheck::Stamps);
         }
         if (command == QLatin1String("item-cache")) {
@@ -852,6 +866,69 @@ private:
         taskManager()->shutdownTasks(true);
         taskManager()->createQueues();
         return answer;
+    }
+
+    // Files the rows want in the folder that are not there (yet).
+    qint64 filesNotInFolder() const
+    {
+        CDBQuery q = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT COUNT(*) FROM tbl_file WHERE SpaceID = %1 AND (Flags & %2) = 0 AND (Flags & %3) != 0 "
+                           "AND CurrentVersionID != 0 AND CurrentVersionIDInFS != CurrentVersionID")
+                .arg(id())
+                .arg(CDBFileFlag::Directory | CDBFileFlag::Trashed | CDBFileFlag::Virtual)
+                .arg(CDBFileFlag::Visible));
+        return q.execute() && q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    QString syncScheduled()
+    {
+        pollStatistics();
+        QElapsedTimer timer;
+        timer.start();
+        pollLog();
+        drain(CSpace::TS_Synchronizer, QStringLiteral("tbl_eventin"));
+        const qint64 synchronizedMs = timer.elapsed();
+        const qint64 wanted = filesNotInFolder();
+        m_Space->task(CSpace::TS_OfflineAvailable)->scheduleAsap(0, false);
+        taskManager()->startThreads();
+        qint64 firstMs = -1;
+        qint64 fetchedMs = -1;
+        bool queued = false;
+        QElapsedTimer idle;
+        idle.start();
+        qint64 lastCounts = -1;
+        QString error;
+        for (;;) {
+            QEventLoop wait;
+            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
+            wait.exec();
+            const qint64 loads = countRows(QStringLiteral("tbl_transferload"), id());
+            const qint64 missing = filesNotInFolder();
+            queued = queued || loads > 0;
+            if (firstMs < 0 && missing >= 0 && missing < wanted)
+                firstMs = timer.elapsed();
+            if (fetchedMs < 0 && queued && loads == 0)
+                fetchedMs = timer.elapsed();
+            if (loads == 0 && missing == 0)
+                break;
+            const qint64 counts = loads * 1000003 + missing;
+            if (counts != lastCounts) {
+                lastCounts = counts;
+                idle.restart();
+            } else if (idle.elapsed() > kScheduledStallMs) {
+                error = QStringLiteral("error not complete, %1 to fetch, %2 not in the folder").arg(loads).arg(missing);
+                break;
+            }
+        }
+        const qint64 completeMs = timer.elapsed();
+        taskManager()->shutdownTasks(true);
+        taskManager()->createQueues();
+        if (!error.isEmpty())
+            return error;
+        const QString rest = sync(FolderCheck::Stamps);
+        const auto seconds = [](qint64 ms) { return QString::number(double(ms) / 1000.0, 'f', 2); };
+        return QStringLiteral("ok scheduled synchronizer=%1 first=%2 fetched=%3 complete=%4 then %5")
+            .arg(seconds(synchronizedMs), seconds(firstMs), seconds(fetchedMs), seconds(completeMs), rest);
     }
 
     // Reads the Space's log as the program does: the Space's own poller,
