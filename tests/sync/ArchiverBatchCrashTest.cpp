@@ -25,26 +25,11 @@ namespace {
 
 constexpr int kBatchFiles = 48;
 
-// The step of the sequence to die at and the how-manieth time it is reached.
-int s_KillStep = 0;
-int s_KillOccurrence = 0;
-int s_Reached = 0;
-
-void batchKillAtStep(int step)
-{
-    if (step == s_KillStep && ++s_Reached == s_KillOccurrence)
-        ::raise(SIGKILL);
-}
-
 // Incompressible content of 1 to 100 KB, so that the files fill more than
 // one package and a package ends between two batches.
 QByteArray batchContent(int i)
 {
-    QByteArray data(1000 + (i * 7919) % 100000, Qt::Uninitialized);
-    QRandomGenerator rng(quint32(i) + 17);
-    for (char& c : data)
-        c = char(rng.generate() & 0xFF);
-    return data;
+    return archiverRandomBytes(1000 + (i * 7919) % 100000, quint32(i) + 17);
 }
 
 // Each round of a test has names of its own.
@@ -221,10 +206,8 @@ TEST_F(ArchiverBatchCrashTest, AKillAtEachStepLeavesEachFileWholeOrQueued)
         SCOPED_TRACE(c.name);
         queueBatchFiles();
         const QmChildRun child = runChild([c] {
-            s_KillStep = c.step;
-            s_KillOccurrence = c.occurrence;
-            s_Reached = 0;
-            CVersionCache::setAddStepHook(&batchKillAtStep);
+            ArchiverStepKill::arm(c.step, c.occurrence);
+            CVersionCache::setAddStepHook(&ArchiverStepKill::reach);
         });
         recoverAndFinish(child, true);
         if (HasFatalFailure())

@@ -4,7 +4,10 @@
 // scanner writes the file-system events and the real archiver tasks work
 // them off.
 
+#include <signal.h>
+
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "LocalOpsTestUtil.h"
 #include "core/CScanJob.h"
@@ -15,6 +18,37 @@
 #include "sync/CArchiverTask.h"
 #include "sync/CDelayedArchiverTask.h"
 #include "sync/CScanner.h"
+
+// The crash trials' step hook: the child kills itself with SIGKILL when the
+// armed step is reached for the armed time.
+struct ArchiverStepKill
+{
+    static inline int s_Step = 0;
+    static inline int s_Occurrence = 0;
+    static inline int s_Reached = 0;
+
+    static void arm(int step, int occurrence)
+    {
+        s_Step = step;
+        s_Occurrence = occurrence;
+        s_Reached = 0;
+    }
+    static void reach(int step)
+    {
+        if (step == s_Step && ++s_Reached == s_Occurrence)
+            ::raise(SIGKILL);
+    }
+};
+
+// Incompressible content of the given size, the same for the same seed.
+inline QByteArray archiverRandomBytes(int size, quint32 seed)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator rng(seed);
+    for (char& c : data)
+        c = char(rng.generate() & 0xFF);
+    return data;
+}
 
 // A second program that keeps a file open for reading until it is stopped.
 class ArchiverReaderProcess : public LocalOpsWriterProcess

@@ -24,25 +24,10 @@ namespace {
 
 constexpr int kRestoreGroupFiles = 20;
 
-// The step to die at and the how-manieth time it is reached.
-int s_RestoreKillStep = 0;
-int s_RestoreKillOccurrence = 0;
-int s_RestoreReached = 0;
-
-void restoreKillAtStep(int step)
-{
-    if (step == s_RestoreKillStep && ++s_RestoreReached == s_RestoreKillOccurrence)
-        ::raise(SIGKILL);
-}
-
 // Random content of 20 to 200 KB.
 QByteArray groupContent(int round, int i)
 {
-    QByteArray data(20000 + (i * 7919) % 180000, Qt::Uninitialized);
-    QRandomGenerator rng(quint32(round * 1000 + i));
-    for (char& c : data)
-        c = char(rng.generate() & 0xFF);
-    return data;
+    return archiverRandomBytes(20000 + (i * 7919) % 180000, quint32(round * 1000 + i));
 }
 
 } // namespace
@@ -160,10 +145,8 @@ TEST_F(RestoreGroupCrashTest, AKillAtEachStepLeavesEachFileMissingOrWhole)
         if (HasFatalFailure())
             return;
         const QmChildRun child = runChild([c] {
-            s_RestoreKillStep = c.step;
-            s_RestoreKillOccurrence = c.occurrence;
-            s_RestoreReached = 0;
-            CStagedRestores::setStepHook(&restoreKillAtStep);
+            ArchiverStepKill::arm(c.step, c.occurrence);
+            CStagedRestores::setStepHook(&ArchiverStepKill::reach);
         });
         int inFolder = -1;
         int claimed = -1;

@@ -229,6 +229,33 @@ constexpr qint64 kScheduledStallMs = 300000;
 // most.
 constexpr qint64 kListSettleMs = 200;
 constexpr qint64 kListWaitMs = 5000;
+// The waits of the scheduled modes: each tick serves the main thread's
+// events for one poll period while the task threads work; the watched rows
+// count as stuck once their counts stood still for the stall time.
+class CScheduledWatch
+{
+public:
+    CScheduledWatch() { m_Idle.start(); }
+    void tick()
+    {
+        QEventLoop wait;
+        QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    bool stuck(qint64 counts)
+    {
+        if (counts != m_Last) {
+            m_Last = counts;
+            m_Idle.restart();
+            return false;
+        }
+        return m_Idle.elapsed() > kScheduledStallMs;
+    }
+
+private:
+    QElapsedTimer m_Idle;
+    qint64 m_Last = -1;
+};
 // How "sync" compares the folder from round to round.
 enum class FolderCheck { Content, Stamps };
 
@@ -783,23 +810,16 @@ private:
     // moved for a long time), then stops the task threads.
     QString uploadWait()
     {
-        QElapsedTimer idle;
-        idle.start();
-        qint64 last = -1;
+        CScheduledWatch watch;
         QString answer;
         for (;;) {
-            QEventLoop wait;
-            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
-            wait.exec();
+            watch.tick();
             const qint64 left = outgoing();
             if (left == 0) {
                 answer = QStringLiteral("ok");
                 break;
             }
-            if (left != last) {
-                last = left;
-                idle.restart();
-            } else if (idle.elapsed() > kScheduledStallMs) {
+            if (watch.stuck(left)) {
                 answer = QStringLiteral("error not drained, %1 rows pending").arg(left);
                 break;
             }
@@ -827,15 +847,10 @@ private:
         taskManager()->startThreads();
         qint64 archivedMs = -1;
         qint64 builtMs = -1;
-        QElapsedTimer idle;
-        idle.start();
-        qint64 lastCounts = -1;
+        CScheduledWatch watch;
         QString answer;
         for (;;) {
-            // Serves the main thread's events while the task threads work.
-            QEventLoop wait;
-            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
-            wait.exec();
+            watch.tick();
             const qint64 fs = countRows(QStringLiteral("tbl_eventfs"), id());
             const qint64 out = countRows(QStringLiteral("tbl_eventout"), id());
             const qint64 transfers = countRows(QStringLiteral("tbl_transferout"), id());
@@ -854,11 +869,7 @@ private:
             }
             // Stuck (a failure waiting out a long back-off): no row moved
             // for a long time.
-            const qint64 counts = fs * 1000003 * 1000003 + out * 1000003 + transfers;
-            if (counts != lastCounts) {
-                lastCounts = counts;
-                idle.restart();
-            } else if (idle.elapsed() > kScheduledStallMs) {
+            if (watch.stuck(fs * 1000003 * 1000003 + out * 1000003 + transfers)) {
                 answer = QStringLiteral("error not drained, %1 rows pending").arg(fs + out + transfers);
                 break;
             }
@@ -894,14 +905,10 @@ private:
         qint64 firstMs = -1;
         qint64 fetchedMs = -1;
         bool queued = false;
-        QElapsedTimer idle;
-        idle.start();
-        qint64 lastCounts = -1;
+        CScheduledWatch watch;
         QString error;
         for (;;) {
-            QEventLoop wait;
-            QTimer::singleShot(kScheduledPollMs, &wait, &QEventLoop::quit);
-            wait.exec();
+            watch.tick();
             const qint64 loads = countRows(QStringLiteral("tbl_transferload"), id());
             const qint64 missing = filesNotInFolder();
             queued = queued || loads > 0;
@@ -911,11 +918,7 @@ private:
                 fetchedMs = timer.elapsed();
             if (loads == 0 && missing == 0)
                 break;
-            const qint64 counts = loads * 1000003 + missing;
-            if (counts != lastCounts) {
-                lastCounts = counts;
-                idle.restart();
-            } else if (idle.elapsed() > kScheduledStallMs) {
+            if (watch.stuck(loads * 1000003 + missing)) {
                 error = QStringLiteral("error not complete, %1 to fetch, %2 not in the folder").arg(loads).arg(missing);
                 break;
             }
