@@ -8,8 +8,6 @@
 #include <signal.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -223,12 +221,7 @@ TEST_F(ArchiverBatchCrashTest, AKillAtARandomMomentLeavesEachFileWholeOrQueued)
         queueBatchFiles();
         const int delayUs = int(rng.bounded(20000, 400000));
         SCOPED_TRACE(delayUs);
-        const QmChildRun child = runChild([delayUs] {
-            std::thread([delayUs] {
-                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-                ::raise(SIGKILL);
-            }).detach();
-        });
+        const QmChildRun child = runChild([delayUs] { ArchiverStepKill::after(delayUs); });
         recoverAndFinish(child, false);
         if (HasFatalFailure())
             return;

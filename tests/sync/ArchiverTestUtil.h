@@ -6,6 +6,9 @@
 
 #include <signal.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -37,6 +40,14 @@ struct ArchiverStepKill
     {
         if (step == s_Step && ++s_Reached == s_Occurrence)
             ::raise(SIGKILL);
+    }
+    // Kills the child at a moment of its run instead of at a step.
+    static void after(int delayUs)
+    {
+        std::thread([delayUs] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            ::raise(SIGKILL);
+        }).detach();
     }
 };
 

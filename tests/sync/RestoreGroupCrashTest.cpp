@@ -7,8 +7,6 @@
 // the next run puts every file in place and claims it.
 #include <signal.h>
 
-#include <chrono>
-#include <thread>
 
 #include <QDirIterator>
 #include <QRandomGenerator>
@@ -168,12 +166,7 @@ TEST_F(RestoreGroupCrashTest, AKillAtARandomMomentLeavesEachFileMissingOrWhole)
             return;
         const int delayUs = int(rng.bounded(1000, 150000));
         SCOPED_TRACE(delayUs);
-        const QmChildRun child = runChild([delayUs] {
-            std::thread([delayUs] {
-                std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-                ::raise(SIGKILL);
-            }).detach();
-        });
+        const QmChildRun child = runChild([delayUs] { ArchiverStepKill::after(delayUs); });
         int inFolder = -1;
         int claimed = -1;
         recoverAndFinish(child, false, &inFolder, &claimed);
