@@ -7,7 +7,6 @@
 // the next run puts every file in place and claims it.
 #include <signal.h>
 
-
 #include <QDirIterator>
 #include <QRandomGenerator>
 
