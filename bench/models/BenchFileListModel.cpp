@@ -23,6 +23,7 @@
 #include "models/CFileListModel.h"
 #include "models/CFileModelDataFetcher.h"
 #include "models/CSpaceModelKey.h"
+#include "models/CVersionListModel.h"
 
 namespace {
 
@@ -50,9 +51,13 @@ public:
         r.Mode = CSpace::M_Normal;
         r.SpaceRoot = CPath(m_Dir.filePath(QStringLiteral("space")));
         spaceManager()->addSpace(m_Space);
+        // File lists follow the version list's current row, as in the program.
+        m_Versions = std::make_unique<CVersionListModel>();
+        CFileListModel::setVersionListModel(m_Versions.get());
     }
     ~BenchFolderSpace()
     {
+        m_Versions.reset();
         CGuiItemCache::instance()->removeSpace(kSpaceID);
         spaceManager()->removeSpace(kSpaceID);
         m_Space.reset();
@@ -101,6 +106,7 @@ public:
 private:
     QTemporaryDir m_Dir;
     QSharedPointer<CSpace> m_Space;
+    std::unique_ptr<CVersionListModel> m_Versions;
     bool m_Ready = false;
 };
 

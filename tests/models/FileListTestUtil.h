@@ -15,6 +15,7 @@
 #include "models/CFileListModel.h"
 #include "models/CFileModelDataFetcher.h"
 #include "models/CSpaceModelKey.h"
+#include "models/CVersionListModel.h"
 
 // A file ID as the rows' identity.
 inline QVariant qmFileID(quint32 id)
@@ -39,6 +40,14 @@ public:
     {
         FileImportTest::SetUp();
         CLoginGate::open();
+        // File lists follow the version list's current row, as in the program.
+        m_Versions = std::make_unique<CVersionListModel>();
+        CFileListModel::setVersionListModel(m_Versions.get());
+    }
+    void TearDown() override
+    {
+        m_Versions.reset();
+        FileImportTest::TearDown();
     }
 
     CSpaceModelKey folderKey(const QString& path, bool trash = false, const QString& search = QString(),
@@ -117,4 +126,7 @@ public:
         EXPECT_TRUE(qmWaitFor([&] { return !fetched.isEmpty(); }));
         return model;
     }
+
+private:
+    std::unique_ptr<CVersionListModel> m_Versions;
 };
