@@ -24,9 +24,9 @@ class CPackageIntake : public QIODevice
 public:
     enum class State {
         eReceiving,
-        eDiscard,     // not a blob of this package: never stored
-        eUpgrade,     // a blob of a newer format
-        eWriteFailed  // the package could not be written (a full disk)
+        eDiscard, // not a blob of this package: never stored
+        eUpgrade, // a blob of a newer format
+        eWriteFailed // the package could not be written (a full disk)
     };
 
     CPackageIntake(const QByteArray& packageID, const QByteArray& key, const CPath& target);
