@@ -138,10 +138,6 @@ private:
     void finish();
     void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
     void failOwnBuffer(const QString& text);
-    // The answer's bytes that are there, into the destination device.
-    void writeAvailableInPieces();
-    // False (the request failed) when the destination took less.
-    bool writeToDestination(const char* data, qint64 length);
 
     QAuthenticator m_Credentials;
     bool m_CredentialsOffered = false;
@@ -153,9 +149,6 @@ private:
     QPointer<QNetworkReply> m_Reply;
     QIODevice* m_DownloadBuffer = nullptr;
     QByteArray m_BufferBytes;
-    // The piece an answer for a device of the caller's is read through.
-    static constexpr int kReadPiece = 256 * 1024;
-    QByteArray m_Piece;
     QBuffer m_Buffer;
     QBuffer m_UploadBuffer;
     QByteArray m_UploadBytes;
