@@ -57,8 +57,8 @@ bool CStoredEntryPieces::readDeflateBlocks(int fd, qint64 offset, qint64 compres
     qint64 bit = 0;
     qint64 total = 0;
     // Level 0 fills its blocks (64 KiB less one byte) as far as the content
-    // goes; many more blocks than that are not what this is for.
-    const qint64 maxBlocks = size / 4096 + 64;
+    // goes, flushes add a few; many more blocks are not what this is for.
+    const qint64 maxBlocks = size / 512 + 64;
     qint64 blocks = 0;
     for (bool last = false; !last;) {
         if (++blocks > maxBlocks)

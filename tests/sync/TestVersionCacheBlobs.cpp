@@ -326,8 +326,8 @@ TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefus
     checkCopiesOutOfCheckedPackages([](int n) { return vctest::content(n, 20000 * n); });
 }
 
-// The same package with incompressible content, whose entries are stored:
-// they are copied out inside the kernel.
+// The same package with incompressible content, whose entries keep it as it
+// is (deflated at level 0): they are copied out inside the kernel.
 class VersionCacheStoredBlobs : public VersionCacheBlobs
 {
 protected:
@@ -354,16 +354,16 @@ protected:
         qint64 size = 0;
         ASSERT_TRUE(m_Cache->encryptBlob(m_Package, CPath(blobPath()), kKey, &m_BlobMd5, &exists, &size));
         m_Blob = qmReadFile(blobPath());
-        // Each entry is stored as it is.
+        // No entry is compressed: each keeps its content as it is.
         QuaZip zip(m_Cache->packagePath(m_Package, false).toString());
         ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
-        int stored = 0;
+        int kept = 0;
         for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
             QuaZipFileInfo64 info;
             ASSERT_TRUE(zip.getCurrentFileInfo(&info));
-            stored += info.method == 0 ? 1 : 0;
+            kept += info.compressedSize >= info.uncompressedSize ? 1 : 0;
         }
-        ASSERT_EQ(stored, 3);
+        ASSERT_EQ(kept, 3);
     }
 };
 
