@@ -238,10 +238,9 @@ private:
     // and found to have its version's MD5, with the package file's identity
     // and stamp right after it was put in place. While the file still has
     // them, a copy out of such an entry reads the bytes that were checked:
-    // the zip's CRC-32 of the entry guards the copy (a stored entry is copied
-    // inside the kernel and what was written read back once for it), and the
-    // MD5 is taken from here instead of being worked out a second time.
-    // Bounded; an entry that is not here is digested as before.
+    // the zip's CRC-32 of the entry guards the read, and the MD5 is taken
+    // from here instead of being worked out a second time. Bounded; an entry
+    // that is not here is digested as before.
     struct CheckedPackage
     {
         quint64 device = 0;

@@ -1,14 +1,9 @@
 // The entries of a Space's packages: adding a file to the current package,
 // reading one entry back, and the presence and removal of packages.
 
-#include <cerrno>
-#include <limits>
-#include <memory>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +15,6 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
-#include <quazip/unzip.h>
 
 #include "CGlobal.h"
 #include "CHelperPools.h"
@@ -33,12 +27,10 @@
 #include "db/CDBQuery.h"
 #include "fs/CFSFileStamp.h"
 #include "fs/CFile.h"
-#include "fs/CFileRangeCopy.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
 #include "sync/CPackageReadDevice.h"
-#include "sync/CStoredEntryPieces.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -258,67 +250,6 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
     if (copied)
         *copied = total;
     return true;
-}
-
-// How a copy of an entry inside the kernel went.
-enum class KernelCopy {
-    eNotTried, // not a stored entry: nothing was written
-    eCopied,
-    eFailed // the output may hold part of the entry
-};
-
-// The CRC-32 of the first length bytes of a file, read once; false when they
-// cannot all be read.
-bool entriesCrcOf(int fd, qint64 length, quint32* crc)
-{
-    constexpr qint64 kPiece = qint64(256) << 10;
-    static thread_local std::unique_ptr<char[]> buffer(new char[kPiece]);
-    uLong sum = ::crc32(0L, Z_NULL, 0);
-    qint64 at = 0;
-    while (at < length) {
-        const ssize_t got = ::pread(fd, buffer.get(), size_t(qMin(kPiece, length - at)), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        sum = ::crc32(sum, reinterpret_cast<const Bytef*>(buffer.get()), uInt(got));
-        at += got;
-    }
-    *crc = quint32(sum);
-    return true;
-}
-
-// Copies an entry that keeps its content as it is (stored, or deflated at
-// level 0 into stored blocks) from the open package file into the output
-// inside the kernel, then reads what was written once for the entry's CRC-32,
-// which guards the copy as it guards a read through the zip. Only for an
-// entry whose MD5 is known from the check of its package on the way in.
-KernelCopy entriesCopyStoredInKernel(QuaZip* zip, const QuaZipFileInfo64& info, int packageFd, int outputFd)
-{
-    constexpr quint16 kEncrypted = 0x1;
-    if ((info.flags & kEncrypted) != 0 || info.uncompressedSize > quint64(std::numeric_limits<qint64>::max())
-        || info.compressedSize > quint64(std::numeric_limits<qint64>::max()))
-        return KernelCopy::eNotTried;
-    // Right after the entry was opened the zip's stream stands at its data.
-    const quint64 at = unzGetCurrentFileZStreamPos64(zip->getUnzFile());
-    struct stat st {};
-    if (at == 0 || ::fstat(packageFd, &st) != 0 || at > quint64(st.st_size)
-        || info.compressedSize > quint64(st.st_size) - at)
-        return KernelCopy::eNotTried;
-    CStoredEntryPieces pieces;
-    const qint64 length = qint64(info.uncompressedSize);
-    if (!pieces.read(packageFd, qint64(at), info.method, qint64(info.compressedSize), length))
-        return KernelCopy::eNotTried;
-    for (const CStoredEntryPieces::Piece& piece : pieces.pieces()) {
-        if (!CFileRangeCopy::copy(packageFd, piece.offset, outputFd, piece.length))
-            return KernelCopy::eFailed;
-    }
-    quint32 crc = 0;
-    if (!entriesCrcOf(outputFd, length, &crc) || crc != info.crc) {
-        LOG_WARNING << "CVersionCache" << "an entry copied inside the kernel does not match its CRC-32";
-        return KernelCopy::eFailed;
-    }
-    return KernelCopy::eCopied;
 }
 
 } // namespace
@@ -1057,33 +988,21 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         LOG_CRITICAL << "Unable to open file for writing" << zipPath << target << output.errorString();
         return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
     }
-    // A package checked when it came in needs no second MD5 of the entry,
-    // and a stored entry of it no pass through this process either.
+    // A package checked when it came in needs no second MD5 of the entry.
     QByteArray digest = checkedDigest(packageID, zipFile.handle(), entryName);
     const bool checked = !digest.isEmpty();
-    const KernelCopy kernelCopy = checked
-        ? entriesCopyStoredInKernel(&zip, info, zipFile.handle(), output.device().handle())
-        : KernelCopy::eNotTried;
-    const bool inKernel = kernelCopy == KernelCopy::eCopied;
-    if (kernelCopy == KernelCopy::eFailed && !output.open()) {
-        // What the kernel copy may have left goes; the bytes are read instead.
-        LOG_CRITICAL << "Unable to open file for writing" << zipPath << target << output.errorString();
-        return fail(QStringLiteral("The file cannot be written: %1").arg(output.errorString()));
+    qint64 copied = 0;
+    if (!copyData(&entry, &output.device(), checked ? nullptr : &digest, declared, &copied, expectedSize)) {
+        LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName;
+        return fail(QStringLiteral("The version cannot be copied out of its package"));
     }
-    if (!inKernel) {
-        qint64 copied = 0;
-        if (!copyData(&entry, &output.device(), checked ? nullptr : &digest, declared, &copied, expectedSize)) {
-            LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName;
-            return fail(QStringLiteral("The version cannot be copied out of its package"));
-        }
-        if (copied != declared || !entry.atEnd()) {
-            LOG_CRITICAL << "Entry size differs from its declared size" << zipPath << entryName << declared;
-            return fail(QStringLiteral("The package is damaged"));
-        }
-        if (entry.getZipError() != UNZ_OK) {
-            LOG_CRITICAL << "Error reading zip file" << zipPath << entry.getZipError();
-            return fail(QStringLiteral("The package is damaged"));
-        }
+    if (copied != declared || !entry.atEnd()) {
+        LOG_CRITICAL << "Entry size differs from its declared size" << zipPath << entryName << declared;
+        return fail(QStringLiteral("The package is damaged"));
+    }
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error reading zip file" << zipPath << entry.getZipError();
+        return fail(QStringLiteral("The package is damaged"));
     }
     entry.close();
     if (entry.getZipError() != UNZ_OK) {

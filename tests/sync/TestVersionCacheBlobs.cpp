@@ -255,7 +255,7 @@ void VersionCacheBlobs::checkCopiesOutOfCheckedPackages(const std::function<QByt
     const Case cases[] = {
         {"as checked on its way in", false, false, true},
         {"a byte changed after the check", true, false, false},
-        // The stamp cannot tell: the entry's CRC-32 over what was copied does.
+        // The stamp cannot tell: reading the entry (its CRC-32) does.
         {"a byte changed under the same stamp", true, true, false},
         // The noted digest is the one a copy out gives: it is not worked
         // out again.
@@ -326,8 +326,8 @@ TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefus
     checkCopiesOutOfCheckedPackages([](int n) { return vctest::content(n, 20000 * n); });
 }
 
-// The same package with incompressible content, whose entries keep it as it
-// is (deflated at level 0): they are copied out inside the kernel.
+// The same with incompressible content, whose entries keep it as it is
+// (deflated at level 0, stored blocks only).
 class VersionCacheStoredBlobs : public VersionCacheBlobs
 {
 protected:
