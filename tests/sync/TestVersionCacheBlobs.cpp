@@ -1,8 +1,14 @@
 // Packages as upload blobs and back: round trips, the blob header's versions
 // and check word, and blobs whose content is no package.
 
+#include <functional>
+
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QtEndian>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfileinfo.h>
 
 #include "VersionCacheTestUtil.h"
 
@@ -49,6 +55,11 @@ protected:
     }
 
     QString blobPath() const { return m_Dir.filePath(QStringLiteral("blob")); }
+
+    // Copies version 2 out of packages decrypted from m_Blob, whose versions
+    // have the contents given, with and without the note of their check and
+    // with their bytes changed after it.
+    void checkCopiesOutOfCheckedPackages(const std::function<QByteArray(int)>& contentOf);
 
     QByteArray m_Package;
     QByteArray m_Blob;
@@ -226,12 +237,12 @@ TEST_F(VersionCacheBlobs, GoldenBlobOfVersionOneDecrypts)
     }
 }
 
-TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefused)
+void VersionCacheBlobs::checkCopiesOutOfCheckedPackages(const std::function<QByteArray(int)>& contentOf)
 {
     // The versions the downloaded packages must hold, as the log gave them.
     QHash<QByteArray, QByteArray> digests;
     for (int n = 1; n <= 3; ++n)
-        digests.insert(vctest::entryName(n), vctest::md5(vctest::content(n, 20000 * n)));
+        digests.insert(vctest::entryName(n), vctest::md5(contentOf(n)));
     ASSERT_TRUE(qmWriteFile(blobPath(), m_Blob));
     struct Case
     {
@@ -305,7 +316,58 @@ TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefus
         if (c.ok) {
             EXPECT_EQ(digest, digests.value(vctest::entryName(2)));
             EXPECT_EQ(size, 40000);
-            EXPECT_EQ(qmReadFile(target.toString()), vctest::content(2, 40000));
+            EXPECT_EQ(qmReadFile(target.toString()), contentOf(2));
         }
     }
+}
+
+TEST_F(VersionCacheBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefused)
+{
+    checkCopiesOutOfCheckedPackages([](int n) { return vctest::content(n, 20000 * n); });
+}
+
+// The same with incompressible content, whose entries keep it as it is
+// (deflated at level 0, stored blocks only).
+class VersionCacheStoredBlobs : public VersionCacheBlobs
+{
+protected:
+    static QByteArray randomContent(int n)
+    {
+        QByteArray data(20000 * n, Qt::Uninitialized);
+        QRandomGenerator rng(quint32(n) * 40503u + 7u);
+        rng.fillRange(reinterpret_cast<quint32*>(data.data()), qsizetype(data.size() / 4));
+        return data;
+    }
+
+    void SetUp() override
+    {
+        VersionCacheTestBase::SetUp();
+        for (int n = 1; n <= 3; ++n) {
+            const QString path = m_Sources + QStringLiteral("/random%1").arg(n);
+            ASSERT_TRUE(qmWriteFile(path, randomContent(n)));
+            QByteArray digest;
+            QString why;
+            ASSERT_TRUE(m_Cache->copyIn(nullptr, CPath(path), vctest::entryName(n), &m_Package, &digest, false, &why))
+                << why.toStdString();
+        }
+        bool exists = false;
+        qint64 size = 0;
+        ASSERT_TRUE(m_Cache->encryptBlob(m_Package, CPath(blobPath()), kKey, &m_BlobMd5, &exists, &size));
+        m_Blob = qmReadFile(blobPath());
+        // No entry is compressed: each keeps its content as it is.
+        QuaZip zip(m_Cache->packagePath(m_Package, false).toString());
+        ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
+        int kept = 0;
+        for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+            QuaZipFileInfo64 info;
+            ASSERT_TRUE(zip.getCurrentFileInfo(&info));
+            kept += info.compressedSize >= info.uncompressedSize ? 1 : 0;
+        }
+        ASSERT_EQ(kept, 3);
+    }
+};
+
+TEST_F(VersionCacheStoredBlobs, CheckedPackageCopiesOutAndItsChangedBytesAreStillRefused)
+{
+    checkCopiesOutOfCheckedPackages(&VersionCacheStoredBlobs::randomContent);
 }
