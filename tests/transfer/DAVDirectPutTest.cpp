@@ -47,7 +47,7 @@ public:
     CTransferUrl url(const QString& path, bool login) const
     {
         const QString user = login ? QStringLiteral("u:p@") : QString();
-        return CTransferUrl(QStringLiteral("dav://%1127.0.0.1:%2%3").arg(user).arg(port()).arg(path));
+        return CTransferUrl(QStringLiteral("dav://") + user + QStringLiteral("127.0.0.1:%1%2").arg(port()).arg(path));
     }
     void push(const QByteArray& answer)
     {
