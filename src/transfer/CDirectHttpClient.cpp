@@ -7,8 +7,15 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslCertificate>
+#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/sendfile.h>
+#endif
 
 #include "CGlobal.h"
 #include "CLockOrder.h"
@@ -21,6 +28,7 @@ namespace {
 constexpr int kDirectTimeoutPhrase = 201;
 constexpr qint64 kDirectWritePiece = 1024 * 1024;
 constexpr qint64 kDirectReadPiece = 64 * 1024;
+constexpr qint64 kDirectSendFilePiece = 4 * 1024 * 1024;
 constexpr int kDirectMaxChunkLine = 1024;
 
 // A whole decimal number of at least 0, else none.
@@ -121,11 +129,7 @@ int CDirectHttpClient::errorForStatus(int httpStatus)
 CDirectHttpClient::CAnswer CDirectHttpClient::run(
     const QByteArray& method, const QUrl& url, const QByteArray& body, qint64 maxBody)
 {
-    const QString host = url.host(QUrl::FullyEncoded);
-    const bool tls = url.scheme() == QLatin1String("https");
-    const int port = url.port(tls ? 443 : 80);
-    const bool reuse = m_Socket && m_KeepAlive && m_Socket->state() == QAbstractSocket::ConnectedState
-        && m_Host == host && m_Port == port && m_Tls == tls;
+    const bool reuse = canReuse(url);
     const bool answered = runOnce(method, url, body, maxBody, reuse);
     if (!answered && reuse) {
         // The server closed the kept connection before this request reached
@@ -138,6 +142,49 @@ CDirectHttpClient::CAnswer CDirectHttpClient::run(
     return m_Answer;
 }
 
+bool CDirectHttpClient::canReuse(const QUrl& url) const
+{
+    const QString host = url.host(QUrl::FullyEncoded);
+    const bool tls = url.scheme() == QLatin1String("https");
+    const int port = url.port(tls ? 443 : 80);
+    return m_Socket && m_KeepAlive && m_Socket->state() == QAbstractSocket::ConnectedState && m_Host == host
+        && m_Port == port && m_Tls == tls;
+}
+
+void CDirectHttpClient::start(
+    const QByteArray& method, const QUrl& url, const CHeaders& headers, QFileDevice* bodyFile, qint64 maxBody)
+{
+    m_Async = true;
+    m_Method = method;
+    m_Body.clear();
+    m_Extra = headers;
+    m_BodyFile = bodyFile && bodyFile->handle() >= 0 ? bodyFile : nullptr;
+    m_BodyFileSize = m_BodyFile ? m_BodyFile->size() : 0;
+    m_MaxBody = maxBody;
+    m_AsyncReused = canReuse(url);
+    begin(url, m_AsyncReused);
+}
+
+void CDirectHttpClient::onAsyncEnded(quint64 serial)
+{
+    if (serial != m_Serial || !m_Async)
+        return;
+    const bool answered = endRequest();
+    if (!answered && m_AsyncReused) {
+        LOG_DEBUG << "kept connection closed by the server; new connection";
+        m_AsyncReused = false;
+        const QUrl url = m_Url;
+        begin(url, false);
+        return;
+    }
+    m_Async = false;
+    m_BodyFile = nullptr;
+    m_Extra.clear();
+    m_Sink = nullptr;
+    m_Accept = nullptr;
+    emit doFinished();
+}
+
 void CDirectHttpClient::setSink(QIODevice* device, qint64 limit, const CAccept& accept)
 {
     m_Sink = device;
@@ -148,14 +195,53 @@ void CDirectHttpClient::setSink(QIODevice* device, qint64 limit, const CAccept& 
 bool CDirectHttpClient::runOnce(
     const QByteArray& method, const QUrl& url, const QByteArray& body, qint64 maxBody, bool reused)
 {
+    m_Async = false;
+    m_Method = method;
+    m_Body = body;
+    m_Extra.clear();
+    m_BodyFile = nullptr;
+    m_BodyFileSize = 0;
+    m_MaxBody = maxBody;
+    begin(url, reused);
+
+    QEventLoop loop;
+    m_Loop = &loop;
+    if (m_State != eDone) {
+        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    m_Loop = nullptr;
+    // The wait ended before the answer did (the thread is stopping, and its
+    // loops return at once): the request failed, however far it had got.
+    fail(QNetworkReply::OperationCanceledError, tr("Operation canceled"));
+    return endRequest();
+}
+
+bool CDirectHttpClient::endRequest()
+{
+    m_Timeout.stop();
+    m_Body.clear();
+    if (m_Writable)
+        m_Writable->setEnabled(false);
+    if (!m_KeepAlive)
+        dropConnection();
+    return m_AnyAnswer || !m_Answer.failed() || m_Answer.networkError == QNetworkReply::OperationCanceledError
+        || m_Answer.networkError == QNetworkReply::TimeoutError;
+}
+
+qint64 CDirectHttpClient::bodySize() const
+{
+    return m_BodyFile ? m_BodyFileSize : qint64(m_Body.size());
+}
+
+void CDirectHttpClient::begin(const QUrl& url, bool reused)
+{
+    ++m_Serial;
     m_Answer = CAnswer();
     m_Answer.networkError = QNetworkReply::NoError;
     m_Url = url;
-    m_Method = method;
-    m_Body = body;
     m_BodyQueued = 0;
     m_BodyWritten = 0;
-    m_MaxBody = maxBody;
     m_In.clear();
     m_Left = 0;
     m_Received = 0;
@@ -200,34 +286,19 @@ bool CDirectHttpClient::runOnce(
         hostHeader = '[' + hostHeader + ']';
     if (url.port() != -1 && url.port() != defaultPort)
         hostHeader += ':' + QByteArray::number(url.port());
-    QByteArray head = method + ' ' + target + " HTTP/1.1\r\nHost: " + hostHeader + "\r\n";
+    QByteArray head = m_Method + ' ' + target + " HTTP/1.1\r\nHost: " + hostHeader + "\r\n";
     const QString agent = settings()->getString(ESetting::HttpUserAgent);
     if (!agent.isEmpty())
         head += "User-Agent: " + agent.toUtf8() + "\r\n";
-    if (!body.isEmpty() || method == "POST" || method == "PUT")
-        head += "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    for (const auto& header : qAsConst(m_Extra))
+        head += header.first + ": " + header.second + "\r\n";
+    if (bodySize() > 0 || m_Method == "POST" || m_Method == "PUT")
+        head += "Content-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(bodySize()) + "\r\n";
     head += "Connection: keep-alive\r\n\r\n";
     m_HeadBytes = head.size();
     m_Socket->write(head);
     writeMore();
     restartTimer();
-
-    QEventLoop loop;
-    m_Loop = &loop;
-    if (m_State != eDone) {
-        QM_CHECK_NO_LOCKS_HELD("a nested network event loop");
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    m_Loop = nullptr;
-    // The wait ended before the answer did (the thread is stopping, and its
-    // loops return at once): the request failed, however far it had got.
-    fail(QNetworkReply::OperationCanceledError, tr("Operation canceled"));
-    m_Timeout.stop();
-    m_Body.clear();
-    if (!m_KeepAlive)
-        dropConnection();
-    return m_AnyAnswer || !m_Answer.failed() || m_Answer.networkError == QNetworkReply::OperationCanceledError
-        || m_Answer.networkError == QNetworkReply::TimeoutError;
 }
 
 void CDirectHttpClient::abort()
@@ -245,6 +316,10 @@ void CDirectHttpClient::restartTimer()
 
 void CDirectHttpClient::writeMore()
 {
+    if (m_BodyFile) {
+        writeFromFile();
+        return;
+    }
     // A bounded part of the body waits in the socket: the rest stays in the
     // caller's block.
     while (m_State != eDone && m_BodyQueued < m_Body.size() && m_Socket->bytesToWrite() < kWriteAhead) {
@@ -254,6 +329,98 @@ void CDirectHttpClient::writeMore()
             return;
         m_BodyQueued += written;
     }
+}
+
+void CDirectHttpClient::writeFromFile()
+{
+#ifdef Q_OS_LINUX
+    if (!m_Tls) {
+        // The kernel copies the file to the socket, once the head has left
+        // the socket's own buffer (its bytesWritten comes back here).
+        if (m_Socket->bytesToWrite() > 0 || m_Socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        while (m_State != eDone && m_BodyQueued < m_BodyFileSize) {
+            if (!sendFilePiece())
+                return;
+        }
+        if (m_Writable)
+            m_Writable->setEnabled(false);
+        return;
+    }
+#endif
+    while (m_State != eDone && m_BodyQueued < m_BodyFileSize && m_Socket->bytesToWrite() < kWriteAhead) {
+        const qint64 piece = qMin<qint64>(kDirectWritePiece, m_BodyFileSize - m_BodyQueued);
+        m_FilePiece.resize(int(piece));
+        const ssize_t got = ::pread(m_BodyFile->handle(), m_FilePiece.data(), size_t(piece), off_t(m_BodyQueued));
+        if (got <= 0) {
+            fail(QNetworkReply::UnknownNetworkError, tr("The file to send could not be read"));
+            return;
+        }
+        const qint64 written = m_Socket->write(m_FilePiece.constData(), got);
+        if (written <= 0)
+            return;
+        m_BodyQueued += written;
+    }
+}
+
+bool CDirectHttpClient::sendFilePiece()
+{
+#ifdef Q_OS_LINUX
+    const int socket = int(m_Socket->socketDescriptor());
+    off_t offset = off_t(m_BodyQueued);
+    const size_t piece = size_t(qMin(kDirectSendFilePiece, m_BodyFileSize - m_BodyQueued));
+    // A connection the server has closed raises SIGPIPE on this thread: held
+    // back and taken, so that it is an error of this request alone.
+    sigset_t pipe;
+    sigset_t old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    const ssize_t sent = ::sendfile(socket, m_BodyFile->handle(), &offset, piece);
+    const int error = errno;
+    if (sent < 0 && error == EPIPE) {
+        const timespec none {};
+        sigtimedwait(&pipe, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (sent > 0) {
+        m_BodyQueued += sent;
+        m_BodyWritten += sent;
+        m_Progressed = true;
+        restartTimer();
+        emit uploadProgress(m_BodyWritten, m_BodyFileSize);
+        return m_State != eDone;
+    }
+    if (sent < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
+        if (!m_Writable) {
+            m_Writable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
+            connect(m_Writable.get(), &QSocketNotifier::activated, this, &CDirectHttpClient::onWritable);
+        }
+        m_Writable->setEnabled(true);
+        return false;
+    }
+    if (sent == 0) {
+        fail(QNetworkReply::UnknownNetworkError, tr("The file to send ended before its length"));
+        return false;
+    }
+    // The connection failed: the rest stays unsent, and what the server
+    // answered before it closed arrives through the socket as usual.
+    m_KeepAlive = false;
+    if (m_Writable)
+        m_Writable->setEnabled(false);
+    LOG_DEBUG << "body not sent whole:" << qt_error_string(error);
+    return false;
+#else
+    return false;
+#endif
+}
+
+void CDirectHttpClient::onWritable()
+{
+    if (m_Writable)
+        m_Writable->setEnabled(false);
+    if (m_State != eDone && m_State != eIdle && m_BodyFile)
+        writeFromFile();
 }
 
 void CDirectHttpClient::onBytesWritten(qint64 bytes)
@@ -269,8 +436,8 @@ void CDirectHttpClient::onBytesWritten(qint64 bytes)
         m_HeadBytes = 0;
     }
     writeMore();
-    if (m_BodyWritten != before && !m_Body.isEmpty())
-        emit uploadProgress(m_BodyWritten, m_Body.size());
+    if (m_BodyWritten != before && bodySize() > 0)
+        emit uploadProgress(m_BodyWritten, bodySize());
 }
 
 void CDirectHttpClient::onReadyRead()
@@ -464,6 +631,7 @@ bool CDirectHttpClient::parseHead(const QByteArray& head)
             continue;
         const QByteArray name = line.left(colon).trimmed().toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        m_Answer.headers.append(qMakePair(line.left(colon).trimmed(), value));
         if (name == "content-length") {
             qint64 length = 0;
             if (!parseDirectDecimal(value, length) || (hasLength && length != m_Answer.contentLength)) {
@@ -546,11 +714,21 @@ void CDirectHttpClient::finishRequest()
     m_State = eDone;
     // Bytes after the answer, or a body not sent in full: the connection is
     // in no known state for another request.
-    if (!m_In.isEmpty() || m_BodyQueued < m_Body.size() || (m_Socket && m_Socket->bytesToWrite() > 0))
+    if (!m_In.isEmpty() || m_BodyQueued < bodySize() || (m_Socket && m_Socket->bytesToWrite() > 0))
         m_KeepAlive = false;
     m_Timeout.stop();
-    if (m_Loop)
+    endWait();
+}
+
+void CDirectHttpClient::endWait()
+{
+    if (m_Loop) {
         m_Loop->exit(0);
+    } else if (m_Async) {
+        // Later, on the loop: this runs inside the socket's own signals.
+        const quint64 serial = m_Serial;
+        QMetaObject::invokeMethod(this, [this, serial] { onAsyncEnded(serial); }, Qt::QueuedConnection);
+    }
 }
 
 void CDirectHttpClient::fail(int networkError, const QString& text)
@@ -562,10 +740,11 @@ void CDirectHttpClient::fail(int networkError, const QString& text)
     m_State = eDone;
     m_KeepAlive = false;
     m_Timeout.stop();
+    if (m_Writable)
+        m_Writable->setEnabled(false);
     if (m_Socket)
         m_Socket->abort();
-    if (m_Loop)
-        m_Loop->exit(0);
+    endWait();
 }
 
 void CDirectHttpClient::onSocketError()
@@ -641,6 +820,7 @@ void CDirectHttpClient::onTimeout()
 
 void CDirectHttpClient::dropConnection()
 {
+    m_Writable.reset();
     if (!m_Socket)
         return;
     m_Socket->disconnect(this);

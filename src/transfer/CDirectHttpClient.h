@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSslError>
 #include <QString>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include "misc/CHttpStatus.h"
 
 class QEventLoop;
+class QFileDevice;
 class QIODevice;
+class QSocketNotifier;
 class QNetworkAccessManager;
 class QTcpSocket;
 
@@ -40,6 +43,8 @@ public:
         QByteArray location;
         QByteArray contentRange;
         QByteArray lengthHeader; // P1Length
+        // Every header of the answer as received (names as the server wrote them).
+        QList<QPair<QByteArray, QByteArray>> headers;
         qint64 contentLength = -1;
         QByteArray body;
         // The body went to the sink: how many bytes, and whether it brought
@@ -68,6 +73,17 @@ public:
     // Runs one request (body sent when not empty) and waits for its answer in
     // an event loop of its own; an answer body above maxBody ends it.
     CAnswer run(const QByteArray& method, const QUrl& url, const QByteArray& body, qint64 maxBody);
+    // Starts one request with extra headers and returns at once; doFinished
+    // follows once the answer is whole or the request failed (never from
+    // inside this call). A body file is sent whole from its start in large
+    // pieces (on a plain connection by the kernel, without a copy through
+    // this process) and must stay open until then.
+    using CHeaders = QList<QPair<QByteArray, QByteArray>>;
+    void start(const QByteArray& method, const QUrl& url, const CHeaders& headers, QFileDevice* bodyFile,
+        qint64 maxBody);
+    bool isRunning() const { return m_Async && m_State != eIdle && m_State != eDone; }
+    // The answer of the last request.
+    const CAnswer& answer() const { return m_Answer; }
     // For the next request only: a body the accept function takes from the
     // answer's head is written to the device as it arrives (at most limit
     // bytes) instead of being kept.
@@ -79,6 +95,7 @@ public:
     static int errorForStatus(int httpStatus);
 
 signals:
+    void doFinished();
     void uploadProgress(qlonglong done, qlonglong total);
     void downloadProgress(qlonglong done, qlonglong total);
     void metaDataChanged();
@@ -86,7 +103,18 @@ signals:
 private:
     enum EState { eIdle, eSending, eHead, eBody, eChunkSize, eChunkData, eChunkEnd, eTrailer, eDone };
     bool runOnce(const QByteArray& method, const QUrl& url, const QByteArray& body, qint64 maxBody, bool reused);
-    void onReadyRead();
+    // Connects when needed and sends the head and the first of the body.
+    void begin(const QUrl& url, bool reused);
+    // What follows the end of a request; whether an answer came (a kept
+    // connection that the server had closed gives none).
+    bool endRequest();
+    void onAsyncEnded(quint64 serial);
+    bool canReuse(const QUrl& url) const;
+    void endWait();
+    void writeFromFile();
+    bool sendFilePiece();
+    void onWritable();
+    qint64 bodySize() const;    void onReadyRead();
     void onBytesWritten(qint64 bytes);
     void onSocketError();
     void onDisconnected();
@@ -128,4 +156,13 @@ private:
     CAccept m_Accept;
     bool m_Sinking = false;
     QByteArray m_Piece; // one read of a sunk body
+    // A started request (start()) and its file body.
+    bool m_Async = false;
+    bool m_AsyncReused = false;
+    quint64 m_Serial = 0;
+    CHeaders m_Extra;
+    QFileDevice* m_BodyFile = nullptr;
+    qint64 m_BodyFileSize = 0;
+    QByteArray m_FilePiece;
+    std::unique_ptr<QSocketNotifier> m_Writable;
 };

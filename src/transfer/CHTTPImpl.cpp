@@ -1,6 +1,7 @@
 #include "CHTTPImpl.h"
 
 #include <QCryptographicHash>
+#include <QFileDevice>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -9,8 +10,10 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "core/CSpaceManager.h"
-#include "transfer/CCertificatePins.h"
 #include "transfer/CAutoConfigProxyFactory.h"
+#include "transfer/CCertificatePins.h"
+#include "transfer/CDirectHttpClient.h"
+#include "transfer/CLoginSchemes.h"
 #include "transfer/CKX2Session.h"
 #include "transfer/CNetworkAccessManagers.h"
 #include "transfer/CNetworkSettings.h"
@@ -70,6 +73,8 @@ CHTTPImpl::CHTTPImpl(QObject* parent)
 
 CHTTPImpl::~CHTTPImpl()
 {
+    if (m_Direct)
+        m_Direct->disconnect(this);
     m_Timeout.disconnect(this);
     m_Timeout.stop();
     if (m_ConnectedManager)
@@ -235,6 +240,8 @@ QNetworkRequest CHTTPImpl::prepare(const QString& verb)
     m_OwnError.clear();
     m_CredentialsOffered = false;
     m_CredentialsRefused = false;
+    m_DirectUsed = false;
+    m_DirectFile = nullptr;
     if (m_Reply) {
         m_Timeout.stop();
         m_Reply->disconnect(this);
@@ -344,6 +351,8 @@ void CHTTPImpl::put(QIODevice* content, bool overwrite)
     if (!content)
         return;
     KX_ASSERT(content->isOpen());
+    if (putDirect(content, overwrite))
+        return;
     QNetworkRequest request = prepare(QStringLiteral("PUT"));
     request.setRawHeader("Overwrite", overwrite ? "T" : "F");
     if (!content->isSequential())
@@ -352,6 +361,135 @@ void CHTTPImpl::put(QIODevice* content, bool overwrite)
     m_DownloadBuffer = &m_Buffer;
     if (QNetworkAccessManager* used = manager())
         send(used->put(request, content));
+}
+
+QString CHTTPImpl::directOrigin() const
+{
+    const QUrl& url = m_RequestURL.getUrl();
+    return CLoginSchemes::origin(url.scheme(), url.host(), url.port(defaultPort(url)));
+}
+
+bool CHTTPImpl::putDirect(QIODevice* content, bool overwrite)
+{
+    auto* file = qobject_cast<QFileDevice*>(content);
+    const QUrl& url = m_RequestURL.getUrl();
+    if (!file || file->handle() < 0 || file->isSequential() || file->pos() != 0
+        || m_RequestURL.getType() != CTransferUrl::eDAV)
+        return false;
+    // Credentials only as the engine's own; a login the network library
+    // would encode otherwise, or take from elsewhere, stays with it.
+    const QString user = m_Credentials.user();
+    const QString password = m_Credentials.password();
+    const bool login = !user.isEmpty() || !password.isEmpty();
+    const auto ascii = [](const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return false;
+        }
+        return true;
+    };
+    if ((!login && !url.userInfo().isEmpty()) || !ascii(user) || !ascii(password) || user.contains(QLatin1Char(':')))
+        return false;
+    if (!m_OwnManager)
+        useManagerForCredentials();
+    if (!CDirectHttpClient::isDirect(url, manager()))
+        return false;
+    const CLoginSchemes::EScheme scheme = CLoginSchemes::schemeOf(directOrigin(), credentialsOwner());
+    if (scheme == CLoginSchemes::eOther)
+        return false;
+    prepare(QStringLiteral("PUT"));
+    m_Timeout.stop();
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    m_DirectFile = file;
+    m_DirectOverwrite = overwrite;
+    // Never a login before the server asked for one.
+    m_DirectLogin = login && scheme == CLoginSchemes::eBasic;
+    if (!m_Direct) {
+        m_Direct = std::make_unique<CDirectHttpClient>();
+        connect(m_Direct.get(), &CDirectHttpClient::doFinished, this, &CHTTPImpl::onDirectFinished);
+        connect(m_Direct.get(), &CDirectHttpClient::uploadProgress, this, &CHTTPImpl::uploadProgress);
+        connect(m_Direct.get(), &CDirectHttpClient::metaDataChanged, this, &CHTTPImpl::metaDataChanged);
+    }
+    m_DirectUsed = true;
+    m_Active = true;
+    startDirectPut();
+    return true;
+}
+
+void CHTTPImpl::startDirectPut()
+{
+    CDirectHttpClient::CHeaders headers;
+    headers.append(qMakePair(QByteArray("Overwrite"), QByteArray(m_DirectOverwrite ? "T" : "F")));
+    if (m_DirectLogin) {
+        const QByteArray pair = m_Credentials.user().toLatin1() + ':' + m_Credentials.password().toLatin1();
+        headers.append(qMakePair(QByteArray("Authorization"), "Basic " + pair.toBase64()));
+    }
+    QUrl url = m_RequestURL.getUrl();
+    url.setUserInfo(QString());
+    m_Direct->start("PUT", url, headers, m_DirectFile, kMaxBufferedBody);
+}
+
+void CHTTPImpl::onDirectFinished()
+{
+    if (!m_Active || !m_DirectUsed)
+        return;
+    const CDirectHttpClient::CAnswer& answer = m_Direct->answer();
+    if (answer.httpStatus == 401 && !m_DirectLogin) {
+        QList<QByteArray> challenges;
+        for (const auto& header : answer.headers) {
+            if (header.first.toLower() == "www-authenticate")
+                challenges << header.second;
+        }
+        const CLoginSchemes::EScheme scheme = CLoginSchemes::fromChallenge(challenges);
+        const bool login = !m_Credentials.user().isEmpty() || !m_Credentials.password().isEmpty();
+        if (scheme == CLoginSchemes::eBasic && login) {
+            // The server asked for Basic: the same request once more with it,
+            // and every later one to this server with it from the start.
+            CLoginSchemes::note(directOrigin(), credentialsOwner(), CLoginSchemes::eBasic);
+            m_DirectLogin = true;
+            startDirectPut();
+            return;
+        }
+        // Any other login, or none to give: the network library answers (or
+        // refuses) it as before, now and for later requests to this server.
+        CLoginSchemes::note(directOrigin(), credentialsOwner(), CLoginSchemes::eOther);
+        putThroughManager();
+        return;
+    }
+    m_BufferBytes = answer.body;
+    m_Buffer.seek(0);
+    if (answer.networkError != QNetworkReply::NoError && answer.httpStatus == 0)
+        LOG_DEBUG << "direct PUT failed" << answer.errorText;
+    finish();
+}
+
+void CHTTPImpl::putThroughManager()
+{
+    QFileDevice* file = m_DirectFile;
+    const bool overwrite = m_DirectOverwrite;
+    m_Active = false;
+    if (!file || !file->isOpen() || !file->seek(0)) {
+        m_OwnError = tr("The file to send could not be read");
+        m_Active = true;
+        finish();
+        return;
+    }
+    QNetworkRequest request = prepare(QStringLiteral("PUT"));
+    request.setRawHeader("Overwrite", overwrite ? "T" : "F");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+    m_Buffer.open(QIODevice::ReadWrite);
+    m_DownloadBuffer = &m_Buffer;
+    QNetworkAccessManager* used = manager();
+    if (!used) {
+        m_OwnError = tr("The request could not be sent");
+        m_Timeout.stop();
+        m_Active = true;
+        m_DirectUsed = true;
+        finish();
+        return;
+    }
+    send(used->put(request, file));
 }
 
 void CHTTPImpl::post(const QByteArray& content)
@@ -530,6 +668,11 @@ void CHTTPImpl::hostServerPut(QIODevice* device, const QByteArray& hash, qlonglo
 
 void CHTTPImpl::abort()
 {
+    if (m_DirectUsed && m_Direct && m_Direct->isRunning()) {
+        LOG_DEBUG << "aborted" << this;
+        m_Direct->abort();
+        return;
+    }
     if (m_Reply && !m_Reply->isFinished()) {
         LOG_DEBUG << "aborted" << this;
         m_Reply->abort();
@@ -691,7 +834,8 @@ void CHTTPImpl::finish()
 
 void CHTTPImpl::onReplyDestroyed()
 {
-    if (!m_Active)
+    // A request of the own client needs no manager.
+    if (!m_Active || m_DirectUsed)
         return;
     LOG_WARNING << "deleting active request";
     if (m_Reply)
@@ -705,6 +849,8 @@ void CHTTPImpl::onReplyDestroyed()
 
 int CHTTPImpl::getNetworkError() const
 {
+    if (m_DirectUsed)
+        return m_Direct->answer().networkError;
     if (!m_Reply)
         return CHttpStatus::kNoReply;
     const QNetworkReply::NetworkError error = m_Reply->error();
@@ -715,11 +861,23 @@ int CHTTPImpl::getNetworkError() const
 
 int CHTTPImpl::getHttpStatusCode() const
 {
+    if (m_DirectUsed)
+        return m_Direct->answer().httpStatus;
     return m_Reply ? m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
 }
 
 CPhraseText CHTTPImpl::getErrorInfo() const
 {
+    if (m_DirectUsed) {
+        const CDirectHttpClient::CAnswer& answer = m_Direct->answer();
+        if (!m_OwnError.isEmpty())
+            return CPhraseText(0, m_OwnError);
+        if (answer.networkError == QNetworkReply::TimeoutError)
+            return CPhraseText(kTimeoutPhrase);
+        if (answer.networkError == QNetworkReply::NoError)
+            return CPhraseText();
+        return CPhraseText(0, sanitizeErrorText(answer.errorText));
+    }
     if (!m_Reply)
         return CPhraseText(kNoReplyPhrase);
     if (m_TimedOut)
@@ -743,7 +901,7 @@ QByteArray CHTTPImpl::readAll()
     if (m_TimedOut)
         return QByteArray();
     if (!m_DownloadBuffer) {
-        if (!m_Reply)
+        if (!m_Reply || m_DirectUsed)
             return QByteArray();
         m_Buffer.close();
         m_BufferBytes = m_Reply->read(kMaxBufferedBody);
@@ -757,18 +915,48 @@ QByteArray CHTTPImpl::readAll()
     return m_DownloadBuffer->read(kMaxBufferedBody);
 }
 
+QByteArray CHTTPImpl::rawHeaderBytes(const QByteArray& name) const
+{
+    if (m_DirectUsed) {
+        // As the network library gives them: repeated headers joined.
+        QByteArray joined;
+        bool any = false;
+        const QByteArray lower = name.toLower();
+        for (const auto& header : m_Direct->answer().headers) {
+            if (header.first.toLower() != lower)
+                continue;
+            if (any)
+                joined += ", ";
+            joined += header.second;
+            any = true;
+        }
+        return joined;
+    }
+    return m_Reply ? m_Reply->rawHeader(name) : QByteArray();
+}
+
 QString CHTTPImpl::getRawHeader(const QByteArray& name) const
 {
-    return m_Reply ? QString::fromUtf8(m_Reply->rawHeader(name)) : QString();
+    return QString::fromUtf8(rawHeaderBytes(name));
 }
 
 QVariant CHTTPImpl::getContentTypeHeader() const
 {
+    if (m_DirectUsed) {
+        const QByteArray type = m_Direct->answer().contentType;
+        return type.isEmpty() ? QVariant() : QVariant(QString::fromLatin1(type));
+    }
     return m_Reply ? m_Reply->header(QNetworkRequest::ContentTypeHeader) : QVariant();
 }
 
 QVariant CHTTPImpl::getRedirectionTarget() const
 {
+    if (m_DirectUsed) {
+        const CDirectHttpClient::CAnswer& answer = m_Direct->answer();
+        if (answer.httpStatus < 300 || answer.httpStatus > 399 || answer.location.isEmpty())
+            return QVariant();
+        return QUrl::fromEncoded(answer.location);
+    }
     return m_Reply ? m_Reply->attribute(QNetworkRequest::RedirectionTargetAttribute) : QVariant();
 }
 
@@ -776,17 +964,17 @@ qint64 CHTTPImpl::getTotalLength(bool* ok) const
 {
     if (ok)
         *ok = false;
-    if (!m_Reply)
+    if (!m_Reply && !m_DirectUsed)
         return 0;
     QByteArray text;
-    const QByteArray range = m_Reply->rawHeader("Content-Range");
+    const QByteArray range = rawHeaderBytes("Content-Range");
     const int slash = range.indexOf('/');
     if (slash >= 0 && !range.mid(slash + 1).isEmpty())
         text = range.mid(slash + 1);
     if (text.isEmpty())
-        text = m_Reply->rawHeader("P1Length");
+        text = rawHeaderBytes("P1Length");
     if (text.isEmpty())
-        text = m_Reply->rawHeader("Content-Length");
+        text = rawHeaderBytes("Content-Length");
     qint64 value = 0;
     // A negative, "*" or otherwise non-numeric total is unknown.
     if (!parseLength(text, value))

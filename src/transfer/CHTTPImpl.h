@@ -17,8 +17,11 @@
 #include "misc/CTransferUrl.h"
 #include "transfer/CMultipartFormData.h"
 #include "transfer/CNetworkManagerLease.h"
+#include <memory>
 
+class CDirectHttpClient;
 class CKX2Session;
+class QFileDevice;
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -124,6 +127,7 @@ private slots:
     void onUploadProgress(qlonglong bytes, qlonglong total);
     void onReadyRead();
     void onReplyDestroyed();
+    void onDirectFinished();
 
 private:
     QNetworkRequest prepare(const QString& verb);
@@ -138,6 +142,15 @@ private:
     void finish();
     void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
     void failOwnBuffer(const QString& text);
+    // A WebDAV PUT of a whole file through the engine's own client: on a
+    // connection without a proxy, to a server that asked for Basic or for no
+    // login at all. False when it stays with the network library.
+    bool putDirect(QIODevice* content, bool overwrite);
+    void startDirectPut();
+    // Sends the direct PUT through the network library instead.
+    void putThroughManager();
+    QString directOrigin() const;
+    QByteArray rawHeaderBytes(const QByteArray& name) const;
 
     QAuthenticator m_Credentials;
     bool m_CredentialsOffered = false;
@@ -165,6 +178,13 @@ private:
     // Why the engine itself ended the request (refused certificate, body
     // too large); empty when it did not.
     QString m_OwnError;
+    // The last request went through the own client; its PUT's file, whether
+    // it brought the Basic login, and its answer.
+    std::unique_ptr<CDirectHttpClient> m_Direct;
+    bool m_DirectUsed = false;
+    QFileDevice* m_DirectFile = nullptr;
+    bool m_DirectOverwrite = true;
+    bool m_DirectLogin = false;
 };
 
 Q_DECLARE_METATYPE(CHTTPImpl::CDownloadRange)
