@@ -7,15 +7,9 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QSslCertificate>
-#include <QSocketNotifier>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <cerrno>
-#include <csignal>
 #include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/sendfile.h>
-#endif
 
 #include "CGlobal.h"
 #include "CLockOrder.h"
@@ -28,7 +22,6 @@ namespace {
 constexpr int kDirectTimeoutPhrase = 201;
 constexpr qint64 kDirectWritePiece = 1024 * 1024;
 constexpr qint64 kDirectReadPiece = 64 * 1024;
-constexpr qint64 kDirectSendFilePiece = 4 * 1024 * 1024;
 constexpr int kDirectMaxChunkLine = 1024;
 
 // A whole decimal number of at least 0, else none.
@@ -221,8 +214,6 @@ bool CDirectHttpClient::endRequest()
 {
     m_Timeout.stop();
     m_Body.clear();
-    if (m_Writable)
-        m_Writable->setEnabled(false);
     if (!m_KeepAlive)
         dropConnection();
     return m_AnyAnswer || !m_Answer.failed() || m_Answer.networkError == QNetworkReply::OperationCanceledError
@@ -333,21 +324,8 @@ void CDirectHttpClient::writeMore()
 
 void CDirectHttpClient::writeFromFile()
 {
-#ifdef Q_OS_LINUX
-    if (!m_Tls) {
-        // The kernel copies the file to the socket, once the head has left
-        // the socket's own buffer (its bytesWritten comes back here).
-        if (m_Socket->bytesToWrite() > 0 || m_Socket->state() != QAbstractSocket::ConnectedState)
-            return;
-        while (m_State != eDone && m_BodyQueued < m_BodyFileSize) {
-            if (!sendFilePiece())
-                return;
-        }
-        if (m_Writable)
-            m_Writable->setEnabled(false);
-        return;
-    }
-#endif
+    // In pieces of up to 1 MiB: one read and one socket write each, instead of
+    // the network library's many small ones.
     while (m_State != eDone && m_BodyQueued < m_BodyFileSize && m_Socket->bytesToWrite() < kWriteAhead) {
         const qint64 piece = qMin<qint64>(kDirectWritePiece, m_BodyFileSize - m_BodyQueued);
         m_FilePiece.resize(int(piece));
@@ -361,66 +339,6 @@ void CDirectHttpClient::writeFromFile()
             return;
         m_BodyQueued += written;
     }
-}
-
-bool CDirectHttpClient::sendFilePiece()
-{
-#ifdef Q_OS_LINUX
-    const int socket = int(m_Socket->socketDescriptor());
-    off_t offset = off_t(m_BodyQueued);
-    const size_t piece = size_t(qMin(kDirectSendFilePiece, m_BodyFileSize - m_BodyQueued));
-    // A connection the server has closed raises SIGPIPE on this thread: held
-    // back and taken, so that it is an error of this request alone.
-    sigset_t pipe;
-    sigset_t old;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, &old);
-    const ssize_t sent = ::sendfile(socket, m_BodyFile->handle(), &offset, piece);
-    const int error = errno;
-    if (sent < 0 && error == EPIPE) {
-        const timespec none {};
-        sigtimedwait(&pipe, nullptr, &none);
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (sent > 0) {
-        m_BodyQueued += sent;
-        m_BodyWritten += sent;
-        m_Progressed = true;
-        restartTimer();
-        emit uploadProgress(m_BodyWritten, m_BodyFileSize);
-        return m_State != eDone;
-    }
-    if (sent < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
-        if (!m_Writable) {
-            m_Writable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Write);
-            connect(m_Writable.get(), &QSocketNotifier::activated, this, &CDirectHttpClient::onWritable);
-        }
-        m_Writable->setEnabled(true);
-        return false;
-    }
-    if (sent == 0) {
-        fail(QNetworkReply::UnknownNetworkError, tr("The file to send ended before its length"));
-        return false;
-    }
-    // The connection failed: the rest stays unsent, and what the server
-    // answered before it closed arrives through the socket as usual.
-    m_KeepAlive = false;
-    if (m_Writable)
-        m_Writable->setEnabled(false);
-    LOG_DEBUG << "body not sent whole:" << qt_error_string(error);
-    return false;
-#else
-    return false;
-#endif
-}
-
-void CDirectHttpClient::onWritable()
-{
-    if (m_Writable)
-        m_Writable->setEnabled(false);
-    if (m_State != eDone && m_State != eIdle && m_BodyFile)
-        writeFromFile();
 }
 
 void CDirectHttpClient::onBytesWritten(qint64 bytes)
@@ -740,8 +658,6 @@ void CDirectHttpClient::fail(int networkError, const QString& text)
     m_State = eDone;
     m_KeepAlive = false;
     m_Timeout.stop();
-    if (m_Writable)
-        m_Writable->setEnabled(false);
     if (m_Socket)
         m_Socket->abort();
     endWait();
@@ -820,7 +736,6 @@ void CDirectHttpClient::onTimeout()
 
 void CDirectHttpClient::dropConnection()
 {
-    m_Writable.reset();
     if (!m_Socket)
         return;
     m_Socket->disconnect(this);

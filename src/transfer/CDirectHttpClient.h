@@ -16,7 +16,6 @@
 class QEventLoop;
 class QFileDevice;
 class QIODevice;
-class QSocketNotifier;
 class QNetworkAccessManager;
 class QTcpSocket;
 
@@ -76,8 +75,7 @@ public:
     // Starts one request with extra headers and returns at once; doFinished
     // follows once the answer is whole or the request failed (never from
     // inside this call). A body file is sent whole from its start in large
-    // pieces (on a plain connection by the kernel, without a copy through
-    // this process) and must stay open until then.
+    // pieces and must stay open until then.
     using CHeaders = QList<QPair<QByteArray, QByteArray>>;
     void start(const QByteArray& method, const QUrl& url, const CHeaders& headers, QFileDevice* bodyFile,
         qint64 maxBody);
@@ -112,9 +110,8 @@ private:
     bool canReuse(const QUrl& url) const;
     void endWait();
     void writeFromFile();
-    bool sendFilePiece();
-    void onWritable();
-    qint64 bodySize() const;    void onReadyRead();
+    qint64 bodySize() const;
+    void onReadyRead();
     void onBytesWritten(qint64 bytes);
     void onSocketError();
     void onDisconnected();
@@ -164,5 +161,4 @@ private:
     QFileDevice* m_BodyFile = nullptr;
     qint64 m_BodyFileSize = 0;
     QByteArray m_FilePiece;
-    std::unique_ptr<QSocketNotifier> m_Writable;
 };
