@@ -104,6 +104,18 @@ protected:
         buffer.remove(0, end + 4);
         return true;
     }
+    // Reads until buffer holds at least `wanted` bytes; false when the
+    // connection ends first.
+    static bool readAtLeast(int fd, QByteArray& buffer, std::vector<char>& chunk, qint64 wanted)
+    {
+        while (buffer.size() < wanted) {
+            const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
+            if (n <= 0)
+                return false;
+            buffer.append(chunk.data(), int(n));
+        }
+        return true;
+    }
     // A header's value from a head as readHead gives it; name in lower case.
     static QByteArray headerValue(const QByteArray& head, const QByteArray& name)
     {

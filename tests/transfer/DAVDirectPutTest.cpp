@@ -74,12 +74,8 @@ private:
         while (readHead(fd, in, chunk, head)) {
             const qint64 length = headerValue(head, "content-length").toLongLong();
             const qint64 wanted = m_CutAfter >= 0 ? qMin(length, m_CutAfter) : length;
-            while (in.size() < wanted) {
-                const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-                if (n <= 0)
-                    return;
-                in.append(chunk.data(), int(n));
-            }
+            if (!readAtLeast(fd, in, chunk, wanted))
+                return;
             QByteArray answer;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);

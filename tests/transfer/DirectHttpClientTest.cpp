@@ -61,12 +61,8 @@ private:
         std::vector<char> chunk(1 << 16);
         while (readHead(fd, in, chunk, head)) {
             const qint64 length = headerValue(head, "content-length").toLongLong();
-            while (in.size() < length) {
-                const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), 0);
-                if (n <= 0)
-                    return;
-                in.append(chunk.data(), int(n));
-            }
+            if (!readAtLeast(fd, in, chunk, length))
+                return;
             Step step;
             bool any = false;
             {
