@@ -7,12 +7,20 @@ Rectangle {
     id: topBar
     objectName: "desktopTopBar"
 
+    // Counts are read by the tabs themselves: a new array would make the
+    // tabs anew, and a click or the keyboard's focus on a tab be lost.
     readonly property var tabs: [
-        { name: qsTr("Spaces", "SPACEFOLDER"), screen: "spaces", count: 0 },
-        { name: qsTr("Invitations"), screen: "invitationlist",
-          count: Number(_invitationslistmodel.unreadInvitationsCount || 0) },
-        { name: qsTr("Activities"), screen: "activities", count: Number(_activitymodel.newActivitiesCount || 0) }
+        { name: qsTr("Spaces", "SPACEFOLDER"), screen: "spaces" },
+        { name: qsTr("Invitations"), screen: "invitationlist" },
+        { name: qsTr("Activities"), screen: "activities" }
     ]
+    function countOf(screen) {
+        if (screen === "invitationlist")
+            return Number(_invitationslistmodel.unreadInvitationsCount || 0)
+        if (screen === "activities")
+            return Number(_activitymodel.newActivitiesCount || 0)
+        return 0
+    }
     readonly property int currentIndex: {
         if (!visible)
             return -1
@@ -78,6 +86,7 @@ Rectangle {
             model: topBar.tabs
             Item {
                 readonly property bool selected: index === topBar.currentIndex
+                readonly property int count: topBar.countOf(modelData.screen)
                 objectName: "topBarTab_" + modelData.screen
                 width: tabBar.width / topBar.tabs.length
                 height: tabBar.height
@@ -86,7 +95,7 @@ Rectangle {
                 Keys.onSpacePressed: topBar.selectTab(modelData.screen)
                 KxLabel {
                     anchors.centerIn: parent
-                    text: modelData.name + (modelData.count > 0 ? " (" + modelData.count + ")" : "")
+                    text: modelData.name + (parent.count > 0 ? " (" + parent.count + ")" : "")
                     color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor
                     font.bold: parent.selected
                 }

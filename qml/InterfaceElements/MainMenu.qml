@@ -26,20 +26,30 @@ Rectangle {
     clip: true
     visible: width > 0 && !overlayPageFullyDisplayed() && !isStartScreen(_screenManager.currentScreen)
 
+    // The rows stay the same while counts change: a new array would make
+    // the rows anew, and a click or the keyboard's focus on a row be lost.
     function screenEntries() {
         var list = [
-            { name: qsTr("Active Spaces", "SPACEFOLDER"), screen: "spaces", count: 0 },
-            { name: qsTr("Inactive Spaces", "SPACEFOLDER"), screen: "inactivespaces",
-              count: Number(_archivedspacemodel.unreadArchivedSpacesCount || 0) },
-            { name: qsTr("Invitations"), screen: "invitationlist",
-              count: Number(_invitationslistmodel.unreadInvitationsCount || 0) },
-            { name: qsTr("Activities"), screen: "activities", count: Number(_activitymodel.newActivitiesCount || 0) },
-            { name: qsTr("Address Book"), screen: "addressbook", count: 0 },
-            { name: qsTr("Trash"), screen: "trash", count: 0 }
+            { name: qsTr("Active Spaces", "SPACEFOLDER"), screen: "spaces" },
+            { name: qsTr("Inactive Spaces", "SPACEFOLDER"), screen: "inactivespaces" },
+            { name: qsTr("Invitations"), screen: "invitationlist" },
+            { name: qsTr("Activities"), screen: "activities" },
+            { name: qsTr("Address Book"), screen: "addressbook" },
+            { name: qsTr("Trash"), screen: "trash" }
         ]
         if (_settings.webHelpEnabled)
-            list.push({ name: qsTr("Help"), screen: "help", count: 0 })
+            list.push({ name: qsTr("Help"), screen: "help" })
         return list
+    }
+    // The unread or new items a row's screen has.
+    function countOf(screen) {
+        if (screen === "inactivespaces")
+            return Number(_archivedspacemodel.unreadArchivedSpacesCount || 0)
+        if (screen === "invitationlist")
+            return Number(_invitationslistmodel.unreadInvitationsCount || 0)
+        if (screen === "activities")
+            return Number(_activitymodel.newActivitiesCount || 0)
+        return 0
     }
     function indexOfScreen(screen) {
         for (var i = 0; i < entries.length; ++i)
@@ -219,7 +229,9 @@ Rectangle {
             Repeater {
                 model: menu.entries
                 Rectangle {
+                    id: screenRow
                     readonly property bool selected: index === menu.currentIndex
+                    readonly property int count: menu.countOf(modelData.screen)
                     objectName: "mainMenuRow_" + modelData.screen
                     width: screenList.width
                     height: theme.controlItemHeight * 0.8
@@ -240,7 +252,7 @@ Rectangle {
                         anchors.right: parent.right
                         anchors.rightMargin: 2 * theme.margins
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: modelData.count > 0
+                        visible: screenRow.count > 0
                         height: theme.buttonHeight * 0.45
                         width: Math.max(height, countText.implicitWidth + theme.margins)
                         radius: height / 2
@@ -248,7 +260,7 @@ Rectangle {
                         KxLabel {
                             id: countText
                             anchors.centerIn: parent
-                            text: modelData.count
+                            text: screenRow.count
                             color: theme.tintTextColor
                         }
                     }

@@ -342,7 +342,17 @@ protected:
         ASSERT_TRUE(action()) << "the action before " << qPrintable(record) << " failed";
         ASSERT_TRUE(window().await(record, keyTexts, kScreenWaitMs))
             << qPrintable(record) << " did not come; records: "
-            << qPrintable(QDir(window().records()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time).join(QLatin1Char(' ')));
+            << qPrintable(QDir(window().records()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Time).join(QLatin1Char(' ')))
+            << "\n" << qPrintable(lastWords());
+    }
+    // Whether the program still runs, and the end of its log: what a failed
+    // wait shows in the test's output.
+    QString lastWords() const
+    {
+        constexpr int kLines = 25;
+        const QStringList lines = window().log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return (window().isRunning() ? QStringLiteral("the program runs; ") : QStringLiteral("the program ended; "))
+            + QStringLiteral("its log ends:\n") + lines.mid(std::max(0, int(lines.size()) - kLines)).join(QLatin1Char('\n'));
     }
     // The window makes its Spaces in the user's documents folder.
     QString spaceFolder() const { return m_User->home() + QStringLiteral("/Documents/Spaces/") + kSpaceName; }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QScopeGuard>
@@ -377,6 +378,51 @@ TEST_F(MainWindowTest, PortraitMenuWidensBeforeTheScreenChanges)
     EXPECT_EQ(topLevel.size(), 1);
     EXPECT_EQ(screens.currentScreen(), QStringLiteral("trash"));
     EXPECT_FALSE(shell.window->property("menuShown").toBool());
+}
+
+// A count that changes while a row is pressed or has the keyboard (a new
+// invitation, an activity) leaves the row as it is: the click still takes.
+TEST_F(MainWindowTest, RowsStayWhileTheirCountsChange)
+{
+    QQmlContext* root = shell.engine->rootContext();
+    const QVariant invitations = root->contextProperty(QStringLiteral("_invitationslistmodel"));
+    const auto restore = qScopeGuard([&] { root->setContextProperty(QStringLiteral("_invitationslistmodel"), invitations); });
+    QObject* counts = make("QtObject { property int unreadInvitationsCount: 0 }");
+    ASSERT_NE(counts, nullptr);
+    root->setContextProperty(QStringLiteral("_invitationslistmodel"), counts);
+    const struct
+    {
+        bool landscape;
+        const char* row;
+        const char* from;
+        const char* screen;
+    } rows[] = {{true, "mainMenuRow_trash", "spaces", "trash"}, {false, "topBarTab_spaces", "trash", "spaces"}};
+    int count = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        settingsContext()->setLandscapeMode(row.landscape);
+        screens.setCurrentScreen(QLatin1String(row.from));
+        // Shown, and where it stays (the menu widens as it opens).
+        QPointer<QQuickItem> pressed;
+        ASSERT_TRUE(qmWaitFor([&] {
+            pressed = shell.find<QQuickItem>(QLatin1String(row.row));
+            if (!pressed || !pressed->isVisible() || pressed->width() <= 0)
+                return false;
+            const QPoint before = centreOf(row.row);
+            QTest::qWait(50);
+            return centreOf(row.row) == before;
+        }));
+        const QPoint at = centreOf(row.row);
+        QTest::mousePress(shell.window, Qt::LeftButton, Qt::NoModifier, at);
+        counts->setProperty("unreadInvitationsCount", ++count);
+        QTest::mouseRelease(shell.window, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String(row.screen); }));
+        ASSERT_EQ(shell.find<QQuickItem>(QLatin1String(row.row)), pressed.data()) << "the row was made anew";
+        pressed->forceActiveFocus();
+        counts->setProperty("unreadInvitationsCount", ++count);
+        EXPECT_TRUE(pressed->hasActiveFocus());
+    }
+    EXPECT_EQ(property("mainMenuCount_invitationlist", "visible").toBool(), true);
 }
 
 TEST_F(MainWindowTest, HelpRowFollowsTheWebHelpSetting)
