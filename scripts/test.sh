@@ -10,5 +10,7 @@ qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQM_SANITIZE=ON -DQM_TSAN=OFF -DQM_WERROR=ON -DQM_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF "$@"
 echo "build took $(( $(date +%s) - start )) s"
 cd "$build"
-# A run in which no test was found is a failure, not a pass.
-ctest --output-on-failure --no-tests=error -j "$QM_JOBS" --timeout 900
+# A run in which no test was found is a failure, not a pass. One test more
+# than cores: the scenarios spend part of their time waiting on their servers
+# and children, and on two cores a third test fills it.
+ctest --output-on-failure --no-tests=error -j "${QM_TEST_JOBS:-$((QM_JOBS + 1))}" --timeout 900
