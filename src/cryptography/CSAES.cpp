@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -480,6 +481,201 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
 
 } // namespace
 
+namespace {
+
+// The state of one decode whose input is pushed in: the 18 header bytes, then
+// the body, of which the last whole block and the partial one after it are
+// held back (the tail decodes differently), and everything before them goes
+// through the cipher straight from the caller's piece.
+class SaesPushDecode : public CSAES::PushDecodeBase
+{
+public:
+    SaesPushDecode(CSAES& engine, const unsigned char* key, int keyLength)
+        : m_Run(engine)
+        , m_Key(key, key + keyLength)
+    { }
+    ~SaesPushDecode() override { OPENSSL_cleanse(m_Key.data(), m_Key.size()); }
+    SaesPushDecode(const SaesPushDecode&) = delete;
+    SaesPushDecode& operator=(const SaesPushDecode&) = delete;
+
+    bool push(const unsigned char* data, std::size_t length) override
+    {
+        if (m_Code != 0)
+            return false;
+        if (m_HeaderLength < 18) {
+            const std::size_t take = qMin<std::size_t>(length, std::size_t(18 - m_HeaderLength));
+            std::memcpy(m_Header + m_HeaderLength, data, take);
+            m_HeaderLength += int(take);
+            data += take;
+            length -= take;
+            if (m_HeaderLength == 18 && !startBody())
+                return false;
+        }
+        if (length == 0)
+            return true;
+        if (!m_Pending.empty() && !topUpPending(data, length))
+            return false;
+        if (length == 0)
+            return true;
+        // The piece's own whole blocks, all but the last and a partial one.
+        const std::size_t keep = length < 16 ? length : 16 + length % 16;
+        if (!process(data, length - keep))
+            return false;
+        m_Pending.assign(data + length - keep, data + length);
+        return true;
+    }
+
+    bool end() override
+    {
+        if (m_Code != 0)
+            return false;
+        if (m_HeaderLength < 18)
+            return fail(CSAES::TooShort);
+        if (m_Pending.size() < 16)
+            return endShort();
+        const std::size_t m = m_Pending.size() % 16;
+        const std::size_t blocks = m_Pending.size() / 16;
+        if (m == 0)
+            return process(m_Pending.data(), m_Pending.size()) && checkEnd();
+        if (blocks > 1 && !process(m_Pending.data(), (blocks - 1) * 16))
+            return false;
+        const unsigned char* first = m_Pending.data() + (blocks - 1) * 16;
+        unsigned char plain[32];
+        saesDecodeTail(m_Version, m_Ecb, m_Cbc, m_T, first, first + 16, m, plain);
+        return hold(plain, 16 + m) && checkEnd();
+    }
+
+    int code() const override { return m_Code; }
+
+private:
+    bool fail(int code)
+    {
+        m_Code = code;
+        return false;
+    }
+
+    bool startBody()
+    {
+        m_Version = m_Header[0];
+        if (m_Version != 1 && m_Version != 2)
+            return fail(CSAES::UnknownVersion);
+        const int keyLength = int(m_Key.size());
+        if (!m_Ecb.init(false, false, m_Key.data(), keyLength, nullptr))
+            return fail(CSAES::InvalidKey);
+        m_Ecb.block(m_Header + 2, m_T);
+        std::memcpy(m_CheckT, m_T, 4);
+        if (m_Version == 2 && !m_Cbc.init(true, false, m_Key.data(), keyLength, m_T))
+            return fail(CSAES::InvalidKey);
+        m_HoldBack = std::make_unique<SaesHoldBack>(m_Run, m_Version == 2);
+        return true;
+    }
+
+    // Joins held bytes with the front of a new piece. Afterwards either the
+    // piece is used up (all held) or nothing is held any more.
+    bool topUpPending(const unsigned char*& data, std::size_t& length)
+    {
+        const std::size_t fill = qMin(length, (16 - m_Pending.size() % 16) % 16);
+        m_Pending.insert(m_Pending.end(), data, data + fill);
+        data += fill;
+        length -= fill;
+        if (length >= 16) {
+            // The piece holds the last whole block: all held blocks can go.
+            if (!process(m_Pending.data(), m_Pending.size()))
+                return false;
+            m_Pending.clear();
+            return true;
+        }
+        if (m_Pending.size() >= 32) {
+            const std::size_t go = m_Pending.size() - 16;
+            if (!process(m_Pending.data(), go))
+                return false;
+            m_Pending.erase(m_Pending.begin(), m_Pending.begin() + std::ptrdiff_t(go));
+        }
+        m_Pending.insert(m_Pending.end(), data, data + length);
+        length = 0;
+        return true;
+    }
+
+    // Whole blocks of the body, neither the last whole block nor after it,
+    // through an output buffer of one slice that stays in the cache.
+    bool process(const unsigned char* in, std::size_t length)
+    {
+        while (length > 0) {
+            const std::size_t slice = qMin(length, kSlice);
+            if (m_Out.size() < slice)
+                m_Out.resize(slice);
+            if (m_Version == 2)
+                m_Cbc.update(in, m_Out.data(), int(slice));
+            else
+                saesDecryptChained(m_Ecb, m_T, in, m_Out.data(), slice);
+            if (!hold(m_Out.data(), slice))
+                return false;
+            in += slice;
+            length -= slice;
+        }
+        return true;
+    }
+
+    bool hold(const unsigned char* plain, std::size_t length)
+    {
+        if (m_HoldBack->push(plain, length))
+            return true;
+        return fail(m_Run.code());
+    }
+
+    // The short construction: the whole body is one partial block.
+    bool endShort()
+    {
+        const int n = int(m_Pending.size());
+        unsigned char body[16];
+        if (n > 0)
+            std::memcpy(body, m_Pending.data(), std::size_t(n));
+        unsigned char block[16];
+        if (m_Version == 1)
+            saesXor(body, m_T, n);
+        std::memcpy(block, m_T + n, std::size_t(16 - n));
+        std::memcpy(block + 16 - n, body, std::size_t(n));
+        unsigned char plain[16];
+        m_Ecb.block(block, plain);
+        if (m_Version == 2)
+            saesXor(plain + 16 - n, m_T, n);
+        return hold(plain + 16 - n, std::size_t(n)) && checkEnd();
+    }
+
+    bool checkEnd()
+    {
+        if (m_HoldBack->heldLength() != 4)
+            return fail(CSAES::Corruption);
+        unsigned char expected[4];
+        if (m_Version == 2)
+            saesCrcBytes(m_HoldBack->crc(), expected);
+        else
+            std::memcpy(expected, m_CheckT, 4);
+        if (std::memcmp(expected, m_HoldBack->held(), 4) != 0)
+            return fail(CSAES::Corruption);
+        return true;
+    }
+
+    SaesRun m_Run;
+    std::vector<unsigned char> m_Key;
+    unsigned char m_Header[18] = {};
+    int m_HeaderLength = 0;
+    int m_Version = 0;
+    SaesCipher m_Ecb;
+    SaesCipher m_Cbc;
+    unsigned char m_T[16] = {};
+    unsigned char m_CheckT[4] = {};
+    std::unique_ptr<SaesHoldBack> m_HoldBack;
+    // Held body bytes: fewer than 32 between pieces.
+    SaesBytes m_Pending;
+    static constexpr std::size_t kSlice = 64 * 1024;
+    // At most a slice.
+    SaesBytes m_Out;
+    int m_Code = 0;
+};
+
+} // namespace
+
 CSAES::CSAES() = default;
 
 CSAES::~CSAES() = default;
@@ -673,100 +869,43 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
         return code == 0 || setError(false, code);
     }
 
+    // Read in pieces that grow with the input, pushed through the same steps.
     SaesRun run(*this);
-    SaesBytes pending;
+    decodeBegin(key, keyLength);
+    SaesBytes piece;
     bool ended = false;
-    if (!run.readInto(pending, 18, ended))
-        return setError(false, run.code());
-    if (pending.size() < 18)
-        return setError(false, TooShort);
-    const int version = pending[0];
-    if (version != 1 && version != 2)
-        return setError(false, UnknownVersion);
-    SaesCipher ecb;
-    if (!ecb.init(false, false, key, keyLength, nullptr))
-        return setError(false, InvalidKey);
-    unsigned char t[16];
-    ecb.block(pending.data() + 2, t);
-    unsigned char checkT[4];
-    std::memcpy(checkT, t, 4);
-    pending.clear();
-    ended = false;
-    if (!run.readInto(pending, ChunkSize, ended))
-        return setError(false, run.code());
-
-    SaesHoldBack holdBack(run, version == 2);
-    const auto finish = [&]() -> bool {
-        if (holdBack.heldLength() != 4)
-            return setError(false, Corruption);
-        unsigned char expected[4];
-        if (version == 2)
-            saesCrcBytes(holdBack.crc(), expected);
-        else
-            std::memcpy(expected, checkT, 4);
-        if (std::memcmp(expected, holdBack.held(), 4) != 0)
-            return setError(false, Corruption);
-        return true;
-    };
-
-    if (ended && pending.size() < 16) {
-        // The short construction: the body is one partial block of n bytes.
-        const int n = int(pending.size());
-        unsigned char body[16];
-        // An empty vector's data() may be null, which memcpy must not get
-        // even for zero bytes.
-        if (n > 0)
-            std::memcpy(body, pending.data(), std::size_t(n));
-        unsigned char block[16];
-        if (version == 1)
-            saesXor(body, t, n);
-        std::memcpy(block, t + n, std::size_t(16 - n));
-        std::memcpy(block + 16 - n, body, std::size_t(n));
-        unsigned char plain[16];
-        ecb.block(block, plain);
-        if (version == 2)
-            saesXor(plain + 16 - n, t, n);
-        if (!holdBack.push(plain + 16 - n, std::size_t(n)))
-            return setError(false, run.code());
-        return finish();
-    }
-
-    SaesCipher cbc;
-    if (version == 2 && !cbc.init(true, false, key, keyLength, t))
-        return setError(false, InvalidKey);
-    // Grows to the largest piece actually transformed.
-    SaesBytes out;
-
-    const auto process = [&](std::size_t length) -> bool {
-        if (length == 0)
-            return true;
-        saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
-            saesDecryptChained(ecb, t, pending.data(), out.data(), chained);
-        });
-        return holdBack.push(out.data(), length);
-    };
-
     while (!ended) {
-        const std::size_t blocks = pending.size() / 16;
-        if (blocks >= 2 && !process((blocks - 1) * 16))
+        piece.clear();
+        if (!run.readInto(piece, ChunkSize, ended)) {
+            m_Push.reset();
             return setError(false, run.code());
-        if (!run.readInto(pending, ChunkSize, ended))
-            return setError(false, run.code());
+        }
+        if (!piece.empty() && !decodePush(reinterpret_cast<const char*>(piece.data()), qint64(piece.size())))
+            return false;
     }
-    const std::size_t m = pending.size() % 16;
-    const std::size_t blocks = pending.size() / 16;
-    if (m == 0) {
-        if (!process(pending.size()))
-            return setError(false, run.code());
-        return finish();
-    }
-    if (blocks > 1 && !process((blocks - 1) * 16))
-        return setError(false, run.code());
-    const unsigned char* first = pending.data();
-    const unsigned char* last = pending.data() + 16;
-    unsigned char plain[32];
-    saesDecodeTail(version, ecb, cbc, t, first, last, m, plain);
-    if (!holdBack.push(plain, 16 + m))
-        return setError(false, run.code());
-    return finish();
+    return decodeEnd();
+}
+
+void CSAES::decodeBegin(const unsigned char* key, int keyLength)
+{
+    m_Push = std::make_unique<SaesPushDecode>(*this, key, keyLength);
+}
+
+bool CSAES::decodePush(const char* data, qint64 length)
+{
+    if (!m_Push)
+        return false;
+    if (length <= 0 || m_Push->push(reinterpret_cast<const unsigned char*>(data), std::size_t(length)))
+        return true;
+    return setError(false, m_Push->code());
+}
+
+bool CSAES::decodeEnd()
+{
+    if (!m_Push)
+        return false;
+    const bool ok = m_Push->end();
+    const int code = m_Push->code();
+    m_Push.reset();
+    return ok || setError(false, code);
 }
