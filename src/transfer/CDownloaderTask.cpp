@@ -277,10 +277,11 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             return 0;
     }
 
+    // Each blob is decrypted into its package as it comes in (no blob file);
+    // the intakes outlive the downloads that write into them.
+    std::vector<std::unique_ptr<CPackageIntake>> intakes;
     CDavBlobDownloads downloads;
     std::vector<CDavBlobDownloads::CItem> items;
-    // Each blob is decrypted into its package as it comes in (no blob file).
-    std::vector<std::unique_ptr<CPackageIntake>> intakes;
     for (int index : qAsConst(group)) {
         const Row& row = rows.at(index);
         CDavBlobDownloads::CItem item;
