@@ -195,60 +195,87 @@ private:
     qint64 m_ReadStep = 1024;
 };
 
-// Keeps the last 4 decoded bytes back (they are the check bytes) and writes
-// the rest, with the CRC-32 of what was written when the version checks it.
-class SaesHoldBack
+// Collects the decoded bytes and writes them in slices of up to kSlice, one
+// write each; the last 4 bytes decoded so far (the check bytes, once the body
+// ends) stay in the buffer and are carried to the front of the next slice
+// instead of being written on their own. The CRC-32 covers exactly what was
+// written, when the version checks it. The buffer grows with the blob up to a
+// slice, so that a short blob never costs a slice of memory.
+class SaesPlainOut
 {
 public:
-    SaesHoldBack(SaesRun& run, bool withCrc)
+    static constexpr std::size_t kSlice = 256 * 1024;
+
+    SaesPlainOut(SaesRun& run, bool withCrc)
         : m_Run(run)
         , m_WithCrc(withCrc)
     { }
 
-    bool push(const unsigned char* data, std::size_t length)
+    // Room at the end of the buffer for `wanted` (at most kSlice) more bytes,
+    // and at least `minimum` of them: the buffer grows first, and only when
+    // less than `minimum` is left is all it holds but the last 4 written out.
+    bool reserve(std::size_t wanted, std::size_t minimum, unsigned char*& at, std::size_t& room)
     {
-        if (length < 4) {
-            // Few bytes: shift them through the held ones.
-            unsigned char staging[8];
-            std::memcpy(staging, m_Held, std::size_t(m_HeldLength));
-            if (length > 0)
-                std::memcpy(staging + m_HeldLength, data, length);
-            const std::size_t total = std::size_t(m_HeldLength) + length;
-            const std::size_t keep = qMin<std::size_t>(4, total);
-            const std::size_t out = total - keep;
-            if (!pass(staging, out))
-                return false;
-            std::memcpy(m_Held, staging + out, keep);
-            m_HeldLength = int(keep);
-            return true;
+        if (m_Buffer.size() - m_Length < wanted && m_Buffer.size() < kCapacity) {
+            const std::size_t grown = qMax(m_Buffer.size() * 2, m_Length + wanted);
+            m_Buffer.resize(qMin(grown, kCapacity));
         }
-        // The held bytes go out first, then all but the last 4 of the new ones,
-        // straight from the caller's buffer.
-        if (!pass(m_Held, std::size_t(m_HeldLength)) || !pass(data, length - 4))
+        if (m_Buffer.size() - m_Length < minimum && !writeOut())
             return false;
-        std::memcpy(m_Held, data + length - 4, 4);
-        m_HeldLength = 4;
+        at = m_Buffer.data() + m_Length;
+        room = m_Buffer.size() - m_Length;
         return true;
     }
+    // `length` bytes were decoded into the room reserve() gave.
+    void commit(std::size_t length) { m_Length += length; }
 
-    int heldLength() const { return m_HeldLength; }
-    const unsigned char* held() const { return m_Held; }
-    uLong crc() const { return m_Crc; }
-
-private:
-    bool pass(const unsigned char* data, std::size_t length)
+    bool append(const unsigned char* data, std::size_t length)
     {
         if (length == 0)
             return true;
+        unsigned char* at = nullptr;
+        std::size_t room = 0;
+        if (!reserve(length, length, at, room))
+            return false;
+        std::memcpy(at, data, length);
+        commit(length);
+        return true;
+    }
+
+    // Writes out all but the last 4 bytes and gives those: false when fewer
+    // than 4 were decoded in all (a damaged blob) or the write failed.
+    bool finish(unsigned char* check)
+    {
+        if (!writeOut() || m_Length != 4)
+            return false;
+        std::memcpy(check, m_Buffer.data(), 4);
+        return true;
+    }
+
+    int failure() const { return m_Run.code(); }
+    uLong crc() const { return m_Crc; }
+
+private:
+    static constexpr std::size_t kCapacity = kSlice + 4;
+
+    bool writeOut()
+    {
+        if (m_Length <= 4)
+            return true;
+        const std::size_t out = m_Length - 4;
         if (m_WithCrc)
-            m_Crc = crc32(m_Crc, data, uInt(length));
-        return m_Run.writeAll(data, length);
+            m_Crc = crc32(m_Crc, m_Buffer.data(), uInt(out));
+        if (!m_Run.writeAll(m_Buffer.data(), out))
+            return false;
+        std::memmove(m_Buffer.data(), m_Buffer.data() + out, 4);
+        m_Length = 4;
+        return true;
     }
 
     SaesRun& m_Run;
     const bool m_WithCrc;
-    unsigned char m_Held[4] = {};
-    int m_HeldLength = 0;
+    SaesBytes m_Buffer;
+    std::size_t m_Length = 0;
     uLong m_Crc = crc32(0L, Z_NULL, 0);
 };
 
@@ -566,7 +593,7 @@ private:
         std::memcpy(m_CheckT, m_T, 4);
         if (m_Version == 2 && !m_Cbc.init(true, false, m_Key.data(), keyLength, m_T))
             return fail(CSAES::InvalidKey);
-        m_HoldBack = std::make_unique<SaesHoldBack>(m_Run, m_Version == 2);
+        m_Out = std::make_unique<SaesPlainOut>(m_Run, m_Version == 2);
         return true;
     }
 
@@ -597,19 +624,20 @@ private:
     }
 
     // Whole blocks of the body, neither the last whole block nor after it,
-    // through an output buffer of one slice that stays in the cache.
+    // decoded straight into the output's slice.
     bool process(const unsigned char* in, std::size_t length)
     {
         while (length > 0) {
-            const std::size_t slice = qMin(length, kSlice);
-            if (m_Out.size() < slice)
-                m_Out.resize(slice);
+            unsigned char* at = nullptr;
+            std::size_t room = 0;
+            if (!m_Out->reserve(qMin(length, SaesPlainOut::kSlice), 16, at, room))
+                return fail(m_Out->failure());
+            const std::size_t slice = qMin(length, room / 16 * 16);
             if (m_Version == 2)
-                m_Cbc.update(in, m_Out.data(), int(slice));
+                m_Cbc.update(in, at, int(slice));
             else
-                saesDecryptChained(m_Ecb, m_T, in, m_Out.data(), slice);
-            if (!hold(m_Out.data(), slice))
-                return false;
+                saesDecryptChained(m_Ecb, m_T, in, at, slice);
+            m_Out->commit(slice);
             in += slice;
             length -= slice;
         }
@@ -618,9 +646,9 @@ private:
 
     bool hold(const unsigned char* plain, std::size_t length)
     {
-        if (m_HoldBack->push(plain, length))
+        if (m_Out->append(plain, length))
             return true;
-        return fail(m_Run.code());
+        return fail(m_Out->failure());
     }
 
     // The short construction: the whole body is one partial block.
@@ -644,14 +672,15 @@ private:
 
     bool checkEnd()
     {
-        if (m_HoldBack->heldLength() != 4)
-            return fail(CSAES::Corruption);
+        unsigned char held[4];
+        if (!m_Out->finish(held))
+            return fail(m_Out->failure() != 0 ? m_Out->failure() : int(CSAES::Corruption));
         unsigned char expected[4];
         if (m_Version == 2)
-            saesCrcBytes(m_HoldBack->crc(), expected);
+            saesCrcBytes(m_Out->crc(), expected);
         else
             std::memcpy(expected, m_CheckT, 4);
-        if (std::memcmp(expected, m_HoldBack->held(), 4) != 0)
+        if (std::memcmp(expected, held, 4) != 0)
             return fail(CSAES::Corruption);
         return true;
     }
@@ -665,12 +694,9 @@ private:
     SaesCipher m_Cbc;
     unsigned char m_T[16] = {};
     unsigned char m_CheckT[4] = {};
-    std::unique_ptr<SaesHoldBack> m_HoldBack;
     // Held body bytes: fewer than 32 between pieces.
     SaesBytes m_Pending;
-    static constexpr std::size_t kSlice = 64 * 1024;
-    // At most a slice.
-    SaesBytes m_Out;
+    std::unique_ptr<SaesPlainOut> m_Out;
     int m_Code = 0;
 };
 

@@ -263,7 +263,7 @@ TEST(AesStreamTest, PushedPiecesDecryptAsTheWholeBlob)
 {
     seedRandom(0);
     const QByteArray key = streamKey();
-    const int lengths[] = {0, 1, 11, 12, 15, 16, 17, 31, 32, 33, 48, 4096, 65536 * 3 + 7, 300001};
+    const int lengths[] = {0, 1, 11, 12, 15, 16, 17, 31, 32, 33, 48, 4096, 65536 * 3 + 7, 300001, 262144 * 2 + 13};
     const int pieceSizes[] = {1, 5, 16, 17, 4093, 1 << 30};
     for (const int version : {1, 2}) {
         for (const int length : lengths) {
