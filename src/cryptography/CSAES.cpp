@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include "cryptography/CAESBlockDecoder.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -320,10 +321,15 @@ void saesEncryptChained(
 }
 
 // Version 1 decryption of whole blocks: each block depends on the plain text
-// before it.
-void saesDecryptChained(
-    SaesCipher& ecb, unsigned char* t, const unsigned char* in, unsigned char* out, std::size_t length)
+// before it, so the blocks go one at a time, through the processor's AES
+// instructions where `fast` is usable.
+void saesDecryptChained(SaesCipher& ecb, const CAESBlockDecoder& fast, unsigned char* t, const unsigned char* in,
+    unsigned char* out, std::size_t length)
 {
+    if (fast.usable()) {
+        fast.decryptChained(t, in, out, length);
+        return;
+    }
     unsigned char x[16];
     SaesBlock chain = SaesBlock::load(t);
     for (std::size_t i = 0; i < length; i += 16) {
@@ -462,6 +468,9 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
     SaesCipher cbc;
     if (version == 2 && !cbc.init(true, false, key, keyLength, t))
         return CSAES::InvalidKey;
+    CAESBlockDecoder fast;
+    if (version == 1)
+        fast.init(key, keyLength);
     unsigned char checkT[4];
     std::memcpy(checkT, t, 4);
     const auto transform = [&](const unsigned char* from, unsigned char* to, std::size_t n) {
@@ -470,7 +479,7 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
         if (version == 2)
             cbc.update(from, to, int(n));
         else
-            saesDecryptChained(ecb, t, from, to, n);
+            saesDecryptChained(ecb, fast, t, from, to, n);
     };
     const std::size_t m = length % 16;
     const std::size_t whole = m == 0 ? length : length - 16 - m;
@@ -593,6 +602,8 @@ private:
         std::memcpy(m_CheckT, m_T, 4);
         if (m_Version == 2 && !m_Cbc.init(true, false, m_Key.data(), keyLength, m_T))
             return fail(CSAES::InvalidKey);
+        if (m_Version == 1)
+            m_Fast.init(m_Key.data(), keyLength);
         m_Out = std::make_unique<SaesPlainOut>(m_Run, m_Version == 2);
         return true;
     }
@@ -636,7 +647,7 @@ private:
             if (m_Version == 2)
                 m_Cbc.update(in, at, int(slice));
             else
-                saesDecryptChained(m_Ecb, m_T, in, at, slice);
+                saesDecryptChained(m_Ecb, m_Fast, m_T, in, at, slice);
             m_Out->commit(slice);
             in += slice;
             length -= slice;
@@ -692,6 +703,7 @@ private:
     int m_Version = 0;
     SaesCipher m_Ecb;
     SaesCipher m_Cbc;
+    CAESBlockDecoder m_Fast;
     unsigned char m_T[16] = {};
     unsigned char m_CheckT[4] = {};
     // Held body bytes: fewer than 32 between pieces.
