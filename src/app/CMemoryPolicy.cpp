@@ -19,6 +19,16 @@ constexpr qint64 kMemoryPolicyWorkUs = 500 * 1000;
 // Arenas glibc may make for the threads. Its default, eight per core, lets
 // every thread of the task queues keep its own heap of freed memory.
 constexpr int kMemoryPolicyArenaMax = 4;
+// Buffers up to this size come from the arenas instead of mappings of their
+// own, and an arena keeps up to the trim size of free memory at its top
+// while the process works. glibc's own adjustment reaches these sizes only
+// after a large block happens to be freed; until then every buffer of the
+// transfers and copies (256 KiB to a few MB, allocated per blob or file) was
+// mapped anew and its pages faulted in and zeroed each time, which costs more
+// than the copy itself on a virtual machine. The quiet release below gives
+// the kept memory back.
+constexpr int kMemoryPolicyMmapThreshold = 32 * 1024 * 1024;
+constexpr int kMemoryPolicyTrimThreshold = 64 * 1024 * 1024;
 
 qint64 memoryPolicyProcessCpuUs()
 {
@@ -32,9 +42,14 @@ qint64 memoryPolicyProcessCpuUs()
 void CMemoryPolicy::applyAtStart()
 {
 #if defined(__GLIBC__)
-    // A MALLOC_ARENA_MAX of the environment is left to win.
+    // Settings of the environment (MALLOC_*, GLIBC_TUNABLES) are left to win.
     if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
         mallopt(M_ARENA_MAX, kMemoryPolicyArenaMax);
+    if (qEnvironmentVariableIsEmpty("MALLOC_MMAP_THRESHOLD_") && qEnvironmentVariableIsEmpty("MALLOC_TRIM_THRESHOLD_")
+        && qEnvironmentVariableIsEmpty("GLIBC_TUNABLES")) {
+        mallopt(M_MMAP_THRESHOLD, kMemoryPolicyMmapThreshold);
+        mallopt(M_TRIM_THRESHOLD, kMemoryPolicyTrimThreshold);
+    }
 #endif
 }
 

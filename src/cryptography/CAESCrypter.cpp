@@ -20,6 +20,13 @@ bool CAESCrypter::decrypt(const QByteArray& key, QIODevice* input, QIODevice* ou
     return decode(reinterpret_cast<const unsigned char*>(key.constData()), key.size());
 }
 
+void CAESCrypter::beginDecrypt(const QByteArray& key, QIODevice* output)
+{
+    m_Input = nullptr;
+    m_Output = output;
+    decodeBegin(reinterpret_cast<const unsigned char*>(key.constData()), key.size());
+}
+
 QString CAESCrypter::errorString() const
 {
     return errorCode() == DeviceError ? m_DeviceError : errorMessage();

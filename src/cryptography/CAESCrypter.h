@@ -20,6 +20,12 @@ public:
     bool encrypt(const QByteArray& key, QIODevice* input, QIODevice* output);
     // Reads one blob from the input's position and writes the plain data.
     bool decrypt(const QByteArray& key, QIODevice* input, QIODevice* output);
+    // decrypt() with the blob pushed in as it arrives: begin, a piece at a
+    // time, end (which checks the blob's end). The plain data is written to
+    // output as the pieces come in.
+    void beginDecrypt(const QByteArray& key, QIODevice* output);
+    bool decryptPiece(const char* data, qint64 length) { return decodePush(data, length); }
+    bool endDecrypt() { return decodeEnd(); }
 
     // The device's error text after an I/O failure, else the format's message.
     QString errorString() const;

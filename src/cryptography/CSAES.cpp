@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include "cryptography/CAESBlockDecoder.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -194,60 +196,87 @@ private:
     qint64 m_ReadStep = 1024;
 };
 
-// Keeps the last 4 decoded bytes back (they are the check bytes) and writes
-// the rest, with the CRC-32 of what was written when the version checks it.
-class SaesHoldBack
+// Collects the decoded bytes and writes them in slices of up to kSlice, one
+// write each; the last 4 bytes decoded so far (the check bytes, once the body
+// ends) stay in the buffer and are carried to the front of the next slice
+// instead of being written on their own. The CRC-32 covers exactly what was
+// written, when the version checks it. The buffer grows with the blob up to a
+// slice, so that a short blob never costs a slice of memory.
+class SaesPlainOut
 {
 public:
-    SaesHoldBack(SaesRun& run, bool withCrc)
+    static constexpr std::size_t kSlice = 256 * 1024;
+
+    SaesPlainOut(SaesRun& run, bool withCrc)
         : m_Run(run)
         , m_WithCrc(withCrc)
     { }
 
-    bool push(const unsigned char* data, std::size_t length)
+    // Room at the end of the buffer for `wanted` (at most kSlice) more bytes,
+    // and at least `minimum` of them: the buffer grows first, and only when
+    // less than `minimum` is left is all it holds but the last 4 written out.
+    bool reserve(std::size_t wanted, std::size_t minimum, unsigned char*& at, std::size_t& room)
     {
-        if (length < 4) {
-            // Few bytes: shift them through the held ones.
-            unsigned char staging[8];
-            std::memcpy(staging, m_Held, std::size_t(m_HeldLength));
-            if (length > 0)
-                std::memcpy(staging + m_HeldLength, data, length);
-            const std::size_t total = std::size_t(m_HeldLength) + length;
-            const std::size_t keep = qMin<std::size_t>(4, total);
-            const std::size_t out = total - keep;
-            if (!pass(staging, out))
-                return false;
-            std::memcpy(m_Held, staging + out, keep);
-            m_HeldLength = int(keep);
-            return true;
+        if (m_Buffer.size() - m_Length < wanted && m_Buffer.size() < kCapacity) {
+            const std::size_t grown = qMax(m_Buffer.size() * 2, m_Length + wanted);
+            m_Buffer.resize(qMin(grown, kCapacity));
         }
-        // The held bytes go out first, then all but the last 4 of the new ones,
-        // straight from the caller's buffer.
-        if (!pass(m_Held, std::size_t(m_HeldLength)) || !pass(data, length - 4))
+        if (m_Buffer.size() - m_Length < minimum && !writeOut())
             return false;
-        std::memcpy(m_Held, data + length - 4, 4);
-        m_HeldLength = 4;
+        at = m_Buffer.data() + m_Length;
+        room = m_Buffer.size() - m_Length;
         return true;
     }
+    // `length` bytes were decoded into the room reserve() gave.
+    void commit(std::size_t length) { m_Length += length; }
 
-    int heldLength() const { return m_HeldLength; }
-    const unsigned char* held() const { return m_Held; }
-    uLong crc() const { return m_Crc; }
-
-private:
-    bool pass(const unsigned char* data, std::size_t length)
+    bool append(const unsigned char* data, std::size_t length)
     {
         if (length == 0)
             return true;
+        unsigned char* at = nullptr;
+        std::size_t room = 0;
+        if (!reserve(length, length, at, room))
+            return false;
+        std::memcpy(at, data, length);
+        commit(length);
+        return true;
+    }
+
+    // Writes out all but the last 4 bytes and gives those: false when fewer
+    // than 4 were decoded in all (a damaged blob) or the write failed.
+    bool finish(unsigned char* check)
+    {
+        if (!writeOut() || m_Length != 4)
+            return false;
+        std::memcpy(check, m_Buffer.data(), 4);
+        return true;
+    }
+
+    int failure() const { return m_Run.code(); }
+    uLong crc() const { return m_Crc; }
+
+private:
+    static constexpr std::size_t kCapacity = kSlice + 4;
+
+    bool writeOut()
+    {
+        if (m_Length <= 4)
+            return true;
+        const std::size_t out = m_Length - 4;
         if (m_WithCrc)
-            m_Crc = crc32(m_Crc, data, uInt(length));
-        return m_Run.writeAll(data, length);
+            m_Crc = crc32(m_Crc, m_Buffer.data(), uInt(out));
+        if (!m_Run.writeAll(m_Buffer.data(), out))
+            return false;
+        std::memmove(m_Buffer.data(), m_Buffer.data() + out, 4);
+        m_Length = 4;
+        return true;
     }
 
     SaesRun& m_Run;
     const bool m_WithCrc;
-    unsigned char m_Held[4] = {};
-    int m_HeldLength = 0;
+    SaesBytes m_Buffer;
+    std::size_t m_Length = 0;
     uLong m_Crc = crc32(0L, Z_NULL, 0);
 };
 
@@ -292,10 +321,15 @@ void saesEncryptChained(
 }
 
 // Version 1 decryption of whole blocks: each block depends on the plain text
-// before it.
-void saesDecryptChained(
-    SaesCipher& ecb, unsigned char* t, const unsigned char* in, unsigned char* out, std::size_t length)
+// before it, so the blocks go one at a time, through the processor's AES
+// instructions where `fast` is usable.
+void saesDecryptChained(SaesCipher& ecb, const CAESBlockDecoder& fast, unsigned char* t, const unsigned char* in,
+    unsigned char* out, std::size_t length)
 {
+    if (fast.usable()) {
+        fast.decryptChained(t, in, out, length);
+        return;
+    }
     unsigned char x[16];
     SaesBlock chain = SaesBlock::load(t);
     for (std::size_t i = 0; i < length; i += 16) {
@@ -434,6 +468,9 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
     SaesCipher cbc;
     if (version == 2 && !cbc.init(true, false, key, keyLength, t))
         return CSAES::InvalidKey;
+    CAESBlockDecoder fast;
+    if (version == 1)
+        fast.init(key, keyLength);
     unsigned char checkT[4];
     std::memcpy(checkT, t, 4);
     const auto transform = [&](const unsigned char* from, unsigned char* to, std::size_t n) {
@@ -442,7 +479,7 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
         if (version == 2)
             cbc.update(from, to, int(n));
         else
-            saesDecryptChained(ecb, t, from, to, n);
+            saesDecryptChained(ecb, fast, t, from, to, n);
     };
     const std::size_t m = length % 16;
     const std::size_t whole = m == 0 ? length : length - 16 - m;
@@ -477,6 +514,203 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
         std::memcpy(expected, checkT, 4);
     return std::memcmp(expected, stage + plainRest, 4) == 0 ? 0 : CSAES::Corruption;
 }
+
+} // namespace
+
+namespace {
+
+// The state of one decode whose input is pushed in: the 18 header bytes, then
+// the body, of which the last whole block and the partial one after it are
+// held back (the tail decodes differently), and everything before them goes
+// through the cipher straight from the caller's piece.
+class SaesPushDecode : public CSAES::PushDecodeBase
+{
+public:
+    SaesPushDecode(CSAES& engine, const unsigned char* key, int keyLength)
+        : m_Run(engine)
+        , m_Key(key, key + keyLength)
+    { }
+    ~SaesPushDecode() override { OPENSSL_cleanse(m_Key.data(), m_Key.size()); }
+    SaesPushDecode(const SaesPushDecode&) = delete;
+    SaesPushDecode& operator=(const SaesPushDecode&) = delete;
+
+    bool push(const unsigned char* data, std::size_t length) override
+    {
+        if (m_Code != 0)
+            return false;
+        if (m_HeaderLength < 18) {
+            const std::size_t take = qMin<std::size_t>(length, std::size_t(18 - m_HeaderLength));
+            std::memcpy(m_Header + m_HeaderLength, data, take);
+            m_HeaderLength += int(take);
+            data += take;
+            length -= take;
+            if (m_HeaderLength == 18 && !startBody())
+                return false;
+        }
+        if (length == 0)
+            return true;
+        if (!m_Pending.empty() && !topUpPending(data, length))
+            return false;
+        if (length == 0)
+            return true;
+        // The piece's own whole blocks, all but the last and a partial one.
+        const std::size_t keep = length < 16 ? length : 16 + length % 16;
+        if (!process(data, length - keep))
+            return false;
+        m_Pending.assign(data + length - keep, data + length);
+        return true;
+    }
+
+    bool end() override
+    {
+        if (m_Code != 0)
+            return false;
+        if (m_HeaderLength < 18)
+            return fail(CSAES::TooShort);
+        if (m_Pending.size() < 16)
+            return endShort();
+        const std::size_t m = m_Pending.size() % 16;
+        const std::size_t blocks = m_Pending.size() / 16;
+        if (m == 0)
+            return process(m_Pending.data(), m_Pending.size()) && checkEnd();
+        if (blocks > 1 && !process(m_Pending.data(), (blocks - 1) * 16))
+            return false;
+        const unsigned char* first = m_Pending.data() + (blocks - 1) * 16;
+        unsigned char plain[32];
+        saesDecodeTail(m_Version, m_Ecb, m_Cbc, m_T, first, first + 16, m, plain);
+        return hold(plain, 16 + m) && checkEnd();
+    }
+
+    int code() const override { return m_Code; }
+
+private:
+    bool fail(int code)
+    {
+        m_Code = code;
+        return false;
+    }
+
+    bool startBody()
+    {
+        m_Version = m_Header[0];
+        if (m_Version != 1 && m_Version != 2)
+            return fail(CSAES::UnknownVersion);
+        const int keyLength = int(m_Key.size());
+        if (!m_Ecb.init(false, false, m_Key.data(), keyLength, nullptr))
+            return fail(CSAES::InvalidKey);
+        m_Ecb.block(m_Header + 2, m_T);
+        std::memcpy(m_CheckT, m_T, 4);
+        if (m_Version == 2 && !m_Cbc.init(true, false, m_Key.data(), keyLength, m_T))
+            return fail(CSAES::InvalidKey);
+        if (m_Version == 1)
+            m_Fast.init(m_Key.data(), keyLength);
+        m_Out = std::make_unique<SaesPlainOut>(m_Run, m_Version == 2);
+        return true;
+    }
+
+    // Joins held bytes with the front of a new piece. Afterwards either the
+    // piece is used up (all held) or nothing is held any more.
+    bool topUpPending(const unsigned char*& data, std::size_t& length)
+    {
+        const std::size_t fill = qMin(length, (16 - m_Pending.size() % 16) % 16);
+        m_Pending.insert(m_Pending.end(), data, data + fill);
+        data += fill;
+        length -= fill;
+        if (length >= 16) {
+            // The piece holds the last whole block: all held blocks can go.
+            if (!process(m_Pending.data(), m_Pending.size()))
+                return false;
+            m_Pending.clear();
+            return true;
+        }
+        if (m_Pending.size() >= 32) {
+            const std::size_t go = m_Pending.size() - 16;
+            if (!process(m_Pending.data(), go))
+                return false;
+            m_Pending.erase(m_Pending.begin(), m_Pending.begin() + std::ptrdiff_t(go));
+        }
+        m_Pending.insert(m_Pending.end(), data, data + length);
+        length = 0;
+        return true;
+    }
+
+    // Whole blocks of the body, neither the last whole block nor after it,
+    // decoded straight into the output's slice.
+    bool process(const unsigned char* in, std::size_t length)
+    {
+        while (length > 0) {
+            unsigned char* at = nullptr;
+            std::size_t room = 0;
+            if (!m_Out->reserve(qMin(length, SaesPlainOut::kSlice), 16, at, room))
+                return fail(m_Out->failure());
+            const std::size_t slice = qMin(length, room / 16 * 16);
+            if (m_Version == 2)
+                m_Cbc.update(in, at, int(slice));
+            else
+                saesDecryptChained(m_Ecb, m_Fast, m_T, in, at, slice);
+            m_Out->commit(slice);
+            in += slice;
+            length -= slice;
+        }
+        return true;
+    }
+
+    bool hold(const unsigned char* plain, std::size_t length)
+    {
+        if (m_Out->append(plain, length))
+            return true;
+        return fail(m_Out->failure());
+    }
+
+    // The short construction: the whole body is one partial block.
+    bool endShort()
+    {
+        const int n = int(m_Pending.size());
+        unsigned char body[16];
+        if (n > 0)
+            std::memcpy(body, m_Pending.data(), std::size_t(n));
+        unsigned char block[16];
+        if (m_Version == 1)
+            saesXor(body, m_T, n);
+        std::memcpy(block, m_T + n, std::size_t(16 - n));
+        std::memcpy(block + 16 - n, body, std::size_t(n));
+        unsigned char plain[16];
+        m_Ecb.block(block, plain);
+        if (m_Version == 2)
+            saesXor(plain + 16 - n, m_T, n);
+        return hold(plain + 16 - n, std::size_t(n)) && checkEnd();
+    }
+
+    bool checkEnd()
+    {
+        unsigned char held[4];
+        if (!m_Out->finish(held))
+            return fail(m_Out->failure() != 0 ? m_Out->failure() : int(CSAES::Corruption));
+        unsigned char expected[4];
+        if (m_Version == 2)
+            saesCrcBytes(m_Out->crc(), expected);
+        else
+            std::memcpy(expected, m_CheckT, 4);
+        if (std::memcmp(expected, held, 4) != 0)
+            return fail(CSAES::Corruption);
+        return true;
+    }
+
+    SaesRun m_Run;
+    std::vector<unsigned char> m_Key;
+    unsigned char m_Header[18] = {};
+    int m_HeaderLength = 0;
+    int m_Version = 0;
+    SaesCipher m_Ecb;
+    SaesCipher m_Cbc;
+    CAESBlockDecoder m_Fast;
+    unsigned char m_T[16] = {};
+    unsigned char m_CheckT[4] = {};
+    // Held body bytes: fewer than 32 between pieces.
+    SaesBytes m_Pending;
+    std::unique_ptr<SaesPlainOut> m_Out;
+    int m_Code = 0;
+};
 
 } // namespace
 
@@ -673,100 +907,43 @@ bool CSAES::decode(const unsigned char* key, int keyLength)
         return code == 0 || setError(false, code);
     }
 
+    // Read in pieces that grow with the input, pushed through the same steps.
     SaesRun run(*this);
-    SaesBytes pending;
+    decodeBegin(key, keyLength);
+    SaesBytes piece;
     bool ended = false;
-    if (!run.readInto(pending, 18, ended))
-        return setError(false, run.code());
-    if (pending.size() < 18)
-        return setError(false, TooShort);
-    const int version = pending[0];
-    if (version != 1 && version != 2)
-        return setError(false, UnknownVersion);
-    SaesCipher ecb;
-    if (!ecb.init(false, false, key, keyLength, nullptr))
-        return setError(false, InvalidKey);
-    unsigned char t[16];
-    ecb.block(pending.data() + 2, t);
-    unsigned char checkT[4];
-    std::memcpy(checkT, t, 4);
-    pending.clear();
-    ended = false;
-    if (!run.readInto(pending, ChunkSize, ended))
-        return setError(false, run.code());
-
-    SaesHoldBack holdBack(run, version == 2);
-    const auto finish = [&]() -> bool {
-        if (holdBack.heldLength() != 4)
-            return setError(false, Corruption);
-        unsigned char expected[4];
-        if (version == 2)
-            saesCrcBytes(holdBack.crc(), expected);
-        else
-            std::memcpy(expected, checkT, 4);
-        if (std::memcmp(expected, holdBack.held(), 4) != 0)
-            return setError(false, Corruption);
-        return true;
-    };
-
-    if (ended && pending.size() < 16) {
-        // The short construction: the body is one partial block of n bytes.
-        const int n = int(pending.size());
-        unsigned char body[16];
-        // An empty vector's data() may be null, which memcpy must not get
-        // even for zero bytes.
-        if (n > 0)
-            std::memcpy(body, pending.data(), std::size_t(n));
-        unsigned char block[16];
-        if (version == 1)
-            saesXor(body, t, n);
-        std::memcpy(block, t + n, std::size_t(16 - n));
-        std::memcpy(block + 16 - n, body, std::size_t(n));
-        unsigned char plain[16];
-        ecb.block(block, plain);
-        if (version == 2)
-            saesXor(plain + 16 - n, t, n);
-        if (!holdBack.push(plain + 16 - n, std::size_t(n)))
-            return setError(false, run.code());
-        return finish();
-    }
-
-    SaesCipher cbc;
-    if (version == 2 && !cbc.init(true, false, key, keyLength, t))
-        return setError(false, InvalidKey);
-    // Grows to the largest piece actually transformed.
-    SaesBytes out;
-
-    const auto process = [&](std::size_t length) -> bool {
-        if (length == 0)
-            return true;
-        saesTransformFront(version, cbc, pending, out, length, [&](std::size_t chained) {
-            saesDecryptChained(ecb, t, pending.data(), out.data(), chained);
-        });
-        return holdBack.push(out.data(), length);
-    };
-
     while (!ended) {
-        const std::size_t blocks = pending.size() / 16;
-        if (blocks >= 2 && !process((blocks - 1) * 16))
+        piece.clear();
+        if (!run.readInto(piece, ChunkSize, ended)) {
+            m_Push.reset();
             return setError(false, run.code());
-        if (!run.readInto(pending, ChunkSize, ended))
-            return setError(false, run.code());
+        }
+        if (!piece.empty() && !decodePush(reinterpret_cast<const char*>(piece.data()), qint64(piece.size())))
+            return false;
     }
-    const std::size_t m = pending.size() % 16;
-    const std::size_t blocks = pending.size() / 16;
-    if (m == 0) {
-        if (!process(pending.size()))
-            return setError(false, run.code());
-        return finish();
-    }
-    if (blocks > 1 && !process((blocks - 1) * 16))
-        return setError(false, run.code());
-    const unsigned char* first = pending.data();
-    const unsigned char* last = pending.data() + 16;
-    unsigned char plain[32];
-    saesDecodeTail(version, ecb, cbc, t, first, last, m, plain);
-    if (!holdBack.push(plain, 16 + m))
-        return setError(false, run.code());
-    return finish();
+    return decodeEnd();
+}
+
+void CSAES::decodeBegin(const unsigned char* key, int keyLength)
+{
+    m_Push = std::make_unique<SaesPushDecode>(*this, key, keyLength);
+}
+
+bool CSAES::decodePush(const char* data, qint64 length)
+{
+    if (!m_Push)
+        return false;
+    if (length <= 0 || m_Push->push(reinterpret_cast<const unsigned char*>(data), std::size_t(length)))
+        return true;
+    return setError(false, m_Push->code());
+}
+
+bool CSAES::decodeEnd()
+{
+    if (!m_Push)
+        return false;
+    const bool ok = m_Push->end();
+    const int code = m_Push->code();
+    m_Push.reset();
+    return ok || setError(false, code);
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+
 // The AES blob format: a 2-byte version, a 16-byte header block and the
 // encryption of the plain data followed by 4 check bytes, L + 22 bytes in all.
 // Version 1 chains blocks by a running XOR; version 2 is AES-CBC with
@@ -36,6 +39,15 @@ public:
     bool encode(int version, const unsigned char* key, int keyLength);
     bool decode(const unsigned char* key, int keyLength);
 
+    // decode() with the input pushed in as it arrives, in pieces of any size:
+    // decodeBegin(), decodePush() for each piece, then decodeEnd(), which
+    // checks the end of the blob. The plain data goes out through write()
+    // while the pieces come in; read() is not called. After a failure every
+    // later call fails with the same code.
+    void decodeBegin(const unsigned char* key, int keyLength);
+    bool decodePush(const char* data, qint64 length);
+    bool decodeEnd();
+
     int errorCode() const { return m_ErrorCode; }
     QString errorMessage() const { return m_ErrorMessage; }
 
@@ -62,7 +74,19 @@ protected:
     // The number of output bytes the engine wrote into the output span.
     virtual void memoryWritten(qint64 length);
 
+public:
+    // The state of a pushed decode (defined with the engine).
+    class PushDecodeBase
+    {
+    public:
+        virtual ~PushDecodeBase() = default;
+        virtual bool push(const unsigned char* data, std::size_t length) = 0;
+        virtual bool end() = 0;
+        virtual int code() const = 0;
+    };
+
 private:
     int m_ErrorCode = 0;
     QString m_ErrorMessage;
+    std::unique_ptr<PushDecodeBase> m_Push;
 };

@@ -420,6 +420,25 @@ bool CArchiveManager::copyInAndDecrypt(quint32 spaceID, const QByteArray& packag
     return true;
 }
 
+std::unique_ptr<CPackageIntake> CArchiveManager::openPackageIntake(quint32 spaceID, const QByteArray& packageID)
+{
+    const auto cache = versionCache(spaceID);
+    return cache ? cache->openIntake(packageID) : nullptr;
+}
+
+bool CArchiveManager::storePackageIntake(quint32 spaceID, CPackageIntake& intake, bool scheduleOffline,
+                                         qint64 delayMs, bool* discard, bool* writeFailed, CStoredPackages* group)
+{
+    const auto cache = versionCache(spaceID);
+    if (!cache || !cache->storeIntake(intake, discard, writeFailed, group))
+        return false;
+    if (scheduleOffline) {
+        if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))
+            space->scheduleOfflineAvailableSpaceTask(delayMs);
+    }
+    return true;
+}
+
 void CArchiveVersionCacheHook::recalculateCacheUsage(bool urgent)
 {
     qint64 freed = 0;

@@ -15,6 +15,7 @@
 #include "core/CCompressionFilter.h"
 #include "db/CDBFile.h"
 #include "db/CDBVersion.h"
+#include "sync/CPackageIntake.h"
 #include "sync/CStoredPackages.h"
 
 class CCleanupArchiveTask;
@@ -116,6 +117,12 @@ public:
     // the offline copies itself.
     bool copyInAndDecrypt(quint32 spaceID, const QByteArray& packageID, bool scheduleOffline, qint64 delayMs,
                           bool* discard, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
+    // The same for a blob received into an intake of the Space's cache
+    // instead of a file of the transfer folder (null: no intake, the file way
+    // is taken).
+    std::unique_ptr<CPackageIntake> openPackageIntake(quint32 spaceID, const QByteArray& packageID);
+    bool storePackageIntake(quint32 spaceID, CPackageIntake& intake, bool scheduleOffline, qint64 delayMs,
+                            bool* discard, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
 
     // ---- Package operations
     bool deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow);

@@ -10,11 +10,14 @@
 #include <QWaitCondition>
 #include <QWeakPointer>
 
+#include <memory>
+
 #include "CPath.h"
 #include "fs/CFSFileStamp.h"
 #include "sync/CPackageLog.h"
 
 class CArchiveManager;
+class CPackageIntake;
 class CStoredPackages;
 class CSpace;
 class QIODevice;
@@ -154,6 +157,13 @@ public:
     // threads, so the blob's digest runs on this one (CAESMd5Crypter).
     bool copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size,
                            bool alongside = false);
+    // A package whose blob is written into the intake as it arrives (see
+    // CPackageIntake); null when the package cannot be taken in.
+    std::unique_ptr<CPackageIntake> openIntake(const QByteArray& packageID);
+    std::unique_ptr<CPackageIntake> openIntake(const QByteArray& packageID, const QByteArray& key);
+    // Ends an intake's blob and stores its package as copyInAndDecrypt does.
+    bool storeIntake(CPackageIntake& intake, bool* discard, bool* writeFailed = nullptr,
+                     CStoredPackages* group = nullptr);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
                      bool* upgradeRequired, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
@@ -197,6 +207,9 @@ private:
     qint64 packageSizeLocked(const QByteArray& packageID) const;
     bool inBatchLocked() const { return m_BatchThread != nullptr && m_BatchThread == QThread::currentThread(); }
     bool openLog();
+    // storeIntake, telling a blob of a newer format by upgradeRequired.
+    bool storeIntakeChecked(CPackageIntake& intake, bool* discard, bool* upgradeRequired, bool* writeFailed,
+                            CStoredPackages* group);
     // Notes the digests of a package just checked and put in place.
     void rememberCheckedPackage(const QByteArray& packageID, const QHash<QByteArray, QByteArray>& digests);
     // The checked MD5 of the entry when the open package file (fd) is the

@@ -16,10 +16,12 @@
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CAESMd5Crypter.h"
 #include "cryptography/CHash.h"
+#include "cryptography/CSAES.h"
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
+#include "sync/CPackageIntake.h"
 #include "sync/CPackageReadDevice.h"
 #include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
@@ -157,75 +159,88 @@ bool CVersionCache::copyInAndDecrypt(const QByteArray& packageID, bool* discard,
     return ok;
 }
 
+std::unique_ptr<CPackageIntake> CVersionCache::openIntake(const QByteArray& packageID)
+{
+    const QSharedPointer<CSpace> space = m_Space.toStrongRef();
+    if (!space || !CCacheNames::isValidID(packageID)) {
+        LOG_CRITICAL << "Refused download for the version cache" << m_SpaceID << packageID;
+        return nullptr;
+    }
+    return openIntake(packageID, space->getSpaceKey());
+}
+
+std::unique_ptr<CPackageIntake> CVersionCache::openIntake(const QByteArray& packageID, const QByteArray& key)
+{
+    auto intake = std::make_unique<CPackageIntake>(packageID, key, packagePath(packageID, true));
+    if (!intake->open(QIODevice::WriteOnly))
+        return nullptr;
+    return intake;
+}
+
+bool CVersionCache::storeIntake(CPackageIntake& intake, bool* discard, bool* writeFailed, CStoredPackages* group)
+{
+    bool upgrade = false;
+    const bool ok = storeIntakeChecked(intake, discard, &upgrade, writeFailed, group);
+    if (upgrade) {
+        if (const QSharedPointer<CSpace> space = m_Space.toStrongRef())
+            space->setUpgradeRequired();
+    }
+    return ok;
+}
+
 bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, const QByteArray& packageID,
                                 bool* discard, bool* upgradeRequired, bool* writeFailed, CStoredPackages* group)
 {
-    // A package that cannot be written (a full disk) says nothing about the
-    // blob: it is kept for another try, never taken for a corrupt one.
-    const auto failedToWrite = [&](const QString& what) {
-        LOG_CRITICAL << "Failed to write the package" << packageID << what;
-        if (writeFailed)
-            *writeFailed = true;
-        return false;
-    };
-    LOG_INFO << "adding package to fs:" << packageID;
     CFile blob(blobPath);
     if (!blob.open(QIODevice::ReadOnly)) {
         LOG_CRITICAL << "Unable to open for reading" << blobPath << blob.QIODevice::errorString();
         return false;
     }
-    const CPath target = packagePath(packageID, true);
-    if (target.isEmpty()) {
-        *discard = true;
+    const std::unique_ptr<CPackageIntake> intake = openIntake(packageID, key);
+    if (!intake)
         return false;
-    }
-    // The package appears under its name only complete and readable.
-    CTempTargetFile output(target);
-    if (!output.open())
-        return failedToWrite(output.errorString());
-    const QString fileName = blobPath.fileName();
-    uchar word[4];
-    if (blob.read(reinterpret_cast<char*>(word), 4) != 4) {
-        LOG_WARNING << "Failed to read version" << blob.QIODevice::errorString() << fileName;
-        *discard = true;
-        return false;
-    }
-    const quint32 versionWord = qFromLittleEndian<quint32>(word);
-    const quint32 version = blobVersion(versionWord);
-    if (version >= 4096) {
-        LOG_WARNING << "Discarding blob with invalid version" << version << versionWord << fileName;
-        *discard = true;
-        return false;
-    }
-    if (version >= 2) {
-        uchar check[4];
-        if (blob.read(reinterpret_cast<char*>(check), 4) != 4) {
-            LOG_WARNING << "Failed to read check bytes" << blob.QIODevice::errorString() << fileName;
-            if (blob.size() < 8)
-                *discard = true;
+    QByteArray buffer(CSAES::ChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = blob.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            LOG_CRITICAL << "Unable to read" << blobPath << blob.QIODevice::errorString();
             return false;
         }
-        const quint32 checkWord = qFromLittleEndian<quint32>(check);
-        if ((checkWord ^ kBlobCheckXor) == versionWord) {
-            LOG_WARNING << "Blob with unsupported version received (upgrade required)" << version << fileName;
+        if (n == 0)
+            break;
+        intake->write(buffer.constData(), n);
+    }
+    blob.close();
+    return storeIntakeChecked(*intake, discard, upgradeRequired, writeFailed, group);
+}
+
+bool CVersionCache::storeIntakeChecked(CPackageIntake& intake, bool* discard, bool* upgradeRequired,
+                                       bool* writeFailed, CStoredPackages* group)
+{
+    const QByteArray packageID = intake.packageID();
+    LOG_INFO << "adding package to fs:" << packageID;
+    if (!intake.finish()) {
+        switch (intake.state()) {
+        case CPackageIntake::State::eWriteFailed:
+            // A package that cannot be written (a full disk) says nothing
+            // about the blob: it is kept for another try, never taken for a
+            // corrupt one.
+            LOG_CRITICAL << "Failed to write the package" << packageID << intake.why();
+            if (writeFailed)
+                *writeFailed = true;
+            return false;
+        case CPackageIntake::State::eUpgrade:
+            LOG_WARNING << "Blob with unsupported version received (upgrade required)" << packageID << intake.why();
             if (upgradeRequired)
                 *upgradeRequired = true;
-        } else {
-            LOG_WARNING << "Discarding blob with invalid header" << versionWord << checkWord << fileName;
+            return false;
+        default:
+            LOG_CRITICAL << "Failed to decrypt," << intake.why() << packageID;
             *discard = true;
+            return false;
         }
-        return false;
     }
-    CAESCrypter crypter;
-    if (!crypter.decrypt(key, &blob, &output.device())) {
-        if (output.device().error() != QFileDevice::NoError)
-            return failedToWrite(output.device().errorString());
-        LOG_CRITICAL << "Failed to decrypt," << crypter.errorString() << blobPath << target;
-        *discard = true;
-        return false;
-    }
-    if (!output.device().flush())
-        return failedToWrite(output.device().errorString());
+    CTempTargetFile& output = intake.output();
     // The checks read the package through one window of the file.
     CPackageReadDevice written(output.device().handle());
     if (!written.open(QIODevice::ReadOnly)) {
@@ -233,7 +248,7 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
         return false;
     }
     if (!blobsIsWalkableZip(&written)) {
-        LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << blobPath;
+        LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << packageID;
         *discard = true;
         return false;
     }
@@ -250,17 +265,20 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
     }
     const qint64 size = output.device().size();
     written.close();
-    blob.close();
     versionCacheReachedStep(eBlobWritten);
     // In a group the name is synced with the group's other packages, before
     // the group is recorded.
-    if (!output.commit(group ? CTempTargetFile::Sync::eContent : CTempTargetFile::Sync::eContentAndName))
-        return failedToWrite(output.errorString());
+    if (!output.commit(group ? CTempTargetFile::Sync::eContent : CTempTargetFile::Sync::eContentAndName)) {
+        LOG_CRITICAL << "Failed to write the package" << packageID << output.errorString();
+        if (writeFailed)
+            *writeFailed = true;
+        return false;
+    }
     // Copies out of these entries read what was just checked.
     rememberCheckedPackage(packageID, digests);
     LOG_INFO << "package sucessfully added to fs:" << packageID;
     if (group) {
-        group->add(packageID, size, target);
+        group->add(packageID, size, packagePath(packageID, false));
         return true;
     }
     return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);

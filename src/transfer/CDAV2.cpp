@@ -29,6 +29,7 @@ CDAV2::~CDAV2()
 void CDAV2::startJob(ATransfer::Job job)
 {
     m_Job = job;
+    m_Destination = nullptr;
     if (m_File) {
         KX_ASSERT(!m_File->isOpen());
         m_File->close();
@@ -134,6 +135,21 @@ void CDAV2::downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, 
     m_WebDAV->download(CDAVLayout::blobUrl(spaceUrl, blobName), m_File);
 }
 
+void CDAV2::downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination)
+{
+    startJob(ATransfer::eGetBlob);
+    if (!CDAVLayout::isSafeName(blobName)) {
+        failLocally(ATransfer::eProtocolReadingSource, QStringLiteral("unusable blob name"));
+        return;
+    }
+    if (!destination || !destination->isOpen() || !destination->isWritable()) {
+        failLocally(ATransfer::eProtocolWritingDestination, QStringLiteral("destination not writable"));
+        return;
+    }
+    m_Destination = destination;
+    m_WebDAV->download(CDAVLayout::blobUrl(spaceUrl, blobName), destination);
+}
+
 void CDAV2::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
     const QByteArray& md5, int blobKind, int options)
 {
@@ -236,7 +252,10 @@ void CDAV2::onRequestFinished(bool error)
         emit doRequestFinished(failed);
         return;
     }
-    if (m_Job == ATransfer::eGetBlob) {
+    if (m_Job == ATransfer::eGetBlob && m_Destination) {
+        if (m_Destination->size() == 0)
+            LOG_WARNING << "destination is empty";
+    } else if (m_Job == ATransfer::eGetBlob) {
         auto* file = qobject_cast<QFile*>(m_File);
         if (!file) {
             KX_ASSERT(m_File);

@@ -28,6 +28,8 @@ public:
     void putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind) override;
     void downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
         int options) override;
+    // The same into an open device of the caller's, which stays the caller's.
+    void downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination);
     void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName, const QByteArray& md5,
         int blobKind, int options) override;
     void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
@@ -60,6 +62,8 @@ private:
     qint64 m_StartNumber = 0;
     ATransfer::Job m_Job = ATransfer::eNoJob;
     QIODevice* m_File = nullptr;
+    // The caller's device of downloadBlobInto (not owned).
+    QIODevice* m_Destination = nullptr;
     // Messages handed on from the current buffer.
     int m_Delivered = 0;
     QList<qint64> m_Items;

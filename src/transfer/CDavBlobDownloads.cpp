@@ -71,7 +71,10 @@ void CDavBlobDownloads::startNext(size_t slot)
     const CItem& item = m_Items->at(index);
     if (item.rowID >= 0 && !item.resourceID.isEmpty())
         CTransferManager::instance()->downloadStarted(item.rowID, item.spaceID, item.resourceID, this);
-    m_Protocols[slot]->downloadBlob(m_SpaceUrl, item.blobName, m_Folder, 0);
+    if (item.destination)
+        m_Protocols[slot]->downloadBlobInto(m_SpaceUrl, item.blobName, item.destination);
+    else
+        m_Protocols[slot]->downloadBlob(m_SpaceUrl, item.blobName, m_Folder, 0);
 }
 
 int CDavBlobDownloads::slotOf(QObject* protocol) const

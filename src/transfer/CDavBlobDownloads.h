@@ -15,6 +15,7 @@
 #include "misc/CTransferUrl.h"
 
 class CDAV2;
+class QIODevice;
 
 // Downloads several blobs of one WebDAV Space at once into one folder, each
 // through a protocol object of its own with every step of a single download
@@ -42,6 +43,9 @@ public:
         // as active from the moment its request goes out until it ends.
         int rowID = -1;
         uint spaceID = 0;
+        // When given, the blob goes into this open device (the caller's)
+        // as it arrives instead of a file of the folder.
+        QIODevice* destination = nullptr;
         ATransfer result;
         bool ok = false;
     };

@@ -173,13 +173,17 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
 }
 
 bool CDownloaderTask::storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
-                                   CStoredPackages* group, Stored* stored)
+                                   CStoredPackages* group, Stored* stored, CPackageIntake* intake)
 {
     // Only a blob that decrypts to the versions asked for is stored.
     stored->tried = true;
-    stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr,
-                                                    rowCount >= 2 ? kOfflineDelayMs : 0, &stored->unusable,
-                                                    &stored->writeFailed, group);
+    const qint64 delayMs = rowCount >= 2 ? kOfflineDelayMs : 0;
+    if (intake)
+        stored->ok = archiveManager()->storePackageIntake(space->getSpaceID(), *intake, group == nullptr, delayMs,
+                                                          &stored->unusable, &stored->writeFailed, group);
+    else
+        stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr,
+                                                        delayMs, &stored->unusable, &stored->writeFailed, group);
     return stored->ok;
 }
 
@@ -273,6 +277,9 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             return 0;
     }
 
+    // Each blob is decrypted into its package as it comes in (no blob file);
+    // the intakes outlive the downloads that write into them.
+    std::vector<std::unique_ptr<CPackageIntake>> intakes;
     CDavBlobDownloads downloads;
     std::vector<CDavBlobDownloads::CItem> items;
     for (int index : qAsConst(group)) {
@@ -282,16 +289,18 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
         item.resourceID = row.resourceID;
         item.rowID = int(row.id);
         item.spaceID = spaceID;
+        intakes.push_back(archiveManager()->openPackageIntake(spaceID, row.resourceID));
+        item.destination = intakes.back().get();
         items.push_back(item);
     }
-    // Each blob that arrives whole is decrypted and checked into its package
-    // at once, while the others still come in; the packages are recorded
-    // together at the end.
+    // Each blob that arrives whole is checked into its package at once,
+    // while the others still come in; the packages are recorded together at
+    // the end.
     CStoredPackages stored;
     std::vector<Stored> outcomes(items.size());
     const qint64 started = m_Clock.nowMs();
     downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items, [&](size_t i) {
-        storeFetched(space, rows.size(), rows.at(group.at(int(i))), &stored, &outcomes[i]);
+        storeFetched(space, rows.size(), rows.at(group.at(int(i))), &stored, &outcomes[i], intakes[i].get());
     });
     const qint64 took = m_Clock.nowMs() - started;
 

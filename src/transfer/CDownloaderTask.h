@@ -13,6 +13,7 @@
 #include "transfer/CTransferManager.h"
 
 class CSpace;
+class CPackageIntake;
 class CStoredPackages;
 
 // The per-Space task that fetches the blobs incoming versions need: it works
@@ -120,8 +121,9 @@ private:
     int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);
     // Decrypts a downloaded blob into its package when it holds the versions
     // asked for; with group, the package joins the group unrecorded.
+    // With intake, the blob came in through it instead of a file.
     bool storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, CStoredPackages* group,
-                      Stored* stored);
+                      Stored* stored, CPackageIntake* intake = nullptr);
     // Stores a downloaded blob (unless storedBefore says how that went) or
     // handles the failed request; the row's outcome. With group, a stored
     // blob's package joins the group and *pending is set: the row is

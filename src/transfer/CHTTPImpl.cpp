@@ -750,16 +750,41 @@ void CHTTPImpl::onReadyRead()
             return;
         }
     }
+    if (!ownBuffer) {
+        writeAvailableInPieces();
+        return;
+    }
     const QByteArray data = m_Reply->readAll();
-    const qint64 written = m_DownloadBuffer->write(data);
+    writeToDestination(data.constData(), data.size());
+}
+
+void CHTTPImpl::writeAvailableInPieces()
+{
+    // Read in pieces of one buffer kept for the engine's life: the
+    // destination (a file, a decrypting intake) takes each piece while it is
+    // still in the cache, and no memory is allocated per answer.
+    if (m_Piece.isEmpty())
+        m_Piece.resize(kReadPiece);
+    while (m_Reply && m_Reply->bytesAvailable() > 0) {
+        const qint64 n = m_Reply->read(m_Piece.data(), m_Piece.size());
+        if (n <= 0 || !writeToDestination(m_Piece.constData(), n))
+            return;
+    }
+}
+
+bool CHTTPImpl::writeToDestination(const char* data, qint64 length)
+{
+    const qint64 written = m_DownloadBuffer->write(data, length);
     if (written > 0)
         m_BytesWritten += written;
-    if (written < data.size()) {
+    if (written < length) {
         // A full disk: the rest of the answer has nowhere to go, and a cut
         // blob must not pass for a complete one.
-        LOG_CRITICAL << "error writing to device" << this << data.size();
+        LOG_CRITICAL << "error writing to device" << this << length;
         failOwnBuffer(tr("The answer could not be written: %1").arg(m_DownloadBuffer->errorString()));
+        return false;
     }
+    return true;
 }
 
 void CHTTPImpl::onError(QNetworkReply::NetworkError code)

@@ -151,6 +151,10 @@ private:
     void putThroughManager();
     QString directOrigin() const;
     QByteArray rawHeaderBytes(const QByteArray& name) const;
+    // The answer's bytes that are there, into the destination device.
+    void writeAvailableInPieces();
+    // False (the request failed) when the destination took less.
+    bool writeToDestination(const char* data, qint64 length);
 
     QAuthenticator m_Credentials;
     bool m_CredentialsOffered = false;
@@ -162,6 +166,9 @@ private:
     QPointer<QNetworkReply> m_Reply;
     QIODevice* m_DownloadBuffer = nullptr;
     QByteArray m_BufferBytes;
+    // The piece an answer for a device of the caller's is read through.
+    static constexpr int kReadPiece = 256 * 1024;
+    QByteArray m_Piece;
     QBuffer m_Buffer;
     QBuffer m_UploadBuffer;
     QByteArray m_UploadBytes;

@@ -256,3 +256,71 @@ TEST(AesStreamTest, VerifyBlobFiles)
         EXPECT_TRUE(log.contains(QStringLiteral("VERIFY FAILED TO READ VERSION")));
     }
 }
+
+// Pushed in pieces of any size, a blob decrypts as when it is read whole, and
+// a damaged one fails with the same code.
+TEST(AesStreamTest, PushedPiecesDecryptAsTheWholeBlob)
+{
+    seedRandom(0);
+    const QByteArray key = streamKey();
+    const int lengths[] = {0, 1, 11, 12, 15, 16, 17, 31, 32, 33, 48, 4096, 65536 * 3 + 7, 300001, 262144 * 2 + 13};
+    const int pieceSizes[] = {1, 5, 16, 17, 4093, 1 << 30};
+    for (const int version : {1, 2}) {
+        for (const int length : lengths) {
+            const QByteArray plain = streamPlain(length);
+            QBuffer input;
+            input.setData(plain);
+            ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+            QBuffer encrypted;
+            ASSERT_TRUE(encrypted.open(QIODevice::WriteOnly));
+            CAESCrypter encrypter;
+            encrypter.setEncodingVersion(version);
+            ASSERT_TRUE(encrypter.encrypt(key, &input, &encrypted));
+            const QByteArray blob = encrypted.data();
+            QByteArray flipped = blob;
+            if (length > 0)
+                flipped[blob.size() / 2 + 9] = char(flipped.at(blob.size() / 2 + 9) ^ 0x40);
+            const struct
+            {
+                const char* name;
+                QByteArray blob;
+            } cases[] = {{"whole", blob},
+                {"cut short", blob.left(blob.size() - 1)},
+                {"a byte more", blob + QByteArray(1, 'x')},
+                {"a byte flipped", flipped},
+                {"header only", blob.left(17)}};
+            for (const auto& c : cases) {
+                // What the whole blob read from a device gives.
+                QBuffer wholeIn;
+                wholeIn.setData(c.blob);
+                ASSERT_TRUE(wholeIn.open(QIODevice::ReadOnly));
+                QBuffer wholeOut;
+                ASSERT_TRUE(wholeOut.open(QIODevice::WriteOnly));
+                CAESCrypter reference;
+                const bool referenceOk = reference.decrypt(key, &wholeIn, &wholeOut);
+                for (const int piece : pieceSizes) {
+                    SCOPED_TRACE(testing::Message() << "version " << version << " length " << length << " "
+                                                    << c.name << " pieces of " << piece);
+                    QBuffer out;
+                    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                    CAESCrypter crypter;
+                    crypter.beginDecrypt(key, &out);
+                    bool ok = true;
+                    for (int at = 0; ok && at < c.blob.size(); at += piece)
+                        ok = crypter.decryptPiece(c.blob.constData() + at, qMin(piece, c.blob.size() - at));
+                    ok = ok && crypter.endDecrypt();
+                    EXPECT_EQ(ok, referenceOk);
+                    EXPECT_EQ(crypter.errorCode(), reference.errorCode());
+                    if (referenceOk) {
+                        EXPECT_TRUE(out.data() == plain);
+                    }
+                }
+                if (c.blob == blob) {
+                    EXPECT_TRUE(referenceOk);
+                } else if (length > 0 || c.blob.size() != blob.size()) {
+                    EXPECT_FALSE(referenceOk);
+                }
+            }
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include <quazip/quazipfileinfo.h>
 
 #include "VersionCacheTestUtil.h"
+#include "sync/CPackageIntake.h"
 
 namespace {
 
@@ -173,6 +174,73 @@ TEST_F(VersionCacheBlobs, DamagedBlobsAreRefusedAndLeaveNothing)
         EXPECT_FALSE(writeFailed);
         EXPECT_FALSE(QFileInfo::exists(m_Cache->packagePath(id, false).toString()));
         EXPECT_EQ(vctest::packageStatus(id), -1);
+    }
+}
+
+// A blob written into an intake as it arrives, in pieces of any size, is
+// stored or refused as the same blob from a file; an intake opened again (an
+// answer that starts over) forgets what came before.
+TEST_F(VersionCacheBlobs, BlobsPushedIntoAnIntakeAreStoredOrRefusedAsFromAFile)
+{
+    const quint32 v2 = CVersionCache::kBlobBase + 2 * CVersionCache::kBlobStep;
+    QByteArray flipped = m_Blob;
+    flipped[m_Blob.size() / 2] = char(flipped.at(m_Blob.size() / 2) ^ 0x20);
+    const struct
+    {
+        const char* name;
+        QByteArray garbageFirst; // written, then the intake opened again
+        QByteArray blob;
+        bool ok;
+        bool discard;
+        bool upgrade;
+    } cases[] = {
+        {"whole", {}, m_Blob, true, false, false},
+        {"whole after an answer that started over", m_Blob.left(7000) + "junk", m_Blob, true, false, false},
+        {"cut short by one byte", {}, m_Blob.left(m_Blob.size() - 1), false, true, false},
+        {"a byte of the middle flipped", {}, flipped, false, true, false},
+        {"a byte more", {}, m_Blob + QByteArray(1, 'x'), false, true, false},
+        {"version 2 with its check word", {}, blobWord(v2) + blobWord(v2 ^ CVersionCache::kBlobCheckXor) + m_Blob.mid(4),
+         false, false, true},
+        {"6-byte blob of version 2", {}, blobWord(v2) + QByteArray(2, 'x'), false, true, false},
+        {"3-byte blob", {}, QByteArray(3, 'x'), false, true, false},
+        {"nothing", {}, QByteArray(), false, true, false},
+    };
+    const int pieces[] = {1, 7, 4093, 65536, 1 << 30};
+    int n = 700;
+    for (const auto& c : cases) {
+        for (const int piece : pieces) {
+            // Single bytes only for the short blobs: the long ones take too long.
+            if (piece == 1 && c.blob.size() > 100)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << ", pieces of " << piece);
+            const QByteArray id = vctest::entryName(++n);
+            ASSERT_TRUE(CDBAPI().insertPackage(vctest::kSpaceID, id, 0, CVersionCache::S_REMOTE, 0));
+            std::unique_ptr<CPackageIntake> intake = m_Cache->openIntake(id, kKey);
+            ASSERT_TRUE(intake);
+            if (!c.garbageFirst.isEmpty()) {
+                EXPECT_EQ(intake->write(c.garbageFirst), c.garbageFirst.size());
+                intake->close();
+                ASSERT_TRUE(intake->open(QIODevice::WriteOnly | QIODevice::Truncate));
+                EXPECT_EQ(intake->size(), 0);
+            }
+            for (int at = 0; at < c.blob.size(); at += piece) {
+                const int length = qMin(piece, c.blob.size() - at);
+                EXPECT_EQ(intake->write(c.blob.constData() + at, length), length);
+            }
+            EXPECT_EQ(intake->size(), c.blob.size());
+            bool discard = false;
+            bool writeFailed = false;
+            EXPECT_EQ(m_Cache->storeIntake(*intake, &discard, &writeFailed), c.ok);
+            EXPECT_EQ(discard, c.discard);
+            EXPECT_FALSE(writeFailed);
+            EXPECT_EQ(intake->state() == CPackageIntake::State::eUpgrade, c.upgrade);
+            intake.reset();
+            EXPECT_EQ(QFileInfo::exists(m_Cache->packagePath(id, false).toString()), c.ok);
+            EXPECT_EQ(vctest::packageStatus(id), c.ok ? CVersionCache::S_DOWNLOADED : CVersionCache::S_REMOTE);
+            if (c.ok) {
+                EXPECT_TRUE(readsBack(id, 3, 60000));
+            }
+        }
     }
 }
 

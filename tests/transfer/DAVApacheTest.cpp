@@ -3,6 +3,7 @@
 // appended on free slots across full pages, and log reads that stop at ten
 // messages and at the first gap; a message replaced by a late move of another
 // device is appended again.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -265,6 +266,47 @@ TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
             EXPECT_EQ(qmReadFile(into.filePath(item.blobName)), davBytes(sizes.at(i), i)) << i << " " << round;
         }
     }
+}
+
+// Blobs received into the caller's own devices: each device holds its blob
+// whole when it is handed over, and nothing is written into the folder.
+TEST_F(DAVApacheTest, BlobsComeDownIntoTheCallersDevices)
+{
+    const QList<int> sizes = {1, 300000, 2 * 1024 * 1024 + 3, 0, 77, 1024 * 1024};
+    const int missing = 3;
+    std::vector<CDavBlobDownloads::CItem> items;
+    std::vector<std::unique_ptr<QBuffer>> devices;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QString name = QStringLiteral("BLOBINTO%1").arg(i, 4, 10, QLatin1Char('0'));
+        if (i != missing) {
+            ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + name), davBytes(sizes.at(i), i)));
+        }
+        devices.push_back(std::make_unique<QBuffer>());
+        ASSERT_TRUE(devices.back()->open(QIODevice::WriteOnly));
+        CDavBlobDownloads::CItem item;
+        item.blobName = name;
+        item.destination = devices.back().get();
+        items.push_back(item);
+    }
+    QmTestDir into;
+    CDavBlobDownloads downloads;
+    std::vector<int> arrived(items.size(), 0);
+    downloads.run(space, CPath(into.path()), items, [&](size_t index) {
+        ASSERT_LT(index, items.size());
+        ++arrived[index];
+        EXPECT_EQ(devices[index]->data(), davBytes(sizes.at(int(index)), int(index))) << index;
+    });
+    for (int i = 0; i < sizes.size(); ++i) {
+        const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+        EXPECT_EQ(arrived[size_t(i)], i == missing ? 0 : 1) << i;
+        if (i == missing) {
+            EXPECT_TRUE(item.result.isNotFound()) << qmDavDescribe(item.result);
+            continue;
+        }
+        EXPECT_TRUE(item.ok) << i << " " << qmDavDescribe(item.result);
+        EXPECT_TRUE(devices[size_t(i)]->isOpen()) << "the device stays the caller's";
+    }
+    EXPECT_TRUE(QDir(into.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 // A stop asked for while blobs come down: the downloads not yet started end

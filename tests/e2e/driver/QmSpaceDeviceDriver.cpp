@@ -165,6 +165,7 @@
 #include "CSettings.h"
 #include "CBasicThread.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CMemoryPolicy.h"
 #include "app/CStartUp.h"
 #include "core/CHistory.h"
 #include "core/CHostQuotaInfo.h"
@@ -1636,6 +1637,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 
 int main(int argc, char** argv)
 {
+    // The allocator as the program sets it up.
+    CMemoryPolicy::applyAtStart();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("QuillmereDevice"));
     const QStringList args = QCoreApplication::arguments();
