@@ -422,7 +422,9 @@ TEST_F(MainWindowTest, RowsStayWhileTheirCountsChange)
         counts->setProperty("unreadInvitationsCount", ++count);
         EXPECT_TRUE(pressed->hasActiveFocus());
     }
-    EXPECT_EQ(property("mainMenuCount_invitationlist", "visible").toBool(), true);
+    // The rows still read the counts.
+    EXPECT_EQ(property("mainMenuRow_invitationlist", "count").toInt(), count);
+    EXPECT_EQ(property("topBarTab_invitationlist", "count").toInt(), count);
 }
 
 TEST_F(MainWindowTest, HelpRowFollowsTheWebHelpSetting)

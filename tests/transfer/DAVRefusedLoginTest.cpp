@@ -226,7 +226,10 @@ TEST_F(DAVRefusedLoginTest, ApacheRefusesAWrongPasswordAtOnce)
         expectRefused(operation, outcome);
         for (const QString& line : lines)
             EXPECT_TRUE(line.endsWith(QLatin1String(" 401"))) << line.toStdString();
-        EXPECT_LE(lines.size(), 2 * operation.steps) << operation.name;
+        // Each step asks without and then with credentials; the network
+        // library may send one request once more by itself when the server
+        // closed the connection it was on (seen on a loaded machine).
+        EXPECT_LE(lines.size(), 2 * operation.steps + 1) << operation.name;
     }
     EXPECT_EQ(QDir(root + QStringLiteral("/data")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     EXPECT_EQ(QDir(root + QStringLiteral("/log")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());

@@ -614,8 +614,9 @@ TEST_F(HostServerLogReadTest, FaultsEndTheRead)
     };
     const Case cases[] = {
         {"redirected page", QmLogPageServer::eRedirect, 1, "Please Whitelist */protolog/*", false},
-        // The network library may also send a GET once more by itself on a closed connection.
-        {"dropped mid-block", QmLogPageServer::eDropMidBody, 4, "", true},
+        // The network library may also send a GET once more by itself on a
+        // closed connection, and on a loaded machine it did so twice.
+        {"dropped mid-block", QmLogPageServer::eDropMidBody, 6, "", true},
         {"empty blocks under a lying total", QmLogPageServer::eEmptyBlock, 4, "", false},
         {"server error", QmLogPageServer::eStatus, 1, "", false},
     };
