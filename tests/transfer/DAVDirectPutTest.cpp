@@ -3,7 +3,6 @@
 // network library, failed PUTs reported with a phrase, and a server that
 // closes the connection in the middle of the body; against a real Apache with
 // mod_dav and a bare loopback server.
-#include <mutex>
 #include <vector>
 
 #include <QFile>
@@ -13,7 +12,7 @@
 #include "DAVTestUtil.h"
 #include "QmApacheDav.h"
 #include "QmLogCapture.h"
-#include "QmRawLoopbackServer.h"
+#include "QmQueuedAnswerServer.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
 #include "transfer/CDavBlobUploads.h"
@@ -32,72 +31,14 @@ QByteArray directBytes(int size, int seed)
     return bytes;
 }
 
-// Answers each request with the next scripted answer once its head and its
-// whole body (by Content-Length) are in; with a cut, it reads that many bytes
-// of the first body and closes the connection without an answer.
-class DirectPutServer : public QmRawLoopbackServer
+using DirectPutServer = QmQueuedAnswerServer;
+
+// The server's address as a WebDAV Space's, with a login or without.
+CTransferUrl directUrl(const QmQueuedAnswerServer& server, const QString& path, bool login)
 {
-public:
-    explicit DirectPutServer(qint64 cutAfter = -1)
-        : m_CutAfter(cutAfter)
-    {
-        start();
-    }
-    ~DirectPutServer() override { stop(); }
-    CTransferUrl url(const QString& path, bool login) const
-    {
-        const QString user = login ? QStringLiteral("u:p@") : QString();
-        return CTransferUrl(QStringLiteral("dav://") + user + QStringLiteral("127.0.0.1:%1%2").arg(port()).arg(path));
-    }
-    void push(const QByteArray& answer)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Answers.push_back(answer);
-    }
-    QByteArrayList heads() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Heads;
-    }
-    qint64 received() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Received;
-    }
-
-private:
-    void serve(int fd) override
-    {
-        QByteArray in;
-        QByteArray head;
-        std::vector<char> chunk(1 << 16);
-        while (readHead(fd, in, chunk, head)) {
-            const qint64 length = headerValue(head, "content-length").toLongLong();
-            const qint64 wanted = m_CutAfter >= 0 ? qMin(length, m_CutAfter) : length;
-            if (!readAtLeast(fd, in, chunk, wanted))
-                return;
-            QByteArray answer;
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Heads.append(head);
-                m_Received += qMin<qint64>(in.size(), length);
-                if (m_CutAfter >= 0 || m_Answers.empty())
-                    return;
-                answer = m_Answers.front();
-                m_Answers.erase(m_Answers.begin());
-            }
-            in.remove(0, int(length));
-            if (!sendAll(fd, answer))
-                return;
-        }
-    }
-
-    const qint64 m_CutAfter;
-    mutable std::mutex m_Mutex;
-    std::vector<QByteArray> m_Answers;
-    QByteArrayList m_Heads;
-    qint64 m_Received = 0;
-};
+    const QString user = login ? QStringLiteral("u:p@") : QString();
+    return CTransferUrl(QStringLiteral("dav://") + user + QStringLiteral("127.0.0.1:%1%2").arg(server.port()).arg(path));
+}
 
 QByteArray directAnswer(const QByteArray& statusLine, const QByteArray& headers = QByteArray(), const QByteArray& body = {})
 {
@@ -179,7 +120,7 @@ TEST_F(DAVDirectPutTest, OtherLoginsStayWithTheNetworkLibrary)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         QmEngineRunner runner;
-        runner.engine.setRequestUrl(server.url(QStringLiteral("/dav/x_part"), true));
+        runner.engine.setRequestUrl(directUrl(server, QStringLiteral("/dav/x_part"), true));
         runner.engine.setCredentials(QStringLiteral("u"), QStringLiteral("p"));
         QFile* file = source(directBytes(200000, 2));
         QmLogCapture quiet;
@@ -203,7 +144,7 @@ TEST_F(DAVDirectPutTest, AServerClosingMidBodyFailsThePut)
     QmEngineRunner runner;
     {
         DirectPutServer cutting(256 * 1024);
-        runner.engine.setRequestUrl(cutting.url(QStringLiteral("/dav/c_part"), false));
+        runner.engine.setRequestUrl(directUrl(cutting, QStringLiteral("/dav/c_part"), false));
         QFile* file = source(bytes);
         QmLogCapture quiet;
         ASSERT_TRUE(runner.run([file](CHTTPImpl& e) { e.put(file, true); }));
@@ -217,7 +158,7 @@ TEST_F(DAVDirectPutTest, AServerClosingMidBodyFailsThePut)
     }
     DirectPutServer whole;
     whole.push(directAnswer("201 Created"));
-    runner.engine.setRequestUrl(whole.url(QStringLiteral("/dav/c_part"), false));
+    runner.engine.setRequestUrl(directUrl(whole, QStringLiteral("/dav/c_part"), false));
     QFile* file = source(bytes);
     ASSERT_TRUE(runner.run([file](CHTTPImpl& e) { e.put(file, true); }));
     EXPECT_FALSE(runner.lastError) << qPrintable(runner.engine.getErrorText());

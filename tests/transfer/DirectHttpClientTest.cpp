@@ -3,8 +3,6 @@
 // length, in chunks or up to the end of the connection, interim answers,
 // broken and oversized answers, kept connections the server closes, bodies
 // streamed to a sink, and the abort from a progress report.
-#include <mutex>
-#include <vector>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,77 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "QmLogCapture.h"
-#include "QmRawLoopbackServer.h"
+#include "QmQueuedAnswerServer.h"
 #include "QmScriptedHttpServer.h"
 #include "transfer/CCertificatePins.h"
 #include "transfer/CDirectHttpClient.h"
 
 namespace {
 
-// Answers each request (head and Content-Length body read whole) with the
-// next scripted bytes; a step may close the connection after its answer. No
-// step left: the connection closes unanswered.
-class RawServer : public QmRawLoopbackServer
-{
-public:
-    struct Step
-    {
-        QByteArray answer;
-        bool close = false;
-    };
-
-    RawServer() { start(); }
-    ~RawServer() override { stop(); }
-    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path)); }
-    void push(const QByteArray& answer, bool close = false)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Steps.push_back({answer, close});
-    }
-    QByteArrayList heads() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Heads;
-    }
-    QByteArrayList bodies() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Bodies;
-    }
-
-private:
-    void serve(int fd) override
-    {
-        QByteArray in;
-        QByteArray head;
-        std::vector<char> chunk(1 << 16);
-        while (readHead(fd, in, chunk, head)) {
-            const qint64 length = headerValue(head, "content-length").toLongLong();
-            if (!readAtLeast(fd, in, chunk, length))
-                return;
-            Step step;
-            bool any = false;
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                m_Heads.append(head);
-                m_Bodies.append(in.left(int(length)));
-                if (!m_Steps.empty()) {
-                    step = m_Steps.front();
-                    m_Steps.erase(m_Steps.begin());
-                    any = true;
-                }
-            }
-            in.remove(0, int(length));
-            if (!any || !sendAll(fd, step.answer) || step.close)
-                return;
-        }
-    }
-
-    mutable std::mutex m_Mutex;
-    std::vector<Step> m_Steps;
-    QByteArrayList m_Heads;
-    QByteArrayList m_Bodies;
-};
+using RawServer = QmQueuedAnswerServer;
 
 const qint64 kMaxBody = 1024 * 1024;
 
