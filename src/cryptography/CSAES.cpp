@@ -8,9 +8,9 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include "cryptography/CAESBlockDecoder.h"
+#include "cryptography/CCrc32.h"
 #include "cryptography/CHash.h"
 
 namespace {
@@ -254,7 +254,7 @@ public:
     }
 
     int failure() const { return m_Run.code(); }
-    uLong crc() const { return m_Crc; }
+    std::uint32_t crc() const { return m_Crc; }
 
 private:
     static constexpr std::size_t kCapacity = kSlice + 4;
@@ -265,7 +265,7 @@ private:
             return true;
         const std::size_t out = m_Length - 4;
         if (m_WithCrc)
-            m_Crc = crc32(m_Crc, m_Buffer.data(), uInt(out));
+            m_Crc = CCrc32::update(m_Crc, m_Buffer.data(), out);
         if (!m_Run.writeAll(m_Buffer.data(), out))
             return false;
         std::memmove(m_Buffer.data(), m_Buffer.data() + out, 4);
@@ -277,10 +277,10 @@ private:
     const bool m_WithCrc;
     SaesBytes m_Buffer;
     std::size_t m_Length = 0;
-    uLong m_Crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t m_Crc = 0;
 };
 
-void saesCrcBytes(uLong crc, unsigned char* out)
+void saesCrcBytes(std::uint32_t crc, unsigned char* out)
 {
     out[0] = static_cast<unsigned char>(crc & 0xff);
     out[1] = static_cast<unsigned char>((crc >> 8) & 0xff);
@@ -430,16 +430,16 @@ int saesEncodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
     // Whole blocks before the stolen end, and those of them inside the input.
     const std::size_t whole = m == 0 ? total : total - 16 - m;
     const std::size_t direct = qMin(whole, length / 16 * 16);
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     for (std::size_t at = 0; at < direct; at += CSAES::ChunkSize) {
         const std::size_t n = qMin<std::size_t>(CSAES::ChunkSize, direct - at);
         if (version == 2)
-            crc = crc32(crc, in + at, uInt(n));
+            crc = CCrc32::update(crc, in + at, n);
         transform(in + at, out + at, n);
     }
     const std::size_t rest = length - direct;
     if (version == 2)
-        crc = crc32(crc, in + direct, uInt(rest));
+        crc = CCrc32::update(crc, in + direct, rest);
     // At most 31 bytes: the input's last bytes and the check bytes.
     unsigned char stage[32];
     Q_ASSERT(rest + 4 <= sizeof(stage));
@@ -485,12 +485,12 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
     const std::size_t whole = m == 0 ? length : length - 16 - m;
     // Whole blocks whose plain text lies before the check bytes go straight out.
     const std::size_t direct = qMin(whole, (length - 4) / 16 * 16);
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     for (std::size_t at = 0; at < direct; at += CSAES::ChunkSize) {
         const std::size_t n = qMin<std::size_t>(CSAES::ChunkSize, direct - at);
         transform(in + at, out + at, n);
         if (version == 2)
-            crc = crc32(crc, out + at, uInt(n));
+            crc = CCrc32::update(crc, out + at, n);
     }
     // At most 31 plain bytes: the last ones and the check bytes (at least
     // those 4 with 16 bytes or more); checked rather than assumed, so that no
@@ -506,7 +506,7 @@ int saesDecodeSpan(int version, SaesCipher& ecb, const unsigned char* key, int k
     const std::size_t plainRest = stagedEnd - 4;
     std::memcpy(out + direct, stage, plainRest);
     if (version == 2)
-        crc = crc32(crc, stage, uInt(plainRest));
+        crc = CCrc32::update(crc, stage, plainRest);
     unsigned char expected[4];
     if (version == 2)
         saesCrcBytes(crc, expected);
@@ -769,11 +769,11 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
 
     SaesBytes pending;
     bool ended = false;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint32_t crc = 0;
     if (!inMemory && !run.readInto(pending, ChunkSize, ended))
         return setError(true, run.code());
     if (version == 2)
-        crc = crc32(crc, pending.data(), uInt(pending.size()));
+        crc = CCrc32::update(crc, pending.data(), pending.size());
 
     unsigned char check[4];
     if (ended && pending.size() < 12) {
@@ -857,7 +857,7 @@ bool CSAES::encode(int version, const unsigned char* key, int keyLength)
         if (!run.readInto(pending, ChunkSize, ended))
             return setError(true, run.code());
         if (version == 2)
-            crc = crc32(crc, pending.data() + before, uInt(pending.size() - before));
+            crc = CCrc32::update(crc, pending.data() + before, pending.size() - before);
     }
 
     if (version == 2)

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "CHelperPools.h"
+#include "cryptography/CCrc32.h"
 #include "cryptography/CHash.h"
 #include "cryptography/CHashMd5Context.h"
 #include "fs/CFSDescriptor.h"
@@ -114,7 +115,7 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
     CHashMd5Context md5;
     md5.update(bytes, static_cast<std::size_t>(total));
     result.md5 = CHash::md5Final(md5);
-    result.crc = static_cast<quint32>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(total)));
+    result.crc = CCrc32::update(0, bytes, static_cast<std::size_t>(total));
 
     result.level = params.level;
     if (params.probe && CCompressibilityProbe::probes(total)
