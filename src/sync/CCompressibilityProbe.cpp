@@ -8,14 +8,13 @@
 
 #include <zlib.h>
 
-bool CCompressibilityProbe::worthDeflating(const char* data, qint64 size, int level, int windowBits, int memLevel,
-                                           int strategy)
+bool CCompressibilityProbe::worthDeflating(const char* data, qint64 size, int windowBits, int memLevel, int strategy)
 {
     const qint64 n = qMin(size, kProbeBytes);
     if (n <= 0)
         return true;
     z_stream stream {};
-    if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK)
+    if (deflateInit2(&stream, kProbeLevel, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK)
         return true;
     // Output beyond the limit already means "not worth it": no room for more.
     const qint64 limit = n - n * kMinSavingPercent / 100;
@@ -30,7 +29,7 @@ bool CCompressibilityProbe::worthDeflating(const char* data, qint64 size, int le
     return status == Z_STREAM_END;
 }
 
-bool CCompressibilityProbe::worthDeflatingFile(int fd, int level, int windowBits, int memLevel, int strategy)
+bool CCompressibilityProbe::worthDeflatingFile(int fd, int windowBits, int memLevel, int strategy)
 {
     QByteArray start(static_cast<int>(kProbeBytes), Qt::Uninitialized);
     qint64 total = 0;
@@ -44,5 +43,5 @@ bool CCompressibilityProbe::worthDeflatingFile(int fd, int level, int windowBits
             break;
         total += got;
     }
-    return worthDeflating(start.constData(), total, level, windowBits, memLevel, strategy);
+    return worthDeflating(start.constData(), total, windowBits, memLevel, strategy);
 }

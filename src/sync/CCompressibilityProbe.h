@@ -17,10 +17,18 @@ public:
     // Files up to the probe's size are deflated whole without a probe: the
     // probe would cost as much as the deflate it could save.
     static bool probes(qint64 fileSize) { return fileSize > kProbeBytes; }
+    // The probe deflates at this level whatever the file's own: the fastest
+    // level still finds the repeats and skewed bytes that make content worth
+    // deflating, at about half the time of the default level on such content.
+    // Content that a higher level would shrink by barely the threshold may be
+    // stored; it loses little that way.
+    static constexpr int kProbeLevel = 1;
+
     // Whether content that starts with these bytes (up to kProbeBytes are
-    // looked at) is worth deflating with these parameters.
-    static bool worthDeflating(const char* data, qint64 size, int level, int windowBits, int memLevel, int strategy);
+    // looked at) is worth deflating with these window, memory and strategy
+    // parameters.
+    static bool worthDeflating(const char* data, qint64 size, int windowBits, int memLevel, int strategy);
     // The same for the start of an open file, read without moving its offset;
     // true (deflate, as without a probe) when it cannot be read.
-    static bool worthDeflatingFile(int fd, int level, int windowBits, int memLevel, int strategy);
+    static bool worthDeflatingFile(int fd, int windowBits, int memLevel, int strategy);
 };

@@ -119,8 +119,8 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
 
     result.level = params.level;
     if (params.probe && CCompressibilityProbe::probes(total)
-        && !CCompressibilityProbe::worthDeflating(input.constData(), total, params.level, params.windowBits,
-                                                  params.memLevel, params.strategy))
+        && !CCompressibilityProbe::worthDeflating(input.constData(), total, params.windowBits, params.memLevel,
+                                                  params.strategy))
         result.level = 0;
     z_stream stream {};
     if (deflateInit2(&stream, result.level, Z_DEFLATED, params.windowBits, params.memLevel, params.strategy) != Z_OK)

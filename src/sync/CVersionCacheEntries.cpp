@@ -780,8 +780,8 @@ void CVersionCache::chooseAdditionDeflate(Addition& addition)
     if (addition.useAhead)
         addition.level = addition.ahead.level;
     else if (!addition.ruled && addition.beforeOk && CCompressibilityProbe::probes(addition.before.size)
-             && !CCompressibilityProbe::worthDeflatingFile(addition.input.handle(), addition.level,
-                                                           addition.windowBits, addition.memLevel, addition.strategy))
+             && !CCompressibilityProbe::worthDeflatingFile(addition.input.handle(), addition.windowBits,
+                                                           addition.memLevel, addition.strategy))
         addition.level = 0;
 }
 

@@ -1,11 +1,14 @@
 // Files that deflate barely shrinks (random, encrypted, already compressed)
 // go into the version cache stored; the rest is deflated as before. Either
 // way the entry reads back as the file and the archive stays sound.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QRandomGenerator>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfileinfo.h>
+#include <zlib.h>
 
 #include "VersionCacheTestUtil.h"
 #include "sync/CCompressibilityProbe.h"
@@ -34,6 +37,48 @@ bool probeEntrySizes(const QString& package, const QByteArray& entry, qint64* co
     *compressed = static_cast<qint64>(info.compressedSize);
     *uncompressed = static_cast<qint64>(info.uncompressedSize);
     return true;
+}
+
+// Words of a small vocabulary, as in a text file: deflate saves about half.
+QByteArray probeWords(quint32 seed, qint64 size)
+{
+    static const char* const words[] = {"version", "cache", "entry", "package", "the", "a", "of", "file", "sync",
+                                        "folder", "blob", "upload", "device", "space", "rule", "level"};
+    QRandomGenerator rng(seed);
+    QByteArray text;
+    while (text.size() < size) {
+        text += words[rng.bounded(int(sizeof(words) / sizeof(words[0])))];
+        text += rng.bounded(12) == 0 ? '\n' : ' ';
+    }
+    text.truncate(static_cast<int>(size));
+    return text;
+}
+
+// The same bytes deflated at the highest level: compressed content.
+QByteArray probeDeflated(const QByteArray& plain)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 8, 0) != Z_OK)
+        return {};
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.truncate(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
+// One byte in twelve zero, the rest random: deflate saves a few per cent at
+// most, about the threshold.
+QByteArray probeBarely(quint32 seed, qint64 size)
+{
+    QByteArray data = probeRandomContent(seed, size);
+    for (int i = 0; i < data.size(); i += 12)
+        data[i] = 0;
+    return data;
 }
 
 } // namespace
@@ -76,13 +121,54 @@ TEST(CompressibilityProbeJudgement, RandomBytesAreNotWorthDeflatingText)
 {
     const QByteArray random = probeRandomContent(7, CCompressibilityProbe::kProbeBytes);
     const QByteArray text = QByteArray("the same line of a text file, again and again\n").repeated(2000);
-    EXPECT_FALSE(CCompressibilityProbe::worthDeflating(random.constData(), random.size(), -1, -15, 8, 0));
-    EXPECT_TRUE(CCompressibilityProbe::worthDeflating(text.constData(), text.size(), -1, -15, 8, 0));
+    EXPECT_FALSE(CCompressibilityProbe::worthDeflating(random.constData(), random.size(), -15, 8, 0));
+    EXPECT_TRUE(CCompressibilityProbe::worthDeflating(text.constData(), text.size(), -15, 8, 0));
     // Content that saves about a third, as the tests' files do.
     const QByteArray partly = vctest::content(3, CCompressibilityProbe::kProbeBytes);
-    EXPECT_TRUE(CCompressibilityProbe::worthDeflating(partly.constData(), partly.size(), -1, -15, 8, 0));
+    EXPECT_TRUE(CCompressibilityProbe::worthDeflating(partly.constData(), partly.size(), -15, 8, 0));
     EXPECT_FALSE(CCompressibilityProbe::probes(CCompressibilityProbe::kProbeBytes));
     EXPECT_TRUE(CCompressibilityProbe::probes(CCompressibilityProbe::kProbeBytes + 1));
+}
+
+// Text and repeats are worth deflating; random and compressed bytes are not,
+// whatever the file's own level; content near the threshold may go either way.
+TEST(CompressibilityProbeJudgement, TableOfContents)
+{
+    enum Verdict { Deflate, Store, Either };
+    const QByteArray block = probeRandomContent(21, 1024);
+    const QByteArray deflated = probeDeflated(probeWords(22, 8 * CCompressibilityProbe::kProbeBytes));
+    ASSERT_GT(deflated.size(), CCompressibilityProbe::kProbeBytes);
+    struct Case
+    {
+        const char* what;
+        QByteArray content;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"words", probeWords(23, CCompressibilityProbe::kProbeBytes), Deflate},
+        {"one line again and again", QByteArray("a line of a log file\n").repeated(4000), Deflate},
+        {"a random kilobyte repeated", block.repeated(64), Deflate},
+        {"zeros", QByteArray(int(CCompressibilityProbe::kProbeBytes), '\0'), Deflate},
+        {"a third of the bytes plain", vctest::content(3, CCompressibilityProbe::kProbeBytes), Deflate},
+        {"random", probeRandomContent(24, CCompressibilityProbe::kProbeBytes), Store},
+        {"random, more than the probe", probeRandomContent(25, 3 * CCompressibilityProbe::kProbeBytes), Store},
+        {"a deflated stream", deflated, Store},
+        {"barely compressible", probeBarely(26, CCompressibilityProbe::kProbeBytes), Either},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool worth = CCompressibilityProbe::worthDeflating(c.content.constData(), c.content.size(), -15, 8, 0);
+        if (c.verdict != Either) {
+            EXPECT_EQ(worth, c.verdict == Deflate);
+        }
+        // The file's way judges as the memory's does.
+        const QString path = QDir::temp().filePath(QStringLiteral("qm-probe-XXXXXX"));
+        QTemporaryFile file(path);
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write(c.content), c.content.size());
+        ASSERT_TRUE(file.flush());
+        EXPECT_EQ(CCompressibilityProbe::worthDeflatingFile(file.handle(), -15, 8, 0), worth);
+    }
 }
 
 // Without a rule: a random file is stored, a compressible one deflated; both
