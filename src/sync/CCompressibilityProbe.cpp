@@ -8,11 +8,17 @@
 
 #include <zlib.h>
 
+#include "sync/CIncompressibleCheck.h"
+
 bool CCompressibilityProbe::worthDeflating(const char* data, qint64 size, int windowBits, int memLevel, int strategy)
 {
     const qint64 n = qMin(size, kProbeBytes);
     if (n <= 0)
         return true;
+    // Random and encrypted bytes are told apart without deflating them.
+    if (CIncompressibleCheck::certain(reinterpret_cast<const unsigned char*>(data), static_cast<std::size_t>(n),
+                                      windowBits, memLevel))
+        return false;
     z_stream stream {};
     if (deflateInit2(&stream, kProbeLevel, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK)
         return true;
