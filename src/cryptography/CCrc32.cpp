@@ -73,8 +73,8 @@ QM_CRC32_TARGET std::uint32_t crc32Fold(std::uint32_t state, const unsigned char
     const __m128i by64 = _mm_set_epi64x(0, static_cast<long long>(CCrc32::kX64));
     acc = _mm_xor_si128(_mm_srli_si128(acc, 4), _mm_clmulepi64_si128(_mm_and_si128(acc, low32), by64, 0x00));
     // Barrett: the quotient's estimate times the polynomial leaves the remainder.
-    const __m128i barrett = _mm_set_epi64x(static_cast<long long>(CCrc32::kBarrettQuotient),
-                                           static_cast<long long>(CCrc32::kPolynomial));
+    const __m128i barrett
+        = _mm_set_epi64x(static_cast<long long>(CCrc32::kBarrettQuotient), static_cast<long long>(CCrc32::kPolynomial));
     __m128i t = _mm_clmulepi64_si128(_mm_and_si128(acc, low32), barrett, 0x10);
     t = _mm_clmulepi64_si128(_mm_and_si128(t, low32), barrett, 0x00);
     return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(acc, t), 1));

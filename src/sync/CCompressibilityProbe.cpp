@@ -16,8 +16,8 @@ bool CCompressibilityProbe::worthDeflating(const char* data, qint64 size, int wi
     if (n <= 0)
         return true;
     // Random and encrypted bytes are told apart without deflating them.
-    if (CIncompressibleCheck::certain(reinterpret_cast<const unsigned char*>(data), static_cast<std::size_t>(n),
-                                      windowBits, memLevel))
+    if (CIncompressibleCheck::certain(
+            reinterpret_cast<const unsigned char*>(data), static_cast<std::size_t>(n), windowBits, memLevel))
         return false;
     z_stream stream {};
     if (deflateInit2(&stream, kProbeLevel, Z_DEFLATED, windowBits, memLevel, strategy) != Z_OK)

@@ -148,13 +148,12 @@ TEST(Crc32Test, EqualsZlibForEveryLength)
 TEST(Crc32Test, MisalignedStarts)
 {
     const std::vector<unsigned char> source = crc32Random(4096 + 16, 2);
-    for (const std::size_t length : {std::size_t(64), std::size_t(79), std::size_t(100), std::size_t(128), std::size_t(1000),
-                                     std::size_t(4095), std::size_t(4096)}) {
+    for (const std::size_t length : {std::size_t(64), std::size_t(79), std::size_t(100), std::size_t(128),
+             std::size_t(1000), std::size_t(4095), std::size_t(4096)}) {
         for (std::size_t offset = 0; offset < 16; ++offset) {
             SCOPED_TRACE(testing::Message() << length << " bytes at " << offset);
             // The data ends where its allocation ends.
-            const std::vector<unsigned char> buffer(source.begin(),
-                                                    source.begin() + std::ptrdiff_t(offset + length));
+            const std::vector<unsigned char> buffer(source.begin(), source.begin() + std::ptrdiff_t(offset + length));
             const unsigned char* start = buffer.data() + offset;
             for (const Crc32Path& path : s_Crc32Paths) {
                 SCOPED_TRACE(path.name);
