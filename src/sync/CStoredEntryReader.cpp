@@ -82,57 +82,77 @@ CStoredEntryReader::Result CStoredEntryReader::locate()
     return Result::eRead;
 }
 
-bool CStoredEntryReader::load(qint64 at)
+CStoredEntryReader::Result CStoredEntryReader::handOn()
 {
+    if (m_Gathered == 0)
+        return Result::eRead;
+    const qint64 n = m_Gathered;
+    m_Gathered = 0;
+    return (*m_Sink)(m_Buffer.constData(), n) ? Result::eRead : Result::eRefused;
+}
+
+CStoredEntryReader::Result CStoredEntryReader::load(qint64 at)
+{
+    // The buffer is filled anew: what it gathered goes first.
+    const Result handed = handOn();
+    if (handed != Result::eRead)
+        return handed;
     const qint64 length = qMin(m_Piece, m_End - at);
     if (m_Buffer.size() < length)
         m_Buffer = QByteArray(int(length), Qt::Uninitialized);
     m_LoadedSize = 0;
     if (!m_Package->seek(at) || m_Package->read(m_Buffer.data(), length) != length) {
         m_Why = QStringLiteral("the package cannot be read: %1").arg(m_Package->errorString());
-        return false;
+        return Result::eReadFailed;
     }
     m_Loaded = at;
     m_LoadedSize = length;
-    return true;
+    return Result::eRead;
 }
 
-bool CStoredEntryReader::header(qint64 at, bool loading, unsigned char* bytes)
+CStoredEntryReader::Result CStoredEntryReader::header(qint64 at, unsigned char* bytes)
 {
     if (at < m_Loaded || at + kBlockHeader > m_Loaded + m_LoadedSize) {
         // While only checking, a header outside the piece is read alone.
-        if (!loading) {
+        if (!m_Sink) {
             if (m_Package->readAt(reinterpret_cast<char*>(bytes), kBlockHeader, at) == kBlockHeader)
-                return true;
+                return Result::eRead;
             m_Why = QStringLiteral("the package cannot be read: %1").arg(m_Package->errorString());
-            return false;
+            return Result::eReadFailed;
         }
-        if (!load(at))
-            return false;
+        const Result loaded = load(at);
+        if (loaded != Result::eRead)
+            return loaded;
     }
     std::memcpy(bytes, m_Buffer.constData() + (at - m_Loaded), size_t(kBlockHeader));
-    return true;
+    return Result::eRead;
 }
 
-CStoredEntryReader::Result CStoredEntryReader::pass(qint64 at, qint64 count, const Sink& sink, std::uint32_t* crc)
+CStoredEntryReader::Result CStoredEntryReader::pass(qint64 at, qint64 count, std::uint32_t* crc)
 {
     const qint64 end = at + count;
     while (at < end) {
         if (at < m_Loaded || at >= m_Loaded + m_LoadedSize) {
-            if (!load(at))
-                return Result::eReadFailed;
+            const Result loaded = load(at);
+            if (loaded != Result::eRead)
+                return loaded;
         }
         const qint64 n = qMin(end, m_Loaded + m_LoadedSize) - at;
-        const char* data = m_Buffer.constData() + (at - m_Loaded);
+        char* data = m_Buffer.data() + (at - m_Loaded);
         *crc = CCrc32::update(*crc, data, size_t(n));
-        if (!sink(data, n))
-            return Result::eRefused;
+        // The content closes up over the block headers at the front of the
+        // buffer, so that the sink takes a piece in one call (a write of a
+        // file costs about as much per call as a copy of 64 KiB).
+        char* to = m_Buffer.data() + m_Gathered;
+        if (to != data)
+            std::memmove(to, data, size_t(n));
+        m_Gathered += n;
         at += n;
     }
     return Result::eRead;
 }
 
-CStoredEntryReader::Result CStoredEntryReader::walkBlocks(const Sink* sink, std::uint32_t* crc)
+CStoredEntryReader::Result CStoredEntryReader::walkBlocks(std::uint32_t* crc)
 {
     qint64 at = m_Start;
     qint64 content = 0;
@@ -140,12 +160,13 @@ CStoredEntryReader::Result CStoredEntryReader::walkBlocks(const Sink* sink, std:
         if (m_End - at < kBlockHeader)
             return damaged(QStringLiteral("the entry's blocks end without a last one"));
         unsigned char h[kBlockHeader];
-        if (!header(at, sink != nullptr, h))
-            return Result::eReadFailed;
+        const Result read = header(at, h);
+        if (read != Result::eRead)
+            return read;
         // Compressed blocks are the zip library's; met while handing on, the
         // file changed since the check.
         if (((h[0] >> 1) & 3) != 0) {
-            if (sink)
+            if (m_Sink)
                 return damaged(QStringLiteral("the entry's blocks changed while they were read"));
             return Result::eNotStored;
         }
@@ -159,8 +180,8 @@ CStoredEntryReader::Result CStoredEntryReader::walkBlocks(const Sink* sink, std:
             return damaged(QStringLiteral("a block runs past the entry's data"));
         if (length > m_Size - content)
             return damaged(QStringLiteral("the entry's blocks hold more than its size"));
-        if (sink) {
-            const Result passed = pass(at, length, *sink, crc);
+        if (m_Sink) {
+            const Result passed = pass(at, length, crc);
             if (passed != Result::eRead)
                 return passed;
         }
@@ -171,14 +192,22 @@ CStoredEntryReader::Result CStoredEntryReader::walkBlocks(const Sink* sink, std:
         return damaged(QStringLiteral("the entry's blocks hold less than its size"));
     // Bytes after the last block are ignored by the zip library: its reading.
     if (at != m_End)
-        return sink ? damaged(QStringLiteral("the entry's blocks changed while they were read")) : Result::eNotStored;
+        return m_Sink ? damaged(QStringLiteral("the entry's blocks changed while they were read")) : Result::eNotStored;
     return Result::eRead;
+}
+
+CStoredEntryReader::Result CStoredEntryReader::handOnContent(std::uint32_t* crc)
+{
+    const Result result = m_Blocks ? walkBlocks(crc) : pass(m_Start, m_Size, crc);
+    return result == Result::eRead ? handOn() : result;
 }
 
 CStoredEntryReader::Result CStoredEntryReader::read(const Sink& sink)
 {
     m_Why.clear();
     m_Size = 0;
+    m_Sink = nullptr;
+    m_Gathered = 0;
     Result result = locate();
     if (result != Result::eRead)
         return result;
@@ -193,17 +222,22 @@ CStoredEntryReader::Result CStoredEntryReader::read(const Sink& sink)
         if (((uchar(first) >> 1) & 3) != 0)
             return Result::eNotStored;
     }
-    if (m_End > m_Start && !load(m_Start))
-        return Result::eReadFailed;
-    std::uint32_t crc = 0;
-    if (m_Blocks) {
-        // The whole structure holds before anything is handed on.
-        result = walkBlocks(nullptr, nullptr);
-        if (result == Result::eRead)
-            result = walkBlocks(&sink, &crc);
-    } else {
-        result = pass(m_Start, m_Size, sink, &crc);
+    if (m_End > m_Start) {
+        result = load(m_Start);
+        if (result != Result::eRead)
+            return result;
     }
+    // The whole structure holds before anything is handed on.
+    if (m_Blocks) {
+        result = walkBlocks(nullptr);
+        if (result != Result::eRead)
+            return result;
+    }
+    std::uint32_t crc = 0;
+    m_Sink = &sink;
+    result = handOnContent(&crc);
+    m_Sink = nullptr;
+    m_Gathered = 0;
     if (result != Result::eRead)
         return result;
     if (crc != m_Crc)

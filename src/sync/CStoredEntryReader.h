@@ -14,7 +14,7 @@ class QuaZip;
 // into stored blocks only, which is how the archiver writes a file that does
 // not compress (level 0). The zip library would pass such content through
 // buffers of its own and a byte loop or inflate; here it is read in large
-// pieces and handed to the caller's sink where it lies, the 5-byte block
+// pieces and handed to the caller's sink a piece at a time, the 5-byte block
 // headers left out, with the CRC-32 worked out over the same bytes.
 //
 // Every length comes from the file and is checked: the data must lie within
@@ -56,16 +56,21 @@ public:
 private:
     // The entry's data in the file and its declared sizes and CRC-32.
     Result locate();
-    // Walks the blocks of a deflated entry; hands their content on when sink
-    // is given, else only checks them.
-    Result walkBlocks(const Sink* sink, std::uint32_t* crc);
-    // Hands on count bytes at at, loading pieces as needed.
-    Result pass(qint64 at, qint64 count, const Sink& sink, std::uint32_t* crc);
+    // Walks the blocks of a deflated entry; while handing on (m_Sink set)
+    // passes their content on, else only checks them.
+    Result walkBlocks(std::uint32_t* crc);
+    // Gathers count bytes at at for the sink, loading pieces as needed.
+    Result pass(qint64 at, qint64 count, std::uint32_t* crc);
+    // All of the content to the sink.
+    Result handOnContent(std::uint32_t* crc);
     // The 5 bytes of a block header at at: from the loaded piece, or from
-    // the file (a new piece when loading is set).
-    bool header(qint64 at, bool loading, unsigned char* bytes);
-    // Loads the piece of the entry's data that starts at at.
-    bool load(qint64 at);
+    // the file (a new piece while handing on).
+    Result header(qint64 at, unsigned char* bytes);
+    // Loads the piece of the entry's data that starts at at, after handing
+    // on what the buffer gathered.
+    Result load(qint64 at);
+    // Hands the gathered content to the sink.
+    Result handOn();
     Result damaged(const QString& why);
 
     QuaZip* m_Zip;
@@ -74,6 +79,8 @@ private:
     QByteArray m_Buffer;
     qint64 m_Loaded = 0;   // the file offset of the loaded piece
     qint64 m_LoadedSize = 0;
+    qint64 m_Gathered = 0; // content at the front of the buffer, not yet handed on
+    const Sink* m_Sink = nullptr; // while handing on
     qint64 m_Start = 0;    // the entry's data in the file
     qint64 m_End = 0;
     qint64 m_Size = 0;     // the content's declared size
