@@ -30,6 +30,10 @@ public:
     qint64 size() const override { return m_Size; }
     // The number of reads the file was asked for (a measure of the work).
     int fileReads() const { return m_FileReads; }
+    // Reads straight from the file at at, past the windows and without
+    // moving the position: pread until count bytes or the end; -1 on an
+    // error (with errorString()).
+    qint64 readAt(char* data, qint64 count, qint64 at);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -43,8 +47,6 @@ private:
         qint64 length = 0;
         quint64 used = 0;
     };
-    // pread until count bytes or the end; -1 on an error.
-    qint64 readAt(char* data, qint64 count, qint64 at);
     // The window that holds the byte at, or null.
     Window* windowAt(qint64 at);
     // Refills the window used least recently for a read at at; false at the

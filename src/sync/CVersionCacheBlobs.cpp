@@ -16,6 +16,7 @@
 #include "cryptography/CAESCrypter.h"
 #include "cryptography/CAESMd5Crypter.h"
 #include "cryptography/CHash.h"
+#include "cryptography/CHashMd5Context.h"
 #include "cryptography/CSAES.h"
 #include "db/CDBQuery.h"
 #include "fs/CFile.h"
@@ -23,6 +24,7 @@
 #include "sync/CCacheNames.h"
 #include "sync/CPackageIntake.h"
 #include "sync/CPackageReadDevice.h"
+#include "sync/CStoredEntryReader.h"
 #include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
@@ -101,15 +103,66 @@ bool blobsEntryDigest(QuaZipFile* entry, qint64 limit, qint64* size, QByteArray*
     return entry->getZipError() == UNZ_OK;
 }
 
+// The size and MD5 of an entry that keeps its content as it is, read straight
+// from the package with its CRC-32 in the same pass, no further than one byte
+// past the size it must have; eNotStored leaves the entry to the zip library.
+CStoredEntryReader::Result blobsKeptEntryDigest(CStoredEntryReader* reader, qint64 limit, qint64* size,
+                                                QByteArray* md5)
+{
+    CHashMd5Context hash;
+    qint64 total = 0;
+    const CStoredEntryReader::Result result = reader->read([&](const char* data, qint64 n) {
+        if (total + n > limit)
+            return false;
+        total += n;
+        hash.update(data, std::size_t(n));
+        return true;
+    });
+    *size = result == CStoredEntryReader::Result::eRefused ? limit + 1 : total;
+    *md5 = CHash::md5Final(hash);
+    return result;
+}
+
+// The size and MD5 of the current entry; false with why when it cannot be
+// read at all.
+bool blobsCurrentEntryDigest(QuaZip* zip, CStoredEntryReader* reader, const BlobExpectedEntry& e, qint64* size,
+                             QByteArray* md5, QString* why)
+{
+    switch (blobsKeptEntryDigest(reader, e.size, size, md5)) {
+    case CStoredEntryReader::Result::eRead:
+    case CStoredEntryReader::Result::eRefused: // larger than its version
+        return true;
+    case CStoredEntryReader::Result::eDamaged:
+    case CStoredEntryReader::Result::eReadFailed:
+        *why = QStringLiteral("version %1 cannot be read: %2").arg(QString::fromLatin1(e.name), reader->why());
+        return false;
+    case CStoredEntryReader::Result::eNotStored:
+        break;
+    }
+    QuaZipFile entry(zip);
+    if (!entry.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("version %1 cannot be read").arg(QString::fromLatin1(e.name));
+        return false;
+    }
+    const bool read = blobsEntryDigest(&entry, e.size, size, md5);
+    entry.close();
+    if (!read)
+        *size = -1;
+    return true;
+}
+
 // Whether the package holds every expected version with its size and content:
 // a package of another version (a swapped or replayed blob) decrypts and
 // unpacks as well as the right one.
-bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>& expected, QString* why,
+bool blobsHoldsExpectedEntries(CPackageReadDevice* device, const QList<BlobExpectedEntry>& expected, QString* why,
                                QHash<QByteArray, QByteArray>* digests)
 {
     const std::unique_ptr<QuaZip> zip = blobsOpenPackage(device);
     if (!zip)
         return false;
+    // Entries kept as they are (incompressible files) are read straight from
+    // the package; the others through the zip library.
+    CStoredEntryReader kept(zip.get(), device);
     bool ok = true;
     for (const BlobExpectedEntry& e : expected) {
         if (!CVersionCache::selectLatestEntry(zip.get(), e.name)) {
@@ -117,17 +170,13 @@ bool blobsHoldsExpectedEntries(QIODevice* device, const QList<BlobExpectedEntry>
             ok = false;
             break;
         }
-        QuaZipFile entry(zip.get());
-        if (!entry.open(QIODevice::ReadOnly)) {
-            *why = QStringLiteral("version %1 cannot be read").arg(QString::fromLatin1(e.name));
+        qint64 size = 0;
+        QByteArray md5;
+        if (!blobsCurrentEntryDigest(zip.get(), &kept, e, &size, &md5, why)) {
             ok = false;
             break;
         }
-        qint64 size = 0;
-        QByteArray md5;
-        const bool read = blobsEntryDigest(&entry, e.size, &size, &md5);
-        entry.close();
-        if (!read || size != e.size || (!e.md5.isEmpty() && md5 != e.md5)) {
+        if (size != e.size || (!e.md5.isEmpty() && md5 != e.md5)) {
             *why = QStringLiteral("version %1 has another content (%2 bytes, %3 expected)")
                        .arg(QString::fromLatin1(e.name))
                        .arg(size)

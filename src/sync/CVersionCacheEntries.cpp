@@ -31,6 +31,7 @@
 #include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
 #include "sync/CPackageReadDevice.h"
+#include "sync/CStoredEntryReader.h"
 #include "sync/CTempTargetFile.h"
 #include "sync/CVersionCache.h"
 #include "sync/CVersionCacheLocks.h"
@@ -250,6 +251,68 @@ bool CEntriesCopier::copy(QIODevice* source, QIODevice* target, qint64 size, qin
     if (copied)
         *copied = total;
     return true;
+}
+
+} // namespace
+
+namespace {
+
+// Copies the current entry through the zip library, digested unless digest
+// is null; the phrase for the user on failure, else empty.
+QString entriesCopyThroughZip(QuaZip* zip, QIODevice* output, QByteArray* digest, qint64 declared, qint64 limit)
+{
+    QuaZipFile entry(zip);
+    if (!entry.open(QIODevice::ReadOnly) || entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Failed to open component" << entry.errorString() << entry.getZipError();
+        return QStringLiteral("The version is not in its package");
+    }
+    qint64 copied = 0;
+    if (!CVersionCache::copyData(&entry, output, digest, declared, &copied, limit))
+        return QStringLiteral("The version cannot be copied out of its package");
+    if (copied != declared || !entry.atEnd()) {
+        LOG_CRITICAL << "Entry size differs from its declared size" << declared << copied;
+        return QStringLiteral("The package is damaged");
+    }
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error reading zip file" << entry.getZipError();
+        return QStringLiteral("The package is damaged");
+    }
+    // Closing checks the CRC-32 of what was read.
+    entry.close();
+    if (entry.getZipError() != UNZ_OK) {
+        LOG_CRITICAL << "Error closing zip file" << entry.getZipError();
+        return QStringLiteral("The package is damaged");
+    }
+    return {};
+}
+
+// Copies the current entry straight from the package when it keeps its
+// content as it is, else through the zip library; as above.
+QString entriesCopyKeptOrThroughZip(CStoredEntryReader* kept, QuaZip* zip, QIODevice* output, QByteArray* digest,
+                                    qint64 declared, qint64 limit)
+{
+    CHashMd5Context md5;
+    const CStoredEntryReader::Result result = kept->read([&](const char* data, qint64 n) {
+        if (digest)
+            md5.update(data, std::size_t(n));
+        return output->write(data, n) == n;
+    });
+    switch (result) {
+    case CStoredEntryReader::Result::eRead:
+        if (kept->size() != declared)
+            return QStringLiteral("The package is damaged");
+        if (digest)
+            *digest = CHash::md5Final(md5);
+        return {};
+    case CStoredEntryReader::Result::eNotStored:
+        return entriesCopyThroughZip(zip, output, digest, declared, limit);
+    case CStoredEntryReader::Result::eDamaged:
+        return QStringLiteral("The package is damaged");
+    case CStoredEntryReader::Result::eReadFailed:
+    case CStoredEntryReader::Result::eRefused:
+        break;
+    }
+    return QStringLiteral("The version cannot be copied out of its package");
 }
 
 } // namespace
@@ -952,27 +1015,20 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         release();
         return false;
     }
-    QuaZipFile entry(&zip);
     CTempTargetFile output(target);
     auto fail = [&](const QString& text) {
         output.discard();
-        if (entry.isOpen())
-            entry.close();
         zip.close();
         release();
         entriesSetWhy(why, text);
         return false;
     };
-    if (!selectLatestEntry(&zip, entryName) || !entry.open(QIODevice::ReadOnly)) {
-        LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.errorString();
-        return fail(QStringLiteral("The version is not in its package"));
-    }
-    if (entry.getZipError() != UNZ_OK) {
-        LOG_CRITICAL << "Failed to open component" << zipPath << entryName << entry.getZipError();
+    if (!selectLatestEntry(&zip, entryName)) {
+        LOG_CRITICAL << "Failed to find component" << zipPath << entryName << zip.getZipError();
         return fail(QStringLiteral("The version is not in its package"));
     }
     QuaZipFileInfo64 info;
-    if (!entry.getFileInfo(&info)) {
+    if (!zip.getCurrentFileInfo(&info)) {
         LOG_CRITICAL << "Failed to get zip info" << zipPath << entryName;
         return fail(QStringLiteral("The package is damaged"));
     }
@@ -991,23 +1047,14 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
     // A package checked when it came in needs no second MD5 of the entry.
     QByteArray digest = checkedDigest(packageID, zipFile.handle(), entryName);
     const bool checked = !digest.isEmpty();
-    qint64 copied = 0;
-    if (!copyData(&entry, &output.device(), checked ? nullptr : &digest, declared, &copied, expectedSize)) {
-        LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName;
-        return fail(QStringLiteral("The version cannot be copied out of its package"));
-    }
-    if (copied != declared || !entry.atEnd()) {
-        LOG_CRITICAL << "Entry size differs from its declared size" << zipPath << entryName << declared;
-        return fail(QStringLiteral("The package is damaged"));
-    }
-    if (entry.getZipError() != UNZ_OK) {
-        LOG_CRITICAL << "Error reading zip file" << zipPath << entry.getZipError();
-        return fail(QStringLiteral("The package is damaged"));
-    }
-    entry.close();
-    if (entry.getZipError() != UNZ_OK) {
-        LOG_CRITICAL << "Error closing zip file" << zipPath << entry.getZipError();
-        return fail(QStringLiteral("The package is damaged"));
+    // An entry kept as it is (an incompressible file) is copied straight
+    // from the package; a compressed one through the zip library.
+    CStoredEntryReader kept(&zip, &reader);
+    const QString failure = entriesCopyKeptOrThroughZip(&kept, &zip, &output.device(), checked ? nullptr : &digest,
+                                                        declared, expectedSize);
+    if (!failure.isEmpty()) {
+        LOG_CRITICAL << "Failed to copy" << zipPath << target << entryName << failure << kept.why();
+        return fail(failure);
     }
     if (!expectedMd5.isEmpty() && digest != expectedMd5) {
         LOG_CRITICAL << "Entry differs from its version's fingerprint" << zipPath << entryName;
