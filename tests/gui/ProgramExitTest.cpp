@@ -33,6 +33,10 @@ TEST(ProgramExitTest, MainQmlWithoutWindowEndsWith42Cleanly)
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display.display());
         environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        // The software backend draws without GL; the platform's GL integration
+        // would still load the system's GL driver and unload it at exit, and
+        // the leak checker then reports the driver's own allocations as ours.
+        environment.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         environment.insert(QStringLiteral("QM_GUI_MAIN_QML"), qml);
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         QProcess program;
