@@ -49,7 +49,7 @@
 #
 # QM_BENCH_LARGE_FILES, QM_BENCH_SMALL_FILES and QM_BENCH_DOWNLOAD_FILES change
 # the file counts;
-# QM_BENCH_RCLONE=0 skips rclone in the upload modes and prints only our
+# QM_BENCH_RCLONE=0 skips rclone (in the download mode its upload too) and prints only our
 # side (quick comparisons of two builds of ours; no ratio);
 # QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
 # "perf record -g -o /tmp/device.perf" to see where its time goes.
@@ -183,13 +183,7 @@ compare() {
   ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
 
   if [ "${QM_BENCH_RCLONE:-1}" = 0 ]; then
-    python3 - "$name" "$count" "$bytes" "$ours" "$ours_cpu" "$answer" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
-import sys
-name, count, mb, ours, cpu, answer, load = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) / 1e6, float(sys.argv[4]), float(sys.argv[5]), sys.argv[6], sys.argv[7]
-print(f"{name}: {count} files, {mb:.0f} MB (rclone skipped)")
-print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {cpu:7.2f} s  ({' '.join(answer.split()[2:])})")
-print(f"summary {name}: ours only, {ours:.2f} s, cpu {cpu:.2f} s; load {load}")
-EOF
+    report_ours "$name" "$count" "$bytes" "$ours" "$ours_cpu" "$answer"
     rm -rf "$files" "$data"
     return
   fi
@@ -201,6 +195,18 @@ EOF
 
   report "$name" "$count" "$bytes" "$ours" "$theirs" "$ours_cpu" "$theirs_cpu" "$answer"
   rm -rf "$files" "$data"
+}
+
+# Our figures alone (QM_BENCH_RCLONE=0): name, file count, bytes, our clock
+# and CPU seconds, our device's answer.
+report_ours() {
+  python3 - "$@" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
+import sys
+name, count, mb, ours, cpu, answer, load = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) / 1e6, float(sys.argv[4]), float(sys.argv[5]), sys.argv[6], sys.argv[7]
+print(f"{name}: {count} files, {mb:.0f} MB (rclone skipped)")
+print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {cpu:7.2f} s  ({' '.join(answer.split()[2:])})")
+print(f"summary {name}: ours only, {ours:.2f} s, cpu {cpu:.2f} s; load {load}")
+EOF
 }
 
 # The figures of one mode and its summary line: name, file count, bytes, our
@@ -264,8 +270,11 @@ compare_download() {
   echo quit >&"${DEVICE[1]}"
   wait "$DEVICE_PID" 2>/dev/null || true
   case $answer in ok*) ;; *) echo "device A's upload failed: $answer" >&2; exit 1 ;; esac
-  export RCLONE_CONFIG_QMCRYPT_REMOTE="qmdav:rclone-$name"
-  rclone copy "$files" qmcrypt: "${rclone_options[@]}"
+  local with_rclone=${QM_BENCH_RCLONE:-1}
+  if [ "$with_rclone" != 0 ]; then
+    export RCLONE_CONFIG_QMCRYPT_REMOTE="qmdav:rclone-$name"
+    rclone copy "$files" qmcrypt: "${rclone_options[@]}"
+  fi
 
   # Counted: device B until it is quiet, every file in its folder.
   start_device "$name" B "$data_b" "$key"
@@ -287,6 +296,11 @@ compare_download() {
   ours=$(python3 -c "print(f'{$end - $start:.3f}')")
   ours_cpu=$(python3 -c "print(f'{$cpu_end - $cpu_start:.3f}')")
 
+  if [ "$with_rclone" = 0 ]; then
+    report_ours "$name" "$count" "$bytes" "$ours" "$ours_cpu" "$answer"
+    rm -rf "$files" "$data_a" "$data_b"
+    return
+  fi
   local theirs theirs_cpu
   read -r theirs theirs_cpu < <(timed_rclone copy qmcrypt: "$work/$name-rclone" "${rclone_options[@]}")
   got=$(find "$work/$name-rclone" -type f | wc -l)
