@@ -426,17 +426,21 @@ std::unique_ptr<CPackageIntake> CArchiveManager::openPackageIntake(quint32 space
     return cache ? cache->openIntake(packageID) : nullptr;
 }
 
-bool CArchiveManager::storePackageIntake(quint32 spaceID, CPackageIntake& intake, bool scheduleOffline,
-                                         qint64 delayMs, bool* discard, bool* writeFailed, CStoredPackages* group)
+std::unique_ptr<CIntakeCheck> CArchiveManager::prepareIntakeCheck(quint32 spaceID, CPackageIntake& intake,
+                                                                  bool* discard, bool* writeFailed)
 {
     const auto cache = versionCache(spaceID);
-    if (!cache || !cache->storeIntake(intake, discard, writeFailed, group))
-        return false;
-    if (scheduleOffline) {
+    if (!cache)
+        return nullptr;
+    bool upgrade = false;
+    std::unique_ptr<CIntakeCheck> check = cache->prepareIntake(intake, discard, &upgrade, writeFailed);
+    if (upgrade) {
         if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__))
-            space->scheduleOfflineAvailableSpaceTask(delayMs);
+            space->setUpgradeRequired();
     }
-    return true;
+    if (check)
+        check->cache = cache;
+    return check;
 }
 
 void CArchiveVersionCacheHook::recalculateCacheUsage(bool urgent)

@@ -23,6 +23,7 @@ class CFindActualCacheSize;
 class CRemoveArchiveJunkTask;
 class CSpace;
 class CVersionCache;
+struct CIntakeCheck;
 
 // Sizes the archive manager accounts for, in bytes.
 class ArchiveManagerSizeInfo
@@ -121,8 +122,13 @@ public:
     // instead of a file of the transfer folder (null: no intake, the file way
     // is taken).
     std::unique_ptr<CPackageIntake> openPackageIntake(quint32 spaceID, const QByteArray& packageID);
-    bool storePackageIntake(quint32 spaceID, CPackageIntake& intake, bool scheduleOffline, qint64 delayMs,
-                            bool* discard, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);
+    // Stored in two halves (CVersionCache::prepareIntake): this one on the
+    // caller's thread; the check it returns runs on any thread through its
+    // cache's checkIntake and puts the package into a group, which the
+    // caller records. Null when the blob failed, with the flags set as
+    // copyInAndDecrypt sets them.
+    std::unique_ptr<CIntakeCheck> prepareIntakeCheck(quint32 spaceID, CPackageIntake& intake, bool* discard,
+                                                     bool* writeFailed);
 
     // ---- Package operations
     bool deleteBlob(quint32 spaceID, const QByteArray& packageID, bool deleteRow);

@@ -45,26 +45,38 @@ void CTempTargetFile::WriteBehindFile::waitWriteBack()
 qint64 CTempTargetFile::WriteBehindFile::writeData(const char* data, qint64 length)
 {
     const qint64 written = QFile::writeData(data, length);
-    if (written <= 0 || m_Fd < 0 || pos() - m_Started < kWriteBehindWindow)
-        return written;
+    if (written > 0 && pos() - m_Started >= kWriteBehindWindow)
+        handOff(kWriteBehindWindow);
+    return written;
+}
+
+void CTempTargetFile::WriteBehindFile::startWriteBack()
+{
+    if (flush())
+        handOff(1);
+}
+
+void CTempTargetFile::WriteBehindFile::handOff(qint64 minimum)
+{
+    if (m_Fd < 0)
+        return;
     // One hand-off at a time; the next one takes all that came since.
     if (m_WriteBack.isStarted() && !m_WriteBack.isFinished())
-        return written;
+        return;
     // Only what reached the descriptor can be handed on; buffered bytes and
     // rewrites behind the mark are left to the sync of commit().
     const off_t reached = ::lseek(m_Fd, 0, SEEK_CUR);
-    if (reached - m_Started >= kWriteBehindWindow) {
-        // Starting the write-back can block while the disk's queue is full,
-        // hence the helper. A failure there is found by the sync of commit();
-        // the descriptor stays open until the hand-off has ended.
-        const int fd = m_Fd;
-        const off_t from = m_Started;
-        m_WriteBack = QtConcurrent::run(CHelperPools::pool("write-behind", 2), [fd, from, reached] {
-            ::sync_file_range(fd, from, reached - from, SYNC_FILE_RANGE_WRITE);
-        });
-        m_Started = reached;
-    }
-    return written;
+    if (reached - m_Started < minimum)
+        return;
+    // Starting the write-back can block while the disk's queue is full,
+    // hence the helper. A failure there is found by the sync of commit();
+    // the descriptor stays open until the hand-off has ended.
+    const int fd = m_Fd;
+    const off_t from = m_Started;
+    m_WriteBack = QtConcurrent::run(CHelperPools::pool("write-behind", 2), [fd, from, reached] {
+        ::sync_file_range(fd, from, reached - from, SYNC_FILE_RANGE_WRITE);
+    });
+    m_Started = reached;
 }
 
 CTempTargetFile::CTempTargetFile(const CPath& target)
@@ -101,6 +113,12 @@ bool CTempTargetFile::open()
         return false;
     }
     return true;
+}
+
+void CTempTargetFile::startWriteBack()
+{
+    if (m_Fd >= 0)
+        m_File.startWriteBack();
 }
 
 bool CTempTargetFile::commit(Sync sync)

@@ -25,11 +25,18 @@ class CTempTargetFile
         void reset(int fd);
         // Waits until no hand-off uses the descriptor any more.
         void waitWriteBack();
+        // Hands what reached the descriptor and was not handed on yet to the
+        // disk now, whatever its length.
+        void startWriteBack();
 
     protected:
         qint64 writeData(const char* data, qint64 length) override;
 
     private:
+        // Hands the bytes from m_Started to the descriptor's position on
+        // when there are at least minimum of them.
+        void handOff(qint64 minimum);
+
         int m_Fd = -1;
         qint64 m_Started = 0; // bytes from 0 whose write-back was started
         QFuture<void> m_WriteBack;
@@ -45,6 +52,10 @@ public:
     // Opens the content file read-write; false with errorString() on failure.
     bool open();
     QFile& device() { return m_File; }
+    // Starts writing what was written so far to the disk without waiting for
+    // it, so that the sync of commit() finds less to wait for when the caller
+    // has other work first (a check of the content).
+    void startWriteBack();
     // What commit() hands to the disk before it returns.
     enum class Sync {
         eNothing, // the caller syncs the file before it moves it on

@@ -23,6 +23,28 @@ class CSpace;
 class QIODevice;
 class QuaZip;
 class QuaZipFile;
+class CVersionCache;
+
+// A package that arrived whole as its blob, between the two halves of its
+// storing (CVersionCache::prepareIntake and checkIntake).
+struct CIntakeCheck
+{
+    // A version the package must hold: its entry name, size and MD5.
+    struct Expected
+    {
+        QByteArray name;
+        qint64 size = 0;
+        QByteArray md5;
+    };
+    CPackageIntake* intake = nullptr;
+    QList<Expected> expected;
+    // The cache that checks it (set where the check is handed on).
+    QSharedPointer<CVersionCache> cache;
+    // Results of checkIntake.
+    bool discard = false;
+    bool writeFailed = false;
+    qint64 size = 0;
+};
 
 // The version cache of one Space: a folder of zip packages, each holding the
 // contents of many file versions as one entry per version (named by the
@@ -164,6 +186,16 @@ public:
     // Ends an intake's blob and stores its package as copyInAndDecrypt does.
     bool storeIntake(CPackageIntake& intake, bool* discard, bool* writeFailed = nullptr,
                      CStoredPackages* group = nullptr);
+    // storeIntake in two halves, for a caller that checks one package on a
+    // helper thread while the next blobs come in. prepareIntake runs on the
+    // caller's thread: it ends the blob and reads from the database what the
+    // package must hold (null, with the flags set as storeIntake sets them,
+    // when the blob failed). checkIntake reads and syncs only the package's
+    // own file and may run on any thread: the package is checked and put
+    // under its name, into the group when one is given; the caller records it.
+    std::unique_ptr<CIntakeCheck> prepareIntake(CPackageIntake& intake, bool* discard, bool* upgradeRequired,
+                                                bool* writeFailed);
+    bool checkIntake(CIntakeCheck& check, CStoredPackages* group);
     // The same with the blob file and key given.
     bool decryptBlob(const CPath& blob, const QByteArray& key, const QByteArray& packageID, bool* discard,
                      bool* upgradeRequired, bool* writeFailed = nullptr, CStoredPackages* group = nullptr);

@@ -60,13 +60,7 @@ bool blobsIsWalkableZip(QIODevice* device)
     return ok;
 }
 
-// A version the database expects in a package: its entry name, size and MD5.
-struct BlobExpectedEntry
-{
-    QByteArray name;
-    qint64 size;
-    QByteArray md5;
-};
+using BlobExpectedEntry = CIntakeCheck::Expected;
 
 // The versions of the Space whose content the package must hold.
 bool blobsExpectedEntries(quint32 spaceID, const QByteArray& packageID, QList<BlobExpectedEntry>* entries)
@@ -266,6 +260,24 @@ bool CVersionCache::decryptBlob(const CPath& blobPath, const QByteArray& key, co
 bool CVersionCache::storeIntakeChecked(CPackageIntake& intake, bool* discard, bool* upgradeRequired,
                                        bool* writeFailed, CStoredPackages* group)
 {
+    const std::unique_ptr<CIntakeCheck> check = prepareIntake(intake, discard, upgradeRequired, writeFailed);
+    if (!check)
+        return false;
+    const bool ok = checkIntake(*check, group);
+    if (check->discard)
+        *discard = true;
+    if (check->writeFailed && writeFailed)
+        *writeFailed = true;
+    if (!ok)
+        return false;
+    if (group)
+        return true;
+    return archiveManager()->addPackageToDB(m_SpaceID, intake.packageID(), check->size);
+}
+
+std::unique_ptr<CIntakeCheck> CVersionCache::prepareIntake(CPackageIntake& intake, bool* discard,
+                                                           bool* upgradeRequired, bool* writeFailed)
+{
     const QByteArray packageID = intake.packageID();
     LOG_INFO << "adding package to fs:" << packageID;
     if (!intake.finish()) {
@@ -277,18 +289,33 @@ bool CVersionCache::storeIntakeChecked(CPackageIntake& intake, bool* discard, bo
             LOG_CRITICAL << "Failed to write the package" << packageID << intake.why();
             if (writeFailed)
                 *writeFailed = true;
-            return false;
+            return nullptr;
         case CPackageIntake::State::eUpgrade:
             LOG_WARNING << "Blob with unsupported version received (upgrade required)" << packageID << intake.why();
             if (upgradeRequired)
                 *upgradeRequired = true;
-            return false;
+            return nullptr;
         default:
             LOG_CRITICAL << "Failed to decrypt," << intake.why() << packageID;
             *discard = true;
-            return false;
+            return nullptr;
         }
     }
+    // The disk writes the package while it is checked: the sync before it
+    // goes under its name then waits for little.
+    intake.output().startWriteBack();
+    auto check = std::make_unique<CIntakeCheck>();
+    check->intake = &intake;
+    // What arrived must be what was asked for before it counts as stored.
+    if (!blobsExpectedEntries(m_SpaceID, packageID, &check->expected))
+        return nullptr;
+    return check;
+}
+
+bool CVersionCache::checkIntake(CIntakeCheck& check, CStoredPackages* group)
+{
+    CPackageIntake& intake = *check.intake;
+    const QByteArray packageID = intake.packageID();
     CTempTargetFile& output = intake.output();
     // The checks read the package through one window of the file.
     CPackageReadDevice written(output.device().handle());
@@ -298,39 +325,32 @@ bool CVersionCache::storeIntakeChecked(CPackageIntake& intake, bool* discard, bo
     }
     if (!blobsIsWalkableZip(&written)) {
         LOG_CRITICAL << "Failed to decrypt," << "the package is not a readable zip" << packageID;
-        *discard = true;
+        check.discard = true;
         return false;
     }
-    // What arrived must be what was asked for before it counts as stored.
-    QList<BlobExpectedEntry> expected;
-    if (!blobsExpectedEntries(m_SpaceID, packageID, &expected))
-        return false;
     QString why;
     QHash<QByteArray, QByteArray> digests;
-    if (!blobsHoldsExpectedEntries(&written, expected, &why, &digests)) {
+    if (!blobsHoldsExpectedEntries(&written, check.expected, &why, &digests)) {
         LOG_CRITICAL << "Discarding a package that does not hold its versions" << packageID << why;
-        *discard = true;
+        check.discard = true;
         return false;
     }
-    const qint64 size = output.device().size();
+    check.size = output.device().size();
     written.close();
     versionCacheReachedStep(eBlobWritten);
     // In a group the name is synced with the group's other packages, before
     // the group is recorded.
     if (!output.commit(group ? CTempTargetFile::Sync::eContent : CTempTargetFile::Sync::eContentAndName)) {
         LOG_CRITICAL << "Failed to write the package" << packageID << output.errorString();
-        if (writeFailed)
-            *writeFailed = true;
+        check.writeFailed = true;
         return false;
     }
     // Copies out of these entries read what was just checked.
     rememberCheckedPackage(packageID, digests);
     LOG_INFO << "package sucessfully added to fs:" << packageID;
-    if (group) {
-        group->add(packageID, size, packagePath(packageID, false));
-        return true;
-    }
-    return archiveManager()->addPackageToDB(m_SpaceID, packageID, size);
+    if (group)
+        group->add(packageID, check.size, packagePath(packageID, false));
+    return true;
 }
 
 bool CVersionCache::copyOutAndEncrypt(const QByteArray& packageID, QByteArray* blobMd5, bool* exists, qint64* size,

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "CGlobal.h"
+#include "CSerialJobs.h"
 #include "CLog.h"
 #include "core/CDiskFreeSpaceCheck.h"
 #include "core/CHistory.h"
@@ -22,6 +23,7 @@
 #include "sync/CGuiEventManager.h"
 #include "sync/CResourceReservation.h"
 #include "sync/CStoredPackages.h"
+#include "sync/CVersionCache.h"
 #include "sync/CWorkingCacheManager.h"
 #include "transfer/CDavBlobDownloads.h"
 #include "transfer/CHostTransfer.h"
@@ -173,18 +175,30 @@ bool CDownloaderTask::handleFailedDownload(int rowCount, quint32 id, const QByte
 }
 
 bool CDownloaderTask::storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
-                                   CStoredPackages* group, Stored* stored, CPackageIntake* intake)
+                                   CStoredPackages* group, Stored* stored)
 {
     // Only a blob that decrypts to the versions asked for is stored.
     stored->tried = true;
     const qint64 delayMs = rowCount >= 2 ? kOfflineDelayMs : 0;
-    if (intake)
-        stored->ok = archiveManager()->storePackageIntake(space->getSpaceID(), *intake, group == nullptr, delayMs,
-                                                          &stored->unusable, &stored->writeFailed, group);
-    else
-        stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr,
-                                                        delayMs, &stored->unusable, &stored->writeFailed, group);
+    stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr, delayMs,
+                                                    &stored->unusable, &stored->writeFailed, group);
     return stored->ok;
+}
+
+std::unique_ptr<CIntakeCheck> CDownloaderTask::prepareFetched(const QSharedPointer<CSpace>& space,
+                                                              CPackageIntake& intake, Stored* stored)
+{
+    stored->tried = true;
+    return archiveManager()->prepareIntakeCheck(space->getSpaceID(), intake, &stored->unusable,
+                                                &stored->writeFailed);
+}
+
+void CDownloaderTask::checkFetched(CIntakeCheck& check, CStoredPackages* group, Stored* stored)
+{
+    // Only a package that holds the versions asked for is stored.
+    stored->ok = check.cache && check.cache->checkIntake(check, group);
+    stored->unusable = stored->unusable || check.discard;
+    stored->writeFailed = stored->writeFailed || check.writeFailed;
 }
 
 bool CDownloaderTask::settleFetch(const QSharedPointer<CSpace>& space, int rowCount, const Row& row,
@@ -293,15 +307,24 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
         item.destination = intakes.back().get();
         items.push_back(item);
     }
-    // Each blob that arrives whole is checked into its package at once,
-    // while the others still come in; the packages are recorded together at
-    // the end.
+    // Each blob that arrives whole is ended on this thread, then checked
+    // into its package on a helper thread while the others still come in
+    // (one check after another); the packages are recorded together at the
+    // end, once every check has ended.
     CStoredPackages stored;
     std::vector<Stored> outcomes(items.size());
+    std::vector<std::unique_ptr<CIntakeCheck>> checks(items.size());
     const qint64 started = m_Clock.nowMs();
-    downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items, [&](size_t i) {
-        storeFetched(space, rows.size(), rows.at(group.at(int(i))), &stored, &outcomes[i], intakes[i].get());
-    });
+    {
+        CSerialJobs checking("package-checks");
+        downloads.run(space->getSpaceURL(), space->getTransferInPath(QString()), items, [&](size_t i) {
+            checks[i] = prepareFetched(space, *intakes[i], &outcomes[i]);
+            if (checks[i])
+                checking.run([&check = *checks[i], &stored, &outcome = outcomes[i]] {
+                    checkFetched(check, &stored, &outcome);
+                });
+        });
+    }
     const qint64 took = m_Clock.nowMs() - started;
 
     // Settled in ID order, each as after a single download, except that the

@@ -15,6 +15,7 @@
 class CSpace;
 class CPackageIntake;
 class CStoredPackages;
+struct CIntakeCheck;
 
 // The per-Space task that fetches the blobs incoming versions need: it works
 // through the Space's rows of tbl_transferload in ID order, downloads each
@@ -121,9 +122,14 @@ private:
     int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);
     // Decrypts a downloaded blob into its package when it holds the versions
     // asked for; with group, the package joins the group unrecorded.
-    // With intake, the blob came in through it instead of a file.
     bool storeFetched(const QSharedPointer<CSpace>& space, int rowCount, const Row& row, CStoredPackages* group,
-                      Stored* stored, CPackageIntake* intake = nullptr);
+                      Stored* stored);
+    // A blob received whole into its intake, stored in two halves: ended
+    // on this thread (the check that follows, or null when the blob failed),
+    // then checked into the group on any thread (stored says how it went).
+    std::unique_ptr<CIntakeCheck> prepareFetched(const QSharedPointer<CSpace>& space, CPackageIntake& intake,
+                                                 Stored* stored);
+    static void checkFetched(CIntakeCheck& check, CStoredPackages* group, Stored* stored);
     // Stores a downloaded blob (unless storedBefore says how that went) or
     // handles the failed request; the row's outcome. With group, a stored
     // blob's package joins the group and *pending is set: the row is
