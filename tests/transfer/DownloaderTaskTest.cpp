@@ -18,6 +18,7 @@
 #include "db/CDBQuery.h"
 #include "sync/CArchiveManager.h"
 #include "sync/CCacheNames.h"
+#include "sync/CVersionCache.h"
 #include "transfer/CDownloaderTask.h"
 
 class DownloaderTaskTest : public PollTaskTest
@@ -562,14 +563,19 @@ TEST_F(DownloaderTaskDavTest, BlobsComeDownTogetherAndOnlyVerifiedOnesAreStored)
         const QByteArray content = QByteArray("content of file ") + QByteArray::number(i)
             + QByteArray(i * 50000, char('a' + i));
         rows << davBlob(content);
-        if (i != 2 && i != 3)
+        if (i != 2 && i != 3 && i != 5)
             good << rows.last();
     }
     const QByteArray missing = rows.at(2);
     const QByteArray corrupt = rows.at(3);
+    // A sound blob of another package decrypts, but its package lacks the
+    // versions asked for (found by the check beside the downloads).
+    const QByteArray swapped = rows.at(5);
     ASSERT_TRUE(QFile::remove(davBlobPath(missing)));
     const QByteArray right = qmReadFile(davBlobPath(corrupt));
     ASSERT_TRUE(qmWriteFile(davBlobPath(corrupt), QByteArray(right.size(), '\xff')));
+    const QByteArray rightSwapped = qmReadFile(davBlobPath(swapped));
+    ASSERT_TRUE(qmWriteFile(davBlobPath(swapped), qmReadFile(davBlobPath(rows.at(4)))));
     for (const QByteArray& id : qAsConst(rows))
         queue(id, 60000);
     QmLogCapture quiet;
@@ -581,18 +587,24 @@ TEST_F(DownloaderTaskDavTest, BlobsComeDownTogetherAndOnlyVerifiedOnesAreStored)
         EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
     }
     // The failed rows moved behind the others, in their order; the corrupt
-    // blob is neither stored nor kept.
-    EXPECT_EQ(queued(), (QList<QByteArray> {missing, corrupt}));
-    EXPECT_FALSE(archiveManager()->exists(m_SpaceID, corrupt));
-    EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(corrupt)).toString()));
+    // and the swapped blobs are neither stored nor kept.
+    EXPECT_EQ(queued(), (QList<QByteArray> {missing, corrupt, swapped}));
+    for (const QByteArray& id : {corrupt, swapped}) {
+        EXPECT_FALSE(archiveManager()->exists(m_SpaceID, id)) << id.constData();
+        EXPECT_FALSE(QFile::exists(m_Space->getTransferInPath(QString::fromLatin1(id)).toString()));
+        EXPECT_FALSE(QFile::exists(archiveManager()->versionCache(m_SpaceID)->packagePath(id, false).toString()))
+            << id.constData();
+    }
     EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
 
-    // The right blob arrives; the missing one is given up at its second miss.
+    // The right blobs arrive; the missing one is given up at its second miss.
     ASSERT_TRUE(qmWriteFile(davBlobPath(corrupt), right));
+    ASSERT_TRUE(qmWriteFile(davBlobPath(swapped), rightSwapped));
     EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
     EXPECT_TRUE(queued().isEmpty());
     EXPECT_TRUE(archiveManager()->exists(m_SpaceID, corrupt));
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, swapped));
     EXPECT_FALSE(archiveManager()->exists(m_SpaceID, missing));
     EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
-    EXPECT_EQ(davBlobRequests(), 9);
+    EXPECT_EQ(davBlobRequests(), 10);
 }
