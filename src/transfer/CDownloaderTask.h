@@ -40,8 +40,10 @@ public:
     static constexpr qint64 kMaxRetryMs = 120000;
     static constexpr qint64 kMinCacheReservation = 4194304;
     // Rows fetched in one group (four at a time), their packages recorded
-    // together.
-    static constexpr int kGroupRows = 16;
+    // together. The end of a group waits for its last downloads, checks and
+    // record before the next group's requests go out: fewer, larger groups
+    // wait less often.
+    static constexpr int kGroupRows = 64;
     // Package error status (tbl_package) and result code of each outcome.
     enum EOutcome { eStored = 0, eUnusable = 4, eCancelled = 5, eNotFound = 6 };
 
