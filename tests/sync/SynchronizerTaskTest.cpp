@@ -609,24 +609,39 @@ public:
         ASSERT_TRUE(m_Space->loadMembers());
         // Every file is to be here: each new version asks for its content.
         m_Space->record().Flags = m_Space->record().Flags | 0x1;
+        // The transfer manager's list outlives the test's database: global
+        // IDs (and so resources) of their own per run.
+        static std::atomic<int> s_Run{0};
+        m_Run = QByteArray::number(++s_Run) + "r";
     }
 
     // A file made by the other device in folder ("/one/"), tagged for its IDs.
-    static CEvent peerCreate(const QString& folder, const QString& name, const QByteArray& tag)
+    CEvent peerCreate(const QString& folder, const QString& name, const QByteArray& tag) const
     {
         CEvent event = qmLogVersionEvent(CEvent::ET_CreateFileVersion, kPeerDevice, kPeerDevice, folder, name,
-                                         "F" + tag, "V" + tag);
+                                         fileOf(tag), versionOf(tag));
         event.setUserName(QStringLiteral("bob"));
         return event;
     }
     // A second version of the file of fileTag, made from its first.
-    static CEvent peerNewVersion(const QString& folder, const QString& name, const QByteArray& fileTag,
-                                 const QByteArray& tag)
+    CEvent peerNewVersion(const QString& folder, const QString& name, const QByteArray& fileTag,
+                          const QByteArray& tag) const
     {
         CEvent event = qmLogVersionEvent(CEvent::ET_NewFileVersion, kPeerDevice, kPeerDevice, folder, name,
-                                         "F" + fileTag, "V" + tag, "V" + fileTag);
+                                         fileOf(fileTag), versionOf(tag), versionOf(fileTag));
         event.setUserName(QStringLiteral("bob"));
         return event;
+    }
+    // The global IDs of a tag's file and version in this run.
+    QByteArray fileOf(const QByteArray& tag) const { return "F" + m_Run + tag; }
+    QByteArray versionOf(const QByteArray& tag) const { return "V" + m_Run + tag; }
+    // The rows of tbl_transferload for the version's content.
+    static int downloadRows(const QByteArray& version)
+    {
+        CDBQuery load = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT COUNT(*) FROM tbl_transferload WHERE ResourceID = ?"));
+        load.bind(0, QByteArray(QByteArray("R") + version));
+        return load.execute() && load.next() ? load.value(0).toInt() : -1;
     }
     // A folder row in the Space root; its path as files in it carry it.
     QString folderRow(const QString& name)
@@ -690,6 +705,8 @@ public:
         ASSERT_TRUE(CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("ID"),
                                         event.getUInt(Key::AK_EventID)));
     }
+
+    QByteArray m_Run;
 };
 
 // Peer versions applied in batches end as the same rows as applied one by
@@ -709,25 +726,25 @@ TEST_F(PeerVersionBatchTest, BatchedPeerVersionsEndAsAppliedOneByOne)
         QString forced;
     } cases[] = {
         {"plain",
-         [](PeerVersionBatchTest&, const QString& f, const QByteArray& t) {
-             return peerCreate(f, QStringLiteral("c.txt"), t + "c");
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             return test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
          },
          true, QString()},
         {"name taken by a local file",
          [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
              test.writeFile(f + QStringLiteral("C.txt"), QByteArray("local"));
              test.seedFile(f, QStringLiteral("C.txt"), 1600000000000.0, 1600000000000.0, 5);
-             return peerCreate(f, QStringLiteral("c.txt"), t + "c");
+             return test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
          },
          false, QString()},
         {"folder to force",
-         [](PeerVersionBatchTest&, const QString& f, const QByteArray& t) {
-             return peerCreate(f + QStringLiteral("sub/"), QStringLiteral("c.txt"), t + "c");
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             return test.peerCreate(f + QStringLiteral("sub/"), QStringLiteral("c.txt"), t + "c");
          },
          false, QStringLiteral("sub/")},
         {"device to make",
-         [](PeerVersionBatchTest&, const QString& f, const QByteArray& t) {
-             CEvent event = peerCreate(f, QStringLiteral("c.txt"), t + "c");
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             CEvent event = test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
              event.setByteArray(Key::AK_FileCreatorID, QByteArray(kNewDevice));
              event.setByteArray(Key::AK_VersionCreatorID, QByteArray(kNewDevice));
              return event;
@@ -761,11 +778,12 @@ TEST_F(PeerVersionBatchTest, BatchedPeerVersionsEndAsAppliedOneByOne)
         EXPECT_GE(batched.size(), 4);
         EXPECT_EQ(batched, describe(aloneFolder));
         EXPECT_EQ(describe(batchFolder + c.forced), describe(aloneFolder + c.forced));
-        for (const char* file : {"a", "a2", "b", "c", "d"})
-            EXPECT_EQ(CDBVersion::getVersionByGlobalID(QByteArray("V") + QByteArray::number(round) + "B-" + file)
-                          .getVersionNo(),
-                      QByteArray(file) == "a2" ? 2u : 1u)
+        for (const char* file : {"a", "a2", "b", "c", "d"}) {
+            const QByteArray version = versionOf(QByteArray::number(round) + "B-" + file);
+            EXPECT_EQ(CDBVersion::getVersionByGlobalID(version).getVersionNo(), QByteArray(file) == "a2" ? 2u : 1u)
                 << file;
+            EXPECT_EQ(downloadRows(version), 1) << file;
+        }
     }
 }
 
@@ -778,8 +796,8 @@ TEST_F(PeerVersionBatchTest, AFailingPeerVersionAmongOthersIsSetAsideAlone)
     // A file whose current version row is missing: a new version of it fails
     // each time.
     quint32 brokenFile = 0;
-    ASSERT_TRUE(CDBAPI().insertFile(spaceID(), 1, 0, 0, 1, folder, QStringLiteral("x.txt"), "FX", 1600000000000.0,
-                                    0.0, 0, CDBFileFlag::Visible, 0, 0x6644, &brokenFile));
+    ASSERT_TRUE(CDBAPI().insertFile(spaceID(), 1, 0, 0, 1, folder, QStringLiteral("x.txt"), fileOf("X"),
+                                    1600000000000.0, 0.0, 0, CDBFileFlag::Visible, 0, 0x6644, &brokenFile));
     ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(brokenFile, 987654));
     CEvent broken = peerNewVersion(folder, QStringLiteral("x.txt"), "X", "X2");
     const QList<quint32> rows{queueIn(peerCreate(folder, QStringLiteral("a.txt"), "FA")),
@@ -792,20 +810,16 @@ TEST_F(PeerVersionBatchTest, AFailingPeerVersionAmongOthersIsSetAsideAlone)
     runOnce(task);
     // The batch with the failing row was rolled back whole.
     EXPECT_EQ(inIDs(), rows);
-    EXPECT_TRUE(CDBVersion::getVersionByGlobalID("VFA").isEmpty());
+    EXPECT_TRUE(CDBVersion::getVersionByGlobalID(versionOf("FA")).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("a batched row did not apply")));
     for (int run = 0; run < 3 * CSynchronizerTask::kMaxRowTries && !inIDs().isEmpty(); ++run)
         runOnce(task);
     EXPECT_TRUE(inIDs().isEmpty());
-    for (const char* version : {"VFA", "VFB", "VFD"}) {
-        EXPECT_EQ(CDBVersion::getVersionByGlobalID(version).getVersionNo(), 1u) << version;
-        CDBQuery load = CDBQuery::makeCachedQuery(
-            QStringLiteral("SELECT COUNT(*) FROM tbl_transferload WHERE ResourceID = ?"));
-        load.bind(0, QByteArray(QByteArray("R") + version));
-        ASSERT_TRUE(load.execute() && load.next());
-        EXPECT_EQ(load.value(0).toInt(), 1) << version;
+    for (const char* tag : {"FA", "FB", "FD"}) {
+        EXPECT_EQ(CDBVersion::getVersionByGlobalID(versionOf(tag)).getVersionNo(), 1u) << tag;
+        EXPECT_EQ(downloadRows(versionOf(tag)), 1) << tag;
     }
-    EXPECT_TRUE(CDBVersion::getVersionByGlobalID("VX2").isEmpty());
+    EXPECT_TRUE(CDBVersion::getVersionByGlobalID(versionOf("X2")).isEmpty());
     EXPECT_TRUE(CDBAPI().getEventsDelayed(rows.at(2)).next()) << "set aside, not dropped";
     for (const int i : {0, 1, 3})
         EXPECT_FALSE(CDBAPI().getEventsDelayed(rows.at(i)).next()) << i;
@@ -829,7 +843,7 @@ TEST_F(PeerVersionBatchTest, PeerVersionsLeaveTheQueueWithTheirRowsAlsoWhenKille
         for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
             const QByteArray tag = QByteArray::number(killAfter) + "K" + name;
             versionOfRow.insert(queueIn(peerCreate(folder, QString::fromLatin1(name) + QStringLiteral(".txt"), tag)),
-                                "V" + tag);
+                                versionOf(tag));
         }
         const QmChildRun child = qmRunInChild([this, killAfter] {
             // Connections of its own; the parent's stay untouched.
@@ -849,19 +863,13 @@ TEST_F(PeerVersionBatchTest, PeerVersionsLeaveTheQueueWithTheirRowsAlsoWhenKille
         } else {
             ASSERT_TRUE(child.succeeded()) << child.describe();
         }
-        const auto downloads = [](const QByteArray& version) {
-            CDBQuery load = CDBQuery::makeCachedQuery(
-                QStringLiteral("SELECT COUNT(*) FROM tbl_transferload WHERE ResourceID = ?"));
-            load.bind(0, QByteArray(QByteArray("R") + version));
-            return load.execute() && load.next() ? load.value(0).toInt() : -1;
-        };
         const QList<quint32> queued = inIDs();
         int applied = 0;
         for (auto it = versionOfRow.cbegin(); it != versionOfRow.cend(); ++it) {
             SCOPED_TRACE(it.value().toStdString());
             const bool present = !CDBVersion::getVersionByGlobalID(it.value()).isEmpty();
             EXPECT_EQ(queued.contains(it.key()), !present);
-            EXPECT_EQ(downloads(it.value()), present ? 1 : 0);
+            EXPECT_EQ(downloadRows(it.value()), present ? 1 : 0);
             applied += present ? 1 : 0;
         }
         // Killed in the first batch: nothing; in the second: the first
@@ -875,7 +883,7 @@ TEST_F(PeerVersionBatchTest, PeerVersionsLeaveTheQueueWithTheirRowsAlsoWhenKille
         EXPECT_TRUE(inIDs().isEmpty());
         for (const QByteArray& version : versionOfRow) {
             EXPECT_EQ(CDBVersion::getVersionByGlobalID(version).getVersionNo(), 1u) << version.toStdString();
-            EXPECT_EQ(downloads(version), 1) << version.toStdString();
+            EXPECT_EQ(downloadRows(version), 1) << version.toStdString();
         }
     }
 }
