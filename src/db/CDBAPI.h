@@ -99,6 +99,7 @@ public:
     bool updateEventFSDelayed(quint32 id, const QByteArray& event, const QByteArray& md5, bool* changed = nullptr);
     bool deleteEventFS(quint32 id);
     CDBQuery getTransfersLoadOfSpace(quint32 spaceId);
+    // False with *duplicate set when the Space has a row for the resource.
     bool insertTransferLoad(quint32 spaceId, const QByteArray& resourceId, qint64 size, quint32* id,
                             bool* duplicate, double createTime);
     CDBQuery getTransfersLoad(const QList<quint32>& spaceIds, bool withVersionCount);

@@ -562,7 +562,13 @@ bool CDBAPI::insertTransferLoad(quint32 spaceId, const QByteArray& resourceId, q
     query.bind(1, createTime);
     query.bindByteArray(2, CDBFileStatementHelper::nonNull(resourceId));
     query.bind(3, size);
-    if (!query.execute(nullptr, duplicate))
+    bool exists = false;
+    if (!query.execute(nullptr, &exists))
+        return false;
+    if (duplicate)
+        *duplicate = exists;
+    // The space's row for the resource is there already: no new ID.
+    if (exists)
         return false;
     return query.getLastInsertRowID(id);
 }

@@ -8,8 +8,11 @@
 #include "CSwitchBoard.h"
 #include "core/CSpace.h"
 #include "core/CSpaceTask.h"
+#include "db/CDBConnection.h"
+#include "db/CDBConnectionPool.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBVersionFlag.h"
+#include "sync/CHeldSignalCommitTrigger.h"
 #include "sync/IBlobDownloader.h"
 #include "sync/IGuiEventGroups.h"
 
@@ -113,6 +116,19 @@ bool CFSDBOperations::exitProcessing(Status status)
 
 // ---- Change signals
 
+void CFSDBOperations::send(const std::function<void()>& emission)
+{
+    if (m_SignalsAtCommit) {
+        const CDBConnection* connection = CDBConnectionPool::current();
+        if (connection && connection->nestingCount() > 0) {
+            // A transaction that takes no trigger never commits: nothing to tell.
+            CDBCommitTrigger::addToCurrentTransaction(new CHeldSignalCommitTrigger(this, emission));
+            return;
+        }
+    }
+    emission();
+}
+
 bool CFSDBOperations::phaseAdmits(bool versionSignal) const
 {
     if (!m_Space)
@@ -136,7 +152,7 @@ void CFSDBOperations::signalFileEntryChanged(const CDBFile& file)
         kxPrintAssert("file.isValid()", __FILE__, __LINE__);
         return;
     }
-    emit fileEntryChanged(file);
+    send([this, file] { emit fileEntryChanged(file); });
 }
 
 void CFSDBOperations::signalFileEntryChanged(const QList<CDBFile>& files)
@@ -152,7 +168,7 @@ void CFSDBOperations::signalFileEntryChanged(const QList<CDBFile>& files)
             kxPrintAssert("f.isValid()", __FILE__, __LINE__);
             return;
         }
-        emit fileEntryChanged(f);
+        send([this, f] { emit fileEntryChanged(f); });
     }
 }
 
@@ -168,7 +184,7 @@ void CFSDBOperations::signalVersionEntryChanged(const CDBVersion& version)
         kxPrintAssert("version.isValid()", __FILE__, __LINE__);
         return;
     }
-    emit versionEntryChanged(version);
+    send([this, version] { emit versionEntryChanged(version); });
 }
 
 void CFSDBOperations::signalVersionEntryChanged(const QList<CDBVersion>& versions)
@@ -184,7 +200,7 @@ void CFSDBOperations::signalVersionEntryChanged(const QList<CDBVersion>& version
             kxPrintAssert("v.isValid()", __FILE__, __LINE__);
             return;
         }
-        emit versionEntryChanged(v);
+        send([this, v] { emit versionEntryChanged(v); });
     }
 }
 
@@ -200,7 +216,7 @@ void CFSDBOperations::signalNewFileVersionAvailable(const CDBFile& file, const C
         kxPrintAssert(file.isValid(true) ? "version.isValid()" : "file.isValid()", __FILE__, __LINE__);
         return;
     }
-    emit newFileVersionAvailable(file, version);
+    send([this, file, version] { emit newFileVersionAvailable(file, version); });
 }
 
 void CFSDBOperations::signalNewFileVersionReceived(const CDBFile& file, const CDBVersion& version)
@@ -215,7 +231,7 @@ void CFSDBOperations::signalNewFileVersionReceived(const CDBFile& file, const CD
         kxPrintAssert(file.isValid(true) ? "version.isValid()" : "file.isValid()", __FILE__, __LINE__);
         return;
     }
-    emit newFileVersionReceived(file, version);
+    send([this, file, version] { emit newFileVersionReceived(file, version); });
 }
 
 namespace {
@@ -267,7 +283,8 @@ void CFSDBOperations::checkTrashContentChanged(const CDBFile& oldFile, const CDB
         kxPrintAssert("m_Space", __FILE__, __LINE__);
         return;
     }
-    emit trashContentChanged(m_Space->getSpaceID());
+    const quint32 spaceID = m_Space->getSpaceID();
+    send([this, spaceID] { emit trashContentChanged(spaceID); });
 }
 
 void CFSDBOperations::signalFileAllUndelayed(quint32 spaceID)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -71,6 +72,10 @@ public:
     const CEvent& event() const { return m_Event; }
 
     // ---- Change signals, gated by the Space's phase ----------------------
+    // With on, a signal raised inside a transaction waits for its commit and
+    // is dropped by its rollback (rows applied in a batch that may still be
+    // rolled back); outside a transaction it goes at once.
+    void setSignalsAtCommit(bool on) { m_SignalsAtCommit = on; }
     void signalFileEntryChanged(const CDBFile& file);
     void signalFileEntryChanged(const QList<CDBFile>& files);
     void signalVersionEntryChanged(const CDBVersion& version);
@@ -129,6 +134,10 @@ public:
     // Brings the set of entries of file's folder whose names equal its name
     // ignoring case into the defined state: all NameConflict, one real.
     bool checkAndHandleNameConflict(CDBFile& file);
+    // Whether another visible entry outside the trash has file's name in its
+    // folder, ignoring case (file's ID 0: any entry); *failed on a broken
+    // look-up. Reads only.
+    bool nameTakenByOther(const CDBFile& file, bool* failed);
     bool setNameConflict(CDBFile& file, bool virtualizeIt);
     bool clearNameConflict(CDBFile& file);
     // Makes an entry (a folder with everything below it) virtual or real.
@@ -341,6 +350,9 @@ protected:
     CPath localPathOf(const CDBFile& file) const;
 
     bool phaseAdmits(bool versionSignal) const;
+    // Runs the emission of a change signal now, or at the commit (see
+    // setSignalsAtCommit).
+    void send(const std::function<void()>& emission);
     // Merges event into the row of the query (positioned) of the table.
     bool mergeIntoRow(CEvent& event, class CDBQuery& row, bool delayedTable);
 
@@ -351,6 +363,7 @@ protected:
     CRestoredFiles m_Restored;
     CStagedRestores m_Staged;
     bool m_GroupRestores = false;
+    bool m_SignalsAtCommit = false;
     // The next restoreFileVersionInFS of a group may leave its file in
     // m_Staged (unPurgeFileVersion: nothing of the file's is in the folder);
     // the last one did.

@@ -106,6 +106,17 @@ bool CFSDBOperations::checkAndHandleNameConflict(CDBFile& file)
     QM_FSDB_EXIT(Success);
 }
 
+bool CFSDBOperations::nameTakenByOther(const CDBFile& file, bool* failed)
+{
+    bool ok = false;
+    const QList<CDBFile> set = conflictVisibleEntries(file.getSpaceID(), file.getPath(), false, file.getName(), &ok);
+    if (failed)
+        *failed = !ok;
+    if (!ok)
+        return false;
+    return std::any_of(set.cbegin(), set.cend(), [&file](const CDBFile& entry) { return entry.getID() != file.getID(); });
+}
+
 bool CFSDBOperations::setNameConflict(CDBFile& file, bool virtualizeIt)
 {
     if (!file.isValid(true)) {

@@ -31,6 +31,19 @@ QByteArray& CSynchronizer::getEventGroupGlobalID()
     return m_EventGroupGlobalID;
 }
 
+void CSynchronizer::setBatched(bool on)
+{
+    m_Batched = on;
+    setSignalsAtCommit(on);
+}
+
+bool CSynchronizer::refuseBatch(const char* why)
+{
+    LOG_DEBUG << "CSynchronizer" << "applied alone, not in a batch:" << why << m_Event.toString();
+    m_RefusedBatch = true;
+    return exitProcessing(Abort);
+}
+
 bool CSynchronizer::process(CEvent& event)
 {
     if (!m_Space) {
@@ -40,6 +53,7 @@ bool CSynchronizer::process(CEvent& event)
     m_Status = Success;
     m_Event = event;
     m_EventGroupGlobalID.clear();
+    m_RefusedBatch = false;
     LOG_TRACE << "processing:" << m_Event.toString();
 
     const quint32 type = m_Event.getEventType();

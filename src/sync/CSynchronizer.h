@@ -35,6 +35,16 @@ public:
     // Whether the offline-availability task must run after this run.
     bool scheduleOfflineTask() const { return m_ScheduleOfflineTask; }
 
+    // With on, the events given to process() are applied inside a batch's
+    // transaction that may still be rolled back: the change signals wait for
+    // its commit, and an event whose application would do anything that a
+    // rollback cannot take back (rows and memory of a new device, forced
+    // folders, a name conflict) is refused before it writes anything.
+    void setBatched(bool on);
+    // Whether the last event was refused for the batch: nothing of it was
+    // written, and it is to be applied alone.
+    bool refusedBatch() const { return m_RefusedBatch; }
+
     // Longest texts that events of other members may store (in characters):
     // a comment, a public name of a published version, and the name and the
     // value of a Space meta entry. Longer ones are refused (Skip).
@@ -109,6 +119,11 @@ private:
     struct CreateVersionPlan;
     // The event names a file and a version and a size a file can have.
     StepResult validateCreateVersion(CreateVersionPlan& plan);
+    // In a batch: the event is refused when applying it would make a device
+    // or find its name taken in its folder.
+    StepResult checkBatchable(const CreateVersionPlan& plan);
+    // Whether the event names a device (of a member) unknown to the Space.
+    bool namesUnknownDevice(const CreateVersionPlan& plan);
     // The rows the global IDs name, which must belong to this Space and file.
     StepResult findCreateVersionRows(CreateVersionPlan& plan);
     // The parent, current and folder versions of a known file.
@@ -161,6 +176,11 @@ private:
     // The local ID of a device global ID of the current event (0 when empty).
     quint32 deviceOfEvent(CEvent::Key key);
 
+    // Ends the current event unapplied: it is to go alone.
+    bool refuseBatch(const char* why);
+
     QByteArray m_EventGroupGlobalID;
     bool m_ScheduleOfflineTask = false;
+    bool m_Batched = false;
+    bool m_RefusedBatch = false;
 };

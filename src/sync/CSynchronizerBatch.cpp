@@ -3,11 +3,11 @@
 #include "db/CDBTransactionGuard.h"
 #include "events/CEvent.h"
 
-bool CSynchronizerBatch::takes(const CEvent& event, int spaceID)
+bool CSynchronizerBatch::takes(const CEvent& event)
 {
     const quint32 type = event.getEventType();
     return (type == CEvent::ET_NewFileVersion || type == CEvent::ET_CreateFileVersion)
-        && event.header.isOwnReadBackEvent(spaceID);
+        && event.header.isLogOrigin();
 }
 
 CSynchronizerBatch::CSynchronizerBatch() = default;

@@ -7,12 +7,16 @@
 class CDBTransactionGuard;
 class CEvent;
 
-// Consecutive read-backs of this device's own new versions, applied in one
-// database transaction: each of them only confirms rows the archiver wrote,
-// so one commit (and one sync) serves the whole batch instead of two per
-// file. The crash guarantee is the batch's: its rows leave the incoming queue
-// in the same commit that records their effects, and a batch that does not
-// commit leaves every one of its rows queued.
+// Consecutive incoming new versions (read-backs of this device's own, and
+// those of other devices), applied in one database transaction: each of them
+// only writes rows, so one commit (and one sync) serves the whole batch
+// instead of two or three per file. What must follow the rows waits for the
+// commit (change signals, listed downloads, history entries); a row that
+// would do anything a rollback cannot take back is refused by the
+// synchronizer before it writes, and goes alone after the batch. The crash
+// guarantee is the batch's: its rows leave the incoming queue in the same
+// commit that records their effects, and a batch that does not commit leaves
+// every one of its rows queued.
 class CSynchronizerBatch
 {
 public:
@@ -20,9 +24,9 @@ public:
     // The batch holds the database's write lock: it stays short.
     static constexpr qint64 kMaxMs = 500;
 
-    // Whether an incoming row with this event may join a batch: the log's
-    // copy of a new version this device made.
-    static bool takes(const CEvent& event, int spaceID);
+    // Whether an incoming row with this event may join a batch: a new
+    // version from the log (the synchronizer may still refuse it).
+    static bool takes(const CEvent& event);
 
     CSynchronizerBatch();
     ~CSynchronizerBatch();

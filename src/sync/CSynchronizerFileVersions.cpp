@@ -107,12 +107,16 @@ bool CSynchronizer::processCreateFileVersion()
         return *done;
     if (const StepResult done = findCreateVersionRows(plan))
         return *done;
-    if (plan.newFile) {
-        if (!fileFromEvent(plan.file))
-            return m_Status == Skip;
-    } else if (const StepResult done = findVersionLineage(plan)) {
-        return *done;
+    if (!plan.newFile) {
+        if (const StepResult done = findVersionLineage(plan))
+            return *done;
     }
+    if (m_Batched) {
+        if (const StepResult done = checkBatchable(plan))
+            return *done;
+    }
+    if (plan.newFile && !fileFromEvent(plan.file))
+        return m_Status == Skip;
     // Device rows the version names are made before the transaction.
     const quint32 versionCreator = plan.newVersion ? deviceOfEvent(VersionEventKey::AK_VersionCreatorID) : 0;
 
@@ -140,6 +144,50 @@ CSynchronizer::StepResult CSynchronizer::validateCreateVersion(CreateVersionPlan
         QM_FSDB_EXIT(Skip);
     }
     return kNextStep;
+}
+
+CSynchronizer::StepResult CSynchronizer::checkBatchable(const CreateVersionPlan& plan)
+{
+    if (namesUnknownDevice(plan))
+        return refuseBatch("a device is new");
+    // The rows of a name conflict are not the batch's to change: the set and
+    // which entry stays real are settled alone.
+    const bool trashed = plan.newFile ? m_Event.getBool(VersionEventKey::AK_TargetTrashed)
+                                      : (plan.file.getFlags() & CDBFileFlag::Trashed) != 0;
+    if (trashed)
+        return kNextStep;
+    CDBFile probe = plan.file;
+    if (plan.newFile) {
+        probe = CDBFile();
+        probe.setSpaceID(plan.spaceID);
+        probe.setPath(m_Event.getString(VersionEventKey::AK_FilePath));
+        probe.setName(m_Event.getString(VersionEventKey::AK_FileName));
+    }
+    bool failed = false;
+    if (nameTakenByOther(probe, &failed) || failed)
+        return refuseBatch("its name is taken, or the look-up failed");
+    return kNextStep;
+}
+
+bool CSynchronizer::namesUnknownDevice(const CreateVersionPlan& plan)
+{
+    // Without a user name no device is made (the row takes 0).
+    if (m_Event.getUserName().isEmpty())
+        return false;
+    QList<CEvent::Key> keys;
+    if (plan.newFile) {
+        keys << VersionEventKey::AK_FileCreatorID;
+        if (m_Event.getBool(VersionEventKey::AK_TargetTrashed))
+            keys << VersionEventKey::AK_FileTrasherID;
+    }
+    if (plan.newVersion)
+        keys << VersionEventKey::AK_VersionCreatorID;
+    for (const CEvent::Key key : qAsConst(keys)) {
+        const QByteArray globalID = m_Event.getByteArray(key);
+        if (!globalID.isEmpty() && m_Space->getDeviceIDByDeviceGlobalID(QString::fromLatin1(globalID), QString()) == 0)
+            return true;
+    }
+    return false;
 }
 
 CSynchronizer::StepResult CSynchronizer::findCreateVersionRows(CreateVersionPlan& plan)

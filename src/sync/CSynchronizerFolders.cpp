@@ -204,6 +204,10 @@ bool CSynchronizer::forcePath(CDBFile& entry)
         }
     }
 
+    // Forced folders are rows of their own, announced to the other devices:
+    // not the batch's to write.
+    if (m_Batched && !missing.isEmpty())
+        return refuseBatch("folders above it are missing");
     const bool announce = forcedFoldersAnnounced();
     for (CDBFile folder : qAsConst(missing)) {
         CDBTransactionGuard transaction;

@@ -140,17 +140,13 @@ void CSynchronizerTask::performTask()
     // user actions that arrived meanwhile are done.
     bool rowPending = false;
 
-    const auto park = [&](const CEvent& parked) {
-        progress = delayed && delayed->add(parked);
-        if (progress)
-            space->scheduleDelayedSynchronizerTask();
-    };
-
-    // Read-backs of this device's own new versions go in batches of one
-    // transaction each (CSynchronizerBatch). A batch that does not commit,
-    // or one of whose rows does not succeed, is rolled back whole; its rows
-    // are then applied one by one, so that a failing row is counted and set
-    // aside as it would be alone.
+    // New versions from the log (this device's own read-backs and those of
+    // other devices) go in batches of one transaction each
+    // (CSynchronizerBatch). A row the synchronizer refuses for a batch ends
+    // the batch before it and is applied alone. A batch that does not
+    // commit, or one of whose rows does not succeed, is rolled back whole;
+    // its rows are then applied one by one, so that a failing row is counted
+    // and set aside as it would be alone.
     CSynchronizerBatch batch;
     quint32 lastBatchedRowID = 0;
     const auto closeBatch = [&]() {
@@ -160,7 +156,7 @@ void CSynchronizerTask::performTask()
         if (batch.commit())
             return true;
         LOG_WARNING << "CSynchronizerTask::performTask" << "batch of" << batched
-                    << "read-backs rolled back, its rows go one by one up to" << lastBatchedRowID;
+                    << "rows rolled back, its rows go one by one up to" << lastBatchedRowID;
         m_AloneUpTo = qMax(m_AloneUpTo, lastBatchedRowID);
         return false;
     };
@@ -201,61 +197,34 @@ void CSynchronizerTask::performTask()
         event.header.setEventOrigin(CEventType::EO_Log);
         const bool accepted = decoded && checkEvent(event);
         const bool parked = accepted && delayed && delayed->hasToBeDelayed(event);
-        const bool batchable = accepted && !parked && rowID > m_AloneUpTo
-            && CSynchronizerBatch::takes(event, int(space->getSpaceID()));
+        const bool batchable = accepted && !parked && rowID > m_AloneUpTo && CSynchronizerBatch::takes(event);
         if (batch.isOpen() && (!batchable || !batch.hasRoom()) && !closeBatch())
             break;
         if (batchable && !batch.isOpen())
             batch.begin(); // without a transaction the row is applied alone
+        bool batched = false;
         if (batch.isOpen()) {
-            if (!applyBatched(synchronizer, event)) {
+            const BatchedRow outcome = applyBatched(synchronizer, event);
+            if (outcome == eRowFailed) {
                 batch.rollback();
-                LOG_WARNING << "CSynchronizerTask::performTask" << "a batched read-back did not apply, row" << rowID
+                LOG_WARNING << "CSynchronizerTask::performTask" << "a batched row did not apply, row" << rowID
                             << "; the batch's rows go one by one";
                 m_AloneUpTo = qMax(m_AloneUpTo, rowID);
                 rowDone(event);
                 break;
             }
-            batch.add();
-            lastBatchedRowID = rowID;
-        } else if (accepted) {
-            if (parked) {
-                park(event);
-            } else {
-                synchronizer.process(event);
-                switch (synchronizer.status()) {
-                case CFSDBOperations::Success:
-                case CFSDBOperations::Skip:
-                case CFSDBOperations::WaitForDownload: progress = removeEventIn(event); break;
-                case CFSDBOperations::Delay: park(event); break;
-                default:
-                    // A change that keeps failing is set aside, not dropped:
-                    // parked, the later changes of its file wait behind it
-                    // while those of other files go on (one of no known file
-                    // is parked alone). The Space shows it once it is out of
-                    // the queue. An abort (the task or the Space stopping) is
-                    // no failure of the change.
-                    if (synchronizer.status() != CFSDBOperations::Abort && rowFailedTooOften(rowID)) {
-                        progress = delayed && delayed->setAside(event);
-                        if (progress) {
-                            blockChange(*space, event);
-                            space->scheduleDelayedSynchronizerTask();
-                        }
-                    } else {
-                        progress = false;
-                    }
-                    break;
-                }
+            batched = outcome == eRowApplied;
+            if (batched) {
+                batch.add();
+                lastBatchedRowID = rowID;
+            } else if (!closeBatch()) {
+                // Refused, nothing of it written: it waits behind the
+                // batch's rows, which go one by one in the next run.
+                break;
             }
-        } else {
-            if (event.getEventType() == CEvent::ET_CreateSnapshot)
-                kxPrintAssert("ev.getEventType() != CEventType::ET_CreateSnapshot", __FILE__, __LINE__);
-            if (event.getEventType() == CEvent::ET_DeleteSnapshot)
-                kxPrintAssert("ev.getEventType() != CEventType::ET_DeleteSnapshot", __FILE__, __LINE__);
-            if (!decoded)
-                LOG_CRITICAL << "CSynchronizerTask::performTask" << "event row does not decode" << rowID;
-            progress = removeEventIn(event);
         }
+        if (!batched)
+            progress = applyAlone(synchronizer, event, {rowID, decoded, accepted, parked}, delayed, *space);
         rowDone(event);
         if (!progress)
             break;
@@ -279,15 +248,61 @@ void CSynchronizerTask::performTask()
     }
 }
 
-bool CSynchronizerTask::applyBatched(CSynchronizer& synchronizer, CEvent& event)
+CSynchronizerTask::BatchedRow CSynchronizerTask::applyBatched(CSynchronizer& synchronizer, CEvent& event)
 {
+    synchronizer.setBatched(true);
+    synchronizer.process(event);
+    synchronizer.setBatched(false);
+    if (synchronizer.refusedBatch())
+        return eRowRefused;
+    switch (synchronizer.status()) {
+    case CFSDBOperations::Success:
+    case CFSDBOperations::Skip:
+    case CFSDBOperations::WaitForDownload: return removeEventIn(event) ? eRowApplied : eRowFailed;
+    default: return eRowFailed;
+    }
+}
+
+bool CSynchronizerTask::applyAlone(CSynchronizer& synchronizer, CEvent& event, const RowState& row,
+                                   const QSharedPointer<CDelayedEventManager>& delayed, CSpace& space)
+{
+    const auto park = [&]() {
+        const bool parked = delayed && delayed->add(event);
+        if (parked)
+            space.scheduleDelayedSynchronizerTask();
+        return parked;
+    };
+    if (!row.accepted) {
+        if (event.getEventType() == CEvent::ET_CreateSnapshot)
+            kxPrintAssert("ev.getEventType() != CEventType::ET_CreateSnapshot", __FILE__, __LINE__);
+        if (event.getEventType() == CEvent::ET_DeleteSnapshot)
+            kxPrintAssert("ev.getEventType() != CEventType::ET_DeleteSnapshot", __FILE__, __LINE__);
+        if (!row.decoded)
+            LOG_CRITICAL << "CSynchronizerTask::performTask" << "event row does not decode" << row.id;
+        return removeEventIn(event);
+    }
+    if (row.parked)
+        return park();
     synchronizer.process(event);
     switch (synchronizer.status()) {
     case CFSDBOperations::Success:
     case CFSDBOperations::Skip:
     case CFSDBOperations::WaitForDownload: return removeEventIn(event);
-    default: return false;
+    case CFSDBOperations::Delay: return park();
+    default: break;
     }
+    // A change that keeps failing is set aside, not dropped: parked, the
+    // later changes of its file wait behind it while those of other files go
+    // on (one of no known file is parked alone). The Space shows it once it
+    // is out of the queue. An abort (the task or the Space stopping) is no
+    // failure of the change.
+    if (synchronizer.status() == CFSDBOperations::Abort || !rowFailedTooOften(row.id))
+        return false;
+    if (!delayed || !delayed->setAside(event))
+        return false;
+    blockChange(space, event);
+    space.scheduleDelayedSynchronizerTask();
+    return true;
 }
 
 bool CSynchronizerTask::rowFailedTooOften(quint32 rowID)

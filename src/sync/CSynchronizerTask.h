@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 
 #include "core/CSpaceTask.h"
 
+class CDelayedEventManager;
 class CEvent;
 class CSpace;
 class CSynchronizer;
@@ -50,9 +52,26 @@ protected:
     bool haveSpace(const QSharedPointer<CSpace>& space) const;
 
 private:
-    // Applies a row inside a batch and takes it out of the queue; false when
-    // the row did not apply as it should (the batch is given up).
-    bool applyBatched(CSynchronizer& synchronizer, CEvent& event);
+    // What became of a row given to a batch.
+    enum BatchedRow {
+        eRowApplied, // applied and out of the queue, with the batch
+        eRowRefused, // nothing of it written: it is to be applied alone
+        eRowFailed   // did not apply as it should: the batch is given up
+    };
+    // Applies a row inside a batch and takes it out of the queue.
+    BatchedRow applyBatched(CSynchronizer& synchronizer, CEvent& event);
+    // What the run knows of an incoming row before it is applied.
+    struct RowState
+    {
+        quint32 id = 0;
+        bool decoded = false;
+        bool accepted = false; // decoded, and of a type and origin this task applies
+        bool parked = false;   // waits behind parked events
+    };
+    // Applies a row by itself: parked, applied, refused (removed) or, failing
+    // too often, set aside. Whether the run may go on.
+    bool applyAlone(CSynchronizer& synchronizer, CEvent& event, const RowState& row,
+                    const QSharedPointer<CDelayedEventManager>& delayed, CSpace& space);
     // Counts a failed run of the row; true when it has failed too often.
     bool rowFailedTooOften(quint32 rowID);
     // The Space shows the change that the caller has set aside.

@@ -13,6 +13,8 @@
 #include "core/IResourceTransferState.h"
 #include "core/ITransferControl.h"
 #include "db/CDBAPI.h"
+#include "db/CDBConnection.h"
+#include "db/CDBConnectionPool.h"
 #include "db/CDBQuery.h"
 #include "db/CDBSnapshot.h"
 #include "db/CDBTransactionGuard.h"
@@ -20,6 +22,7 @@
 #include "db/IUploadRegistry.h"
 #include "sync/IBlobDownloader.h"
 #include "sync/IDownloadState.h"
+#include "transfer/CQueuedDownloadsCommitTrigger.h"
 
 namespace {
 
@@ -426,51 +429,80 @@ bool CTransferManager::downloadBlobs(
     }
     if (added.isEmpty())
         return true;
-    {
-        CDBTransactionGuard transaction;
-        if (!transaction.begin())
-            return false;
-        CDBAPI api;
-        for (auto& pair : added) {
-            quint32 id = 0;
-            bool duplicate = false;
-            if (!api.insertTransferLoad(spaceID, pair.first, resources.value(pair.first), &id, &duplicate,
-                    pair.second.time)) {
+    // Inside a caller's transaction nothing of it is committed yet: memory
+    // learns of the requests once it is, and never when it rolls back (a
+    // request asked again would find its resource listed and write no row).
+    const CDBConnection* connection = CDBConnectionPool::current();
+    const bool insideTransaction = connection && connection->nestingCount() > 0;
+    if (!insertDownloadRows(spaceID, resources, insideTransaction, added))
+        return false;
+    if (insideTransaction)
+        CDBCommitTrigger::addToCurrentTransaction(
+            new CQueuedDownloadsCommitTrigger(spaceID, added, scheduleDownloader));
+    else
+        listQueuedDownloads(spaceID, added, scheduleDownloader);
+    if (queued)
+        *queued = true;
+    return true;
+}
+
+bool CTransferManager::insertDownloadRows(uint spaceID, const QHash<QByteArray, qint64>& resources,
+    bool insideTransaction, QList<QPair<QByteArray, CTransferEntry>>& added)
+{
+    CDBTransactionGuard transaction;
+    if (!transaction.begin())
+        return false;
+    CDBAPI api;
+    for (int i = 0; i < added.size();) {
+        auto& pair = added[i];
+        quint32 id = 0;
+        bool duplicate = false;
+        if (!api.insertTransferLoad(spaceID, pair.first, resources.value(pair.first), &id, &duplicate,
+                pair.second.time)) {
+            if (!duplicate) {
                 LOG_CRITICAL << "failed to insertTransferLoad:" << spaceID << pair.first;
                 return false;
             }
-            pair.second.id = int(id);
-            CDBQuery package = api.getPackage(pair.first);
-            if (!(package.isActive() && package.next()) && !api.insertPackage(spaceID, pair.first, 0, 8, 0)) {
-                LOG_CRITICAL << "failed to insertPackage:" << spaceID << pair.first;
-                return false;
-            }
-            pair.second.versionCount = getVersionIDs(pair.first, true).size();
+            // Its row is there (asked for earlier in the same open
+            // transaction): whoever wrote it lists it.
+            added.removeAt(i);
+            continue;
         }
-        if (!transaction.commit())
+        pair.second.id = int(id);
+        CDBQuery package = api.getPackage(pair.first);
+        if (!(package.isActive() && package.next()) && !api.insertPackage(spaceID, pair.first, 0, 8, 0)) {
+            LOG_CRITICAL << "failed to insertPackage:" << spaceID << pair.first;
             return false;
+        }
+        // Uncommitted versions are counted, not kept in the cache.
+        pair.second.versionCount = insideTransaction ? api.getVersionIDsByResourceID(pair.first).size()
+                                                     : getVersionIDs(pair.first, true).size();
+        ++i;
     }
+    return transaction.commit();
+}
+
+void CTransferManager::listQueuedDownloads(uint spaceID, const QList<QPair<QByteArray, CTransferEntry>>& added,
+    bool scheduleDownloader)
+{
     bool any = false;
     {
         QMutexLocker locker(&m_Mutex);
-        for (const auto& pair : qAsConst(added)) {
+        for (const auto& pair : added) {
             if (m_DownloadResourceList.contains(pair.first))
                 continue;
             m_DownloadResourceList.insert(pair.first, pair.second);
             any = true;
         }
     }
-    for (const auto& pair : qAsConst(added))
+    for (const auto& pair : added)
         history()->updateByResourceID(pair.first);
     if (any) {
         emit activeTransfersChanged();
         emit transferCountChanged();
     }
-    if (queued)
-        *queued = true;
     if (scheduleDownloader)
         spaceManager()->scheduleDownloaderTask(spaceID);
-    return true;
 }
 
 void CTransferManager::transferStarted(QHash<QByteArray, CTransferEntry>& list, int id, uint spaceID,

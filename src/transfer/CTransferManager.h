@@ -78,7 +78,13 @@ public:
     int getUploadVersionCount(uint spaceID, bool* anyRunning) override;
     int getDownloadVersionCount(uint spaceID, bool* anyRunning) override;
 
+    // Writes the download rows (inside the caller's transaction, if one is
+    // open) and lists the requests once the rows are committed.
     bool downloadBlobs(uint spaceID, const QHash<QByteArray, qint64>& resources, bool scheduleDownloader, bool* queued);
+    // Lists committed download rows (a resource listed already is kept), then
+    // wakes the Space's downloader when asked to.
+    void listQueuedDownloads(uint spaceID, const QList<QPair<QByteArray, CTransferEntry>>& added,
+        bool scheduleDownloader);
     void addQueuedUpload(int id, uint spaceID, const QByteArray& resourceID, double createTime);
     void uploadStarted(int id, uint spaceID, const QByteArray& resourceID, QObject* hostTransfer);
     void uploadStopped(const QByteArray& resourceID);
@@ -135,6 +141,10 @@ private:
     static QList<QByteArray> sortedResources(const QList<QPair<QByteArray, int>>& entries);
     static int percentage(const CTransferEntry& entry);
     static void abortEntry(const CTransferEntry& entry);
+    // Writes a row of tbl_transferload (and of the package, when it has none)
+    // for each request; a request whose row exists already leaves added.
+    bool insertDownloadRows(uint spaceID, const QHash<QByteArray, qint64>& resources, bool insideTransaction,
+        QList<QPair<QByteArray, CTransferEntry>>& added);
     // An upload or download of the resource has started, in the list of its kind.
     void transferStarted(QHash<QByteArray, CTransferEntry>& list, int id, uint spaceID, const QByteArray& resourceID,
                          QObject* hostTransfer);

@@ -5,8 +5,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 
 #include <signal.h>
+
+#include <functional>
 
 #include "QmDeadlockWatch.h"
 #include "QmLogCapture.h"
@@ -14,15 +17,18 @@
 #include "SyncTestUtil.h"
 #include "core/CTaskQueue.h"
 #include "db/CDBAPI.h"
+#include "db/CDBConnection.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
+#include "db/CDBTransactionGuard.h"
 #include "db/CDBVersion.h"
 #include "events/CEvent.h"
 #include "sync/CDelayedEventManager.h"
 #include "sync/CDelayedSynchronizerTask.h"
 #include "sync/CGenerateEvent.h"
 #include "sync/CGuiEventManager.h"
+#include "sync/CSynchronizer.h"
 #include "sync/CSynchronizerTask.h"
 
 using Key = CEvent::Key;
@@ -573,4 +579,352 @@ TEST_F(SynchronizerTaskTest, AFailingReadBackAmongOthersIsSetAsideAlone)
     EXPECT_FALSE(CDBAPI().getEventsDelayed(first).next());
     EXPECT_FALSE(CDBAPI().getEventsDelayed(last).next());
     EXPECT_TRUE(log.contains(QStringLiteral("incoming change set aside")));
+}
+
+namespace {
+constexpr const char* kPeerDevice = "B0000000000000000000000000000002";
+constexpr const char* kNewDevice = "C0000000000000000000000000000003";
+} // namespace
+
+// New versions that another device made, applied by the task: in batches of
+// one transaction where nothing of a row reaches beyond the database, alone
+// where it would.
+class PeerVersionBatchTest : public SynchronizerTaskTest
+{
+public:
+    void SetUp() override
+    {
+        SynchronizerTaskTest::SetUp();
+        // The other member and its device are known, as after its join.
+        CDBAPI api;
+        quint32 address = 0;
+        quint32 user = 0;
+        quint32 device = 0;
+        ASSERT_TRUE(api.insertAddress(4712, QStringLiteral("bob"), QString(), QStringLiteral("bob@example.org"), 0,
+                                      QString(), &address));
+        ASSERT_TRUE(api.insertUser(spaceID(), address, CSpaceUser::U_ACTIVE, QDateTime::currentDateTimeUtc(), 0x541,
+                                   &user));
+        ASSERT_TRUE(api.insertDevice(user, QString::fromLatin1(kPeerDevice), 0, 2, QDateTime::currentDateTimeUtc(), 1,
+                                     QStringLiteral("desk"), QStringLiteral("linux"), &device));
+        ASSERT_TRUE(m_Space->loadMembers());
+        // Every file is to be here: each new version asks for its content.
+        m_Space->record().Flags = m_Space->record().Flags | 0x1;
+        // The transfer manager's list outlives the test's database: global
+        // IDs (and so resources) of their own per run.
+        static std::atomic<int> s_Run{0};
+        m_Run = QByteArray::number(++s_Run) + "r";
+    }
+
+    // A file made by the other device in folder ("/one/"), tagged for its IDs.
+    CEvent peerCreate(const QString& folder, const QString& name, const QByteArray& tag) const
+    {
+        CEvent event = qmLogVersionEvent(CEvent::ET_CreateFileVersion, kPeerDevice, kPeerDevice, folder, name,
+                                         fileOf(tag), versionOf(tag));
+        event.setUserName(QStringLiteral("bob"));
+        return event;
+    }
+    // A second version of the file of fileTag, made from its first.
+    CEvent peerNewVersion(const QString& folder, const QString& name, const QByteArray& fileTag,
+                          const QByteArray& tag) const
+    {
+        CEvent event = qmLogVersionEvent(CEvent::ET_NewFileVersion, kPeerDevice, kPeerDevice, folder, name,
+                                         fileOf(fileTag), versionOf(tag), versionOf(fileTag));
+        event.setUserName(QStringLiteral("bob"));
+        return event;
+    }
+    // The global IDs of a tag's file and version in this run.
+    QByteArray fileOf(const QByteArray& tag) const { return "F" + m_Run + tag; }
+    QByteArray versionOf(const QByteArray& tag) const { return "V" + m_Run + tag; }
+    // The rows of tbl_transferload for the version's content.
+    static int downloadRows(const QByteArray& version)
+    {
+        CDBQuery load = CDBQuery::makeCachedQuery(
+            QStringLiteral("SELECT COUNT(*) FROM tbl_transferload WHERE ResourceID = ?"));
+        load.bind(0, QByteArray(QByteArray("R") + version));
+        return load.execute() && load.next() ? load.value(0).toInt() : -1;
+    }
+    // A folder row in the Space root; its path as files in it carry it.
+    QString folderRow(const QString& name)
+    {
+        seedDir(QStringLiteral("/"), name, 1600000000000.0);
+        return QStringLiteral("/%1/").arg(name);
+    }
+
+    // The rows directly in folder as the user would see them, without IDs:
+    // one line per entry, sorted.
+    QStringList describe(const QString& folder) const
+    {
+        CDBQuery q = CDBQuery::makeCachedQuery(QStringLiteral(
+            "SELECT f.Name, f.Flags, f.VersionNo, f.CurrentVersionIDInFS != 0, f.CreatorID, f.Permissions, "
+            "v.VersionNo, v.Flags, v.Size, v.CreatorID, v.Fingerprint, "
+            "(SELECT COUNT(*) FROM tbl_version w WHERE w.FileID = f.ID), "
+            "(SELECT COUNT(*) FROM tbl_transferload t WHERE t.ResourceID = v.ResourceID) "
+            "FROM tbl_file f LEFT JOIN tbl_version v ON v.ID = f.CurrentVersionID "
+            "WHERE f.SpaceID = ? AND f.Path = ?"));
+        q.bind(0, spaceID());
+        q.bind(1, folder);
+        EXPECT_TRUE(q.execute()) << q.lastError().text().toStdString();
+        QStringList lines;
+        while (q.next()) {
+            QStringList fields;
+            for (int i = 0; i < 13; ++i)
+                fields << q.value(i).toString();
+            lines << fields.join(QLatin1Char(' '));
+        }
+        lines.sort();
+        return lines;
+    }
+
+    // Runs the task until the queue is empty; whether each of rows was
+    // applied inside a batch's open transaction.
+    QList<bool> runTask(const QList<quint32>& rows)
+    {
+        QMap<quint32, bool> batched;
+        SeamSynchronizerTask task(spaceID());
+        task.onRow = [&batched](const CEvent& event) {
+            const CDBConnection* connection = CDBConnectionPool::current();
+            batched.insert(event.getUInt(Key::AK_EventID), connection && connection->nestingCount() > 0);
+        };
+        for (int run = 0; run < 10 && !inIDs().isEmpty(); ++run)
+            runOnce(&task);
+        EXPECT_TRUE(inIDs().isEmpty());
+        QList<bool> result;
+        for (const quint32 row : rows)
+            result << batched.value(row, false);
+        return result;
+    }
+    // The way of a row without batches: applied, then out of the queue.
+    void applyAlone(CEvent event)
+    {
+        event.header.setEventID(queueIn(event));
+        event.header.setEventOrigin(CEventType::EO_Log);
+        CSynchronizer applier(m_Space.data(), nullptr);
+        applier.process(event);
+        ASSERT_TRUE(applier.status() == CFSDBOperations::Success || applier.status() == CFSDBOperations::Skip)
+            << CFSDBOperations::statusToString(applier.status()).toStdString();
+        ASSERT_TRUE(CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("ID"),
+                                        event.getUInt(Key::AK_EventID)));
+    }
+
+    QByteArray m_Run;
+};
+
+// Peer versions applied in batches end as the same rows as applied one by
+// one, with their downloads queued; a row that would reach beyond the
+// database (a local file with its name, a folder to force, a device to make)
+// is applied alone between batches and ends as it does alone.
+TEST_F(PeerVersionBatchTest, BatchedPeerVersionsEndAsAppliedOneByOne)
+{
+    using Special = std::function<CEvent(PeerVersionBatchTest&, const QString&, const QByteArray&)>;
+    const struct
+    {
+        const char* name;
+        // The fourth row, in folder with the tag of its IDs.
+        Special special;
+        bool batched;
+        // A folder it makes, whose rows are compared too.
+        QString forced;
+    } cases[] = {
+        {"plain",
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             return test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
+         },
+         true, QString()},
+        {"name taken by a local file",
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             test.writeFile(f + QStringLiteral("C.txt"), QByteArray("local"));
+             test.seedFile(f, QStringLiteral("C.txt"), 1600000000000.0, 1600000000000.0, 5);
+             return test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
+         },
+         false, QString()},
+        {"folder to force",
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             return test.peerCreate(f + QStringLiteral("sub/"), QStringLiteral("c.txt"), t + "c");
+         },
+         false, QStringLiteral("sub/")},
+        {"device to make",
+         [](PeerVersionBatchTest& test, const QString& f, const QByteArray& t) {
+             CEvent event = test.peerCreate(f, QStringLiteral("c.txt"), t + "c");
+             event.setByteArray(Key::AK_FileCreatorID, QByteArray(kNewDevice));
+             event.setByteArray(Key::AK_VersionCreatorID, QByteArray(kNewDevice));
+             return event;
+         },
+         false, QString()},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const auto events = [&](const QString& folder, const QByteArray& tag) {
+            return QList<CEvent>{peerCreate(folder, QStringLiteral("a.txt"), tag + "a"),
+                                 peerCreate(folder, QStringLiteral("b.txt"), tag + "b"),
+                                 peerNewVersion(folder, QStringLiteral("a.txt"), tag + "a", tag + "a2"),
+                                 c.special(*this, folder, tag),
+                                 peerCreate(folder, QStringLiteral("d.txt"), tag + "d")};
+        };
+        // In batches first: a device made there is known when the same rows
+        // go alone.
+        const QString batchFolder = folderRow(QStringLiteral("b%1").arg(round));
+        QList<quint32> rows;
+        for (const CEvent& event : events(batchFolder, QByteArray::number(round) + "B-"))
+            rows << queueIn(event);
+        QmLogCapture log;
+        EXPECT_EQ(runTask(rows), (QList<bool>{true, true, true, c.batched, true})) << log.text().toStdString();
+        const QString aloneFolder = folderRow(QStringLiteral("a%1").arg(round));
+        for (const CEvent& event : events(aloneFolder, QByteArray::number(round) + "A-"))
+            applyAlone(event);
+
+        const QStringList batched = describe(batchFolder);
+        EXPECT_GE(batched.size(), 4);
+        EXPECT_EQ(batched, describe(aloneFolder));
+        EXPECT_EQ(describe(batchFolder + c.forced), describe(aloneFolder + c.forced));
+        for (const char* file : {"a", "a2", "b", "c", "d"}) {
+            const QByteArray version = versionOf(QByteArray::number(round) + "B-" + file);
+            EXPECT_EQ(CDBVersion::getVersionByGlobalID(version).getVersionNo(), QByteArray(file) == "a2" ? 2u : 1u)
+                << file;
+            EXPECT_EQ(downloadRows(version), 1) << file;
+        }
+    }
+}
+
+// A peer version that fails among others of a batch: nothing of the batch
+// counts, its rows go one by one, the failing one is retried and set aside as
+// alone, and the others are applied with their downloads queued.
+TEST_F(PeerVersionBatchTest, AFailingPeerVersionAmongOthersIsSetAsideAlone)
+{
+    const QString folder = folderRow(QStringLiteral("f"));
+    // A file whose current version row is missing: a new version of it fails
+    // each time.
+    quint32 brokenFile = 0;
+    ASSERT_TRUE(CDBAPI().insertFile(spaceID(), 1, 0, 0, 1, folder, QStringLiteral("x.txt"), fileOf("X"),
+                                    1600000000000.0, 0.0, 0, CDBFileFlag::Visible, 0, 0x6644, &brokenFile));
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(brokenFile, 987654));
+    CEvent broken = peerNewVersion(folder, QStringLiteral("x.txt"), "X", "X2");
+    const QList<quint32> rows{queueIn(peerCreate(folder, QStringLiteral("a.txt"), "FA")),
+                              queueIn(peerCreate(folder, QStringLiteral("b.txt"), "FB")), queueIn(broken),
+                              queueIn(peerCreate(folder, QStringLiteral("d.txt"), "FD"))};
+    auto* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+    ASSERT_NE(task, nullptr);
+    delayedSynchronizer()->detach();
+    QmLogCapture log;
+    runOnce(task);
+    // The batch with the failing row was rolled back whole.
+    EXPECT_EQ(inIDs(), rows);
+    EXPECT_TRUE(CDBVersion::getVersionByGlobalID(versionOf("FA")).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("a batched row did not apply")));
+    for (int run = 0; run < 3 * CSynchronizerTask::kMaxRowTries && !inIDs().isEmpty(); ++run)
+        runOnce(task);
+    EXPECT_TRUE(inIDs().isEmpty());
+    for (const char* tag : {"FA", "FB", "FD"}) {
+        EXPECT_EQ(CDBVersion::getVersionByGlobalID(versionOf(tag)).getVersionNo(), 1u) << tag;
+        EXPECT_EQ(downloadRows(versionOf(tag)), 1) << tag;
+    }
+    EXPECT_TRUE(CDBVersion::getVersionByGlobalID(versionOf("X2")).isEmpty());
+    EXPECT_TRUE(CDBAPI().getEventsDelayed(rows.at(2)).next()) << "set aside, not dropped";
+    for (const int i : {0, 1, 3})
+        EXPECT_FALSE(CDBAPI().getEventsDelayed(rows.at(i)).next()) << i;
+    EXPECT_TRUE(log.contains(QStringLiteral("incoming change set aside")));
+}
+
+// A run killed inside a batch of peer versions leaves every row of the open
+// batch queued and nothing of it applied (no version, no download); rows of
+// a batch committed before, and a row applied alone, are out of the queue
+// with their effects. The next runs apply the rest as if never interrupted.
+TEST_F(PeerVersionBatchTest, PeerVersionsLeaveTheQueueWithTheirRowsAlsoWhenKilled)
+{
+    for (const int killAfter : {2, 5, 0}) {
+        SCOPED_TRACE(killAfter);
+        const QString folder = folderRow(QStringLiteral("k%1").arg(killAfter));
+        // The third row's name is taken by a local file: it goes alone and
+        // ends the batch before it.
+        writeFile(folder + QStringLiteral("C.txt"), QByteArray("local"));
+        seedFile(folder, QStringLiteral("C.txt"), 1600000000000.0, 1600000000000.0, 5);
+        QMap<quint32, QByteArray> versionOfRow;
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+            const QByteArray tag = QByteArray::number(killAfter) + "K" + name;
+            versionOfRow.insert(queueIn(peerCreate(folder, QString::fromLatin1(name) + QStringLiteral(".txt"), tag)),
+                                versionOf(tag));
+        }
+        const QmChildRun child = qmRunInChild([this, killAfter] {
+            // Connections of its own; the parent's stay untouched.
+            CDBConnectionPool::removeAll();
+            SeamSynchronizerTask task(spaceID());
+            int rows = 0;
+            task.onRow = [&rows, killAfter](const CEvent&) {
+                if (++rows == killAfter)
+                    ::raise(SIGKILL);
+            };
+            QmLogCapture quiet;
+            runOnce(&task);
+            return 0;
+        });
+        if (killAfter > 0) {
+            ASSERT_EQ(child.signal, SIGKILL) << child.describe();
+        } else {
+            ASSERT_TRUE(child.succeeded()) << child.describe();
+        }
+        const QList<quint32> queued = inIDs();
+        int applied = 0;
+        for (auto it = versionOfRow.cbegin(); it != versionOfRow.cend(); ++it) {
+            SCOPED_TRACE(it.value().toStdString());
+            const bool present = !CDBVersion::getVersionByGlobalID(it.value()).isEmpty();
+            EXPECT_EQ(queued.contains(it.key()), !present);
+            EXPECT_EQ(downloadRows(it.value()), present ? 1 : 0);
+            applied += present ? 1 : 0;
+        }
+        // Killed in the first batch: nothing; in the second: the first
+        // batch's two rows and the one alone.
+        EXPECT_EQ(applied, killAfter == 2 ? 0 : killAfter == 5 ? 3 : 6);
+        auto* task = dynamic_cast<CSynchronizerTask*>(synchronizer());
+        ASSERT_NE(task, nullptr);
+        QmLogCapture log;
+        for (int run = 0; run < 10 && !inIDs().isEmpty(); ++run)
+            runOnce(task);
+        EXPECT_TRUE(inIDs().isEmpty());
+        for (const QByteArray& version : versionOfRow) {
+            EXPECT_EQ(CDBVersion::getVersionByGlobalID(version).getVersionNo(), 1u) << version.toStdString();
+            EXPECT_EQ(downloadRows(version), 1) << version.toStdString();
+        }
+    }
+}
+
+// Change signals raised inside a transaction by an applier in batch mode go
+// once the transaction commits, and never when it rolls back; outside a
+// transaction, and without batch mode, they go at once.
+TEST_F(PeerVersionBatchTest, HeldSignalsGoAtTheCommitAndNeverAfterARollback)
+{
+    const quint32 id = seedFile(QStringLiteral("/"), QStringLiteral("s.txt"), 1600000000000.0, 1600000000000.0, 5);
+    const CDBFile file = CDBFile::getFileByID(id);
+    ASSERT_TRUE(file.isValid(true));
+    CSynchronizer applier(m_Space.data(), nullptr);
+    int sent = 0;
+    QObject receiver;
+    QObject::connect(&applier, &CFSDBOperations::fileEntryChanged, &receiver, [&sent](const CDBFile&) { ++sent; },
+                     Qt::DirectConnection);
+    const struct
+    {
+        bool batched;
+        bool commit;
+        int before;
+        int after;
+    } cases[] = {{true, true, 0, 1}, {true, false, 0, 0}, {false, true, 1, 1}, {false, false, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.batched << c.commit);
+        sent = 0;
+        applier.setBatched(c.batched);
+        {
+            CDBTransactionGuard transaction;
+            ASSERT_TRUE(transaction.begin());
+            applier.signalFileEntryChanged(file);
+            EXPECT_EQ(sent, c.before);
+            if (c.commit) {
+                ASSERT_TRUE(transaction.commit());
+            }
+        }
+        EXPECT_EQ(sent, c.after);
+    }
+    applier.setBatched(true);
+    sent = 0;
+    applier.signalFileEntryChanged(file);
+    EXPECT_EQ(sent, 1);
 }

@@ -7,6 +7,7 @@
 #include "MessageTestUtil.h"
 #include "QmLogCapture.h"
 #include "core/CSpaceManager.h"
+#include "db/CDBTransactionGuard.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -197,6 +198,50 @@ TEST_F(TransferManagerTest, DownloadBlobsFiltersAndRequeues)
     EXPECT_FALSE(manager()->canRetryDownload(m_SpaceID, b, QDateTime::currentDateTimeUtc(), false));
     EXPECT_TRUE(manager()->resetSpaceErrors(m_SpaceID));
     EXPECT_TRUE(manager()->canRetryDownload(m_SpaceID, b, QDateTime::currentDateTimeUtc(), false));
+}
+
+// Requests made inside a caller's transaction are listed once it commits,
+// never when it rolls back; a resource asked for twice in one transaction
+// has one row and is listed once.
+TEST_F(TransferManagerTest, RequestsInsideATransactionAreListedAtItsCommit)
+{
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        const QByteArray a = resource(commit ? "ca" : "ra");
+        const QByteArray b = resource(commit ? "cb" : "rb");
+        addVersion(a);
+        addVersion(b);
+        const int before = rows(QStringLiteral("tbl_transferload"));
+        {
+            CDBTransactionGuard transaction;
+            ASSERT_TRUE(transaction.begin());
+            bool queued = false;
+            ASSERT_TRUE(manager()->downloadBlob(m_SpaceID, a, 10, false, &queued));
+            EXPECT_TRUE(queued);
+            ASSERT_TRUE(manager()->downloadBlobs(m_SpaceID, {{a, 10}, {b, 20}}, false, &queued));
+            EXPECT_TRUE(transaction.isIntact());
+            EXPECT_FALSE(manager()->isDownloadQueued(a));
+            EXPECT_FALSE(manager()->isDownloadQueued(b));
+            EXPECT_EQ(rows(QStringLiteral("tbl_transferload")), before + 2);
+            if (commit) {
+                ASSERT_TRUE(transaction.commit());
+            }
+        }
+        EXPECT_EQ(manager()->isDownloadQueued(a), commit);
+        EXPECT_EQ(manager()->isDownloadQueued(b), commit);
+        EXPECT_EQ(rows(QStringLiteral("tbl_transferload")), before + (commit ? 2 : 0));
+    }
+    EXPECT_EQ(manager()->getTransferList().size(), 2);
+    // Asked for again after a rollback, the request has its row again.
+    const QByteArray again = resource("again");
+    {
+        CDBTransactionGuard transaction;
+        ASSERT_TRUE(transaction.begin());
+        ASSERT_TRUE(manager()->downloadBlob(m_SpaceID, again, 10, false, nullptr));
+    }
+    ASSERT_TRUE(manager()->downloadBlob(m_SpaceID, again, 10, false, nullptr));
+    EXPECT_TRUE(manager()->isDownloadQueued(again));
+    EXPECT_EQ(manager()->getTransferList().size(), 3);
 }
 
 TEST_F(TransferManagerTest, RestartListsQueuedRowsAsNotRunning)
