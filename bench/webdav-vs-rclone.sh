@@ -20,7 +20,8 @@
 # download: a second device (B) of the Space fetches what device A uploaded
 #   (1 MB files: log read, synchronizer, downloads, files put into B's folder,
 #   until B is quiet), against `rclone copy` from the crypt remote into a local
-#   folder; the uploads before it (ours and rclone's) are not counted.
+#   folder; the uploads before it (ours and rclone's) are not counted, and what
+#   they left to the disk is synced before each side's clock starts.
 #   Device B decides that its folder is quiet by the files' size, modification
 #   time and inode ("sync stamps"), not by hashing every file after every
 #   round, which is the benchmark's work and not the program's; once the clock
@@ -276,6 +277,10 @@ compare_download() {
     rclone copy "$files" qmcrypt: "${rclone_options[@]}"
   fi
 
+  # What the uploads left to the disk is written first (not counted): B syncs
+  # what it stores, and would otherwise wait behind gigabytes it did not write.
+  sync
+
   # Counted: device B until it is quiet, every file in its folder.
   start_device "$name" B "$data_b" "$key"
   local start end cpu_start cpu_end
@@ -301,6 +306,7 @@ compare_download() {
     rm -rf "$files" "$data_a" "$data_b"
     return
   fi
+  sync
   local theirs theirs_cpu
   read -r theirs theirs_cpu < <(timed_rclone copy qmcrypt: "$work/$name-rclone" "${rclone_options[@]}")
   got=$(find "$work/$name-rclone" -type f | wc -l)
