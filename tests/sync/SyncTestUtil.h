@@ -82,22 +82,29 @@ public:
         r.ReadOnly = false;
         r.SpaceRoot = CPath(m_Root.path());
         // The local member with its device: events are stamped with them.
-        CDBAPI api;
-        quint32 address = 0;
         quint32 user = 0;
         quint32 device = 0;
-        ASSERT_TRUE(api.insertAddress(4711, QStringLiteral("alice"), QString(), QStringLiteral("alice@example.org"), 0,
-                                      QString(), &address));
-        ASSERT_TRUE(api.insertUser(spaceID(), address, CSpaceUser::U_ACTIVE, QDateTime::currentDateTimeUtc(), 0x541,
-                                   &user));
-        ASSERT_TRUE(api.insertDevice(user, QStringLiteral("A0000000000000000000000000000001"), 0, 1,
-                                     QDateTime::currentDateTimeUtc(), 1, QStringLiteral("laptop"),
-                                     QStringLiteral("linux"), &device));
+        insertMemberDevice(4711, QStringLiteral("alice"), QStringLiteral("A0000000000000000000000000000001"), 1,
+                           QStringLiteral("laptop"), &user, &device);
         r.LocalUser = user;
         r.LocalDevice = device;
         ASSERT_TRUE(m_Space->loadMembers());
         spaceManager()->addSpace(m_Space);
         m_ItemCacheWatch = std::make_unique<QmItemCacheWatch>();
+    }
+
+    // A member of the Space (address, active user row) with one device.
+    void insertMemberDevice(quint32 addressID, const QString& name, const QString& deviceID, int deviceNumber,
+                            const QString& deviceName, quint32* user, quint32* device)
+    {
+        CDBAPI api;
+        quint32 address = 0;
+        ASSERT_TRUE(api.insertAddress(addressID, name, QString(), name + QStringLiteral("@example.org"), 0, QString(),
+                                      &address));
+        ASSERT_TRUE(api.insertUser(spaceID(), address, CSpaceUser::U_ACTIVE, QDateTime::currentDateTimeUtc(), 0x541,
+                                   user));
+        ASSERT_TRUE(api.insertDevice(*user, deviceID, 0, deviceNumber, QDateTime::currentDateTimeUtc(), 1, deviceName,
+                                     QStringLiteral("linux"), device));
     }
 
     void TearDown() override

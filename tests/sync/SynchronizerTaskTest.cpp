@@ -53,6 +53,30 @@ protected:
 class SynchronizerTaskTest : public SyncTest
 {
 public:
+    // One run of the task in a child process that is killed when it reaches
+    // its killAfter-th row (0: the run ends by itself).
+    void runKilledAfterRow(int killAfter)
+    {
+        const QmChildRun child = qmRunInChild([this, killAfter] {
+            // Connections of its own; the parent's stay untouched.
+            CDBConnectionPool::removeAll();
+            SeamSynchronizerTask task(spaceID());
+            int rows = 0;
+            task.onRow = [&rows, killAfter](const CEvent&) {
+                if (++rows == killAfter)
+                    ::raise(SIGKILL);
+            };
+            QmLogCapture quiet;
+            runOnce(&task);
+            return 0;
+        });
+        if (killAfter > 0) {
+            ASSERT_EQ(child.signal, SIGKILL) << child.describe();
+        } else {
+            ASSERT_TRUE(child.succeeded()) << child.describe();
+        }
+    }
+
     void SetUp() override
     {
         SyncTest::SetUp();
@@ -522,24 +546,7 @@ TEST_F(SynchronizerTaskTest, OwnReadBacksAreConfirmedWithTheirRowsAlsoWhenKilled
             const QByteArray id = QByteArray::number(killAfter * 100 + i);
             versionOfRow.insert(queueOwnReadBack("F" + id, "V" + id), "V" + id);
         }
-        const QmChildRun child = qmRunInChild([this, killAfter] {
-            // Connections of its own; the parent's stay untouched.
-            CDBConnectionPool::removeAll();
-            SeamSynchronizerTask task(spaceID());
-            int rows = 0;
-            task.onRow = [&rows, killAfter](const CEvent&) {
-                if (++rows == killAfter)
-                    ::raise(SIGKILL);
-            };
-            QmLogCapture quiet;
-            runOnce(&task);
-            return 0;
-        });
-        if (killAfter > 0) {
-            ASSERT_EQ(child.signal, SIGKILL) << child.describe();
-        } else {
-            ASSERT_TRUE(child.succeeded()) << child.describe();
-        }
+        ASSERT_NO_FATAL_FAILURE(runKilledAfterRow(killAfter));
         const QList<quint32> queued = inIDs();
         for (auto it = versionOfRow.cbegin(); it != versionOfRow.cend(); ++it) {
             SCOPED_TRACE(it.value().toStdString());
@@ -596,16 +603,10 @@ public:
     {
         SynchronizerTaskTest::SetUp();
         // The other member and its device are known, as after its join.
-        CDBAPI api;
-        quint32 address = 0;
         quint32 user = 0;
         quint32 device = 0;
-        ASSERT_TRUE(api.insertAddress(4712, QStringLiteral("bob"), QString(), QStringLiteral("bob@example.org"), 0,
-                                      QString(), &address));
-        ASSERT_TRUE(api.insertUser(spaceID(), address, CSpaceUser::U_ACTIVE, QDateTime::currentDateTimeUtc(), 0x541,
-                                   &user));
-        ASSERT_TRUE(api.insertDevice(user, QString::fromLatin1(kPeerDevice), 0, 2, QDateTime::currentDateTimeUtc(), 1,
-                                     QStringLiteral("desk"), QStringLiteral("linux"), &device));
+        insertMemberDevice(4712, QStringLiteral("bob"), QString::fromLatin1(kPeerDevice), 2, QStringLiteral("desk"),
+                           &user, &device);
         ASSERT_TRUE(m_Space->loadMembers());
         // Every file is to be here: each new version asks for its content.
         m_Space->record().Flags = m_Space->record().Flags | 0x1;
@@ -845,24 +846,7 @@ TEST_F(PeerVersionBatchTest, PeerVersionsLeaveTheQueueWithTheirRowsAlsoWhenKille
             versionOfRow.insert(queueIn(peerCreate(folder, QString::fromLatin1(name) + QStringLiteral(".txt"), tag)),
                                 versionOf(tag));
         }
-        const QmChildRun child = qmRunInChild([this, killAfter] {
-            // Connections of its own; the parent's stay untouched.
-            CDBConnectionPool::removeAll();
-            SeamSynchronizerTask task(spaceID());
-            int rows = 0;
-            task.onRow = [&rows, killAfter](const CEvent&) {
-                if (++rows == killAfter)
-                    ::raise(SIGKILL);
-            };
-            QmLogCapture quiet;
-            runOnce(&task);
-            return 0;
-        });
-        if (killAfter > 0) {
-            ASSERT_EQ(child.signal, SIGKILL) << child.describe();
-        } else {
-            ASSERT_TRUE(child.succeeded()) << child.describe();
-        }
+        ASSERT_NO_FATAL_FAILURE(runKilledAfterRow(killAfter));
         const QList<quint32> queued = inIDs();
         int applied = 0;
         for (auto it = versionOfRow.cbegin(); it != versionOfRow.cend(); ++it) {
