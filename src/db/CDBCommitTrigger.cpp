@@ -13,10 +13,15 @@ bool CDBCommitTrigger::addToCurrentTransaction(CDBCommitTrigger* trigger)
         delete trigger;
         return false;
     }
-    CDBConnection* connection = CDBConnectionPool::current();
-    if (!connection || connection->nestingCount() <= 0) {
+    if (!transactionOpen()) {
         delete trigger;
         return false;
     }
-    return connection->addCommitTrigger(trigger);
+    return CDBConnectionPool::current()->addCommitTrigger(trigger);
+}
+
+bool CDBCommitTrigger::transactionOpen()
+{
+    const CDBConnection* connection = CDBConnectionPool::current();
+    return connection && connection->nestingCount() > 0;
 }

@@ -20,4 +20,7 @@ public:
     // calling thread; false (and the trigger deleted) when it is missing,
     // invalid or no transaction is open.
     static bool addToCurrentTransaction(CDBCommitTrigger* trigger);
+    // Whether the calling thread has a transaction open, to which a trigger
+    // would go.
+    static bool transactionOpen();
 };

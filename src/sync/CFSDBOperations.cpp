@@ -8,8 +8,7 @@
 #include "CSwitchBoard.h"
 #include "core/CSpace.h"
 #include "core/CSpaceTask.h"
-#include "db/CDBConnection.h"
-#include "db/CDBConnectionPool.h"
+#include "db/CDBCommitTrigger.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBVersionFlag.h"
 #include "sync/CHeldSignalCommitTrigger.h"
@@ -119,8 +118,7 @@ bool CFSDBOperations::exitProcessing(Status status)
 void CFSDBOperations::send(const std::function<void()>& emission)
 {
     if (m_SignalsAtCommit) {
-        const CDBConnection* connection = CDBConnectionPool::current();
-        if (connection && connection->nestingCount() > 0) {
+        if (CDBCommitTrigger::transactionOpen()) {
             // A transaction that takes no trigger never commits: nothing to tell.
             CDBCommitTrigger::addToCurrentTransaction(new CHeldSignalCommitTrigger(this, emission));
             return;

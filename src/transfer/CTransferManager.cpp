@@ -13,8 +13,7 @@
 #include "core/IResourceTransferState.h"
 #include "core/ITransferControl.h"
 #include "db/CDBAPI.h"
-#include "db/CDBConnection.h"
-#include "db/CDBConnectionPool.h"
+#include "db/CDBCommitTrigger.h"
 #include "db/CDBQuery.h"
 #include "db/CDBSnapshot.h"
 #include "db/CDBTransactionGuard.h"
@@ -432,8 +431,7 @@ bool CTransferManager::downloadBlobs(
     // Inside a caller's transaction nothing of it is committed yet: memory
     // learns of the requests once it is, and never when it rolls back (a
     // request asked again would find its resource listed and write no row).
-    const CDBConnection* connection = CDBConnectionPool::current();
-    const bool insideTransaction = connection && connection->nestingCount() > 0;
+    const bool insideTransaction = CDBCommitTrigger::transactionOpen();
     if (!insertDownloadRows(spaceID, resources, insideTransaction, added))
         return false;
     if (insideTransaction)
