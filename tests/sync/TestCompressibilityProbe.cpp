@@ -103,15 +103,10 @@ protected:
     // The file's content again, out of the cache.
     QByteArray readBack(const QByteArray& package, int n)
     {
-        const CPath target(m_Dir.filePath(QStringLiteral("out")));
+        QByteArray content;
         QByteArray digest;
-        qint64 got = -1;
-        QString why;
-        if (!m_Cache->copyOut(package, vctest::entryName(n), target, &digest, &got, true, -1, {}, &why)) {
-            ADD_FAILURE() << "copyOut " << n << ": " << why.toStdString();
-            return {};
-        }
-        return qmReadFile(target.toString());
+        qint64 size = -1;
+        return copyOutEntry(package, n, &content, &digest, &size) ? content : QByteArray();
     }
 
     CDeflateAhead m_Store;

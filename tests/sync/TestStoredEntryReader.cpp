@@ -208,18 +208,11 @@ protected:
     // Whether entry n of the package copies out as the content.
     bool readsBackAs(const QByteArray& packageID, int n, const QByteArray& content)
     {
-        const CPath target(m_Dir.filePath(QStringLiteral("out")));
+        QByteArray got;
         QByteArray digest;
         qint64 size = -1;
-        QString why;
-        if (!m_Cache->copyOut(packageID, vctest::entryName(n), target, &digest, &size, true, -1, {}, &why)) {
-            ADD_FAILURE() << "copyOut " << n << ": " << why.toStdString();
-            return false;
-        }
-        const bool same = size == content.size() && digest == vctest::md5(content)
-            && qmReadFile(target.toString()) == content;
-        QFile::remove(target.toString());
-        return same;
+        return copyOutEntry(packageID, n, &got, &digest, &size) && size == content.size()
+            && digest == vctest::md5(content) && got == content;
     }
 
     // A package of method 0 entries, written by the zip library.

@@ -124,19 +124,32 @@ protected:
         return package;
     }
 
-    // Reads one entry back and compares it with what was written for n.
-    bool readsBack(const QByteArray& package, int n, qint64 size)
+    // Copies entry n of the package out through a file of the test folder:
+    // its content, digest and size (false, with a test failure, when the copy
+    // fails).
+    bool copyOutEntry(const QByteArray& package, int n, QByteArray* content, QByteArray* digest, qint64* size)
     {
         const CPath target(m_Dir.filePath(QStringLiteral("out")));
-        QByteArray digest;
-        qint64 got = -1;
         QString why;
-        if (!m_Cache->copyOut(package, vctest::entryName(n), target, &digest, &got, true, -1, {}, &why)) {
+        if (!m_Cache->copyOut(package, vctest::entryName(n), target, digest, size, true, -1, {}, &why)) {
             ADD_FAILURE() << "copyOut " << n << ": " << why.toStdString();
             return false;
         }
+        *content = qmReadFile(target.toString());
+        QFile::remove(target.toString());
+        return true;
+    }
+
+    // Reads one entry back and compares it with what was written for n.
+    bool readsBack(const QByteArray& package, int n, qint64 size)
+    {
+        QByteArray got;
+        QByteArray digest;
+        qint64 gotSize = -1;
+        if (!copyOutEntry(package, n, &got, &digest, &gotSize))
+            return false;
         const QByteArray expected = vctest::content(n, size);
-        return got == size && digest == vctest::md5(expected) && qmReadFile(target.toString()) == expected;
+        return gotSize == size && digest == vctest::md5(expected) && got == expected;
     }
 
     QmTestDatabase m_Database {QmTestDatabase::eFullSchema};
