@@ -74,7 +74,7 @@ void CPackageLog::readHeader()
         tailOffset = -1;
 }
 
-bool CPackageLog::writeHeader()
+bool CPackageLog::writeHeader(HeaderSync durability)
 {
     lastAccess = QDateTime::currentDateTimeUtc();
     if (dataOffset == 0)
@@ -102,7 +102,7 @@ bool CPackageLog::writeHeader()
     if (m_File.size() > limit)
         ok = m_File.resize(limit);
     ok = ok && m_File.seek(0) && m_File.write(header) == length && m_File.flush();
-    ok = ok && sync();
+    ok = ok && (durability == eNotSynced || sync());
     if (!ok)
         LOG_CRITICAL << "Failed to write header" << m_Path << m_File.QIODevice::errorString();
     return ok;

@@ -44,8 +44,12 @@ public:
     // Opens the journal of the Space under the archive folder once (making
     // folder and file as needed) and reads its header.
     bool openPackageLog(const CPath& archivePath, const QByteArray& spaceGlobalID);
-    // Writes the header from the fields and syncs it to the disk.
-    bool writeHeader();
+    // Whether a header write waits until the header is on the disk.
+    enum HeaderSync { eSynced, eNotSynced };
+    // Writes the header from the fields and, unless told not to, syncs it to
+    // the disk. An unsynced header may be lost in a crash: only one that a
+    // restart may find in its older state does without the sync.
+    bool writeHeader(HeaderSync durability = eSynced);
     // Flushes and syncs the journal file (the backup copy with it).
     bool sync();
     void close();

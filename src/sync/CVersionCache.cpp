@@ -174,7 +174,9 @@ bool CVersionCache::startPackageLocked()
         m_EntryCount = -1;
         CDBQuery row = CDBAPI().getPackage(m_CurrentPackageID);
         if (row.isActive() && row.next()) {
-            LOG_CRITICAL << "package already exists in db:" << m_CurrentPackageID;
+            // The package ended, and the header that let it go was lost in
+            // a crash (that write is not synced).
+            LOG_INFO << "The journal names a registered package; starting another:" << m_CurrentPackageID;
             m_CurrentPackageID.clear();
         } else if (!CCacheNames::isValidID(m_CurrentPackageID)) {
             LOG_CRITICAL << "Refused package ID in the journal:" << m_CurrentPackageID;
@@ -187,7 +189,12 @@ bool CVersionCache::startPackageLocked()
         m_PackageLog.resourceID = m_CurrentPackageID;
         m_PackageLog.containsBackup = false;
         m_PackageLog.packageSize = 0;
-        result = !m_CurrentPackageID.isEmpty() && m_PackageLog.writeHeader();
+        // Not synced: the first addition's backup flag is, with this ID in
+        // the same header, before anything is written to the package. A
+        // crash before that leaves the older header, which names no package
+        // or a registered one, and a new ID is taken at the next start; the
+        // empty package file the zip may have made is junk for the clean-up.
+        result = !m_CurrentPackageID.isEmpty() && m_PackageLog.writeHeader(CPackageLog::eNotSynced);
         LOG_INFO << "starting new package:" << m_CurrentPackageID;
     }
     if (!result) {
@@ -226,8 +233,11 @@ bool CVersionCache::endPackage(const QByteArray& packageID, bool corrupt)
         m_PackageLog.resourceID.clear();
         m_PackageLog.containsBackup = false;
         m_PackageLog.packageSize = 0;
-        if (!m_PackageLog.writeHeader())
-            LOG_WARNING << "Unable to wrote package log file header, to end current package" << packageID;
+        // Not synced: should it be lost, the journal names a registered
+        // package, which the next start does not take up again, or a removed
+        // empty one, which it starts afresh.
+        if (!m_PackageLog.writeHeader(CPackageLog::eNotSynced))
+            LOG_WARNING << "Unable to write the package log file header, to end the current package" << packageID;
     } else {
         LOG_WARNING << "Unable to open package log file, to end current package" << packageID;
     }

@@ -261,6 +261,8 @@ private:
     void chooseAdditionDeflate(Addition& addition);
     // The entry written and the package closed; sum is the content's MD5.
     bool writeAdditionEntry(Addition& addition, QuaZipFile& entry, const QByteArray& entryName, QByteArray* sum);
+    // Starts the disk writing what the zip has written to its package so far.
+    static void startPackageWriteback(QuaZip* zip);
     // The entry counted and the claim released; outside a batch the backup is
     // dropped and a full package ended.
     bool completeAddition(Addition& addition, QByteArray* packageID);

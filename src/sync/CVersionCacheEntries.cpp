@@ -423,6 +423,13 @@ QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
     return {};
 }
 
+void CVersionCache::startPackageWriteback(QuaZip* zip)
+{
+    auto* file = qobject_cast<QFileDevice*>(zip ? zip->getIoDevice() : nullptr);
+    if (file && file->isOpen() && file->flush())
+        CEntriesWriteback(file).start();
+}
+
 bool CVersionCache::closePackage(QSharedPointer<QuaZip>& zip)
 {
     if (!zip) {
@@ -894,6 +901,10 @@ bool CVersionCache::writeAdditionEntry(Addition& addition, QuaZipFile& entry, co
         return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     input.close();
+    // A batch syncs its package once, when its entries go to the disk: the
+    // disk starts writing this entry now, so that the sync waits for less.
+    if (addition.inBatch)
+        startPackageWriteback(addition.zip.data());
     // In a batch the zip stays open for the next addition; its directory is
     // written when the batch's entries go to the disk.
     if (addition.holdsZip()) {

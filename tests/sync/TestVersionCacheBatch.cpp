@@ -217,3 +217,62 @@ TEST_F(VersionCacheBatch, ThePackageReadsBackInTheMiddleOfABatch)
     EXPECT_TRUE(vctest::unzipTests(m_Cache->packagePath(package, false).toString(), &output))
         << output.toStdString();
 }
+
+// The journal headers that name a new package and that let an ended one go
+// are not synced. A crash that loses either leaves the header before it: a
+// restart then starts a package of its own and never writes into a
+// registered one.
+TEST_F(VersionCacheBatch, ALostJournalHeaderNeverReopensARegisteredPackage)
+{
+    const QString journal = m_Cache->packageLogPath().toString();
+    auto header = [&]() { return qmReadFile(journal).left(CPackageLog::kDefaultDataOffset); };
+    auto putBack = [&](const QByteArray& bytes) {
+        QFile log(journal);
+        ASSERT_TRUE(log.open(QIODevice::ReadWrite));
+        ASSERT_EQ(log.write(bytes), bytes.size());
+    };
+    auto restart = [&]() {
+        m_Cache.reset(new CVersionCache(vctest::kSpaceID, vctest::spaceGlobalID(), CPath(m_Archive)));
+        m_Cache->initVersionCache();
+    };
+
+    // The end of the package is lost: the journal still names it.
+    const QByteArray first = add(1, 5000);
+    ASSERT_FALSE(first.isEmpty());
+    const QByteArray naming = header();
+    ASSERT_TRUE(m_Cache->endPackage(first, false));
+    ASSERT_EQ(vctest::packageStatus(first), int(CVersionCache::S_NEW));
+    const qint64 firstSize = QFileInfo(m_Cache->packagePath(first, false).toString()).size();
+    putBack(naming);
+    restart();
+    EXPECT_NE(m_Cache->currentPackageID(), first);
+    const QByteArray second = add(2, 6000);
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(QFileInfo(m_Cache->packagePath(first, false).toString()).size(), firstSize);
+
+    // The start of the next package is lost: the journal names none.
+    ASSERT_TRUE(m_Cache->endPackage(second, false));
+    const QByteArray cleared = header();
+    ASSERT_TRUE(m_Cache->startPackage());
+    const QByteArray lost = m_Cache->currentPackageID();
+    ASSERT_FALSE(lost.isEmpty());
+    putBack(cleared);
+    restart();
+    const QByteArray third = add(3, 7000);
+    ASSERT_FALSE(third.isEmpty());
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_NE(third, lost);
+
+    // Every entry reads back from its own package, which the system's unzip
+    // finds sound.
+    EXPECT_TRUE(readsBack(first, 1, 5000));
+    EXPECT_TRUE(readsBack(second, 2, 6000));
+    EXPECT_TRUE(readsBack(third, 3, 7000));
+    for (const QByteArray& package : {first, second, third}) {
+        QString output;
+        EXPECT_TRUE(vctest::unzipTests(m_Cache->packagePath(package, false).toString(), &output))
+            << output.toStdString();
+    }
+}
