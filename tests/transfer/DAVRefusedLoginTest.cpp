@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -212,6 +213,11 @@ TEST_F(DAVRefusedLoginTest, ApacheRefusesAWrongPasswordAtOnce)
 
     QmLogCapture quiet;
     const auto log = [&] { return apache.accessLog(); };
+    // Apache writes a request's line once it has answered: the creator's
+    // last request may reach the log after a marker sent right behind it.
+    ASSERT_TRUE(qmWaitFor([&] {
+        return !log().filter(QRegularExpression(QStringLiteral("^MKCOL \\S*/S1/data/ 201$"))).isEmpty();
+    }));
     int mark = 0;
     int from = markRequests(apache.port(), mark, log) + 1;
     ASSERT_GT(from, 0);
