@@ -79,6 +79,8 @@ public:
     static constexpr int kMaxEntriesBefore = 1000;
     static constexpr qint64 kCopyBuffer = 4194304;
     static constexpr qint64 kBackupChunk = 65536;
+    // A batch's entry at least this large is handed to the disk once written.
+    static constexpr qint64 kEarlyWritebackFrom = 262144;
     static constexpr int kCorruptLimit = 3;
     // Blob header: version word = kBlobBase + kBlobStep * version (mod 2^32).
     static constexpr quint32 kBlobBase = 197954989u;

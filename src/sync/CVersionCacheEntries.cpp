@@ -902,8 +902,9 @@ bool CVersionCache::writeAdditionEntry(Addition& addition, QuaZipFile& entry, co
     }
     input.close();
     // A batch syncs its package once, when its entries go to the disk: the
-    // disk starts writing this entry now, so that the sync waits for less.
-    if (addition.inBatch)
+    // disk starts writing a large entry now, so that the sync waits for less.
+    // Small entries are left to that sync: a write each would cost more.
+    if (addition.inBatch && before.size >= kEarlyWritebackFrom)
         startPackageWriteback(addition.zip.data());
     // In a batch the zip stays open for the next addition; its directory is
     // written when the batch's entries go to the disk.
