@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "CGlobal.h"
+#include "CSerialJobs.h"
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
 #include "core/CSpaceManager.h"
@@ -168,6 +169,9 @@ void CTransferOutTask::performTask()
     m_Transfer = nullptr;
     // Its protocol objects belong to this thread; the next pass may run on another.
     m_BlobUploads.reset();
+    // The pass ends with its sent files gone from the disk.
+    if (m_Unlinks)
+        m_Unlinks->waitAll();
     if (stopped)
         return;
     finishPass(static_cast<int>(rows.size()), pass);
@@ -444,10 +448,8 @@ size_t CTransferOutTask::uploadBlobsTogether(const QSharedPointer<CSpace>& space
             archiveManager()->loadPackageTotals(true);
         }
         if (booked) {
-            for (const CPath& file : sentFiles) {
-                if (QFileInfo::exists(file.toString()))
-                    removeOutgoingFile(file, true);
-            }
+            for (const CPath& file : sentFiles)
+                retireSentBlobFile(file);
         }
         if (allOk && !checksFailed)
             pass.failedMs = 0;
@@ -629,6 +631,27 @@ void CTransferOutTask::removeOutgoingFile(const CPath& file, bool blob)
         return;
     }
     workingCacheManager()->decreaseTransferSizes(0, blob ? size : 0, blob ? 0 : size);
+}
+
+void CTransferOutTask::retireSentBlobFile(const CPath& file)
+{
+    const QFileInfo info(file.toString());
+    if (!info.exists())
+        return;
+    const qint64 size = info.size();
+    CPath retired = file;
+    retired.setName(QStringLiteral(".~sent-") + file.fileName());
+    if (!CFile::rename(file, retired)) {
+        removeOutgoingFile(file, true);
+        return;
+    }
+    workingCacheManager()->decreaseTransferSizes(0, size, 0);
+    if (!m_Unlinks)
+        m_Unlinks = std::make_unique<CSerialJobs>("sent-file-unlink");
+    m_Unlinks->run([retired] {
+        if (!CFile::remove(retired))
+            LOG_WARNING << "An uploaded file could not be deleted; it goes at the next start:" << retired.toString();
+    });
 }
 
 void CTransferOutTask::checkBrokenTOutFile(const ATransfer& result, const QByteArray& globalID, const CPath& file,

@@ -15,6 +15,7 @@
 class ATransfer;
 class CDavBlobUploads;
 class CHostTransfer;
+class CSerialJobs;
 class CSpace;
 class CWorkingCacheReservation;
 
@@ -137,6 +138,13 @@ private:
     bool handleServerOutOfSpace(const QSharedPointer<CSpace>& space, const ATransfer& result);
     // Deletes an outgoing file and books its size off the working cache.
     static void removeOutgoingFile(const CPath& file, bool blob);
+    // Takes an uploaded blob's file off its name at once and deletes it on a
+    // helper: unlinking a large file can take milliseconds, which the next
+    // uploads would otherwise wait for. The rename keeps a file written anew
+    // under the same name from being deleted by the job; a crash between the
+    // two leaves a file that no queue row names, which the start-up sweep of
+    // the outgoing folder removes.
+    void retireSentBlobFile(const CPath& file);
 
     std::atomic<bool> m_RetryPending{false};
     std::atomic<qint64> m_LastDelay{-1};
@@ -144,6 +152,9 @@ private:
     CHostTransfer* m_Transfer = nullptr; // the pass's own, on the task thread; null between passes
     // The pass's parallel blob uploads of a WebDAV Space; made on first use.
     std::unique_ptr<CDavBlobUploads> m_BlobUploads;
+    // Deletes retired blob files in the order given; waited for at the end
+    // of every pass.
+    std::unique_ptr<CSerialJobs> m_Unlinks;
     std::vector<Sent> m_Sent; // only touched by the running pass
     qint64 m_FirstSentMs = 0;
     Clock m_Clock;

@@ -279,6 +279,9 @@ TEST_F(WorkingCache, StartUpSweepSortsTransferFiles)
     ASSERT_TRUE(qmWriteFile(transferOut(12, message), QByteArray(300, 'm')));
     ASSERT_TRUE(qmWriteFile(transferOut(12, blob), QByteArray(500, 'b')));
     ASSERT_TRUE(qmWriteFile(transferOut(12, orphan), QByteArray(700, 'o')));
+    // An uploaded blob taken off its name, left by a crash before its deletion.
+    const QByteArray retired = ".~sent-" + blob;
+    ASSERT_TRUE(qmWriteFile(transferOut(12, retired), QByteArray(600, 'r')));
     ASSERT_TRUE(qmWriteFile(m_Dir.path() + QStringLiteral("/transferIn/12/x"), QByteArray(900, 'i')));
     {
         CWorkingCacheManager manager(CPath(m_Dir.path()));
@@ -290,6 +293,7 @@ TEST_F(WorkingCache, StartUpSweepSortsTransferFiles)
         EXPECT_TRUE(QFileInfo::exists(transferOut(12, message)));
         EXPECT_TRUE(QFileInfo::exists(transferOut(12, blob)));
         EXPECT_FALSE(QFileInfo::exists(transferOut(12, orphan)));
+        EXPECT_FALSE(QFileInfo::exists(transferOut(12, retired)));
     }
     // Without the queue nothing can be told an orphan: nothing is deleted.
     ASSERT_TRUE(qmWriteFile(transferOut(12, orphan), QByteArray(700, 'o')));

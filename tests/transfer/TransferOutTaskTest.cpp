@@ -333,6 +333,8 @@ TEST_F(TransferOutTaskTest, WebDavBlobsGoUpTogetherAndLeaveTheQueueTogether)
         EXPECT_FALSE(QFileInfo::exists(outPath(id).toString())) << id.constData();
         EXPECT_EQ(vctest::packageStatus(id), int(CVersionCache::S_UPLOADED)) << id.constData();
     }
+    // The sent files are deleted on a helper, and gone when the pass ends.
+    EXPECT_TRUE(outgoingFiles().isEmpty()) << outgoingFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(transferOut()->lastRequestedDelay(), 0);
 }
 
