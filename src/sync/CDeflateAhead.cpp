@@ -122,6 +122,13 @@ CDeflateAhead::CResult CDeflateAhead::deflateFile(const QString& path, const CPa
         && !CCompressibilityProbe::worthDeflating(input.constData(), total, params.windowBits, params.memLevel,
                                                   params.strategy))
         result.level = 0;
+    if (result.level == 0) {
+        input.truncate(static_cast<int>(total));
+        result.plain = input;
+        result.stamp = before;
+        result.ok = true;
+        return result;
+    }
     z_stream stream {};
     if (deflateInit2(&stream, result.level, Z_DEFLATED, params.windowBits, params.memLevel, params.strategy) != Z_OK)
         return result;

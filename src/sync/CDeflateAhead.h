@@ -12,7 +12,10 @@
 // helper threads, while it still writes the ones before them, with the very
 // parameters the addition would use. The addition then writes the finished
 // stream into its zip entry as it is, when the file still has the size and
-// times it had when it was read; otherwise it deflates the file itself.
+// times it had when it was read; otherwise it deflates the file itself. A file
+// to be stored (level 0) is only read and hashed ahead: the zip library's own
+// level-0 path copies its bytes in large pieces, where a ready stream written
+// as it is would be copied byte by byte on the archiver's thread.
 // Deflate takes one core for about 40 MB/s; this way several do it at once.
 //
 // One store a thread: the archiver task makes it current for its run
@@ -44,7 +47,10 @@ public:
         // The level the stream was made with: params.level, or 0 when the probe chose to store.
         int level = -1;
         CStamp stamp;
+        // The finished stream; empty at level 0, where plain holds the file's
+        // bytes as read for the addition to store.
         QByteArray deflated;
+        QByteArray plain;
         quint32 crc = 0;
         QByteArray md5;
     };

@@ -864,18 +864,21 @@ bool CVersionCache::writeAdditionEntry(Addition& addition, QuaZipFile& entry, co
     const bool useAhead = addition.useAhead;
     CFile& input = addition.input;
     QuaZipNewInfo newInfo(QString::fromLatin1(entryName));
-    // A stream deflated ahead goes in as it is (raw), with its checksum and size.
-    if (useAhead)
+    // A stream deflated ahead goes in as it is (raw), with its checksum and
+    // size; bytes read ahead to be stored go through the library's level 0.
+    const bool raw = useAhead && ahead.level != 0;
+    if (raw)
         newInfo.uncompressedSize = static_cast<ulong>(before.size);
-    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, useAhead ? ahead.crc : 0, Z_DEFLATED, addition.level,
-                    useAhead, addition.windowBits, addition.memLevel, addition.strategy)) {
+    if (!entry.open(QIODevice::WriteOnly, newInfo, nullptr, raw ? ahead.crc : 0, Z_DEFLATED, addition.level, raw,
+                    addition.windowBits, addition.memLevel, addition.strategy)) {
         LOG_CRITICAL << "Failed to open zip archive for writing" << packageFile << entry.getZipError();
         return failAddition(addition, entry, QStringLiteral("The package cannot be written"));
     }
     qint64 copied = 0;
     CEntriesCopier copier;
     if (useAhead) {
-        if (entry.write(ahead.deflated) != ahead.deflated.size()) {
+        const QByteArray& bytes = raw ? ahead.deflated : ahead.plain;
+        if (entry.write(bytes) != bytes.size()) {
             LOG_CRITICAL << "Unable to write to zip file" << entry.errorString() << packageFile;
             return failAddition(addition, entry, QStringLiteral("The file cannot be copied into the version cache"));
         }

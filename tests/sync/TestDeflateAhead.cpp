@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "VersionCacheTestUtil.h"
+#include "sync/CCompressibilityProbe.h"
 #include "sync/CDeflateAhead.h"
 
 class DeflateAhead : public VersionCacheTestBase
@@ -182,6 +183,15 @@ TEST_F(DeflateAhead, FilesInTurnOnOneThreadEachGiveTheirOwnBytes)
             static_cast<quint32>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                 static_cast<uInt>(bytes.size()))));
         EXPECT_EQ(result.stamp.size, c.size);
-        EXPECT_TRUE(inflateRaw(result.deflated, c.size) == bytes);
+        // Files the probe stores come as their bytes, the others as a
+        // finished stream (files too small to probe are deflated).
+        if (result.level == 0) {
+            EXPECT_FALSE(c.compressible);
+            EXPECT_TRUE(result.deflated.isEmpty());
+            EXPECT_TRUE(result.plain == bytes);
+        } else {
+            EXPECT_FALSE(!c.compressible && CCompressibilityProbe::probes(c.size));
+            EXPECT_TRUE(inflateRaw(result.deflated, c.size) == bytes);
+        }
     }
 }
