@@ -64,6 +64,31 @@ CDBQuery CDBAPI::selectRowsByColumn(const QString& table, const QString& column,
     return query;
 }
 
+bool CDBAPI::selectForIDs(const QString& sqlTemplate, const QVariantList& leading, const QList<QByteArray>& ids,
+                          const std::function<void(CDBQuery&)>& row)
+{
+    for (int first = 0; first < ids.size(); first += kIDsPerStatement) {
+        const int count = qMin(kIDsPerStatement, ids.size() - first);
+        // Two statement sizes, each prepared once: a shorter slice repeats
+        // its last ID, which the IN list does not mind.
+        const int places = count <= kFewIDs ? kFewIDs : kIDsPerStatement;
+        QStringList marks;
+        for (int i = 0; i < places; ++i)
+            marks << QStringLiteral("?");
+        CDBQuery query = CDBQuery::makeCachedQuery(sqlTemplate.arg(marks.join(QLatin1Char(','))));
+        int position = 0;
+        for (const QVariant& value : leading)
+            query.bind(position++, value);
+        for (int i = 0; i < places; ++i)
+            query.bindByteArray(position++, CDBFileStatementHelper::nonNull(ids.at(first + qMin(i, count - 1))));
+        if (!query.execute())
+            return false;
+        while (query.next())
+            row(query);
+    }
+    return true;
+}
+
 void CDBAPI::appendPageAfter(QString& sql, const QString& idColumn, int limit, quint32 lastId)
 {
     if (lastId != 0)

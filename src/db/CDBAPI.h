@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -64,6 +67,9 @@ public:
     CDBQuery getTransfersOutOfSpaces(const QList<quint32>& spaceIds);
     bool deleteTransferOut(quint32 id);
     bool getTransferOutByGlobalID(quint32 spaceId, const QByteArray& globalId, quint32* type);
+    // The IDs among globalIds that name a queued blob row (type 1) of the
+    // Space; false when the queue cannot be read.
+    bool getQueuedBlobIDs(quint32 spaceId, const QList<QByteArray>& globalIds, QSet<QByteArray>* queued);
     bool setTransferOutBlobMD5(quint32 id, const QByteArray& blobMD5);
     bool getFirstTransferOutDelayed(const QList<quint32>& spaceIds);
     CDBQuery getDelayedUploadVersions();
@@ -351,6 +357,9 @@ public:
     bool getPackagesSizeWithStatus(qint64* size);
     CDBQuery getPackagesToClean(int statusLimit, const QDateTime& statusTime, const QDateTime* accessTime, int limit);
     CDBQuery getPackage(const QByteArray& resourceId);
+    // The Status of each package of the list that has a row; false when the
+    // packages cannot be read.
+    bool getPackageStatuses(const QList<QByteArray>& resourceIds, QHash<QByteArray, int>* statuses);
     CDBQuery getPackagesWithError();
     bool insertPackage(quint32 spaceId, const QByteArray& resourceId, qint64 size, int status, int errorStatus);
     bool touchPackage(const QByteArray& resourceId);
@@ -444,6 +453,15 @@ private:
     // values in that order from position on.
     static void appendPageAfter(QString& sql, const QString& idColumn, int limit, quint32 lastId);
     static void bindPageAfter(CDBQuery& query, int& position, int limit, quint32 lastId);
+    // Runs the statement for slices of up to kIDsPerStatement of the IDs, each
+    // slice taking the place of %1 as a list of placeholders, after the
+    // leading values; row is called for each row. A statement waits for the
+    // database lock once, where a statement an ID would wait once for each:
+    // behind a busy writer that is a wait of milliseconds an ID.
+    static constexpr int kIDsPerStatement = 500;
+    static constexpr int kFewIDs = 16;
+    static bool selectForIDs(const QString& sqlTemplate, const QVariantList& leading, const QList<QByteArray>& ids,
+                             const std::function<void(CDBQuery&)>& row);
     // Runs a cached statement whose one "?" takes the value; a null byte array
     // is bound as an empty one.
     static CDBQuery selectByNumber(const QString& sql, quint32 value);

@@ -358,6 +358,16 @@ CDBQuery CDBAPI::getPackage(const QByteArray& resourceId)
     return query;
 }
 
+bool CDBAPI::getPackageStatuses(const QList<QByteArray>& resourceIds, QHash<QByteArray, int>* statuses)
+{
+    statuses->clear();
+    return selectForIDs(QStringLiteral("SELECT ResourceID, Status FROM tbl_package WHERE ResourceID IN (%1)"), {},
+                        resourceIds, [statuses](CDBQuery& query) {
+                            statuses->insert(query.getByteArray(QStringLiteral("ResourceID")),
+                                             query.getInt(QStringLiteral("Status")));
+                        });
+}
+
 CDBQuery CDBAPI::getPackagesWithError()
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("SELECT * FROM tbl_package WHERE ErrorStatus != 0"));

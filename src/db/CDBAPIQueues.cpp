@@ -196,6 +196,15 @@ bool CDBAPI::getTransferOutByGlobalID(quint32 spaceId, const QByteArray& globalI
     return true;
 }
 
+bool CDBAPI::getQueuedBlobIDs(quint32 spaceId, const QList<QByteArray>& globalIds, QSet<QByteArray>* queued)
+{
+    queued->clear();
+    return selectForIDs(QStringLiteral("SELECT GlobalID FROM tbl_transferout WHERE SpaceID = ? AND Type = ? AND "
+                                       "GlobalID IN (%1)"),
+                        {spaceId, static_cast<int>(DB_TRANSFEROUT_BLOB)}, globalIds,
+                        [queued](CDBQuery& query) { queued->insert(query.getByteArray(QStringLiteral("GlobalID"))); });
+}
+
 bool CDBAPI::setTransferOutBlobMD5(quint32 id, const QByteArray& blobMD5)
 {
     CDBQuery query = CDBQuery::makeCachedQuery(QStringLiteral("UPDATE tbl_transferout SET BlobMD5 = ? WHERE ID = ?"));

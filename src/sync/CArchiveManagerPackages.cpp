@@ -135,17 +135,24 @@ void CArchiveManager::prepareForUploads(quint32 spaceID, std::vector<UploadPrepa
     };
     std::vector<Pending> pending;
     const auto cache = versionCache(spaceID);
+    // The records of all packages in one go: a statement a package would wait
+    // for the database lock once for each while the archiver writes.
+    QList<QByteArray> ids;
+    for (const UploadPreparation& item : items)
+        ids.append(item.packageID);
+    QHash<QByteArray, int> statuses;
+    const bool readable = CDBAPI().getPackageStatuses(ids, &statuses);
     for (UploadPreparation& item : items) {
         item.needsUpload = true;
         item.ok = false;
         item.size = 0;
-        CDBQuery row = CDBAPI().getPackage(item.packageID);
-        if (!row.isActive()) {
+        if (!readable) {
             item.why = QStringLiteral("The package record cannot be read");
             continue;
         }
-        const bool hasRow = row.next();
-        if (hasRow && row.getInt(QStringLiteral("Status")) != CVersionCache::S_NEW) {
+        const auto status = statuses.constFind(item.packageID);
+        const bool hasRow = status != statuses.constEnd();
+        if (hasRow && status.value() != CVersionCache::S_NEW) {
             item.needsUpload = false;
             item.ok = true;
             continue;

@@ -15,7 +15,6 @@
 #include "db/CDBAPI.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
-#include "db/CDBFileStatementHelper.h"
 #include "db/CDBVersion.h"
 #include "db/DBTransferTypes.h"
 #include "db/TransferOutEntry.h"
@@ -36,19 +35,6 @@ constexpr int kTracedEvents = 10;
 bool isStoredType(quint32 type)
 {
     return (type >= 1 && type <= 21) || (type >= 10001 && type <= 10006);
-}
-
-// Whether the blob of a resource already waits in the upload queue; *ok is
-// false when the queue could not be read.
-bool isBlobQueued(quint32 spaceID, const QByteArray& key, bool* ok)
-{
-    CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT ID FROM tbl_transferout WHERE SpaceID = ? AND GlobalID = ? AND Type = ? LIMIT 1"));
-    query.bind(0, spaceID);
-    query.bindByteArray(1, CDBFileStatementHelper::nonNull(key));
-    query.bind(2, static_cast<int>(DB_TRANSFEROUT_BLOB));
-    *ok = query.execute();
-    return *ok && query.next();
 }
 
 // Whether the Space's file-system changes are still on their way to the
@@ -364,19 +350,17 @@ bool CMessageBuilderTask::sendMessage()
     // this message leaves it out (buildTransfers) and needs no claim on it.
     // The transfer-out task holds one while it uploads that blob: claiming
     // it would park this message for the claim's retry delay.
-    QSet<QByteArray> queuedBlobs;
+    QList<QByteArray> blobKeys;
     for (const Upload& upload : qAsConst(m_Uploads)) {
-        if (upload.kind != eKindBlob)
-            continue;
-        bool readable = false;
-        if (isBlobQueued(space->getSpaceID(), upload.key, &readable)) {
-            queuedBlobs.insert(upload.key);
-        } else if (!readable) {
-            LOG_CRITICAL << "failed to read the upload queue" << space->getSpaceID() << upload.key;
-            discardMessageFile(path);
-            resetMessage();
-            return false;
-        }
+        if (upload.kind == eKindBlob)
+            blobKeys.append(upload.key);
+    }
+    QSet<QByteArray> queuedBlobs;
+    if (!CDBAPI().getQueuedBlobIDs(space->getSpaceID(), blobKeys, &queuedBlobs)) {
+        LOG_CRITICAL << "failed to read the upload queue" << space->getSpaceID();
+        discardMessageFile(path);
+        resetMessage();
+        return false;
     }
     bool retryLater = false;
     std::vector<std::unique_ptr<CResourceReservation>> claims;

@@ -134,3 +134,29 @@ TEST(DbPackage, PackagesToCleanSkipNewAndNotHeld)
     CDBQuery byTime = api.getPackagesToClean(0, QDateTime::currentDateTimeUtc().addSecs(10), nullptr, 1);
     EXPECT_EQ(dbIdsOf(byTime).size(), 1);
 }
+
+// The statuses of many packages at once: every listed package with a row,
+// none without one, whatever slice of the list it is in.
+TEST(DbPackage, StatusesOfAListOfPackages)
+{
+    DbSchemaEnvironment env;
+    ASSERT_TRUE(env.isCreated());
+    CDBAPI api;
+    const auto id = [](int n) -> QByteArray { return QByteArray("p-") + QByteArray::number(n); };
+    QList<QByteArray> ids;
+    QHash<QByteArray, int> expected;
+    for (int n = 0; n < 1100; ++n) {
+        ids.append(id(n));
+        if (n % 2 == 0)
+            continue;
+        const int statuses[] = {5, 6, 8};
+        const int status = statuses[n % 3];
+        ASSERT_TRUE(api.insertPackage(1 + n % 2, id(n), n, status, 0));
+        expected.insert(id(n), status);
+    }
+    QHash<QByteArray, int> statuses {{"left over", 1}};
+    ASSERT_TRUE(api.getPackageStatuses(ids, &statuses));
+    EXPECT_EQ(statuses, expected);
+    ASSERT_TRUE(api.getPackageStatuses({}, &statuses));
+    EXPECT_TRUE(statuses.isEmpty());
+}

@@ -303,3 +303,37 @@ TEST(DbQueueOut, ContentBlobUploadsWithVersionCount)
         rows << qMakePair(counted.getByteArray(QStringLiteral("GlobalID")), counted.getInt(QStringLiteral("VersionCount")));
     EXPECT_EQ(rows, (QList<QPair<QByteArray, int>>{{"blob-1", 2}, {"blob-2", 1}}));
 }
+
+// The queued-blob lookup answers for lists longer than one statement takes:
+// only blob rows of the asked Space count, across every slice of the list.
+TEST(DbQueueOut, QueuedBlobsAreFoundAcrossSlicesOfTheList)
+{
+    DbSchemaEnvironment env;
+    ASSERT_TRUE(env.isCreated());
+    CDBAPI api;
+    const auto id = [](int n) -> QByteArray { return QByteArray("blob-") + QByteArray::number(n); };
+    {
+        CDBTransactionGuard guard;
+        ASSERT_TRUE(guard.begin());
+        for (int n = 0; n < 1200; n += 3)
+            ASSERT_TRUE(api.insertTransferOut(30, DB_TRANSFEROUT_BLOB, "m", id(n), "", "", nullptr, 1.0));
+        ASSERT_TRUE(guard.commit());
+    }
+    // Not blobs of Space 30: a message, another Space's blob, a publication.
+    ASSERT_TRUE(api.insertTransferOut(30, DB_TRANSFEROUT_MESSAGE, "", id(1), "", "", nullptr, 1.0));
+    ASSERT_TRUE(api.insertTransferOut(31, DB_TRANSFEROUT_BLOB, "m", id(2), "", "", nullptr, 1.0));
+    ASSERT_TRUE(api.insertTransferOut(30, DB_TRANSFEROUT_PUBLISHBLOB, "m", id(4), "", "", nullptr, 1.0));
+    for (const int count : {0, 1, 16, 17, 499, 500, 501, 1200}) {
+        SCOPED_TRACE(count);
+        QList<QByteArray> ids;
+        QSet<QByteArray> expected;
+        for (int n = 0; n < count; ++n) {
+            ids.append(id(n));
+            if (n % 3 == 0)
+                expected.insert(id(n));
+        }
+        QSet<QByteArray> queued {"left over"};
+        ASSERT_TRUE(api.getQueuedBlobIDs(30, ids, &queued));
+        EXPECT_EQ(queued, expected);
+    }
+}
