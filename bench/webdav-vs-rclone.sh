@@ -52,6 +52,11 @@
 # the file counts;
 # QM_BENCH_RCLONE=0 skips rclone (in the download mode its upload too) and prints only our
 # side (quick comparisons of two builds of ours; no ratio);
+# QM_BENCH_SERVER_CPUS (e.g. "8,9") runs Apache on those cores while the
+# devices and rclone stay on the cores the script was started on, as a server
+# on a machine of its own would; by default the server shares the client's
+# cores, and its CPU time is taken from both sides. The summary lines say
+# which it was.
 # QM_BENCH_DEVICE_PREFIX runs the device under a command, e.g.
 # "perf record -g -o /tmp/device.perf" to see where its time goes.
 #
@@ -95,7 +100,16 @@ trap cleanup EXIT
 
 # Apache with one Space on it, until our end closes its input.
 mkfifo "$work/server.in"
-"$build/bench/qm_bench_dav_server" <"$work/server.in" >"$work/server.out" 2>"$work/server.err" &
+server_cpus=${QM_BENCH_SERVER_CPUS:-}
+server_command=("$build/bench/qm_bench_dav_server")
+if [ -n "$server_cpus" ]; then
+  server_command=(taskset -c "$server_cpus" "${server_command[@]}")
+  server_where="server on cores $server_cpus"
+else
+  server_where="server beside the client"
+fi
+export QM_BENCH_SERVER_WHERE=$server_where
+"${server_command[@]}" <"$work/server.in" >"$work/server.out" 2>"$work/server.err" &
 server_pid=$!
 exec 3>"$work/server.in"
 for _ in $(seq 600); do
@@ -202,11 +216,12 @@ compare() {
 # and CPU seconds, our device's answer.
 report_ours() {
   python3 - "$@" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
-import sys
+import os, sys
 name, count, mb, ours, cpu, answer, load = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]) / 1e6, float(sys.argv[4]), float(sys.argv[5]), sys.argv[6], sys.argv[7]
 print(f"{name}: {count} files, {mb:.0f} MB (rclone skipped)")
 print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files/s  cpu {cpu:7.2f} s  ({' '.join(answer.split()[2:])})")
-print(f"summary {name}: ours only, {ours:.2f} s, cpu {cpu:.2f} s; load {load}")
+where = os.environ.get("QM_BENCH_SERVER_WHERE", "")
+print(f"summary {name}: ours only, {ours:.2f} s, cpu {cpu:.2f} s; load {load}; {where}")
 EOF
 }
 
@@ -214,7 +229,7 @@ EOF
 # and rclone's clock seconds, our and rclone's CPU seconds, our device's answer.
 report() {
   python3 - "$@" "$(cut -d' ' -f1-3 /proc/loadavg)" <<'EOF'
-import sys
+import os, sys
 name, count, total = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 ours, theirs, ours_cpu, theirs_cpu = (float(v) for v in sys.argv[4:8])
 answer, load = sys.argv[8], sys.argv[9]
@@ -226,8 +241,9 @@ print(f"  ours   {ours:8.2f} s  {mb / ours:8.1f} MB/s  {count / ours:8.1f} files
 print(f"  rclone {theirs:8.2f} s  {mb / theirs:8.1f} MB/s  {count / theirs:8.1f} files/s  cpu {theirs_cpu:7.2f} s")
 print(f"  ratio  {theirs / ours:.2f}x rclone")
 cpu_ratio = theirs_cpu / ours_cpu if ours_cpu > 0 else float("inf")
+where = os.environ.get("QM_BENCH_SERVER_WHERE", "")
 print(f"summary {name}: {theirs / ours:.2f}x rclone by the clock, {cpu_ratio:.2f}x by CPU time"
-      f" (ours {ours_cpu:.2f} s, rclone {theirs_cpu:.2f} s); load {load}")
+      f" (ours {ours_cpu:.2f} s, rclone {theirs_cpu:.2f} s); load {load}; {where}")
 EOF
 }
 
