@@ -29,6 +29,7 @@ void CLocking::lock()
     if (m_Owner.load(std::memory_order_relaxed) == current) {
         ++m_LockCount;
     } else {
+        waitForTurn();
         m_Lock.lockForWrite();
         m_Owner.store(current, std::memory_order_relaxed);
         m_LockCount = 1;
@@ -48,6 +49,7 @@ void CLocking::unlock()
             return;
         m_Owner.store(nullptr, std::memory_order_relaxed);
         m_Lock.unlock();
+        passTurn();
         return;
     }
     // A reader: the owner and the count belong to another thread.
@@ -59,12 +61,38 @@ void CLocking::lockForRead()
     const bool database = isDatabaseLock(this);
     if (database)
         CLockOrder::willTakeDatabaseLock();
-    if (m_Owner.load(std::memory_order_relaxed) == QThread::currentThread())
+    if (m_Owner.load(std::memory_order_relaxed) == QThread::currentThread()) {
         ++m_LockCount;
-    else
+    } else {
+        {
+            QMutexLocker locker(&m_TurnMutex);
+            ++m_ReadersWaiting;
+        }
         m_Lock.lockForRead();
+        QMutexLocker locker(&m_TurnMutex);
+        --m_ReadersWaiting;
+        if (m_ReadersToLetIn > 0 && --m_ReadersToLetIn == 0)
+            m_Turn.wakeAll();
+    }
     if (database)
         CLockOrder::tookDatabaseLock();
+}
+
+void CLocking::waitForTurn()
+{
+    QMutexLocker locker(&m_TurnMutex);
+    const quint64 ticket = m_NextTicket++;
+    while (ticket != m_Serving || m_ReadersToLetIn > 0)
+        m_Turn.wait(&m_TurnMutex);
+}
+
+void CLocking::passTurn()
+{
+    QMutexLocker locker(&m_TurnMutex);
+    ++m_Serving;
+    // The readers that waited for this writer come before the next one.
+    m_ReadersToLetIn = m_ReadersWaiting;
+    m_Turn.wakeAll();
 }
 
 bool CLocking::isLockedByCurrentThread() const

@@ -2,14 +2,21 @@
 
 #include <atomic>
 
+#include <QMutex>
 #include <QReadWriteLock>
+#include <QWaitCondition>
 
 class QThread;
 
 // A read-write lock whose write side the owning thread may take again.
 // Writers nest through a count rather than through Qt's own recursion, so the
 // owner is known: a reader (not the owner) that calls unlock() releases its
-// read side directly.
+// read side directly. Writers get the write side in the order they asked for
+// it, and the readers that waited for a writer get the lock before the next
+// writer: Qt's lock alone lets a thread that releases it and at once asks
+// again take it back before the waiting threads wake, so that one task
+// committing batch after batch kept every other task's statements and
+// commits waiting until it had done.
 //
 // The process-wide database lock is one instance (lockDatabaseForWrite /
 // unlockDatabase); each Space holds another. Lock order: the database lock
@@ -49,4 +56,16 @@ private:
     std::atomic<QThread*> m_Owner{nullptr};
     // Unmatched write locks of the owner; touched only by the owner.
     int m_LockCount = 0;
+
+    // Waits until the writers that asked before this thread have had the
+    // write side, and the readers that waited for the last of them the read
+    // side; passTurn() lets the next one go once the owner is done.
+    void waitForTurn();
+    void passTurn();
+    QMutex m_TurnMutex;
+    QWaitCondition m_Turn;
+    quint64 m_NextTicket = 0;  // guarded by m_TurnMutex
+    quint64 m_Serving = 0;     // guarded by m_TurnMutex
+    int m_ReadersWaiting = 0;  // guarded by m_TurnMutex: in lockForRead()
+    int m_ReadersToLetIn = 0;  // guarded by m_TurnMutex: waited at the last release
 };

@@ -101,3 +101,53 @@ TEST(CLocking, ManyThreadsIncrementUnderTheLock)
         t.join();
     EXPECT_EQ(counter, 8000);
 }
+
+// A writer that lets the lock go and takes it again at once, over and over,
+// keeps neither another writer nor a reader out: the one that waits comes
+// next.
+TEST(CLocking, AWriterTakingTheLockBackToBackLetsTheWaitingIn)
+{
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "reader" : "writer");
+        CLocking lock(QReadWriteLock::Recursive);
+        std::atomic<bool> stop {false};
+        std::atomic<bool> holding {false};
+        std::atomic<bool> goOn {false};
+        std::atomic<int> rounds {0};
+        QmJoiningThread busy(
+            [&] {
+                while (!stop.load()) {
+                    lock.lock();
+                    // Holds the lock once, until the other thread waits for it.
+                    if (++rounds == 50) {
+                        holding = true;
+                        qmWaitFor([&] { return goOn.load(); });
+                    }
+                    lock.unlock();
+                }
+            },
+            [&] {
+                goOn = true;
+                stop = true;
+            });
+        ASSERT_TRUE(qmWaitFor([&] { return holding.load(); }));
+        std::atomic<int> seen {-1};
+        QmJoiningThread waiting(
+            [&] {
+                if (reader)
+                    lock.lockForRead();
+                else
+                    lock.lock();
+                seen = rounds.load();
+                lock.unlock();
+            },
+            [&] { goOn = true; });
+        ASSERT_TRUE(waiting.waitUntilBlocked());
+        goOn = true;
+        waiting.join();
+        stop = true;
+        busy.join();
+        // The busy writer's next round came after the waiting one.
+        EXPECT_EQ(seen.load(), 50);
+    }
+}
