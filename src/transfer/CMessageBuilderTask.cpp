@@ -13,8 +13,10 @@
 #include "core/CNetworkState.h"
 #include "core/CSpace.h"
 #include "db/CDBAPI.h"
+#include "db/CDBCommitTrigger.h"
 #include "db/CDBFile.h"
 #include "db/CDBQuery.h"
+#include "db/CDBScheduleTaskCommitTrigger.h"
 #include "db/CDBVersion.h"
 #include "db/DBTransferTypes.h"
 #include "db/TransferOutEntry.h"
@@ -22,6 +24,7 @@
 #include "sync/CArchiveManager.h"
 #include "sync/CFSDBOperations.h"
 #include "sync/CResourceReservation.h"
+#include "sync/CVersionCache.h"
 #include "sync/CWorkingCacheManager.h"
 #include "sync/CWorkingCacheReservation.h"
 #include "transfer/CMessageCrypter.h"
@@ -170,6 +173,7 @@ void CMessageBuilderTask::performTask()
     } else if ((found || now() - m_LastActivity < kQuietMs) && !backlogArrived(changesPending, queuesRead)) {
         if (found) {
             m_LastActivity = now();
+            prepareEndedBlobs(space);
             requestDelay(kQuietMs);
         } else {
             requestDelay(kQuietCheckMs);
@@ -190,6 +194,89 @@ void CMessageBuilderTask::performTask()
         if (isAllowedToRun())
             requestDelay(kIdleMs);
     }
+}
+
+void CMessageBuilderTask::prepareEndedBlobs(const QSharedPointer<CSpace>& space)
+{
+    const quint32 spaceID = space->getSpaceID();
+    const QSharedPointer<CVersionCache> versionCache = archiveManager()->versionCache(spaceID);
+    if (!versionCache)
+        return;
+    // The package that still grows is left to the close, which ends it.
+    const QByteArray current = versionCache->currentPackageID();
+    QList<QByteArray> keys;
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (upload.kind == eKindBlob && !upload.isPreparedBlob() && !upload.triedEarly && upload.key != current)
+            keys.append(upload.key);
+    }
+    if (keys.isEmpty())
+        return;
+    // A blob an earlier message queued keeps its file: encrypted again, it
+    // would change under the checksum its row holds.
+    QSet<QByteArray> queued;
+    if (!CDBAPI().getQueuedBlobIDs(spaceID, keys, &queued))
+        return;
+    std::vector<std::unique_ptr<CResourceReservation>> claims;
+    std::vector<CArchiveManager::UploadPreparation> blobs;
+    double estimate = 0;
+    for (const QByteArray& key : qAsConst(keys)) {
+        Upload& upload = m_Uploads[key];
+        upload.triedEarly = true;
+        if (queued.contains(key))
+            continue;
+        auto claim = std::make_unique<CResourceReservation>(key);
+        if (!claim->isConfirmed())
+            continue;
+        claims.push_back(std::move(claim));
+        CArchiveManager::UploadPreparation blob;
+        blob.packageID = key;
+        blobs.push_back(blob);
+        estimate += static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(eKindBlob);
+    }
+    if (blobs.empty())
+        return;
+    CWorkingCacheReservation cache(this, static_cast<qint64>(estimate), CWorkingCacheManager::eKindTransfer);
+    if (!cache.isConfirmed())
+        return;
+    // Read before the encryption: a key that changes meanwhile makes the
+    // close encrypt the blob again rather than take it under the new key.
+    const QByteArray spaceKey = space->getSpaceKey();
+    archiveManager()->prepareForUploads(spaceID, blobs);
+    for (const CArchiveManager::UploadPreparation& blob : blobs) {
+        Upload& upload = m_Uploads[blob.packageID];
+        const qint64 share =
+            static_cast<qint64>(static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(eKindBlob));
+        if (!blob.ok) {
+            // The close tries again and reports what fails.
+            cache.adjust(qMin(share, cache.size()), 0, 0);
+            continue;
+        }
+        const qint64 booked = blob.needsUpload ? qMax<qint64>(blob.size, 0) : 0;
+        cache.adjust(qMin(share, cache.size()), booked, 0);
+        upload.second = blob.blobMd5;
+        upload.needsUpload = blob.needsUpload;
+        upload.preparedSize = booked;
+        upload.preparedKey = spaceKey;
+        upload.size = -1;
+    }
+}
+
+void CMessageBuilderTask::abandonMessage(const QSharedPointer<CSpace>& space, const CPath& messageFile)
+{
+    discardMessageFile(messageFile);
+    // No row names these files: only this task knows of them.
+    for (const Upload& upload : qAsConst(m_Uploads)) {
+        if (!upload.isPreparedBlob() || upload.preparedSize <= 0)
+            continue;
+        const CPath file = space->getTransferOutPath(QString::fromLatin1(upload.key));
+        if (!QFileInfo::exists(file.toString()))
+            continue;
+        if (CFile::remove(file))
+            workingCacheManager()->decreaseTransferSizes(0, upload.preparedSize, 0);
+        else
+            LOG_CRITICAL << "failed to remove the blob of an unqueued message" << file.toString();
+    }
+    resetMessage();
 }
 
 bool CMessageBuilderTask::uploadClaimedElsewhere() const
@@ -337,8 +424,7 @@ bool CMessageBuilderTask::sendMessage()
     {
         CFile file;
         if (!CMessageCrypter(file).encryptAndWriteMessageFile(space->getSpaceKey(), m_MessageData, path)) {
-            discardMessageFile(path);
-            resetMessage();
+            abandonMessage(space, path);
             return false;
         }
     }
@@ -358,8 +444,7 @@ bool CMessageBuilderTask::sendMessage()
     QSet<QByteArray> queuedBlobs;
     if (!CDBAPI().getQueuedBlobIDs(space->getSpaceID(), blobKeys, &queuedBlobs)) {
         LOG_CRITICAL << "failed to read the upload queue" << space->getSpaceID();
-        discardMessageFile(path);
-        resetMessage();
+        abandonMessage(space, path);
         return false;
     }
     bool retryLater = false;
@@ -381,8 +466,7 @@ bool CMessageBuilderTask::sendMessage()
         return true;
     }
     if (!buildTransfers(space, cache, queuedBlobs, transfers)) {
-        discardMessageFile(path);
-        resetMessage();
+        abandonMessage(space, path);
         return false;
     }
     if (m_CommitHook)
@@ -390,12 +474,17 @@ bool CMessageBuilderTask::sendMessage()
     std::vector<CResourceReservation*> held {&claim};
     for (const auto& entryClaim : claims)
         held.push_back(entryClaim.get());
+    // The transfer-out task is woken by the commit itself, ahead of the
+    // bookkeeping the commit then does for each of the message's blobs.
+    const bool wake = !transferOutRetryPending();
     if (!CResourceReservation::releaseOnCommit(held, [&] {
+            if (wake)
+                CDBCommitTrigger::addToCurrentTransaction(new CDBScheduleTaskCommitTrigger(
+                    CDBScheduleTaskCommitTrigger::eTransferOut, space->getSpaceID()));
             return CDBAPI().dequeueEventsOut(space->getSpaceID(), m_LastPacked, messageID, transfers);
         })) {
         LOG_CRITICAL << "failed to queue the message" << space->getSpaceID() << messageID;
-        discardMessageFile(path);
-        resetMessage();
+        abandonMessage(space, path);
         return false;
     }
     claims.clear();
@@ -419,10 +508,20 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
     // package again would replace the queued blob file (new IV) under the
     // checksum the queued row holds, and the server would refuse that
     // upload on every try. The others are prepared together.
+    // Blobs prepared while the message filled are taken as they are, unless
+    // the Space key changed since: those are encrypted again.
+    const QByteArray spaceKey = space->getSpaceKey();
     std::vector<CArchiveManager::UploadPreparation> blobs;
-    for (const Upload& upload : qAsConst(m_Uploads)) {
+    for (Upload& upload : m_Uploads) {
         if (upload.kind != eKindBlob || queuedBlobs.contains(upload.key))
             continue;
+        if (upload.isPreparedBlob()) {
+            if (upload.preparedKey == spaceKey)
+                continue;
+            workingCacheManager()->decreaseTransferSizes(0, upload.preparedSize, 0);
+            upload.size = 0;
+            upload.preparedSize = 0;
+        }
         CArchiveManager::UploadPreparation blob;
         blob.packageID = upload.key;
         blobs.push_back(blob);
@@ -442,6 +541,16 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
                 cache.adjust(qMin(estimate, cache.size()), 0, 0);
                 LOG_DEBUG << "blob already queued" << spaceID << upload.key;
                 continue;
+            }
+            if (upload.isPreparedBlob()) {
+                // Booked when it was made; nothing of this reservation is its.
+                if (!upload.needsUpload || transfers.contains(upload.key)) {
+                    LOG_DEBUG << "blob already on server" << spaceID << upload.key;
+                    continue;
+                }
+                entry.m_BlobMD5 = upload.second;
+                entry.m_Value = -1;
+                break;
             }
             const CArchiveManager::UploadPreparation& prepared = blobs.at(nextBlob++);
             if (!prepared.ok) {

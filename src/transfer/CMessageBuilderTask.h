@@ -10,6 +10,7 @@
 #include "core/CSpaceTask.h"
 #include "events/CEvent.h"
 
+class CPath;
 class CSpace;
 class CWorkingCacheReservation;
 struct TransferOutEntry;
@@ -71,8 +72,19 @@ private:
         int kind = eKindBlob;
         QByteArray key;
         QByteArray second;
+        // -1 once a blob is prepared.
         qint64 size = 0;
         CEvent event;
+        // A blob prepared while the message was filling: whether it must go
+        // up, the size of its outgoing file as booked with the working cache,
+        // and the Space key it was encrypted under.
+        bool needsUpload = true;
+        qint64 preparedSize = 0;
+        QByteArray preparedKey;
+        // Tried while the message filled; what failed is left to the close.
+        bool triedEarly = false;
+
+        bool isPreparedBlob() const { return kind == eKindBlob && size < 0; }
     };
 
     qint64 now() const;
@@ -89,6 +101,17 @@ private:
     // queued; false when the message must not be queued.
     bool buildTransfers(const QSharedPointer<CSpace>& space, CWorkingCacheReservation& cache,
                         const QSet<QByteArray>& queuedBlobs, QMap<QByteArray, TransferOutEntry>& transfers);
+    // Encrypts the blobs of the message's packages that can no longer grow
+    // while the message is still filling, on the runs between its events, so
+    // that its close has only the rest to encrypt and it goes out that much
+    // sooner (a backlog of large files otherwise waits for all of them at
+    // the close). Each outgoing file is booked with the working cache as it
+    // is made; the message's close queues it as any other.
+    void prepareEndedBlobs(const QSharedPointer<CSpace>& space);
+    // Gives up a message that is not queued: its file, the files of the
+    // blobs prepared for it (and their booking) and the message in memory
+    // go; its events stay queued for the next build.
+    void abandonMessage(const QSharedPointer<CSpace>& space, const CPath& messageFile);
     enum EPublication { ePublicationPack, ePublicationSkip, ePublicationRetry };
     EPublication addPublication(const CEvent& event);
     static double estimateFactor(int kind);

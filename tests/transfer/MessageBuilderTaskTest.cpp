@@ -5,7 +5,9 @@
 #include <csignal>
 #include <functional>
 
+#include <QCryptographicHash>
 #include <QDataStream>
+#include <sys/stat.h>
 
 #include "QmLogCapture.h"
 #include "QmUnprivileged.h"
@@ -16,6 +18,7 @@
 #include "db/IUploadRegistry.h"
 #include "sync/CResourceReservation.h"
 #include "sync/CVersionCache.h"
+#include "sync/CWorkingCacheManager.h"
 
 class MessageBuilderTaskTest : public SpaceTransferTest
 {
@@ -331,6 +334,115 @@ TEST_F(MessageBuilderTaskTest, BlobsOfAMessagePreparedTogetherUpload)
         EXPECT_FALSE(
             m_Server.readFile(serverPath(QStringLiteral("data/")) + QString::fromLatin1(version.getResourceID()))
                 .isEmpty());
+}
+
+namespace {
+
+struct FileIdentity
+{
+    ino_t inode = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileIdentity& other) const { return inode == other.inode && mtimeNs == other.mtimeNs; }
+};
+
+FileIdentity identityOf(const CPath& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path.toString()).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+qint64 outgoingBlobBytes()
+{
+    return workingCacheManager()->getSizeInfo().transferOutBlobSize;
+}
+
+} // namespace
+
+// The blobs of packages that can no longer grow are encrypted while the
+// message still fills; its close queues those very files (not made again)
+// under their checksums, each booked once with the working cache, and they
+// upload.
+TEST_F(MessageBuilderTaskTest, BlobsOfEndedPackagesArePreparedWhileTheMessageFills)
+{
+    const qint64 bookedBefore = outgoingBlobBytes();
+    QList<CDBVersion> versions;
+    for (int i = 0; i < 3; ++i) {
+        versions << storedVersion(QStringLiteral("e%1.bin").arg(i), QByteArray(30000 + 1000 * i, char('k' + i)));
+        queueEvent(versionEvent(versions.last()));
+    }
+    EXPECT_EQ(build(), CMessageBuilderTask::kQuietMs);
+    EXPECT_TRUE(outRows().isEmpty());
+    QMap<QByteArray, FileIdentity> made;
+    qint64 bytes = 0;
+    for (const CDBVersion& version : versions) {
+        const CPath blob = outPath(version.getResourceID());
+        ASSERT_TRUE(QFileInfo::exists(blob.toString())) << version.getResourceID().constData();
+        EXPECT_TRUE(transferOut()->verifyBlobFile(blob));
+        made.insert(version.getResourceID(), identityOf(blob));
+        bytes += QFileInfo(blob.toString()).size();
+    }
+    EXPECT_EQ(outgoingBlobBytes() - bookedBefore, bytes);
+
+    buildAfterQuiet();
+    ASSERT_EQ(outTypes().count(DB_TRANSFEROUT_BLOB), 3);
+    for (const OutRow& row : outRows()) {
+        if (row.type != DB_TRANSFEROUT_BLOB)
+            continue;
+        const CPath blob = outPath(row.globalID);
+        EXPECT_EQ(identityOf(blob), made.value(row.globalID)) << "made again: " << row.globalID.constData();
+        EXPECT_EQ(row.blobMD5, QCryptographicHash::hash(qmReadFile(blob.toString()), QCryptographicHash::Md5));
+    }
+    EXPECT_EQ(outgoingBlobBytes() - bookedBefore, bytes);
+    runTask(transferOut());
+    EXPECT_TRUE(outRows().isEmpty());
+    EXPECT_EQ(outgoingBlobBytes(), bookedBefore);
+    for (const CDBVersion& version : versions)
+        EXPECT_FALSE(
+            m_Server.readFile(serverPath(QStringLiteral("data/")) + QString::fromLatin1(version.getResourceID()))
+                .isEmpty());
+}
+
+// A blob prepared early under a Space key that has changed by the close is
+// encrypted again, under the key of the close.
+TEST_F(MessageBuilderTaskTest, ABlobPreparedBeforeTheKeyChangedIsMadeAgain)
+{
+    const CDBVersion version = storedVersion(QStringLiteral("k.bin"), QByteArray(40000, 'k'));
+    queueEvent(versionEvent(version));
+    build();
+    const CPath blob = outPath(version.getResourceID());
+    ASSERT_TRUE(QFileInfo::exists(blob.toString()));
+    const QByteArray oldKey = m_Key;
+    m_Key = QByteArray::fromHex("ffeeddccbbaa99887766554433221100ffeeddccbbaa99887766554433221100");
+    m_Space->record().SpaceKeyText = QString::fromLatin1(m_Key.toBase64());
+    buildAfterQuiet();
+    ASSERT_EQ(outTypes().count(DB_TRANSFEROUT_BLOB), 1);
+    EXPECT_TRUE(transferOut()->verifyBlobFile(blob));
+    EXPECT_EQ(outRows().first().blobMD5,
+              QCryptographicHash::hash(qmReadFile(blob.toString()), QCryptographicHash::Md5));
+    m_Key = oldKey;
+    m_Space->record().SpaceKeyText = QString::fromLatin1(m_Key.toBase64());
+}
+
+// A message that is not queued takes the blobs prepared for it along: no file
+// and no booking of them stays.
+TEST_F(MessageBuilderTaskTest, AMessageNotQueuedLeavesNoPreparedBlob)
+{
+    const qint64 bookedBefore = outgoingBlobBytes();
+    const CDBVersion version = storedVersion(QStringLiteral("g.bin"), QByteArray(25000, 'g'));
+    queueEvent(versionEvent(version));
+    CDBVersion missing = version;
+    missing.setResourceID(QByteArray("R0000000000000000000000000000405"));
+    queueEvent(versionEvent(missing));
+    QmLogCapture quiet;
+    build();
+    EXPECT_TRUE(QFileInfo::exists(outPath(version.getResourceID()).toString()));
+    buildAfterQuiet();
+    EXPECT_TRUE(outRows().isEmpty());
+    EXPECT_EQ(eventOutCount(), 2);
+    EXPECT_EQ(outgoingFiles(), QStringList{});
+    EXPECT_EQ(outgoingBlobBytes(), bookedBefore);
 }
 
 namespace {
