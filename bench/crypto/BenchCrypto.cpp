@@ -76,6 +76,11 @@ void BM_EncryptV2WithMd5FileToFile(benchmark::State& state)
     QElapsedTimer timer;
     qint64 nanos = 0;
     for (auto _ : state) {
+        // A new file each time, as the program writes each blob: rewriting
+        // the last one through O_TRUNC makes ext4 start writing it back at
+        // close (its guard for files replaced by truncation), and the run
+        // then waits on the disk instead of measuring the encryption.
+        QFile::remove(files.output);
         timer.start();
         if (!files.encrypt(2, files.output))
             state.SkipWithError("encryption failed");
@@ -94,6 +99,9 @@ void benchCryptoDecrypt(benchmark::State& state, const QString& blob)
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(files.output); // a new file each time, as above
+        state.ResumeTiming();
         QFile in(blob);
         QFile out(files.output);
         in.open(QIODevice::ReadOnly);
