@@ -88,8 +88,11 @@ CDBQuery CDBAPI::getFileByPathNameFlags(quint32 spaceID, const QString& path, co
 {
     if (!checkFlagList(flags))
         return CDBQuery();
+    // "+Flags": a path and name hold a row or two, so the flags are tested on
+    // them; as a term of the index, SQLite would seek once per listed word
+    // (up to 72 of them), and this look-up runs for every file archived.
     CDBQuery query = CDBQuery::makeCachedQuery(
-        QStringLiteral("SELECT * FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ? AND Flags IN (%1)")
+        QStringLiteral("SELECT * FROM tbl_file WHERE SpaceID = ? AND Path = ? AND Name = ? AND +Flags IN (%1)")
             .arg(flags));
     query.bind(0, spaceID);
     query.bindString(1, Helper::nonNull(path));
