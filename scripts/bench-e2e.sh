@@ -58,7 +58,7 @@ echo "bench-e2e: working folder $work"
 # The desktop program's virtual X server: it picks a free display and names it
 # (as scripts/screenshots.sh starts its own); each GUI figure adds the
 # notification area of its own on it.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 600); do
   [ -s "$work/display" ] && break

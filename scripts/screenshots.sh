@@ -121,7 +121,10 @@ wait_for() {
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: the server keeps its state when its last client leaves. Without
+# it, a program started just after the one before ended met a server in the
+# middle of starting over ("could not connect to display") and gave up.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 wait_for "the X server" test -s "$work/display"
 display=:$(cat "$work/display")
@@ -227,6 +230,13 @@ describe_windows() {
 window=
 take_window() {
   if ! wait_for "the window" window_shown Quillmere; then
+    # A program that ended has no window to show: a second start would
+    # become the program itself and the run would wait on it for ever.
+    if ! kill -0 "$gui_pid" 2>/dev/null; then
+      echo "the program ended before its window showed" >&2
+      [ -f "$work/output.txt" ] && tail -20 "$work/output.txt" >&2
+      exit 1
+    fi
     # Seen once on a loaded machine: the program drew its screens but the
     # window was not on the display. What the server held is printed; a
     # second start, as a user would make, asks the program to show it.
