@@ -231,7 +231,7 @@ void CMessageBuilderTask::prepareEndedBlobs(const QSharedPointer<CSpace>& space)
         CArchiveManager::UploadPreparation blob;
         blob.packageID = key;
         blobs.push_back(blob);
-        estimate += static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(eKindBlob);
+        estimate += estimateOf(upload);
     }
     if (blobs.empty())
         return;
@@ -244,8 +244,7 @@ void CMessageBuilderTask::prepareEndedBlobs(const QSharedPointer<CSpace>& space)
     archiveManager()->prepareForUploads(spaceID, blobs);
     for (const CArchiveManager::UploadPreparation& blob : blobs) {
         Upload& upload = m_Uploads[blob.packageID];
-        const qint64 share =
-            static_cast<qint64>(static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(eKindBlob));
+        const qint64 share = static_cast<qint64>(estimateOf(upload));
         if (!blob.ok) {
             // The close tries again and reports what fails.
             cache.adjust(qMin(share, cache.size()), 0, 0);
@@ -401,6 +400,11 @@ double CMessageBuilderTask::estimateFactor(int kind)
     }
 }
 
+double CMessageBuilderTask::estimateOf(const Upload& upload)
+{
+    return static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind);
+}
+
 bool CMessageBuilderTask::sendMessage()
 {
     const QSharedPointer<CSpace> space = taskSpace();
@@ -408,7 +412,7 @@ bool CMessageBuilderTask::sendMessage()
         return false;
     double estimate = static_cast<double>(m_MessageData.size()) * 1.01;
     for (const Upload& upload : qAsConst(m_Uploads))
-        estimate += static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind);
+        estimate += estimateOf(upload);
     CWorkingCacheReservation cache(this, static_cast<qint64>(estimate), CWorkingCacheManager::eKindTransfer);
     if (!cache.isConfirmed())
         return true; // the next run tries again
@@ -529,8 +533,7 @@ bool CMessageBuilderTask::buildTransfers(const QSharedPointer<CSpace>& space, CW
     archiveManager()->prepareForUploads(spaceID, blobs);
     size_t nextBlob = 0;
     for (const Upload& upload : qAsConst(m_Uploads)) {
-        const qint64 estimate =
-            static_cast<qint64>(static_cast<double>(qMax<qint64>(upload.size, 0)) * estimateFactor(upload.kind));
+        const qint64 estimate = static_cast<qint64>(estimateOf(upload));
         TransferOutEntry entry;
         entry.m_Kind = upload.kind;
         entry.m_GlobalID = upload.key;

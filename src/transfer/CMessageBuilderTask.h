@@ -115,6 +115,8 @@ private:
     enum EPublication { ePublicationPack, ePublicationSkip, ePublicationRetry };
     EPublication addPublication(const CEvent& event);
     static double estimateFactor(int kind);
+    // The working cache an upload's outgoing file may take (none once prepared).
+    static double estimateOf(const Upload& upload);
 
     quint32 m_LastPacked = 0;
     QByteArray m_MessageData;
