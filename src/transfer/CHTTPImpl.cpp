@@ -237,6 +237,7 @@ QNetworkRequest CHTTPImpl::prepare(const QString& verb)
     m_TimedOut = false;
     m_LostReply = false;
     m_BytesWritten = 0;
+    m_CutShort = false;
     m_OwnError.clear();
     m_CredentialsOffered = false;
     m_CredentialsRefused = false;
@@ -824,9 +825,34 @@ void CHTTPImpl::onRequestFinished()
         // Whatever is left of an answer to the engine's own buffer.
         if (m_DownloadBuffer == &m_Buffer && m_OwnError.isEmpty() && m_Reply->bytesAvailable() > 0)
             onReadyRead();
+        checkAnswerComplete();
         m_Reply->disconnect(this);
     }
     finish();
+}
+
+void CHTTPImpl::checkAnswerComplete()
+{
+    // The network library ends an answer whose connection closed before the
+    // promised length arrived as if it were whole: a cut blob or block would
+    // pass for a complete one. It counts as the broken connection it is, and
+    // what arrived before the break stays usable for a resumed request.
+    if (!m_DownloadBuffer || !m_OwnError.isEmpty() || m_Reply->error() != QNetworkReply::NoError
+        || m_Method == QLatin1String("HEAD"))
+        return;
+    const int status = getHttpStatusCode();
+    if (status < 200 || status > 299 || status == 204)
+        return;
+    const QByteArray encoding = m_Reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return; // the library unpacked it: the length was the packed one's
+    bool known = false;
+    const qint64 promised = m_Reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+    if (!known || promised < 0 || m_BytesWritten >= promised)
+        return;
+    m_CutShort = true;
+    m_OwnError = tr("The connection ended after %1 of %2 bytes of the answer").arg(m_BytesWritten).arg(promised);
+    LOG_WARNING << m_OwnError << this;
 }
 
 void CHTTPImpl::finish()
@@ -878,6 +904,8 @@ int CHTTPImpl::getNetworkError() const
         return m_Direct->answer().networkError;
     if (!m_Reply)
         return CHttpStatus::kNoReply;
+    if (m_CutShort)
+        return QNetworkReply::RemoteHostClosedError;
     const QNetworkReply::NetworkError error = m_Reply->error();
     if (error == QNetworkReply::OperationCanceledError && m_TimedOut)
         return QNetworkReply::TimeoutError;

@@ -140,6 +140,8 @@ private:
     QByteArray credentialsOwner() const;
     void send(QNetworkReply* reply);
     void finish();
+    // Marks an answer cut before its promised length as a broken connection.
+    void checkAnswerComplete();
     void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
     void failOwnBuffer(const QString& text);
     // A WebDAV PUT of a whole file through the engine's own client: on a
@@ -176,6 +178,8 @@ private:
     bool m_TimedOut = false;
     bool m_Active = false;
     bool m_LostReply = false;
+    // The answer ended before its Content-Length: a broken connection.
+    bool m_CutShort = false;
     QList<CKX2Session*> m_Sessions;
     qint64 m_BytesWritten = 0;
     QNetworkAccessManager* m_OwnManager = nullptr;

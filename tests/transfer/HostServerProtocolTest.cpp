@@ -614,11 +614,13 @@ TEST_F(HostServerLogReadTest, FaultsEndTheRead)
     };
     const Case cases[] = {
         {"redirected page", QmLogPageServer::eRedirect, 1, "Please Whitelist */protolog/*", false},
-        // The network library may also send a GET once more by itself on a
-        // closed connection, and on a loaded machine it did so twice.
-        {"dropped mid-block", QmLogPageServer::eDropMidBody, 6, "", true},
         {"empty blocks under a lying total", QmLogPageServer::eEmptyBlock, 4, "", false},
         {"server error", QmLogPageServer::eStatus, 1, "", false},
+        // The network library may also send a GET once more by itself on a
+        // closed connection, and on a loaded machine it did so twice, also
+        // after the read ended: the case comes last, so that such a late GET
+        // is not counted against another one.
+        {"dropped mid-block", QmLogPageServer::eDropMidBody, 6, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -750,8 +752,12 @@ TEST_F(HostServerProtocolTest, DownloadFaults)
     server.clearFaults();
     ASSERT_TRUE(run([&](CHostServerProtocol& p) { p.downloadBlob(url(QStringLiteral("/data/d2")), &target); }));
     EXPECT_FALSE(lastError);
-    EXPECT_EQ(requestsOf(QStringLiteral("GET")).first().headers.value(QStringLiteral("seek-pos")),
-        QString::number(kept));
+    // The network library may send the cut GET once more by itself, late:
+    // the resumed read is the one that asks from where the target ends.
+    QStringList seekPositions;
+    for (const auto& request : requestsOf(QStringLiteral("GET")))
+        seekPositions << request.headers.value(QStringLiteral("seek-pos"));
+    EXPECT_TRUE(seekPositions.contains(QString::number(kept))) << qPrintable(seekPositions.join(QLatin1Char(' ')));
     target.flush();
     QFile in(target.fileName());
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));

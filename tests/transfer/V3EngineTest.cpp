@@ -270,6 +270,14 @@ TEST_F(V3EngineTest, DownloadInBlocksAndThroughALocation)
     EXPECT_FALSE(download(protocol, "x", local("x")).isError());
     EXPECT_TRUE(qmReadFile(local("x")) == exact);
     EXPECT_EQ(m_V3.requests(QStringLiteral("getblob")).size(), 3);
+    // A block whose connection closed before its promised length is asked
+    // for again, never stored as the blob's short last block.
+    QmV3Server::Fault cut;
+    cut.command = QStringLiteral("getblob");
+    cut.kind = QmV3Server::eDrop;
+    m_V3.addFault(cut);
+    EXPECT_FALSE(download(protocol, "b", local("cut")).isError());
+    EXPECT_TRUE(qmReadFile(local("cut")) == blob);
 
     // A location: a plain ranged GET, resumed after a broken answer.
     m_V3.setLocations(true);
@@ -284,11 +292,12 @@ TEST_F(V3EngineTest, DownloadInBlocksAndThroughALocation)
     const ATransfer result = download(protocol, "b", local("loc"));
     EXPECT_FALSE(result.isError()) << qmV3Text(result);
     EXPECT_TRUE(qmReadFile(local("loc")) == blob);
+    // The network library may send the first GET once more by itself on the
+    // closed connection; the resumed one asks for what did not arrive.
     const auto plain = m_Store.requests();
     ASSERT_GE(plain.size(), 2);
     EXPECT_TRUE(plain.first().headers.value(QStringLiteral("range")).isEmpty());
-    EXPECT_TRUE(plain.at(1).headers.value(QStringLiteral("range")).startsWith(QStringLiteral("bytes=")));
-    EXPECT_FALSE(plain.at(1).headers.value(QStringLiteral("range")).startsWith(QStringLiteral("bytes=0-")));
+    EXPECT_EQ(plain.last().headers.value(QStringLiteral("range")), QStringLiteral("bytes=100000-"));
 }
 
 TEST_F(V3EngineTest, LocationsWithCredentialsOrOtherSchemesAreRefused)
