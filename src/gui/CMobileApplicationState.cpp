@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include "CGlobal.h"
+
 CMobileApplicationState* CMobileApplicationState::instance()
 {
     static QMutex s_Mutex;
@@ -23,5 +25,7 @@ void CMobileApplicationState::setAppState(AppState state)
     if (state == m_AppState)
         return;
     m_AppState = state;
+    // The lock and the poller's pace follow it: the log says when.
+    LOG_INFO << "application state:" << (state == Active ? "active" : "in the background");
     emit appStateChanged(state);
 }

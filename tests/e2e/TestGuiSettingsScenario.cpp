@@ -124,7 +124,12 @@ protected:
                                        QStringLiteral("^Quillmere$")})
                                .section(QLatin1Char('\n'), 0, 0);
         ASSERT_FALSE(id.isEmpty());
+        // The toolkit only counts focus lost for a while as the program in
+        // the background; it is shown again once the program said so.
+        const QString background = QStringLiteral("application state: in the background");
+        const int before = window().log().count(background);
         xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+        qmWaitFor([&] { return window().log().count(background) > before || !window().isRunning(); }, 30000);
         xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
     }
