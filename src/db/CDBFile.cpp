@@ -1,5 +1,7 @@
 #include "CDBFile.h"
 
+#include <algorithm>
+
 #include <QDebug>
 #include <QSharedData>
 
@@ -320,9 +322,17 @@ CDBFile CDBFile::fromVersionGlobalID(const QByteArray& versionGlobalID, bool* ok
 QList<CDBFile> CDBFile::getFilesByPathName(quint32 spaceID, const QString& path, const QString& name, int flagKind,
                                            bool* ok)
 {
+    // The kind is tested on the row or two read: a list of words in the
+    // statement is a table SQLite builds anew at each run.
     CDBAPI api;
-    CDBQuery query = api.getFileByPathNameFlags(spaceID, path, name, CDBFileFlag::getSqlValues(flagKind));
-    return listFromQuery(query, ok);
+    CDBQuery query = api.getFileByPathName(spaceID, path, name);
+    QList<CDBFile> files = listFromQuery(query, ok);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [flagKind](const CDBFile& file) {
+                                   return !CDBFileFlag::isOfKind(unsigned(file.getFlags()), flagKind);
+                               }),
+                files.end());
+    return files;
 }
 
 QList<CDBFile> CDBFile::getFiles(quint32 spaceID, const QString& path, int flagKind, bool recursive, int filter,

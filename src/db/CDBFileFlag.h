@@ -25,7 +25,12 @@ public:
     static bool isValidWord(unsigned word);
     // Every valid word with all required and none of the excluded bits.
     static QString getSqlValueList(unsigned required, unsigned excluded);
+    // Whether the word is one of getSqlValueList(required, excluded): a row
+    // read without the list is tested as the statement would have.
+    static bool isInValueList(unsigned word, unsigned required, unsigned excluded);
     // The list of a filter kind (0 to 29); another kind asserts and gives "".
     static QString getSqlValues(int kind);
+    // Whether the word is one of getSqlValues(kind).
+    static bool isOfKind(unsigned word, int kind);
     static unsigned mask();
 };

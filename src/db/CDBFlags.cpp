@@ -12,7 +12,7 @@ QString CDBFlags::valueList(const QList<Filter>& filters, unsigned mask) const
         if (!isValid(w))
             continue;
         for (const Filter& f : filters) {
-            if ((w & f.first) == f.first && (w & f.second) == 0) {
+            if (matches(w, f)) {
                 words << QString::number(w);
                 break;
             }

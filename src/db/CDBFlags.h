@@ -15,8 +15,14 @@ public:
     virtual ~CDBFlags();
     virtual bool isValid(unsigned word) const = 0;
 
-protected:
     using Filter = QPair<unsigned, unsigned>; // required bits, excluded bits
+    // Whether the word has all required and none of the excluded bits.
+    static bool matches(unsigned word, const Filter& filter)
+    {
+        return (word & filter.first) == filter.first && (word & filter.second) == 0;
+    }
+
+protected:
     // The words of the union of the filters (each word once), joined by ",".
     QString valueList(const QList<Filter>& filters, unsigned mask) const;
     static unsigned maskOf(const QMetaEnum& flags);

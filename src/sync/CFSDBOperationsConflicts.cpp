@@ -22,10 +22,24 @@ namespace {
 QList<CDBFile> conflictVisibleEntries(quint32 spaceID, const QString& folderKey, bool recursive, const QString& name,
                               bool* ok)
 {
+    const unsigned required = CDBFileFlag::Visible;
+    const unsigned excluded = CDBFileFlag::Trashed;
+    // For one name the flags are tested on the rows read: it has a row or two
+    // in its folder, and a list of words in the statement is a table SQLite
+    // builds anew at each run, for every file archived or applied.
+    const bool oneName = !name.isEmpty();
     CDBQuery query = CDBAPI().getFileList({spaceID}, folderKey,
-                                          CDBFileFlag::getSqlValueList(CDBFileFlag::Visible, CDBFileFlag::Trashed),
+                                          oneName ? QString() : CDBFileFlag::getSqlValueList(required, excluded),
                                           recursive, true, false, true, 0, name, 0, false, 0, 0);
-    return CDBRecordRows<CDBFile>::listFromQuery(query, ok);
+    QList<CDBFile> entries = CDBRecordRows<CDBFile>::listFromQuery(query, ok);
+    if (oneName)
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const CDBFile& entry) {
+                                         return !CDBFileFlag::isInValueList(unsigned(entry.getFlags()), required,
+                                                                            excluded);
+                                     }),
+                      entries.end());
+    return entries;
 }
 
 QString conflictFolderKeyOf(const CDBFile& folder)

@@ -50,6 +50,27 @@ TEST(CDBFileFlag, FilterKindsYieldTheirWordCounts)
     EXPECT_TRUE(log.contains(QStringLiteral("ASSERT: \"false\"")));
 }
 
+// Rows read without a list are tested in code: every word, for every kind
+// and for the pairs of required and excluded bits, as the list would.
+TEST(CDBFileFlag, TestsInCodeAgreeWithTheLists)
+{
+    for (int kind = 0; kind < 30; ++kind) {
+        const QSet<int> words = wordsOfFlagsTest(CDBFileFlag::getSqlValues(kind));
+        for (unsigned w = 0; w < 512; ++w)
+            EXPECT_EQ(CDBFileFlag::isOfKind(w, kind), words.contains(int(w))) << "kind " << kind << ", word " << w;
+    }
+    for (unsigned required = 0; required < 256; required += 0x13)
+        for (unsigned excluded : {0x0u, 0x2u, 0x21u, 0x82u}) {
+            const QSet<int> words = wordsOfFlagsTest(CDBFileFlag::getSqlValueList(required, excluded));
+            for (unsigned w = 0; w < 256; ++w)
+                EXPECT_EQ(CDBFileFlag::isInValueList(w, required, excluded), words.contains(int(w)))
+                    << required << " " << excluded << " " << w;
+        }
+    DbLogCapture log;
+    EXPECT_FALSE(CDBFileFlag::isOfKind(0x5, 30));
+    EXPECT_TRUE(log.contains(QStringLiteral("ASSERT: \"false\"")));
+}
+
 TEST(CDBVersionFlag, FilterKinds)
 {
     EXPECT_EQ(CDBVersionFlag::mask(), 0x7Fu);
