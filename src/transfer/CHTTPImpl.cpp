@@ -846,6 +846,8 @@ void CHTTPImpl::checkAnswerComplete()
     const QByteArray encoding = m_Reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (!encoding.isEmpty() && encoding != "identity")
         return; // the library unpacked it: the length was the packed one's
+    if (!m_Reply->rawHeader("Transfer-Encoding").isEmpty())
+        return; // chunks: their own ends count, not a length beside them
     bool known = false;
     const qint64 promised = m_Reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
     if (!known || promised < 0 || m_BytesWritten >= promised)
