@@ -49,7 +49,7 @@
 # (sequential) runs its stages one after another (`sync stamps`).
 #
 # QM_BENCH_LARGE_FILES, QM_BENCH_SMALL_FILES and QM_BENCH_DOWNLOAD_FILES change
-# the file counts;
+# the file counts, QM_BENCH_FOLDER_FILES the files of one sub-folder (100);
 # QM_BENCH_RCLONE=0 skips rclone (in the download mode its upload too) and prints only our
 # side (quick comparisons of two builds of ours; no ratio);
 # QM_BENCH_SERVER_CPUS (e.g. "8,9") runs Apache on those cores while the
@@ -155,13 +155,14 @@ EOF
 }
 
 # A set of files: count, size in bytes, folder, name endings taken in turn;
-# 100 files a sub-folder.
+# QM_BENCH_FOLDER_FILES (default 100) files a sub-folder.
 make_files() {
-  python3 - "$1" "$2" "$3" "$4" <<'EOF'
+  python3 - "$1" "$2" "$3" "$4" "${QM_BENCH_FOLDER_FILES:-100}" <<'EOF'
 import os, sys
 count, size, folder, endings = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], sys.argv[4].split(",")
+per_folder = max(1, int(sys.argv[5]))
 for i in range(count):
-    sub = os.path.join(folder, "d%03d" % (i // 100))
+    sub = os.path.join(folder, "d%03d" % (i // per_folder))
     os.makedirs(sub, exist_ok=True)
     with open(os.path.join(sub, "f%05d.%s" % (i, endings[i % len(endings)])), "wb") as f:
         f.write(os.urandom(size))

@@ -17,6 +17,11 @@ QString orderWord(bool ascending)
     return ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
 }
 
+// Letters of a name looked up ignoring case that its index ranges fix, each
+// doubling their number: four ranges hold only names that begin with the
+// name's first two letters in some case.
+constexpr int kSplitLetters = 2;
+
 // Flag lists are written into the statement text: they must be numbers only.
 bool checkFlagList(const QString& flags)
 {
@@ -52,9 +57,24 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
     else
         base = QStringLiteral("SELECT %1 FROM tbl_file F WHERE F.SpaceID %2 AND %3");
 
-    const QString spaceClause = Helper::idTest(spaceIDs);
-    QString sql = base.arg(QStringLiteral("F.*"), spaceClause,
-                           Helper::pathCondition(QStringLiteral("F.Path"), subtree));
+    const QVector<QPair<QString, QString>> nameRanges =
+        (spaceIDs.size() == 1 && !subtree && filter < 5 && !name.isEmpty() && matchKind == CDBGlobal::Exact
+         && !caseSensitive)
+        ? CDBGlobal::caseVariantRanges(name, kSplitLetters)
+        : QVector<QPair<QString, QString>>();
+    QString sql;
+    if (nameRanges.isEmpty()) {
+        sql = base.arg(QStringLiteral("F.*"), Helper::idTest(spaceIDs),
+                       Helper::pathCondition(QStringLiteral("F.Path"), subtree));
+    } else {
+        // One name in one folder, letter case ignored: the index ranges its
+        // case variants lie in are sought instead of testing every entry of
+        // the folder. SQLite takes an OR of whole index terms range by range.
+        QStringList ranges;
+        for (int i = 0; i < nameRanges.size(); ++i)
+            ranges << QStringLiteral("(F.SpaceID = ? AND F.Path = ? AND F.Name BETWEEN ? AND ?)");
+        sql = QStringLiteral("SELECT F.* FROM tbl_file F WHERE (%1)").arg(ranges.join(QStringLiteral(" OR ")));
+    }
     if (!flags.isEmpty())
         sql += QStringLiteral(" AND F.Flags IN (%1)").arg(flags);
     if (!name.isEmpty())
@@ -81,11 +101,21 @@ CDBQuery CDBAPI::getFileList(const QList<quint32>& spaceIDs, const QString& path
 
     CDBQuery query = CDBQuery::makeCachedQuery(sql);
     int position = 0;
-    if (spaceIDs.size() == 1)
-        query.bind(position++, spaceIDs.first());
-    if (filter == 6)
-        query.bind(position++, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
-    query.bindString(position++, Helper::pathBindValue(path, subtree));
+    if (nameRanges.isEmpty()) {
+        if (spaceIDs.size() == 1)
+            query.bind(position++, spaceIDs.first());
+        if (filter == 6)
+            query.bind(position++, dateTimeToMSecsDouble(QDateTime::currentDateTimeUtc()));
+        query.bindString(position++, Helper::pathBindValue(path, subtree));
+    } else {
+        const QString folder = Helper::pathBindValue(path, false);
+        for (const QPair<QString, QString>& range : nameRanges) {
+            query.bind(position++, spaceIDs.first());
+            query.bindString(position++, folder);
+            query.bindString(position++, range.first);
+            query.bindString(position++, range.second);
+        }
+    }
     if (!name.isEmpty())
         query.bindString(position++, CDBGlobal::makeMatchPattern(name, matchKind, true, caseSensitive));
     if (afterFileID != 0)

@@ -83,3 +83,50 @@ QString CDBGlobal::makeInlineMatchCondition(const QString& column, const QString
     return QStringLiteral(" %1 %2 '%3' ESCAPE '^' ")
         .arg(column, negated ? QStringLiteral("NOT LIKE") : QStringLiteral("LIKE"), pattern);
 }
+
+namespace {
+bool isAsciiLetter(ushort c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+QChar asciiUpper(QChar c)
+{
+    return isAsciiLetter(c.unicode()) ? QChar(ushort(c.unicode() & ~0x20u)) : c;
+}
+QChar asciiLower(QChar c)
+{
+    return isAsciiLetter(c.unicode()) ? QChar(ushort(c.unicode() | 0x20u)) : c;
+}
+} // namespace
+
+QVector<QPair<QString, QString>> CDBGlobal::caseVariantRanges(const QString& text, int splitLetters)
+{
+    if (!QStringView(text).isValidUtf16())
+        return {};
+    QVector<QString> prefixes{QString()};
+    int position = 0;
+    for (int split = 0; position < text.size() && split < splitLetters; ++position) {
+        const QChar c = text.at(position);
+        if (!isAsciiLetter(c.unicode())) {
+            for (QString& prefix : prefixes)
+                prefix += c;
+            continue;
+        }
+        QVector<QString> both;
+        both.reserve(prefixes.size() * 2);
+        for (const QString& prefix : qAsConst(prefixes))
+            both << prefix + asciiUpper(c) << prefix + asciiLower(c);
+        prefixes = both;
+        ++split;
+    }
+    QString upper, lower;
+    for (int i = position; i < text.size(); ++i) {
+        upper += asciiUpper(text.at(i));
+        lower += asciiLower(text.at(i));
+    }
+    QVector<QPair<QString, QString>> ranges;
+    ranges.reserve(prefixes.size());
+    for (const QString& prefix : qAsConst(prefixes))
+        ranges.append({prefix + upper, prefix + lower});
+    return ranges;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 class QSqlError;
 
@@ -28,4 +30,14 @@ public:
     // The same with the escaped pattern written into the statement.
     static QString makeInlineMatchCondition(const QString& column, const QString& text, int matchType, bool negated,
                                             bool glob);
+
+    // Ranges (lowest, highest; both inclusive) of a case-sensitive column
+    // that hold every value the case-insensitive LIKE of the text matches
+    // exactly: LIKE folds ASCII letters only, so each such value lies between
+    // the text with its letters upper-case and with them lower-case. The
+    // first splitLetters letters are taken both ways, one range each, so a
+    // range holds only values that begin with those letters. Empty when the
+    // text is not valid UTF-16 (SQLite's conversions could then move a
+    // stored value out of its range).
+    static QVector<QPair<QString, QString>> caseVariantRanges(const QString& text, int splitLetters);
 };

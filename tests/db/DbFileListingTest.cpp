@@ -2,6 +2,7 @@
 
 #include "DbFileTestSeed.h"
 #include "db/CDBFile.h"
+#include "db/CDBGlobal.h"
 #include "db/CDBTransactionGuard.h"
 
 namespace {
@@ -110,6 +111,70 @@ TEST(DbFileListing, NameConditionsMatchLiterally)
         EXPECT_EQ(sortedOfDbFileListingTest(dbFileColumn(query, QStringLiteral("Name"))), c.expected)
             << qPrintable(c.name) << " " << c.kind << " " << c.caseSensitive;
     }
+}
+
+// A name looked up ignoring case in one folder is found through index ranges
+// of its case variants; the rows must be those LIKE finds on its own: ASCII
+// letters fold, nothing else does, and no wildcard of the name counts.
+TEST(DbFileListing, NameLookUpIgnoringCaseFindsEveryVariantAndNoOther)
+{
+    DbTestEnvironment env;
+    DbFileTestSeed seed;
+    const QStringList stored = {
+        QStringLiteral("IMG_1234.jpg"), QStringLiteral("img_1234.JPG"), QStringLiteral("Img_1234.Jpg"),
+        QStringLiteral("IMG_1235.jpg"), QStringLiteral("IMG_1233.jpg"), QStringLiteral("IMH_1234.jpg"),
+        QStringLiteral("f00550.bin"), QStringLiteral("F00550.BIN"), QStringLiteral("f00551.bin"),
+        QStringLiteral("f00549.bin"), QStringLiteral("g00550.bin"), QStringLiteral("1234"),
+        QStringLiteral("12ab"), QStringLiteral("12AB"), QStringLiteral("12aC"), QStringLiteral("a_b"),
+        QStringLiteral("A_B"), QStringLiteral("a^b"), QStringLiteral("A[B"), QStringLiteral("50%_off"),
+        QStringLiteral("5000off"), QString::fromUtf8("\xc3\x84pfel"), QString::fromUtf8("\xc3\xa4pfel"),
+        QString::fromUtf8("\xc3\xa4PFEL"), QString::fromUtf8("\xf0\x9f\x98\x80x"),
+        QString::fromUtf8("\xf0\x9f\x98\x80X"), QString::fromUtf8("\xef\xbd\x81"), QStringLiteral("z"),
+        QStringLiteral("Z"), QStringLiteral("zz"),
+    };
+    seed.file(1, QString(), QStringLiteral("/"), DbFileTestSeed::kFolder);
+    seed.file(1, QStringLiteral("/"), QStringLiteral("F"), DbFileTestSeed::kFolder);
+    for (const QString& name : stored)
+        seed.file(1, QStringLiteral("/F/"), name, DbFileTestSeed::kFile);
+    // The same names one folder further and in another Space are never found.
+    seed.file(1, QStringLiteral("/F/"), QStringLiteral("G"), DbFileTestSeed::kFolder);
+    seed.file(1, QStringLiteral("/F/G/"), QStringLiteral("IMG_1234.jpg"), DbFileTestSeed::kFile);
+    seed.file(2, QStringLiteral("/F/"), QStringLiteral("IMG_1234.jpg"), DbFileTestSeed::kFile);
+
+    const auto likeMatches = [](const QString& a, const QString& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            const ushort x = a.at(i).unicode(), y = b.at(i).unicode();
+            const bool letter = (x | 0x20) >= 'a' && (x | 0x20) <= 'z';
+            if (x != y && !(letter && (x ^ 0x20) == y))
+                return false;
+        }
+        return true;
+    };
+    QStringList probes = stored;
+    probes << QStringLiteral("iMg_1234.jPG") << QStringLiteral("50%_OFF") << QStringLiteral("5_%off")
+           << QStringLiteral("none") << QString::fromUtf8("\xc3\x84PFEL");
+    for (const QString& probe : probes) {
+        QStringList expected;
+        for (const QString& name : stored) {
+            if (likeMatches(probe, name))
+                expected << name;
+        }
+        CDBQuery query =
+            listOfDbFileListingTest({1}, QStringLiteral("/F/"), false, QString(), probe, CDBGlobal::Exact, false);
+        EXPECT_TRUE(query.lastQuery().contains(QStringLiteral("BETWEEN"))) << qPrintable(probe);
+        EXPECT_EQ(sortedOfDbFileListingTest(dbFileColumn(query, QStringLiteral("Name"))),
+                  sortedOfDbFileListingTest(expected))
+            << qPrintable(probe);
+    }
+
+    // A name that is not valid UTF-16 is tested row by row as before.
+    const QString broken = QStringLiteral("IMG_1234.jpg") + QChar(0xd800);
+    CDBQuery query =
+        listOfDbFileListingTest({1}, QStringLiteral("/F/"), false, QString(), broken, CDBGlobal::Exact, false);
+    EXPECT_FALSE(query.lastQuery().contains(QStringLiteral("BETWEEN")));
+    EXPECT_TRUE(dbFileColumn(query, QStringLiteral("Name")).isEmpty());
 }
 
 TEST(DbFileListing, PagingByFileIDNeverSkipsOrRepeats)

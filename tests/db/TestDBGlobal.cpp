@@ -94,6 +94,25 @@ TEST(CDBGlobal, PatternsMatchLiterallyInSQLite)
     }
 }
 
+TEST(CDBGlobal, CaseVariantRangesSplitTheFirstLetters)
+{
+    using Ranges = QVector<QPair<QString, QString>>;
+    const auto pair = [](const char* low, const char* high) {
+        return QPair<QString, QString>(QString::fromUtf8(low), QString::fromUtf8(high));
+    };
+    EXPECT_EQ(CDBGlobal::caseVariantRanges(QStringLiteral("1234"), 2), Ranges{pair("1234", "1234")});
+    EXPECT_EQ(CDBGlobal::caseVariantRanges(QStringLiteral("12ab"), 2),
+              (Ranges{pair("12AB", "12AB"), pair("12Ab", "12Ab"), pair("12aB", "12aB"), pair("12ab", "12ab")}));
+    // Past the split letters each range runs from upper to lower case.
+    EXPECT_EQ(CDBGlobal::caseVariantRanges(QStringLiteral("f1.bin"), 1),
+              (Ranges{pair("F1.BIN", "F1.bin"), pair("f1.BIN", "f1.bin")}));
+    // Only ASCII letters have two cases here, as in LIKE.
+    EXPECT_EQ(CDBGlobal::caseVariantRanges(QString::fromUtf8("\xc3\xa4x"), 0),
+              Ranges{pair("\xc3\xa4X", "\xc3\xa4x")});
+    EXPECT_EQ(CDBGlobal::caseVariantRanges(QString(), 2), Ranges{pair("", "")});
+    EXPECT_TRUE(CDBGlobal::caseVariantRanges(QString(QChar(0xdc00)), 2).isEmpty());
+}
+
 TEST(CDBGlobal, CheckSqlErrorLogsTypeNumberAndText)
 {
     DbLogCapture log;
