@@ -1,6 +1,7 @@
 // File and version statements on a generated Space of about 100,000 entries
-// and 300,000 versions: one folder listed, a subtree listed by GLOB, and a
-// walk over every version in pages while the database lock is held.
+// and 300,000 versions: one folder listed, a subtree listed by GLOB, single
+// rows looked up, and a walk over every version in pages while the database
+// lock is held.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -163,6 +164,56 @@ void BM_ListWholeSpaceByGlob(benchmark::State& state)
     listOfBenchDbFiles(state, QStringLiteral("/"), true);
 }
 BENCHMARK(BM_ListWholeSpaceByGlob)->Unit(benchmark::kMillisecond);
+
+// One version by its global ID (a unique index): what a single-row look-up
+// costs beside the statement's own work, run for every event applied.
+void BM_VersionByGlobalID(benchmark::State& state)
+{
+    if (!BenchDbFilesSpace::instance().use()) {
+        state.SkipWithError("the generated Space could not be made");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        const CDBVersion version =
+            CDBVersion::getVersionByGlobalID(QByteArray("V") + QByteArray::number(i++ % kVersionsOfBenchDbFiles), &ok);
+        if (!ok || version.isEmpty()) {
+            state.SkipWithError("look-up failed");
+            return;
+        }
+        benchmark::DoNotOptimize(version);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VersionByGlobalID)->Unit(benchmark::kMicrosecond);
+
+// One name of a folder of 99 looked up ignoring letter case, as the name
+// conflict checks do for every file archived or applied.
+void BM_NameInFolderIgnoringCase(benchmark::State& state)
+{
+    if (!BenchDbFilesSpace::instance().use()) {
+        state.SkipWithError("the generated Space could not be made");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        CDBAPI api;
+        CDBQuery query = api.getFileList({kSpaceOfBenchDbFiles}, QStringLiteral("/Folder 050/Sub 5/"), QString(),
+                                         false, true, false, true, 0,
+                                         QStringLiteral("DOCUMENT %1.TXT").arg(i++ % kFilesPerFolderOfBenchDbFiles),
+                                         0, false, 0, 0);
+        bool ok = false;
+        const QList<CDBFile> list = CDBFile::listFromQuery(query, &ok);
+        if (!ok || list.size() != 1) {
+            state.SkipWithError("look-up failed");
+            return;
+        }
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NameInFolderIgnoringCase)->Unit(benchmark::kMicrosecond);
 
 // Every numbered version in pages of 1,000 ordered by file and version, with
 // the database lock held for the whole walk (one transaction).

@@ -142,7 +142,7 @@ bool CDBQuery::execute(int* rows, bool* duplicate)
         return false;
     }
     if (isSelect() && isActive())
-        fieldNames();
+        mapColumns();
     return true;
 }
 
@@ -342,21 +342,31 @@ QStringList CDBQuery::fieldNames(const QString& prefix)
         lead += QLatin1Char('.');
     QStringList names;
     if (m_ColumnPositions.isEmpty()) {
+        if (!mapColumns())
+            return {};
         const QSqlRecord rec = record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const QString name = rec.fieldName(i);
-            if (name.isEmpty()) {
-                KX_ASSERT(!name.isEmpty());
-                return {};
-            }
-            m_ColumnPositions.insert(name, i);
-            names << lead + name;
-        }
+        for (int i = 0; i < rec.count(); ++i)
+            names << lead + rec.fieldName(i);
         return names;
     }
     for (auto it = m_ColumnPositions.constBegin(); it != m_ColumnPositions.constEnd(); ++it)
         names << lead + it.key();
     return names;
+}
+
+bool CDBQuery::mapColumns()
+{
+    const QSqlRecord rec = record();
+    m_ColumnPositions.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        if (name.isEmpty()) {
+            KX_ASSERT(!name.isEmpty());
+            return false;
+        }
+        m_ColumnPositions.insert(name, i);
+    }
+    return true;
 }
 
 QVariant CDBQuery::value(const QString& name) const

@@ -95,6 +95,9 @@ public:
     int cachedRowCount() const { return m_RowCount; }
 
 private:
+    // Fills the column positions read by name from the result's record.
+    bool mapColumns();
+
     QString m_Sql;
     bool m_Prepared = false;
     bool m_WalkOnce = false;
