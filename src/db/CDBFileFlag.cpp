@@ -67,17 +67,8 @@ const QList<KindFilters>& fileFlagKinds()
 
 QString CDBFileFlag::getSqlValues(int kind)
 {
-    static const QStringList s_Lists = [] {
-        QStringList lists;
-        for (const KindFilters& filters : fileFlagKinds())
-            lists << CDBFileFlag().valueList(filters, mask());
-        return lists;
-    }();
-    if (kind < 0 || kind >= s_Lists.size()) {
-        KX_ASSERT(false);
-        return QString();
-    }
-    return s_Lists.at(kind);
+    static const QStringList s_Lists = CDBFileFlag().valueLists(fileFlagKinds(), mask());
+    return listOfKind(s_Lists, kind);
 }
 
 bool CDBFileFlag::isOfKind(unsigned word, int kind)

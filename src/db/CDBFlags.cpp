@@ -3,6 +3,8 @@
 #include <QMetaEnum>
 #include <QStringList>
 
+#include "CGlobal.h"
+
 CDBFlags::~CDBFlags() = default;
 
 QString CDBFlags::valueList(const QList<Filter>& filters, unsigned mask) const
@@ -19,6 +21,23 @@ QString CDBFlags::valueList(const QList<Filter>& filters, unsigned mask) const
         }
     }
     return words.join(QLatin1Char(','));
+}
+
+QStringList CDBFlags::valueLists(const QList<QList<Filter>>& kinds, unsigned mask) const
+{
+    QStringList lists;
+    for (const QList<Filter>& filters : kinds)
+        lists << valueList(filters, mask);
+    return lists;
+}
+
+QString CDBFlags::listOfKind(const QStringList& lists, int kind)
+{
+    if (kind < 0 || kind >= lists.size()) {
+        KX_ASSERT(false);
+        return QString();
+    }
+    return lists.at(kind);
 }
 
 unsigned CDBFlags::maskOf(const QMetaEnum& flags)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QMetaEnum;
 
@@ -25,5 +26,9 @@ public:
 protected:
     // The words of the union of the filters (each word once), joined by ",".
     QString valueList(const QList<Filter>& filters, unsigned mask) const;
+    // The value list of each kind (a union of filters), in the kinds' order.
+    QStringList valueLists(const QList<QList<Filter>>& kinds, unsigned mask) const;
+    // The list of a kind; a kind out of range asserts and gives "".
+    static QString listOfKind(const QStringList& lists, int kind);
     static unsigned maskOf(const QMetaEnum& flags);
 };

@@ -22,19 +22,10 @@ QString CDBVersionFlag::getSqlValueList(unsigned required, unsigned excluded)
 
 QString CDBVersionFlag::getSqlValues(int kind)
 {
-    static const QList<QPair<unsigned, unsigned>> s_Kinds = {
-        {0, 0},    {0, 0x1},  {0x1, 0},  {0x4, 0},     {0, 0x4},     {0x8, 0},     {0x8, 0x1},
-        {0x10, 0}, {0x20, 0}, {0x40, 0x1}, {0x50, 0x1}, {0, 0x41},    {0x10, 0x41}};
     // Made once: the lists go into statements run for every version.
-    static const QStringList s_Lists = [] {
-        QStringList lists;
-        for (const auto& filter : s_Kinds)
-            lists << CDBVersionFlag().valueList({filter}, mask());
-        return lists;
-    }();
-    if (kind < 0 || kind >= s_Lists.size()) {
-        KX_ASSERT(false);
-        return QString();
-    }
-    return s_Lists.at(kind);
+    static const QStringList s_Lists = CDBVersionFlag().valueLists(
+        {{{0, 0}}, {{0, 0x1}}, {{0x1, 0}}, {{0x4, 0}}, {{0, 0x4}}, {{0x8, 0}}, {{0x8, 0x1}}, {{0x10, 0}}, {{0x20, 0}},
+         {{0x40, 0x1}}, {{0x50, 0x1}}, {{0, 0x41}}, {{0x10, 0x41}}},
+        mask());
+    return listOfKind(s_Lists, kind);
 }
