@@ -119,12 +119,37 @@ private:
     int m_Versions = 0;
 };
 
+// Points the database layer at the generated Space; skips the benchmark when
+// it could not be made.
+bool useSpaceOfBenchDbFiles(benchmark::State& state)
+{
+    if (BenchDbFilesSpace::instance().use())
+        return true;
+    state.SkipWithError("the generated Space could not be made");
+    return false;
+}
+
+// Runs one look-up per iteration (given the iteration's number); a look-up
+// that fails ends the benchmark.
+template <typename LookUp>
+void lookUpOfBenchDbFiles(benchmark::State& state, LookUp lookUp)
+{
+    if (!useSpaceOfBenchDbFiles(state))
+        return;
+    int i = 0;
+    for (auto _ : state) {
+        if (!lookUp(i++)) {
+            state.SkipWithError("look-up failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void listOfBenchDbFiles(benchmark::State& state, const QString& path, bool subtree)
 {
-    if (!BenchDbFilesSpace::instance().use()) {
-        state.SkipWithError("the generated Space could not be made");
+    if (!useSpaceOfBenchDbFiles(state))
         return;
-    }
     const QString flags = CDBFileFlag::getSqlValues(8);
     qint64 rows = 0;
     for (auto _ : state) {
@@ -169,22 +194,13 @@ BENCHMARK(BM_ListWholeSpaceByGlob)->Unit(benchmark::kMillisecond);
 // costs beside the statement's own work, run for every event applied.
 void BM_VersionByGlobalID(benchmark::State& state)
 {
-    if (!BenchDbFilesSpace::instance().use()) {
-        state.SkipWithError("the generated Space could not be made");
-        return;
-    }
-    int i = 0;
-    for (auto _ : state) {
+    lookUpOfBenchDbFiles(state, [](int i) {
         bool ok = false;
         const CDBVersion version =
-            CDBVersion::getVersionByGlobalID(QByteArray("V") + QByteArray::number(i++ % kVersionsOfBenchDbFiles), &ok);
-        if (!ok || version.isEmpty()) {
-            state.SkipWithError("look-up failed");
-            return;
-        }
+            CDBVersion::getVersionByGlobalID(QByteArray("V") + QByteArray::number(i % kVersionsOfBenchDbFiles), &ok);
         benchmark::DoNotOptimize(version);
-    }
-    state.SetItemsProcessed(state.iterations());
+        return ok && !version.isEmpty();
+    });
 }
 BENCHMARK(BM_VersionByGlobalID)->Unit(benchmark::kMicrosecond);
 
@@ -192,26 +208,16 @@ BENCHMARK(BM_VersionByGlobalID)->Unit(benchmark::kMicrosecond);
 // conflict checks do for every file archived or applied.
 void BM_NameInFolderIgnoringCase(benchmark::State& state)
 {
-    if (!BenchDbFilesSpace::instance().use()) {
-        state.SkipWithError("the generated Space could not be made");
-        return;
-    }
-    int i = 0;
-    for (auto _ : state) {
-        CDBAPI api;
-        CDBQuery query = api.getFileList({kSpaceOfBenchDbFiles}, QStringLiteral("/Folder 050/Sub 5/"), QString(),
-                                         false, true, false, true, 0,
-                                         QStringLiteral("DOCUMENT %1.TXT").arg(i++ % kFilesPerFolderOfBenchDbFiles),
-                                         0, false, 0, 0);
+    lookUpOfBenchDbFiles(state, [](int i) {
+        CDBQuery query = CDBAPI().getFileList({kSpaceOfBenchDbFiles}, QStringLiteral("/Folder 050/Sub 5/"),
+                                              QString(), false, true, false, true, 0,
+                                              QStringLiteral("DOCUMENT %1.TXT").arg(i % kFilesPerFolderOfBenchDbFiles),
+                                              0, false, 0, 0);
         bool ok = false;
         const QList<CDBFile> list = CDBFile::listFromQuery(query, &ok);
-        if (!ok || list.size() != 1) {
-            state.SkipWithError("look-up failed");
-            return;
-        }
         benchmark::DoNotOptimize(list);
-    }
-    state.SetItemsProcessed(state.iterations());
+        return ok && list.size() == 1;
+    });
 }
 BENCHMARK(BM_NameInFolderIgnoringCase)->Unit(benchmark::kMicrosecond);
 
@@ -219,10 +225,8 @@ BENCHMARK(BM_NameInFolderIgnoringCase)->Unit(benchmark::kMicrosecond);
 // the database lock held for the whole walk (one transaction).
 void BM_VersionWalkInPagesUnderLock(benchmark::State& state)
 {
-    if (!BenchDbFilesSpace::instance().use()) {
-        state.SkipWithError("the generated Space could not be made");
+    if (!useSpaceOfBenchDbFiles(state))
         return;
-    }
     const int pageSize = int(state.range(0));
     qint64 rows = 0;
     qint64 pages = 0;
