@@ -9,6 +9,7 @@
 
 #include <KFileItemListProperties>
 #include <KPluginFactory>
+#include <KUrlNavigator>
 
 #include "FileContextMenuExt.h"
 #include "ShellExtHost.h"
@@ -33,12 +34,29 @@ QList<QAction*> CShellExtActionPlugin::actions(const KFileItemListProperties& it
     if (urls.size() != 1 || !urls.front().isLocalFile())
         return actions;
     const std::string path = QFile::encodeName(urls.front().toLocalFile()).toStdString();
-    if (!m_Handler->initialize({path}))
+    const bool ready = items.isDirectory() && isViewBackground(urls.front(), parentWidget)
+        ? m_Handler->initializeBackground(path)
+        : m_Handler->initialize({path});
+    if (!ready)
         return actions;
     for (const ShellExtMenuEntry& entry : m_Handler->queryContextMenu())
         if (entry.kind != ShellExtMenuEntry::eSeparator)
             actions << makeAction(entry, parentWidget);
     return actions;
+}
+
+bool CShellExtActionPlugin::isViewBackground(const QUrl& url, QWidget* parentWidget)
+{
+    if (!parentWidget)
+        return false;
+    // In a split window only the active view's navigator is active; one
+    // that is not active names the other view's folder.
+    const QList<KUrlNavigator*> navigators = parentWidget->window()->findChildren<KUrlNavigator*>();
+    const QUrl location = url.adjusted(QUrl::StripTrailingSlash);
+    for (const KUrlNavigator* navigator : navigators)
+        if (navigator->isActive() && navigator->locationUrl().adjusted(QUrl::StripTrailingSlash) == location)
+            return true;
+    return false;
 }
 
 QAction* CShellExtActionPlugin::makeAction(const ShellExtMenuEntry& entry, QWidget* parentWidget)

@@ -11,8 +11,10 @@ class QMenu;
 struct ShellExtMenuEntry;
 
 // The program's menu items for one local item in the file manager's
-// context menu. The plugin cannot tell a click on a folder's background
-// from a selected folder: the item is always asked as selected.
+// context menu. A click on a folder's background hands the plugin the
+// folder the view shows, as one item like a selected folder: the item is
+// that background when it is the location of the window's active URL
+// navigator (a selected item lies inside the location, never is it).
 class CShellExtActionPlugin : public KAbstractFileItemActionPlugin, public IShellExtClipboard
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     void copyText(const std::string& text) override;
 
 private:
+    static bool isViewBackground(const QUrl& url, QWidget* parentWidget);
     QAction* makeAction(const ShellExtMenuEntry& entry, QWidget* parentWidget);
 
     FileContextMenuExt* m_Handler;

@@ -5,14 +5,10 @@
 #include <QFile>
 #include <QUrl>
 
-#include <KPluginFactory>
-
 #include "FileContextMenuExt.h"
 #include "ShellExtHost.h"
 
-K_PLUGIN_CLASS_WITH_JSON(CShellExtOverlayPlugin, "overlayicon.json")
-
-CShellExtOverlayPlugin::CShellExtOverlayPlugin(QObject* parent, const QVariantList&)
+CShellExtOverlayPlugin::CShellExtOverlayPlugin(QObject* parent)
     : KOverlayIconPlugin(parent)
     , m_Notices([this](const std::vector<std::string>& paths) {
         QStringList changed;
@@ -57,4 +53,3 @@ void CShellExtOverlayPlugin::onPathsChanged(const QStringList& paths)
     }
 }
 
-#include "CShellExtOverlayPlugin.moc"

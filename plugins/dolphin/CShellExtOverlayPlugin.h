@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include <QVariant>
-
 #include <KOverlayIconPlugin>
 
 #include "ShellExtNoticeQueue.h"
@@ -13,13 +11,16 @@ class FileContextMenuExt;
 // The file manager's overlays of Space files: the emblem of the first of
 // the three overlay handlers (by priority) that claims a local path. The
 // extension's notices arrive queued on the object's thread, so the file
-// manager asks again without ever waiting for the program.
+// manager asks again without ever waiting for the program. The file
+// manager takes the plugin's root object as the overlay plugin itself (no
+// factory): it casts what QPluginLoader gives to KOverlayIconPlugin.
 class CShellExtOverlayPlugin : public KOverlayIconPlugin
 {
     Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.kde.KOverlayIconPlugin" FILE "overlayicon.json")
 
 public:
-    explicit CShellExtOverlayPlugin(QObject* parent = nullptr, const QVariantList& arguments = QVariantList());
+    explicit CShellExtOverlayPlugin(QObject* parent = nullptr);
     ~CShellExtOverlayPlugin() override;
 
     QStringList getOverlays(const QUrl& item) override;

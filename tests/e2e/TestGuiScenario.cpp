@@ -25,6 +25,7 @@
 #include <KFileItemListProperties>
 #include <KOverlayIconPlugin>
 #include <KPluginFactory>
+#include <KPluginMetaData>
 #endif
 
 #include <QCryptographicHash>
@@ -285,16 +286,26 @@ protected:
     }
 
 #ifdef QM_FILE_MANAGER_PLUGINS
-    // The file manager's plugins, loaded in this process as the file manager
-    // loads them, with the window's runtime folder and user.
-    template<typename Plugin>
-    std::unique_ptr<Plugin> loadPlugin(QPluginLoader& loader)
+    // The file manager's plugins, loaded in this process as their hosts load
+    // them (the overlay plugin is the library's root object, the menu plugin
+    // comes from its factory), with the window's runtime folder and user.
+    void useWindowsRuntime()
     {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_User->runtime()));
         qputenv("USER", "qmtest");
+    }
+    std::unique_ptr<KOverlayIconPlugin> loadOverlayPlugin(QPluginLoader& loader)
+    {
+        useWindowsRuntime();
         EXPECT_TRUE(loader.load()) << qPrintable(loader.errorString());
-        auto* factory = qobject_cast<KPluginFactory*>(loader.instance());
-        return std::unique_ptr<Plugin>(factory ? factory->create<Plugin>() : nullptr);
+        return std::unique_ptr<KOverlayIconPlugin>(qobject_cast<KOverlayIconPlugin*>(loader.instance()));
+    }
+    std::unique_ptr<KAbstractFileItemActionPlugin> loadActionPlugin(const QString& path)
+    {
+        useWindowsRuntime();
+        const auto made = KPluginFactory::instantiatePlugin<KAbstractFileItemActionPlugin>(KPluginMetaData(path));
+        EXPECT_TRUE(made) << qPrintable(made.errorString);
+        return std::unique_ptr<KAbstractFileItemActionPlugin>(made.plugin);
     }
     QStringList overlays(const QString& relative)
     {
@@ -771,7 +782,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
         {"09-overlays",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
-                m_Overlays = loadPlugin<KOverlayIconPlugin>(m_OverlayLoader);
+                m_Overlays = loadOverlayPlugin(m_OverlayLoader);
                 ASSERT_TRUE(m_Overlays);
                 QSignalSpy changes(m_Overlays.get(), &KOverlayIconPlugin::overlaysChanged);
                 const QString synced = QStringLiteral("emblem-quillmere-synced");
@@ -814,8 +825,8 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
         {"10-menu",
             [&] {
 #ifdef QM_FILE_MANAGER_PLUGINS
-                QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so"));
-                const std::unique_ptr<KAbstractFileItemActionPlugin> menu = loadPlugin<KAbstractFileItemActionPlugin>(loader);
+                const std::unique_ptr<KAbstractFileItemActionPlugin> menu =
+                    loadActionPlugin(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so"));
                 ASSERT_TRUE(menu);
                 QWidget parent;
                 const KFileItem item(QUrl::fromLocalFile(spaceFolder() + QLatin1Char('/') + kNotes));

@@ -25,6 +25,7 @@
 #include <KOverlayIconPlugin>
 #include <KPluginFactory>
 #include <KPluginMetaData>
+#include <KUrlNavigator>
 #endif
 
 #include <gtest/gtest.h>
@@ -207,19 +208,25 @@ TEST_F(ShellExtHostTest, AHostNamedLikeTheProgramStaysPassiveAndNeverConnects)
 }
 
 #ifdef QM_FILE_MANAGER_PLUGINS
-// The file manager's plugins, loaded as the file manager loads them.
-template<typename Plugin>
-Plugin* loadPlugin(QPluginLoader& loader)
+// The file manager's plugins, loaded as their hosts load them: the file
+// manager casts the overlay plugin's root object to the plugin itself, the
+// file item actions make the menu plugin through its factory.
+KOverlayIconPlugin* loadOverlayPlugin(QPluginLoader& loader)
 {
     EXPECT_TRUE(loader.load()) << loader.errorString().toStdString();
-    auto* factory = qobject_cast<KPluginFactory*>(loader.instance());
-    return factory ? factory->create<Plugin>() : nullptr;
+    return qobject_cast<KOverlayIconPlugin*>(loader.instance());
+}
+KAbstractFileItemActionPlugin* loadActionPlugin(const QString& path)
+{
+    const auto made = KPluginFactory::instantiatePlugin<KAbstractFileItemActionPlugin>(KPluginMetaData(path));
+    EXPECT_TRUE(made) << made.errorString.toStdString();
+    return made.plugin;
 }
 
 TEST_F(ShellExtHostTest, TheOverlayPluginShowsEmblemsAndTellsOfChangesQueued)
 {
     QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/overlayicon/quillmere_overlays.so"));
-    std::unique_ptr<KOverlayIconPlugin> plugin(loadPlugin<KOverlayIconPlugin>(loader));
+    std::unique_ptr<KOverlayIconPlugin> plugin(loadOverlayPlugin(loader));
     ASSERT_TRUE(plugin);
     QSignalSpy changes(plugin.get(), &KOverlayIconPlugin::overlaysChanged);
     const QUrl file = QUrl::fromLocalFile(QString::fromStdString(m_Root + "/a.txt"));
@@ -244,8 +251,8 @@ TEST_F(ShellExtHostTest, TheOverlayPluginShowsEmblemsAndTellsOfChangesQueued)
 TEST_F(ShellExtHostTest, TheActionPluginListsOneItemsMenuAndCopiesAPublishedFilesUrl)
 {
     setMenu(R"([{"id":4,"text":"Copy & share","submenu":"Share"},{"id":2,"text":"Info"}])");
-    QPluginLoader loader(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so"));
-    std::unique_ptr<KAbstractFileItemActionPlugin> plugin(loadPlugin<KAbstractFileItemActionPlugin>(loader));
+    std::unique_ptr<KAbstractFileItemActionPlugin> plugin(
+        loadActionPlugin(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so")));
     ASSERT_TRUE(plugin);
     QWidget parent;
     const KFileItem item(QUrl::fromLocalFile(QString::fromStdString(m_Odd)));
@@ -267,6 +274,49 @@ TEST_F(ShellExtHostTest, TheActionPluginListsOneItemsMenuAndCopiesAPublishedFile
     EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {item, other}), &parent).isEmpty());
     const KFileItem remote(QUrl(QStringLiteral("https://example.org/a.txt")));
     EXPECT_TRUE(plugin->actions(KFileItemListProperties(KFileItemList {remote}), &parent).isEmpty());
+}
+
+// A right click on a view's background hands the plugin the folder the view
+// shows, the location of the window's active navigator: it is asked as not
+// selected; the same folder selected in its parent's view, or in the
+// inactive view of a split window, is asked as selected.
+TEST_F(ShellExtHostTest, TheActionPluginTellsAFoldersBackgroundFromTheSelectedFolder)
+{
+    setMenu(R"([{"id":2,"text":"Info"}])");
+    std::unique_ptr<KAbstractFileItemActionPlugin> plugin(
+        loadActionPlugin(QStringLiteral(QM_FILE_MANAGER_PLUGINS "/kf5/kfileitemaction/quillmere_actions.so")));
+    ASSERT_TRUE(plugin);
+    const QUrl folder = QUrl::fromLocalFile(QString::fromStdString(m_Odd));
+    const QUrl root = QUrl::fromLocalFile(QString::fromStdString(m_Root));
+    const KFileItem item(folder, QStringLiteral("inode/directory"), S_IFDIR);
+    const std::string asked = "/api/contextMenuItems?path=" + ShellExtConnection::urlEncode(m_Odd);
+    const struct
+    {
+        const char* name;
+        QUrl location;
+        bool active;
+        const char* selected;
+    } cases[] = {
+        {"the view shows the folder", folder, true, "&selected=no"},
+        {"the view shows the folder, with a trailing slash", QUrl(folder.toString() + QLatin1Char('/')), true,
+         "&selected=no"},
+        {"the view shows its parent", root, true, "&selected=yes"},
+        {"only an inactive view shows the folder", folder, false, "&selected=yes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* navigator = new KUrlNavigator(nullptr, c.location, &window);
+        navigator->setActive(c.active);
+        auto* view = new QWidget(&window);
+        const QList<QAction*> actions = plugin->actions(KFileItemListProperties(KFileItemList {item}), view);
+        ASSERT_EQ(actions.size(), 1);
+        EXPECT_EQ(menuTarget(), asked + c.selected);
+    }
+    // Without a navigator (another host): the item is selected.
+    QWidget alone;
+    EXPECT_EQ(plugin->actions(KFileItemListProperties(KFileItemList {item}), &alone).size(), 1);
+    EXPECT_EQ(menuTarget(), asked + "&selected=yes");
 }
 
 // Installed by `cmake --install` of their component into a prefix, the
@@ -308,16 +358,14 @@ TEST_F(ShellExtHostTest, InstalledPluginsAreFoundInThePrefixAndWorkFromThere)
     EXPECT_TRUE(actions.mimeTypes().contains(QStringLiteral("inode/directory")));
 
     QPluginLoader overlayLoader(overlays.fileName());
-    std::unique_ptr<KOverlayIconPlugin> overlayPlugin(loadPlugin<KOverlayIconPlugin>(overlayLoader));
+    std::unique_ptr<KOverlayIconPlugin> overlayPlugin(loadOverlayPlugin(overlayLoader));
     ASSERT_TRUE(overlayPlugin);
     const QUrl file = QUrl::fromLocalFile(QString::fromStdString(m_Root + "/a.txt"));
     EXPECT_TRUE(qmWaitFor([&] {
         QCoreApplication::processEvents();
         return overlayPlugin->getOverlays(file) == QStringList {QStringLiteral("emblem-quillmere-synced")};
     }));
-    QPluginLoader actionLoader(actions.fileName());
-    std::unique_ptr<KAbstractFileItemActionPlugin> actionPlugin(
-        loadPlugin<KAbstractFileItemActionPlugin>(actionLoader));
+    std::unique_ptr<KAbstractFileItemActionPlugin> actionPlugin(loadActionPlugin(actions.fileName()));
     ASSERT_TRUE(actionPlugin);
     QWidget parent;
     const KFileItem item(file);
