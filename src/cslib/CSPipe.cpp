@@ -61,6 +61,17 @@ void CSPipe::attach(int descriptor, const char* name)
     m_Socket = descriptor;
 }
 
+bool CSPipe::peerUser(unsigned* uid) const
+{
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    if (m_Socket < 0 || ::getsockopt(m_Socket, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0
+        || length != sizeof(credentials))
+        return false;
+    *uid = credentials.uid;
+    return true;
+}
+
 void CSPipe::connect(const char* name)
 {
     CS_ENTER("CSPipe::connect");

@@ -24,6 +24,9 @@ public:
     // Takes over a socket that is already connected (one end of a pair).
     void attach(int descriptor, const char* name);
     bool isOpen() const { return m_Socket >= 0; }
+    // The user id of the process on the far end (SO_PEERCRED); false when
+    // the pipe is closed or the system does not say.
+    bool peerUser(unsigned* uid) const;
 
     void close() override;
     int read() override;

@@ -1,6 +1,11 @@
 #include "ShellExtConnection.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CSBufferedInputStream.h"
 #include "CSCallFrame.h"
@@ -9,6 +14,41 @@
 #include "CSSocketInputStream.h"
 #include "CSSocketOutputStream.h"
 #include "CSString.h"
+#include "CShellExtLog.h"
+#include "CSException.h"
+
+namespace {
+
+// Refuses the socket: logged the first time only, since the file manager
+// asks many times a second and the answer stays the same.
+[[noreturn]] void refuse(const std::string& path, const std::string& why)
+{
+    static std::atomic<bool> s_Logged {false};
+    if (!s_Logged.exchange(true))
+        CShellExtLog::message(CShellExtLog::eError, "Refused the program's socket %s: %s", path.c_str(), why.c_str());
+    CSException::throwExceptionf(CS_CONTEXT("ShellExtConnection::open"), CS_ERR_CLIENT, "Refused socket %s: %s",
+                                 path.c_str(), why.c_str());
+}
+
+} // namespace
+
+std::string ShellExtConnection::folderRefusal(const std::string& socketPath)
+{
+    const size_t slash = socketPath.rfind('/');
+    const std::string folder = slash == std::string::npos || slash == 0 ? std::string("/") : socketPath.substr(0, slash);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return "its folder " + folder + " is not a folder";
+    if (info.st_uid != ::geteuid())
+        return "its folder " + folder + " belongs to user " + std::to_string(info.st_uid) + ", not to user "
+            + std::to_string(::geteuid());
+    if ((info.st_mode & 07777) != S_IRWXU) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", unsigned(info.st_mode & 07777));
+        return "its folder " + folder + " has mode " + mode + ", not 0700";
+    }
+    return std::string();
+}
 
 ShellExtConnection::~ShellExtConnection()
 {
@@ -19,10 +59,18 @@ void ShellExtConnection::open(const std::string& path, unsigned timeoutMs)
 {
     CS_ENTER("ShellExtConnection::open");
     close();
+    const std::string folderWrong = folderRefusal(path);
+    if (!folderWrong.empty())
+        refuse(path, folderWrong);
     CSPipe* pipe = CSPipe::newPipe();
     pipe->setTimeout(timeoutMs);
     try {
         pipe->connect(path.c_str());
+        unsigned peer = 0;
+        if (!pipe->peerUser(&peer))
+            refuse(path, "the system does not tell who listens on it");
+        if (peer != ::geteuid())
+            refuse(path, "user " + std::to_string(peer) + " listens on it, not user " + std::to_string(::geteuid()));
     } catch (...) {
         pipe->release();
         throw;

@@ -17,8 +17,15 @@ public:
     ShellExtConnection(const ShellExtConnection&) = delete;
     ShellExtConnection& operator=(const ShellExtConnection&) = delete;
 
-    // Connects to the socket; a time-out of 0 waits without limit.
+    // Connects to the socket; a time-out of 0 waits without limit. Only
+    // the user's own program is asked: the socket's folder must be the
+    // user's private one (owned by the user, mode 0700) and the process on
+    // the far end must run as the user. Otherwise the connection is refused
+    // (raised like any failure to connect) and the extension's log says so,
+    // once in the life of the process.
     void open(const std::string& path, unsigned timeoutMs);
+    // Why the socket's folder is not to be trusted (empty: it is).
+    static std::string folderRefusal(const std::string& socketPath);
     void close();
     bool isOpen() const { return m_Pipe != nullptr; }
     void setTimeout(unsigned timeoutMs);

@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "CSwitchBoard.h"
 #include "QmEnvironmentGuard.h"
 #include "QmLogCapture.h"
+#include "QmSessionBusConfig.h"
 #include "QuestionTestUtil.h"
 #include "db/CDBFileFlag.h"
 #include "models/CDesktopLauncher.h"
@@ -76,6 +78,9 @@ public slots:
 // process, as the connections are.
 struct QmPrivateBus
 {
+    // The bus's socket, configuration and (empty) service folder: no call
+    // to a name nobody owns starts a program of the machine's.
+    QTemporaryDir folder;
     QProcess daemon;
     QString address;
     QString servicesName = QStringLiteral("opening-test-services");
@@ -93,12 +98,16 @@ private:
     static QmPrivateBus* start()
     {
         auto* bus = new QmPrivateBus;
-        const QString socket = QDir::temp().filePath(QStringLiteral("qm-opening-bus-%1").arg(QCoreApplication::applicationPid()));
+        const QString folder = bus->folder.path();
+        const QString socket = folder + QStringLiteral("/bus");
+        const QString config = qmWriteSessionBusConfig(folder, socket);
+        if (config.isEmpty())
+            return bus;
         bus->daemon.start(QStringLiteral("sh"),
             {QStringLiteral("-c"),
-                QStringLiteral("dbus-daemon --session --nofork --print-address=1 --address=unix:path=\"$1\" & "
-                               "read -r _; kill $!; rm -f \"$1\""),
-                QStringLiteral("sh"), socket});
+                QStringLiteral("dbus-daemon --config-file=\"$2\" --nofork --print-address=1 & "
+                               "read -r _; kill $!; rm -rf \"$1\""),
+                QStringLiteral("sh"), folder, config});
         if (!bus->daemon.waitForStarted(30000)
             || !qmWaitFor([&] { return bus->daemon.canReadLine() || bus->daemon.waitForReadyRead(100); }))
             return bus;

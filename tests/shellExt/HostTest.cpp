@@ -2,6 +2,11 @@
 // through the test host as a process of its own for overlays, menus, the
 // clipboard, notices and the passive copy named like the program.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +40,7 @@
 #include "CShellExtLog.h"
 #include "FileContextMenuExt.h"
 #include "QmTestUtil.h"
+#include "QmUnprivileged.h"
 #include "ShellExtConnection.h"
 #include "ShellExtHost.h"
 #include "ShellExtRawProgram.h"
@@ -205,6 +211,94 @@ TEST_F(ShellExtHostTest, AHostNamedLikeTheProgramStaysPassiveAndNeverConnects)
     EXPECT_TRUE(m_Program->requests().empty());
     EXPECT_TRUE(FileContextMenuExt::isProductHost("/usr/bin/quillMERE-x", ""));
     EXPECT_FALSE(FileContextMenuExt::isProductHost("/usr/bin/file-manager", ""));
+}
+
+// The extension asks only the user's own program. A runtime folder open to
+// others or owned by another user, or a program of another user listening
+// on the socket: the socket is refused before any request, every path
+// answers "no state" (4), and the extension's log says so once. The cases
+// of another user run as root only (CI), the host then given up to nobody.
+TEST_F(ShellExtHostTest, ASocketNotTheUsersOwnIsRefusedLoggedOnceAndAnswersNoState)
+{
+    const bool root = ::geteuid() == 0;
+    const QString folder = m_Dir.path();
+    const QByteArray local = QFile::encodeName(folder);
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<QString()> prepare;
+        const char* logged;
+    } cases[] = {
+        {"a runtime folder others may enter", false,
+         [&] { return ::chmod(local.constData(), 0755) == 0 ? folder : QString(); }, "has mode 0755, not 0700"},
+        {"a runtime folder of another user", true,
+         [&] { return ::chown(local.constData(), kQmUnprivilegedId, kQmUnprivilegedId) == 0 ? folder : QString(); },
+         "belongs to user 65534"},
+        // The program's socket in a private folder of nobody's, the host
+        // as nobody: root listens on it.
+        {"a program of another user on the socket", true,
+         [&] {
+             const QString given = QStringLiteral("/tmp/qm-shh-nobody-%1").arg(::getpid());
+             const QByteArray name = QFile::encodeName(given);
+             if (::mkdir(name.constData(), 0700) != 0 || ::chown(name.constData(), kQmUnprivilegedId, kQmUnprivilegedId) != 0)
+                 return QString();
+             const QString socket = given + QLatin1Char('/') + QString::fromStdString(CShellExtFiles::pipeName());
+             if (::rename(CShellExtFiles::pipePath().c_str(), QFile::encodeName(socket).constData()) != 0
+                 || ::chown(QFile::encodeName(socket).constData(), kQmUnprivilegedId, kQmUnprivilegedId) != 0)
+                 return QString();
+             return given;
+         },
+         "user 0 listens on it, not user 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+            continue;
+        const QString runtime = c.prepare();
+        ASSERT_FALSE(runtime.isEmpty()) << std::strerror(errno);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QString program = hostProgram();
+        if (runtime != folder) {
+            // The host as nobody, through a starter that gives up root.
+            program = m_Dir.path() + QStringLiteral("/as-nobody");
+            ASSERT_TRUE(qmWriteFile(program, QStringLiteral("#!/bin/sh\nexec setpriv --reuid=%1 --regid=%1 --clear-groups '%2'\n")
+                                                 .arg(kQmUnprivilegedId)
+                                                 .arg(hostProgram())
+                                                 .toUtf8()));
+            ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QString log = runtime + QStringLiteral("/quillmere-Overlays/quillmere-shell-extension.log");
+        QFile::remove(log);
+        {
+            CTestHostProcess host(program, environment);
+            ASSERT_TRUE(host.started());
+            const std::string file = m_Root + "/a.txt";
+            ASSERT_TRUE(qmWaitFor([&] {
+                host.answer("code " + file, "code");
+                return qmReadFile(log).contains("Refused the program's socket");
+            }))
+                << qmReadFile(log).toStdString();
+            for (int round = 0; round < 3; ++round) {
+                EXPECT_EQ(host.answer("code " + file, "code"), "code 4");
+                EXPECT_EQ(host.answer("overlay " + file, "overlay"), "overlay none");
+                EXPECT_EQ(host.answer("menu " + file, "menu"), "menu none");
+            }
+            const QByteArray written = qmReadFile(log);
+            EXPECT_EQ(written.count("Refused the program's socket"), 1) << written.toStdString();
+            EXPECT_TRUE(written.contains(c.logged)) << written.toStdString();
+        }
+        EXPECT_TRUE(m_Program->requests().empty());
+        // Back as it was for the next case.
+        if (runtime != folder) {
+            ::rename(QFile::encodeName(runtime + QLatin1Char('/') + QString::fromStdString(CShellExtFiles::pipeName())).constData(),
+                CShellExtFiles::pipePath().c_str());
+            QDir(runtime).removeRecursively();
+        }
+        ASSERT_EQ(::chown(local.constData(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(local.constData(), 0700), 0);
+    }
 }
 
 #ifdef QM_FILE_MANAGER_PLUGINS
