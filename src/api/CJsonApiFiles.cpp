@@ -3,11 +3,13 @@
 #include "CJsonApi.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include "api/CApiVersionPrefetch.h"
 #include "core/CGuiItemCache.h"
 #include "core/CSpaceManager.h"
 #include "db/CDBFile.h"
+#include "db/CDBFileFlag.h"
 
 namespace {
 QVariantList filesToList(const QList<CDBFile>& files, const std::function<QVariant(const CDBFile&)>& item)
@@ -117,11 +119,48 @@ QVariant CJsonApi::getFolderContent()
     });
 }
 
+namespace {
+
+// The names of the folders directly inside the key's folder that hold, at
+// any depth, a file whose version waits for its upload: one query of the
+// folder's subtree for the whole listing.
+QSet<QString> foldersWithPendingUploads(const CSpacePathKey& key)
+{
+    // The visible entries outside the trash.
+    constexpr int kVisibleFlags = 8;
+    const QString folder = key.getPath().toString(false, false);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QSet<QString> names;
+    for (const CDBFile& file : CGuiItemCache::instance()->getFolderItemsNotUploaded(
+             key, QString(), CDBFileFlag::getSqlValues(kVisibleFlags))) {
+        const QString path = file.getPath();
+        if (!path.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString below = path.mid(prefix.size()).section(QLatin1Char('/'), 0, 0, QString::SectionSkipEmpty);
+        if (!below.isEmpty())
+            names.insert(below);
+    }
+    return names;
+}
+
+} // namespace
+
 QVariant CJsonApi::getFolderContentState()
 {
     return withRequestSpacePath(true, [this](const CSpacePathKey& key) {
         const QList<CDBFile> files = CGuiItemCache::instance()->getFilesInFolder(key);
         const CApiVersionPrefetch versions(files);
-        return filesToList(files, [this](const CDBFile& file) { return fileStateListItem(file); });
+        // A folder is in step once nothing below it waits for its upload, so
+        // that the file manager shows a folder as it is before it is opened.
+        const QSet<QString> busy = foldersWithPendingUploads(key);
+        return filesToList(files, [this, &busy](const CDBFile& file) {
+            QVariant item = fileStateListItem(file);
+            QVariantMap map = item.toMap();
+            if (map.value(QStringLiteral("isDir")).toBool() && busy.contains(file.getName())) {
+                map.insert(QStringLiteral("synced"), false);
+                item = map;
+            }
+            return item;
+        });
     });
 }

@@ -190,8 +190,20 @@ void FolderObject::adjustNotSynced(bool add, const std::string& path, CNoticeLis
             notices.push_back(path);
         ++m_NotSynced;
     } else if (m_NotSynced > 0 && --m_NotSynced == 0) {
+        // The folder's own state said its contents were not synced when its
+        // parent was listed; its counter has spoken for them since.
+        if (m_Overlay == eOverlayNotSynced)
+            m_Overlay = eOverlaySynced;
         notices.push_back(path);
     }
+}
+
+bool FolderObject::holdsNotSyncedFolder() const
+{
+    for (const auto& folder : m_Folders)
+        if (folder.second->overlay() == eOverlayNotSynced)
+            return true;
+    return false;
 }
 
 void FolderObject::setSyncingForPath(const std::string& path, const std::string& relative, bool add,

@@ -85,6 +85,8 @@ public:
     // The paths of this node and every cached folder below it.
     void collectFolders(const std::string& path, std::vector<std::string>& folders) const;
     size_t fileCount() const { return m_Files.size(); }
+    // Whether a subfolder shows as not synced.
+    bool holdsNotSyncedFolder() const;
 
     int m_NotSynced = 0;
     int64_t m_Expiry = 0;

@@ -223,6 +223,10 @@ void ShellExtCache::applyFolderListing(const std::string& listedPath, const std:
             space->checkOverlays([](const std::string&) { return true; }, m_Notices);
         }
     }
+    // The parent's listing said something below this folder was not synced;
+    // its own listing now shows each such file or folder, or none is left.
+    if (node->m_Overlay == eOverlayNotSynced && node->m_NotSynced == 0 && !node->holdsNotSyncedFolder())
+        node->m_Overlay = eOverlaySynced;
     notify(folderPath);
     node->m_Loaded = true;
     node->m_Expiry = now() + kListingSeconds;
@@ -261,6 +265,11 @@ void ShellExtCache::applyListingEntry(SpaceObject& space, FolderObject& node, co
         }
         entry = node.addEntry(item.name, item.isDir, code, item.fileId);
     }
+    // A folder whose contents are not all synced is listed too, before the
+    // file manager opens it: the counters then follow its files, and the
+    // folder turns synced with the last of them.
+    if (item.isDir && code == eOverlayNotSynced && m_Requests)
+        m_Requests->requestFolder(folderPath + item.name + '/');
     // The counters follow files entering and leaving the not-synced state,
     // so a listing applied again counts nothing twice.
     if (entry->isFile() && (before == eOverlayNotSynced) != (code == eOverlayNotSynced))

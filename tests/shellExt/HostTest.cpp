@@ -431,6 +431,40 @@ TEST_F(ShellExtHostTest, InstalledPluginsAreFoundInThePrefixAndWorkFromThere)
         EXPECT_TRUE(QFileInfo::exists(prefix.path() + "/share/icons/hicolor/scalable/emblems/emblem-quillmere-"
                                       + QLatin1String(emblem) + ".svg"))
             << emblem;
+    // Outside Qt's prefix the desktop's next session gets the plugins'
+    // folder in QT_PLUGIN_PATH: below the prefix, or for a user's ~/.local
+    // in the user's configuration folder.
+    const QString plugins = QStringLiteral("/" QM_PLUGIN_INSTALL_DIR);
+    EXPECT_TRUE(qmReadFile(prefix.path() + "/lib/environment.d/60-quillmere-plugins.conf")
+                    .contains(QFile::encodeName("QT_PLUGIN_PATH=" + prefix.path() + plugins)));
+    {
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcess user;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        user.setProcessEnvironment(environment);
+        user.setProcessChannelMode(QProcess::MergedChannels);
+        const QString local = home.path() + QStringLiteral("/.local");
+        user.start(QStringLiteral(QM_CMAKE_COMMAND),
+                   {QStringLiteral("--install"), QStringLiteral(QM_BUILD_DIR), QStringLiteral("--component"),
+                    QStringLiteral("fileManagerPlugins"), QStringLiteral("--prefix"), local});
+        ASSERT_TRUE(user.waitForFinished(5 * kQmWaitTimeoutMs));
+        ASSERT_EQ(user.exitCode(), 0) << user.readAll().toStdString();
+        const QByteArray entry = QFile::encodeName(local + plugins);
+        EXPECT_TRUE(qmReadFile(home.path() + "/.config/environment.d/60-quillmere-plugins.conf").contains(entry));
+        const QString script = home.path() + "/.config/plasma-workspace/env/quillmere-plugins.sh";
+        EXPECT_TRUE(qmReadFile(script).contains(entry));
+        // Sourced twice, as a session start may do: the folder is there once.
+        QProcess shell;
+        QProcessEnvironment shellEnvironment = QProcessEnvironment::systemEnvironment();
+        shellEnvironment.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral("/elsewhere"));
+        shell.setProcessEnvironment(shellEnvironment);
+        shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral(". '%1'; . '%1'; printf %s \"$QT_PLUGIN_PATH\"").arg(script)});
+        ASSERT_TRUE(shell.waitForFinished(kQmWaitTimeoutMs));
+        EXPECT_EQ(shell.readAllStandardOutput(), entry + ":/elsewhere");
+    }
 
     // The file manager looks for them by folder in its library paths.
     const QString pluginPath = prefix.path() + QStringLiteral("/" QM_PLUGIN_INSTALL_DIR);
