@@ -333,10 +333,13 @@ TEST_F(ShellExtHostTest, TheOverlayPluginShowsEmblemsAndTellsOfChangesQueued)
               QStringList {QStringLiteral("emblem-quillmere-conflict")});
     EXPECT_EQ(plugin->getOverlays(folder), QStringList {QStringLiteral("emblem-quillmere-synced")});
     EXPECT_TRUE(plugin->getOverlays(QUrl(QStringLiteral("https://example.org/a.txt"))).isEmpty());
+    // The file is told of when its listing answers its question; a listing
+    // that came before the question tells of the Space's folder only.
+    const QUrl root = QUrl::fromLocalFile(QString::fromStdString(m_Root));
     EXPECT_TRUE(qmWaitFor([&] {
         QCoreApplication::processEvents();
         for (const QList<QVariant>& change : changes)
-            if (change.at(0).toUrl() == file)
+            if (change.at(0).toUrl() == file || change.at(0).toUrl().adjusted(QUrl::StripTrailingSlash) == root)
                 return true;
         return false;
     }));
