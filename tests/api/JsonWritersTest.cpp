@@ -596,6 +596,35 @@ TEST_F(FileReadCommands, ListingsByFolderAndTrash)
               QStringLiteral("text"));
 }
 
+// A folder is in step once nothing below it, at any depth, waits for its
+// upload: the file manager shows a folder as it is before it is opened.
+TEST_F(FileReadCommands, AFolderHoldingAPendingUploadAtAnyDepthIsNotSynced)
+{
+    const quint32 spaceID = makeSpace()->getSpaceID();
+    const QByteArray space = "spaceId=" + QByteArray::number(spaceID);
+    insertEntry(spaceID, QString(), QStringLiteral("/"), CDBFileFlag::Directory);
+    for (const char* name : {"Done", "Sending"})
+        insertEntry(spaceID, QStringLiteral("/"), QLatin1String(name), CDBFileFlag::Directory);
+    insertEntry(spaceID, QStringLiteral("/Sending/"), QStringLiteral("deep"), CDBFileFlag::Directory);
+    const quint32 sent = insertEntry(spaceID, QStringLiteral("/Done/"), QStringLiteral("sent.txt"), 0);
+    insertVersion(spaceID, sent, 1, 5);
+    const quint32 waiting = insertEntry(spaceID, QStringLiteral("/Sending/deep/"), QStringLiteral("new.txt"), 0);
+    insertVersion(spaceID, waiting, 0, 5);
+    // A trashed file's upload does not count for the folder it left.
+    const quint32 gone = insertEntry(spaceID, QStringLiteral("/Done/"), QStringLiteral("gone.txt"), CDBFileFlag::Trashed);
+    insertVersion(spaceID, gone, 0, 5);
+
+    const auto syncedOf = [&](const QByteArray& folder) {
+        QMap<QString, bool> synced;
+        for (const QVariant& entry : json("/api/getFolderContentState?" + space + "&filePath=" + folder + "&trashed=no").toList())
+            synced.insert(entry.toMap().value("name").toString(), entry.toMap().value("synced").toBool());
+        return synced;
+    };
+    EXPECT_EQ(syncedOf("%5C"), (QMap<QString, bool> {{"Done", true}, {"Sending", false}}));
+    EXPECT_EQ(syncedOf("%5CSending"), (QMap<QString, bool> {{"deep", false}}));
+    EXPECT_EQ(syncedOf("%5CSending%5Cdeep"), (QMap<QString, bool> {{"new.txt", false}}));
+}
+
 TEST_F(FileReadCommands, KeysAndIdsThatNameNothing)
 {
     const quint32 spaceID = makeSpace()->getSpaceID();
