@@ -89,6 +89,36 @@ TEST_F(OverlayCacheTest, AFirstQuestionIsPendingAndRequestsItsFolderUntilTheList
     EXPECT_EQ(m_Hooks.takeRequests(), std::vector<std::string>({at("a/b/")}));
 }
 
+// The program's listing says a folder holds something not synced: the
+// folder shows so at once, its own listing is asked before anyone opens it,
+// and from then on its counter speaks for it: it turns synced with its last
+// file, or at once when its listing shows nothing left to sync.
+TEST_F(OverlayCacheTest, AFolderListedAsNotSyncedIsListedItselfAndTurnsSyncedWithItsLastFile)
+{
+    m_Hooks.takeRequests();
+    list("", {{"a", 0, true, false, false}});
+    EXPECT_TRUE(contains(m_Hooks.takeRequests(), at("a/")));
+    EXPECT_EQ(m_Cache.getFileOverlay(at("a"), true), eOverlayNotSynced);
+    list("a", {{"b", 0, true, false, false}});
+    EXPECT_TRUE(contains(m_Hooks.takeRequests(), at("a/b/")));
+    list("a/b", {{"f.txt", 3, false, false, false}});
+    EXPECT_EQ(m_Cache.getFileOverlay(at("a"), true), eOverlayNotSynced);
+    EXPECT_EQ(m_Cache.getFileOverlay(at("a/b"), true), eOverlayNotSynced);
+    m_Hooks.takeNotices();
+    event("a/b", "f.txt", true, 3);
+    EXPECT_EQ(m_Cache.getFileOverlay(at("a"), true), eOverlaySynced);
+    EXPECT_EQ(m_Cache.getFileOverlay(at("a/b"), true), eOverlaySynced);
+    const auto notices = m_Hooks.takeNotices();
+    for (const std::string& folder : {at("a"), at("a/b")})
+        EXPECT_TRUE(contains(notices, folder)) << folder;
+
+    // Its upload done before its own listing came: synced with the listing.
+    list("", {{"a", 0, true, true, false}, {"c", 0, true, false, false}});
+    EXPECT_EQ(m_Cache.getFileOverlay(at("c"), true), eOverlayNotSynced);
+    list("c", {{"g.txt", 5, false, true, false}});
+    EXPECT_EQ(m_Cache.getFileOverlay(at("c"), true), eOverlaySynced);
+}
+
 TEST_F(OverlayCacheTest, TheSpaceRootAnswersItsOwnStateAndANamesakeBelowItDoesNot)
 {
     EXPECT_EQ(m_Cache.getFileOverlay(m_Root, true), eOverlaySynced);
