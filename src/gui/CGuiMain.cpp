@@ -110,6 +110,16 @@ int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
     return CSingleInstance::sendMessage(CGuiMain::secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
 }
 
+// The catalogues of the language the user chose (else the settings' one,
+// which defaults to the system's), installed on the application object so
+// that QML texts and C++ texts alike are translated from the first screen on.
+// The compiled-in catalogues are searched before the program's folder.
+void installGuiTranslations()
+{
+    CTranslations::instance()->addTranslationPath(CPath(QStringLiteral(":/translations/Translations")));
+    CStartUp::installTranslations(QSettings().value(QStringLiteral("qml/language")).toString());
+}
+
 // The main QML's window, or null (logged) when it made none.
 // QM_GUI_MAIN_QML names another main QML file: the tests prove with it the
 // end of a start whose QML made no window.
@@ -275,6 +285,7 @@ int CGuiMain::runGui(int argc, char** argv)
     kernelThread.setObjectName(QStringLiteral("KernelMainThread"));
     startUp->moveToThread(&kernelThread);
     kernelThread.start();
+    installGuiTranslations();
 
     CScreenManager* screens = CScreenManager::instance();
     screens->setScreenLogEnabled(!qEnvironmentVariableIsEmpty("QM_GUI_SCREEN_LOG"));
