@@ -54,6 +54,13 @@
 #   space-activities.png             the activities below her Space's row
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
+#   settings-language.png, restart-required.png
+#                                    her language page and the notice that a
+#                                    new language applies at the next start
+#   spaces-de.png, menu-de.png, settings-de.png, settings-language-de.png,
+#   settings-backup-de.png, settings-advanced-de.png
+#                                    her Space list, menu and settings in
+#                                    German, each with its texts (.texts)
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
 #   start-failure.png                her headless program holds the data folder
@@ -797,6 +804,61 @@ keep errorList error-list
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 stop_gui "$alice" "$alice_runtime"
+
+# ---- In German: her language page offers the catalogues; she picks Deutsch
+# and is told that it applies at the next start. Her next window shows her
+# Space list, the menu and her settings in German; each of those pictures has
+# its record's texts beside it (<name>.texts), so that a test finds any English
+# text left on them.
+keep_with_texts() {
+  local record=$1 name=$2
+  await "$record"
+  cp "$records/$record.png" "$out/$name.png"
+  cp "$records/$record.texts" "$out/$name.texts"
+}
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+gui_pid=$!
+await spaces
+take_window
+step mainMenu click spaces "☰"
+step settingsScreen click mainMenu "⚙"
+step languagePage click settingsScreen "Language"
+keep languagePage settings-language
+click languagePage "Deutsch"
+forget alert
+press Escape
+wait_for "the restart notice" window_shown "Restart required"
+keep alert restart-required
+DISPLAY=$display xdotool windowfocus --sync "$(DISPLAY=$display xdotool search --onlyvisible --name '^Restart required$' | head -n 1)" key Return
+take_window
+stop_gui "$alice" "$alice_runtime"
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+gui_pid=$!
+await spaces
+take_window
+for _ in $(seq 30); do
+  shows spaces "Shared with bob" && break
+  nap 1
+  step mainMenu click spaces "☰"
+  step inactivespaces click mainMenu "Inaktive Spaces"
+  step mainMenu click inactivespaces "☰"
+  step spaces click mainMenu "Aktive Spaces"
+done
+keep_with_texts spaces spaces-de
+step mainMenu click spaces "☰"
+keep_with_texts mainMenu menu-de
+step settingsScreen click mainMenu "⚙"
+keep_with_texts settingsScreen settings-de
+for page in languagePage:Sprache:settings-language-de backupPage:Sicherung:settings-backup-de \
+  "advancedPage:Erweiterte Einstellungen:settings-advanced-de"; do
+  IFS=: read -r record entry picture <<<"$page"
+  step "$record" click settingsScreen "$entry"
+  keep_with_texts "$record" "$picture"
+  step settingsScreen press Escape
+done
+stop_gui "$alice" "$alice_runtime"
+# English again for the runs below: her choice on the language page goes.
+sed -i 's/^language=.*/language=en_US/' "$alice/.config/quillmere/Quillmere.conf"
 
 # ---- The update check: a small update document server on 127.0.0.1 offers
 # a newer version. The registration server's first answer to dora, a new

@@ -5836,7 +5836,7 @@ Nachricht: %3</translation>
     </message>
     <message>
         <source>Space Activities</source>
-        <translation>Space-Aktivitäten</translation>
+        <translation>Aktivitäten</translation>
     </message>
     <message>
         <source>Create Space</source>

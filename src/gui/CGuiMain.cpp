@@ -41,6 +41,13 @@
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeChoiceManager.h"
 
+// The catalogues are a resource of this static library, registered by hand
+// (outside any namespace, as the resource's functions are global).
+static void initTranslationsResource()
+{
+    Q_INIT_RESOURCE(translations);
+}
+
 namespace {
 
 // How long a second start waits for the running program's answer.
@@ -116,6 +123,7 @@ int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
 // The compiled-in catalogues are searched before the program's folder.
 void installGuiTranslations()
 {
+    initTranslationsResource();
     CTranslations::instance()->addTranslationPath(CPath(QStringLiteral(":/translations/Translations")));
     CStartUp::installTranslations(QSettings().value(QStringLiteral("qml/language")).toString());
 }
