@@ -89,6 +89,12 @@ TEST_F(TranslationsCatalogueTest, InstalledLanguageTranslatesTextsAndPhrases)
     const Case cases[] = {
         {"de_DE", "de", "Datenbank gestartet", "Keine Berechtigung, den Registrierungsserver zu kontaktieren: s1",
             "Keine Berechtigung, die Registrierungsserver zu kontaktieren: s1", "Datei nicht gefunden"},
+        {"fi_FI", "fi", "Tietokanta k\u00e4ynnistetty",
+            "Ei oikeutta ottaa yhteytt\u00e4 rekister\u00f6intipalvelimeen: s1",
+            "Ei oikeutta ottaa yhteytt\u00e4 rekister\u00f6intipalvelimiin: s1", "Tiedostoa ei l\u00f6ydy"},
+        {"fr", "fr", "Base de donn\u00e9es d\u00e9marr\u00e9e",
+            "Non autoris\u00e9 \u00e0 contacter le serveur d'enregistrement : s1",
+            "Non autoris\u00e9 \u00e0 contacter les serveurs d'enregistrement : s1", "Fichier introuvable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
