@@ -85,16 +85,17 @@ TEST_F(TranslationsCatalogueTest, InstalledLanguageTranslatesTextsAndPhrases)
         const char* singular;
         const char* plural;
         const char* notFound;
+        const char* qtCancel; // Qt's own text of a standard button
     };
     const Case cases[] = {
         {"de_DE", "de", "Datenbank gestartet", "Keine Berechtigung, den Registrierungsserver zu kontaktieren: s1",
-            "Keine Berechtigung, die Registrierungsserver zu kontaktieren: s1", "Datei nicht gefunden"},
+            "Keine Berechtigung, die Registrierungsserver zu kontaktieren: s1", "Datei nicht gefunden", "Abbrechen"},
         {"fi_FI", "fi", "Tietokanta k\u00e4ynnistetty",
             "Ei oikeutta ottaa yhteytt\u00e4 rekister\u00f6intipalvelimeen: s1",
-            "Ei oikeutta ottaa yhteytt\u00e4 rekister\u00f6intipalvelimiin: s1", "Tiedostoa ei l\u00f6ydy"},
+            "Ei oikeutta ottaa yhteytt\u00e4 rekister\u00f6intipalvelimiin: s1", "Tiedostoa ei l\u00f6ydy", "Peru"},
         {"fr", "fr", "Base de donn\u00e9es d\u00e9marr\u00e9e",
             "Non autoris\u00e9 \u00e0 contacter le serveur d'enregistrement : s1",
-            "Non autoris\u00e9 \u00e0 contacter les serveurs d'enregistrement : s1", "Fichier introuvable"},
+            "Non autoris\u00e9 \u00e0 contacter les serveurs d'enregistrement : s1", "Fichier introuvable", "Annuler"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -109,6 +110,7 @@ TEST_F(TranslationsCatalogueTest, InstalledLanguageTranslatesTextsAndPhrases)
         EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 1, false).text(), QString::fromUtf8(c.singular));
         EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 3, false).text(), QString::fromUtf8(c.plural));
         EXPECT_EQ(translationsPhrase(159, QString(), 0, false).text(), QString::fromUtf8(c.notFound));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.qtCancel));
         // Rich text stays escaped in every language.
         EXPECT_TRUE(translationsPhrase(17, QStringLiteral("<x>"), 0, true).text().contains(QStringLiteral("<b>&lt;x&gt;</b>")));
     }
