@@ -832,31 +832,51 @@ keep alert restart-required
 DISPLAY=$display xdotool windowfocus --sync "$(DISPLAY=$display xdotool search --onlyvisible --name '^Restart required$' | head -n 1)" key Return
 take_window
 stop_gui "$alice" "$alice_runtime"
-run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
-gui_pid=$!
-await spaces
-take_window
-for _ in $(seq 30); do
-  shows spaces "Shared with bob" && break
-  nap 1
+# A window of hers in the language she chose: the Space list once it lists
+# her Space, the menu, the settings and three of their pages, each picture
+# named with the suffix; the arguments are the texts to click in that
+# language.
+#   language_pass <suffix> <inactive list> <active list> <language> <backup> <advanced>
+language_pass() {
+  local suffix=$1 inactive=$2 active=$3 page record entry picture
+  run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+  gui_pid=$!
+  await spaces
+  take_window
+  for _ in $(seq 30); do
+    shows spaces "Shared with bob" && break
+    nap 1
+    step mainMenu click spaces "☰"
+    step inactivespaces click mainMenu "$inactive"
+    step mainMenu click inactivespaces "☰"
+    step spaces click mainMenu "$active"
+  done
+  keep_with_texts spaces "spaces-$suffix"
   step mainMenu click spaces "☰"
-  step inactivespaces click mainMenu "Inaktive Spaces"
-  step mainMenu click inactivespaces "☰"
-  step spaces click mainMenu "Aktive Spaces"
+  keep_with_texts mainMenu "menu-$suffix"
+  step settingsScreen click mainMenu "⚙"
+  keep_with_texts settingsScreen "settings-$suffix"
+  for page in "languagePage:$4:settings-language-$suffix" "backupPage:$5:settings-backup-$suffix" \
+    "advancedPage:$6:settings-advanced-$suffix"; do
+    IFS=: read -r record entry picture <<<"$page"
+    step "$record" click settingsScreen "$entry"
+    keep_with_texts "$record" "$picture"
+    step settingsScreen press Escape
+  done
+  stop_gui "$alice" "$alice_runtime"
+}
+language_pass de "Inaktive Spaces" "Aktive Spaces" Sprache Sicherung "Erweiterte Einstellungen"
+# QM_SCREENSHOTS_MORE_LANGUAGES="fi fr" pictures the other offered languages
+# too (chosen in her settings file), for a look at their texts' lengths.
+for language in ${QM_SCREENSHOTS_MORE_LANGUAGES:-}; do
+  case $language in
+    fi) sed -i 's/^language=.*/language=fi_FI/' "$alice/.config/quillmere/Quillmere.conf"
+        language_pass fi "Passiiviset työtilat" "Aktiiviset työtilat" Kieli Varmuuskopiointi Lisäasetukset ;;
+    fr) sed -i 's/^language=.*/language=fr_FR/' "$alice/.config/quillmere/Quillmere.conf"
+        language_pass fr "Spaces inactifs" "Spaces actifs" Langue Sauvegarde "Paramètres avancés" ;;
+    *) echo "no pass for the language $language" >&2; exit 2 ;;
+  esac
 done
-keep_with_texts spaces spaces-de
-step mainMenu click spaces "☰"
-keep_with_texts mainMenu menu-de
-step settingsScreen click mainMenu "⚙"
-keep_with_texts settingsScreen settings-de
-for page in languagePage:Sprache:settings-language-de backupPage:Sicherung:settings-backup-de \
-  "advancedPage:Erweiterte Einstellungen:settings-advanced-de"; do
-  IFS=: read -r record entry picture <<<"$page"
-  step "$record" click settingsScreen "$entry"
-  keep_with_texts "$record" "$picture"
-  step settingsScreen press Escape
-done
-stop_gui "$alice" "$alice_runtime"
 # English again for the runs below: her choice on the language page goes.
 sed -i 's/^language=.*/language=en_US/' "$alice/.config/quillmere/Quillmere.conf"
 

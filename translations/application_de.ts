@@ -181,7 +181,7 @@
     </message>
     <message>
         <source>Restore on Server: recover required</source>
-        <translation>Wiederherstellung auf dem Server: Wiederherstellung auf dem Client erforderlich</translation>
+        <translation>Wiederherstellung auf dem Server: Reparatur erforderlich</translation>
     </message>
     <message>
         <source>Space deleted on Server</source>
@@ -2262,7 +2262,7 @@ Bitte versuchen Sie es erneut.</translation>
     <name>CScannerTask</name>
     <message>
         <source>Scanning</source>
-        <translation>Durchsuchen</translation>
+        <translation>Prüfung auf Änderungen</translation>
     </message>
 </context>
 <context>
@@ -2614,11 +2614,11 @@ Bitte prüfen Sie den Sicherungsordner und versuchen Sie es erneut.</translation
     </message>
     <message>
         <source>Error caused synchronization stop</source>
-        <translation>Synchronisation wegen eines Fehlers angehalten</translation>
+        <translation>Synchronisierung wegen eines Fehlers angehalten</translation>
     </message>
     <message>
         <source>Synchronization Off</source>
-        <translation>Synchronisation aus</translation>
+        <translation>Synchronisierung aus</translation>
     </message>
     <message>
         <source>The server has no room left for this Space</source>
@@ -2921,7 +2921,7 @@ Bitte wählen Sie einen anderen Pfad.</translation>
     </message>
     <message>
         <source>Scanning and Monitoring</source>
-        <translation>Durchsuchen und Überwachen</translation>
+        <translation>Prüfen und Überwachen</translation>
     </message>
     <message>
         <source>Automatic</source>
@@ -2933,7 +2933,7 @@ Bitte wählen Sie einen anderen Pfad.</translation>
     </message>
     <message>
         <source>Scan Interval</source>
-        <translation>Suchintervall</translation>
+        <translation>Prüfintervall</translation>
     </message>
     <message>
         <source>Delete Files in Trash After</source>
@@ -3407,7 +3407,7 @@ Datei:	%2
     <name>CreateSpaceScreen</name>
     <message>
         <source>Create Space</source>
-        <translation>Space erstellen</translation>
+        <translation>Neuer Space</translation>
     </message>
     <message>
         <source>Name</source>
@@ -4237,7 +4237,7 @@ Ihrer Daten</translation>
     <message>
         <source>Create Space</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Space erstellen</translation>
+        <translation>Neuer Space</translation>
     </message>
 </context>
 <context>
@@ -4365,7 +4365,7 @@ Ihrer Daten</translation>
     </message>
     <message>
         <source>Create Space</source>
-        <translation>Space erstellen</translation>
+        <translation>Neuer Space</translation>
     </message>
     <message>
         <source>Insufficient user rights</source>
@@ -4849,7 +4849,7 @@ Möchten Sie diesen Server entfernen?</translation>
     <message>
         <source>Disable Scan of Spaces in File System on Startup</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Spaces beim Start nicht im Dateisystem durchsuchen</translation>
+        <translation>Spaces beim Start nicht im Dateisystem prüfen</translation>
     </message>
     <message>
         <source>Auto Start</source>
@@ -5601,7 +5601,7 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
     <name>SpaceAdvancedPage</name>
     <message>
         <source>Scan on Startup</source>
-        <translation>Beim Start durchsuchen</translation>
+        <translation>Beim Start prüfen</translation>
     </message>
     <message>
         <source>On</source>
@@ -5613,7 +5613,7 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
     </message>
     <message>
         <source>Scanning and Monitoring</source>
-        <translation>Durchsuchen und Überwachen</translation>
+        <translation>Prüfen und Überwachen</translation>
     </message>
     <message>
         <source>Periodic</source>
@@ -5625,7 +5625,7 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
     </message>
     <message>
         <source>Scan Interval</source>
-        <translation>Suchintervall</translation>
+        <translation>Prüfintervall</translation>
     </message>
     <message>
         <source>Delete Files in Trash After</source>
@@ -5652,7 +5652,7 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
     </message>
     <message>
         <source>Space Location</source>
-        <translation>Speicherort der Spaces</translation>
+        <translation>Speicherort des Spaces</translation>
     </message>
     <message>
         <source>Size and Files</source>
@@ -5840,7 +5840,7 @@ Nachricht: %3</translation>
     </message>
     <message>
         <source>Create Space</source>
-        <translation>Space erstellen</translation>
+        <translation>Neuer Space</translation>
     </message>
     <message>
         <source>No search results found.</source>
@@ -6027,7 +6027,7 @@ Nachricht: %3</translation>
     <message>
         <source>Create Space</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Space erstellen</translation>
+        <translation>Neuer Space</translation>
     </message>
     <message>
         <source>Let’s go!</source>

@@ -5652,7 +5652,7 @@ Muutokset tulevat voimaan, kun käynnistät Quillmeren uudelleen.</translation>
     </message>
     <message>
         <source>Space Location</source>
-        <translation>Työtilojen sijainti</translation>
+        <translation>Työtilan sijainti</translation>
     </message>
     <message>
         <source>Size and Files</source>

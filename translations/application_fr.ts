@@ -3407,7 +3407,7 @@ Fichier :	%2
     <name>CreateSpaceScreen</name>
     <message>
         <source>Create Space</source>
-        <translation>Créer un Space</translation>
+        <translation>Nouveau Space</translation>
     </message>
     <message>
         <source>Name</source>
@@ -4237,7 +4237,7 @@ de vos données</translation>
     <message>
         <source>Create Space</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Créer un Space</translation>
+        <translation>Nouveau Space</translation>
     </message>
 </context>
 <context>
@@ -4365,7 +4365,7 @@ de vos données</translation>
     </message>
     <message>
         <source>Create Space</source>
-        <translation>Créer un Space</translation>
+        <translation>Nouveau Space</translation>
     </message>
     <message>
         <source>Insufficient user rights</source>
@@ -4972,7 +4972,7 @@ Changer votre mot de passe supprime automatiquement toutes les clés stockées �
     <message>
         <source>Space Location</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Emplacement des Spaces</translation>
+        <translation>Dossier des Spaces</translation>
     </message>
     <message>
         <source>Backup</source>
@@ -5278,7 +5278,7 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
     <message>
         <source>Space Location</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Emplacement des Spaces</translation>
+        <translation>Dossier des Spaces</translation>
     </message>
     <message>
         <source>Backup</source>
@@ -5457,7 +5457,7 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
     <message>
         <source>Space Location</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Emplacement des Spaces</translation>
+        <translation>Dossier des Spaces</translation>
     </message>
     <message>
         <source>Default Space Location</source>
@@ -5652,7 +5652,7 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
     </message>
     <message>
         <source>Space Location</source>
-        <translation>Emplacement des Spaces</translation>
+        <translation>Emplacement du Space</translation>
     </message>
     <message>
         <source>Size and Files</source>
@@ -5836,11 +5836,11 @@ Message : %3</translation>
     </message>
     <message>
         <source>Space Activities</source>
-        <translation>Activités du Space</translation>
+        <translation>Activités</translation>
     </message>
     <message>
         <source>Create Space</source>
-        <translation>Créer un Space</translation>
+        <translation>Nouveau Space</translation>
     </message>
     <message>
         <source>No search results found.</source>
@@ -6027,7 +6027,7 @@ Message : %3</translation>
     <message>
         <source>Create Space</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Créer un Space</translation>
+        <translation>Nouveau Space</translation>
     </message>
     <message>
         <source>Let’s go!</source>
