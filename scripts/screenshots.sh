@@ -54,6 +54,13 @@
 #   space-activities.png             the activities below her Space's row
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
+#   settings-language.png, restart-required.png
+#                                    her language page and the notice that a
+#                                    new language applies at the next start
+#   spaces-de.png, menu-de.png, settings-de.png, settings-language-de.png,
+#   settings-backup-de.png, settings-advanced-de.png
+#                                    her Space list, menu and settings in
+#                                    German, each with its texts (.texts)
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
 #   start-failure.png                her headless program holds the data folder
@@ -797,6 +804,81 @@ keep errorList error-list
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 stop_gui "$alice" "$alice_runtime"
+
+# ---- In German: her language page offers the catalogues; she picks Deutsch
+# and is told that it applies at the next start. Her next window shows her
+# Space list, the menu and her settings in German; each of those pictures has
+# its record's texts beside it (<name>.texts), so that a test finds any English
+# text left on them.
+keep_with_texts() {
+  local record=$1 name=$2
+  await "$record"
+  cp "$records/$record.png" "$out/$name.png"
+  cp "$records/$record.texts" "$out/$name.texts"
+}
+run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+gui_pid=$!
+await spaces
+take_window
+step mainMenu click spaces "☰"
+step settingsScreen click mainMenu "⚙"
+step languagePage click settingsScreen "Language"
+keep languagePage settings-language
+click languagePage "Deutsch"
+forget alert
+press Escape
+wait_for "the restart notice" window_shown "Restart required"
+keep alert restart-required
+DISPLAY=$display xdotool windowfocus --sync "$(DISPLAY=$display xdotool search --onlyvisible --name '^Restart required$' | head -n 1)" key Return
+take_window
+stop_gui "$alice" "$alice_runtime"
+# A window of hers in the language she chose: the Space list once it lists
+# her Space, the menu, the settings and three of their pages, each picture
+# named with the suffix; the arguments are the texts to click in that
+# language.
+#   language_pass <suffix> <inactive list> <active list> <language> <backup> <advanced>
+language_pass() {
+  local suffix=$1 inactive=$2 active=$3 page record entry picture
+  run_program gui "$alice" "$alice_runtime" "${alice_arguments[@]}" --show-tutorial=false
+  gui_pid=$!
+  await spaces
+  take_window
+  for _ in $(seq 30); do
+    shows spaces "Shared with bob" && break
+    nap 1
+    step mainMenu click spaces "☰"
+    step inactivespaces click mainMenu "$inactive"
+    step mainMenu click inactivespaces "☰"
+    step spaces click mainMenu "$active"
+  done
+  keep_with_texts spaces "spaces-$suffix"
+  step mainMenu click spaces "☰"
+  keep_with_texts mainMenu "menu-$suffix"
+  step settingsScreen click mainMenu "⚙"
+  keep_with_texts settingsScreen "settings-$suffix"
+  for page in "languagePage:$4:settings-language-$suffix" "backupPage:$5:settings-backup-$suffix" \
+    "advancedPage:$6:settings-advanced-$suffix"; do
+    IFS=: read -r record entry picture <<<"$page"
+    step "$record" click settingsScreen "$entry"
+    keep_with_texts "$record" "$picture"
+    step settingsScreen press Escape
+  done
+  stop_gui "$alice" "$alice_runtime"
+}
+language_pass de "Inaktive Spaces" "Aktive Spaces" Sprache Sicherung "Erweiterte Einstellungen"
+# QM_SCREENSHOTS_MORE_LANGUAGES="fi fr" pictures the other offered languages
+# too (chosen in her settings file), for a look at their texts' lengths.
+for language in ${QM_SCREENSHOTS_MORE_LANGUAGES:-}; do
+  case $language in
+    fi) sed -i 's/^language=.*/language=fi_FI/' "$alice/.config/quillmere/Quillmere.conf"
+        language_pass fi "Passiiviset työtilat" "Aktiiviset työtilat" Kieli Varmuuskopiointi Lisäasetukset ;;
+    fr) sed -i 's/^language=.*/language=fr_FR/' "$alice/.config/quillmere/Quillmere.conf"
+        language_pass fr "Spaces inactifs" "Spaces actifs" Langue Sauvegarde "Paramètres avancés" ;;
+    *) echo "no pass for the language $language" >&2; exit 2 ;;
+  esac
+done
+# English again for the runs below: her choice on the language page goes.
+sed -i 's/^language=.*/language=en_US/' "$alice/.config/quillmere/Quillmere.conf"
 
 # ---- The update check: a small update document server on 127.0.0.1 offers
 # a newer version. The registration server's first answer to dora, a new

@@ -38,11 +38,6 @@ QMutex& backupMutex()
 }
 CPath s_LastBackupPath; // guarded by backupMutex()
 
-QString backupTr(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("CBackup", text, disambiguation);
-}
-
 bool backupPhaseKept(quint32 phase)
 {
     return phase <= 3 || (phase >= 5 && phase <= 16) || (phase >= 23 && phase <= 26) || phase == 28 || phase == 29;
@@ -231,7 +226,7 @@ bool CBackup::readBackupFile(const CPath& file, QList<QDomElement>* servers, QHa
     // before a byte is read.
     if (!info.isFile() || info.size() > kMaxBackupFileSize) {
         if (error)
-            *error = backupTr("Failed to decrypt file: %1").arg(file.toString());
+            *error = CBackup::tr("Failed to decrypt file: %1").arg(file.toString());
         LOG_CRITICAL << "backup file missing or too large:" << file.toString() << info.size();
         return false;
     }
@@ -239,14 +234,14 @@ bool CBackup::readBackupFile(const CPath& file, QList<QDomElement>* servers, QHa
     CEncryptedXMLReader reader(&crypter);
     if (!reader.readEncrypted(file, &crypter)) {
         if (error)
-            *error = backupTr("Failed to decrypt file: %1").arg(file.toString());
+            *error = CBackup::tr("Failed to decrypt file: %1").arg(file.toString());
         return false;
     }
     bool parsed = false;
     const QDomDocument document = reader.getDocument(&parsed);
     if (!parsed || document.isNull()) {
         if (error)
-            *error = backupTr("Failed to parse file: %1").arg(file.toString());
+            *error = CBackup::tr("Failed to parse file: %1").arg(file.toString());
         return false;
     }
     for (QDomElement list = document.documentElement().firstChildElement(); !list.isNull();
@@ -299,7 +294,7 @@ bool CBackup::importServers(const QList<QDomElement>& servers, int* imported, QS
         if (!spaceManager()->importServerFromBackup(element, false, QString(), false, isNew)) {
             const QString name = element.firstChildElement(QStringLiteral("RepositoryName")).text();
             if (errors)
-                errors->append(backupTr("Failed to import server: %1").arg(name));
+                errors->append(CBackup::tr("Failed to import server: %1").arg(name));
             LOG_CRITICAL << "Failed to import server" << name;
             ok = false;
             continue;
@@ -326,7 +321,7 @@ bool CBackup::checkImportedSpace(const CSpaceInfo& info, QString* error)
     CPathValidator validator(path, info.SpaceName);
     if (!clean || !validator.validateSpaceParentPath(QList<int>(), false)) {
         if (error)
-            *error = clean ? validator.getErrorMessage() : backupTr("The Space's folder is invalid.");
+            *error = clean ? validator.getErrorMessage() : CBackup::tr("The Space's folder is invalid.");
         return false;
     }
     return true;
@@ -348,7 +343,7 @@ bool CBackup::importSpaces(const QList<CSpaceInfo>& spaces, int* imported, QStri
         }
         if (!created) {
             if (errors)
-                errors->append(backupTr("Failed to import Space \"%2\": %1", "SPACEFOLDER").arg(error, info.SpaceName));
+                errors->append(CBackup::tr("Failed to import Space \"%2\": %1", "SPACEFOLDER").arg(error, info.SpaceName));
             LOG_CRITICAL << "Failed to import Space:" << error << info.GlobalSpaceID << info.SpaceName;
             ok = false;
             continue;
@@ -378,7 +373,7 @@ bool CBackup::importUsers(const QList<QDomElement>& users, int* imported, QStrin
             continue;
         if (!userManager()->addOrUpdateAddress(name, server, email, flags != 0 ? 3 : 2)) {
             if (errors)
-                errors->append(backupTr("Failed to import user: %1").arg(QStringLiteral("%1 <%2>").arg(name, email)));
+                errors->append(CBackup::tr("Failed to import user: %1").arg(QStringLiteral("%1 <%2>").arg(name, email)));
             LOG_CRITICAL << "Failed to import user:" << name << server << email;
             ok = false;
             continue;

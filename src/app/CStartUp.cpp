@@ -53,11 +53,6 @@ public:
     bool isLoginFinished() const override { return CStartUp::isLoginFinished(); }
 };
 
-QString startUpTr(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("CStartUp", text, disambiguation);
-}
-
 bool startUpHasValidLogin(int status)
 {
     return status == CRegServer::eLoggedIn || status == CRegServer::eUserDisabled
@@ -200,7 +195,7 @@ bool CStartUp::makeFolder(const CPath& folder)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return true;
     }
-    showErrorMessage(startUpTr("Startup Failed"), startUpTr("Failed to create folder:\n%1").arg(path));
+    showErrorMessage(CStartUp::tr("Startup Failed"), CStartUp::tr("Failed to create folder:\n%1").arg(path));
     return false;
 }
 
@@ -271,17 +266,17 @@ bool CStartUp::bootApplication(bool autostart)
     QString error;
     m_DataBaseStarted = false;
     if (!startDataBase(error, [this](const QString& text) { showStartupMessage(text); })) {
-        showErrorMessage(startUpTr("Startup Error"), error);
+        showErrorMessage(CStartUp::tr("Startup Error"), error);
         return false;
     }
     m_DataBaseStarted = true;
 
     taskManager();
 
-    showStartupMessage(startUpTr("Loading Registration Data"));
+    showStartupMessage(CStartUp::tr("Loading Registration Data"));
     KXPhrase phrase;
     if (!loadRegistrationData(&phrase)) {
-        showErrorMessage(startUpTr("Startup Failed"), phrase.text());
+        showErrorMessage(CStartUp::tr("Startup Failed"), phrase.text());
         return false;
     }
 
@@ -292,7 +287,7 @@ bool CStartUp::bootApplication(bool autostart)
 
 bool CStartUp::loadRegistrationData(KXPhrase* error)
 {
-    showStartupMessage(startUpTr("Loading registration information"));
+    showStartupMessage(CStartUp::tr("Loading registration information"));
     const bool loaded = regServer()->loadRegistrationData(error);
     LOG_INFO << "Distributor-Information:" << regServer()->getDistributor();
     LOG_INFO << "RegServerName " << regServer()->getRegServerName();
@@ -332,7 +327,7 @@ void CStartUp::enableBackgroundTasks()
 {
     if (spaceTasksEnabled())
         return;
-    showStartupMessage(startUpTr("Starting background tasks", "SPACEFOLDER"));
+    showStartupMessage(CStartUp::tr("Starting background tasks", "SPACEFOLDER"));
     regServer();
     enableSpaceTasks();
     if (QThread::currentThread() == thread())
@@ -372,7 +367,7 @@ void CStartUp::loginStatusChanged()
     // A rebuild before this login left the import of the user's backup:
     // only now is the user known whose files it takes.
     if (startUpHasValidLogin(status) && isKernelInitialized() && !importPendingBackup())
-        showErrorMessage(startUpTr("Startup Error"), startUpTr("unable to import most recent backup"));
+        showErrorMessage(CStartUp::tr("Startup Error"), CStartUp::tr("unable to import most recent backup"));
     if (spaceTasksEnabled() && isKernelInitialized()) {
         if (!m_ServerPollerStarted) {
             m_ServerPollerStarted = true;

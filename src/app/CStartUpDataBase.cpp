@@ -26,18 +26,13 @@
 
 namespace {
 
-QString startUpText(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("CStartUp", text, disambiguation);
-}
-
 // Ends a failed start: "prefix: detail." for the user, the database closed
 // when it was opened.
 bool startUpDataBaseFailed(QString& error, const QString& prefix, const QString& detail, bool close)
 {
     if (close)
         dataBase()->shutDown();
-    error = startUpText("%1: %2.").arg(prefix, detail);
+    error = CStartUp::tr("%1: %2.").arg(prefix, detail);
     LOG_CRITICAL << qPrintable(error);
     return false;
 }
@@ -85,70 +80,70 @@ bool CStartUp::startDataBase(QString& error, const std::function<void(const QStr
         if (showStartupMessage)
             showStartupMessage(text);
     };
-    show(startUpText("Starting Database"));
+    show(CStartUp::tr("Starting Database"));
     CDataBase::configure(settings()->getDataPath().toString());
-    QString prefix = startUpText("Cannot access Database");
+    QString prefix = CStartUp::tr("Cannot access Database");
     // Before the first connection: the data folder and the database file are
     // made private here.
     if (!dataBase()->startUp())
-        return startUpDataBaseFailed(error, prefix, startUpText("failed to startup database"), false);
+        return startUpDataBaseFailed(error, prefix, CStartUp::tr("failed to startup database"), false);
 
     CCreateDatabase create(showStartupMessage);
     const int tableCount = create.tableCount();
     if (tableCount < 0)
-        return startUpDataBaseFailed(error, prefix, startUpText("failed to get database table count"), true);
+        return startUpDataBaseFailed(error, prefix, CStartUp::tr("failed to get database table count"), true);
     if (!create.checkDatabase() || !create.compactDatabase())
-        return startUpDataBaseFailed(error, prefix, startUpText("unable to create database tables"), true);
+        return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to create database tables"), true);
 
     int version = 0;
     QString kernelVersion;
     if (!create.readDatabaseVersion(tableCount, &version, &kernelVersion))
-        return startUpDataBaseFailed(error, prefix, startUpText("failed to load schema version"), true);
+        return startUpDataBaseFailed(error, prefix, CStartUp::tr("failed to load schema version"), true);
     if (version > CCreateDatabase::CURRENT_DATABASE_VERSION
         || CVersionNumber(kernelVersion).getMajor() > CVersionNumber().getMajor()) {
         return startUpDataBaseFailed(error, prefix,
-            startUpText("the database was created by version %1 of Quillmere. Upgrade is required").arg(kernelVersion),
+            CStartUp::tr("the database was created by version %1 of Quillmere. Upgrade is required").arg(kernelVersion),
             true);
     }
 
     if (version < CCreateDatabase::UPGRADE_DATABASE_VERSION) {
         // Too old to upgrade: a new database filled from the user's last
         // backup.
-        show(startUpText("Upgrading from Version %1").arg(kernelVersion));
-        prefix = startUpText("Failed to Upgrade Database from Version %1").arg(kernelVersion);
+        show(CStartUp::tr("Upgrading from Version %1").arg(kernelVersion));
+        prefix = CStartUp::tr("Failed to Upgrade Database from Version %1").arg(kernelVersion);
         if (!disconnectSpaceFolders())
             return startUpDataBaseFailed(error, prefix,
-                startUpText("unable to remove Space folder decoration", "SPACEFOLDER"), false);
+                CStartUp::tr("unable to remove Space folder decoration", "SPACEFOLDER"), false);
         dataBase()->shutDown();
         if (!startUpSetAsideOldDatabase(version))
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to delete old database"), false);
+            return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to delete old database"), false);
         // Remembered before the new database exists: a start that breaks off
         // from here on still imports once the user has logged in.
-        show(startUpText("Importing Last Backup"));
+        show(CStartUp::tr("Importing Last Backup"));
         if (!rememberBackupImport())
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to import most recent backup"), false);
+            return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to import most recent backup"), false);
         if (!dataBase()->startUp())
             return startUpDataBaseFailed(error, prefix,
-                startUpText("failed to startup database after deleting old version"), false);
+                CStartUp::tr("failed to startup database after deleting old version"), false);
         if (!create.compactDatabase())
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to create database tables"), true);
+            return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to create database tables"), true);
         if (!create.writeCurrentVersion())
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to set database version"), true);
+            return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to set database version"), true);
         version = CCreateDatabase::CURRENT_DATABASE_VERSION;
     } else {
         if (!create.update()) {
             // The next start rebuilds every table first.
             settings()->setSetting(ESetting::PerformDbRecovery, true);
             settings()->sync();
-            return startUpDataBaseFailed(error, prefix, startUpText("unable to update database tables"), true);
+            return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to update database tables"), true);
         }
         QString detail;
         if (!repairDataBase(version, show, &detail))
             return startUpDataBaseFailed(error, prefix, detail, true);
     }
     if (!create.createIndexes())
-        return startUpDataBaseFailed(error, prefix, startUpText("unable to create database indices"), true);
-    show(startUpText("Database Started"));
+        return startUpDataBaseFailed(error, prefix, CStartUp::tr("unable to create database indices"), true);
+    show(CStartUp::tr("Database Started"));
     if (schemaVersion)
         *schemaVersion = version;
     return true;
@@ -156,8 +151,8 @@ bool CStartUp::startDataBase(QString& error, const std::function<void(const QStr
 
 bool CStartUp::repairDataBase(int version, const std::function<void(const QString&)>& show, QString* detail)
 {
-    const QString updateFailed = startUpText("unable to update database tables");
-    const QString checkFailed = startUpText("unable to check Database Consistency");
+    const QString updateFailed = CStartUp::tr("unable to update database tables");
+    const QString checkFailed = CStartUp::tr("unable to check Database Consistency");
     const auto below = [version](int bound) {
         if (version >= bound)
             return false;
@@ -172,7 +167,7 @@ bool CStartUp::repairDataBase(int version, const std::function<void(const QStrin
     QSet<uint> spaceIds;
     bool ok = true;
     if (below(6)) {
-        show(startUpText("Checking Database Consistency ..."));
+        show(CStartUp::tr("Checking Database Consistency ..."));
         const QSet<quint32> found = api.getSpacesWithMixedCaseFilePaths(&ok);
         if (!ok)
             return fail(checkFailed);
@@ -185,7 +180,7 @@ bool CStartUp::repairDataBase(int version, const std::function<void(const QStrin
     if (below(15) && !api.deleteOrphanNotifications())
         return fail(updateFailed);
     if (below(21)) {
-        show(startUpText("Checking Database Consistency ..."));
+        show(CStartUp::tr("Checking Database Consistency ..."));
         if (!api.clearFileGlobalID())
             return fail(checkFailed);
         const QSet<quint32> found = api.repairDuplicateGlobalIDs(false, &ok);
@@ -204,9 +199,9 @@ bool CStartUp::repairDataBase(int version, const std::function<void(const QStrin
         spaceIds.unite(converted.second);
     }
     if (!spaceIds.isEmpty() && !fixSpacePhases(version, &spaceIds, false))
-        return fail(startUpText("unable to finish Database Update"));
+        return fail(CStartUp::tr("unable to finish Database Update"));
     if (version < CCreateDatabase::CURRENT_DATABASE_VERSION && !CCreateDatabase().writeCurrentVersion())
-        return fail(startUpText("unable to set database version"));
+        return fail(CStartUp::tr("unable to set database version"));
     return true;
 }
 

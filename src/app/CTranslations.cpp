@@ -150,7 +150,9 @@ QList<QLocale> CTranslations::availableTranslations(const QString& prefix, const
                 LOG_CRITICAL << "invalid locale format:" << name;
                 continue;
             }
-            if (locale == QLocale::system()) {
+            // A name Qt reads as another language is no catalogue of ours. The
+            // system's own language is one: it must stay on offer.
+            if (locale.name().section(QLatin1Char('_'), 0, 0) != name.section(QLatin1Char('_'), 0, 0)) {
                 LOG_CRITICAL << "unknown language and country:" << name << ",defaulting to system locale:"
                              << QLocale::system().name();
                 continue;

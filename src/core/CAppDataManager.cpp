@@ -57,11 +57,6 @@ bool appDataExists(const CPath& path, bool* isDirectory = nullptr)
     return true;
 }
 
-QString appDataText(const char* text, const char* disambiguation = nullptr)
-{
-    return CAppDataManager::tr(text, disambiguation);
-}
-
 } // namespace
 
 CAppDataManager::CAppDataManager()
@@ -461,7 +456,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
 {
     // An earlier renaming move that ended before its switch is undone first.
     if (!recoverInterruptedMove())
-        return appDataText("Could not copy data into the new location.");
+        return CAppDataManager::tr("Could not copy data into the new location.");
     m_Count = 4;
     setStep(0);
     m_LastPermille = -1;
@@ -481,7 +476,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
         settings()->setSettingsInOneWrite({{ESetting::NewDataPath, QString()}});
         return QString();
     }
-    const QString invalid = appDataText("Invalid new data path.");
+    const QString invalid = CAppDataManager::tr("Invalid new data path.");
     if (newPath == cleanupPath)
         return invalid;
     if (newPath.isRelative() || newPath.isRoot() || pathsRelated(newPath, oldPath)) {
@@ -492,11 +487,11 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
     bool isDirectory = false;
     const bool existed = appDataExists(newPath, &isDirectory);
     if (existed && !isDirectory)
-        return appDataText("Unable to create new data path");
+        return CAppDataManager::tr("Unable to create new data path");
     QString reason;
     if (!existed) {
         if (!CDir::makeFolderPath(newPath, &reason))
-            return appDataText("Unable to create new data path");
+            return CAppDataManager::tr("Unable to create new data path");
         // The data directory holds keys and Space data: the owner's only.
         ::chmod(QFile::encodeName(newPath.toString()).constData(), 0700);
     }
@@ -522,14 +517,14 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
         settings()->setSettingsInOneWrite({{ESetting::CleanupDataPath, appDataSettingText(newPath)}});
         cleanup();
         if (!settings()->getPath(ESetting::CleanupDataPath).isEmpty())
-            return appDataText("Could not copy data into the new location.");
+            return CAppDataManager::tr("Could not copy data into the new location.");
     }
 
     // On one file system the entries are renamed: nothing is copied, no room
     // is needed and nothing is left to remove.
     const int renamed = renameEntries(oldPath, newPath, names);
     if (renamed < 0)
-        return appDataText("Could not copy data into the new location.");
+        return CAppDataManager::tr("Could not copy data into the new location.");
     if (renamed == 0) {
         const QString copyFailure = copyEntries(oldPath, newPath, names);
         if (!copyFailure.isEmpty())
@@ -555,7 +550,7 @@ QString CAppDataManager::moveDataDirectoryToNewDataDirectory()
         settings()->setSettingsInOneWrite(before);
         if (renamed > 0 && !returnRenamedEntries(oldPath))
             LOG_CRITICAL << "the renamed data entries stay in" << newPath << "until the next start";
-        return appDataText("Could not copy data into the new location.");
+        return CAppDataManager::tr("Could not copy data into the new location.");
     }
     // The old folder is only to be cleaned up now: its record is done with.
     if (renamed > 0 && !removeMoveRecord(oldPath))
@@ -578,7 +573,7 @@ QString CAppDataManager::copyEntries(const CPath& oldPath, const CPath& newPath,
     const qint64 size = tree->measure(oldPath, names);
     const CVolumeSpace volume = appDataVolumeOf(newPath);
     if (size > 0 && appDataVolumeUsable(volume) && size > volume.freeBytes) {
-        return appDataText("There is not enough free disk space on %1.\nAvailable: %2\nRequired: %3", "OTHER")
+        return CAppDataManager::tr("There is not enough free disk space on %1.\nAvailable: %2\nRequired: %3", "OTHER")
             .arg(volume.rootPath.toNativeString(),
                 CStringHelper().bytesToTextRepresentation(volume.freeBytes, 0, 'f', 3),
                 CStringHelper().bytesToTextRepresentation(size, 0, 'f', 3));
@@ -591,7 +586,7 @@ QString CAppDataManager::copyEntries(const CPath& oldPath, const CPath& newPath,
         const CPath target = CPath(newPath).append(CPath(name));
         if (!tree->copy(source, target, [this](int c, int m) { onSubProgress(c, m); })) {
             LOG_WARNING << "copying the data directory failed at" << source;
-            return appDataText("Could not copy data into the new location.");
+            return CAppDataManager::tr("Could not copy data into the new location.");
         }
     }
 
@@ -599,7 +594,7 @@ QString CAppDataManager::copyEntries(const CPath& oldPath, const CPath& newPath,
     // tree goes: a power cut after the switch would otherwise lose them.
     if (!syncVolumeOf(newPath)) {
         LOG_WARNING << "could not sync the copied data directory at" << newPath;
-        return appDataText("Could not copy data into the new location.");
+        return CAppDataManager::tr("Could not copy data into the new location.");
     }
     return QString();
 }

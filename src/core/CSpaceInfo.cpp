@@ -15,11 +15,6 @@ namespace {
 // times, and Qt's date arithmetic stays far from overflowing.
 constexpr qint64 kMaxTimeMs = 253402300799999LL;
 
-QString spaceInfoTr(const char* text)
-{
-    return QCoreApplication::translate("CCreateNewSpace", text, "SPACEFOLDER");
-}
-
 } // namespace
 
 void CSpaceInfo::readFromXml(const QDomElement& spaceElement)
@@ -101,11 +96,11 @@ bool CSpaceInfo::checkReceived(QString* error) const
     // CTransferUrl keeps only the supported schemes: anything else arrives
     // here as no URL.
     if (SpaceURL.isEmpty()) {
-        message = spaceInfoTr("The Space's server address is missing or not supported.");
+        message = QCoreApplication::translate("CCreateNewSpace", "The Space's server address is missing or not supported.", "SPACEFOLDER");
     } else if (GlobalSpaceID.isEmpty()) {
-        message = spaceInfoTr("The Space has no identifier.");
+        message = QCoreApplication::translate("CCreateNewSpace", "The Space has no identifier.", "SPACEFOLDER");
     } else if (LogPageSize == 0) {
-        message = spaceInfoTr("The Space's log page size is invalid.");
+        message = QCoreApplication::translate("CCreateNewSpace", "The Space's log page size is invalid.", "SPACEFOLDER");
     } else {
         CPathValidator validator(SpacePath, SpaceName);
         if (!validator.checkSpaceName()) {
@@ -117,7 +112,7 @@ bool CSpaceInfo::checkReceived(QString* error) const
             CPathValidator rootValidator(root.parent(), SpaceName);
             if (root.isEmpty() || root.isRelative() || root.hasDriveLetter() || root.isUNC()
                 || root.hasInvalidFileName()) {
-                message = spaceInfoTr("The Space's folder is invalid.");
+                message = QCoreApplication::translate("CCreateNewSpace", "The Space's folder is invalid.", "SPACEFOLDER");
             } else if (!rootValidator.checkSpacePathLength()) {
                 message = rootValidator.getErrorMessage();
             }

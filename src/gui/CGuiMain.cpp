@@ -41,6 +41,13 @@
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeChoiceManager.h"
 
+// The catalogues are a resource of this static library, registered by hand
+// (outside any namespace, as the resource's functions are global).
+static void initTranslationsResource()
+{
+    Q_INIT_RESOURCE(translations);
+}
+
 namespace {
 
 // How long a second start waits for the running program's answer.
@@ -108,6 +115,17 @@ int claimOrHandOver(CSingleInstance& instance, const QStringList& arguments)
         return -1;
     // Another start claimed it a moment ago.
     return CSingleInstance::sendMessage(CGuiMain::secondStartMessage(arguments), kMessageTimeoutMs) ? 0 : 1;
+}
+
+// The catalogues of the language the user chose (else the settings' one,
+// which defaults to the system's), installed on the application object so
+// that QML texts and C++ texts alike are translated from the first screen on.
+// The compiled-in catalogues are searched before the program's folder.
+void installGuiTranslations()
+{
+    initTranslationsResource();
+    CTranslations::instance()->addTranslationPath(CPath(QStringLiteral(":/translations/Translations")));
+    CStartUp::installTranslations(QSettings().value(QStringLiteral("qml/language")).toString());
 }
 
 // The main QML's window, or null (logged) when it made none.
@@ -275,6 +293,7 @@ int CGuiMain::runGui(int argc, char** argv)
     kernelThread.setObjectName(QStringLiteral("KernelMainThread"));
     startUp->moveToThread(&kernelThread);
     kernelThread.start();
+    installGuiTranslations();
 
     CScreenManager* screens = CScreenManager::instance();
     screens->setScreenLogEnabled(!qEnvironmentVariableIsEmpty("QM_GUI_SCREEN_LOG"));

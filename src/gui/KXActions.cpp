@@ -11,11 +11,6 @@
 
 namespace {
 
-QString translated(const char* text, const char* disambiguation = nullptr)
-{
-    return QCoreApplication::translate("KXActions", text, disambiguation);
-}
-
 bool isSpaceAction(int index)
 {
     return index >= KXActions::eCreateSpace && index <= KXActions::eInviteMember;
@@ -76,34 +71,34 @@ void KXActions::initAction(int index, QAction* action) const
     };
     switch (index) {
     case eOpen: {
-        QString name = translated("Quillmere");
+        QString name = KXActions::tr("Quillmere");
         name.replace(QLatin1Char('&'), QLatin1String("&&"));
-        action->setText(translated("&Open %1").arg(name));
+        action->setText(KXActions::tr("&Open %1").arg(name));
         break;
     }
     case eStatus:
-        makeInfoLine(translated("Retrieving Status..."), true);
+        makeInfoLine(KXActions::tr("Retrieving Status..."), true);
         break;
     case eCreateSpace:
-        action->setText(translated("&Create Space", "SPACEFOLDER"));
+        action->setText(KXActions::tr("&Create Space", "SPACEFOLDER"));
         break;
     case eShowInvitations:
-        action->setText(translated("Show &Invitations"));
+        action->setText(KXActions::tr("Show &Invitations"));
         break;
     case eShowActivities:
-        action->setText(translated("Show &Activities"));
+        action->setText(KXActions::tr("Show &Activities"));
         break;
     case eShowAddressBook:
-        action->setText(translated("Show Address Book"));
+        action->setText(KXActions::tr("Show Address Book"));
         break;
     case eShowSettings:
-        action->setText(translated("Show &Settings"));
+        action->setText(KXActions::tr("Show &Settings"));
         break;
     case eInviteMember:
-        action->setText(translated("Invite &Member"));
+        action->setText(KXActions::tr("Invite &Member"));
         break;
     case eQuit:
-        action->setText(translated("&Quit"));
+        action->setText(KXActions::tr("&Quit"));
         break;
     default:
         makeInfoLine(QString(), false);

@@ -98,16 +98,16 @@ QString CStringHelper::msecToTextRepresentation(
     const char* source = nullptr;
     double value = 0.0;
     if (msec < 60000) {
-        source = "%L1 second(s)";
+        source = QT_TRANSLATE_N_NOOP("CGuiHelper", "%L1 second(s)");
         value = double(msec) / 1000.0;
     } else if (msec < 3600000) {
-        source = "%L1 minute(s)";
+        source = QT_TRANSLATE_N_NOOP("CGuiHelper", "%L1 minute(s)");
         value = double(msec) / 60000.0;
     } else if (msec < 86400000) {
-        source = "%L1 hour(s)";
+        source = QT_TRANSLATE_N_NOOP("CGuiHelper", "%L1 hour(s)");
         value = double(msec) / 3600000.0;
     } else {
-        source = "%L1 day(s)";
+        source = QT_TRANSLATE_N_NOOP("CGuiHelper", "%L1 day(s)");
         value = double(msec) / 86400000.0;
     }
     return QCoreApplication::translate("CGuiHelper", source, nullptr, int(value))

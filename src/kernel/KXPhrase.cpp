@@ -23,8 +23,8 @@ struct Phrase
 // phrases (164, 173) stay neutral.
 const Phrase kPhrases[] = {
     {1, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Connecting to Registration Server...")},
-    {2, ePlural, QT_TRANSLATE_NOOP("CKernelPhrase", "Not authorized to contact Registration Server(s): %1.")},
-    {3, ePlural, QT_TRANSLATE_NOOP("CKernelPhrase", "Access denied by Registration Server(s): %1.")},
+    {2, ePlural, QT_TRANSLATE_N_NOOP("CKernelPhrase", "Not authorized to contact Registration Server(s): %1.")},
+    {3, ePlural, QT_TRANSLATE_N_NOOP("CKernelPhrase", "Access denied by Registration Server(s): %1.")},
     {4, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "File cannot be decrypted or decompressed")},
     {5, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Download Canceled")},
     {6, 0, QT_TRANSLATE_NOOP("CKernelPhrase", "Resource not found on server")},

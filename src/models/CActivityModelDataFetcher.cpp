@@ -49,23 +49,23 @@ KindText kindText(int type)
 {
     switch (type) {
     case L::CommentCreated:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 added %n comment(s)."), "ic_kontext_comment", "comment_", "c_"};
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 added %n comment(s)."), "ic_kontext_comment", "comment_", "c_"};
     case L::CommentDeleted:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 deleted %n comment(s)."), "ic_kontext_comment", "comment_", "d_"};
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 deleted %n comment(s)."), "ic_kontext_comment", "comment_", "d_"};
     case L::VersionAdded:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 added %n new file version(s)."), "icon_file_type_default",
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 added %n new file version(s)."), "icon_file_type_default",
                 "version_", "c_"};
     case L::VersionDeleted:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 deleted %n file version(s)."), "icon_file_type_default",
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 deleted %n file version(s)."), "icon_file_type_default",
                 "version_", "d_"};
     case L::VersionPublished:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 published %n file version(s)."), "ic_kontext_link", "publish_",
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 published %n file version(s)."), "ic_kontext_link", "publish_",
                 "p_"};
     case L::VersionUnpublished:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%1 unpublished %n file version(s)."), "ic_kontext_link",
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%1 unpublished %n file version(s)."), "ic_kontext_link",
                 "publish_", "u_"};
     case L::VersionExpired:
-        return {QT_TRANSLATE_NOOP("SPACEFOLDER", "%n file version(s) expired."), "ic_kontext_link", "publish_", "e_"};
+        return {QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%n file version(s) expired."), "ic_kontext_link", "publish_", "e_"};
     default:
         return {"", "", "", ""};
     }
@@ -83,7 +83,7 @@ const char* memberText(int type)
     }
 }
 
-const char* const kSeveralMembers = QT_TRANSLATE_NOOP("SPACEFOLDER", "%n user activity(s).");
+const char* const kSeveralMembers = QT_TRANSLATE_N_NOOP("SPACEFOLDER", "%n user activity(s).");
 
 QString dayText(const QDate& day)
 {

@@ -17,7 +17,6 @@
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
-#include "models/SpaceFolderText.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/IFolderChooser.h"
 
@@ -183,8 +182,8 @@ void CInvitationListModel::askAcceptConfirmation(const CModelDataList& items)
     if (items.isEmpty())
         return;
     const QString title = items.size() == 1
-        ? spaceFolderText("Join Space '%1'?").arg(items.first().value(SpaceName).toString())
-        : spaceFolderText("Join %n Space(s)?", items.size());
+        ? QCoreApplication::translate("SPACEFOLDER", "Join Space '%1'?").arg(items.first().value(SpaceName).toString())
+        : QCoreApplication::translate("SPACEFOLDER", "Join %n Space(s)?", nullptr, items.size());
     CChoiceRequest request
         = makeChoice(this, "1onAcceptConfirmationDone(CChoiceResponse)", title, QVariant::fromValue(items));
     request.addCustomButton(tr("Join"), CNativeButtonDialog::AcceptRole, ChoiceAcceptConfirmed);
@@ -223,7 +222,7 @@ void CInvitationListModel::onAcceptConfirmationDone(CChoiceResponse response)
             QVariant::fromValue(selection.first()));
         request.addCustomButton(
             tr("Keep files on server"), CNativeButtonDialog::NonDestructiveRole, ChoiceAdvancedNonOfflineAvailable);
-        request.addCustomButton(spaceFolderText("Select Space Location"), CNativeButtonDialog::NonDestructiveRole,
+        request.addCustomButton(QCoreApplication::translate("SPACEFOLDER", "Select Space Location"), CNativeButtonDialog::NonDestructiveRole,
             ChoiceAdvancedSelectSpaceLocation);
         request.addCustomButton(
             tr("Copy files from backup"), CNativeButtonDialog::NonDestructiveRole, ChoiceAdvancedCopyFilesFromBackup);
@@ -379,8 +378,8 @@ void CInvitationListModel::askRejectConfirmation(const CModelDataList& items)
     if (items.isEmpty())
         return;
     const QString title = items.size() == 1
-        ? spaceFolderText("Really decline invitation to Space %1?").arg(items.first().value(SpaceName).toString())
-        : spaceFolderText("Really decline invitations to %n Space(s)?", items.size());
+        ? QCoreApplication::translate("SPACEFOLDER", "Really decline invitation to Space %1?").arg(items.first().value(SpaceName).toString())
+        : QCoreApplication::translate("SPACEFOLDER", "Really decline invitations to %n Space(s)?", nullptr, items.size());
     CChoiceRequest request
         = makeChoice(this, "1onRejectConfirmationDone(CChoiceResponse)", title, QVariant::fromValue(items));
     request.addCustomButton(tr("Reject"), CNativeButtonDialog::DestructiveRole, ChoiceRejectConfirmed);

@@ -21,7 +21,6 @@
 #include "models/CNativeAlertDialog.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
-#include "models/SpaceFolderText.h"
 
 namespace {
 
@@ -236,11 +235,11 @@ void CInviteNewMemberListModel::sendCommentAsEmail(uint fileID, uint versionID, 
         QString subject;
         QString text;
         if (fileID) {
-            subject = spaceFolderText("Quillmere notification for file '%1' in Space '%2'").arg(fileText, spaceName);
-            text = spaceFolderText("From User: %1\nSpace: %2\nFile: %3\n\n").arg(sender, spaceName, fileText);
+            subject = QCoreApplication::translate("SPACEFOLDER", "Quillmere notification for file '%1' in Space '%2'").arg(fileText, spaceName);
+            text = QCoreApplication::translate("SPACEFOLDER", "From User: %1\nSpace: %2\nFile: %3\n\n").arg(sender, spaceName, fileText);
         } else {
-            subject = spaceFolderText("Quillmere notification in Space '%2'").arg(spaceName);
-            text = spaceFolderText("From User: %1\nSpace: %2\n\n").arg(sender, spaceName);
+            subject = QCoreApplication::translate("SPACEFOLDER", "Quillmere notification in Space '%2'").arg(spaceName);
+            text = QCoreApplication::translate("SPACEFOLDER", "From User: %1\nSpace: %2\n\n").arg(sender, spaceName);
         }
         if (!found
             || !CSendMessage::sendMessage(spaceID, fileID, versionID, subject, text + comment, fetcher->receivers()))

@@ -70,8 +70,8 @@ CModelData buildRow(uint spaceID, int type, const QList<QByteArray>& resources)
     // Only what does not fit is summed up: a group of exactly the limit shows all.
     if (count > T::kMaxDetails)
         details.append(moreEntry());
-    const char* text = type == T::Download ? QT_TRANSLATE_NOOP("TransferDelegate", "%n file(s) downloading.")
-                                           : QT_TRANSLATE_NOOP("TransferDelegate", "%n file(s) uploading.");
+    const char* text = type == T::Download ? QT_TRANSLATE_N_NOOP("TransferDelegate", "%n file(s) downloading.")
+                                           : QT_TRANSLATE_N_NOOP("TransferDelegate", "%n file(s) uploading.");
     CModelData row;
     row.insert(T::TransferID, T::rowID(type, spaceID));
     row.insert(T::Type, type);

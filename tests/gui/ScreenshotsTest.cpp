@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include "../e2e/QmGuiTestSetup.h"
@@ -14,6 +19,58 @@
 #include "QmTestUtil.h"
 
 namespace {
+
+// The English texts of the program that German shows otherwise: every
+// source text of the German catalogue whose translation differs from it.
+QSet<QString> englishTexts()
+{
+    QSet<QString> texts;
+    const QString catalogue = QFileInfo(QStringLiteral(QM_SCREENSHOTS_SCRIPT)).dir().filePath(
+        QStringLiteral("../translations/application_de.ts"));
+    QFile file(catalogue);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << catalogue.toStdString();
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            // The screen shows a text's line breaks and tabs as spaces.
+            source.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            if (!source.trimmed().isEmpty() && !translation.contains(source))
+                texts.insert(source);
+        }
+    }
+    return texts;
+}
+
+// The German pictures' texts (<name>-de.texts beside each) hold no text
+// that German shows otherwise.
+::testing::AssertionResult noEnglishLeft(const QString& folder)
+{
+    const QSet<QString> english = englishTexts();
+    if (english.size() < 1000)
+        return ::testing::AssertionFailure() << "the German catalogue holds only " << english.size() << " texts";
+    QStringList left;
+    int pictures = 0;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*-de.texts")}, QDir::Files)) {
+        ++pictures;
+        for (const QByteArray& line : qmReadFile(QDir(folder).filePath(name)).split('\n')) {
+            const QString text = QString::fromUtf8(line).section(QLatin1Char('\t'), 1, 1);
+            if (english.contains(text))
+                left.append(name + QStringLiteral(": ") + text);
+        }
+    }
+    if (pictures < 6)
+        return ::testing::AssertionFailure() << "only " << pictures << " German pictures";
+    if (!left.isEmpty())
+        return ::testing::AssertionFailure() << "English on German screens:\n" << left.join(QLatin1Char('\n')).toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
 {
@@ -95,6 +152,14 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
         {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
         {"error-list.png", "errorList", {"Disk space limit reached"}},
+        {"settings-language.png", "languagePage", {"Language Settings", "Deutsch", "English"}},
+        {"restart-required.png", "alert", {"will take effect the next time"}},
+        {"spaces-de.png", "spaces", {"Aktive Spaces", "Shared with bob"}},
+        {"menu-de.png", "mainMenu", {"Aktive Spaces", "Inaktive Spaces", "Papierkorb"}},
+        {"settings-de.png", "settingsScreen", {"Einstellungen", "Sprache", "Deutsch"}},
+        {"settings-language-de.png", "languagePage", {"Spracheinstellungen", "Deutsch", "English"}},
+        {"settings-backup-de.png", "backupPage", {"Schlüssel auf dem Server sichern"}},
+        {"settings-advanced-de.png", "advancedPage", {"Zoomfaktor:"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
@@ -108,6 +173,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         }
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
     }
+    EXPECT_TRUE(noEnglishLeft(out.path()));
 }
 
 } // namespace
