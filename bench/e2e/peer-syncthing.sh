@@ -36,6 +36,7 @@
 # QM_BENCH_FOLDER_FILES the files of one sub-folder (100; the count puts all
 # into one folder); QM_BENCH_SERVER_CPUS (e.g. "12,13") runs the test server
 # on cores of its own; QM_BENCH_SYNCTHING=0 runs ours alone;
+# QM_BENCH_KEEP_LOGS=<folder> keeps the programs' logs there;
 # QM_BENCH_PERF_B=<file> records a CPU profile of B's way in (perf record -g,
 # into <file>-<case>);
 # QM_BENCH_DEVICE_PROGRAM runs another build of the device (comparisons of
@@ -74,6 +75,7 @@ cleanup() {
   exec 3>&- 2>/dev/null || true
   if [ -n "$server_pid" ]; then wait "$server_pid" 2>/dev/null || true; fi
   for pid in "${st_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  if [ -n "${QM_BENCH_KEEP_LOGS:-}" ]; then mkdir -p "$QM_BENCH_KEEP_LOGS" && cp "$work"/*.err "$work"/*.log "$QM_BENCH_KEEP_LOGS"/ 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
