@@ -31,7 +31,8 @@ public:
         : m_Image(dir.filePath(QStringLiteral("fat.img")))
         , m_Folder(dir.filePath(QStringLiteral("fat")))
     {
-        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"}).isEmpty())
+        if (::geteuid() != 0
+            || QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"}).isEmpty())
             return;
         QFile image(m_Image);
         if (!image.open(QIODevice::WriteOnly) || !image.resize(8 << 20))
@@ -65,9 +66,9 @@ private:
 struct CaseNamesCase
 {
     const char* name;
-    bool exactly;     // CFile::existsCS
-    bool otherCase;   // CFolderCaseNames::holdsOtherCase
-    bool pattern;     // a name FAT does not take
+    bool exactly; // CFile::existsCS
+    bool otherCase; // CFolderCaseNames::holdsOtherCase
+    bool pattern; // a name FAT does not take
 };
 
 // The folder holds "Report.TXT", "b.txt" and "f[1]*.txt".
