@@ -12,7 +12,7 @@ pkgs=(build-essential cmake ninja-build ccache lld
       xvfb xdotool desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
       dolphin breeze-icon-theme xclip
       libgtest-dev libgmock-dev libbenchmark-dev
-      apache2 apache2-utils tinyproxy rclone)
+      apache2 apache2-utils tinyproxy rclone syncthing dosfstools)
 # Services that apache2 and tinyproxy install; the tests start their own instances.
 apache_services=(apache2 apache-htcacheclean)
 tinyproxy_services=(tinyproxy)

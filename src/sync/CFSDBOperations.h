@@ -17,6 +17,7 @@
 #include "db/CPublishMeta.h"
 #include "events/CEvent.h"
 #include "fs/CFSInfo.h"
+#include "fs/CFolderCaseNames.h"
 #include "sync/CRestoredFiles.h"
 #include "sync/CStagedRestores.h"
 
@@ -362,6 +363,9 @@ protected:
     CSpaceTask* m_Task;
     CRestoredFiles m_Restored;
     CStagedRestores m_Staged;
+    // The names of the folders files are put into, for the case-only
+    // conflict check of unPurgeFileVersion.
+    CFolderCaseNames m_CaseNames;
     bool m_GroupRestores = false;
     bool m_SignalsAtCommit = false;
     // The next restoreFileVersionInFS of a group may leave its file in

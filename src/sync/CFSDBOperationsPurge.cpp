@@ -120,6 +120,7 @@ bool CFSDBOperations::markRestored(CDBFile& file, quint32 versionID, const CPath
     file.detach();
     file.setCurrentVersionIDInFS(versionID);
     file.setFSID(0);
+    m_CaseNames.noteAdded(place);
     m_Restored.add(file, versionID, place.parent(), size);
     if ((!m_GroupRestores || m_Restored.isFull()) && !flushRestored())
         QM_FSDB_EXIT(Error);
@@ -370,7 +371,11 @@ bool CFSDBOperations::unPurgeFileVersion(CDBFile& file, CDBVersion& version)
     CFSParentDir again(root, place);
     if (again.isOpen() && again.entryKind() == 1 && CFile::existsCS(place))
         QM_FSDB_EXIT(Success);
-    if (purgeExistsIgnoringCase(place))
+    // The folder is read once for the files that go into it one after
+    // another, not once for each.
+    bool caseOk = false;
+    const bool otherCase = m_CaseNames.holdsOtherCase(place, &caseOk);
+    if (caseOk ? otherCase : purgeExistsIgnoringCase(place))
         QM_FSDB_EXIT(Skip);
     // A file that replaces another one goes in at once: its place is not
     // left empty while the group gathers.

@@ -362,6 +362,7 @@ bool CFSDBOperations::placeStaged(CStagedRestores::Entry& entry)
         LOG_WARNING << "CFSDBOperations::placeStaged" << "failed to write" << entry.target.toString() << why;
         return false;
     }
+    m_CaseNames.noteAdded(entry.target);
     if (!finishRestore(entry.file, entry.version, entry.target, true))
         return false;
     entry.file.detach();

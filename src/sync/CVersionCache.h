@@ -14,6 +14,7 @@
 
 #include "CPath.h"
 #include "fs/CFSFileStamp.h"
+#include "sync/CPackageEntryIndex.h"
 #include "sync/CPackageLog.h"
 
 class CArchiveManager;
@@ -249,6 +250,10 @@ private:
     // The checked MD5 of the entry when the open package file (fd) is the
     // one that was checked; empty otherwise.
     QByteArray checkedDigest(const QByteArray& packageID, int fd, const QByteArray& entryName) const;
+    // selectLatestEntry through the index of the package's entries, read
+    // once for the package file (fd) as it is now and kept for the next
+    // copies out of it.
+    bool selectIndexedEntry(QuaZip* zip, const QByteArray& packageID, int fd, const QByteArray& entryName);
     CPath archivePath() const;
 
     // ---- The steps of copyIn --------------------------------------------------
@@ -299,6 +304,17 @@ private:
     };
     static constexpr int kMaxCheckedPackages = 4096;
     QHash<QByteArray, CheckedPackage> m_CheckedPackages;
+    // The entry indexes of the packages copied out of last, each with the
+    // identity and stamp of the file it was read from.
+    struct IndexedPackage
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        CFSFileStamp stamp;
+        CPackageEntryIndex index;
+    };
+    static constexpr int kMaxIndexedPackages = 8;
+    QHash<QByteArray, IndexedPackage> m_EntryIndexes;
     // The open batch: its thread, whether its addition sequence is open (the
     // flag on the disk, entries not yet synced), whether an addition of it
     // failed after others, and the package end it asked for.

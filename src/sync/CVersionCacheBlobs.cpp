@@ -24,6 +24,7 @@
 #include "sync/CCacheNames.h"
 #include "sync/CPackageIntake.h"
 #include "sync/CPackageReadDevice.h"
+#include "sync/CPackageEntryIndex.h"
 #include "sync/CStoredEntryReader.h"
 #include "sync/CStoredPackages.h"
 #include "sync/CTempTargetFile.h"
@@ -157,9 +158,12 @@ bool blobsHoldsExpectedEntries(CPackageReadDevice* device, const QList<BlobExpec
     // Entries kept as they are (incompressible files) are read straight from
     // the package; the others through the zip library.
     CStoredEntryReader kept(zip.get(), device);
+    // The directory is read once for all the entries, not walked for each.
+    CPackageEntryIndex index;
+    const bool indexed = index.build(zip.get());
     bool ok = true;
     for (const BlobExpectedEntry& e : expected) {
-        if (!CVersionCache::selectLatestEntry(zip.get(), e.name)) {
+        if (!(indexed && index.select(zip.get(), e.name)) && !CVersionCache::selectLatestEntry(zip.get(), e.name)) {
             *why = QStringLiteral("version %1 is not in the package").arg(QString::fromLatin1(e.name));
             ok = false;
             break;

@@ -361,6 +361,40 @@ QByteArray CVersionCache::checkedDigest(const QByteArray& packageID, int fd, con
     return it->digests.value(entryName);
 }
 
+bool CVersionCache::selectIndexedEntry(QuaZip* zip, const QByteArray& packageID, int fd, const QByteArray& entryName)
+{
+    struct stat st {};
+    const bool stamped = fd >= 0 && ::fstat(fd, &st) == 0;
+    CPackageEntryIndex index;
+    bool known = false;
+    if (stamped) {
+        QMutexLocker locker(&m_Mutex);
+        const auto it = m_EntryIndexes.constFind(packageID);
+        if (it != m_EntryIndexes.constEnd() && it->device == quint64(st.st_dev) && it->inode == quint64(st.st_ino)
+            && it->stamp == CFSFileStamp::of(st)) {
+            index = it->index;
+            known = true;
+        }
+    }
+    if (!known) {
+        if (!index.build(zip))
+            return selectLatestEntry(zip, entryName);
+        if (stamped) {
+            QMutexLocker locker(&m_Mutex);
+            if (m_EntryIndexes.size() >= kMaxIndexedPackages && !m_EntryIndexes.contains(packageID))
+                m_EntryIndexes.erase(m_EntryIndexes.begin());
+            IndexedPackage indexed;
+            indexed.device = quint64(st.st_dev);
+            indexed.inode = quint64(st.st_ino);
+            indexed.stamp = CFSFileStamp::of(st);
+            indexed.index = index;
+            m_EntryIndexes.insert(packageID, indexed);
+        }
+    }
+    // The walk as before where the index does not lead to the entry.
+    return index.select(zip, entryName) || selectLatestEntry(zip, entryName);
+}
+
 QSharedPointer<QuaZip> CVersionCache::openPackage(bool* corrupt)
 {
     const CPath path = packagePath(m_CurrentPackageID, true);
@@ -1038,7 +1072,7 @@ bool CVersionCache::copyOut(const QByteArray& packageID, const QByteArray& entry
         entriesSetWhy(why, text);
         return false;
     };
-    if (!selectLatestEntry(&zip, entryName)) {
+    if (!selectIndexedEntry(&zip, packageID, zipFile.handle(), entryName)) {
         LOG_CRITICAL << "Failed to find component" << zipPath << entryName << zip.getZipError();
         return fail(QStringLiteral("The version is not in its package"));
     }

@@ -1,5 +1,6 @@
 // Restore, export and move in the Space folder, and purge and unpurge.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include "QmTmpfsMount.h"
 #include "fs/CFSHelper.h"
 #include "fs/CFileInfo.h"
+#include "fs/CFolderCaseNames.h"
 #include "sync/CFileRecord.h"
 #include "sync/CSpaceFileCache.h"
 #include "sync/CSpaceFileCacheManager.h"
@@ -506,4 +508,63 @@ TEST_F(Restore, TheFileStaysInTheFolderUntilTheNewVersionIsInPlace)
         EXPECT_EQ(qmReadFile(abs(QStringLiteral("/k/") + name)), incoming);
         EXPECT_EQ(row(file).getCurrentVersionIDInFS(), newerID);
     }
+}
+
+// Files put one after another into one folder read that folder's names once
+// for the check of names that differ only in letter case, not once a file;
+// a name taken in another case is still left alone, and so is one that came
+// from outside after the folder was read.
+TEST_F(Restore, AGroupIntoOneFolderReadsItsNamesOnceAndKeepsOffOtherCases)
+{
+    constexpr int kFiles = 40;
+    std::vector<CDBFile> files;
+    std::vector<CDBVersion> versions;
+    CFSDBOperations ops(m_Space.data(), nullptr);
+    for (int i = 0; i < kFiles; ++i) {
+        CDBVersion version;
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        CDBFile file = makeFile(QStringLiteral("/g/"), name, "content " + name.toLatin1(), true, &version);
+        ASSERT_TRUE(ops.purgeFile(file));
+        files.push_back(row(file));
+        versions.push_back(version);
+    }
+    // A name with the characters of a name pattern, beside a name the
+    // pattern would match.
+    CDBVersion patternVersion;
+    CDBFile patternFile = makeFile(QStringLiteral("/g/"), QStringLiteral("p[1]*.txt"), "pattern", true, &patternVersion);
+    ASSERT_TRUE(ops.purgeFile(patternFile));
+    patternFile = row(patternFile);
+    writeFile(QStringLiteral("/g/P1x.txt"), "matches the pattern");
+    // The user's own files, named as two of the rows but in other letters.
+    writeFile(QStringLiteral("/g/F3.TXT"), "the user's");
+    const int before = CFolderCaseNames::totalReads();
+    ops.beginRestoreGroup();
+    for (int i = 0; i < kFiles; ++i) {
+        if (i == 20) {
+            writeFile(QStringLiteral("/g/F30.txt"), "came later");
+            // The folder's time as a change one clock tick later leaves it
+            // (two changes within one tick of a coarse clock look alike).
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {1500000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(abs(QStringLiteral("/g"))).constData(), times, 0), 0);
+        }
+        const bool done = ops.unPurgeFileVersion(files[size_t(i)], versions[size_t(i)]);
+        EXPECT_TRUE(done || ops.status() == CFSDBOperations::Skip) << i << ops.status();
+    }
+    ASSERT_TRUE(ops.unPurgeFileVersion(patternFile, patternVersion)) << ops.status();
+    ASSERT_TRUE(ops.flushRestored());
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/g/p[1]*.txt"))), QByteArray("pattern"));
+    // Once at the start and once after the outside change.
+    EXPECT_GE(CFolderCaseNames::totalReads() - before, 1);
+    EXPECT_LE(CFolderCaseNames::totalReads() - before, 3);
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        const bool placed = QFile::exists(abs(QStringLiteral("/g/") + name));
+        EXPECT_EQ(placed, i != 3 && i != 30) << qPrintable(name);
+        if (placed) {
+            EXPECT_EQ(qmReadFile(abs(QStringLiteral("/g/") + name)), "content " + name.toLatin1());
+        }
+    }
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/g/F3.TXT"))), QByteArray("the user's"));
+    EXPECT_EQ(qmReadFile(abs(QStringLiteral("/g/F30.txt"))), QByteArray("came later"));
+    EXPECT_EQ(row(files[3]).getCurrentVersionIDInFS(), 0u);
 }

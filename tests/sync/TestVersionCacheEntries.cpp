@@ -211,6 +211,44 @@ TEST_F(VersionCacheEntries, AVersionAddedAgainReadsBackAsItsLatestContent)
     EXPECT_EQ(qmReadFile(target.toString()), latest);
 }
 
+// Copies out of one package find each entry through the package's index of
+// entries, read once; a package that grew since (an entry added, a version
+// added again) is read anew, so the new entries and the latest content of a
+// name come out.
+TEST_F(VersionCacheEntries, CopiesOutOfAPackageThatGrewSeeItsNewEntries)
+{
+    constexpr int kEntries = 12;
+    QByteArray package;
+    for (int n = 1; n <= kEntries; ++n) {
+        const QByteArray added = add(n, 500 + n);
+        ASSERT_FALSE(added.isEmpty());
+        ASSERT_TRUE(package.isEmpty() || added == package);
+        package = added;
+    }
+    const CPath target(m_Dir.filePath(QStringLiteral("target")));
+    const auto copiedOut = [&](int n, const QByteArray& data) {
+        QByteArray md5;
+        qint64 size = -1;
+        return m_Cache->copyOut(package, vctest::entryName(n), target, &md5, &size, true, data.size(),
+                                vctest::md5(data))
+            && qmReadFile(target.toString()) == data && size == data.size();
+    };
+    for (int n : {7, 1, kEntries, 3}) {
+        EXPECT_TRUE(copiedOut(n, vctest::content(n, 500 + n))) << n;
+    }
+    ASSERT_EQ(add(kEntries + 1, 900), package);
+    const QByteArray again = vctest::content(99, 700);
+    const QString path = m_Sources + QStringLiteral("/again");
+    ASSERT_TRUE(qmWriteFile(path, again));
+    QByteArray same;
+    ASSERT_TRUE(m_Cache->copyIn(nullptr, CPath(path), vctest::entryName(3), &same, nullptr, false, nullptr));
+    ASSERT_EQ(same, package);
+    EXPECT_TRUE(copiedOut(kEntries + 1, vctest::content(kEntries + 1, 900)));
+    EXPECT_TRUE(copiedOut(3, again));
+    EXPECT_TRUE(copiedOut(7, vctest::content(7, 507)));
+    EXPECT_FALSE(m_Cache->copyOut(package, vctest::entryName(kEntries + 2), target, nullptr, nullptr, true, -1, {}));
+}
+
 TEST_F(VersionCacheEntries, CopyOutOfAMissingPackageDropsItsRecord)
 {
     const QByteArray package = add(1, 3000);
