@@ -162,11 +162,17 @@ bool CScanner::process(const QList<CPath>& changedPaths, bool* changed)
         if (!listDB(p, dbDirs, dbFiles, false))
             return false;
     }
-    // A changed folder is scanned alone, without its sub-folders: the watch
-    // reports each folder that changed, so what changed below comes with the
-    // folders' own paths. A folder that is new, gone or moved is listed
-    // recursively below; an edit in the Space's top folder thus compares
-    // that folder's own entries, not the whole tree.
+    // One level more on both sides.
+    const QStringList dbFolderKeys = dbDirs.keys();
+    for (const QString& key : dbFolderKeys) {
+        if (!listDB(keyPath(key), dbDirs, dbFiles, false))
+            return false;
+    }
+    const QStringList fsFolderKeys = fsDirs.keys();
+    for (const QString& key : fsFolderKeys) {
+        if (!listFS(keyPath(key), fsDirs, fsFiles, false))
+            return false;
+    }
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
     if (fullScanRequested() || hasNewChanges())

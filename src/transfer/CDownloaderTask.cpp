@@ -38,12 +38,10 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a stored blob the offline copies start this soon when more rows
-// follow (the earliest request holds, so blobs that come meanwhile do not
-// put them off): the folder fills while later rows are fetched, the offline
-// copies taking whatever is at hand by then rather than a run for each
-// blob. A run that got through all its rows starts them at once.
-constexpr qint64 kOfflineBatchMs = 500;
+// After a stored blob the offline copies wait this long when more rows follow;
+// a run that got through all its rows, or that ends without going on at once,
+// starts them at once, so that the folder fills as soon as its content is here.
+constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
 {
@@ -181,7 +179,7 @@ bool CDownloaderTask::storeFetched(const QSharedPointer<CSpace>& space, int rowC
 {
     // Only a blob that decrypts to the versions asked for is stored.
     stored->tried = true;
-    const qint64 delayMs = rowCount >= 2 ? kOfflineBatchMs : 0;
+    const qint64 delayMs = rowCount >= 2 ? kOfflineDelayMs : 0;
     stored->ok = archiveManager()->copyInAndDecrypt(space->getSpaceID(), row.resourceID, group == nullptr, delayMs,
                                                     &stored->unusable, &stored->writeFailed, group);
     return stored->ok;
@@ -381,8 +379,7 @@ bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowC
     const std::vector<CStoredPackages::Entry> packages = group.syncAndTake(&allSynced);
     if (packages.empty() || !archiveManager()->addPackagesToDB(space->getSpaceID(), packages))
         return false;
-    // The group's files go into the folder while the next group comes in.
-    space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineBatchMs : 0);
+    space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineDelayMs : 0);
     QVector<Finished> finished;
     for (const Row& row : stored) {
         for (const CStoredPackages::Entry& package : packages) {

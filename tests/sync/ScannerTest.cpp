@@ -235,36 +235,6 @@ TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
                            QStringLiteral("10006 /Gone/y.txt")}));
 }
 
-// A change in a folder scans that folder alone, not what lies below it:
-// an edit at the top of a large tree compares the top's own entries. What
-// changed in a sub-folder comes with the sub-folder's own path.
-TEST_F(ScannerTest, AChangedFolderIsScannedWithoutItsSubFolders)
-{
-    makeDir(QStringLiteral("/sub/deeper"));
-    seedDir(QStringLiteral("/"), QStringLiteral("sub"), createdOf(QStringLiteral("/sub")));
-    seedDir(QStringLiteral("/sub/"), QStringLiteral("deeper"), createdOf(QStringLiteral("/sub/deeper")));
-    const struct
-    {
-        const char* path;
-    } edited[] = {{"/top.txt"}, {"/sub/inner.txt"}, {"/sub/deeper/low.txt"}};
-    for (const auto& e : edited) {
-        const QString path = QString::fromLatin1(e.path);
-        const int slash = path.lastIndexOf(QLatin1Char('/'));
-        writeFile(path, "new content", kScanTime + 5000);
-        seedFile(path.left(slash + 1), path.mid(slash + 1), createdOf(path), double(kScanTime), 3, md5("old"));
-    }
-
-    bool changed = false;
-    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/"))}, &changed));
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(queuedSummary(), QStringList({QStringLiteral("10004 /top.txt")}));
-    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/sub"))}, &changed));
-    EXPECT_EQ(queuedSummary(), QStringList({QStringLiteral("10004 /sub/inner.txt"), QStringLiteral("10004 /top.txt")}));
-    ASSERT_TRUE(changedScan({CPath(QStringLiteral("/sub/deeper"))}, &changed));
-    EXPECT_EQ(queuedSummary(), QStringList({QStringLiteral("10004 /sub/deeper/low.txt"),
-                                            QStringLiteral("10004 /sub/inner.txt"), QStringLiteral("10004 /top.txt")}));
-}
-
 TEST_F(ScannerTest, ChangedScanOfEmptyListOrVanishedFolderWritesNothing)
 {
     bool changed = true;

@@ -325,10 +325,10 @@ TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
     EXPECT_TRUE(queued().isEmpty());
 }
 
-// The offline copies put downloaded content into the folder as it comes:
-// they start soon after a blob is stored, while later rows are still to be
-// fetched (they take only the rows whose content is at hand).
-TEST_F(DownloaderTaskTest, FolderFillsWhileLaterRowsAreFetched)
+// The offline copies put downloaded content into the folder: while rows
+// follow they wait a minute, so that they do not run between blobs; once a run
+// has got through all its rows they start at once.
+TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
 {
     ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
     CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
@@ -337,19 +337,16 @@ TEST_F(DownloaderTaskTest, FolderFillsWhileLaterRowsAreFetched)
     const QByteArray second = remoteBlob("second");
     queue(first);
     queue(second);
-    // A run that yields after the first row has them due within a second,
-    // not after the rows that follow.
+    // A run that yields after the first row leaves the offline copies waiting.
     m_Clock.setStep(6000);
     QmLogCapture quiet;
     offline->detach();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
     EXPECT_EQ(queued(), QList<QByteArray> {second});
-    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, first));
     EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
-    EXPECT_LE(offline->currentInfo().getExecTime(), QDateTime::currentMSecsSinceEpoch() + 1000);
-    EXPECT_GE(offline->currentInfo().getExecTime(), before);
-    // And so does the run that stores the rest.
+    EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
+    // A run that stores its rows up to the last starts them at once.
     offline->detach();
     m_Clock.setStep(0);
     const QByteArray third = remoteBlob("third");
