@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
@@ -237,6 +238,26 @@ TEST_F(SpaceAdmin, AFailedJoinSaysWhy)
     EXPECT_EQ(refused.value("error_phrase").toString(), QStringLiteral("The volume type is not supported."));
     EXPECT_EQ(refused.value("error_message").toString(), QStringLiteral("The volume type is not supported."));
     EXPECT_FALSE(QFileInfo::exists(m_Dir.filePath("Ram")));
+}
+
+// The built-in test page at /api/ reads of a Space only members that the
+// answer of getSpaces holds.
+TEST_F(SpaceAdmin, TheTestPageReadsWhatTheSpacesAnswerHolds)
+{
+    space(QStringLiteral("Shown"), 0x7FF);
+    const QVariantList spaces = m_Pipe->json("/api/getSpaces").toList();
+    ASSERT_FALSE(spaces.isEmpty());
+    const QVariantMap first = spaces.first().toMap();
+    const QByteArray page = m_Pipe->ask("GET", "/api/").body;
+    const QRegularExpression member(QStringLiteral("\\bspace\\.(\\w+)"));
+    auto it = member.globalMatch(QString::fromUtf8(page));
+    int read = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        ++read;
+        EXPECT_TRUE(first.contains(name)) << qPrintable(name);
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(SpaceAdmin, WebCreationMakesTheSpaceInTheSpacesFolder)
