@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include "CCommandLine.h"
 #include "CGlobal.h"
@@ -19,7 +18,6 @@
 #include "CPrivateFile.h"
 #include "CSettings.h"
 #include "CSettingData.h"
-#include "CSettingSources.h"
 #include "CVersionNumber.h"
 #include "IniFile/CDistributorFile.h"
 #include "RegServerCom/CRegServer.h"
