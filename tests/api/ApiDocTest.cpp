@@ -3,6 +3,7 @@
 // program does not have.
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
