@@ -242,6 +242,31 @@ const CCommandLineWord tbl_commandLineWords[] = {
 
 const char* const tbl_commandLineFlags[] = {"--help", "-h", "--version", "--headless", "--enable-multi-processes"};
 
+// The options the window's toolkit reads for itself: a session manager
+// starts a program again with "-session <id>". Those with a value take it as
+// the next argument or after '='.
+const char* const tbl_commandLineToolkitOptions[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-session", "-style", "-stylesheet", "-display", "-geometry",
+    "-qmljsdebugger"};
+const char* const tbl_commandLineToolkitFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+// How many arguments a toolkit option at the start of the rest takes: 0
+// when it is none.
+int commandLineToolkitArguments(const QStringList& rest)
+{
+    const QString& argument = rest.first();
+    for (const char* flag : tbl_commandLineToolkitFlags)
+        if (argument == QLatin1String(flag))
+            return 1;
+    for (const char* option : tbl_commandLineToolkitOptions) {
+        if (argument.startsWith(QLatin1String(option) + QLatin1Char('=')))
+            return 1;
+        if (argument == QLatin1String(option))
+            return rest.size() > 1 ? 2 : 1;
+    }
+    return 0;
+}
+
 CCommandLine::CVerdict commandLineRefuse(const QString& message)
 {
     return {CCommandLine::eRefuse, message};
@@ -318,11 +343,16 @@ CCommandLine::CVerdict CCommandLine::check(const QStringList& arguments)
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h")))
         return {ePrintHelp, QString()};
     CVerdict verdict;
-    for (const QString& argument : arguments) {
+    for (int index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments.at(index);
         if (argument == QLatin1String("--version"))
             verdict.action = ePrintVersion;
         if (isProgramWord(argument))
             continue;
+        if (const int taken = commandLineToolkitArguments(arguments.mid(index))) {
+            index += taken - 1;
+            continue;
+        }
         if (!argument.startsWith(QLatin1String("--")))
             return commandLineRefuse(QStringLiteral("unknown argument \"%1\"").arg(argument) + seeHelp);
         const int equals = argument.indexOf(QLatin1Char('='));

@@ -120,6 +120,9 @@ TEST(CommandLineTest, VerdictOnEachKindOfArgument)
             CCommandLine::eRun, {}},
         {{"--log-level-mac=loud"}, CCommandLine::eRun, {}},
         {{"--show-tutorial=false", "--screen-lock-pin=abc", "--autostart-delay=60"}, CCommandLine::eRun, {}},
+        // What the window's toolkit reads, as a session manager restores it.
+        {{"-session", "10d3a1b2c3", "-style=fusion", "-reverse", "--log-level=warning"}, CCommandLine::eRun, {}},
+        {{"-session", "--nosuch"}, CCommandLine::eRun, {}},
         {{"--version"}, CCommandLine::ePrintVersion, {}},
         {{"--nosuch=1", "--help"}, CCommandLine::ePrintHelp, {}},
         {{"-h"}, CCommandLine::ePrintHelp, {}},
