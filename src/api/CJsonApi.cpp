@@ -664,15 +664,25 @@ QVariant CJsonApi::setSetting()
     CSettings* all = settings();
     // An unknown name must not fall on the first setting of the table.
     const int id = key.isEmpty() ? ESetting::Count : all->findSetting(key);
+    // The answer stays {"result": false}; its phrase says why. The texts
+    // come from the request: shown cut short.
+    const auto refused = [](const QString& phrase) {
+        QVariantMap map = makeResult(false);
+        map.insert(QStringLiteral("error_phrase"), phrase);
+        return map;
+    };
+    constexpr int kShownLength = 80;
     if (id < 0 || id >= ESetting::Count) {
         LOG_WARNING << "setSetting: unknown setting" << key;
-        return makeResult(false);
+        return refused(tr("There is no setting \"%1\".").arg(key.left(kShownLength)));
     }
     if (!jsonSettingValueFits(id, value)) {
         LOG_WARNING << "setSetting: value out of range for" << key << value;
-        return makeResult(false);
+        return refused(tr("The setting \"%1\" does not take the value \"%2\".").arg(key, value.left(kShownLength)));
     }
-    return makeResult(all->setSetting(id, value));
+    if (!all->setSetting(id, value))
+        return refused(tr("The setting \"%1\" cannot be changed now.").arg(key));
+    return makeResult(true);
 }
 
 void CJsonApi::addSharedCommands(CommandTable& table, CJsonApi* self)

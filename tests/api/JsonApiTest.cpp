@@ -1098,7 +1098,15 @@ TEST_F(JsonApi, SetSettingChangesOnlyWhatTheTableAllows)
     for (const Row& row : rows) {
         const int before = changes;
         const ApiReply reply = ask("POST", "/web/setSetting", auth, row.body);
-        EXPECT_EQ(jsonOf(reply), (QVariantMap {{QStringLiteral("result"), row.result}})) << row.body.constData();
+        const QVariantMap answer = jsonOf(reply);
+        EXPECT_EQ(answer.value(QStringLiteral("result")), QVariant(row.result)) << row.body.constData();
+        // A refusal says why, in a sentence that names the setting.
+        EXPECT_EQ(answer.size(), row.result ? 1 : 2) << row.body.constData();
+        if (!row.result) {
+            EXPECT_TRUE(answer.value(QStringLiteral("error_phrase")).toString().startsWith(QStringLiteral("The"))
+                || answer.value(QStringLiteral("error_phrase")).toString().startsWith(QStringLiteral("There")))
+                << row.body.constData();
+        }
         if (row.id >= 0) {
             EXPECT_EQ(settings()->setting(row.id).rawValue(), row.value) << row.body.constData();
         }
