@@ -14,8 +14,8 @@ namespace {
 
 const char* const kCommandLineProgram = "Quillmere";
 // Where the descriptions begin, and how wide a line may grow.
-constexpr int kCommandLineColumn = 36;
-constexpr int kCommandLineWidth = 100;
+constexpr int kCommandLineColumn = 32;
+constexpr int kCommandLineWidth = 79;
 
 enum ECommandLineGroup { eGroupFolders, eGroupLogging, eGroupLocalApi, eGroupNetwork, eGroupCaches, eGroupDatabase, eGroupSpaces, eGroupLogin, eGroupWindow, eGroupCountOfCommandLine };
 
@@ -398,14 +398,15 @@ QString CCommandLine::usageText(bool headless)
     QString text;
     QTextStream out(&text);
     out << "Usage: " << kCommandLineProgram << " [OPTION ...] [shutdown | autostart]\n\n"
-        << "Keeps Spaces, folders shared end-to-end encrypted, in step with their hosting server.\n";
+        << "Keeps Spaces, folders shared end-to-end encrypted, in step with their server.\n";
     if (headless)
-        out << "Without a display (or with --headless) it runs headless: the local API serves on its\n"
-               "socket (docs/api.md) and, with --http-api-port, on TCP.\n";
+        out << "Without a display (or with --headless) it runs headless: the local API\n"
+               "serves on its socket (docs/api.md) and, with --http-api-port, on TCP.\n";
     else
-        out << "With a display it opens its window; --headless runs it without one, driven through\n"
-               "its local API (docs/api.md).\n";
-    out << "Each --name=value option may also stand in the INI file (--ini-file) as name = value.\n";
+        out << "With a display it opens its window; --headless runs it without one,\n"
+               "driven through its local API (docs/api.md).\n";
+    out << "Each --name=value option may also stand in the INI file (--ini-file) as\n"
+           "name = value.\n";
 
     out << "\nProgram:\n";
     commandLineWriteEntry(out, QStringLiteral("--help"), QStringLiteral("Show this text and exit"));

@@ -80,7 +80,7 @@ TEST(CommandLineTest, UsageLinesKeepTheirColumns)
         const QRegularExpression entry(QStringLiteral("^  (\\S+)( +)(\\S.*)?$"));
         for (const QString& line : lines) {
             SCOPED_TRACE(line.toStdString());
-            EXPECT_LE(line.size(), 100);
+            EXPECT_LE(line.size(), 79);
             const QRegularExpressionMatch match = entry.match(line);
             if (!match.hasMatch())
                 continue;
@@ -89,12 +89,12 @@ TEST(CommandLineTest, UsageLinesKeepTheirColumns)
             if (match.captured(3).isEmpty())
                 continue;
             EXPECT_GE(match.captured(2).size(), 2);
-            EXPECT_EQ(match.capturedStart(3), 36);
+            EXPECT_EQ(match.capturedStart(3), 32);
         }
         // Continued descriptions keep the column too.
         for (const QString& line : lines) {
             if (line.startsWith(QStringLiteral("    "))) {
-                EXPECT_TRUE(line.startsWith(QString(36, QLatin1Char(' ')))) << qPrintable(line);
+                EXPECT_TRUE(line.startsWith(QString(32, QLatin1Char(' ')))) << qPrintable(line);
             }
         }
     }
