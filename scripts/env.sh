@@ -12,6 +12,10 @@ export CCACHE_NOHASHDIR=1
 QM_JOBS=${QM_JOBS:-$(nproc)}
 mkdir -p "$CCACHE_DIR"
 
+# The options of the run build (build-run): the program as a user runs it.
+QM_RUN_OPTIONS=(-DCMAKE_BUILD_TYPE=Release -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF
+  -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF)
+
 # Installs what is missing, then configures the build folder $1 with the remaining
 # arguments and builds it. Every option a script relies on is passed on each call,
 # so a folder configured earlier by hand cannot change what the script builds.

@@ -4,6 +4,5 @@
 set -eu
 source "$(dirname "$0")/env.sh"
 build=${QM_RUN_BUILD:-$QM_ROOT/build-run}
-qm_configure_and_build "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DQM_SANITIZE=OFF -DQM_TSAN=OFF -DQM_WERROR=OFF -DQM_FUZZ=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF
+qm_configure_and_build "$build" "${QM_RUN_OPTIONS[@]}"
 exec "$build/src/app/Quillmere" "$@"

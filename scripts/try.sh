@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Try Quillmere on one machine: two users, two programs, one shared Space.
 #
-#   bash scripts/try.sh up       builds what is missing, starts the project's
-#                                registration and log-page test servers on
-#                                127.0.0.1, makes the accounts alice and bob, starts
-#                                one program for each with its own folders, logs
-#                                both in, makes a Space on alice's side with a few
-#                                sample files and lets bob join it
+#   bash scripts/try.sh up       brings the run build up to date with the two
+#                                test servers, starts the project's registration
+#                                and log-page test servers on 127.0.0.1, makes the
+#                                accounts alice and bob, starts one program for
+#                                each with its own folders, logs both in, makes a
+#                                Space on alice's side with a few sample files and
+#                                lets bob join it
 #   bash scripts/try.sh up --webdav
 #                                the same with the Space on Apache WebDAV (a
 #                                server of its own on 127.0.0.1) instead of the
 #                                log-page test server
-#   bash scripts/try.sh status   what runs, and where
+#   up --build DIR               runs the programs of another configured build
+#                                folder (e.g. build-test), brought up to date there
+#   up --no-build                builds nothing: the programs must be there
+#   bash scripts/try.sh status   what runs, where, and the state of the Spaces
 #   bash scripts/try.sh down     stops what "up" started (by the process IDs it wrote)
 #   bash scripts/try.sh tell reg|host <command>
 #                                one control command to the registration or the
@@ -20,17 +24,21 @@
 #                                host "fault PUT /data/ hold": the next upload stands
 #                                still until host "release"); prints its answer
 #
-# Everything lives below $QM_TRY_DIR (default: try/ in the repository). The
-# programs are the test build's (build-test, or $QM_TRY_BUILD); with
-# QM_TRY_NO_BUILD=1 nothing is built. $QM_TRY_WAIT bounds each wait in seconds
-# (default 600); the local API sockets lie in $QM_TRY_RUNTIME (default
-# /tmp/qm-try-<uid>).
+# The programs are the run build's, build-run/ (Release), the folder the
+# README's "bash scripts/run.sh" builds: up adds the two test servers there and
+# compiles nothing else once run.sh has built the program. Everything lives
+# below $QM_TRY_DIR (default: try/ in the repository). $QM_TRY_BUILD and
+# QM_TRY_NO_BUILD=1 are the environment's forms of --build and --no-build.
+# $QM_TRY_WAIT bounds each wait in seconds (default 600); the local API sockets
+# lie in $QM_TRY_RUNTIME (default /tmp/qm-try-<uid>).
 set -eu
 shopt -s extglob
 source "$(dirname "$0")/env.sh"
 
 try_dir=${QM_TRY_DIR:-$QM_ROOT/try}
-build=${QM_TRY_BUILD:-$QM_ROOT/build-test}
+run_build=$QM_ROOT/build-run
+build=${QM_TRY_BUILD:-$run_build}
+no_build=${QM_TRY_NO_BUILD:-0}
 wait_limit=${QM_TRY_WAIT:-600}
 password="try it out"
 space="Shared with bob"
@@ -41,9 +49,13 @@ webdav=0
 dav_user=try
 dav_password="dav secret"
 
-program=$build/src/app/Quillmere
-reg_server=$build/tests/servers/qm_reg_test_server
-host_server=$build/tests/servers/qm_log_page_server
+set_build() {
+  build=$1
+  program=$build/src/app/Quillmere
+  reg_server=$build/tests/servers/qm_reg_test_server
+  host_server=$build/tests/servers/qm_log_page_server
+}
+set_build "$build"
 
 say() { printf '%s\n' "$*"; }
 fail() {
@@ -83,15 +95,23 @@ wait_for() {
 
 # ---- building
 
-build_missing() {
-  if [ -x "$program" ] && [ -x "$reg_server" ] && [ -x "$host_server" ]; then
+# The program and the two test servers, up to date. In the run build the
+# test servers are switched on beside the program (the same options as
+# run.sh's otherwise); another build folder keeps its own configuration.
+build_programs() {
+  if [ "$no_build" = 1 ]; then
+    [ -x "$program" ] && [ -x "$reg_server" ] && [ -x "$host_server" ] ||
+      fail "$build holds no program or test servers (nothing is built with --no-build)"
     return 0
   fi
-  [ "${QM_TRY_NO_BUILD:-0}" = 1 ] && fail "$build holds no program or test servers (QM_TRY_NO_BUILD is set)"
-  say "Building the program and the test servers in $build (the first build takes a while) ..."
   bash "$QM_ROOT/scripts/setup-deps.sh"
-  cmake -S "$QM_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQM_SANITIZE=ON -DQM_TSAN=OFF -DQM_WERROR=ON -DQM_FUZZ=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF >/dev/null
+  if [ "$build" = "$run_build" ]; then
+    say "Building the program and the two test servers in $build (the run build, Release) ..."
+    cmake -S "$QM_ROOT" -B "$build" -G Ninja "${QM_RUN_OPTIONS[@]}" -DQM_BUILD_TEST_SERVERS=ON >/dev/null
+  else
+    [ -f "$build/CMakeCache.txt" ] || fail "$build is no configured build folder"
+    say "Building the program and the two test servers in $build ..."
+  fi
   cmake --build "$build" -j "$QM_JOBS" --target Quillmere qm_reg_test_server qm_log_page_server
 }
 
@@ -316,7 +336,8 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 
 up() {
   [ -e "$pids_file" ] && fail "already up (try.sh status; try.sh down ends it)"
-  build_missing
+  build_programs
+  say "Running the programs of $build"
   # What an earlier run left (only the script's own entries: the folder may
   # be one the user chose).
   rm -rf "$try_dir/alice" "$try_dir/bob" "$try_dir/apache" "$try_dir"/*.out "$try_dir"/*.err "$try_dir"/*.in \
@@ -373,6 +394,9 @@ up() {
   cat >"$info_file" <<EOF
 folder_a=$(spaces_of alice)/$space
 folder_b=$(spaces_of bob)/$space
+space_id_a=$space_a
+socket_a=$(socket_of alice)
+socket_b=$(socket_of bob)
 web=http://127.0.0.1:$web_port/
 registration_server=$reg_url
 EOF
@@ -381,6 +405,10 @@ EOF
   say "  alice's folder: $(spaces_of alice)/$space"
   say "  bob's folder:   $(spaces_of bob)/$space"
   say "  web front end:  http://127.0.0.1:$web_port/  (log in as alice, password \"$password\")"
+  say "  local API:      alice $(socket_of alice)"
+  say "                  bob   $(socket_of bob)"
+  say "                  e.g. curl --unix-socket $(socket_of alice) http://localhost/api/getSpaces"
+  say "                  (docs/api.md lists the commands)"
   say "  logs:           $try_dir/<alice|bob>/.local/share/Quillmere3/logs/ (output.txt: what the program printed)"
   say ""
   say "Try next: drop a file into alice's folder and watch it arrive in bob's (a change"
@@ -397,9 +425,29 @@ status() {
   while read -r name pid; do
     case $name in *-input) continue ;; esac
     if alive "$pid"; then say "$name: running (pid $pid)"; else say "$name: stopped"; fi
+    case $name in alice | bob) alive "$pid" && spaces_state "$name" ;; esac
   done <"$pids_file"
   [ -e "$info_file" ] && cat "$info_file"
   return 0
+}
+
+# Each Space and invitation the user's program lists, with its state.
+spaces_state() {
+  api "$1" getSpaces | python3 -c '
+import json, sys
+try:
+    spaces = json.load(sys.stdin)
+except Exception:
+    spaces = None
+if not isinstance(spaces, list):
+    reason = spaces.get("error_phrase") if isinstance(spaces, dict) else None
+    print("  " + (reason or "(no answer from the local API)"))
+    sys.exit(0)
+if not spaces:
+    print("  no Space")
+for s in spaces:
+    kind = "invitation" if s.get("icon") == "invited" else "Space"
+    print("  %s \"%s\": %s" % (kind, s.get("name", ""), s.get("status_message") or "-"))'
 }
 
 down() {
@@ -444,11 +492,21 @@ stop_listed() {
 
 case ${1:-} in
   up)
-    case ${2:-} in
-      --webdav) webdav=1 ;;
-      '') ;;
-      *) fail "unknown option \"$2\" (up knows --webdav)" ;;
-    esac
+    shift
+    while [ $# -gt 0 ]; do
+      case $1 in
+        --webdav) webdav=1 ;;
+        --no-build) no_build=1 ;;
+        --build)
+          [ -n "${2:-}" ] || fail "--build needs a build folder"
+          [ -d "$2" ] || fail "no build folder $2"
+          set_build "$(cd "$2" && pwd)"
+          shift
+          ;;
+        *) fail "unknown option \"$1\" (up knows --webdav, --build DIR and --no-build)" ;;
+      esac
+      shift
+    done
     up
     ;;
   down) down ;;

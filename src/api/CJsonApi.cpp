@@ -203,7 +203,7 @@ Cont<void, bool> CJsonApi::dispatch(const CommandTable& table)
         });
     }
     if (!name.isEmpty())
-        return replyJson(makeError(Error_Unknown_Error, QStringLiteral("unknown function")));
+        return replyJson(unknownCommand(name));
     bool html = false;
     const QByteArray page = indexPage(&html);
     setETag(page);
@@ -293,12 +293,25 @@ QVariantMap CJsonApi::makeError(int error, const QString& message)
     m_StatusCode = status;
     QVariantMap map;
     map.insert(QStringLiteral("error"), error);
-    // "error_message" keeps the standard text callers compare against;
+    // "error_message" is the failure's own text, or the error's phrase;
     // "error_phrase" is the sentence a front end shows.
-    map.insert(QStringLiteral("error_message"), message.isEmpty() ? apiErrorText(error) : message);
+    map.insert(QStringLiteral("error_message"), message.isEmpty() ? apiErrorPhrase(error) : message);
     map.insert(QStringLiteral("error_phrase"), apiErrorPhrase(error));
     map.insert(QStringLiteral("result"), false);
     map.insert(QStringLiteral("status_code"), status);
+    return map;
+}
+
+QVariantMap CJsonApi::unknownCommand(const QString& name)
+{
+    // The name comes from the request: shown cut short, as plain JSON text.
+    constexpr int kShownNameLength = 80;
+    QString shown = name.left(kShownNameLength);
+    if (name.size() > kShownNameLength)
+        shown += QStringLiteral("...");
+    QVariantMap map = makeError(Error_Unknown_Error, QStringLiteral("unknown function"));
+    map.insert(QStringLiteral("error_phrase"),
+        QCoreApplication::translate("CJsonApi", "There is no command \"%1\" in this API.").arg(shown));
     return map;
 }
 
@@ -651,50 +664,68 @@ QVariant CJsonApi::setSetting()
     CSettings* all = settings();
     // An unknown name must not fall on the first setting of the table.
     const int id = key.isEmpty() ? ESetting::Count : all->findSetting(key);
+    // The answer stays {"result": false}; its phrase says why. The texts
+    // come from the request: shown cut short.
+    const auto refused = [](const QString& phrase) {
+        QVariantMap map = makeResult(false);
+        map.insert(QStringLiteral("error_phrase"), phrase);
+        return map;
+    };
+    constexpr int kShownLength = 80;
     if (id < 0 || id >= ESetting::Count) {
         LOG_WARNING << "setSetting: unknown setting" << key;
-        return makeResult(false);
+        return refused(tr("There is no setting \"%1\".").arg(key.left(kShownLength)));
     }
     if (!jsonSettingValueFits(id, value)) {
         LOG_WARNING << "setSetting: value out of range for" << key << value;
-        return makeResult(false);
+        return refused(tr("The setting \"%1\" does not take the value \"%2\".").arg(key, value.left(kShownLength)));
     }
-    return makeResult(all->setSetting(id, value));
+    if (!all->setSetting(id, value))
+        return refused(tr("The setting \"%1\" cannot be changed now.").arg(key));
+    return makeResult(true);
 }
 
-void CJsonApi::addSharedCommands(CommandTable& table)
+void CJsonApi::addSharedCommands(CommandTable& table, CJsonApi* self)
 {
     using T = CJsonApi;
-    addCommand<T>(table, this, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
-    addCommand<T>(table, this, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
-    addCommand<T>(table, this, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
-    addCommand<T>(table, this, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
-    addCommand<T>(table, this, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
-    addCommand<T>(table, this, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
-    addCommand<T>(table, this, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
-    addCommand<T>(table, this, QStringLiteral("createFolder"), ePostOnly | eLoggedIn, &T::createFolder);
-    addCommand<T>(table, this, QStringLiteral("publishFile"), ePostOnly | eLoggedIn, &T::publishFile);
-    addCommand<T>(table, this, QStringLiteral("unpublishFile"), ePostOnly | eLoggedIn, &T::unpublishFile);
-    addCommand<T>(table, this, QStringLiteral("setTrashed"), ePostOnly | eLoggedIn, &T::setTrashed);
-    addCommand<T>(table, this, QStringLiteral("deleteFileFromTrash"), ePostOnly | eLoggedIn, &T::deleteFileFromTrash);
-    addCommand<T>(table, this, QStringLiteral("moveFile"), ePostOnly | eLoggedIn, &T::moveFile);
-    addCommand<T>(table, this, QStringLiteral("getVersion"), eLoggedIn, &T::getVersion);
-    addCommand<T>(table, this, QStringLiteral("getServerIds"), eLoggedIn, &T::getServerIds);
-    addCommand<T>(table, this, QStringLiteral("getServer"), eLoggedIn, &T::getServer);
-    addCommand<T>(table, this, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
-    addCommand<T>(table, this, QStringLiteral("about"), eLoggedIn, &T::about);
-    addCommand<T>(table, this, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
+    addCommand<T>(table, self, QStringLiteral("getSpace"), eLoggedIn, &T::getSpace);
+    addCommand<T>(table, self, QStringLiteral("getSpaceIds"), eLoggedIn, &T::getSpaceIds);
+    addCommand<T>(table, self, QStringLiteral("getSpaces"), eLoggedIn, &T::getSpaces);
+    addCommand<T>(table, self, QStringLiteral("getFile"), eLoggedIn, &T::getFile);
+    addCommand<T>(table, self, QStringLiteral("getFiles"), eLoggedIn, &T::getFiles);
+    addCommand<T>(table, self, QStringLiteral("getFullFolderContent"), eLoggedIn, &T::getFullFolderContent);
+    addCommand<T>(table, self, QStringLiteral("getFolderContent"), eLoggedIn, &T::getFolderContent);
+    addCommand<T>(table, self, QStringLiteral("createFolder"), ePostOnly | eLoggedIn, &T::createFolder);
+    addCommand<T>(table, self, QStringLiteral("publishFile"), ePostOnly | eLoggedIn, &T::publishFile);
+    addCommand<T>(table, self, QStringLiteral("unpublishFile"), ePostOnly | eLoggedIn, &T::unpublishFile);
+    addCommand<T>(table, self, QStringLiteral("setTrashed"), ePostOnly | eLoggedIn, &T::setTrashed);
+    addCommand<T>(table, self, QStringLiteral("deleteFileFromTrash"), ePostOnly | eLoggedIn, &T::deleteFileFromTrash);
+    addCommand<T>(table, self, QStringLiteral("moveFile"), ePostOnly | eLoggedIn, &T::moveFile);
+    addCommand<T>(table, self, QStringLiteral("getVersion"), eLoggedIn, &T::getVersion);
+    addCommand<T>(table, self, QStringLiteral("getServerIds"), eLoggedIn, &T::getServerIds);
+    addCommand<T>(table, self, QStringLiteral("getServer"), eLoggedIn, &T::getServer);
+    addCommand<T>(table, self, QStringLiteral("setSetting"), ePostOnly | eLoggedIn, &T::setSetting);
+    addCommand<T>(table, self, QStringLiteral("about"), eLoggedIn, &T::about);
+    addCommand<T>(table, self, QStringLiteral("getLoginInformation"), 0, &T::getLoginInformation);
     // The password never goes into a URL (and so into histories and logs).
-    addCommand<T>(table, this, QStringLiteral("login"), ePostOnly, &T::throttledLogin);
-    addCommand<T>(table, this, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
-    addCommand<T>(table, this, QStringLiteral("performExternalAuthentication"), ePostOnly,
+    addCommand<T>(table, self, QStringLiteral("login"), ePostOnly, &T::throttledLogin);
+    addCommand<T>(table, self, QStringLiteral("logout"), ePostOnly | eLoggedIn, &T::logout);
+    addCommand<T>(table, self, QStringLiteral("performExternalAuthentication"), ePostOnly,
                   &T::performExternalAuthentication);
-    addCommand<T>(table, this, QStringLiteral("findUser"), eLoggedIn, &T::findUser);
-    addCommand<T>(table, this, QStringLiteral("getAddressbookIds"), eLoggedIn, &T::getAddressbookIds);
-    addCommand<T>(table, this, QStringLiteral("getAddressbook"), eLoggedIn, &T::getAddressbook);
-    addCommand<T>(table, this, QStringLiteral("getFullAddressbook"), eLoggedIn, &T::getFullAddressbook);
-    addCommand<T>(table, this, QStringLiteral("inviteMember"), ePostOnly | eLoggedIn, &T::inviteMember);
-    addCommand<T>(table, this, QStringLiteral("kickMember"), ePostOnly | eLoggedIn, &T::kickMember);
-    addCommand<T>(table, this, QStringLiteral("getSpaceMemberIds"), eLoggedIn, &T::getSpaceMemberIds);
-    addCommand<T>(table, this, QStringLiteral("getMember"), eLoggedIn, &T::getMember);
+    addCommand<T>(table, self, QStringLiteral("findUser"), eLoggedIn, &T::findUser);
+    addCommand<T>(table, self, QStringLiteral("getAddressbookIds"), eLoggedIn, &T::getAddressbookIds);
+    addCommand<T>(table, self, QStringLiteral("getAddressbook"), eLoggedIn, &T::getAddressbook);
+    addCommand<T>(table, self, QStringLiteral("getFullAddressbook"), eLoggedIn, &T::getFullAddressbook);
+    addCommand<T>(table, self, QStringLiteral("inviteMember"), ePostOnly | eLoggedIn, &T::inviteMember);
+    addCommand<T>(table, self, QStringLiteral("kickMember"), ePostOnly | eLoggedIn, &T::kickMember);
+    addCommand<T>(table, self, QStringLiteral("getSpaceMemberIds"), eLoggedIn, &T::getSpaceMemberIds);
+    addCommand<T>(table, self, QStringLiteral("getMember"), eLoggedIn, &T::getMember);
+}
+
+QMap<QString, int> CJsonApi::commandFlags(const CommandTable& table)
+{
+    QMap<QString, int> flags;
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        flags.insert(it.key(), it.value().flags);
+    return flags;
 }

@@ -87,6 +87,8 @@ public:
     QVariantMap makeError(int error, const QString& message);
     // An error whose message is already a phrase for the user.
     QVariantMap makeUserError(int error, const QString& phrase);
+    // The answer to a command the table does not hold, naming it.
+    QVariantMap unknownCommand(const QString& name);
     // Logs a refused login with its phrase; the error.
     static QVariant refusedLogin(const QString& userName, const QVariantMap& error);
     static QVariantMap makeResult(bool result);
@@ -177,8 +179,11 @@ protected:
                                                  Cont<void, QVariant> (T::*function)());
     template <typename T> static void addCommand(CommandTable& table, T* self, const QString& name, int flags,
                                                  QByteArray (T::*function)());
-    // The commands that the pipe, TCP and web interfaces answer alike.
-    void addSharedCommands(CommandTable& table);
+    // The commands that the pipe, TCP and web interfaces answer alike. The
+    // handlers run on self; a table of a null self only names the commands.
+    static void addSharedCommands(CommandTable& table, CJsonApi* self);
+    // Each command of the table with its flags (ePostOnly, eLoggedIn).
+    static QMap<QString, int> commandFlags(const CommandTable& table);
 
     // ---- Space read and create commands
     QVariant getSpace();
@@ -274,6 +279,8 @@ protected:
     QVariant createSpaceWeb();
     QVariant deleteSpaceWith(quint32 id, bool deleteInFs, bool deleteOnServer);
     QVariant joinSpaceWith(quint32 id, const CPath& path, bool fileSystem);
+    // A join that failed: its reason as the phrase, with a fitting status.
+    QVariantMap joinFailure(const QString& reason);
 
     // ---- Server commands
     QVariant getServerIds();

@@ -52,6 +52,8 @@ QVariant CJsonApi::joinSpaceWith(quint32 id, const CPath& path, bool fileSystem)
         quint32 spaceID = 0;
         const bool joined = CCreateNewSpace::joinSpaceFromInvitation(id & kAdminInvitationMask, fileSystem, parentText,
                                                                      name, QString(), &spaceID, &errorText);
+        if (!joined)
+            return joinFailure(errorText);
         QVariantMap map = makeResult(joined);
         if (spaceID != 0) {
             map.insert(QStringLiteral("spaceId"), spaceID);
@@ -66,7 +68,17 @@ QVariant CJsonApi::joinSpaceWith(quint32 id, const CPath& path, bool fileSystem)
         if (phase == CSpace::P_ACTIVE || phase == CSpace::P_ACTIVE_IMPORT_SPACE_FROM_FS)
             return makeError(Error_Invalid_Parameter, tr("The Space is already active on this device: it cannot be joined again."));
     }
-    return makeResult(CCreateNewSpace::restoreSpace(id, fileSystem, parentText, name, QString(), &errorText));
+    if (!CCreateNewSpace::restoreSpace(id, fileSystem, parentText, name, QString(), &errorText))
+        return joinFailure(errorText);
+    return makeResult(true);
+}
+
+QVariantMap CJsonApi::joinFailure(const QString& reason)
+{
+    // Without a reason there was nothing to join: the invitation is gone.
+    if (reason.isEmpty())
+        return makeUserError(Error_Unknown_Space, tr("There is no such invitation or Space to join."));
+    return makeUserError(Error_Invalid_Parameter, reason);
 }
 
 QVariant CJsonApi::joinSpace()

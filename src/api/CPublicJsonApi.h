@@ -10,4 +10,10 @@ class CPublicJsonApi : public CJsonApi
 
 public:
     CPublicJsonApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api);
+
+    // The commands under "/api/" with their flags.
+    static QMap<QString, int> commandFlags();
+
+private:
+    static CommandTable commands(CPublicJsonApi* self);
 };

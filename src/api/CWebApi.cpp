@@ -16,14 +16,24 @@ quint64 webQuota(const QString& text)
 CWebApi::CWebApi(QHttpRequest* request, QHttpResponse* response, const QString& apiRoot, CHttpApi* api)
     : CJsonApi(request, response, api, apiRoot)
 {
+    execute(commands(this));
+}
+
+QMap<QString, int> CWebApi::commandFlags()
+{
+    return CJsonApi::commandFlags(commands(nullptr));
+}
+
+CJsonApi::CommandTable CWebApi::commands(CWebApi* self)
+{
     using T = CWebApi;
     CommandTable table;
-    addSharedCommands(table);
-    addCommand<T>(table, this, QStringLiteral("deleteSpace"), ePostOnly | eLoggedIn, &T::deleteSpaceWeb);
-    addCommand<T>(table, this, QStringLiteral("joinSpace"), ePostOnly | eLoggedIn, &T::joinSpaceWeb);
-    addCommand<T>(table, this, QStringLiteral("createSpace"), ePostOnly | eLoggedIn, &T::createSpaceWeb);
-    addCommand<T>(table, this, QStringLiteral("qrc"), 0, &T::qrc);
-    execute(table);
+    addSharedCommands(table, self);
+    addCommand<T>(table, self, QStringLiteral("deleteSpace"), ePostOnly | eLoggedIn, &T::deleteSpaceWeb);
+    addCommand<T>(table, self, QStringLiteral("joinSpace"), ePostOnly | eLoggedIn, &T::joinSpaceWeb);
+    addCommand<T>(table, self, QStringLiteral("createSpace"), ePostOnly | eLoggedIn, &T::createSpaceWeb);
+    addCommand<T>(table, self, QStringLiteral("qrc"), 0, &T::qrc);
+    return table;
 }
 
 QVariantMap CWebApi::loginInformationToJson(int loginStatus, bool loginRequired)

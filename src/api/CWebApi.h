@@ -20,4 +20,10 @@ public:
     QVariantMap fileToJson(const CDBFile& file) override;
     // The public form plus the initials of the name.
     QVariantMap addressToJson(const CUserAddress& address) override;
+
+    // The commands under "/web/" with their flags.
+    static QMap<QString, int> commandFlags();
+
+private:
+    static CommandTable commands(CWebApi* self);
 };

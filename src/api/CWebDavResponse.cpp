@@ -371,8 +371,15 @@ void CWebDavResponse::startPut()
     CPath uploadPath = folder;
     uploadPath.append(QString::fromLatin1(CGlobalIDGenerator::instance()->generate()));
     auto upload = std::make_unique<QFile>(uploadPath.toString());
+    // The upload waits in the private folder, so its own mode is the one the
+    // file gets in the Space (and on the other devices): that of the file it
+    // replaces, else the user's usual mode (the umask's), as a file saved by
+    // any other program gets.
+    CPath target = space->getSpaceRoot();
+    target.append(m_Key.getPath());
+    const QFileInfo replaced(target.toString());
     if (!upload->open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || !upload->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        || (replaced.isFile() && !upload->setPermissions(replaced.permissions()))) {
         LOG_CRITICAL << "upload file cannot be opened" << upload->fileName() << upload->errorString();
         upload->remove();
         failWith(500, "unable to open file");

@@ -11,14 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
+#include "CCommandLine.h"
 #include "CGlobal.h"
 #include "CLog.h"
 #include "CPrivateFile.h"
 #include "CSettings.h"
 #include "CSettingData.h"
-#include "CSettingSources.h"
 #include "CVersionNumber.h"
 #include "IniFile/CDistributorFile.h"
 #include "RegServerCom/CRegServer.h"
@@ -28,40 +27,7 @@
 
 QString CStartUp::usageText()
 {
-    QString text;
-    QTextStream out(&text);
-    out << "Usage: " << QCoreApplication::applicationName() << " [OPTION ...]\n\n"
-        << "Runs headless: the local API on its socket and, with http-api-port, on TCP.\n"
-        << "Settings (--name=value) may also stand in the INI file (--ini-file).\n\nOptions:\n"
-        << QStringLiteral("    --%1%2\n").arg(QStringLiteral("help"), -40).arg(QStringLiteral("Show this text and exit"))
-        << QStringLiteral("    %1%2\n")
-               .arg(QLatin1String(kRegistrationServerOption) + QStringLiteral("=<address>"), -42)
-               .arg(QStringLiteral("Address of the registration server to log in with (http:// or https://)"));
-    QStringList names = settings()->getSettingNames();
-    names.sort();
-    for (const QString& name : qAsConst(names)) {
-        const int id = settings()->findSetting(name);
-        if (id < 0 || id >= ESetting::Count || !(settingAllowedSources(id) & (1 << int(CSettings::eSourceProgramArgs))))
-            continue;
-        const CSetting::Type type = g_SettingData[id].type;
-        const QString parameter =
-            name + QLatin1Char('=') + (type == CSetting::Path ? QStringLiteral("<path>") : QStringLiteral("<value>"));
-        QString line = QStringLiteral("    --%1%2").arg(parameter, -40).arg(CSettings::getHelpText(id));
-        QStringList choices = CSettings::getChoices(id);
-        for (QString& choice : choices)
-            choice = choice.trimmed();
-        const QString separator = CSettings::getHelpText(id).isEmpty() ? QString() : QStringLiteral(". ");
-        if (!choices.isEmpty())
-            line += separator + QStringLiteral("Possible values: ") + choices.join(QStringLiteral(", "));
-        else if (type == CSetting::Bool)
-            line += separator + QStringLiteral("Possible values: true, false");
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        out << line << "\n";
-    }
-    out << "\n";
-    out.flush();
-    return text;
+    return CCommandLine::usageText(true);
 }
 
 bool CStartUp::initKX(bool* helpPrinted)

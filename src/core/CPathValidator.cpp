@@ -336,7 +336,7 @@ bool CPathValidator::checkVolume()
     if (!QFileInfo(canonical.toString()).isWritable())
         return fail(eNotWritable, tr("The path is not writable."));
     if (volume.driveType != kRemovableDrive && volume.driveType != kFixedDrive && volume.driveType != kNetworkDrive)
-        return fail(eVolumeNotSupported, tr("The volume type is is not supported."));
+        return fail(eVolumeNotSupported, tr("The volume type is not supported."));
     if (!m_WriteProbe)
         return true;
     if (!canCreateTempFileIn(canonical))

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QtWebEngine>
 
+#include "CCommandLine.h"
 #include "gui/CGuiMain.h"
 #include "gui/CNativeWebView.h"
 #include "gui/CPreviewProfile.h"
@@ -15,7 +16,13 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
         arguments << QString::fromLocal8Bit(argv[index]);
-    if (CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment()))
+    const bool headless = CGuiMain::wantsHeadless(arguments, QProcessEnvironment::systemEnvironment());
+    // Help, the version and a refused option end here, before anything is
+    // opened or written.
+    const int answered = CCommandLine::answer(arguments, headless);
+    if (answered >= 0)
+        return answered;
+    if (headless)
         return CGuiMain::runHeadless(argc, argv);
     // Ending the running program takes a connection to the display only:
     // loading the graphics driver for the web views' shared context cost

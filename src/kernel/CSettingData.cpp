@@ -1,5 +1,7 @@
 #include "CSettingData.h"
 
+#include <limits>
+
 #include <QLocale>
 
 #include "CSettings.h"
@@ -65,7 +67,7 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {27, "backup-db-on-update", kSettingDataBool, QStringLiteral("true"), nullptr, nullptr},
     {28, "perform-db-recovery", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {29, "http-user-agent", kSettingDataString, QString(), nullptr, "Set the HTTP user agent"},
-    {30, "http-timeout", kSettingDataInt, QStringLiteral("0"), nullptr, "Set the HTTP timeout in miliseconds"},
+    {30, "http-timeout", kSettingDataInt, QStringLiteral("0"), nullptr, "Set the HTTP timeout in milliseconds"},
     {31, "scan-enabled", kSettingDataBool, QStringLiteral("true"), nullptr, "Scan Spaces on startup"},
     {32, "restored-versions-path", kSettingDataPath, QStringLiteral("@data_path/versionCache/restoredVersions"),
         nullptr, nullptr},
@@ -80,11 +82,11 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {38, "language", kSettingDataString, settingDataLocaleName(), nullptr, "Set the user interface language"},
     {39, "custom-user-rights", kSettingDataString, QString(), nullptr, nullptr},
     {40, "http-api-type", kSettingDataEnum, QStringLiteral("tcp"), "local, tcp, ssl, udp", nullptr},
-    {41, "http-api-port", kSettingDataString, QString(), nullptr, "Set a port to enable http api."},
+    {41, "http-api-port", kSettingDataString, QString(), nullptr, "Set a port to enable the HTTP API"},
     {42, "http-api-certificate", kSettingDataPath, QString(), nullptr,
-        "SSL-Server only: certificate for the api (PEM format)"},
+        "SSL server only: certificate of the API (PEM format)"},
     {43, "http-api-private-key", kSettingDataPath, QString(), nullptr,
-        "SSL-Server only: RSA private for the certificate (PEM format)"},
+        "SSL server only: RSA private key of the certificate (PEM format)"},
     {44, "enable-provider-panel", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {45, "require-provider-code", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {46, "fixed-provider-code", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
@@ -131,7 +133,7 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {83, "enable-load-snapshot", kSettingDataBool, QStringLiteral("true"), nullptr, nullptr},
     {84, "enable-create-snapshot", kSettingDataBool, QStringLiteral("true"), nullptr, nullptr},
     {85, "enable-key-repository", kSettingDataBool, QStringLiteral("true"), nullptr,
-        "Enable / Disable the Key Repository."},
+        "Enable / Disable the Key Repository"},
     {86, "eula-accepted", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {87, "suppress-depot-limit-warning", kSettingDataInt, QStringLiteral("0"), nullptr, nullptr},
     {88, "default-provider-code", kSettingDataString, QString(), nullptr, nullptr},
@@ -154,3 +156,19 @@ const CSettingData g_SettingData[ESetting::Count] = {
     {105, "accept-newsletter", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
     {106, "enable-web-help", kSettingDataBool, QStringLiteral("false"), nullptr, nullptr},
 };
+
+CSettingLimits settingLimits(int id)
+{
+    CSettingLimits limits {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    switch (id) {
+    case ESetting::VersionCacheCleanupInterval: limits.minimum = 120; break;
+    case ESetting::PollInterval: limits.minimum = 20; break;
+    case ESetting::BlockSize: limits.minimum = 256000; break;
+    case ESetting::AutostartDelay:
+        limits.minimum = 1;
+        limits.maximum = 60;
+        break;
+    default: break;
+    }
+    return limits;
+}

@@ -131,3 +131,11 @@ enum : int {
 
 // The table, built by static initialisation before any setting is read.
 extern const CSettingData g_SettingData[ESetting::Count];
+
+// The range an integer reading of a setting is clamped to.
+struct CSettingLimits
+{
+    qint64 minimum;
+    qint64 maximum;
+};
+CSettingLimits settingLimits(int id);

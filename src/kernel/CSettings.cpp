@@ -1,12 +1,15 @@
 #include "CSettings.h"
 #include "CSettingSources.h"
 
+#include "CCommandLine.h"
+
 #include <limits>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -30,13 +33,10 @@ const QString& settingsGroupName()
 }
 
 // Words of the command line that the program's entry reads; the settings
-// accept them without effect. Every other word is reported, also the ones the
-// entry reads for itself ("showSettings", "--device=...").
+// accept them without effect.
 bool settingsIsProgramWord(const QString& argument)
 {
-    return argument.compare(QLatin1String("shutdown"), Qt::CaseInsensitive) == 0 ||
-        argument.compare(QLatin1String("autostart"), Qt::CaseInsensitive) == 0 ||
-        argument.startsWith(QLatin1String(kRegistrationServerOption) + QLatin1Char('='));
+    return CCommandLine::isProgramWord(argument);
 }
 
 } // namespace
@@ -166,16 +166,14 @@ void CSettings::initSettingTable()
     for (int i = 0; i < ESetting::Count; ++i) {
         CSetting& setting = m_Settings[i];
         setting.m_ReadOnly = false;
-        setting.m_Minimum = std::numeric_limits<qint64>::min();
-        setting.m_Maximum = std::numeric_limits<qint64>::max();
         setting.m_Choices = choices[i];
         setting.m_Value = defaults[i];
     }
-    m_Settings[ESetting::VersionCacheCleanupInterval].m_Minimum = 120;
-    m_Settings[ESetting::PollInterval].m_Minimum = 20;
-    m_Settings[ESetting::BlockSize].m_Minimum = 256000;
-    m_Settings[ESetting::AutostartDelay].m_Minimum = 1;
-    m_Settings[ESetting::AutostartDelay].m_Maximum = 60;
+    for (int i = 0; i < ESetting::Count; ++i) {
+        const CSettingLimits limits = settingLimits(i);
+        m_Settings[i].m_Minimum = limits.minimum;
+        m_Settings[i].m_Maximum = limits.maximum;
+    }
 }
 
 // ---- readings
@@ -411,7 +409,8 @@ bool CSettings::initSetting(
         return false;
     }
     if (!isSourceAllowed(id, source)) {
-        LOG_CRITICAL << "Parameter" << name << "may not be set by the" << sourceText(source);
+        if (source != eSourceProgramArgs || m_reportArguments)
+            LOG_CRITICAL << "Parameter" << name << "may not be set by the" << sourceText(source);
         return false;
     }
     if (!flagsApply(flags))
@@ -462,8 +461,8 @@ void CSettings::setFromArgs()
             const QString namePart = equals < 0 ? argument : argument.left(equals);
             const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
             const QString name = namePart.mid(2);
-            initSetting(name, equals >= 0, value, false, true, eSourceProgramArgs);
-        } else {
+            initSetting(name, equals >= 0, value, false, m_reportArguments, eSourceProgramArgs);
+        } else if (m_reportArguments) {
             LOG_WARNING << "Unknown command line argument:" << argument;
         }
     }
@@ -530,9 +529,11 @@ void CSettings::loadSettings(bool moveHome)
             moveDefaultHome();
         openSettingsStore();
         readSettingsFile();
-        // And again, so that they win over every file; the messages of the
-        // arguments are written once per pass.
+        // And again, so that they win over every file; what the first pass
+        // reported is not written again.
+        m_reportArguments = false;
         setFromArgs();
+        m_reportArguments = true;
     }
     emit settingsReset();
 }
@@ -667,8 +668,24 @@ bool CSettings::isGuiFlagSetAndTrue() const
 
 // ---- setting names
 
-int CSettings::parseSettingName(const QString& name, int* flags) const
+namespace {
+// The table's names with their IDs, for look-ups made before the settings
+// object exists (the command line is checked first).
+const QHash<QString, int>& settingsIdsByName()
 {
+    static const QHash<QString, int> s_Ids = [] {
+        QHash<QString, int> ids;
+        for (int i = 0; i < ESetting::Count; ++i)
+            ids.insert(QLatin1String(g_SettingData[i].name), i);
+        return ids;
+    }();
+    return s_Ids;
+}
+} // namespace
+
+int CSettings::parseSettingName(const QString& name, int* flags)
+{
+    const QHash<QString, int>& ids = settingsIdsByName();
     static const QRegularExpression s_ConditionList(
         QStringLiteral("^(?:(eq|ne|lt|gt|le|ge)(\\d+\\.\\d+\\.\\d+\\.\\d+))+$"));
     static const QRegularExpression s_Condition(QStringLiteral("(eq|ne|lt|gt|le|ge)(\\d+\\.\\d+\\.\\d+\\.\\d+)"));
@@ -683,7 +700,7 @@ int CSettings::parseSettingName(const QString& name, int* flags) const
     QString rest = name;
     // A setting's own name ends the stripping: "http-user-agent" ends in a
     // suffix word and is still a name.
-    while (!rest.isEmpty() && !m_nameMap.contains(rest)) {
+    while (!rest.isEmpty() && !ids.contains(rest)) {
         const int dash = rest.lastIndexOf(QLatin1Char('-'));
         const QString suffix = dash < 0 ? rest : rest.mid(dash + 1);
         int suffixFlags = 0;
@@ -728,5 +745,5 @@ int CSettings::parseSettingName(const QString& name, int* flags) const
     }
     if (flags)
         *flags = result;
-    return m_nameMap.value(rest, ESetting::Count);
+    return ids.value(rest, ESetting::Count);
 }

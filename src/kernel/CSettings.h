@@ -143,7 +143,7 @@ public:
     CPath getDefaultSpacesPath() const;
     // The ID of the name once its suffixes are stripped (ESetting::Count when
     // none matches), and the flags the suffixes give.
-    int parseSettingName(const QString& name, int* flags) const;
+    static int parseSettingName(const QString& name, int* flags);
 
     // Fixed file names.
     static QString registrationFileName();
@@ -226,6 +226,8 @@ private:
     // Guard m_arguments and the sources during a load.
     mutable QMutex m_LoadMutex;
     QStringList m_arguments;
+    // Off during the second pass over the arguments of a load.
+    bool m_reportArguments = true;
     std::unique_ptr<ISettingsSource> m_distributorSource;
 
     // Guards m_settingsStore; held across the changes of one write.

@@ -317,5 +317,5 @@ TEST_F(ApiRegServerLogin, AWrongPasswordOfALoggedInDeviceIsASentence)
     const QVariantMap answer = jsonOf(reply);
     EXPECT_EQ(answer.value("error").toInt(), 51);
     EXPECT_EQ(answer.value("error_phrase").toString(), QStringLiteral("The user name or the password is wrong."));
-    EXPECT_EQ(answer.value("error_message").toString(), QStringLiteral("CJsonApi::ApiError (Error_Wrong_Login)"));
+    EXPECT_EQ(answer.value("error_message").toString(), QStringLiteral("The user name or the password is wrong."));
 }

@@ -13,6 +13,7 @@
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
 #include "api/CGuiEventWaiter.h"
+#include "api/CJsonApi.h"
 #include "core/CGuiVersionStatusCache.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
@@ -106,8 +107,8 @@ TEST_F(FileChanges, RefusalsComeBeforeAnyEventIsStored)
         int error;
         QString message;
     };
-    const QString missing = QStringLiteral("CJsonApi::ApiError (Error_Missing_Parameter)");
-    const QString rights = QStringLiteral("CJsonApi::ApiError (Error_Insufficient_Rights)");
+    const QString missing = apiErrorPhrase(20);
+    const QString rights = apiErrorPhrase(30);
     const Row rows[] = {
         {"createFolder", {{"filePath", "/x"}}, 400, 43, QString()},
         {"createFolder", {{"spaceId", 99999}, {"filePath", "/x"}}, 404, 40, QString()},

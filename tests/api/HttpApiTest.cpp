@@ -42,8 +42,8 @@ namespace {
 const QByteArray kIndex = "<html>index of the web GUI</html>";
 // The JSON commands not in a table.
 const QByteArray kUnknownFunction
-    = "{ \"error\" : 3, \"error_message\" : \"unknown function\", \"error_phrase\" : \"An unknown error has occurred.\", "
-      "\"result\" : false, \"status_code\" : 400 }";
+    = "{ \"error\" : 3, \"error_message\" : \"unknown function\", \"error_phrase\" : \"There is no command "
+      "\\\"noSuchCommand\\\" in this API.\", \"result\" : false, \"status_code\" : 400 }";
 
 std::atomic<int> s_LiveResponders {0};
 

@@ -398,10 +398,15 @@ TEST_F(JsonApi, FrameworkAnswersByPathMethodAndAccess)
         const QString text = map.value(QStringLiteral("error_message")).toString();
         const QString expected = row.error == 3 ? QStringLiteral("unknown function")
             : row.error == 40                   ? QStringLiteral("no such Space")
-                                                : apiErrorText(row.error);
+                                                : apiErrorPhrase(row.error);
         EXPECT_EQ(text, expected) << where.toStdString();
-        // Beside the code, every error carries the sentence a front end shows.
-        EXPECT_EQ(map.value(QStringLiteral("error_phrase")).toString(), apiErrorPhrase(row.error)) << where.toStdString();
+        // Beside the code, every error carries the sentence a front end
+        // shows; an unknown command's names the command.
+        const QString phrase = row.error == 3
+            ? QStringLiteral("There is no command \"%1\" in this API.")
+                  .arg(QString::fromLatin1(row.target).section(QLatin1Char('/'), 2).section(QLatin1Char('?'), 0, 0))
+            : apiErrorPhrase(row.error);
+        EXPECT_EQ(map.value(QStringLiteral("error_phrase")).toString(), phrase) << where.toStdString();
         EXPECT_FALSE(map.value(QStringLiteral("error_phrase")).toString().contains(QLatin1String("Error_")));
     }
     EXPECT_EQ(apiErrorText(50), QStringLiteral("CJsonApi::ApiError (Error_Missing_Session)"));
@@ -1093,7 +1098,15 @@ TEST_F(JsonApi, SetSettingChangesOnlyWhatTheTableAllows)
     for (const Row& row : rows) {
         const int before = changes;
         const ApiReply reply = ask("POST", "/web/setSetting", auth, row.body);
-        EXPECT_EQ(jsonOf(reply), (QVariantMap {{QStringLiteral("result"), row.result}})) << row.body.constData();
+        const QVariantMap answer = jsonOf(reply);
+        EXPECT_EQ(answer.value(QStringLiteral("result")), QVariant(row.result)) << row.body.constData();
+        // A refusal says why, in a sentence that names the setting.
+        EXPECT_EQ(answer.size(), row.result ? 1 : 2) << row.body.constData();
+        if (!row.result) {
+            EXPECT_TRUE(answer.value(QStringLiteral("error_phrase")).toString().startsWith(QStringLiteral("The"))
+                || answer.value(QStringLiteral("error_phrase")).toString().startsWith(QStringLiteral("There")))
+                << row.body.constData();
+        }
         if (row.id >= 0) {
             EXPECT_EQ(settings()->setting(row.id).rawValue(), row.value) << row.body.constData();
         }

@@ -662,7 +662,7 @@ TEST_F(FileReadCommands, KeysAndIdsThatNameNothing)
         const QVariantMap error = json(row.target, row.status).toMap();
         EXPECT_EQ(error.value("error").toInt(), row.error);
         EXPECT_EQ(error.value("error_message").toString(),
-                  row.message.isEmpty() ? apiErrorText(row.error) : row.message);
+                  row.message.isEmpty() ? apiErrorPhrase(row.error) : row.message);
     }
 }
 
@@ -684,9 +684,9 @@ TEST_F(FileReadCommands, StepsOfTheEntryChangingCommands)
         QString message;
     };
     const Row rows[] = {
-        {"/api/keyStep?spaceId=0&filePath=/a", 400, 43, apiErrorText(43)},
-        {"/api/keyStep?spaceId=987654&filePath=/a", 404, 40, apiErrorText(40)},
-        {"/api/fileStep?" + space + "&filePath=/Docs/../a.txt", 400, 43, apiErrorText(43)},
+        {"/api/keyStep?spaceId=0&filePath=/a", 400, 43, apiErrorPhrase(43)},
+        {"/api/keyStep?spaceId=987654&filePath=/a", 404, 40, apiErrorPhrase(40)},
+        {"/api/fileStep?" + space + "&filePath=/Docs/../a.txt", 400, 43, apiErrorPhrase(43)},
         {"/api/fileStep?" + space + "&filePath=/Docs/b.txt", 400, 43,
          QStringLiteral("unknwon key=%1 /Docs/b.txt").arg(spaceID)},
     };

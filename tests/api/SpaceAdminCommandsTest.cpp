@@ -5,14 +5,50 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "../core/SpaceCreationTestUtil.h"
 #include "ApiPipeClient.h"
 #include "db/CDBAPI.h"
 #include "db/CDBFileFlag.h"
 #include "db/CDBFile.h"
+#include "fs/CFSVolumeInfo.h"
+#include "fs/IVolumeLookup.h"
 
 namespace spaceadmincommandstest {
+
+// Every volume a RAM disk, for one scope; the rest of the look-ups go to the
+// file-system layer.
+class RamDiskVolumes : public IVolumeLookup
+{
+public:
+    RamDiskVolumes()
+        : m_Next(IVolumeLookup::current())
+    {
+        IVolumeLookup::setOverride(this);
+    }
+    ~RamDiskVolumes() override { IVolumeLookup::setOverride(m_Next); }
+    RamDiskVolumes(const RamDiskVolumes&) = delete;
+    RamDiskVolumes& operator=(const RamDiskVolumes&) = delete;
+
+    int fileSystemType(const CPath& path) const override { return m_Next->fileSystemType(path); }
+    bool isCaseSensitive(const CPath& path) const override { return m_Next->isCaseSensitive(path); }
+    bool folderExists(const CPath& path) const override { return m_Next->folderExists(path); }
+    VolumeFacts volumeFacts(const CPath& path) const override
+    {
+        VolumeFacts facts = m_Next->volumeFacts(path);
+        facts.driveType = CFSVolumeInfo::RamDiskDrive;
+        return facts;
+    }
+    bool entryExists(const CPath& path, bool caseSensitive, bool* isDirectory) const override
+    {
+        return m_Next->entryExists(path, caseSensitive, isDirectory);
+    }
+    bool isFiltered(const CPath& path) const override { return m_Next->isFiltered(path); }
+
+private:
+    IVolumeLookup* m_Next;
+};
 
 class SpaceAdmin : public SpaceCreationTest
 {
@@ -170,6 +206,58 @@ TEST_F(SpaceAdmin, DeletingAndJoiningRefuseWhatIsNotAllowed)
     EXPECT_FALSE(again.value("error_message").toString().contains(QStringLiteral("ApiError")));
     EXPECT_EQ(library->getSpaceRoot().toString(), m_Dir.filePath(QStringLiteral("Library")));
     EXPECT_EQ(spaceManager()->getSpace(library->getSpaceID())->getPhase(), quint32(CSpace::P_ACTIVE));
+}
+
+// A join that fails answers with its reason and a fitting status, not with
+// a bare "result": false.
+TEST_F(SpaceAdmin, AFailedJoinSaysWhy)
+{
+    // An invitation that is not there.
+    const QVariantMap gone = m_Pipe->post("/api/joinSpace", {{"id", 0x80000077u}, {"spacePath", m_Dir.filePath("G")}},
+                                          404).toMap();
+    EXPECT_EQ(gone.value("error").toInt(), 40);
+    EXPECT_EQ(gone.value("error_phrase").toString(), QStringLiteral("There is no such invitation or Space to join."));
+
+    // A Space left with its archive, joined again into a folder of a RAM
+    // disk: the volume's facts are those of a RAM disk (a tmpfs mount needs
+    // privileges a test in this process does not have).
+    SpaceStateSeed seed;
+    seed.phase = CSpace::P_USER_LEFT_ARCHIVE;
+    seed.originalName = QStringLiteral("Left");
+    seed.spaceRoot = m_Dir.filePath(QStringLiteral("Left"));
+    const QSharedPointer<CSpace> left = makeSpace(seed);
+    QVariantMap refused;
+    {
+        const RamDiskVolumes ramDisk;
+        refused = m_Pipe->post("/api/joinSpace", {{"id", left->getSpaceID()}, {"spacePath", m_Dir.filePath("Ram")}},
+                               400).toMap();
+    }
+    EXPECT_EQ(refused.value("result"), QVariant(false));
+    EXPECT_EQ(refused.value("error").toInt(), 21);
+    EXPECT_EQ(refused.value("status_code").toInt(), 400);
+    EXPECT_EQ(refused.value("error_phrase").toString(), QStringLiteral("The volume type is not supported."));
+    EXPECT_EQ(refused.value("error_message").toString(), QStringLiteral("The volume type is not supported."));
+    EXPECT_FALSE(QFileInfo::exists(m_Dir.filePath("Ram")));
+}
+
+// The built-in test page at /api/ reads of a Space only members that the
+// answer of getSpaces holds.
+TEST_F(SpaceAdmin, TheTestPageReadsWhatTheSpacesAnswerHolds)
+{
+    space(QStringLiteral("Shown"), 0x7FF);
+    const QVariantList spaces = m_Pipe->json("/api/getSpaces").toList();
+    ASSERT_FALSE(spaces.isEmpty());
+    const QVariantMap first = spaces.first().toMap();
+    const QByteArray page = m_Pipe->ask("GET", "/api/").body;
+    const QRegularExpression member(QStringLiteral("\\bspace\\.(\\w+)"));
+    auto it = member.globalMatch(QString::fromUtf8(page));
+    int read = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        ++read;
+        EXPECT_TRUE(first.contains(name)) << qPrintable(name);
+    }
+    EXPECT_GT(read, 0);
 }
 
 TEST_F(SpaceAdmin, WebCreationMakesTheSpaceInTheSpacesFolder)

@@ -53,7 +53,7 @@ public:
 // and "upload" (a file dropped on the page).
 const QByteArray kDriverPage = R"(<!DOCTYPE html><html><body>
 <pre id="out">started</pre>
-<iframe id="app" src="/" width="960" height="560"></iframe>
+<iframe id="app" src="/" width="WIDTH" height="560"></iframe>
 <script>
 const probe = 'PROBE';
 const stage = 'STAGE';
@@ -65,10 +65,23 @@ frame.addEventListener('load', () => {
   const doc = frame.contentDocument;
   const names = () => Array.from(doc.querySelectorAll('#entries tr')).map(tr => tr.dataset.name);
   const text = () => doc.body.innerText;
+  // Whether every cell of the listing is shown inside the frame's width,
+  // and nothing makes the page scroll sideways.
+  const fits = () => {
+    const width = doc.documentElement.clientWidth;
+    const cells = Array.from(doc.querySelectorAll('#entries td'));
+    return cells.every(td => {
+      const box = td.getBoundingClientRect();
+      return td.textContent === '' || (box.width > 0 && box.left >= 0 && box.right <= width + 1);
+    }) && doc.documentElement.scrollWidth <= width;
+  };
+  const lit = () => Array.from(doc.querySelectorAll('#entries tr.changed'))
+    .map(tr => tr.dataset.name + ':' + frame.contentWindow.getComputedStyle(tr).animationName).join(',');
   const finish = () => {
     step = 'done';
     const form = frame.contentWindow.getComputedStyle(doc.getElementById('login')).display;
-    const report = names().join(',') + ';login-form:' + form + ';text:' + text();
+    const report = names().join(',') + ';login-form:' + form + ';fits:' + (fits() ? 'yes' : 'no')
+      + ';lit:' + lit() + ';text:' + text();
     note('shown:' + stage);
     frame.contentWindow.stopListening();
     fetch(probe + '/shown?' + encodeURIComponent(report), {mode: 'no-cors'}).catch(() => {});
@@ -91,7 +104,7 @@ frame.addEventListener('load', () => {
       step = 'listing';
       doc.querySelector('#spaceList a').click();
     } else if (step === 'listing' && names().includes('before.txt') && doc.body.dataset.live === 'yes') {
-      if (stage === 'folder')
+      if (stage === 'folder' || stage === 'narrow')
         return finish();
       if (stage === 'live') {
         step = 'waiting';
@@ -204,7 +217,7 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
 
     // Runs the browser on the driver page up to the stage. "ready" (live) and
     // "uploaded" (upload) are held until the test has changed the Space.
-    const auto runStage = [&](const QByteArray& stage) {
+    const auto runStage = [&](const QByteArray& stage, int width) {
         BrowserStage result;
         QMutex mutex;
         QPointer<QHttpResponse> held;
@@ -228,7 +241,7 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
         });
         EXPECT_TRUE(probe.start());
         QByteArray page = kDriverPage;
-        page.replace("PROBE", probe.baseUrl().toUtf8()).replace("STAGE", stage);
+        page.replace("PROBE", probe.baseUrl().toUtf8()).replace("STAGE", stage).replace("WIDTH", QByteArray::number(width));
         EXPECT_TRUE(qmWriteFile(m_Resources.filePath(QStringLiteral("webgui/webgui/driver.html")), page));
 
         result.screenshot = outputFolder + QStringLiteral("/webgui-%1.png").arg(QString::fromLatin1(stage));
@@ -239,7 +252,7 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
         browser.start(chromium,
                       {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
                        QStringLiteral("--no-first-run"), QStringLiteral("--disable-dev-shm-usage"),
-                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=1000,720"),
+                       QStringLiteral("--user-data-dir=") + profile.path(), QStringLiteral("--window-size=%1,720").arg(width + 40),
                        QStringLiteral("--virtual-time-budget=30000"), QStringLiteral("--screenshot=") + result.screenshot,
                        QStringLiteral("http://127.0.0.1:%1/driver.html").arg(m_Api->api()->port())});
         EXPECT_TRUE(browser.waitForStarted(kQmWaitTimeoutMs));
@@ -272,26 +285,32 @@ TEST_F(WebGuiBrowser, LogsInListsASpaceAndShowsAFileAddedOnDisk)
         return result;
     };
 
+    // A folder is listed before the files; the listing fits a phone-wide
+    // frame (390 px) as it fits a desktop one (1280 px); a changed row is lit
+    // and fades.
+    const QByteArray year = QByteArray::number(QDate::currentDate().year());
     const struct
     {
         const char* stage;
+        int width;
         QList<QByteArray> texts; // what the page shows at that stage
     } stages[] = {
-        {"login", {"Log in", "The user name or the password is wrong."}},
-        {"spaces", {"Spaces", "login-form:none"}},
-        {"folder", {"before.txt", "notes", "6 bytes", "Modified", "State", QByteArray::number(QDate::currentDate().year())}},
-        {"live", {"before.txt", "added.txt", "Changed just now: added.txt"}},
-        {"upload", {"dropped.txt", "19 bytes", "Added 1 file."}},
+        {"login", 960, {"Log in", "The user name or the password is wrong."}},
+        {"spaces", 960, {"Spaces", "login-form:none"}},
+        {"folder", 1280, {"notes,before.txt;", "fits:yes", "6 bytes", "Modified", "State", year}},
+        {"narrow", 390, {"notes,before.txt;", "fits:yes", "6 bytes", year}},
+        {"live", 960, {"before.txt", "added.txt", "Changed just now: added.txt", "lit:added.txt:changed-fade"}},
+        {"upload", 960, {"dropped.txt", "19 bytes", "Added 1 file."}},
     };
     for (const auto& row : stages) {
         SCOPED_TRACE(row.stage);
-        const BrowserStage shown = runStage(row.stage);
+        const BrowserStage shown = runStage(row.stage, row.width);
         for (const QByteArray& text : row.texts)
             EXPECT_TRUE(shown.report.contains(text)) << text.constData() << " in " << shown.report.constData();
         // No internal name reaches the page.
         EXPECT_FALSE(shown.report.contains("Error_")) << shown.report.constData();
         // Each listed file shows its sync state.
-        if (QByteArray(row.stage) == "folder") {
+        if (QByteArray(row.stage) == "folder" || QByteArray(row.stage) == "narrow") {
             EXPECT_TRUE(shown.report.contains("Synced") || shown.report.contains("Waiting to sync"))
                 << shown.report.constData();
         }

@@ -160,6 +160,22 @@ TEST_F(FirstStartTest, ReportsADatabaseItCannotCreate)
         << qPrintable(result.output);
 }
 
+// Every file and folder below the test's folder but the empty home and
+// runtime folder the test made.
+QStringList createdBelow(const QString& root, const QString& home)
+{
+    const QString runtime = root + QStringLiteral("/run");
+    QStringList created;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path != home && path != runtime)
+            created << path;
+    }
+    return created;
+}
+
 // "--help" prints the usage and ends: it is not taken for a setting, and
 // nothing is created or logged in the user's folders.
 TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
@@ -168,39 +184,67 @@ TEST_F(FirstStartTest, HelpPrintsTheUsageAndTouchesNothing)
     ASSERT_TRUE(QDir().mkpath(home()));
     const FirstStartRun result = run({QStringLiteral("--log-level=debug"), QStringLiteral("--help")});
     EXPECT_EQ(result.exitCode, 0) << qPrintable(result.output);
-    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Usage: Quillmere [OPTION ...]\n\n")))
+    EXPECT_TRUE(result.output.startsWith(QStringLiteral("Usage: Quillmere [OPTION ...]")))
         << qPrintable(result.output);
-    // Each option as the command line takes it ("--name=value"), padded to
-    // 40 characters, its help text and its choices.
-    EXPECT_TRUE(result.output.contains(QStringLiteral("\n    --log-level=<value>%1Set log level. Possible values: "
-                                                      "debug, warning, critical, fatal, none\n")
-                                           .arg(QString(40 - 17, QLatin1Char(' ')))))
-        << qPrintable(result.output);
-    EXPECT_TRUE(result.output.contains(QStringLiteral(
-        "Enable / Disable creation of Backups. Possible values: true, false\n")))
-        << qPrintable(result.output);
-    // Every setting the command line takes is listed, also those without a
-    // help text; none that it refuses.
-    for (const char* option : {"--registration-server=<address>", "--http-api-port=<value>", "--poll-interval",
-             "--help ", "--ini-file=<path>"}) {
-        EXPECT_EQ(result.output.contains(QLatin1String(option)), QByteArray(option) != "--poll-interval") << option;
-    }
-    for (const char* misspelt : {"applicaton", "starup", "speedup"})
-        EXPECT_FALSE(result.output.contains(QLatin1String(misspelt))) << misspelt;
-    EXPECT_TRUE(result.output.endsWith(QStringLiteral("\n\n"))) << qPrintable(result.output);
-    EXPECT_FALSE(result.output.contains(QStringLiteral("Ignoring unknown parameter"))) << qPrintable(result.output);
+    // The text is the command line's own, checked line by line against the
+    // settings table in test_kernel.
+    for (const char* option : {"\n  --log-level=<value> ", "\n  --headless ", "\n  --version ",
+             "\n  --registration-server=<address>", "\n  --ini-file=<path>"})
+        EXPECT_TRUE(result.output.contains(QLatin1String(option))) << option;
+    for (const char* hidden : {"--poll-interval", "--eula-accepted", "--screen-lock-password", "Ignoring unknown"})
+        EXPECT_FALSE(result.output.contains(QLatin1String(hidden))) << hidden;
     EXPECT_FALSE(result.output.contains(QStringLiteral("Starting Database"))) << qPrintable(result.output);
+    EXPECT_EQ(createdBelow(m_Dir.path(), home()), QStringList());
+}
 
-    QStringList created;
-    QStringList mentioningHelp;
-    QDirIterator it(
-        home(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+// What the command line refuses or answers by itself ends the program before
+// it opens or writes anything: one line on the standard error naming the
+// option, or the version on the standard output.
+TEST_F(FirstStartTest, OptionsThatEndTheProgramTouchNothing)
+{
+    ASSERT_TRUE(QFileInfo(firstStartProgram()).isExecutable()) << qPrintable(firstStartProgram());
+    const struct
+    {
+        const char* argument;
+        int exitCode;
+        const char* output; // a regular expression of the whole output
+    } cases[] = {
+        {"--version", 0, "^Quillmere \\d+\\.\\d+\\.\\S+( \\(Build: \\d+\\))?\\n$"},
+        {"--nosuch", 2, "^Quillmere: unknown option --nosuch; run Quillmere --help for the options\\n$"},
+        {"--poll-interval=20", 2,
+            "^Quillmere: --poll-interval is not taken on the command line; it comes from the DISTRIBUTOR file or "
+            "the Registration Server\\n$"},
+        {"--log-level=info", 2,
+            "^Quillmere: --log-level=info is not a value of --log-level; its values are debug, warning, critical, "
+            "fatal, none\\n$"},
+        {"-v", 2, "^Quillmere: unknown argument \"-v\"; run Quillmere --help for the options\\n$"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        QDir(m_Dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(home()));
+        const FirstStartRun result = run({QString::fromLatin1(c.argument)});
+        EXPECT_EQ(result.exitCode, c.exitCode) << qPrintable(result.output);
+        EXPECT_TRUE(QRegularExpression(QLatin1String(c.output)).match(result.output).hasMatch())
+            << qPrintable(result.output);
+        EXPECT_EQ(createdBelow(m_Dir.path(), home()), QStringList());
+    }
+}
+
+// "--headless", which the program's entry reads, is no unknown setting: the
+// program starts and its log does not mention it.
+TEST_F(FirstStartTest, HeadlessIsAKnownOption)
+{
+    ASSERT_TRUE(QFileInfo(firstStartProgram()).isExecutable()) << qPrintable(firstStartProgram());
+    const FirstStartRun result = run({QStringLiteral("--headless")});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.output);
+    EXPECT_TRUE(result.output.contains(QStringLiteral("Database Started"))) << qPrintable(result.output);
+    QStringList mentioning;
+    QDirIterator it(dataFolder() + QStringLiteral("/logs"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        created << path;
-        if (QFileInfo(path).isFile() && qmReadFile(path).contains("Ignoring unknown parameter"))
-            mentioningHelp << path;
+        if (qmReadFile(path).contains("headless\"") || qmReadFile(path).contains("unknown parameter"))
+            mentioning << path;
     }
-    EXPECT_EQ(mentioningHelp, QStringList());
-    EXPECT_EQ(created, QStringList());
+    EXPECT_EQ(mentioning, QStringList());
 }

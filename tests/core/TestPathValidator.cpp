@@ -507,8 +507,8 @@ TEST_F(PathValidatorTest, VolumeKinds)
         {"no volume information", unknownRoot, true, false, 9, "Unable to get volume information."},
         {"unknown drive", pathValidatorVolume(0), true, false, 10, "The volume is unknown."},
         {"read-only", pathValidatorVolume(3, 17, true), true, false, 10, "The volume is not writable."},
-        {"optical", pathValidatorVolume(5), true, false, 10, "The volume type is is not supported."},
-        {"RAM disk", pathValidatorVolume(6), true, false, 10, "The volume type is is not supported."},
+        {"optical", pathValidatorVolume(5), true, false, 10, "The volume type is not supported."},
+        {"RAM disk", pathValidatorVolume(6), true, false, 10, "The volume type is not supported."},
         {"names not kept", pathValidatorVolume(3), true, true, 12, "Path invalid: possibly a linked volume."},
     };
     for (const auto& c : cases) {
@@ -577,7 +577,7 @@ TEST_F(PathValidatorTest, VolumeOfRealMounts)
     const QString result = runWithOwnMounts([&]() -> QString {
         if (::mount("qmtest", ram.constData(), "tmpfs", 0, "size=1m") != 0)
             return QStringLiteral("skip: no tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        QString failure = expectVolumeFailure(ramPath, 10, QStringLiteral("The volume type is is not supported."));
+        QString failure = expectVolumeFailure(ramPath, 10, QStringLiteral("The volume type is not supported."));
         if (!failure.isEmpty())
             return QStringLiteral("RAM disk: ") + failure;
         if (::mount(source.constData(), view.constData(), nullptr, MS_BIND, nullptr) != 0

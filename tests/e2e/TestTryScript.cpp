@@ -121,6 +121,7 @@ protected:
         QString output;
         ASSERT_EQ(runScript(QStringLiteral("up"), &output, options), 0) << qPrintable(output);
         EXPECT_TRUE(output.contains(QStringLiteral("web front end:  http://127.0.0.1:"))) << qPrintable(output);
+        EXPECT_TRUE(output.contains(QStringLiteral("Running the programs of " QM_TRY_BUILD))) << qPrintable(output);
         const QString folderA = info(QStringLiteral("folder_a"));
         const QString folderB = info(QStringLiteral("folder_b"));
         ASSERT_FALSE(folderA.isEmpty()) << qPrintable(output);
@@ -131,6 +132,13 @@ protected:
         ASSERT_EQ(runScript(QStringLiteral("status"), &state), 0) << qPrintable(state);
         EXPECT_TRUE(state.contains(QStringLiteral("alice: running"))) << qPrintable(state);
         EXPECT_TRUE(state.contains(QStringLiteral("bob: running"))) << qPrintable(state);
+        // It names each program's Spaces with their state; "up" named the
+        // local API's sockets.
+        EXPECT_TRUE(state.contains(QStringLiteral("  Space \"Shared with bob\": "))) << qPrintable(state);
+        for (const char* socket : {"socket_a", "socket_b"}) {
+            EXPECT_FALSE(info(QLatin1String(socket)).isEmpty()) << socket;
+            EXPECT_TRUE(output.contains(info(QLatin1String(socket)))) << qPrintable(output);
+        }
 
         // The sample files arrive, and so does a file dropped in afterwards.
         const QByteArray welcome = qmReadFile(folderA + QStringLiteral("/welcome.txt"));
@@ -141,6 +149,28 @@ protected:
         ASSERT_TRUE(qmWriteFile(folderA + QStringLiteral("/dropped.txt"), dropped));
         EXPECT_TRUE(qmHeadlessWaitFor([&] { return qmReadFile(folderB + QStringLiteral("/dropped.txt")) == dropped; }, kTryWaitMs))
             << qPrintable(qmReadFile(tryDir() + QStringLiteral("/bob/output.txt")));
+
+        // A file added through the web front end (a WebDAV PUT over alice's
+        // socket) gets the user's usual mode on both devices, as one saved by
+        // any other program: the programs run under umask 022.
+        const QByteArray added("added through the web front end\n");
+        const QString addedSource = m_Dir.path() + QStringLiteral("/added.txt");
+        ASSERT_TRUE(qmWriteFile(addedSource, added));
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                                               QStringLiteral("-w"), QStringLiteral("%{http_code}"),
+                                               QStringLiteral("--unix-socket"), info(QStringLiteral("socket_a")),
+                                               QStringLiteral("-T"), addedSource,
+                                               QStringLiteral("http://localhost/webdav/%1/added.txt")
+                                                   .arg(info(QStringLiteral("space_id_a")))});
+        ASSERT_TRUE(curl.waitForFinished(120000));
+        EXPECT_EQ(curl.readAllStandardOutput(), QByteArray("201")) << curl.readAllStandardError().constData();
+        for (const QString& folder : {folderA, folderB}) {
+            SCOPED_TRACE(folder.toStdString());
+            const QString path = folder + QStringLiteral("/added.txt");
+            EXPECT_TRUE(qmHeadlessWaitFor([&] { return qmReadFile(path) == added; }, kTryWaitMs));
+            EXPECT_EQ(qmFileMode(path), 0644u);
+        }
 
         // A healthy run has nothing to report above a warning.
         for (const QString& user : {QStringLiteral("alice"), QStringLiteral("bob")})

@@ -171,24 +171,20 @@ TEST_F(SecondStartTest, FailedStartsShowTheGenericAlertAndQuitOnItsAnswer)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         GTEST_SKIP() << "no xdotool to answer the alert";
-    // "--help": the usage, then the alert; its answer ends the program.
+    // "--help" with a display: the usage, and the program ends at once,
+    // with no window and no alert.
     QProcess help;
     help.setProcessEnvironment(m_Environment);
     help.setWorkingDirectory(m_Home.path());
     help.start(QStringLiteral(QM_GUI_PROGRAM), {QStringLiteral("--help")});
     ASSERT_TRUE(help.waitForStarted());
-    const bool answered = answerWithReturn(QStringLiteral("Error"));
-    const bool ended = help.waitForFinished(2 * kQmWaitTimeoutMs);
-    const QByteArray errors = help.readAllStandardError();
-    ASSERT_TRUE(answered && ended) << "answered " << answered << ", ended " << ended << ", exit code "
-                                   << help.exitCode() << ", crashed " << (help.exitStatus() == QProcess::CrashExit)
-                                   << ", its standard error:\n"
-                                   << errors.right(4000).toStdString() << "\n"
-                                   << s_Display->describe();
+    ASSERT_TRUE(help.waitForFinished(2 * kQmWaitTimeoutMs));
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(help.exitCode(), 0);
-    EXPECT_TRUE(help.readAllStandardOutput().contains("--help"));
-    // Before the log starts, its lines go to the standard error.
-    EXPECT_TRUE(errors.contains("alert shown: \"Error\""));
+    const QByteArray usage = help.readAllStandardOutput();
+    EXPECT_TRUE(usage.startsWith("Usage: Quillmere")) << usage.constData();
+    EXPECT_TRUE(usage.contains("With a display it opens its window")) << usage.constData();
+    EXPECT_FALSE(help.readAllStandardError().contains("alert shown"));
 
     // The data folder is held by a headless program of the same user.
     QProcess holder;

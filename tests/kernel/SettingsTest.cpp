@@ -57,7 +57,7 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {27, "backup-db-on-update", CSetting::Bool, "true", nullptr, nullptr},
     {28, "perform-db-recovery", CSetting::Bool, "false", nullptr, nullptr},
     {29, "http-user-agent", CSetting::String, nullptr, nullptr, "Set the HTTP user agent"},
-    {30, "http-timeout", CSetting::Int, "0", nullptr, "Set the HTTP timeout in miliseconds"},
+    {30, "http-timeout", CSetting::Int, "0", nullptr, "Set the HTTP timeout in milliseconds"},
     {31, "scan-enabled", CSetting::Bool, "true", nullptr, "Scan Spaces on startup"},
     {32, "restored-versions-path", CSetting::Path, "@data_path/versionCache/restoredVersions", nullptr, nullptr},
     {33, "import-versions-path", CSetting::Path, "@data_path/versionCache/importVersions", nullptr, nullptr},
@@ -68,11 +68,11 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {38, "language", CSetting::String, nullptr, nullptr, "Set the user interface language"},
     {39, "custom-user-rights", CSetting::String, nullptr, nullptr, nullptr},
     {40, "http-api-type", CSetting::Enum, "tcp", "local, tcp, ssl, udp", nullptr},
-    {41, "http-api-port", CSetting::String, nullptr, nullptr, "Set a port to enable http api."},
+    {41, "http-api-port", CSetting::String, nullptr, nullptr, "Set a port to enable the HTTP API"},
     {42, "http-api-certificate", CSetting::Path, nullptr, nullptr,
-        "SSL-Server only: certificate for the api (PEM format)"},
+        "SSL server only: certificate of the API (PEM format)"},
     {43, "http-api-private-key", CSetting::Path, nullptr, nullptr,
-        "SSL-Server only: RSA private for the certificate (PEM format)"},
+        "SSL server only: RSA private key of the certificate (PEM format)"},
     {44, "enable-provider-panel", CSetting::Bool, "false", nullptr, nullptr},
     {45, "require-provider-code", CSetting::Bool, "false", nullptr, nullptr},
     {46, "fixed-provider-code", CSetting::Bool, "false", nullptr, nullptr},
@@ -115,7 +115,7 @@ const SettingsExpectedRow kSettingsExpected[] = {
     {82, "enable-folder-decoration", CSetting::Bool, "true", nullptr, "Enable / Disable file system folder decoration"},
     {83, "enable-load-snapshot", CSetting::Bool, "true", nullptr, nullptr},
     {84, "enable-create-snapshot", CSetting::Bool, "true", nullptr, nullptr},
-    {85, "enable-key-repository", CSetting::Bool, "true", nullptr, "Enable / Disable the Key Repository."},
+    {85, "enable-key-repository", CSetting::Bool, "true", nullptr, "Enable / Disable the Key Repository"},
     {86, "eula-accepted", CSetting::Bool, "false", nullptr, nullptr},
     {87, "suppress-depot-limit-warning", CSetting::Int, "0", nullptr, nullptr},
     {88, "default-provider-code", CSetting::String, nullptr, nullptr, nullptr},
@@ -412,8 +412,9 @@ TEST_F(SettingsTest, SourceRefusals)
     load({QStringLiteral("--data-path=/elsewhere")});
     CSettings* s = settings();
 
-    // data-path is accepted from the settings file only; refused once per pass over the arguments.
-    EXPECT_EQ(2,
+    // data-path is accepted from the settings file only; the refusal is
+    // written once, not once per pass over the arguments.
+    EXPECT_EQ(1,
         log.count({QStringLiteral("Parameter"), QStringLiteral("data-path"), QStringLiteral("may not be set by the"),
             QStringLiteral("program args")}));
     EXPECT_EQ(homePath() + QStringLiteral("/data"), s->getDataPath().toString());
@@ -595,17 +596,19 @@ TEST_F(SettingsTest, CommandLineWordsAndRefusals)
     } cases[] = {
         {"SHUTDOWN", 0, 0},
         {"Autostart", 0, 0},
-        // Words and options that only the program's entry reads are reported
-        // like any other, once per pass.
-        {"showSettings", 2, 0},
-        {"showactivities", 2, 0},
-        {"showAddressBook", 2, 0},
-        {"showInvitations", 2, 0},
-        {"--help", 0, 2},
-        {"--device=softwarecontext", 0, 2},
-        {"-x", 2, 0},
-        {"shutdown2", 2, 0},
-        {"--nosuch=1", 0, 2},
+        // Words and options that the program's entry reads are no settings
+        // and go unreported; anything else is reported once per load.
+        {"showSettings", 0, 0},
+        {"showactivities", 0, 0},
+        {"showAddressBook", 0, 0},
+        {"showInvitations", 0, 0},
+        {"--help", 0, 0},
+        {"--version", 0, 0},
+        {"--headless", 0, 0},
+        {"--device=softwarecontext", 0, 0},
+        {"-x", 1, 0},
+        {"shutdown2", 1, 0},
+        {"--nosuch=1", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -631,7 +634,7 @@ TEST_F(SettingsTest, ProgramPathAndMultiProcessWord)
     // The same path later in the list is an unknown word.
     log.clear();
     load({program});
-    EXPECT_EQ(2, log.count({QStringLiteral("Unknown command line argument:")}));
+    EXPECT_EQ(1, log.count({QStringLiteral("Unknown command line argument:")}));
 }
 
 // ---- "@" constants

@@ -170,9 +170,38 @@ async function openFolder(spaceId, path, title) {
     stateByName.set(entry.name, entry);
   const list = $('entries');
   list.replaceChildren();
-  for (const entry of entries)
+  for (const entry of foldersFirst(entries))
     list.appendChild(entryRow(spaceId, path, entry, stateByName.get(entry.name)));
   list.dataset.count = String(list.children.length);
+}
+
+// Folders before files, each kind by name as a person reads it.
+function foldersFirst(entries) {
+  const byName = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
+  return [...entries].sort((a, b) =>
+    (a.isDir === b.isDir ? 0 : a.isDir ? -1 : 1) || byName.compare(String(a.name), String(b.name)));
+}
+
+// How long a changed row stays lit: the fade of app.css takes as long.
+const changedFadeMs = 6000;
+const changedSince = new Map();
+
+// Lights the row of an entry that just changed; a row drawn again during the
+// fade starts where the fade is, and after it the entry is no longer new.
+function markIfChanged(row, name) {
+  if (!state.changed.has(name))
+    return;
+  const now = Date.now();
+  if (!changedSince.has(name))
+    changedSince.set(name, now);
+  const age = now - changedSince.get(name);
+  if (age >= changedFadeMs) {
+    state.changed.delete(name);
+    changedSince.delete(name);
+    return;
+  }
+  row.className = 'changed';
+  row.style.setProperty('--changed-delay', -age / 1000 + 's');
 }
 
 function cell(text, className) {
@@ -186,8 +215,7 @@ function cell(text, className) {
 function entryRow(spaceId, path, entry, entryState) {
   const row = document.createElement('tr');
   row.dataset.name = entry.name;
-  if (state.changed.has(entry.name))
-    row.className = 'changed';
+  markIfChanged(row, entry.name);
   const name = document.createElement('td');
   const link = document.createElement('a');
   link.textContent = entry.name;
