@@ -11,6 +11,9 @@
 #                                    temporary password, her registration and
 #                                    its activation, which the server holds back
 #   login-web-form.png               a third one on the web login's own form
+#                                    (the 2D renderer, which draws no web page)
+#   web-registration.png             a fourth one on the registration service's
+#                                    web registration page, in the web view
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
@@ -56,6 +59,8 @@
 #                                    refuses her uploads, out of disk space
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
+#   help.png                         her help screen: the registration
+#                                    service's help page in the web view
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -154,6 +159,9 @@ run_program() {
     export ASAN_OPTIONS=detect_leaks=0
     if [ "$face" = gui ]; then
       export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
+      # The web engine's sandbox refuses the system administrator (CI runs
+      # as root): turned off on purpose here, the web pages show.
+      [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
       export QM_GUI_SCREEN_LOG=1 QM_GUI_SCREENSHOT_DIR=$records
     else
       export QT_QPA_PLATFORM=offscreen
@@ -448,16 +456,38 @@ keep kx_act_panel activation
 stop_gui "$newcomer" "$work/newcomer-runtime"
 bash "$root/scripts/try.sh" tell reg "reply isActivated $(printf '%s' '<intresult>0</intresult>' | base64 -w 0)" >/dev/null
 
-# ---- The web login, which draws its own form where no web view can be drawn.
+# ---- The web login, which draws its own form where the 2D renderer draws
+# no web page.
 webcomer=$work/webcomer
 upright_window "$webcomer"
 run_program gui "$webcomer" "$work/webcomer-runtime" --registration-server="$reg_url" --show-introduction=false \
-  --enable-web-login=default
+  --enable-web-login=default --device=softwarecontext
 gui_pid=$!
 await kx_web_login_panel
 await_text kx_web_login_panel "Standard login"
 keep kx_web_login_panel login-web-form
 stop_gui "$webcomer" "$work/webcomer-runtime"
+
+# ---- The web registration: the registration server's first answer names its
+# web pages, and "Register Now" shows its registration page in the web view
+# (recorded once the page has loaded).
+reg_base=${reg_url%/reg/}
+web_list="[TryReg]
+reg-server-url=$reg_url
+ping-url=$reg_base/ping/ping.htm
+redirector-url=$reg_base/web/"
+bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$web_list" | base64 -w 0)" >/dev/null
+webreg=$work/webreg
+upright_window "$webreg"
+run_program gui "$webreg" "$work/webreg-runtime" --registration-server="$reg_url" --show-introduction=false \
+  --enable-web-registration=default
+gui_pid=$!
+take_window
+await kx_login_panel
+step kx_web_reg_panel-loaded click kx_login_panel "Register Now"
+keep kx_web_reg_panel-loaded web-registration
+stop_gui "$webreg" "$work/webreg-runtime"
+bash "$root/scripts/try.sh" tell reg "noreply prelogin" >/dev/null
 
 # An application of her own for text files, so that "Open with" offers one
 # (before her first window: a window may read the applications once).
@@ -814,6 +844,7 @@ reg_base=${reg_url%/reg/}
 update_list="[TryReg]
 reg-server-url=$reg_url
 ping-url=$reg_base/ping/ping.htm
+redirector-url=$reg_base/web/
 update-program-url=http://127.0.0.1:$update_port/update.xml"
 bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$update_list" | base64 -w 0)" >/dev/null
 bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate>' | base64 -w 0)" >/dev/null
@@ -822,7 +853,7 @@ bash "$root/scripts/try.sh" tell reg "password dora dora's secret" >/dev/null
 dora=$work/dora
 upright_window "$dora"
 QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration-server="$reg_url" \
-  --show-introduction=false --show-tutorial=false
+  --show-introduction=false --show-tutorial=false --enable-web-help=true
 gui_pid=$!
 take_window
 await kx_login_panel
@@ -854,6 +885,11 @@ for _ in $(seq 30); do
 done
 update_shown || { echo "her settings never showed the update" >&2; exit 1; }
 keep settingsScreen update
+# Her help: the registration service's help page, once it has loaded.
+step activeSpacesScreen press Escape
+step mainMenu click spaces "☰"
+step helpScreen-loaded click mainMenu "Help"
+keep helpScreen-loaded help
 stop_gui "$dora" "$work/dora-runtime"
 kill "$update_server_pid" 2>/dev/null || true
 wait "$update_server_pid" 2>/dev/null || true
@@ -890,7 +926,7 @@ keep disableGUI disabled-gui
 stop_gui "$alice" "$alice_runtime"
 
 {
-  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$dora" "$alice" -path '*/logs/*.log' -exec cat {} +
+  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$webreg" "$dora" "$alice" -path '*/logs/*.log' -exec cat {} +
   # What was written before a log started.
   cat "$work/output.txt"
 } >"$out/program.log"

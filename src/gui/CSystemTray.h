@@ -50,6 +50,9 @@ public slots:
     void onGUIStateChanged();
     void onIconActivated(QSystemTrayIcon::ActivationReason reason);
     void onFrameChanged(int frameNumber);
+    // The first time the window is closed the program says, once, that it
+    // goes on in the notification area; true when it said so now.
+    bool onWindowHiddenToTray();
 
 private:
     void loadIcons();
@@ -72,6 +75,8 @@ private:
     QPixmap m_NormalPixmap;
     QPixmap m_OfflinePixmap;
     QPixmap m_BadgePixmap;
+    // The animation's first picture: the status line's while transferring.
+    QPixmap m_SyncPixmap;
     QMovie* m_Animation = nullptr;
     QHash<int, QIcon> m_Icons;
     QHash<int, QIcon> m_BadgedFrames;
