@@ -21,6 +21,10 @@
 #   spaces-trash.png                 her Space lists
 #   activities.png                   her activities, an upload of hers held
 #                                    back by the host server above them
+#   tray-menu.png                    the whole display meanwhile: a panel
+#                                    (trayer) came while her program ran, its
+#                                    icon docked there, and its menu tells
+#                                    her upload
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
@@ -85,9 +89,11 @@ gui_home=
 gui_runtime=
 headless_pid=
 update_server_pid=
+trayer_pid=
 try_up=0
 finish() {
   [ -n "$update_server_pid" ] && kill "$update_server_pid" 2>/dev/null || true
+  [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
   [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
@@ -533,6 +539,39 @@ for tries in $(seq 30); do
   nap 1
 done
 keep activities activities
+
+# ---- The tray while her upload waits on the server: a panel comes while her
+# program runs (as a session's panel may come after it), the icon docks in it
+# and its menu, opened by the right button, tells the upload. The menu is
+# no window of the program's records: the picture is of the whole display.
+if command -v trayer >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null; then
+  DISPLAY=$display trayer --expand false --align right --widthtype pixel --width 120 >/dev/null 2>&1 &
+  trayer_pid=$!
+  # The docked icon: a window of the program's inside the panel.
+  tray_icon() {
+    local panel
+    for panel in $(DISPLAY=$display xdotool search --class trayer 2>/dev/null); do
+      DISPLAY=$display xwininfo -tree -id "$panel" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Quillmere".*/\1/p'
+    done | head -n 1
+  }
+  icon_docked() { [ -n "$(tray_icon)" ]; }
+  # The upload runs or waits on the server: the tray says which.
+  tray_syncing() { find "$alice" -path '*/logs/*.log' -exec grep -qsE 'tray state:.*(Syncing|Waiting to sync)' {} + ; }
+  program_windows() { DISPLAY=$display xdotool search --onlyvisible --classname '^Quillmere$' 2>/dev/null | wc -l; }
+  wait_for "the tray icon in the panel" icon_docked
+  wait_for "the tray saying Syncing" tray_syncing
+  icon=$(tray_icon)
+  icon_x=$(DISPLAY=$display xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left X: *//p')
+  icon_y=$(DISPLAY=$display xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left Y: *//p')
+  windows_before=$(program_windows)
+  menu_open() { [ "$(program_windows)" -gt "$windows_before" ]; }
+  DISPLAY=$display xdotool mousemove $((icon_x + 8)) $((icon_y + 8)) click 3
+  wait_for "the tray menu" menu_open
+  # The menu has drawn once it is mapped and the server has flushed it.
+  nap 0.5
+  DISPLAY=$display xwd -root -silent | python3 "$root/scripts/xwd-to-png.py" "$out/tray-menu.png"
+  DISPLAY=$display xdotool key Escape
+fi
 bash "$root/scripts/try.sh" tell host release >/dev/null
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 

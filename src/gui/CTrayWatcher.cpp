@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kPollMs = 500;
+// After the bound: a panel that comes late is still found, at little cost.
+constexpr int kLatePollMs = 5000;
 // The name a status-notifier tray host registers (KDE's and the indicator
 // extension's panels).
 const char kNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
@@ -37,7 +39,7 @@ void CTrayWatcher::start()
         // says when to look again.
         connect(m_Watcher, &QDBusServiceWatcher::serviceRegistered, this, &CTrayWatcher::check);
     }
-    m_Poll.start();
+    m_Poll.start(kPollMs);
     m_Limit.start();
     // Queued, so that the caller has connected before the answer comes.
     QMetaObject::invokeMethod(this, &CTrayWatcher::check, Qt::QueuedConnection);
@@ -53,7 +55,7 @@ void CTrayWatcher::check()
 
 void CTrayWatcher::onLimitReached()
 {
-    stop();
+    m_Poll.start(kLatePollMs);
     emit gaveUp();
 }
 

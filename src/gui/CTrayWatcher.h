@@ -7,8 +7,10 @@ class QDBusServiceWatcher;
 
 // Waits for the desktop's notification area where there is none yet (a
 // login session starts programs before its panel): it looks again whenever a
-// status-notifier host registers on the session bus, and every half second,
-// and gives up after a bounded time. GUI thread.
+// status-notifier host registers on the session bus, and every half second.
+// After a bounded time it says so once (the program then shows its window)
+// and goes on looking every few seconds, so a panel that comes late still
+// gets the icon. GUI thread.
 class CTrayWatcher : public QObject
 {
     Q_OBJECT
@@ -20,9 +22,10 @@ public:
     explicit CTrayWatcher(qint64 limitMs, QObject* parent = nullptr);
     ~CTrayWatcher() override;
 
-    // Starts waiting; trayAppeared or gaveUp follows exactly once.
+    // Starts waiting; trayAppeared follows once the tray is there, gaveUp
+    // once when the bound passed before.
     void start();
-    bool waiting() const { return m_Limit.isActive(); }
+    bool waiting() const { return m_Poll.isActive(); }
 
 signals:
     void trayAppeared();

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
                 row.keyTexts.begin(), row.keyTexts.end(), [&line](const char* text) { return line.contains(text); });
         }
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
+    }
+    // The tray's menu is a picture of the whole display, where the panel is.
+    if (!QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        EXPECT_TRUE(qmHasTwoColours(QImage(out.filePath(QStringLiteral("tray-menu.png"))))) << "tray-menu.png";
     }
 }
 
