@@ -59,10 +59,29 @@ CSystemTray::CSystemTray(ATransferManager* transfers, CScreenManager* screens)
     m_TrayIcon->setIcon(m_Icons.value(Normal));
     createMenu();
     connectInputs();
+    // A tray made while files move or wait (the notification area came
+    // late) starts from the figures of now.
+    readTransfers();
     updateStatusAction();
     updateTransferActions();
     updateToolTip();
     updateIconState();
+}
+
+bool CSystemTray::readTransfers()
+{
+    bool uploading = false;
+    bool downloading = false;
+    const int uploads = m_Transfers->getUploadVersionCount(0, &uploading);
+    const int downloads = m_Transfers->getDownloadVersionCount(0, &downloading);
+    if (uploads == m_QueuedUploads && downloads == m_QueuedDownloads && uploading == m_Uploading &&
+        downloading == m_Downloading)
+        return false;
+    m_QueuedUploads = uploads;
+    m_QueuedDownloads = downloads;
+    m_Uploading = uploading;
+    m_Downloading = downloading;
+    return true;
 }
 
 CSystemTray::~CSystemTray()
@@ -164,17 +183,8 @@ void CSystemTray::show()
 
 void CSystemTray::onTransfersChanged()
 {
-    bool uploading = false;
-    bool downloading = false;
-    const int uploads = m_Transfers->getUploadVersionCount(0, &uploading);
-    const int downloads = m_Transfers->getDownloadVersionCount(0, &downloading);
-    if (uploads == m_QueuedUploads && downloads == m_QueuedDownloads && uploading == m_Uploading &&
-        downloading == m_Downloading)
+    if (!readTransfers())
         return;
-    m_QueuedUploads = uploads;
-    m_QueuedDownloads = downloads;
-    m_Uploading = uploading;
-    m_Downloading = downloading;
     updateStatusAction();
     updateTransferActions();
     updateToolTip();

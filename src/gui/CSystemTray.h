@@ -58,6 +58,8 @@ private:
     void loadIcons();
     void createMenu();
     void connectInputs();
+    // The transfer figures of now; true when they changed.
+    bool readTransfers();
     void updateStatusAction();
     void updateTransferActions();
     void updateToolTip();

@@ -150,6 +150,13 @@ TEST_F(SystemTrayTest, WaitingUploadsAreToldAndSyncingHasItsOwnPicture)
     EXPECT_TRUE(tray.animationRunning());
     EXPECT_FALSE(tray.stateIcon(CSystemTray::Sync).isNull());
 
+    // A tray made now (the notification area came late) tells the same.
+    {
+        CSystemTray late(&transfers, &screens);
+        EXPECT_EQ(late.state(), CSystemTray::Sync);
+        EXPECT_EQ(toolTipLines(late), toolTipLines(tray));
+    }
+
     transfers.set(0, false, 0, false);
     EXPECT_EQ(tray.state(), CSystemTray::Normal);
     EXPECT_FALSE(tray.animationRunning());

@@ -129,6 +129,14 @@ TEST_F(TrayWaitTest, NoPanelInTimeShowsTheWindowWithItsIcon)
     const QString icon = tool(QStringLiteral("xprop"), {"-id", window, "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
     EXPECT_TRUE(icon.startsWith(QStringLiteral("_NET_WM_ICON(CARDINAL) = "))) << icon.left(200).toStdString();
     EXPECT_TRUE(icon.contains(QStringLiteral("256, 256,"))) << icon.left(200).toStdString();
+
+    // A panel that comes after the bound still gets the icon.
+    if (QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty())
+        return;
+    m_Trayer.setProcessEnvironment(m_Environment);
+    m_Trayer.start(QStringLiteral("trayer"), {QStringLiteral("--expand"), QStringLiteral("false")});
+    EXPECT_TRUE(qmWaitFor([&] { return dockedIcons() > 0; })) << log().right(3000).toStdString();
+    EXPECT_TRUE(log().contains("the notification area appeared"));
 }
 
 } // namespace
