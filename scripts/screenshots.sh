@@ -891,8 +891,10 @@ bash "$root/scripts/try.sh" tell reg "account dora" >/dev/null
 bash "$root/scripts/try.sh" tell reg "password dora dora's secret" >/dev/null
 dora=$work/dora
 upright_window "$dora"
+# The registration server's settings for her turn its web help on.
+bash "$root/scripts/try.sh" tell reg "reply getinfo $(printf '%s' '<intresult>0</intresult><clientsettings>enable-web-help=true</clientsettings>' | base64 -w 0)" >/dev/null
 QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration-server="$reg_url" \
-  --show-introduction=false --show-tutorial=false --enable-web-help=true
+  --show-introduction=false --show-tutorial=false
 gui_pid=$!
 take_window
 await kx_login_panel
@@ -930,6 +932,7 @@ step mainMenu click spaces "☰"
 step helpScreen-loaded click mainMenu "Help"
 keep helpScreen-loaded help
 stop_gui "$dora" "$work/dora-runtime"
+bash "$root/scripts/try.sh" tell reg "noreply getinfo" >/dev/null
 kill "$update_server_pid" 2>/dev/null || true
 wait "$update_server_pid" 2>/dev/null || true
 update_server_pid=

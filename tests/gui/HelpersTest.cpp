@@ -1,6 +1,8 @@
 // The small context objects and the application event filter.
 #include <QApplicationStateChangeEvent>
 #include <QCloseEvent>
+#include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "gui/CCacheContext.h"
+#include "gui/CGuiContext.h"
 #include "gui/CGuiMain.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CQrcHelper.h"
@@ -146,6 +149,35 @@ TEST(HelpersTest, CacheContextTellsSizesAndFollowsTheCache)
     EXPECT_TRUE(qmWaitFor([&] { return used.count() == 3 && offline.count() == 2; }))
         << used.count() << " " << offline.count();
     EXPECT_EQ(used.last().first().toLongLong(), cache.cacheUsed());
+}
+
+// The start screens' pictures and the window's icon are real pictures in
+// the resources: the intro's three animations (several frames each) and the
+// tutorial's pictures of the program's own window.
+TEST(HelpersTest, StartScreenPicturesAndTheIconAreInTheResources)
+{
+    CGuiContext::registerTypes();
+    for (const char* name : {"intro_user.mng", "intro_schloss.mng", "intro_tresor.mng"}) {
+        QImageReader reader(QStringLiteral(":/assets/assets/") + QLatin1String(name));
+        ASSERT_TRUE(reader.canRead()) << name << " " << reader.errorString().toStdString();
+        const QImage first = reader.read();
+        EXPECT_FALSE(first.isNull()) << name;
+        QImage last = first;
+        int frames = 1;
+        // Bounded: a stream that never ends is a fault too.
+        while (frames < 100 && reader.canRead()) {
+            last = reader.read();
+            ++frames;
+        }
+        EXPECT_GE(frames, 8) << name;
+        EXPECT_NE(last, first) << name << " does not move";
+    }
+    for (int picture : {1, 2, 3, 5}) {
+        const QImage image(QStringLiteral(":/assets/assets/tutorial_screenshot_desktop%1.png").arg(picture));
+        EXPECT_GE(image.width(), 200) << picture;
+        EXPECT_GT(image.height(), image.width()) << picture << " is a picture of the upright window";
+    }
+    EXPECT_EQ(QImage(QStringLiteral(":/assets/assets/app_icon.png")).size(), QSize(256, 256));
 }
 
 TEST(HelpersTest, FaceAndSecondStartMessage)
