@@ -886,13 +886,15 @@ ping-url=$reg_base/ping/ping.htm
 redirector-url=$reg_base/web/
 update-program-url=http://127.0.0.1:$update_port/update.xml"
 bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$update_list" | base64 -w 0)" >/dev/null
-bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate>' | base64 -w 0)" >/dev/null
+# Her polls also say that her registration changed (<prim>): her program
+# then fetches it again, with the settings below.
+bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate><prim>7</prim>' | base64 -w 0)" >/dev/null
 bash "$root/scripts/try.sh" tell reg "account dora" >/dev/null
 bash "$root/scripts/try.sh" tell reg "password dora dora's secret" >/dev/null
 dora=$work/dora
 upright_window "$dora"
 # The registration server's settings for her turn its web help on.
-bash "$root/scripts/try.sh" tell reg "reply getinfo $(printf '%s' '<intresult>0</intresult><clientsettings>enable-web-help=true</clientsettings>' | base64 -w 0)" >/dev/null
+bash "$root/scripts/try.sh" tell reg "reply getinfo $(printf '%s' '<intresult>0</intresult><privmod>7</privmod><clientsettings>enable-web-help=true</clientsettings>' | base64 -w 0)" >/dev/null
 QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration-server="$reg_url" \
   --show-introduction=false --show-tutorial=false
 gui_pid=$!
