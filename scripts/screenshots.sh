@@ -11,6 +11,9 @@
 #                                    temporary password, her registration and
 #                                    its activation, which the server holds back
 #   login-web-form.png               a third one on the web login's own form
+#                                    (the 2D renderer, which draws no web page)
+#   web-registration.png             a fourth one on the registration service's
+#                                    web registration page, in the web view
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
@@ -18,6 +21,10 @@
 #   spaces-trash.png                 her Space lists
 #   activities.png                   her activities, an upload of hers held
 #                                    back by the host server above them
+#   tray-menu.png                    the whole display meanwhile: a panel
+#                                    (trayer) came while her program ran, its
+#                                    icon docked there, and its menu tells
+#                                    her upload
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
@@ -63,6 +70,8 @@
 #                                    German, each with its texts (.texts)
 #   update.png                       dora, a new user, is told of a newer
 #                                    version by a small update document server
+#   help.png                         her help screen: the registration
+#                                    service's help page in the web view
 #   start-failure.png                her headless program holds the data folder
 #   disabled-gui.png                 the registration server deactivated her
 # The programs' logs, with the texts each screen showed, go to
@@ -87,9 +96,11 @@ gui_home=
 gui_runtime=
 headless_pid=
 update_server_pid=
+trayer_pid=
 try_up=0
 finish() {
   [ -n "$update_server_pid" ] && kill "$update_server_pid" 2>/dev/null || true
+  [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
   [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
@@ -161,6 +172,9 @@ run_program() {
     export ASAN_OPTIONS=detect_leaks=0
     if [ "$face" = gui ]; then
       export DISPLAY=$display QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software
+      # The web engine's sandbox refuses the system administrator (CI runs
+      # as root): turned off on purpose here, the web pages show.
+      [ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
       export QM_GUI_SCREEN_LOG=1 QM_GUI_SCREENSHOT_DIR=$records
     else
       export QT_QPA_PLATFORM=offscreen
@@ -455,16 +469,38 @@ keep kx_act_panel activation
 stop_gui "$newcomer" "$work/newcomer-runtime"
 bash "$root/scripts/try.sh" tell reg "reply isActivated $(printf '%s' '<intresult>0</intresult>' | base64 -w 0)" >/dev/null
 
-# ---- The web login, which draws its own form where no web view can be drawn.
+# ---- The web login, which draws its own form where the 2D renderer draws
+# no web page.
 webcomer=$work/webcomer
 upright_window "$webcomer"
 run_program gui "$webcomer" "$work/webcomer-runtime" --registration-server="$reg_url" --show-introduction=false \
-  --enable-web-login=default
+  --enable-web-login=default --device=softwarecontext
 gui_pid=$!
 await kx_web_login_panel
 await_text kx_web_login_panel "Standard login"
 keep kx_web_login_panel login-web-form
 stop_gui "$webcomer" "$work/webcomer-runtime"
+
+# ---- The web registration: the registration server's first answer names its
+# web pages, and "Register Now" shows its registration page in the web view
+# (recorded once the page has loaded).
+reg_base=${reg_url%/reg/}
+web_list="[TryReg]
+reg-server-url=$reg_url
+ping-url=$reg_base/ping/ping.htm
+redirector-url=$reg_base/web/"
+bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$web_list" | base64 -w 0)" >/dev/null
+webreg=$work/webreg
+upright_window "$webreg"
+run_program gui "$webreg" "$work/webreg-runtime" --registration-server="$reg_url" --show-introduction=false \
+  --enable-web-registration=default
+gui_pid=$!
+take_window
+await kx_login_panel
+step kx_web_reg_panel-loaded click kx_login_panel "Register Now"
+keep kx_web_reg_panel-loaded web-registration
+stop_gui "$webreg" "$work/webreg-runtime"
+bash "$root/scripts/try.sh" tell reg "noreply prelogin" >/dev/null
 
 # An application of her own for text files, so that "Open with" offers one
 # (before her first window: a window may read the applications once).
@@ -510,6 +546,39 @@ for tries in $(seq 30); do
   nap 1
 done
 keep activities activities
+
+# ---- The tray while her upload waits on the server: a panel comes while her
+# program runs (as a session's panel may come after it), the icon docks in it
+# and its menu, opened by the right button, tells the upload. The menu is
+# no window of the program's records: the picture is of the whole display.
+if command -v trayer >/dev/null && command -v xwd >/dev/null && command -v xwininfo >/dev/null; then
+  DISPLAY=$display trayer --expand false --align right --widthtype pixel --width 120 >/dev/null 2>&1 &
+  trayer_pid=$!
+  # The docked icon: a window of the program's inside the panel.
+  tray_icon() {
+    local panel
+    for panel in $(DISPLAY=$display xdotool search --class trayer 2>/dev/null); do
+      DISPLAY=$display xwininfo -tree -id "$panel" 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Quillmere".*/\1/p'
+    done | head -n 1
+  }
+  icon_docked() { [ -n "$(tray_icon)" ]; }
+  # The upload runs or waits on the server: the tray says which.
+  tray_syncing() { find "$alice" -path '*/logs/*.log' -exec grep -qsE 'tray state:.*(Syncing|Waiting to sync)' {} + ; }
+  program_windows() { DISPLAY=$display xdotool search --onlyvisible --classname '^Quillmere$' 2>/dev/null | wc -l; }
+  wait_for "the tray icon in the panel" icon_docked
+  wait_for "the tray saying Syncing" tray_syncing
+  icon=$(tray_icon)
+  icon_x=$(DISPLAY=$display xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left X: *//p')
+  icon_y=$(DISPLAY=$display xwininfo -id "$icon" | sed -n 's/.*Absolute upper-left Y: *//p')
+  windows_before=$(program_windows)
+  menu_open() { [ "$(program_windows)" -gt "$windows_before" ]; }
+  DISPLAY=$display xdotool mousemove $((icon_x + 8)) $((icon_y + 8)) click 3
+  wait_for "the tray menu" menu_open
+  # The menu has drawn once it is mapped and the server has flushed it.
+  nap 0.5
+  DISPLAY=$display xwd -root -silent | python3 "$root/scripts/xwd-to-png.py" "$out/tray-menu.png"
+  DISPLAY=$display xdotool key Escape
+fi
 bash "$root/scripts/try.sh" tell host release >/dev/null
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
@@ -896,13 +965,18 @@ reg_base=${reg_url%/reg/}
 update_list="[TryReg]
 reg-server-url=$reg_url
 ping-url=$reg_base/ping/ping.htm
+redirector-url=$reg_base/web/
 update-program-url=http://127.0.0.1:$update_port/update.xml"
 bash "$root/scripts/try.sh" tell reg "reply prelogin $(printf '<intresult>0</intresult><regserverlist>%s</regserverlist>' "$update_list" | base64 -w 0)" >/dev/null
-bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate>' | base64 -w 0)" >/dev/null
+# Her polls also say that her registration changed (<prim>): her program
+# then fetches it again, with the settings below.
+bash "$root/scripts/try.sh" tell reg "pollelements $(printf '<versionupdate>1</versionupdate><prim>7</prim>' | base64 -w 0)" >/dev/null
 bash "$root/scripts/try.sh" tell reg "account dora" >/dev/null
 bash "$root/scripts/try.sh" tell reg "password dora dora's secret" >/dev/null
 dora=$work/dora
 upright_window "$dora"
+# The registration server's settings for her turn its web help on.
+bash "$root/scripts/try.sh" tell reg "reply getinfo $(printf '%s' '<intresult>0</intresult><privmod>7</privmod><clientsettings>enable-web-help=true</clientsettings>' | base64 -w 0)" >/dev/null
 QM_TEST_POLL_MS=2000 run_program gui "$dora" "$work/dora-runtime" --registration-server="$reg_url" \
   --show-introduction=false --show-tutorial=false
 gui_pid=$!
@@ -936,7 +1010,13 @@ for _ in $(seq 30); do
 done
 update_shown || { echo "her settings never showed the update" >&2; exit 1; }
 keep settingsScreen update
+# Her help: the registration service's help page, once it has loaded.
+step activeSpacesScreen press Escape
+step mainMenu click spaces "☰"
+step helpScreen-loaded click mainMenu "Help"
+keep helpScreen-loaded help
 stop_gui "$dora" "$work/dora-runtime"
+bash "$root/scripts/try.sh" tell reg "noreply getinfo" >/dev/null
 kill "$update_server_pid" 2>/dev/null || true
 wait "$update_server_pid" 2>/dev/null || true
 update_server_pid=
@@ -972,7 +1052,7 @@ keep disableGUI disabled-gui
 stop_gui "$alice" "$alice_runtime"
 
 {
-  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$dora" "$alice" -path '*/logs/*.log' -exec cat {} +
+  find "$work/home" "$licensee" "$newcomer" "$webcomer" "$webreg" "$dora" "$alice" -path '*/logs/*.log' -exec cat {} +
   # What was written before a log started.
   cat "$work/output.txt"
 } >"$out/program.log"

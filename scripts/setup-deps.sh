@@ -10,7 +10,7 @@ pkgs=(build-essential cmake ninja-build ccache lld
       libsqlite3-dev libssl-dev openssl zlib1g-dev libquazip1-qt5-dev libhttp-parser-dev
       libjsoncpp-dev libkf5kio-dev libsingleapplication-dev qttools5-dev-tools qttranslations5-l10n curl unzip zip chromium
       xvfb xdotool desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
-      dolphin breeze-icon-theme xclip
+      dolphin breeze-icon-theme xclip trayer x11-utils
       libgtest-dev libgmock-dev libbenchmark-dev
       apache2 apache2-utils tinyproxy rclone syncthing dosfstools)
 # Services that apache2 and tinyproxy install; the tests start their own instances.

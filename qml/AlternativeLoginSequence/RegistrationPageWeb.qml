@@ -8,6 +8,8 @@ KxLoginDialogPage {
     id: webRegistration
     screenName: "kx_web_reg_panel"
     backButton: bar.leftButton
+    // "loaded" once the view shows its page, "failed" when it could not.
+    property string page: ""
 
     MenuBar {
         id: bar
@@ -24,10 +26,17 @@ KxLoginDialogPage {
         border.color: theme.baseColor6
         visible: !_quick2DRendererEnabled
         Loader {
+            id: view
             anchors.centerIn: parent
             width: parent.width - 2
             height: parent.height - 2
             sourceComponent: _quick2DRendererEnabled ? standIn : webView
+        }
+        Connections {
+            target: view.item
+            ignoreUnknownSignals: true
+            function onLoadFinished(ok) { webRegistration.page = ok ? "loaded" : "failed" }
+            function onUrlChanged() { webRegistration.page = "" }
         }
         Component {
             id: webView

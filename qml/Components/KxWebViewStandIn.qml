@@ -1,4 +1,4 @@
-// Where no web view can be drawn (the software renderer): an empty view with
+// Where no web view is drawn (the 2D renderer was asked for): an empty view with
 // the web view's interface, so a page that would show one still answers.
 import QtQuick 2.15
 

@@ -11,6 +11,8 @@ KxPage {
     // What the back key does; the screen loader sets it.
     property var backAction: null
     readonly property url helpUrl: _settings.webHelpEnabled === true ? _settings.webHelpUrl : ""
+    // "loaded" once the view shows its page, "failed" when it could not.
+    property string page: ""
 
     function handleBackKey() {
         if (typeof backAction === "function")
@@ -41,6 +43,12 @@ KxPage {
             height: parent.height - 2
             sourceComponent: _quick2DRendererEnabled ? standIn : webView
             onLoaded: screen.showTopLevel()
+        }
+        Connections {
+            target: view.item
+            ignoreUnknownSignals: true
+            function onLoadFinished(ok) { screen.page = ok ? "loaded" : "failed" }
+            function onUrlChanged() { screen.page = "" }
         }
         Component {
             id: webView

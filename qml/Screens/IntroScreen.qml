@@ -76,11 +76,18 @@ KxPage {
             color: theme.baseColor5
             scale: current ? 1 : 0
             Behavior on scale { NumberAnimation { duration: 500 } }
-            KxLabel {
-                anchors.centerIn: parent
-                text: ["\u263a", "\u26bf", "\u2302"][index]
-                color: theme.baseColor0
-                font.pixelSize: parent.width * 0.5
+            // Plays once when the disc has grown to its full size, then
+            // keeps its last picture.
+            AnimatedImage {
+                objectName: "introPicture" + index
+                anchors.fill: parent
+                source: theme.assetRoot + ["intro_user.mng", "intro_schloss.mng", "intro_tresor.mng"][index]
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                playing: false
+                readonly property bool grown: parent.current && parent.scale === 1
+                onGrownChanged: if (grown) { currentFrame = 0; playing = true }
+                onCurrentFrameChanged: if (frameCount > 0 && currentFrame === frameCount - 1) playing = false
             }
         }
     }

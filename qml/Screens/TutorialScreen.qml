@@ -91,11 +91,16 @@ KxPage {
                     color: theme.listItemBackgroundColor
                     border.color: "#88888888"
                     border.width: 1.5
-                    KxLabel {
-                        anchors.centerIn: parent
-                        text: ["", "\u2616", "\u271a", "\u261b", "", "\u2630"][modelData.picture]
-                        color: theme.lightTextColor
-                        font.pixelSize: parent.width * 0.3
+                    // A picture of the program's own window showing what the
+                    // slide tells.
+                    Image {
+                        objectName: "tutorialPicture" + modelData.picture
+                        anchors.fill: parent
+                        anchors.margins: 1.5
+                        source: theme.assetRoot + "tutorial_screenshot_desktop" + modelData.picture + ".png"
+                        fillMode: Image.PreserveAspectFit
+                        smooth: true
+                        mipmap: true
                     }
                 }
             }

@@ -82,9 +82,9 @@ CGuiContext::RendererFlags CGuiContext::rendererFlags(const QStringList& argumen
         flags.softwareRendering = true;
     if (qEnvironmentVariable("QMLSCENE_DEVICE").compare(QLatin1String("softwarecontext"), Qt::CaseInsensitive) == 0)
         flags.softwareRendering = flags.quick2DRenderer = true;
-    // The backend of this platform's name for the same renderer.
-    if (qEnvironmentVariable("QT_QUICK_BACKEND").compare(QLatin1String("software"), Qt::CaseInsensitive) == 0)
-        flags.softwareRendering = flags.quick2DRenderer = true;
+    // QT_QUICK_BACKEND is not asked: the program draws in software wherever
+    // it runs, and that backend still hosts the web engine's views (they
+    // composite into it), so it is no reason to leave the web pages out.
     return flags;
 }
 
@@ -277,18 +277,27 @@ CInvitationListModel* CGuiContext::invitationListModel() const
     return qobject_cast<CInvitationListModel*>(listModel(QStringLiteral("_invitationslistmodel")));
 }
 
-void CGuiContext::connectCounts(CScreenManager* screens, CSystemTray* tray) const
+void CGuiContext::connectCounts(CScreenManager* screens) const
 {
-    if (CInvitationListModel* invitations = invitationListModel()) {
+    if (CInvitationListModel* invitations = invitationListModel())
         connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, screens,
                 &CScreenManager::onUnreadInvitationsCountChanged);
-        if (tray)
-            connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, tray,
-                    &CSystemTray::onUnreadInvitationsCountChanged);
+}
+
+void CGuiContext::connectTray(CSystemTray* tray) const
+{
+    if (!tray)
+        return;
+    if (CInvitationListModel* invitations = invitationListModel()) {
+        connect(invitations, &CInvitationListModel::unreadInvitationsCountChanged, tray,
+                &CSystemTray::onUnreadInvitationsCountChanged);
+        tray->onUnreadInvitationsCountChanged(invitations->unreadInvitationsCount());
     }
-    if (CTransferActivityListModel* activities = activityModel(QStringLiteral("_activitymodel")); activities && tray)
+    if (CTransferActivityListModel* activities = activityModel(QStringLiteral("_activitymodel"))) {
         connect(activities, &CTransferActivityListModel::newActivitiesCountChanged, tray,
                 &CSystemTray::onNewActivitiesCountChanged);
+        tray->onNewActivitiesCountChanged(activities->newActivitiesCount());
+    }
 }
 
 QList<CPlaceholderListModel*> CGuiContext::models() const

@@ -64,10 +64,12 @@ public:
     CInvitationListModel* invitationListModel() const;
     // The activity feeds (transfers and activities) by their context names.
     CTransferActivityListModel* activityModel(const QString& contextName) const;
-    // The unread invitations badge the window and the tray; the new
-    // activities of the global activity feed reach the tray. tray may be null
-    // (a desktop without a notification area).
-    void connectCounts(CScreenManager* screens, CSystemTray* tray) const;
+    // The unread invitations badge the window.
+    void connectCounts(CScreenManager* screens) const;
+    // The unread invitations badge the tray and the new activities of the
+    // global activity feed reach it; a tray made late (the desktop's
+    // notification area came after the start) is told the figures of now.
+    void connectTray(CSystemTray* tray) const;
 
 private:
     CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,

@@ -18,6 +18,7 @@
 #include "CLog.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
+#include "CTestPacing.h"
 #include "CVersionNumber.h"
 #include "app/CHeadlessStartUp.h"
 #include "app/CLayerHooks.h"
@@ -32,6 +33,7 @@
 #include "gui/CScreenRecorder.h"
 #include "gui/CSettingsContext.h"
 #include "gui/CSingleInstance.h"
+#include "gui/CTrayWatcher.h"
 #include "gui/CSingleQmlApplicationEngine.h"
 #include "gui/CQuickFolderChooser.h"
 #include "gui/CSystemTray.h"
@@ -128,6 +130,23 @@ void installGuiTranslations()
     CStartUp::installTranslations(QSettings().value(QStringLiteral("qml/language")).toString());
 }
 
+// A start of the former version's program wakes this one: this process also
+// holds that identifier. A program already holding it is woken instead and
+// this start ends (0 or 1 as the hand-over went); -1: this start runs. With
+// several programs allowed, only the first holds it.
+int claimFormerIdentifier(CSingleInstance& former, const QStringList& arguments)
+{
+    const QString& identifier = CSingleInstance::kFormerIdentifier;
+    if (CSingleInstance::isRunning(identifier)) {
+        if (arguments.mid(1).contains(QStringLiteral("--enable-multi-processes")))
+            return -1;
+        return CSingleInstance::sendMessage(QStringLiteral("WAKE_UP"), kMessageTimeoutMs, identifier) ? 0 : 1;
+    }
+    if (!former.claim())
+        LOG_WARNING << "the former version's identifier is not held:" << CSingleInstance::socketPath(identifier);
+    return -1;
+}
+
 // The main QML's window, or null (logged) when it made none.
 // QM_GUI_MAIN_QML names another main QML file: the tests prove with it the
 // end of a start whose QML made no window.
@@ -182,13 +201,14 @@ void reportFirstFrame(QQuickWindow* window, qint64 startMs)
 
 // The shared actions lead to the screen manager; the tray icon shows them
 // where the desktop has a notification area (null otherwise).
-std::unique_ptr<CSystemTray> showTray(CScreenManager* screens)
+std::unique_ptr<CSystemTray> showTray(CScreenManager* screens, const CGuiContext* context)
 {
-    KXActions::instance()->connectToScreenManager(screens);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return nullptr;
     auto tray = std::make_unique<CSystemTray>();
     QObject::connect(screens, &CScreenManager::quitApplication, tray.get(), &CSystemTray::hide);
+    context->connectTray(tray.get());
+    screens->setTrayShown(true);
     tray->show();
     return tray;
 }
@@ -231,6 +251,15 @@ bool CGuiMain::onlyEndsRunningProgram(const QStringList& arguments)
     return hasArgument(arguments, "shutdown") && !arguments.mid(1).contains(QStringLiteral("--enable-multi-processes"));
 }
 
+bool CGuiMain::webEngineRuns(uint effectiveUserId, const QProcessEnvironment& environment)
+{
+    if (effectiveUserId != 0)
+        return true;
+    const QString disabled = environment.value(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    return (!disabled.isEmpty() && disabled != QLatin1String("0"))
+        || environment.value(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")).contains(QLatin1String("--no-sandbox"));
+}
+
 int CGuiMain::runHeadless(int argc, char** argv)
 {
     CMemoryPolicy::applyAtStart();
@@ -257,7 +286,9 @@ int CGuiMain::runGui(int argc, char** argv)
     const CCrashHandler crashHooks;
     const QStringList arguments = argumentList(argc, argv);
     // Everything renders in software, so that the window shows wherever
-    // there is a display.
+    // there is a display; the web views composite into that backend too.
+    // Only "--device=softwarecontext" or the environment ask for the 2D
+    // renderer without web pages (see CGuiContext::rendererFlags).
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
 
@@ -273,6 +304,10 @@ int CGuiMain::runGui(int argc, char** argv)
         return handedOver;
     LOG_WARNING << "arguments:" << arguments;
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    CSingleInstance former(CSingleInstance::kFormerIdentifier);
+    const int handedToFormer = claimFormerIdentifier(former, arguments);
+    if (handedToFormer >= 0)
+        return handedToFormer;
 
     CSwitchBoard::instance();
     CLayerHooks::registerAll();
@@ -281,7 +316,11 @@ int CGuiMain::runGui(int argc, char** argv)
     const CMemoryPolicy memoryPolicy;
 
     CSingleQmlApplicationEngine* engine = CSingleQmlApplicationEngine::instance();
-    const CGuiContext::RendererFlags flags = CGuiContext::rendererFlags(arguments);
+    CGuiContext::RendererFlags flags = CGuiContext::rendererFlags(arguments);
+    if (!flags.quick2DRenderer && !webEngineRuns(geteuid(), QProcessEnvironment::systemEnvironment())) {
+        LOG_WARNING << "the web engine does not run for the system administrator: web pages are not shown";
+        flags.quick2DRenderer = true;
+    }
     CGuiContext::setUpEngine(engine, flags);
     CNativeAlertManager::instance();
     CNativeChoiceManager::instance();
@@ -301,6 +340,7 @@ int CGuiMain::runGui(int argc, char** argv)
     CGuiContext context;
     context.setUp(engine, startUp);
     QObject::connect(&instance, &CSingleInstance::messageReceived, screens, &CScreenManager::onMessageReceived);
+    QObject::connect(&former, &CSingleInstance::messageReceived, screens, &CScreenManager::onMessageReceived);
 
     QQuickWindow* window = loadMainWindow(engine);
     if (!window) {
@@ -315,8 +355,26 @@ int CGuiMain::runGui(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     reportFirstFrame(window, startMs);
-    std::unique_ptr<CSystemTray> tray = showTray(screens);
-    context.connectCounts(screens, tray.get());
+    KXActions::instance()->connectToScreenManager(screens);
+    context.connectCounts(screens);
+    std::unique_ptr<CSystemTray> tray = showTray(screens, &context);
+    // A session may start the program before its panel: the tray comes when
+    // the panel does, and a start in the tray that finds none in time shows
+    // its window, so the program is never left with neither.
+    CTrayWatcher trayWatcher(CTestPacing::cap(CTrayWatcher::kDefaultLimitMs));
+    if (!tray) {
+        QObject::connect(&trayWatcher, &CTrayWatcher::trayAppeared, &app, [&tray, screens, &context] {
+            LOG_WARNING << "the notification area appeared: the tray icon is shown";
+            tray = showTray(screens, &context);
+        });
+        QObject::connect(&trayWatcher, &CTrayWatcher::gaveUp, &app, [window, autostart] {
+            LOG_WARNING << "no notification area came" << (autostart ? ": the window is shown" : "");
+            if (autostart)
+                window->show();
+        });
+        LOG_WARNING << "no notification area yet: waiting for one";
+        trayWatcher.start();
+    }
     if (!autostart)
         window->show();
     QMetaObject::invokeMethod(startUp, "startUp");

@@ -15,6 +15,7 @@
 #include "misc/CTransferUrl.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeButtonDialog.h"
+#include "system/CAutoStart.h"
 
 CMobileGuiStartUp::CMobileGuiStartUp(bool autostart, bool softwareRendering)
     : m_Autostart(autostart)
@@ -103,6 +104,10 @@ void CMobileGuiStartUp::newLoginDialog()
 
 bool CMobileGuiStartUp::onLoginFinished()
 {
+    // Only for its clean-up: a second autostart entry of this program (under
+    // any name) would start it twice at the next login.
+    QString autostartName = CAutoStart::defaultName();
+    CAutoStart::isActive(autostartName);
     setLoginFinished(true);
     emit initializeDataModels();
     showStartupMessage(tr("Initializing application"));

@@ -180,11 +180,21 @@ void CScreenManager::installApplicationEventFilter()
     }
     if (m_EventFilter)
         return;
-    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool hasTray = m_TrayShown || QSystemTrayIcon::isSystemTrayAvailable();
     m_EventFilter = new KXApplicationEventFilter(m_ApplicationWindow, hasTray, this);
     connect(m_EventFilter, &KXApplicationEventFilter::quitRequested, this, &CScreenManager::onShutDownApplication);
+    connect(m_EventFilter, &KXApplicationEventFilter::hiddenToTray, this, &CScreenManager::windowHiddenToTray);
     qApp->installEventFilter(m_EventFilter);
     QGuiApplication::setQuitOnLastWindowClosed(!hasTray);
+}
+
+void CScreenManager::setTrayShown(bool shown)
+{
+    m_TrayShown = shown;
+    if (!m_EventFilter)
+        return;
+    m_EventFilter->setHasTray(shown);
+    QGuiApplication::setQuitOnLastWindowClosed(!shown);
 }
 
 // ---- Screens and items

@@ -73,6 +73,8 @@ signals:
     void showCreateSpaceTutorialScreenChanged(bool show);
     void guiStateChanged();
     void quitApplication();
+    // The window was closed while the tray icon is shown: the program goes on.
+    void windowHiddenToTray();
     void createSpace(QString path);
     void showInvitations();
     void showSettings();
@@ -114,6 +116,9 @@ public:
     bool taskbarBadge() const { return m_TaskbarBadge; }
     // Installs the application event filter (once the Space list is shown).
     void installApplicationEventFilter();
+    // The tray icon is shown (it may come after the start): closing the
+    // window then leaves the program running behind it.
+    void setTrayShown(bool shown);
 
     // On the main window: Back and Escape go to the top item's
     // backKeyPressed() (an item without one takes the key too).
@@ -134,6 +139,7 @@ private:
     QList<QQuickItem*> m_QuickItems;
     QQuickItem* m_TopQuickItem = nullptr;
     KXApplicationEventFilter* m_EventFilter = nullptr;
+    bool m_TrayShown = false;
     bool m_SplashFinished = false;
     bool m_IntroFinished = false;
     bool m_TutorialFinished = false;

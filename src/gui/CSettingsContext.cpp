@@ -394,6 +394,10 @@ void CSettingsContext::onRegistrationChanged()
     const QUrl now = webHelpUrl();
     if (old != now)
         emit webHelpUrlChanged(now);
+    // The registration server's settings come with the registration and are
+    // applied without a change notice of their own: the web help may have
+    // been turned on or off with them.
+    compareBool(kWebHelp);
 }
 
 // ---- Change notices

@@ -31,8 +31,12 @@ bool peerIsSameUser(qintptr descriptor)
 
 } // namespace
 
-CSingleInstance::CSingleInstance(QObject* parent)
+const QString CSingleInstance::kIdentifier = QStringLiteral("Quillmere");
+const QString CSingleInstance::kFormerIdentifier = QStringLiteral("Quillmere 3");
+
+CSingleInstance::CSingleInstance(const QString& identifier, QObject* parent)
     : QObject(parent)
+    , m_Identifier(identifier)
 { }
 
 CSingleInstance::~CSingleInstance()
@@ -41,29 +45,32 @@ CSingleInstance::~CSingleInstance()
         m_Server->close();
 }
 
-QString CSingleInstance::socketPath()
+QString CSingleInstance::socketPath(const QString& identifier)
 {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("Quillmere-%1.instance").arg(getuid()));
+    // The identifier is ours: it cannot name another folder.
+    QString name = identifier;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return QDir(folder).filePath(QStringLiteral("%1-%2.instance").arg(name).arg(getuid()));
 }
 
-bool CSingleInstance::isRunning()
+bool CSingleInstance::isRunning(const QString& identifier)
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(socketPath(identifier));
     const bool running = socket.waitForConnected(500);
     socket.abort();
     return running;
 }
 
-bool CSingleInstance::sendMessage(const QString& message, int timeoutMs)
+bool CSingleInstance::sendMessage(const QString& message, int timeoutMs, const QString& identifier)
 {
     QElapsedTimer clock;
     clock.start();
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(socketPath(identifier));
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(message.toUtf8().left(kMaxMessageBytes) + '\n');
@@ -81,8 +88,8 @@ bool CSingleInstance::claim()
 {
     if (m_Server)
         return true;
-    const QString path = socketPath();
-    if (isRunning())
+    const QString path = socketPath(m_Identifier);
+    if (isRunning(m_Identifier))
         return false;
     // Nobody answers: a socket file left by a process that ended goes.
     QLocalServer::removeServer(path);

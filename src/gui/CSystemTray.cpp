@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMovie>
 #include <QPainter>
+#include <QSettings>
 
 #include "CAssertText.h"
 #include "CGlobal.h"
@@ -30,6 +31,8 @@ const char* const kNormalPicture = ":/assets/assets/tray_icon.png";
 const char* const kOfflinePicture = ":/assets/assets/tray_icon_offline.png";
 const char* const kBadgePicture = ":/assets/assets/tray_icon_badge.png";
 const char* const kSyncAnimation = ":/assets/assets/tray_icon_sync.mng";
+// Where the user's settings store keeps that the close notice was given.
+const char* const kCloseNoticeKey = "tray/closeNoticeShown";
 
 QString trayText(const char* text)
 {
@@ -56,10 +59,29 @@ CSystemTray::CSystemTray(ATransferManager* transfers, CScreenManager* screens)
     m_TrayIcon->setIcon(m_Icons.value(Normal));
     createMenu();
     connectInputs();
+    // A tray made while files move or wait (the notification area came
+    // late) starts from the figures of now.
+    readTransfers();
     updateStatusAction();
     updateTransferActions();
     updateToolTip();
     updateIconState();
+}
+
+bool CSystemTray::readTransfers()
+{
+    bool uploading = false;
+    bool downloading = false;
+    const int uploads = m_Transfers->getUploadVersionCount(0, &uploading);
+    const int downloads = m_Transfers->getDownloadVersionCount(0, &downloading);
+    if (uploads == m_QueuedUploads && downloads == m_QueuedDownloads && uploading == m_Uploading &&
+        downloading == m_Downloading)
+        return false;
+    m_QueuedUploads = uploads;
+    m_QueuedDownloads = downloads;
+    m_Uploading = uploading;
+    m_Downloading = downloading;
+    return true;
 }
 
 CSystemTray::~CSystemTray()
@@ -86,6 +108,7 @@ void CSystemTray::loadIcons()
         LOG_WARNING << "tray animation not readable:" << m_Animation->lastErrorString();
         frame = m_NormalPixmap;
     }
+    m_SyncPixmap = frame;
     m_Icons[Sync] = QIcon(frame);
     m_BadgedFrames[0] = QIcon(composeBadged(frame, m_BadgePixmap));
     m_Icons[SyncBadged] = m_BadgedFrames.value(0);
@@ -133,6 +156,8 @@ void CSystemTray::connectInputs()
                               &CSystemTray::onTransfersChanged));
     connected &= bool(connect(m_Animation, &QMovie::frameChanged, this, &CSystemTray::onFrameChanged));
     connected &= bool(connect(m_Screens, &CScreenManager::guiStateChanged, this, &CSystemTray::onGUIStateChanged));
+    connected &= bool(connect(m_Screens, &CScreenManager::windowHiddenToTray, this,
+                              &CSystemTray::onWindowHiddenToTray));
     KX_ASSERT_TEXT(connected, "connect_result");
 }
 
@@ -158,17 +183,8 @@ void CSystemTray::show()
 
 void CSystemTray::onTransfersChanged()
 {
-    bool uploading = false;
-    bool downloading = false;
-    const int uploads = m_Transfers->getUploadVersionCount(0, &uploading);
-    const int downloads = m_Transfers->getDownloadVersionCount(0, &downloading);
-    if (uploads == m_QueuedUploads && downloads == m_QueuedDownloads && uploading == m_Uploading &&
-        downloading == m_Downloading)
+    if (!readTransfers())
         return;
-    m_QueuedUploads = uploads;
-    m_QueuedDownloads = downloads;
-    m_Uploading = uploading;
-    m_Downloading = downloading;
     updateStatusAction();
     updateTransferActions();
     updateToolTip();
@@ -221,11 +237,26 @@ void CSystemTray::onGUIStateChanged()
 
 void CSystemTray::onIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason != QSystemTrayIcon::DoubleClick)
+    // A click opens the window, as on every desktop here; a double click is
+    // two of them and opens it too. The menu has its own button.
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick)
         return;
     QAction* open = KXActions::instance()->existingAction(KXActions::eOpen);
     if (open && open->isEnabled())
         open->trigger();
+}
+
+bool CSystemTray::onWindowHiddenToTray()
+{
+    QSettings store;
+    if (store.value(QLatin1String(kCloseNoticeKey), false).toBool() || !m_TrayIcon->isVisible())
+        return false;
+    store.setValue(QLatin1String(kCloseNoticeKey), true);
+    m_TrayIcon->showMessage(QCoreApplication::applicationName(),
+                            trayText("Quillmere keeps running in the notification area and goes on syncing. "
+                                     "Choose \"Quit\" in its menu to end it."),
+                            QIcon(m_NormalPixmap));
+    return true;
 }
 
 void CSystemTray::onFrameChanged(int frameNumber)
@@ -243,31 +274,42 @@ void CSystemTray::updateStatusAction()
     QAction* status = sharedAction(KXActions::eStatus, "syncStatus");
     if (!status)
         return;
+    // Each line has its own picture: a picture left from the line before
+    // would tell another state.
+    const bool waiting = m_QueuedUploads > 0 || m_QueuedDownloads > 0;
     if (m_RegServerState != CNetworkStateTypes::eRegServerReachable) {
         status->setText(trayText("Connecting..."));
         status->setIcon(QIcon(QStringLiteral(":/assets/assets/wifi_alert.png")));
     } else if (m_SyncState != CNetworkStateTypes::eSyncOnline) {
         status->setText(trayText("Offline"));
+        status->setIcon(QIcon(m_OfflinePixmap));
     } else if (transferring()) {
         status->setText(trayText("Syncing..."));
+        status->setIcon(QIcon(m_SyncPixmap));
+    } else if (waiting) {
+        // Files wait while nothing moves (a server refused them, or the
+        // connection is not there yet): not up to date.
+        status->setText(trayText("Waiting to sync"));
+        status->setIcon(QIcon(m_NormalPixmap));
     } else {
         status->setText(trayText("Up to date"));
         status->setIcon(QIcon(QStringLiteral(":/assets/assets/check.png")));
     }
-    status->setVisible(transferring() || (m_QueuedUploads == 0 && m_QueuedDownloads == 0));
+    status->setVisible(true);
 }
 
 void CSystemTray::updateTransferActions()
 {
+    // The files still to go show whether or not one moves right now.
     if (QAction* upload = sharedAction(KXActions::eUploadInfo, "uploadInfo")) {
         upload->setText(QCoreApplication::translate("CSystemTray", "Upload: %n file(s) remaining", nullptr,
                                                     m_QueuedUploads));
-        upload->setVisible(transferring() && m_QueuedUploads > 0);
+        upload->setVisible(m_QueuedUploads > 0);
     }
     if (QAction* download = sharedAction(KXActions::eDownloadInfo, "downloadInfo")) {
         download->setText(QCoreApplication::translate("CSystemTray", "Download: %n file(s) remaining", nullptr,
                                                       m_QueuedDownloads));
-        download->setVisible(transferring() && m_QueuedDownloads > 0);
+        download->setVisible(m_QueuedDownloads > 0);
     }
 }
 

@@ -50,11 +50,16 @@ public slots:
     void onGUIStateChanged();
     void onIconActivated(QSystemTrayIcon::ActivationReason reason);
     void onFrameChanged(int frameNumber);
+    // The first time the window is closed the program says, once, that it
+    // goes on in the notification area; true when it said so now.
+    bool onWindowHiddenToTray();
 
 private:
     void loadIcons();
     void createMenu();
     void connectInputs();
+    // The transfer figures of now; true when they changed.
+    bool readTransfers();
     void updateStatusAction();
     void updateTransferActions();
     void updateToolTip();
@@ -72,6 +77,8 @@ private:
     QPixmap m_NormalPixmap;
     QPixmap m_OfflinePixmap;
     QPixmap m_BadgePixmap;
+    // The animation's first picture: the status line's while transferring.
+    QPixmap m_SyncPixmap;
     QMovie* m_Animation = nullptr;
     QHash<int, QIcon> m_Icons;
     QHash<int, QIcon> m_BadgedFrames;

@@ -33,6 +33,8 @@ bool KXApplicationEventFilter::eventFilter(QObject* watched, QEvent* event)
         // Nothing would bring a hidden window back without a tray.
         if (!m_HasTray)
             emit quitRequested();
+        else
+            emit hiddenToTray();
         return true;
     }
     if (event->type() == QEvent::ApplicationStateChange) {

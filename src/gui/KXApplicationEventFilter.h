@@ -16,9 +16,13 @@ public:
     KXApplicationEventFilter(QWindow* mainWindow, bool hasTray, QObject* parent = nullptr);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The tray icon came (or went) after the start.
+    void setHasTray(bool hasTray) { m_HasTray = hasTray; }
 
 signals:
     void quitRequested();
+    // The window was closed and the program goes on behind its tray icon.
+    void hiddenToTray();
 
 private:
     QPointer<QWindow> m_MainWindow;

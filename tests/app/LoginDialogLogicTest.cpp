@@ -10,6 +10,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "LoginRecordingHost.h"
+#include "QmLogCapture.h"
 #include "RegServerCom/CRegServerChoice.h"
 #include "db/CDBAPI.h"
 
@@ -89,6 +90,49 @@ protected:
 };
 
 // ---- First page
+
+// A button that counts its destruction.
+class CountedButton : public RecButton
+{
+public:
+    CountedButton(LoginRecState* state, int id, int* deaths)
+        : RecButton(state, id)
+        , m_Deaths(deaths)
+    { }
+    ~CountedButton() override { ++*m_Deaths; }
+
+private:
+    int* m_Deaths;
+};
+
+// What a host registers wrongly is kept and deleted once with the dialog,
+// and otherwise not used: a control of another kind than its id's, an id
+// beyond the last one, and a second control under one id (which replaces
+// the first).
+TEST_F(LoginDialogLogicTest, MisregisteredControlsStayOwnedAndUnused)
+{
+    int deaths = 0;
+    {
+        QmLogCapture log;
+        auto dialog = std::make_unique<LoginRecordingHost>();
+        auto* wrongKind = new CountedButton(&dialog->state, KX_LOGIN_USER_NAME, &deaths);
+        dialog->addControl(KX_LOGIN_USER_NAME, wrongKind);
+        EXPECT_TRUE(log.text().contains(QStringLiteral("Control is not a text field"))) << log.text().toStdString();
+        EXPECT_EQ(wrongKind->impl(), nullptr) << "no handler for a control that is not used";
+
+        auto* beyond = new CountedButton(&dialog->state, KX_CONTROL_COUNT, &deaths);
+        dialog->addControl(static_cast<KXControlID>(KX_CONTROL_COUNT), beyond);
+        EXPECT_EQ(beyond->impl(), nullptr);
+
+        auto* first = new CountedButton(&dialog->state, KX_LOGIN_LOGIN, &deaths);
+        auto* second = new CountedButton(&dialog->state, KX_LOGIN_LOGIN, &deaths);
+        dialog->addControl(KX_LOGIN_LOGIN, first);
+        dialog->addControl(KX_LOGIN_LOGIN, second);
+        EXPECT_NE(second->impl(), nullptr);
+        EXPECT_EQ(deaths, 0);
+    }
+    EXPECT_EQ(deaths, 4) << "each registered control is deleted exactly once";
+}
 
 TEST_F(LoginDialogLogicTest, TheFirstPageFollowsTheLoginStatus)
 {

@@ -21,6 +21,10 @@ inline QProcessEnvironment qmProgramEnvironment(const QString& home, const QStri
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("LANGUAGE"));
+    // A window of a test program draws with the 2D renderer and logs in with
+    // the form: the web engine's processes would make every start heavy. The
+    // tests of the web pages remove this.
+    environment.insert(QStringLiteral("QMLSCENE_DEVICE"), QStringLiteral("softwarecontext"));
     // The runtime folder must be private, as a login session's is.
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -188,8 +188,8 @@ TEST_F(GuiLoginScenarioTest, ANewUserRegistersIsActivatedAndStaysLoggedIn)
     EXPECT_EQ(stopProgram(user), 0) << qPrintable(window().output());
 }
 
-// Another user logs in on the web login's own form (the web view cannot be
-// drawn in software): the name and password go to the web page as typed,
+// Another user logs in on the web login's own form (the test's window draws
+// with the 2D renderer, which shows no web page): the name and password go to the web page as typed,
 // its answer carries a token the registration server takes for the user.
 TEST_F(GuiLoginScenarioTest, AnotherUserLogsInOnTheWebLoginForm)
 {

@@ -1,5 +1,7 @@
 // The GUI start-up's login follow-up: one login dialog at a time, the intro's
 // end handled once.
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "db/CDBQuery.h"
 #include "CSettings.h"
 #include "QmTestDatabase.h"
+#include "QmTestUtil.h"
 #include "gui/CLoginDialog.h"
 #include "gui/CMobileGuiStartUp.h"
 
@@ -118,12 +121,23 @@ TEST(GuiStartUpTest, DatabaseErrorAtTheStartShowsOneAlertAndStartsNothing)
                 QStringLiteral("INSERT INTO qm_probe (a) VALUES (-1)"),
                 QStringLiteral("PRAGMA ignore_check_constraints = OFF")}));
         }
+        // Two autostart entries of this program: the login's end keeps one.
+        QmTestDir config;
+        const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        for (const char* name : {"a.desktop", "b.desktop"})
+            ASSERT_TRUE(qmWriteFile(config.filePath(QStringLiteral("autostart/")) + QLatin1String(name),
+                "[Desktop Entry]\nType=Application\nName=x\nExec=" + executable.toUtf8() + " autostart\n"));
         const QString before = CDBConnection::getLastErrorText();
         CDBConnection::setLastErrorText(QStringLiteral("database disk image is malformed"));
         {
             CMobileGuiStartUp startUp(false, true);
             QSignalSpy started(&startUp, &CMobileGuiStartUp::started);
             EXPECT_FALSE(startUp.onLoginFinished());
+            EXPECT_EQ(QDir(config.filePath(QStringLiteral("autostart"))).entryList(QDir::Files),
+                QStringList(QStringLiteral("a.desktop")));
+            qputenv("XDG_CONFIG_HOME", savedConfig);
             QDialog* alert = qmWaitForQuestion(QStringLiteral("alertDialog"));
             ASSERT_NE(alert, nullptr);
             QCoreApplication::processEvents();

@@ -85,6 +85,15 @@ inline void qmFinishSceneGraphReleases()
         swapped.wait(100);
 }
 
+// The screens of the in-process tests draw with the 2D renderer, as
+// "--device=softwarecontext" asks: a web engine started in every test binary
+// would cost far more than the pages it shows, and the web views have tests
+// of their own on a virtual display.
+inline CGuiContext::RendererFlags qmTestRendererFlags()
+{
+    return CGuiContext::rendererFlags({QStringLiteral("test"), QStringLiteral("--device=softwarecontext")});
+}
+
 // The real main QML with the real context objects, in an engine of the test's
 // own (offscreen, software rendering). A test that drives the navigation
 // gives the window a screen manager of its own.
@@ -95,7 +104,7 @@ public:
     {
         qputenv("QT_QUICK_BACKEND", "software");
         engine = std::make_unique<QQmlApplicationEngine>();
-        CGuiContext::setUpEngine(engine.get(), CGuiContext::rendererFlags({}));
+        CGuiContext::setUpEngine(engine.get(), qmTestRendererFlags());
         context = std::make_unique<CGuiContext>();
         context->setUp(engine.get(), nullptr);
         if (screens)

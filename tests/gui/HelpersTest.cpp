@@ -1,6 +1,8 @@
 // The small context objects and the application event filter.
 #include <QApplicationStateChangeEvent>
 #include <QCloseEvent>
+#include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -8,6 +10,9 @@
 #include "CSettings.h"
 #include "CSwitchBoard.h"
 #include "QmLogCapture.h"
+#include "QmTestUtil.h"
+#include "gui/CCacheContext.h"
+#include "gui/CGuiContext.h"
 #include "gui/CGuiMain.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CQrcHelper.h"
@@ -82,11 +87,21 @@ TEST(HelpersTest, EventFilterHidesTheMainWindowAndFollowsTheActivation)
         other.show();
         KXApplicationEventFilter filter(&mainWindow, row.hasTray);
         QSignalSpy quit(&filter, &KXApplicationEventFilter::quitRequested);
+        QSignalSpy toTray(&filter, &KXApplicationEventFilter::hiddenToTray);
         QCloseEvent close;
         EXPECT_TRUE(filter.eventFilter(&mainWindow, &close));
         EXPECT_FALSE(close.isAccepted());
         EXPECT_FALSE(mainWindow.isVisible());
         EXPECT_EQ(quit.count(), row.quitRequests);
+        EXPECT_EQ(toTray.count(), 1 - row.quitRequests);
+        // A tray that came after the start: the next close leaves the
+        // program running behind it.
+        filter.setHasTray(true);
+        mainWindow.show();
+        QCloseEvent again;
+        EXPECT_TRUE(filter.eventFilter(&mainWindow, &again));
+        EXPECT_EQ(quit.count(), row.quitRequests);
+        EXPECT_EQ(toTray.count(), 2 - row.quitRequests);
         QCloseEvent otherClose;
         EXPECT_FALSE(filter.eventFilter(&other, &otherClose)) << "another window closes as usual";
 
@@ -102,6 +117,67 @@ TEST(HelpersTest, EventFilterHidesTheMainWindowAndFollowsTheActivation)
         filter.eventFilter(qApp, &active);
         EXPECT_EQ(state->appState(), CMobileApplicationState::Active);
     }
+}
+
+// The settings screens' cache figures: bytes as texts, "Unlimited" for -1,
+// and a new figure after each report of the version cache.
+TEST(HelpersTest, CacheContextTellsSizesAndFollowsTheCache)
+{
+    CCacheContext cache;
+    const struct
+    {
+        QVariant bytes;
+        const char* text;
+    } rows[] = {
+        {QVariant(qlonglong(-1)), "Unlimited"},
+        {QVariant(qlonglong(0)), "0 Bytes"},
+        {QVariant(1536), "1.5 KB"},
+        {QVariant(QStringLiteral("3221225472")), "3.0 GB"},
+        {QVariant(QStringLiteral("not a number")), "not a number"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(cache.displayBytes(row.bytes), QLatin1String(row.text)) << row.text;
+    EXPECT_GE(cache.cacheUsed(), 0);
+    EXPECT_GE(cache.offlineCacheUsed(), 0);
+
+    QSignalSpy used(&cache, &CCacheContext::cacheUsedChanged);
+    QSignalSpy offline(&cache, &CCacheContext::offlineCacheUsedChanged);
+    CSwitchBoard* hub = CSwitchBoard::instance();
+    emit hub->currentArchiveSizeChanged();
+    emit hub->doVersionCacheCleanupProgress(10, 100);
+    emit hub->doJunkInCacheChanged(true);
+    EXPECT_TRUE(qmWaitFor([&] { return used.count() == 3 && offline.count() == 2; }))
+        << used.count() << " " << offline.count();
+    EXPECT_EQ(used.last().first().toLongLong(), cache.cacheUsed());
+}
+
+// The start screens' pictures and the window's icon are real pictures in
+// the resources: the intro's three animations (several frames each) and the
+// tutorial's pictures of the program's own window.
+TEST(HelpersTest, StartScreenPicturesAndTheIconAreInTheResources)
+{
+    CGuiContext::registerTypes();
+    for (const char* name : {"intro_user.mng", "intro_schloss.mng", "intro_tresor.mng"}) {
+        QImageReader reader(QStringLiteral(":/assets/assets/") + QLatin1String(name));
+        ASSERT_TRUE(reader.canRead()) << name << " " << reader.errorString().toStdString();
+        const QImage first = reader.read();
+        EXPECT_FALSE(first.isNull()) << name;
+        QImage last = first;
+        int frames = 1;
+        // Bounded: a stream that never ends is a fault too.
+        while (frames < 100 && reader.canRead()) {
+            last = reader.read();
+            ++frames;
+        }
+        EXPECT_GE(frames, 8) << name;
+        EXPECT_NE(last, first) << name << " does not move";
+    }
+    for (int picture : {1, 2, 3, 5}) {
+        const QImage image(QStringLiteral(":/assets/assets/tutorial_screenshot_desktop%1.png").arg(picture));
+        EXPECT_GE(image.width(), 200) << picture;
+        EXPECT_GT(image.height(), image.width()) << picture << " is a picture of the upright window";
+    }
+    EXPECT_EQ(QImage(QStringLiteral(":/assets/assets/app_icon.png")).size(), QSize(256, 256));
 }
 
 TEST(HelpersTest, FaceAndSecondStartMessage)

@@ -2,6 +2,7 @@
 // data beside it, the command in bin/, a desktop entry that validates and the icon.
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -46,6 +47,13 @@ TEST(InstallTest, InstallsProgramDataDesktopEntryAndIcon)
         EXPECT_TRUE(QFileInfo::exists(appDir + QLatin1Char('/') + QLatin1String(relative))) << relative;
     EXPECT_FALSE(QDir(appDir).entryList({QStringLiteral("application_*.qm")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/quillmere.svg"))));
+    // Each size a panel or menu asks for, a picture of that size.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString icon = prefix.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/quillmere.png").arg(size));
+        QImageReader reader(icon);
+        EXPECT_EQ(reader.size(), QSize(size, size)) << icon.toStdString();
+        EXPECT_EQ(reader.format(), QByteArray("png")) << icon.toStdString();
+    }
 
     const QString desktopFile = prefix.filePath(QStringLiteral("share/applications/quillmere.desktop"));
     const QByteArray entry = qmReadFile(desktopFile);

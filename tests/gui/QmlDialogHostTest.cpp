@@ -36,7 +36,7 @@ protected:
     {
         qputenv("QT_QUICK_BACKEND", "software");
         CSingleQmlApplicationEngine* engine = CSingleQmlApplicationEngine::instance();
-        CGuiContext::setUpEngine(engine, CGuiContext::rendererFlags({}));
+        CGuiContext::setUpEngine(engine, qmTestRendererFlags());
         s_Context = new CGuiContext;
         s_Context->setUp(engine, nullptr);
         engine->load(QUrl(QStringLiteral("qrc:/qml/quillmere_qml/main.qml")));

@@ -15,6 +15,7 @@
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "app/CStartUp.h"
+#include "gui/CGuiMain.h"
 #include "gui/CMobileGuiStartUp.h"
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
@@ -240,10 +241,40 @@ TEST(QmlRegistrationTest, RendererFlagsFromArgumentsAndEnvironment)
     }
     qunsetenv("QT_OPENGL");
     qunsetenv("QMLSCENE_DEVICE");
+    // The software backend the program always draws with hosts the web
+    // views: it asks for neither flag.
     qputenv("QT_QUICK_BACKEND", "software");
-    EXPECT_TRUE(CGuiContext::rendererFlags({"Quillmere"}).quick2DRenderer) << "this platform's software backend";
+    const CGuiContext::RendererFlags backendOnly = CGuiContext::rendererFlags({"Quillmere"});
+    EXPECT_FALSE(backendOnly.quick2DRenderer);
+    EXPECT_FALSE(backendOnly.softwareRendering);
     if (!backend.isNull())
         qputenv("QT_QUICK_BACKEND", backend);
+}
+
+// The administrator's program shows no web page unless the sandbox was
+// turned off on purpose: the engine would end the program at its first one.
+TEST(QmlRegistrationTest, WebEngineRunsForUsersAndForAnAdministratorWithoutItsSandbox)
+{
+    const struct
+    {
+        uint user;
+        const char* name;
+        const char* value;
+        bool runs;
+    } rows[] = {
+        {1000, "", "", true},
+        {0, "", "", false},
+        {0, "QTWEBENGINE_DISABLE_SANDBOX", "1", true},
+        {0, "QTWEBENGINE_DISABLE_SANDBOX", "0", false},
+        {0, "QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox", true},
+        {0, "QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", false},
+    };
+    for (const auto& row : rows) {
+        QProcessEnvironment environment;
+        if (*row.name)
+            environment.insert(QLatin1String(row.name), QLatin1String(row.value));
+        EXPECT_EQ(CGuiMain::webEngineRuns(row.user, environment), row.runs) << row.user << row.name << row.value;
+    }
 }
 
 TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"registration.png", "kx_reg_panel", {"I accept the terms and conditions"}},
         {"activation.png", "kx_act_panel", {"Check Activation"}},
         {"login-web-form.png", "kx_web_login_panel", {"Standard login"}},
+        {"web-registration.png", "kx_web_reg_panel-loaded", {"Standard registration"}},
         {"tutorial.png", "tutorial", {"Welcome"}},
         {"first-screen.png", "spaces", {"Active Spaces"}},
         {"main-window.png", "spaces", {"Active Spaces"}},
@@ -129,6 +131,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"profile.png", "profileScreen", {"Reset Password"}},
         {"pin-lock.png", "pinInputScreen", {"Enter PIN"}},
         {"update.png", "settingsScreen", {"Update available"}},
+        {"help.png", "helpScreen-loaded", {"Help"}},
         {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
@@ -174,6 +177,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
     }
     EXPECT_TRUE(noEnglishLeft(out.path()));
+    // The tray's menu is a picture of the whole display, where the panel is.
+    if (!QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
+        EXPECT_TRUE(qmHasTwoColours(QImage(out.filePath(QStringLiteral("tray-menu.png"))))) << "tray-menu.png";
+    }
 }
 
 } // namespace

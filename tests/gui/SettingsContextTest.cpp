@@ -6,6 +6,7 @@
 
 #include "CSettingData.h"
 #include "CSettings.h"
+#include "CSwitchBoard.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
 #include "gui/CSettingsContext.h"
@@ -138,4 +139,21 @@ TEST_F(SettingsContextTest, AutostartSwitchMakesAndRemovesTheEntry)
     context.setAutoStart(false);
     EXPECT_FALSE(context.autoStart());
     EXPECT_FALSE(changed.last().at(0).toBool());
+}
+
+// The registration server's settings come with the registration and carry no
+// change notice of their own: the web help follows them once the
+// registration changed.
+TEST_F(SettingsContextTest, WebHelpFollowsTheRegistrationServersSettings)
+{
+    CSettingsContext context;
+    const bool before = context.webHelpEnabled();
+    QSignalSpy changed(&context, &CSettingsContext::webHelpEnabledChanged);
+    const QString value = before ? QStringLiteral("false") : QStringLiteral("true");
+    settings()->applySettingList({CSettingEntry{QString(), QStringLiteral("enable-web-help"), value}},
+                                 CSettings::eSourceRegistrationServer);
+    emit CSwitchBoard::instance()->doRegistrationChanged();
+    EXPECT_TRUE(qmWaitFor([&] { return changed.count() == 1; })) << changed.count();
+    EXPECT_EQ(context.webHelpEnabled(), !before);
+    settings()->resetSetting(ESetting::EnableWebHelp);
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMovie>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -114,18 +115,33 @@ TEST_F(SystemTrayTest, NothingToTransferIsUpToDate)
     EXPECT_EQ(sharedAction(KXActions::eOpen)->text(), QStringLiteral("&Open Quillmere"));
 }
 
-TEST_F(SystemTrayTest, AQueuedUploadWhileNothingRunsShowsOnlyTheVersion)
+// The picture of the status line tells its own state.
+QImage statusPicture()
+{
+    return sharedAction(KXActions::eStatus)->icon().pixmap(32, 32).toImage();
+}
+
+TEST_F(SystemTrayTest, WaitingUploadsAreToldAndSyncingHasItsOwnPicture)
 {
     CSystemTray tray(&transfers, &screens);
+    const QImage upToDate = statusPicture();
+    // A file waits while nothing moves: not up to date, and how many wait.
     transfers.set(1, false, 0, false);
-    EXPECT_FALSE(sharedAction(KXActions::eStatus)->isVisible());
-    EXPECT_FALSE(sharedAction(KXActions::eUploadInfo)->isVisible());
-    EXPECT_EQ(toolTipLines(tray).size(), 1);
+    EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Waiting to sync"));
+    EXPECT_TRUE(sharedAction(KXActions::eStatus)->isVisible());
+    EXPECT_TRUE(sharedAction(KXActions::eUploadInfo)->isVisible());
+    EXPECT_EQ(toolTipLines(tray).mid(1),
+              (QStringList{QStringLiteral("Waiting to sync"), QStringLiteral("Upload: 1 file(s) remaining")}));
+    const QImage waiting = statusPicture();
+    EXPECT_NE(waiting, upToDate);
     EXPECT_EQ(tray.state(), CSystemTray::Normal);
 
-    // Once it runs: syncing, the upload line, the animation.
+    // Once it runs: syncing with the syncing picture, the upload line, the
+    // animation.
     transfers.set(3, true, 0, false);
     EXPECT_EQ(sharedAction(KXActions::eStatus)->text(), QStringLiteral("Syncing..."));
+    EXPECT_NE(statusPicture(), upToDate);
+    EXPECT_NE(statusPicture(), waiting);
     EXPECT_TRUE(sharedAction(KXActions::eUploadInfo)->isVisible());
     EXPECT_FALSE(sharedAction(KXActions::eDownloadInfo)->isVisible());
     EXPECT_EQ(toolTipLines(tray).mid(1),
@@ -134,10 +150,18 @@ TEST_F(SystemTrayTest, AQueuedUploadWhileNothingRunsShowsOnlyTheVersion)
     EXPECT_TRUE(tray.animationRunning());
     EXPECT_FALSE(tray.stateIcon(CSystemTray::Sync).isNull());
 
+    // A tray made now (the notification area came late) tells the same.
+    {
+        CSystemTray late(&transfers, &screens);
+        EXPECT_EQ(late.state(), CSystemTray::Sync);
+        EXPECT_EQ(toolTipLines(late), toolTipLines(tray));
+    }
+
     transfers.set(0, false, 0, false);
     EXPECT_EQ(tray.state(), CSystemTray::Normal);
     EXPECT_FALSE(tray.animationRunning());
     EXPECT_EQ(toolTipLines(tray).size(), 2);
+    EXPECT_EQ(statusPicture(), upToDate);
 }
 
 TEST_F(SystemTrayTest, AnUnreachableRegistrationServerIsOffline)
@@ -202,7 +226,8 @@ TEST_F(SystemTrayTest, TheProgramsListsFeedTheTrayAndTheTaskbarBadge)
     QQmlApplicationEngine engine;
     context.setUp(&engine, nullptr);
     CSystemTray tray(&transfers, &screens);
-    context.connectCounts(&screens, &tray);
+    context.connectCounts(&screens);
+    context.connectTray(&tray);
     CTransferActivityListModel* activities = context.activityModel(QStringLiteral("_activitymodel"));
     CInvitationListModel* invitations = context.invitationListModel();
     ASSERT_TRUE(activities && invitations);
@@ -216,20 +241,51 @@ TEST_F(SystemTrayTest, TheProgramsListsFeedTheTrayAndTheTaskbarBadge)
     emit invitations->unreadInvitationsCountChanged(0);
     EXPECT_FALSE(screens.taskbarBadge());
 
-    // Without a notification area only the window's badge is fed.
-    context.connectCounts(&screens, nullptr);
+    // A tray made late (the notification area came after the start) is
+    // told the figures of now; none is no fault.
+    CSystemTray late(&transfers, &screens);
+    context.connectTray(&late);
+    EXPECT_EQ(late.state(), tray.state());
+    context.connectTray(nullptr);
 }
 
-TEST_F(SystemTrayTest, ADoubleClickRestoresTheWindowAndASingleClickDoesNothing)
+TEST_F(SystemTrayTest, AClickOpensTheWindow)
 {
-    QWindow window;
-    screens.setApplicationWindow(&window);
     KXActions::instance()->connectToScreenManager(&screens);
     CSystemTray tray(&transfers, &screens);
-    tray.onIconActivated(QSystemTrayIcon::Trigger);
+    for (QSystemTrayIcon::ActivationReason reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+        QWindow window;
+        screens.setApplicationWindow(&window);
+        tray.onIconActivated(reason);
+        EXPECT_TRUE(window.isVisible()) << reason;
+        screens.setApplicationWindow(nullptr);
+    }
+    // The menu button opens the menu, not the window.
+    QWindow window;
+    screens.setApplicationWindow(&window);
+    tray.onIconActivated(QSystemTrayIcon::Context);
     EXPECT_FALSE(window.isVisible());
-    tray.onIconActivated(QSystemTrayIcon::DoubleClick);
-    EXPECT_TRUE(window.isVisible());
+    screens.setApplicationWindow(nullptr);
+}
+
+// Closing the window behind a shown tray icon says once, for good, that the
+// program goes on; a hidden icon says nothing.
+TEST_F(SystemTrayTest, TheFirstCloseSaysOnceThatTheProgramGoesOn)
+{
+    const QString key = QStringLiteral("tray/closeNoticeShown");
+    QSettings().remove(key);
+    CSystemTray tray(&transfers, &screens);
+    EXPECT_FALSE(tray.onWindowHiddenToTray()) << "no icon shown";
+    tray.show();
+    EXPECT_TRUE(tray.onWindowHiddenToTray());
+    EXPECT_FALSE(tray.onWindowHiddenToTray());
+    CSystemTray again(&transfers, &screens);
+    again.show();
+    emit screens.windowHiddenToTray();
+    EXPECT_FALSE(again.onWindowHiddenToTray()) << "said in an earlier run";
+    tray.hide();
+    again.hide();
+    QSettings().remove(key);
 }
 
 TEST_F(SystemTrayTest, BadgedPicturesAreTheBadgeOverThePicture)

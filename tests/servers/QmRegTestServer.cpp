@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include "CXMLReader.h"
 #include "api/QHttpRequest.h"
@@ -82,6 +83,7 @@ QmRegTestServer::QmRegTestServer(const QString& name, bool hostingService, bool 
     const QmTestHttpServer::Handler handler = [this](QHttpRequest* request, QHttpResponse* response) { handle(request, response); };
     m_Http.route(QStringLiteral("/reg/"), handler);
     m_Http.route(QStringLiteral("/ping/"), handler);
+    m_Http.route(QStringLiteral("/web/"), &QmRegTestServer::answerWebPage);
     if (m_HostingService) {
         m_Http.route(QStringLiteral("/zorp/p1_as/p1a/"), handler);
         m_Http.route(QStringLiteral("/"), handler);
@@ -113,6 +115,41 @@ bool QmRegTestServer::start(int rsaBits)
 void QmRegTestServer::stop()
 {
     m_Http.stop();
+}
+
+void QmRegTestServer::answerWebPage(QHttpRequest* request, QHttpResponse* response)
+{
+    static const struct
+    {
+        const char* page;
+        const char* title;
+        const char* text;
+        const char* form;
+    } tbl_webPages[] = {
+        {"help", "Quillmere Help", "Questions and answers about Spaces, members, versions and the trash.",
+         "<ul><li>Sharing a Space with a colleague</li><li>Going back to an earlier version</li>"
+         "<li>Restoring a file from the trash</li></ul>"},
+        {"register", "Create your Quillmere account", "Choose a user name and a password, and tell us your e-mail address.",
+         "<form method=\"post\"><p><label>User name <input name=\"username\"></label></p>"
+         "<p><label>E-mail address <input name=\"email\"></label></p>"
+         "<p><label>Password <input type=\"password\" name=\"password\"></label></p>"
+         "<p><button type=\"submit\">Create account</button></p></form>"},
+        {"lostpassword", "Forgot your password?", "We send a link to set a new one to your e-mail address.",
+         "<form method=\"post\"><p><label>E-mail address <input name=\"email\"></label></p>"
+         "<p><button type=\"submit\">Send link</button></p></form>"},
+    };
+    const QString page = QUrlQuery(request->url()).queryItemValue(QStringLiteral("page"));
+    for (const auto& entry : tbl_webPages) {
+        if (page != QLatin1String(entry.page))
+            continue;
+        const QByteArray body = QByteArray("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>") + entry.title
+            + "</title><style>body { font-family: sans-serif; margin: 24px; color: #1d2733; }"
+              " h1 { color: #2f6fb0; font-size: 22px; } input { width: 100%; }</style></head><body><h1>"
+            + entry.title + "</h1><p>" + entry.text + "</p>" + entry.form + "</body></html>";
+        QmTestHttpServer::reply(response, 200, body, QStringLiteral("text/html; charset=utf-8"));
+        return;
+    }
+    QmTestHttpServer::reply(response, 404, "<html><body>no such page</body></html>", QStringLiteral("text/html"));
 }
 
 QByteArray QmRegTestServer::listGroup() const

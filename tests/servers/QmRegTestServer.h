@@ -101,6 +101,10 @@ public:
     QString keyName() const { return QStringLiteral("regserver::") + m_Name; }
     // A server-list group naming this server.
     QByteArray listGroup() const;
+    // The redirector of the service's web pages (help, web registration, new
+    // password, web login): "<url>?lang=..&page=<name>" answers a small page
+    // titled after it, 404 for a page it does not have.
+    QString webPagesUrl() const { return baseUrl() + QStringLiteral("/web/"); }
 
     // ---- Accounts and devices
     void addAccount(const QString& userName, const QString& email = QString());
@@ -213,6 +217,7 @@ public:
 
 private:
     void handle(QHttpRequest* request, QHttpResponse* response);
+    static void answerWebPage(QHttpRequest* request, QHttpResponse* response);
     // The reply document of a decoded request (under the mutex).
     QByteArray answer(const Request& request, const QByteArray& authKeyName, bool* encrypt, QByteArray* encryptFor);
     QByteArray hostingAnswer(const Request& request);

@@ -7,6 +7,7 @@
 //   primarycode <command> <code> [count]
 //   status <command> <intresult>
 //   reply <command> <base64 of the reply's inner XML>
+//   noreply <command>   (the command's own answer again, after a reply or status)
 //   pollelements <base64 of inner XML>   (added to every poll's answer, e.g. a version-update flag)
 //   account <user name>
 //   device <user name> <device id>
@@ -47,6 +48,8 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
         server.setReply(words[1], "<intresult>" + words[2].toUtf8() + "</intresult>");
     else if (verb == QLatin1String("reply") && words.size() == 3)
         server.setReply(words[1], QByteArray::fromBase64(words[2].toLatin1()));
+    else if (verb == QLatin1String("noreply") && words.size() == 2)
+        server.setReply(words[1], QByteArray());
     else if (verb == QLatin1String("pollelements") && words.size() == 2)
         server.setPollElements(QByteArray::fromBase64(words[1].toLatin1()));
     else if (verb == QLatin1String("parcels") && words.size() >= 2) {

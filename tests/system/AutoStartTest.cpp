@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "system/CDesktopEntry.h"
@@ -65,6 +67,17 @@ TEST_F(AutoStartTest, AddWritesOneEntryThatRunsThisProgram)
     EXPECT_EQ(entry.execArguments(), QStringList({autoStartExecutable(), QStringLiteral("autostart")}));
     EXPECT_EQ(entry.name(), QStringLiteral("Launch Test"));
     EXPECT_EQ(entry.icon(), QStringLiteral("quillmere"));
+    // The desktop's own checker takes the entry as it is.
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(validator, {m_Folder + QStringLiteral("/Launch Test.desktop")});
+        ASSERT_TRUE(check.waitForFinished(kQmWaitTimeoutMs));
+        const QByteArray said = check.readAll();
+        EXPECT_EQ(check.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.trimmed().isEmpty()) << said.toStdString();
+    }
 
     QString other = QStringLiteral("Another Name");
     EXPECT_TRUE(CAutoStart::isActive(other));
