@@ -393,6 +393,9 @@ public:
     bool canScan() const;
     bool canArchive() const;
     bool canWatchFolder() const;
+    // Whether only a root error (the folder missing or another one) keeps the
+    // folder from being watched: its root is then looked at for a change.
+    bool waitsForRoot() const;
     bool canMakeOfflineAvailable() const;
     bool canSnapshot() const;
     void scheduleMessageBuilderTask();
@@ -417,6 +420,8 @@ private:
     bool canRunAnyTask() const;
     // What scanning, archiving and watching the folder have in common.
     bool canWorkOnFolder() const;
+    // The same with the error flags given left out.
+    bool canWorkOnFolderBut(quint32 ignored) const;
 public:
 
     // ---- Scans ----------------------------------------------------------------
@@ -448,6 +453,8 @@ public:
     // A scan found (nearly) every file of the folder gone at once: stops the
     // Space with the root error instead of sending deletes.
     void stopForLostFiles(qint64 missing, qint64 known);
+    // Another folder at the root's path: stopped until the user chooses.
+    void stopForOtherRoot();
     // The user's answer to the root error: keep the server's files and fetch
     // what is missing again, or take the folder as it is (really delete).
     bool resolveReplacedRoot(bool keepServerFiles);
@@ -474,6 +481,9 @@ signals:
 private:
     void connectToHub();
     bool forgetMissingLocalEntries(const CPath& root);
+    static bool isServerAnswer(const ATransfer& result);
+    // Ends a root stop that another folder caused once the known folder is back.
+    bool takeBackKnownRoot(CSpaceRootIdentity::Result identity);
 
     std::unique_ptr<CSpaceRecord> m_Record;
     std::unique_ptr<CTaskCoordinator> m_TaskCoordinator;
@@ -487,6 +497,10 @@ private:
 
     CSpaceRootIdentity m_RootIdentity;
     std::atomic<bool> m_MassDeletionConsent{false};
+    // The root error came from another folder at the root's path (not from
+    // files lost in the known folder): it ends by itself when the known
+    // folder is back (a mount over the root taken away again).
+    std::atomic<bool> m_RootSwapped{false};
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CSpace::PhaseOptions)
