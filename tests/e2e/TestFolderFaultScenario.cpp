@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,16 @@ protected:
             {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
         m_A->stop();
         m_B->stop();
+    }
+
+    // The program's log files (its output holds no log lines).
+    static QString logText(const QmHeadlessClient& client)
+    {
+        QString text;
+        QDirIterator it(client.dataFolder() + QStringLiteral("/logs"), {QStringLiteral("*.log")}, QDir::Files);
+        while (it.hasNext())
+            text += QString::fromUtf8(qmReadFile(it.next()));
+        return text;
     }
 
     // The status text getSpaces gives the client's Space.
@@ -257,10 +268,43 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
                 // The known folder is back: no question is left to answer.
                 ASSERT_NO_FATAL_FAILURE(converge(expected));
             }},
-        {"6 no critical log line",
+        {"6 the server away: Offline at every sample until it answers again, one warning, then in step",
+            [&] {
+                const QString warning = QStringLiteral("cannot reach its hosting server");
+                const int warnedBefore = logText(*m_A).count(warning);
+                ASSERT_TRUE(m_Host.command("away"));
+                ASSERT_TRUE(qmHeadlessWaitFor(
+                    [&] {
+                        return status(*m_A, m_SpaceA) == QStringLiteral("Offline")
+                            && status(*m_B, m_SpaceB) == QStringLiteral("Offline");
+                    },
+                    kFaultWaitMs))
+                    << qPrintable(m_A->output());
+                ASSERT_TRUE(qmWriteFile(m_FolderB + QStringLiteral("/while-away.txt"), "while-away.txt"));
+                add(QStringLiteral("while-away.txt"), "while-away.txt");
+                // Both keep trying meanwhile (a poll or two each sample).
+                QElapsedTimer sampled;
+                int samples = 0;
+                qmHeadlessWaitFor(
+                    [&] {
+                        if (sampled.isValid() && sampled.elapsed() < kSampleMs)
+                            return false;
+                        sampled.start();
+                        ++samples;
+                        EXPECT_EQ(status(*m_A, m_SpaceA), QStringLiteral("Offline")) << "sample " << samples;
+                        EXPECT_EQ(status(*m_B, m_SpaceB), QStringLiteral("Offline")) << "sample " << samples;
+                        return samples >= 6 || HasFailure();
+                    },
+                    kFaultWaitMs);
+                ASSERT_FALSE(HasFailure());
+                EXPECT_EQ(logText(*m_A).count(warning), warnedBefore + 1);
+                ASSERT_TRUE(m_Host.command("back"));
+                ASSERT_NO_FATAL_FAILURE(converge(expected));
+            }},
+        {"7 no critical log line",
             [&] {
                 for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
-                    QStringList unexpected = qmHeadlessCriticalLines(client->output());
+                    QStringList unexpected = qmHeadlessCriticalLines(client->output() + logText(*client));
                     unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
                         unexpected.end());
                     EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();

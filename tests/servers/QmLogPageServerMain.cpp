@@ -17,6 +17,8 @@
 //                        log, served at or after the time in microseconds
 //                        since the epoch; each {"t", "op": "read"|"append",
 //                        "path", "from", "to", "agent"})
+//   away           stops listening: connections are refused
+//   back           listens again on the same port
 //   quit
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -107,6 +109,10 @@ bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answ
         server.setSnapshotThreshold(words.value(1).toUtf8());
     else if (verb == QLatin1String("logaccess"))
         *answer = logAccessLine(server, words.value(1).toLongLong());
+    else if (verb == QLatin1String("away"))
+        server.goAway();
+    else if (verb == QLatin1String("back"))
+        return server.comeBack();
     else
         return false;
     return true;
