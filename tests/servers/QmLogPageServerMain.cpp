@@ -21,6 +21,7 @@
 //   back           listens again on the same port
 //   quit
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,7 @@
 
 #include "QmLogPageServer.h"
 #include "QmServerProgram.h"
+#include "cryptography/CHash.h"
 
 namespace {
 
@@ -123,6 +125,8 @@ bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answ
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Seeded before anything draws keys or identifiers, as the program does.
+    seedRandom(unsigned(QDateTime::currentMSecsSinceEpoch()));
     const QStringList arguments = app.arguments().mid(1);
     QmLogPageServer server(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
     const bool started = server.start();
