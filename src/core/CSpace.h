@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -127,7 +129,10 @@ public:
         // The user put a symbolic link where the Space has a folder or file:
         // the link is left alone and nothing at or below it is synchronized
         // (getReplacedByLink names the place).
-        EF_ReplacedByLink = 0x1000
+        EF_ReplacedByLink = 0x1000,
+        // Downloads wait because the disk of the Space folder is full
+        // (filesWaitingForRoom counts them); cleared once they are in.
+        EF_WaitingForRoom = 0x2000
     };
 
     // Status codes of getSpaceStatus.
@@ -450,6 +455,10 @@ public:
 
     // ---- Upkeep: root folder, mode, flags, server version count ----------
     bool checkSpaceRoot(bool relocate, bool decorate);
+    // A file that could not be written into the folder for lack of room
+    // (waiting), or that got in (no longer waiting).
+    void noteWaitingForRoom(quint32 fileID, bool waiting);
+    int filesWaitingForRoom() const;
     // A scan found (nearly) every file of the folder gone at once: stops the
     // Space with the root error instead of sending deletes.
     void stopForLostFiles(qint64 missing, qint64 known);
@@ -501,6 +510,8 @@ private:
     // files lost in the known folder): it ends by itself when the known
     // folder is back (a mount over the root taken away again).
     std::atomic<bool> m_RootSwapped{false};
+    mutable QMutex m_RoomMutex; // guards the set below
+    QSet<quint32> m_WaitingForRoom;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CSpace::PhaseOptions)

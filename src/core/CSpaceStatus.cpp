@@ -329,7 +329,12 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
         if (!matched && flags != 0) {
             iconValue = I_ERROR;
             code = SC_OtherError;
-            if (flags & EF_DecryptionError) {
+            if (flags & EF_WaitingForRoom) {
+                text = QCoreApplication::translate(
+                    kStatusContext, "Not enough room on the disk of the Space folder: %n file(s) wait", "SPACEFOLDER",
+                    filesWaitingForRoom());
+                code = SC_NoFreeDiskSpace;
+            } else if (flags & EF_DecryptionError) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"), "SPACEFOLDER");
             } else if (flags & EF_ChangeBlocked) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "A change cannot be applied: %1"), nullptr)

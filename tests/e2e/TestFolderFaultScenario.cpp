@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -55,6 +56,7 @@ protected:
             {{QStringLiteral("A-output.txt"), m_A->output()}, {QStringLiteral("B-output.txt"), m_B->output()}});
         m_A->stop();
         m_B->stop();
+        m_RoomMount.reset();
     }
 
     // The program's log files (its output holds no log lines).
@@ -170,6 +172,8 @@ protected:
     }
 
     QmTestDir m_Dir;
+    // B's folder for big files on a small disk, taken away after the programs stopped.
+    std::unique_ptr<QmTmpfsMount> m_RoomMount;
     QmHeadlessServerProcess m_Reg;
     QmHeadlessServerProcess m_Host;
     std::unique_ptr<QmHeadlessClient> m_A;
@@ -268,7 +272,53 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
                 // The known folder is back: no question is left to answer.
                 ASSERT_NO_FATAL_FAILURE(converge(expected));
             }},
-        {"6 the server away: Offline at every sample until it answers again, one warning, then in step",
+        {"6 B's disk full during downloads: the files wait, the Space says so, all arrive once there is room",
+            [&] {
+                if (::geteuid() != 0) {
+                    std::fprintf(stderr, "step 6 needs root to mount a file system\n");
+                    return;
+                }
+                ASSERT_TRUE(QDir().mkpath(m_FolderA + QStringLiteral("/room")));
+                expected.insert(QStringLiteral("room/"), QByteArray());
+                ASSERT_NO_FATAL_FAILURE(converge(expected));
+                m_RoomMount = std::make_unique<QmTmpfsMount>(m_FolderB + QStringLiteral("/room"), 1 << 20);
+                ASSERT_TRUE(m_RoomMount->mounted());
+                constexpr int kFiles = 4;
+                for (int i = 0; i < kFiles; ++i) {
+                    QByteArray bytes;
+                    for (int block = 0; bytes.size() < 400 * 1024; ++block)
+                        bytes += QCryptographicHash::hash(QByteArray::number(i * 100000 + block), QCryptographicHash::Sha512);
+                    const QString name = QStringLiteral("room/big-%1.bin").arg(i);
+                    ASSERT_TRUE(qmWriteFile(m_FolderA + QLatin1Char('/') + name, bytes));
+                    add(name, bytes);
+                }
+                const QString waiting = QStringLiteral("Not enough room on the disk of the Space folder: ");
+                ASSERT_TRUE(qmHeadlessWaitFor([&] { return status(*m_B, m_SpaceB).startsWith(waiting); }, kFaultWaitMs))
+                    << qPrintable(status(*m_B, m_SpaceB));
+                // While there is no room: the status counts the files that are
+                // not in the folder, and none of them is synced.
+                QElapsedTimer sampled;
+                int samples = 0;
+                qmHeadlessWaitFor(
+                    [&] {
+                        if (sampled.isValid() && sampled.elapsed() < kSampleMs)
+                            return false;
+                        sampled.start();
+                        ++samples;
+                        int missing = 0;
+                        for (int i = 0; i < kFiles; ++i)
+                            missing += QFileInfo::exists(m_FolderB + QStringLiteral("/room/big-%1.bin").arg(i)) ? 0 : 1;
+                        EXPECT_EQ(status(*m_B, m_SpaceB), waiting + QStringLiteral("%1 file(s) wait").arg(missing))
+                            << "sample " << samples;
+                        EXPECT_FALSE(qmHeadlessAllSynced(*m_B, m_SpaceB, expected.size())) << "sample " << samples;
+                        return samples >= 3 || HasFailure();
+                    },
+                    kFaultWaitMs);
+                ASSERT_FALSE(HasFailure());
+                ASSERT_TRUE(m_RoomMount->resize(8 << 20));
+                ASSERT_NO_FATAL_FAILURE(converge(expected));
+            }},
+        {"7 the server away: Offline at every sample until it answers again, one warning, then in step",
             [&] {
                 const QString warning = QStringLiteral("cannot reach its hosting server");
                 const int warnedBefore = logText(*m_A).count(warning);
@@ -301,7 +351,7 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
                 ASSERT_TRUE(m_Host.command("back"));
                 ASSERT_NO_FATAL_FAILURE(converge(expected));
             }},
-        {"7 no critical log line",
+        {"8 no critical log line",
             [&] {
                 for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
                     QStringList unexpected = qmHeadlessCriticalLines(client->output() + logText(*client));
