@@ -52,6 +52,8 @@
 #                                    the publish page of its current one and her
 #                                    comment on it
 #   space-activities.png             the activities below her Space's row
+#   root-question.png                her Space folder replaced by an empty one:
+#                                    the question with its two answers
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
 #   update.png                       dora, a new user, is told of a newer
@@ -782,6 +784,22 @@ back_to_list folderScreen
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities
 step activeSpacesScreen click activeSpacesScreen-activities "Space Activities"
+
+# ---- Her Space folder replaced by an empty one: the Space stops, and its
+# error is the question with its two answers. The folder put back (the one
+# the Space knows) ends the stop without an answer.
+shared="$alice/Spaces/Shared with bob"
+mv "$shared" "$work/shared-aside"
+mkdir "$shared"
+step spaceInformationScreen click spaces "Shared with bob" 3
+show_again_until 60 spaceInformationScreen "Show Error" activeSpacesScreen \
+  "her Space never stopped for its replaced folder" click spaces "Shared with bob" 3
+step choicePanel click spaceInformationScreen "Show Error"
+keep choicePanel root-question
+press Escape
+rmdir "$shared"
+mv "$work/shared-aside" "$shared"
+step activeSpacesScreen press Escape
 
 # ---- The error list with an error of her Space: the host server answers
 # each upload that it is out of disk space, so a new file of hers stays

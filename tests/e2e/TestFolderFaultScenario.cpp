@@ -122,6 +122,11 @@ protected:
                     sampled.start();
                     ++samples;
                     EXPECT_EQ(status(*m_A, m_SpaceA), kReplacedText) << "sample " << samples;
+                    // What the web front end and the file manager's emblems show.
+                    for (const QJsonObject& entry : qmHeadlessContentState(*m_A, m_SpaceA))
+                        EXPECT_TRUE(entry.value(QStringLiteral("isDir")).toBool()
+                            || !entry.value(QStringLiteral("synced")).toBool())
+                            << "synced while the folder is replaced: " << qPrintable(entry.value(QStringLiteral("name")).toString());
                     const QMap<QString, QByteArray> tree = qmHeadlessTree(m_FolderB);
                     for (auto it = before.begin(); it != before.end(); ++it)
                         EXPECT_EQ(tree.value(it.key()), it.value()) << qPrintable(it.key()) << " changed on B";
