@@ -792,7 +792,10 @@ shared="$alice/Spaces/Shared with bob"
 mv "$shared" "$work/shared-aside"
 mkdir "$shared"
 step spaceInformationScreen click spaces "Shared with bob" 3
-show_again_until 60 spaceInformationScreen "Show Error" activeSpacesScreen \
+# The folder is missing for a moment before the new one is there: the
+# question comes once the new one is seen.
+show_again_until 60 spaceInformationScreen \
+  "Space folder replaced or emptied: keep the server's files or delete them?" activeSpacesScreen \
   "her Space never stopped for its replaced folder" click spaces "Shared with bob" 3
 step choicePanel click spaceInformationScreen "Show Error"
 keep choicePanel root-question

@@ -104,8 +104,9 @@ bool CSpace::canWorkOnFolderBut(quint32 ignored) const
 
 bool CSpace::waitsForRoot() const
 {
-    return (m_Record->ErrorFlags.load() & kRootErrors) != 0 && canWorkOnFolderBut(kRootErrors)
-        && m_Record->ScanMode.load() == SM_Automatic;
+    // Whatever the scan mode: a folder scanned periodically is looked at as
+    // well until its root error ends.
+    return (m_Record->ErrorFlags.load() & kRootErrors) != 0 && canWorkOnFolderBut(kRootErrors);
 }
 
 bool CSpace::canSync() const

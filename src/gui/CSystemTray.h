@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -50,6 +51,8 @@ public slots:
     void onGUIStateChanged();
     void onIconActivated(QSystemTrayIcon::ActivationReason reason);
     void onFrameChanged(int frameNumber);
+    // A Space's state changed: its error (or none) in the tooltip.
+    void onSpaceModified(uint spaceID);
 
 private:
     void loadIcons();
@@ -84,4 +87,5 @@ private:
     int m_QueuedUploads = 0;
     int m_QueuedDownloads = 0;
     State m_State = Normal;
+    QMap<uint, QString> m_SpaceErrors; // Space ID -> "name: error"
 };
