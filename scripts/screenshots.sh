@@ -59,6 +59,10 @@
 #                                    the publish page of its current one and her
 #                                    comment on it
 #   space-activities.png             the activities below her Space's row
+#   root-question.png                her Space folder replaced by an empty one:
+#                                    the question with its two answers
+#   space-waiting-for-room.png       her Space while bob's files wait for room
+#                                    on a full disk under her folder (as root)
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
 #   settings-language.png, restart-required.png
@@ -98,12 +102,14 @@ headless_pid=
 update_server_pid=
 trayer_pid=
 try_up=0
+room_mount=
 finish() {
   [ -n "$update_server_pid" ] && kill "$update_server_pid" 2>/dev/null || true
   [ -n "$trayer_pid" ] && kill "$trayer_pid" 2>/dev/null || true
   [ -n "$gui_pid" ] && kill "$gui_pid" 2>/dev/null || true
   [ -n "$headless_pid" ] && kill "$headless_pid" 2>/dev/null || true
   [ "$try_up" = 1 ] && bash "$root/scripts/try.sh" down >/dev/null 2>&1 || true
+  [ -n "$room_mount" ] && umount -l "$room_mount" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -858,6 +864,53 @@ back_to_list folderScreen
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities
 step activeSpacesScreen click activeSpacesScreen-activities "Space Activities"
+
+# ---- Her Space folder replaced by an empty one: the Space stops, and its
+# error is the question with its two answers. The folder put back (the one
+# the Space knows) ends the stop without an answer.
+shared="$alice/Spaces/Shared with bob"
+mv "$shared" "$work/shared-aside"
+mkdir "$shared"
+step spaceInformationScreen click spaces "Shared with bob" 3
+# The folder is missing for a moment before the new one is there: the
+# question comes once the new one is seen.
+show_again_until 60 spaceInformationScreen \
+  "Space folder replaced or emptied: keep the server's files or delete them?" activeSpacesScreen \
+  "her Space never stopped for its replaced folder" click spaces "Shared with bob" 3
+step choicePanel click spaceInformationScreen "Show Error"
+keep choicePanel root-question
+press Escape
+rmdir "$shared"
+mv "$work/shared-aside" "$shared"
+step activeSpacesScreen press Escape
+
+# ---- Her Space waiting for room (where the run may mount, as CI's root): a
+# small disk under a folder of hers fills while bob's big files come in;
+# the files that do not fit wait, and her Space says how many. Room is made
+# again at once; the disk goes when the run ends.
+if [ "$(id -u)" = 0 ]; then
+  bob_folder="$QM_TRY_DIR/bob/Spaces/Shared with bob"
+  mkdir "$bob_folder/room"
+  room_synced() { [ -d "$shared/room" ]; }
+  wait_for "bob's new folder in hers" room_synced
+  mount -t tmpfs -o size=1m tmpfs "$shared/room"
+  room_mount="$shared/room"
+  for i in 1 2 3; do head -c 600000 /dev/urandom >"$bob_folder/room/big-$i.bin"; done
+  room_waits() {
+    grep -q $'\tNot enough room on the disk of the Space folder: ' "$records/spaceInformationScreen.texts" 2>/dev/null
+  }
+  step spaceInformationScreen click spaces "Shared with bob" 3
+  for round in $(seq 90); do
+    room_waits && break
+    [ "$round" -lt 90 ] || { echo "her Space never said that files wait for room" >&2; exit 1; }
+    step activeSpacesScreen press Escape
+    nap 1
+    step spaceInformationScreen click spaces "Shared with bob" 3
+  done
+  keep spaceInformationScreen space-waiting-for-room
+  mount -o remount,size=16m "$room_mount"
+  step activeSpacesScreen press Escape
+fi
 
 # ---- The error list with an error of her Space: the host server answers
 # each upload that it is out of disk space, so a new file of hers stays

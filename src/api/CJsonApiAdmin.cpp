@@ -163,7 +163,9 @@ QVariant CJsonApi::resolveSpaceRoot()
                              QStringLiteral("invalid choice '%1': keepServerFiles or deleteFiles").arg(*choice));
         }
         // Only a stopped Space has a question to answer; a consent given
-        // now must not delete anything later.
+        // now must not delete anything later. The root is looked at first:
+        // a folder replaced a moment ago has its question already.
+        space->checkSpaceRoot(false, false);
         if (!(space->getErrorFlags() & CSpace::EF_RootReplaced)) {
             return makeError(Error_Invalid_Parameter,
                              QStringLiteral("the folder of Space %1 was not replaced or emptied").arg(space->getSpaceID()));

@@ -137,6 +137,8 @@ QVariantMap CJsonApi::spaceMembersToJson(const SpaceRef& space, bool webForm)
     const QString status = space->getSpaceStatus(&icon, &statusCode);
     map.insert(QStringLiteral("icon"), CSpace::getStatusIconName(icon));
     map.insert(QStringLiteral("status_message"), status);
+    // The status asks the user (resolveSpaceRoot answers).
+    map.insert(QStringLiteral("rootReplaced"), (space->getErrorFlags() & CSpace::EF_RootReplaced) != 0);
     map.insert(QStringLiteral("isActive"), CSpace::isActivePhase(space->getPhase()));
     if (webForm)
         map.insert(QStringLiteral("time"), space->getPhaseChangeTime());
@@ -195,6 +197,19 @@ QVariantMap CJsonApi::fileMembersToJson(const CDBFile& file, bool webForm)
     return map;
 }
 
+namespace {
+
+// A Space folder that is missing or another folder holds none of the files
+// the database places there: none of them is in step.
+bool spaceFolderIsAway(quint32 spaceID)
+{
+    const QSharedPointer<CSpace> space
+        = spaceManagerExists() ? spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__) : QSharedPointer<CSpace>();
+    return space && (space->getErrorFlags() & (CSpace::EF_PathNotFound | CSpace::EF_RootReplaced));
+}
+
+} // namespace
+
 QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
 {
     QVariantMap map;
@@ -217,7 +232,8 @@ QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
         // A file is in step once its current version is in the folder (a
         // trashed one has left the folder): a confirmed version that waits
         // for its download or for room on the disk is not.
-        const bool inFolder = version.isValid(true) && file.getCurrentVersionIDInFS() == version.getID();
+        const bool inFolder = version.isValid(true) && file.getCurrentVersionIDInFS() == version.getID()
+            && !spaceFolderIsAway(file.getSpaceID());
         synced = confirmed && ((flags & CDBFileFlag::Trashed) || inFolder);
     }
     map.insert(QStringLiteral("synced"), synced);

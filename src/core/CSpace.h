@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMutex>
+#include <QSet>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -127,7 +129,10 @@ public:
         // The user put a symbolic link where the Space has a folder or file:
         // the link is left alone and nothing at or below it is synchronized
         // (getReplacedByLink names the place).
-        EF_ReplacedByLink = 0x1000
+        EF_ReplacedByLink = 0x1000,
+        // Downloads wait because the disk of the Space folder is full
+        // (filesWaitingForRoom counts them); cleared once they are in.
+        EF_WaitingForRoom = 0x2000
     };
 
     // Status codes of getSpaceStatus.
@@ -393,6 +398,9 @@ public:
     bool canScan() const;
     bool canArchive() const;
     bool canWatchFolder() const;
+    // Whether only a root error (the folder missing or another one) keeps the
+    // folder from being watched: its root is then looked at for a change.
+    bool waitsForRoot() const;
     bool canMakeOfflineAvailable() const;
     bool canSnapshot() const;
     void scheduleMessageBuilderTask();
@@ -417,6 +425,8 @@ private:
     bool canRunAnyTask() const;
     // What scanning, archiving and watching the folder have in common.
     bool canWorkOnFolder() const;
+    // The same with the error flags given left out.
+    bool canWorkOnFolderBut(quint32 ignored) const;
 public:
 
     // ---- Scans ----------------------------------------------------------------
@@ -445,9 +455,15 @@ public:
 
     // ---- Upkeep: root folder, mode, flags, server version count ----------
     bool checkSpaceRoot(bool relocate, bool decorate);
+    // A file that could not be written into the folder for lack of room
+    // (waiting), or that got in (no longer waiting).
+    void noteWaitingForRoom(quint32 fileID, bool waiting);
+    int filesWaitingForRoom() const;
     // A scan found (nearly) every file of the folder gone at once: stops the
     // Space with the root error instead of sending deletes.
     void stopForLostFiles(qint64 missing, qint64 known);
+    // Another folder at the root's path: stopped until the user chooses.
+    void stopForOtherRoot();
     // The user's answer to the root error: keep the server's files and fetch
     // what is missing again, or take the folder as it is (really delete).
     bool resolveReplacedRoot(bool keepServerFiles);
@@ -474,6 +490,9 @@ signals:
 private:
     void connectToHub();
     bool forgetMissingLocalEntries(const CPath& root);
+    static bool isServerAnswer(const ATransfer& result);
+    // Ends a root stop that another folder caused once the known folder is back.
+    bool takeBackKnownRoot(CSpaceRootIdentity::Result identity);
 
     std::unique_ptr<CSpaceRecord> m_Record;
     std::unique_ptr<CTaskCoordinator> m_TaskCoordinator;
@@ -487,6 +506,12 @@ private:
 
     CSpaceRootIdentity m_RootIdentity;
     std::atomic<bool> m_MassDeletionConsent{false};
+    // The root error came from another folder at the root's path (not from
+    // files lost in the known folder): it ends by itself when the known
+    // folder is back (a mount over the root taken away again).
+    std::atomic<bool> m_RootSwapped{false};
+    mutable QMutex m_RoomMutex; // guards the set below
+    QSet<quint32> m_WaitingForRoom;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(CSpace::PhaseOptions)

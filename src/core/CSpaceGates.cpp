@@ -83,12 +83,30 @@ bool CSpace::canRunAnyTask() const
     return LoginData::isLoginUsable() && m_Record->Activated.load() && m_Record->TransferEnabled.load();
 }
 
+namespace {
+
+constexpr quint32 kRootErrors = CSpace::EF_PathNotFound | CSpace::EF_RootReplaced;
+
+} // namespace
+
 bool CSpace::canWorkOnFolder() const
+{
+    return canWorkOnFolderBut(0);
+}
+
+bool CSpace::canWorkOnFolderBut(quint32 ignored) const
 {
     constexpr quint32 blocking = EF_PathNotFound | EF_RootReplaced | EF_NoFreeDiskSpace | EF_DataVolumeFull;
     return gateFileSystemFeatureOn() && canRunAnyTask() && CSpace::isActivePhase(m_Record->Phase.load())
         && m_Record->Mode.load() == M_Normal && !m_Record->ReadOnly.load()
-        && (m_Record->ErrorFlags.load() & blocking) == 0;
+        && (m_Record->ErrorFlags.load() & blocking & ~ignored) == 0;
+}
+
+bool CSpace::waitsForRoot() const
+{
+    // Whatever the scan mode: a folder scanned periodically is looked at as
+    // well until its root error ends.
+    return (m_Record->ErrorFlags.load() & kRootErrors) != 0 && canWorkOnFolderBut(kRootErrors);
 }
 
 bool CSpace::canSync() const

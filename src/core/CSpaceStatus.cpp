@@ -177,6 +177,8 @@ struct ProtocolErrorText
 
 // The network layer's errors for HTTP 403 and for a refused login (401).
 constexpr int kContentAccessDenied = 201;
+// The network library's code of a request cancelled by the program itself.
+constexpr int kOperationCanceled = 5;
 constexpr int kAuthenticationRequired = 204;
 
 const ProtocolErrorText kProtocolErrorTexts[] = {
@@ -327,7 +329,12 @@ QString CSpace::getSpaceStatus(int* icon, int* statusCode) const
         if (!matched && flags != 0) {
             iconValue = I_ERROR;
             code = SC_OtherError;
-            if (flags & EF_DecryptionError) {
+            if (flags & EF_WaitingForRoom) {
+                text = QCoreApplication::translate(
+                    kStatusContext, "Not enough room on the disk of the Space folder: %n file(s) wait", "SPACEFOLDER",
+                    filesWaitingForRoom());
+                code = SC_NoFreeDiskSpace;
+            } else if (flags & EF_DecryptionError) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "Error while decrypting Space data"), "SPACEFOLDER");
             } else if (flags & EF_ChangeBlocked) {
                 text = spaceStatusText(QT_TRANSLATE_NOOP("CSpace", "A change cannot be applied: %1"), nullptr)
@@ -525,16 +532,29 @@ void CSpace::setNetworkErrorText(const QString& text, bool offline)
         }
         emit doSpaceModified(r.ID);
     };
-    const bool wasFailing = (r.ErrorFlags.load() & EF_NetworkError) != 0;
+    // A refused connection has no text of its own: being offline is the
+    // outage as much as an error text is.
+    const quint32 outage = EF_NetworkError | EF_Offline;
+    const bool wasFailing = (r.ErrorFlags.load() & outage) != 0;
     changeFlag(EF_NetworkError, !text.isEmpty());
     changeFlag(EF_Offline, offline);
+    const bool failing = (r.ErrorFlags.load() & outage) != 0;
     // Once per outage, not at every retry: the user learns that it began,
     // what it is and that the program goes on by itself, and when it ended.
-    if (!wasFailing && !text.isEmpty())
-        LOG_WARNING << "Space" << r.ID << "cannot reach its hosting server:" << text
+    if (!wasFailing && failing)
+        LOG_WARNING << "Space" << getSpaceName() << "cannot reach its hosting server:"
+                    << (text.isEmpty() ? QStringLiteral("no answer") : text)
                     << "- the program retries by itself; check the network connection and that the server runs";
-    else if (wasFailing && text.isEmpty())
-        LOG_INFO << "Space" << r.ID << "reaches its hosting server again";
+    else if (wasFailing && !failing)
+        LOG_INFO << "Space" << getSpaceName() << "reaches its hosting server again";
+}
+
+// Whether a result that is no error is the server's own answer: a task that
+// asked nothing (its result still the empty one) tells nothing about a
+// server that was away.
+bool CSpace::isServerAnswer(const ATransfer& result)
+{
+    return result.job != ATransfer::eNoJob || result.getStatus().m_HttpStatus != 0;
 }
 
 void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
@@ -547,6 +567,10 @@ void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
     if (!result.isError()) {
         if (storeCode)
             setErrorCode(0, index);
+        // Offline until a request to the server succeeds, not until any
+        // task reports that it had nothing to fail at.
+        if ((r.ErrorFlags.load() & EF_Offline) && !isServerAnswer(result))
+            return;
         setNetworkErrorText(QString(), false);
         return;
     }
@@ -591,6 +615,14 @@ void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
             }
         }
     }
+    // No answer at all (refused, unreachable, timed out) is being offline;
+    // so is any failure without an answer while the server is away.
+    const CHttpStatus& status = result.getStatus();
+    const bool noAnswer = status.m_HttpStatus == 0 && result.protocolError == ATransfer::eProtocolNoError
+        && status.m_NetworkError != kOperationCanceled
+        && (status.m_NetworkError != 0 || (r.ErrorFlags.load() & EF_Offline));
+    if (text.isEmpty() && noAnswer)
+        offline = true;
     if (text.isEmpty() && result.networkErrorKind == 6)
         text = QCoreApplication::translate("CSpace", "Unknown network error");
     if (storeCode)

@@ -73,33 +73,58 @@ bool CSpace::checkSpaceRoot(bool relocate, bool decorate)
         setErrorFlag(EF_PathNotFound);
         return false;
     }
-    // Stays stopped until the user answered, whatever the folder does meanwhile.
-    if (getErrorFlags() & EF_RootReplaced)
-        return false;
     const CSpaceRootIdentity::Result identity = m_RootIdentity.check(root.toString());
     if (identity == CSpaceRootIdentity::eMissing) {
         setErrorFlag(EF_PathNotFound);
         return false;
     }
-    if (identity == CSpaceRootIdentity::eOtherFolder) {
-        LOG_CRITICAL << "space root is another folder now (unmounted, or deleted and made again):"
-                     << root.toString();
-        setErrorFlag(EF_RootReplaced);
-        return false;
-    }
+    // A folder is there: whatever it is, its path was found.
     if (getErrorFlags() & EF_PathNotFound) {
         clearErrorFlag(EF_PathNotFound);
         refreshVolumeInfo();
+    }
+    if ((getErrorFlags() & EF_RootReplaced) && !takeBackKnownRoot(identity))
+        return false;
+    if (identity == CSpaceRootIdentity::eOtherFolder) {
+        stopForOtherRoot();
+        return false;
     }
     if (decorate)
         decorateSpaceFolder();
     return true;
 }
 
+// Stays stopped until the user answered, whatever the folder does meanwhile;
+// only the known folder itself coming back (a mount over it taken away)
+// ends a stop that another folder at its path caused.
+bool CSpace::takeBackKnownRoot(CSpaceRootIdentity::Result identity)
+{
+    if (identity != CSpaceRootIdentity::eSame || !m_RootSwapped.exchange(false))
+        return false;
+    LOG_WARNING << "the folder of Space" << getSpaceName() << "is back:" << getSpaceRoot().toString();
+    clearErrorFlag(EF_RootReplaced);
+    updateTaskStates(false);
+    addScanJob(CScanJob(CScanJob::ST_Internal), 0);
+    return true;
+}
+
+void CSpace::stopForOtherRoot()
+{
+    LOG_WARNING << "the folder of Space" << getSpaceName()
+                << "is another folder now (moved away, deleted and made again, or a disk mounted or unmounted"
+                   " there); nothing is sent until the user chooses:"
+                << getSpaceRoot().toString();
+    m_RootSwapped = true;
+    setErrorFlag(EF_RootReplaced);
+}
+
 void CSpace::stopForLostFiles(qint64 missing, qint64 known)
 {
-    LOG_CRITICAL << "space folder lost" << missing << "of its" << known
-                 << "files at once; stopped until the user chooses:" << getSpaceRoot().toString();
+    if (getErrorFlags() & EF_RootReplaced)
+        return;
+    LOG_WARNING << "the folder of Space" << getSpaceName() << "lost" << missing << "of its" << known
+                << "files at once; nothing is sent until the user chooses:" << getSpaceRoot().toString();
+    m_RootSwapped = false;
     setErrorFlag(EF_RootReplaced);
 }
 
@@ -127,6 +152,7 @@ bool CSpace::resolveReplacedRoot(bool keepServerFiles)
     } else {
         m_MassDeletionConsent = true;
     }
+    m_RootSwapped = false;
     LOG_INFO << "space root error resolved:" << (keepServerFiles ? "keep the server's files" : "folder as it is")
              << root.toString();
     clearErrorFlag(EF_RootReplaced);

@@ -14,6 +14,8 @@
 #include "CSwitchBoard.h"
 #include "CVersionNumber.h"
 #include "RegServerCom/CRegServer.h"
+#include "core/CSpace.h"
+#include "core/CSpaceManager.h"
 #include "gui/CScreenManager.h"
 #include "gui/CScreenRecorder.h"
 #include "gui/KXActions.h"
@@ -158,6 +160,7 @@ void CSystemTray::connectInputs()
     connected &= bool(connect(m_Screens, &CScreenManager::guiStateChanged, this, &CSystemTray::onGUIStateChanged));
     connected &= bool(connect(m_Screens, &CScreenManager::windowHiddenToTray, this,
                               &CSystemTray::onWindowHiddenToTray));
+    connected &= bool(connect(hub, &CSwitchBoard::doSpaceModified, this, &CSystemTray::onSpaceModified));
     KX_ASSERT_TEXT(connected, "connect_result");
 }
 
@@ -233,6 +236,25 @@ void CSystemTray::onGUIStateChanged()
 {
     updateToolTip();
     updateIconState();
+}
+
+void CSystemTray::onSpaceModified(uint spaceID)
+{
+    QString line;
+    const QSharedPointer<CSpace> space = spaceManagerExists() ? spaceManager()->getSpace(spaceID) : QSharedPointer<CSpace>();
+    if (space) {
+        int icon = CSpace::I_OK;
+        const QString status = space->getSpaceStatus(&icon, nullptr);
+        if (icon == CSpace::I_ERROR)
+            line = space->getSpaceName() + QStringLiteral(": ") + status;
+    }
+    if (m_SpaceErrors.value(spaceID) == line)
+        return;
+    if (line.isEmpty())
+        m_SpaceErrors.remove(spaceID);
+    else
+        m_SpaceErrors.insert(spaceID, line);
+    updateToolTip();
 }
 
 void CSystemTray::onIconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -330,6 +352,7 @@ void CSystemTray::updateToolTip()
             lines << trayText("Invitations: %1 unread").arg(m_UnreadInvitations);
         if (m_NewActivities > 0)
             lines << trayText("Activities: %1 new").arg(m_NewActivities);
+        lines << m_SpaceErrors.values();
     }
     m_TrayIcon->setToolTip(lines.join(QLatin1Char('\n')));
     recordTrayState();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
@@ -53,6 +54,8 @@ public slots:
     // The first time the window is closed the program says, once, that it
     // goes on in the notification area; true when it said so now.
     bool onWindowHiddenToTray();
+    // A Space's state changed: its error (or none) in the tooltip.
+    void onSpaceModified(uint spaceID);
 
 private:
     void loadIcons();
@@ -91,4 +94,5 @@ private:
     int m_QueuedUploads = 0;
     int m_QueuedDownloads = 0;
     State m_State = Normal;
+    QMap<uint, QString> m_SpaceErrors; // Space ID -> "name: error"
 };

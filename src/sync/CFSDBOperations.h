@@ -312,6 +312,7 @@ protected:
     bool applyEntryState(const CDBFile& file, const CPath& place);
     bool newEntries(const class CFileRecord& rec, CDBFile& outFile, CDBVersion& outVersion, bool folder,
                     bool fingerprint = true);
+    bool waitsForRoom(const CDBFile& file);
     bool finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written);
     // Copies the version's content out of the offline copy or the version
     // cache to staged, checked against the version; corrupt tells whether a

@@ -91,7 +91,8 @@ bool CFSDBOperations::purgeStart(CDBFile& entry, bool folder, bool unpurge, cons
         return false;
     }
     if (!m_Space->checkSpaceRoot(false, false)) {
-        LOG_CRITICAL << operation << "space root does not exist:" << m_Space->getSpaceRoot().toString();
+        // The Space said why (once): its folder is missing or another one.
+        LOG_DEBUG << operation << "no work in a missing or replaced root:" << m_Space->getSpaceRoot().toString();
         exitProcessing(Abort);
         return false;
     }

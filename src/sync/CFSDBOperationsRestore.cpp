@@ -232,8 +232,9 @@ bool CFSDBOperations::restoreFileVersionInFS(CDBFile& file, CDBVersion& version)
             }
             QString why;
             if (!putStagedInPlace(staged.path(), parent, &why)) {
-                LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString()
-                            << why;
+                if (!waitsForRoom(file))
+                    LOG_WARNING << "CFSDBOperations::restoreFileVersionInFS" << "failed to write" << target.toString()
+                                << why;
                 QM_FSDB_EXIT(Delay);
             }
             return finishRestore(file, version, target, true);
@@ -359,7 +360,8 @@ bool CFSDBOperations::placeStaged(CStagedRestores::Entry& entry)
     }
     QString why;
     if (!putStagedInPlace(entry.staged, parent, &why, true)) {
-        LOG_WARNING << "CFSDBOperations::placeStaged" << "failed to write" << entry.target.toString() << why;
+        if (!waitsForRoom(entry.file))
+            LOG_WARNING << "CFSDBOperations::placeStaged" << "failed to write" << entry.target.toString() << why;
         return false;
     }
     m_CaseNames.noteAdded(entry.target);
@@ -393,8 +395,20 @@ bool CFSDBOperations::versionContentAtHand(const CDBFile& file, CDBVersion& vers
     return false;
 }
 
+// A write that failed for lack of room makes the file one that waits for
+// room (the Space says so, and logs it once); whether that was why.
+bool CFSDBOperations::waitsForRoom(const CDBFile& file)
+{
+    if (errno != ENOSPC && errno != EDQUOT)
+        return false;
+    m_Space->noteWaitingForRoom(file.getID(), true);
+    return true;
+}
+
 bool CFSDBOperations::finishRestore(CDBFile& file, CDBVersion& version, const CPath& target, bool written)
 {
+    if (written)
+        m_Space->noteWaitingForRoom(file.getID(), false);
     if (correctTimeStampsInFS(file, version) && applyEntryState(file, target))
         QM_FSDB_EXIT(Success);
     if (written) {

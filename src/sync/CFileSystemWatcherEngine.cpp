@@ -56,7 +56,9 @@ bool CFileSystemWatcherEngine::updateWatchers()
         if (!space)
             continue;
         const CWatchDescriptor wd(id, space->getSpaceRoot(), true);
-        const bool ok = space->canWatchFolder() ? addWatcher(wd) : removeWatcher(wd);
+        const bool ok = space->canWatchFolder() ? addWatcher(wd)
+            : space->waitsForRoot()             ? watchRootOnly(wd)
+                                                : removeWatcher(wd);
         if (!ok) {
             kxPrintAssert("ok", __FILE__, __LINE__);
             setWatchError(id);
@@ -74,7 +76,7 @@ bool CFileSystemWatcherEngine::anySpaceWatchable() const
     const QList<quint32> ids = spaceManager()->getSpaceIDs();
     for (quint32 id : ids) {
         const QSharedPointer<CSpace> space = spaceManager()->getSpace(id);
-        if (space && space->canWatchFolder())
+        if (space && (space->canWatchFolder() || space->waitsForRoot()))
             return true;
     }
     return false;
@@ -124,4 +126,10 @@ void CFileSystemWatcherEngine::requestScan(quint32 spaceID, int scanType)
 {
     if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID))
         space->addScanJob(CScanJob(scanType), 0);
+}
+
+void CFileSystemWatcherEngine::checkSpaceRoot(quint32 spaceID)
+{
+    if (const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID))
+        space->checkSpaceRoot(false, false);
 }

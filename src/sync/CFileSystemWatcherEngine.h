@@ -29,6 +29,9 @@ public:
     virtual bool process() = 0;
     virtual bool addWatcher(const CWatchDescriptor& wd) = 0;
     virtual bool removeWatcher(const CWatchDescriptor& wd) = 0;
+    // A Space whose folder is missing or another one: only its root is
+    // looked at until that ends. Without a way to, the Space is not watched.
+    virtual bool watchRootOnly(const CWatchDescriptor& wd) { return removeWatcher(wd); }
 
     // Wakes the thread while it waits for a watchable Space.
     void wakeUp();
@@ -40,6 +43,8 @@ public:
     void setWatchErrorForAllSpaces();
     // Asks the Space for a full scan of the given type.
     void requestScan(quint32 spaceID, int scanType);
+    // Asks the Space to look at its root folder now (missing, or another one).
+    void checkSpaceRoot(quint32 spaceID);
 
     // How long the thread waits at most for a watchable Space.
     static constexpr unsigned long kIdleWaitMs = 50000;

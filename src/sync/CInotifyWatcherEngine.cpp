@@ -24,7 +24,7 @@ std::atomic<int> CInotifyWatcherEngine::s_WatchCap{-1};
 namespace {
 
 constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO
-    | IN_DELETE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
 
 qint64 nowMs()
 {
@@ -130,6 +130,7 @@ bool CInotifyWatcherEngine::initialize()
             return false;
         }
     }
+    openMountTable();
     return true;
 }
 
@@ -147,6 +148,7 @@ bool CInotifyWatcherEngine::finalize()
     if (m_WakeFd >= 0)
         ::close(m_WakeFd);
     m_WakeFd = -1;
+    closeMountTable();
     m_Spaces.clear();
     m_Watches.clear();
     m_PendingMoves.clear();
@@ -226,6 +228,8 @@ bool CInotifyWatcherEngine::addOneWatch(SpaceWatch& space, const QString& relati
         space.byPath.remove(existing->path); // the same folder under a new path
     m_Watches.insert(wd, WatchEntry{space.descriptor.getSpaceID(), relative});
     space.byPath.insert(relative, wd);
+    if (relative == QLatin1String("/"))
+        rememberRootFolder(space, QFile::encodeName(absolute.toString()));
     return true;
 }
 
@@ -333,7 +337,7 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
             dropSpaceLocked(wd.getSpaceID());
             it = m_Spaces.end();
         }
-        if (it != m_Spaces.end() && !it->missing && it->byPath.contains(QStringLiteral("/")))
+        if (it != m_Spaces.end() && !it->missing && !it->rootLost && it->byPath.contains(QStringLiteral("/")))
             return true;
         const bool fresh = it == m_Spaces.end();
         if (fresh) {
@@ -363,10 +367,13 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
             space.recheckAt = nowMs() + kRecheckMs;
             result = false;
         } else if (!space.byPath.contains(QStringLiteral("/"))) {
-            LOG_CRITICAL << "CInotifyWatcherEngine::addWatcher" << "cannot watch the Space folder"
-                         << wd.getRoot();
-            m_Spaces.erase(it);
-            result = false;
+            // No folder there (or not one to watch): the Space checks its
+            // root, and the path is looked at until a folder is there.
+            loseRoot(space);
+        } else if (space.rootLost) {
+            space.rootLost = false;
+            space.missing = false;
+            scans.append({wd.getSpaceID(), CScanJob::ST_Internal});
         } else if (wasMissing) {
             space.missing = false;
             // Changes made while folders were unwatched: one more full scan.
@@ -375,6 +382,7 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
     }
     for (const auto& scan : qAsConst(scans))
         requestScan(scan.first, scan.second);
+    runRootChecks();
     return result;
 }
 
@@ -409,7 +417,7 @@ int CInotifyWatcherEngine::pollTimeout() const
     QMutexLocker locker(&m_Mutex);
     qint64 next = -1;
     for (const SpaceWatch& space : m_Spaces) {
-        if (!space.missing && !space.remote)
+        if (!space.missing && !space.remote && !space.rootLost)
             continue;
         if (next < 0 || space.recheckAt < next)
             next = space.recheckAt;
@@ -428,7 +436,7 @@ void CInotifyWatcherEngine::runRechecks()
         QMutexLocker locker(&m_Mutex);
         const qint64 now = nowMs();
         for (SpaceWatch& space : m_Spaces) {
-            if ((!space.missing && !space.remote) || space.recheckAt > now)
+            if ((!space.missing && !space.remote) || space.rootLost || space.recheckAt > now)
                 continue;
             space.recheckAt = now + kRecheckMs;
             if (space.missing)
@@ -452,14 +460,16 @@ void CInotifyWatcherEngine::runRechecks()
 bool CInotifyWatcherEngine::process()
 {
     while (keepWatching()) {
-        struct pollfd fds[2];
+        struct pollfd fds[3];
         {
             QMutexLocker locker(&m_Mutex);
             fds[0] = {m_InotifyFd, POLLIN, 0};
             fds[1] = {m_WakeFd, POLLIN, 0};
+            // A negative descriptor is left out by poll.
+            fds[2] = {m_MountFd, POLLPRI, 0};
         }
         const int timeout = pollTimeout();
-        const int ready = ::poll(fds, 2, timeout);
+        const int ready = ::poll(fds, 3, timeout);
         if (!keepWatching())
             return true;
         if (ready < 0) {
@@ -476,7 +486,11 @@ bool CInotifyWatcherEngine::process()
         }
         if (fds[0].revents & POLLIN)
             readPending();
+        if (fds[2].revents & (POLLPRI | POLLERR))
+            checkMounts();
         runRechecks();
+        recheckLostRoots();
+        runRootChecks();
     }
     return true;
 }
@@ -528,6 +542,7 @@ bool CInotifyWatcherEngine::processBuffer(const char* data, qint64 size)
         setWatchError(id);
         requestScan(id, CScanJob::ST_Error);
     }
+    runRootChecks();
     if (overflow)
         handleOverflow();
     if (!wellFormed)
@@ -551,7 +566,12 @@ void CInotifyWatcherEngine::handleRecord(const CInotifyRecord& record, Changes& 
             space.byPath.remove(entry.path);
         return;
     }
+    if (handleRootRecord(entry, record, space))
+        return;
     if (record.name.isEmpty()) {
+        // A folder moved within the tree is reported by its parent.
+        if (record.mask & IN_MOVE_SELF)
+            return;
         // The watched folder itself changed or went away.
         addChange(changes, entry.spaceID, parentPath(entry.path));
         return;

@@ -34,6 +34,7 @@ public:
     bool process() override;
     bool addWatcher(const CWatchDescriptor& wd) override;
     bool removeWatcher(const CWatchDescriptor& wd) override;
+    bool watchRootOnly(const CWatchDescriptor& wd) override;
 
     // Handles the bytes of one read; false when a record was malformed (the
     // watched Spaces are then asked for an error scan).
@@ -69,6 +70,11 @@ private:
         bool missing = false;       // watches could not all be added
         bool remote = false;        // changes of other machines are not seen
         qint64 recheckAt = 0;       // ms since epoch of the next recheck
+        bool rootLost = false;      // the root folder went away: watched again once one is there
+        quint64 rootDevice = 0;     // the folder the root watch is on
+        quint64 rootInode = 0;
+        quint64 seenDevice = 0;     // the folder last seen at a lost root's path (0: none)
+        quint64 seenInode = 0;
     };
     struct WatchEntry
     {
@@ -96,6 +102,24 @@ private:
     void reportWatchLimit(const SpaceWatch& space);
     void runRechecks();
     int pollTimeout() const;
+
+    // ---- The root folder itself: moved, deleted, unmounted or covered by a mount
+    // Whether a record is about the root folder itself going away; it then
+    // drops the Space's watches and asks for a root check.
+    bool handleRootRecord(const WatchEntry& entry, const CInotifyRecord& record, SpaceWatch& space);
+    void loseRoot(SpaceWatch& space);
+    void rememberRootFolder(SpaceWatch& space, const QByteArray& native);
+    // Watches a lost root again once a folder is at its path.
+    void recheckLostRoots();
+    void updateWatchersOf(const QList<CWatchDescriptor>& descriptors);
+    // The mount table changed: a root whose folder is another one now is lost.
+    void checkMounts();
+    // The Spaces' own root checks, outside the lock.
+    void runRootChecks();
+    bool openMountTable();
+    void closeMountTable();
+    // How soon a lost root is looked for again.
+    static constexpr qint64 kRootRecheckMs = 1000;
     static void addChange(Changes& changes, quint32 spaceID, const QString& folder);
     static QString childPath(const QString& folder, const QString& name);
     static QString parentPath(const QString& path);
@@ -108,6 +132,8 @@ private:
     QHash<quint32, PendingMove> m_PendingMoves; // cookie -> folder moved away
     quint64 m_Batch = 0;
     QList<quint32> m_ToMarkError; // Spaces that hit the watch limit, flagged outside the lock
+    QList<quint32> m_RootChecks;  // Spaces whose root changed, checked outside the lock
+    int m_MountFd = -1;           // the mount table, polled for changes
     std::atomic<int> m_Overflows{0};
     // At most this many watches in all (-1: the system's limit); more fail as
     // when the system limit is reached. Only the tests lower it.

@@ -98,6 +98,8 @@ private:
     bool fullScanRequested() const;
     bool writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed);
     bool losesMostFiles(const CCompareResult& fileResult);
+    // Whether so many of the known files missing at once means a lost folder.
+    static bool isMassLoss(qint64 missing, qint64 known, bool fullScan);
     CEvent makeEvent(int type) const;
 
     Status m_Status;

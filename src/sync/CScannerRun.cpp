@@ -132,7 +132,8 @@ bool CScanner::process(bool* changed)
         // Only what this scan finds stays queued; checked before the reset
         // so a vanished root does not empty the queue.
         if (!m_Space->checkSpaceRoot(false, false)) {
-            LOG_CRITICAL << "CScanner::process" << "space root does not exist:" << m_Space->getSpaceRoot();
+            // The Space said why (once): missing, or another folder.
+            LOG_DEBUG << "CScanner::process" << "no scan of a missing or replaced root:" << m_Space->getSpaceRoot();
             QM_SCAN_EXIT(Abort);
         }
         if (!ops.resetFSEvents(m_Space->getSpaceID()))
@@ -246,7 +247,8 @@ bool CScanner::writeResults(CCompareResult& dirResult, CCompareResult& fileResul
     if (changed)
         *changed = dirResult.hasDifferences() || fileResult.hasDifferences();
     if (!m_Space->checkSpaceRoot(false, false)) {
-        LOG_CRITICAL << "CScanner::process" << "space root does not exist:" << m_Space->getSpaceRoot();
+        // The Space said why (once): missing, or another folder.
+        LOG_DEBUG << "CScanner::process" << "no scan of a missing or replaced root:" << m_Space->getSpaceRoot();
         QM_SCAN_EXIT(Abort);
     }
     if (losesMostFiles(fileResult))
@@ -269,17 +271,32 @@ bool CScanner::losesMostFiles(const CCompareResult& fileResult)
 {
     const bool consent = m_Space->takeMassDeletionConsent();
     const qint64 missing = fileResult.singlesRight.size();
-    if (consent || missing < kMassLossMinimum)
+    if (consent || missing == 0)
         return false;
     quint64 known = 0;
     if (!CDBAPI().getLocalFileCountAndSize(m_Space->getSpaceID(), &known, nullptr)) {
         exitProcessing(Error);
         return true;
     }
-    if (missing * 10 < qint64(known) * 9)
+    if (!isMassLoss(missing, qint64(known), isFullScanType(m_Space->getCurrentScanJob().type())))
         return false;
     m_Space->stopForLostFiles(missing, qint64(known));
     return true;
+}
+
+// Every file gone is a lost folder whatever the Space's size: a small Space
+// emptied while the program was stopped looks like that at its start, and
+// nothing else tells it from the user's hand. The one exception is the last
+// file deleted while the program watched: a watched folder that is swapped or
+// unmounted is caught by its own events, so one file missing there is the
+// user's. Beyond that, nine in ten of at least a few files gone at once.
+bool CScanner::isMassLoss(qint64 missing, qint64 known, bool fullScan)
+{
+    if (missing <= 0 || known <= 0)
+        return false;
+    if (missing >= known)
+        return fullScan || missing > 1;
+    return missing >= kMassLossMinimum && missing * 10 >= known * 9;
 }
 
 bool CScanner::processResult(CCompareResult& result, bool isDir)

@@ -114,8 +114,8 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
     ASSERT_TRUE(invitation.parsed());
 
     const QVariantMap publicSpace = m_Public.spaceToJson(withRoot).toMap();
-    EXPECT_EQ(keysOf(publicSpace), (QStringList {"creator", "fileId", "icon", "id", "isActive", "name", "spaceRoot",
-                                                 "status_message"}));
+    EXPECT_EQ(keysOf(publicSpace), (QStringList {"creator", "fileId", "icon", "id", "isActive", "name",
+                                                 "rootReplaced", "spaceRoot", "status_message"}));
     EXPECT_EQ(publicSpace.value("id").toUInt(), withRoot);
     EXPECT_EQ(publicSpace.value("fileId").toUInt(), rootEntry);
     EXPECT_EQ(publicSpace.value("name").toString(), QStringLiteral("Reports"));
@@ -132,7 +132,8 @@ TEST_F(JsonWriters, SpacesAndInvitationsInBothForms)
 
     const QVariantMap webSpace = m_Web.spaceToJson(withRoot).toMap();
     EXPECT_EQ(keysOf(webSpace),
-              (QStringList {"creator", "fileId", "icon", "id", "isActive", "name", "status_message", "time"}));
+              (QStringList {"creator", "fileId", "icon", "id", "isActive", "name", "rootReplaced", "status_message",
+                             "time"}));
     EXPECT_EQ(webSpace.value("time").toDateTime(), space->getPhaseChangeTime());
 
     EXPECT_TRUE(m_Public.spaceToJson(importing).toMap().value("isActive").toBool());

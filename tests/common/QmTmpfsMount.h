@@ -24,6 +24,12 @@ public:
     QmTmpfsMount& operator=(const QmTmpfsMount&) = delete;
 
     bool mounted() const { return m_Mounted; }
+    // Gives the mounted file system another size (room made, or taken).
+    bool resize(qint64 bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        return m_Mounted && ::mount("tmpfs", m_Folder.constData(), "tmpfs", MS_REMOUNT, options.constData()) == 0;
+    }
     // Detaches the file system; what was written there goes with it.
     bool unmount()
     {

@@ -268,18 +268,20 @@ TEST_F(SpaceStatusTest, NetworkErrorFollowsTheProtocolErrorTable)
 
     // An HTTP server's refusal carries only the network layer's error: the
     // refused login and the refused content are named all the same; other
-    // network errors are not read as protocol errors.
+    // network errors are not read as protocol errors. A refused connection
+    // (no answer at all) is being offline.
     struct Refusal
     {
         int networkError;
         int httpStatus;
         const char* text;
+        bool offline;
     };
     const Refusal refusals[] = {
-        {204, 401, "Access to Content Denied"},
-        {201, 403, "Access to Content Denied"},
-        {1, 0, ""},
-        {299, 409, ""},
+        {204, 401, "Access to Content Denied", false},
+        {201, 403, "Access to Content Denied", false},
+        {1, 0, "", true},
+        {299, 409, "", false},
     };
     for (const Refusal& c : refusals) {
         SCOPED_TRACE(c.networkError);
@@ -289,8 +291,19 @@ TEST_F(SpaceStatusTest, NetworkErrorFollowsTheProtocolErrorTable)
         space->setNetworkError(refused, nullptr, 0);
         EXPECT_EQ(space->getErrorText(), QString::fromUtf8(c.text));
         EXPECT_EQ((space->getErrorFlags() & CSpace::EF_NetworkError) != 0, *c.text != 0);
-        EXPECT_EQ(space->getErrorFlags() & CSpace::EF_Offline, 0u);
+        EXPECT_EQ((space->getErrorFlags() & CSpace::EF_Offline) != 0, c.offline);
     }
+
+    // Offline stays until the server answers: a task's result that asked
+    // nothing, or a failure without an answer, leaves it; a success ends it.
+    space->setNetworkErrorText(QString(), true);
+    space->setNetworkError(ATransfer(), nullptr, 0);
+    EXPECT_NE(space->getErrorFlags() & CSpace::EF_Offline, 0u);
+    space->setNetworkError(
+        ATransfer(ATransfer::ePutBlob, CHttpStatus(CHttpStatus::kNoReply, 0, QString(), QString())), nullptr, 0);
+    EXPECT_NE(space->getErrorFlags() & CSpace::EF_Offline, 0u);
+    space->setNetworkError(ATransfer(ATransfer::eGetLog), nullptr, 2);
+    EXPECT_EQ(space->getErrorFlags() & CSpace::EF_Offline, 0u);
 
     // HTTP 507 has a text of its own, and the error code's text comes first.
     ATransfer full;

@@ -344,7 +344,11 @@ void QmLogPageServer::handle(QHttpRequest* request, QHttpResponse* response)
         // A "newspace" command proves the password by its encryption.
         QByteArray newSpacePlain;
         const bool command = login || body == "REMOVE" || body == "DELETE" || body.startsWith("RENAME\r\n");
-        const bool newSpace = method == QLatin1String("POST") && !command &&
+        // Only a body in one of the encrypted forms is tried (their first
+        // byte names the version): an upload's bytes are no command.
+        const bool encryptedForm = body.startsWith(CSAESWrapper::evpMarker())
+            || (!body.isEmpty() && (body.at(0) == 1 || body.at(0) == 2));
+        const bool newSpace = method == QLatin1String("POST") && !command && encryptedForm &&
             CSAESWrapper::decryptWithKey(body, newSpaceKey(), newSpacePlain) &&
             newSpacePlain.contains("<command>newspace</command>");
         const bool writing = method != QLatin1String("GET") && method != QLatin1String("HEAD");

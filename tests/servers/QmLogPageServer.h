@@ -105,6 +105,9 @@ public:
 
     bool start();
     void stop();
+    // Away (connections refused) and back on the same port.
+    void goAway() { m_Http.pause(); }
+    bool comeBack() { return m_Http.resume(); }
     quint16 port() const { return m_Http.port(); }
     QString baseUrl() const { return m_Http.baseUrl(); }
     QByteArray passwordHex() const { return m_PasswordHex; }

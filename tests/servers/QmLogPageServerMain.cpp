@@ -17,8 +17,11 @@
 //                        log, served at or after the time in microseconds
 //                        since the epoch; each {"t", "op": "read"|"append",
 //                        "path", "from", "to", "agent"})
+//   away           stops listening: connections are refused
+//   back           listens again on the same port
 //   quit
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +29,7 @@
 
 #include "QmLogPageServer.h"
 #include "QmServerProgram.h"
+#include "cryptography/CHash.h"
 
 namespace {
 
@@ -107,6 +111,10 @@ bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answ
         server.setSnapshotThreshold(words.value(1).toUtf8());
     else if (verb == QLatin1String("logaccess"))
         *answer = logAccessLine(server, words.value(1).toLongLong());
+    else if (verb == QLatin1String("away"))
+        server.goAway();
+    else if (verb == QLatin1String("back"))
+        return server.comeBack();
     else
         return false;
     return true;
@@ -117,6 +125,8 @@ bool command(QmLogPageServer& server, const QStringList& words, QByteArray* answ
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Seeded before anything draws keys or identifiers, as the program does.
+    seedRandom(unsigned(QDateTime::currentMSecsSinceEpoch()));
     const QStringList arguments = app.arguments().mid(1);
     QmLogPageServer server(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
     const bool started = server.start();

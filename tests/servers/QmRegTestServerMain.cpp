@@ -21,11 +21,13 @@
 //   down, up   (out of service: every request refused; back in service)
 //   quit
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
 #include "QmRegTestDepot.h"
 #include "QmRegTestServer.h"
 #include "QmServerProgram.h"
+#include "cryptography/CHash.h"
 #include "RegServerCom/CRegServer.h"
 #include "core/CGlobalIDGenerator.h"
 #include "cryptography/CEncryptedXMLWriter.h"
@@ -87,6 +89,8 @@ bool command(QmRegTestServer& server, const QStringList& words, QByteArray* answ
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Seeded before anything draws keys or identifiers, as the program does.
+    seedRandom(unsigned(QDateTime::currentMSecsSinceEpoch()));
     const QStringList arguments = app.arguments().mid(1);
     const QString name = arguments.value(0, QStringLiteral("RegTest"));
     QmRegTestServer server(name, arguments.contains(QStringLiteral("--hosting")));

@@ -100,26 +100,62 @@ bool QmTestHttpServer::start()
     m_Context = new QObject();
     m_Context->moveToThread(m_Thread);
     m_Thread->start();
+    m_Identity = identity;
     bool listening = false;
     QMetaObject::invokeMethod(
-        m_Context,
-        [this, &listening, identity] {
-            m_Server = new QHttpServer();
-            m_Server->setTimeouts(m_HeaderTimeoutMs, m_IdleTimeoutMs);
-            if (!identity.isNull())
-                m_Server->setTlsIdentity(identity.certificate, identity.privateKey);
-            QObject::connect(m_Server, &QHttpServer::newRequest, m_Server,
-                [this](QHttpRequest* request, QHttpResponse* response) { dispatch(request, response); });
-            switch (m_Kind) {
-            case eLocal: listening = m_Server->listen(CSocketBase::eLocalSocket, m_LocalPath); break;
-            case eTls: listening = m_Server->listen(CSocketBase::eSslSocket, QStringLiteral("127.0.0.1:0")); break;
-            case eTcp: listening = m_Server->listen(CSocketBase::eTcpSocket, QStringLiteral("127.0.0.1:0")); break;
-            }
-            m_Port = m_Server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+        m_Context, [this, &listening] { listening = listenOnThread(0); }, Qt::BlockingQueuedConnection);
     if (!listening)
         stop();
+    return listening;
+}
+
+bool QmTestHttpServer::listenOnThread(quint16 port)
+{
+    m_Server = new QHttpServer();
+    m_Server->setTimeouts(m_HeaderTimeoutMs, m_IdleTimeoutMs);
+    if (!m_Identity.isNull())
+        m_Server->setTlsIdentity(m_Identity.certificate, m_Identity.privateKey);
+    QObject::connect(m_Server, &QHttpServer::newRequest, m_Server,
+        [this](QHttpRequest* request, QHttpResponse* response) { dispatch(request, response); });
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    bool listening = false;
+    switch (m_Kind) {
+    case eLocal: listening = m_Server->listen(CSocketBase::eLocalSocket, m_LocalPath); break;
+    case eTls: listening = m_Server->listen(CSocketBase::eSslSocket, address); break;
+    case eTcp: listening = m_Server->listen(CSocketBase::eTcpSocket, address); break;
+    }
+    m_Port = m_Server->serverPort();
+    return listening;
+}
+
+void QmTestHttpServer::pause()
+{
+    if (!m_Context)
+        return;
+    QMetaObject::invokeMethod(
+        m_Context,
+        [this] {
+            delete m_Server;
+            m_Server = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+bool QmTestHttpServer::resume()
+{
+    if (!m_Context)
+        return false;
+    bool listening = false;
+    const quint16 port = m_Port;
+    QMetaObject::invokeMethod(
+        m_Context,
+        [this, &listening, port] {
+            if (!m_Server)
+                listening = listenOnThread(port);
+            else
+                listening = true;
+        },
+        Qt::BlockingQueuedConnection);
     return listening;
 }
 

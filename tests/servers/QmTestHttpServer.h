@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include "api/CTlsIdentity.h"
+
 class QHttpRequest;
 class QHttpResponse;
 class QHttpServer;
@@ -45,6 +47,10 @@ public:
 
     bool start();
     void stop();
+    // Stops listening and drops every connection, as a server that went
+    // away: connections are refused until resume listens on the same port.
+    void pause();
+    bool resume();
     // Runs a function on the server's thread, queued (after start, before stop).
     void runOnThread(const std::function<void()>& function);
 
@@ -75,4 +81,7 @@ private:
     // Lives on the thread: the context of what runs there.
     QObject* m_Context = nullptr;
     QHttpServer* m_Server = nullptr;
+    CTlsIdentity m_Identity;
+    // On the thread: a server listening on the port (0: any free one).
+    bool listenOnThread(quint16 port);
 };

@@ -10,16 +10,20 @@
 //   sshot <text>   the snapshot threshold its statistics give (no text: none)
 //   quit
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 
 #include "QmLogPageServer.h"
 #include "QmRegTestServer.h"
 #include "QmServerProgram.h"
+#include "cryptography/CHash.h"
 #include "QmV3Server.h"
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Seeded before anything draws keys or identifiers, as the program does.
+    seedRandom(unsigned(QDateTime::currentMSecsSinceEpoch()));
     const QStringList arguments = app.arguments().mid(1);
     QmLogPageServer store(arguments.value(0, QStringLiteral("00112233445566778899aabbccddeeff")).toLatin1());
     QmRegTestServer hosting(QStringLiteral("V3Hosting"), true);

@@ -93,12 +93,15 @@ const ScanCase kScanCases[] = {
      [](ScannerTest& t) {
          t.seedDir(QStringLiteral("/"), QStringLiteral("Gone"), 1000.0);
          t.seedFile(QStringLiteral("/Gone/"), QStringLiteral("y.txt"), 1000.0, 2000.0, 4, md5("nope"));
+         // A Space that lost every file stops instead: one stays.
+         t.sameFile(QStringLiteral("/"), QStringLiteral("kept.txt"), "kept");
      },
      {QStringLiteral("10006 /Gone"), QStringLiteral("10006 /Gone/y.txt")}},
     {"UpperAgainstLowerCaseIsNoPair",
      [](ScannerTest& t) {
          t.writeFile(QStringLiteral("/a"), "case", kScanTime);
          t.seedFile(QStringLiteral("/"), QStringLiteral("A"), 1000.0, 2000.0, 5, md5("other case"));
+         t.sameFile(QStringLiteral("/"), QStringLiteral("kept.txt"), "kept");
      },
      {QStringLiteral("10003 /a"), QStringLiteral("10006 /A")}},
     {"HiddenFileIsListed", [](ScannerTest& t) { t.writeFile(QStringLiteral("/.hidden"), "h"); },
@@ -305,11 +308,11 @@ constexpr int kLostRootFiles = 10;
 class ScannerLostRootTest : public ScannerTest
 {
 public:
-    void seedFiles()
+    void seedFiles(int count = kLostRootFiles)
     {
         makeDir(QStringLiteral("/docs"));
         seedDir(QStringLiteral("/"), QStringLiteral("docs"), createdOf(QStringLiteral("/docs")));
-        for (int i = 0; i < kLostRootFiles; ++i)
+        for (int i = 0; i < count; ++i)
             sameFile(QStringLiteral("/docs/"), QStringLiteral("f%1.txt").arg(i), QByteArray("content ") + char('a' + i));
     }
 
@@ -446,6 +449,42 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(kLostRootCases[std::get<0>(info.param)].name)
             + (std::get<1>(info.param) ? "_Keep" : "_Delete");
     });
+
+// A small Space loses every file as surely as a big one: emptied, it stops
+// whatever its size. Only the last file gone under a watched folder's
+// eyes (a changed-folder scan) is sent as the user's deletion.
+struct SmallSpaceLossCase
+{
+    int files;
+    int deleted;
+    bool fullScan;
+    bool stops;
+};
+
+class ScannerSmallSpaceLossTest : public ScannerLostRootTest, public ::testing::WithParamInterface<SmallSpaceLossCase>
+{
+};
+
+TEST_P(ScannerSmallSpaceLossTest, EveryFileGoneStopsWhateverTheSize)
+{
+    const SmallSpaceLossCase c = GetParam();
+    seedFiles(c.files);
+    ASSERT_TRUE(fullScan(CScanJob::ST_Manual));
+    for (int i = 0; i < c.deleted; ++i)
+        ASSERT_TRUE(QFile::remove(abs(QStringLiteral("/docs/f%1.txt").arg(i))));
+    if (c.fullScan)
+        fullScan(CScanJob::ST_Initial);
+    else
+        changedScan({CPath(QStringLiteral("/docs"))});
+    EXPECT_EQ(stopped(), c.stops);
+    EXPECT_EQ(queuedDeletes(), c.stops ? 0 : c.deleted) << queuedSummary().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scanner, ScannerSmallSpaceLossTest,
+                         ::testing::Values(SmallSpaceLossCase {3, 3, true, true}, SmallSpaceLossCase {1, 1, true, true},
+                                           SmallSpaceLossCase {3, 3, false, true},
+                                           SmallSpaceLossCase {1, 1, false, false},
+                                           SmallSpaceLossCase {3, 2, true, false}));
 
 // Deleting a few files at once is no lost folder.
 TEST_F(ScannerLostRootTest, DeletingAFewFilesIsSentAsUsual)

@@ -142,10 +142,35 @@ async function showSpaces(userName) {
       note.textContent = ' ' + space.status_message;
       item.appendChild(note);
     }
+    if (space.rootReplaced)
+      item.appendChild(rootQuestion(space));
     list.appendChild(item);
   }
   listenForChanges();
   status('Spaces: ' + list.children.length);
+}
+
+// The two answers to a Space folder that was replaced or emptied.
+function rootQuestion(space) {
+  const answers = document.createElement('span');
+  answers.className = 'root-question';
+  const answer = (text, choice) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = text;
+    button.dataset.choice = choice;
+    button.addEventListener('click', async () => {
+      showError('');
+      const reply = await postForm('/api/resolveSpaceRoot', { id: space.id, choice: choice });
+      if (!reply.result)
+        showError(phraseOf(reply, 'The answer was not taken.'));
+      await showSpaces($('user').textContent);
+    });
+    answers.appendChild(button);
+  };
+  answer("Keep the server's files", 'keepServerFiles');
+  answer('Delete them on the server', 'deleteFiles');
+  return answers;
 }
 
 async function openFolder(spaceId, path, title) {
