@@ -235,10 +235,17 @@ Rectangle {
                     objectName: "mainMenuRow_" + modelData.screen
                     width: screenList.width
                     height: theme.controlItemHeight * 0.8
-                    color: selected ? Qt.lighter(theme.menuColor, 1.6) : "transparent"
+                    color: selected ? theme.menuSelectionColor : "transparent"
                     activeFocusOnTab: true
                     Keys.onReturnPressed: menu.selectScreen(modelData.screen)
                     Keys.onSpacePressed: menu.selectScreen(modelData.screen)
+                    Rectangle {
+                        objectName: "mainMenuMarker_" + modelData.screen
+                        visible: screenRow.selected || screenRow.activeFocus
+                        width: theme.selectionMarkerWidth
+                        height: parent.height
+                        color: theme.menuTint
+                    }
                     KxLabel {
                         x: 2 * theme.margins
                         anchors.verticalCenter: parent.verticalCenter

@@ -118,8 +118,9 @@ KxPage {
             objectName: "serverRow"
             width: ListView.view ? ListView.view.width : 0
             height: 52 * theme.px
-            color: ListView.isCurrentItem && list.activeFocus ? Qt.lighter(theme.tint, 1.6)
+            color: ListView.isCurrentItem && list.activeFocus ? theme.selectionColor
                                                               : theme.listItemBackgroundColor
+            KxRowMarker { shown: parent.ListView.isCurrentItem && list.activeFocus }
             Column {
                 x: theme.margins
                 width: parent.width - 2 * theme.margins
