@@ -29,7 +29,9 @@ Item {
     function asset(name) { return assetRoot + assetName(name, ".png") }
     function mng(name) { return assetRoot + assetName(name, ".mng") }
     // Only a plain asset name makes a path: names reach here from models too.
-    function svg(name) { return /^[A-Za-z0-9_]+$/.test(String(name)) ? assetRoot + name + ".svg" : "" }
+    function svg(name) {
+        return typeof name === "string" && /^[A-Za-z0-9_]+$/.test(name) ? assetRoot + name + ".svg" : ""
+    }
 
     // ---- Fonts: the desktop's default sans family.
     property string font: Qt.application.font.family
@@ -42,15 +44,17 @@ Item {
     // The tint the settings hold (any colour; the default is white).
     property color tintSetting: _settings.tintColor
     // The tint as the screens draw it. Marks, switches, selections and text in
-    // the tint stand on white rows, so the drawn tint keeps 4.5:1 against white:
+    // the tint stand on white rows and light greys, so the drawn tint keeps
+    // 4.5:1 against them:
     // a pale tint is darkened along its own hue, and white or a pale grey (no
     // colour chosen) gives the default accent.
     property color tint: readableTint(tintSetting)
     readonly property color defaultAccent: "#1f5fbf"
     // Text on a tint background.
     readonly property color tintTextColor: textColorOn(tint)
-    // The tint where it marks something on the dark side menu.
-    readonly property color menuTint: readableOn(tint, menuColor)
+    // The tint where it marks something on the dark side menu (its current
+    // entry is the lighter of its backgrounds).
+    readonly property color menuTint: readableOn(tint, menuSelectionColor)
     // The current entry of the side menu.
     readonly property color menuSelectionColor: "#454545"
     // Current and selected rows: a wash of the tint that every text colour of
@@ -124,12 +128,14 @@ Item {
         }
         return target
     }
-    function readableTint(c) {
-        c = Qt.darker(c, 1)
+    function readableTint(chosen) {
+        var c = Qt.darker(chosen, 1)
         var chroma = Math.max(c.r, c.g, c.b) - Math.min(c.r, c.g, c.b)
-        if (contrast(c, listItemBackgroundColor) >= minimumContrast + 0.05)
-            return c
-        return chroma < 0.08 ? defaultAccent : readableOn(c, listItemBackgroundColor)
+        // Measured on the grid's light grey: then it reads on white, on the
+        // grid and on a selected row's wash alike.
+        if (contrast(c, gridViewBackgroundColor) >= minimumContrast + 0.05)
+            return chosen
+        return chroma < 0.08 ? defaultAccent : readableOn(c, gridViewBackgroundColor)
     }
     function textColorOn(bg) {
         return contrast(baseColor0, bg) >= contrast(baseColor6, bg) ? baseColor0 : baseColor8
@@ -137,7 +143,9 @@ Item {
     function washOf(c) {
         for (var f = 0.2; f > 0.02; f -= 0.02) {
             var wash = mix(listItemBackgroundColor, c, f)
-            if (contrast(lightTextColor, wash) >= minimumContrast + 0.05)
+            if (contrast(lightTextColor, wash) >= minimumContrast + 0.05
+                    && contrast(alertColor, wash) >= minimumContrast + 0.05
+                    && contrast(c, wash) >= minimumContrast + 0.05)
                 return wash
         }
         return mix(listItemBackgroundColor, c, 0.04)
@@ -150,6 +158,7 @@ Item {
             ["text on a selected row", textColor, selectionColor],
             ["light text on a selected row", lightTextColor, selectionColor],
             ["tint on a row", tint, listItemBackgroundColor],
+            ["tint on the grid", tint, gridViewBackgroundColor],
             ["tint marker beside a selected row", tint, selectionColor],
             ["text on the tint", tintTextColor, tint],
             ["text on a busy row", busyRowTextColor, busyRowColor],

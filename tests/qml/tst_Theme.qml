@@ -89,13 +89,13 @@ KitHarness {
                 { tag: "white tint", tint: "#ffffff", shown: "#1f5fbf", text: "#ffffff" },
                 { tag: "pale grey", tint: "#c0c0c0", shown: "#1f5fbf", text: "#ffffff" },
                 // A colour that reads on white stays as chosen.
-                { tag: "coloured tint", tint: "#e2037a", shown: "#e2037a", text: "#ffffff" },
+                { tag: "coloured tint", tint: "#c2185b", shown: "#c2185b", text: "#ffffff" },
                 { tag: "black", tint: "#000000", shown: "#000000", text: "#ffffff" },
             ]
         }
         function test_drawnTint(data) {
             other.tintSetting = data.tint
-            verify(Qt.colorEqual(other.tint, data.shown), String(other.tint))
+            verify(Qt.colorEqual(other.tint, data.shown), String(other.tint) + " contrast " + other.contrast(data.tint, "#ffffff"))
             verify(Qt.colorEqual(other.tintTextColor, data.text), String(other.tintTextColor))
         }
 
