@@ -10,14 +10,19 @@
 #                                    another new user on the login page, the
 #                                    temporary password, her registration and
 #                                    its activation, which the server holds back
+#   registration-landscape.png       the registration page of a small window in
+#                                    landscape mode, its buttons inside it
 #   login-web-form.png               a third one on the web login's own form
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
 #   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
 #   spaces-trash.png                 her Space lists
-#   activities.png                   her activities, an upload of hers held
-#                                    back by the host server above them
+#   activities.png, folder-upload.png
+#                                    her activities, an upload of hers held
+#                                    back by the host server above them, and
+#                                    the held file's row in her folder (dark,
+#                                    beside synced rows)
 #   settings.png, settings-backup.png, settings-advanced.png,
 #   settings-proxy.png, settings-support.png
 #                                    her settings and their pages
@@ -42,6 +47,7 @@
 #                                    her host servers, the first one's
 #                                    information, and the create screen with
 #                                    the server a new Space goes to
+#   folder-selected.png              welcome.txt selected in select mode
 #   move-copy.png, import-conflict.png, open-with.png
 #                                    a file's move page, its copy into its own
 #                                    folder (the name is taken) and its "Open
@@ -51,6 +57,10 @@
 #                                    welcome.txt's two versions (a line added),
 #                                    the publish page of its current one and her
 #                                    comment on it
+#   file-conflict.png, folder-conflict.png
+#                                    welcome.txt changed by her and by bob at
+#                                    once: its information and its row with
+#                                    the alert mark
 #   space-activities.png             the activities below her Space's row
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
@@ -325,6 +335,12 @@ click_in() {
 }
 
 press() { DISPLAY=$display xdotool key --clearmodifiers "$@"; }
+
+# The window as it is now, for a state that brings no record of its own (a
+# row selected): the X server's picture of it into the output.
+grab() {
+  DISPLAY=$display xwd -silent -id "$window" | python3 "$root/scripts/xwd-to-png.py" "$out/$1.png"
+}
 type_text() { DISPLAY=$display xdotool type --clearmodifiers -- "$1"; }
 
 # ---- alice, logged in through the test servers by her headless program.
@@ -448,6 +464,20 @@ keep kx_act_panel activation
 stop_gui "$newcomer" "$work/newcomer-runtime"
 bash "$root/scripts/try.sh" tell reg "reply isActivated $(printf '%s' '<intresult>0</intresult>' | base64 -w 0)" >/dev/null
 
+# ---- A user whose small window is in landscape mode: the registration
+# page keeps its buttons inside the window.
+lander=$work/lander
+mkdir -p "$lander/.config/quillmere"
+printf '[qml]\nlandscapeMode=true\nwindowGeometry=@Rect(100 24 760 560)\n' >"$lander/.config/quillmere/Quillmere.conf"
+run_program gui "$lander" "$work/lander-runtime" --registration-server="$reg_url" --show-introduction=false
+gui_pid=$!
+take_window
+await kx_login_panel
+wait_for "the login form without Retry" not_shows kx_login_panel Retry
+step kx_reg_panel click kx_login_panel "Register Now"
+keep kx_reg_panel registration-landscape
+stop_gui "$lander" "$work/lander-runtime"
+
 # ---- The web login, which draws its own form where no web view can be drawn.
 webcomer=$work/webcomer
 upright_window "$webcomer"
@@ -486,6 +516,18 @@ step mainMenu click trash "☰"
 # Back to the active list: by now it shows the Spaces.
 step spaces click mainMenu "Active Spaces"
 keep spaces spaces-active
+# The folder is shown again (as a grid and back) until it lists the text.
+folder_lists() {
+  local tries=0
+  until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
+    nap 1
+    step folderScreen-grid click folderScreen "Grid"
+    step folderScreen click folderScreen-grid "List"
+  done
+}
+
 # The activities of all Spaces, while the host server holds back the upload
 # of a new file of hers: its transfer stands above the days. The screen is
 # shown again until its record holds the transfer.
@@ -503,11 +545,16 @@ for tries in $(seq 30); do
   nap 1
 done
 keep activities activities
+# The held file in her folder, beside the synced ones.
+step mainMenu click activities "☰"
+step spaces click mainMenu "Active Spaces"
+step folderScreen click spaces "Shared with bob"
+folder_lists yearly-report.dat
+keep folderScreen folder-upload
+back_to_list
 bash "$root/scripts/try.sh" tell host release >/dev/null
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
-step mainMenu click activities "☰"
-step spaces click mainMenu "Active Spaces"
 # A Space's information (a right click on its row) with its pages, each left
 # by Escape; then the create screen.
 step spaceInformationScreen click spaces "Shared with bob" 3
@@ -528,17 +575,6 @@ done
 back_to_list
 # ---- Her files: the Space's folder as a list and as a grid, a file's
 # information and a new empty folder.
-# The folder is shown again (as a grid and back) until it lists the text.
-folder_lists() {
-  local tries=0
-  until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
-    tries=$((tries + 1))
-    [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
-    nap 1
-    step folderScreen-grid click folderScreen "Grid"
-    step folderScreen click folderScreen-grid "List"
-  done
-}
 step folderScreen click spaces "Shared with bob"
 folder_lists welcome.txt
 keep folderScreen folder
@@ -571,6 +607,7 @@ choose_for_welcome() {
     click folderScreen-select welcome.txt
     # The row's selection is not recorded: a moment for the click to land.
     nap 1
+    [ -s "$out/folder-selected.png" ] || grab folder-selected
     click_in folderScreen-select folderContextMenu/selectButton "Done"
     for _ in $(seq 150); do
       [ -s "$records/choicePanel.png" ] && return 0
@@ -777,7 +814,21 @@ press ctrl+Return
 show_again_until 30 commentsScreen "$comment" folderScreen "her comment never showed" press ctrl+k
 keep commentsScreen comments
 
-back_to_list folderScreen
+# ---- A version conflict: she and bob change welcome.txt at the same moment,
+# each on the version both have. Its information is shown again until it
+# names the conflict; then its row in the folder.
+printf 'Her line of the same moment.\n' >>"$space_folder/welcome.txt"
+printf 'His line of the same moment.\n' >>"$QM_TRY_DIR/bob/Spaces/Shared with bob/welcome.txt"
+step folderScreen press Escape
+click folderScreen welcome.txt
+step fileInformationScreen press ctrl+i
+show_again_until 150 fileInformationScreen "⚠ Version conflict" folderScreen \
+  "welcome.txt never showed its conflict" press ctrl+i
+keep fileInformationScreen file-conflict
+step folderScreen press Escape
+keep folderScreen folder-conflict
+
+back_to_list
 # ---- The activities of her Space below its row.
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities

@@ -1,5 +1,7 @@
-// An icon button of the bars and the menu: the named picture of the assets,
-// or a glyph where no picture is named; clicked by mouse, Return or Space.
+// An icon button of the bars and the menu, drawn as its glyph: a sign that
+// reads in every font size and that the screen records take as the button's
+// text. iconName names the same picture among the assets. Clicked by mouse,
+// Return or Space.
 import QtQuick 2.15
 import "../Components"
 import "../Components/Kit.js" as Kit
@@ -23,20 +25,9 @@ Item {
     Keys.onReturnPressed: button.clicked()
     Keys.onSpacePressed: button.clicked()
 
-    KxColoredImage {
-        objectName: "glyphButtonIcon"
-        visible: button.iconName !== ""
-        anchors.centerIn: parent
-        width: Math.round(button.height * 0.5)
-        height: width
-        sourceSize: Qt.size(width, height)
-        source: button.iconName !== "" ? theme.svg(button.iconName) : ""
-        color: String(button.color)
-    }
     KxLabel {
         id: label
         anchors.centerIn: parent
-        visible: button.iconName === ""
         text: button.glyph
         textFormat: Text.PlainText
         color: button.color

@@ -134,7 +134,8 @@ KxPage {
         delegate: VersionDelegate {
             objectName: "versionRow"
             modelData: model
-            current: ListView.isCurrentItem && list.activeFocus
+            // The buttons act on this row: it shows as picked with or without the keyboard.
+            current: ListView.isCurrentItem
             onActivated: {
                 list.currentIndex = index
                 if (isDevice())

@@ -118,9 +118,10 @@ KxPage {
             objectName: "serverRow"
             width: ListView.view ? ListView.view.width : 0
             height: 52 * theme.px
-            color: ListView.isCurrentItem && list.activeFocus ? theme.selectionColor
-                                                              : theme.listItemBackgroundColor
-            KxRowMarker { shown: parent.ListView.isCurrentItem && list.activeFocus }
+            // The buttons below act on this row: it shows as picked with or
+            // without the keyboard.
+            color: ListView.isCurrentItem ? theme.selectionColor : theme.listItemBackgroundColor
+            KxRowMarker { shown: parent.ListView.isCurrentItem }
             Column {
                 x: theme.margins
                 width: parent.width - 2 * theme.margins

@@ -45,7 +45,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"login-eula.png", "kx_eula_panel", {"License Agreement"}},
         {"login.png", "kx_login_panel", {"Forgot Password?"}},
         {"forgot-password.png", "kx_set_pwd_panel", {"Request temporary password"}},
-        {"registration.png", "kx_reg_panel", {"I accept the terms and conditions"}},
+        {"registration.png", "kx_reg_panel", {"I accept the terms and conditions", "=Register"}},
+        // Only texts inside the window are recorded: the button is on it.
+        {"registration-landscape.png", "kx_reg_panel", {"I accept the terms and conditions", "=Register"}},
         {"activation.png", "kx_act_panel", {"Check Activation"}},
         {"login-web-form.png", "kx_web_login_panel", {"Standard login"}},
         {"tutorial.png", "tutorial", {"Welcome"}},
@@ -73,6 +75,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"pin-lock.png", "pinInputScreen", {"Enter PIN"}},
         {"update.png", "settingsScreen", {"Update available"}},
         {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
+        {"folder-upload.png", "folderScreen", {"yearly-report.dat", "welcome.txt"}},
+        {"folder-selected.png", "folderScreen-select", {"=Done", "welcome.txt"}},
+        {"file-conflict.png", "fileInformationScreen", {"Version conflict", "welcome.txt"}},
+        {"folder-conflict.png", "folderScreen", {"welcome.txt", "yearly-report.dat"}},
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
         {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
@@ -96,6 +102,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
         {"error-list.png", "errorList", {"Disk space limit reached"}},
     };
+    // Every picture the screens name is among the assets.
+    EXPECT_FALSE(log.contains("Can't open source image")) << "a picture the screens name is missing";
+    EXPECT_FALSE(log.contains("Cannot open: qrc:/assets")) << "a picture the screens name is missing";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         EXPECT_TRUE(qmHasTwoColours(QImage(out.filePath(QLatin1String(row.file))))) << "a blank screen";
@@ -103,8 +112,21 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         bool shown = false;
         for (int at = log.indexOf(recorded); at >= 0 && !shown; at = log.indexOf(recorded, at + 1)) {
             const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
-            shown = std::all_of(
-                row.keyTexts.begin(), row.keyTexts.end(), [&line](const char* text) { return line.contains(text); });
+            // "=text": a text of its own on the screen, else a part of one.
+            const QList<QByteArray> texts = line.mid(line.indexOf("texts: ") + 7).split('|');
+            shown = std::all_of(row.keyTexts.begin(), row.keyTexts.end(), [&](const char* text) {
+                if (text[0] != '=')
+                    return line.contains(text);
+                return std::any_of(texts.begin(), texts.end(),
+                                   [text](const QByteArray& shownText) {
+                                       QByteArray plain = shownText.trimmed();
+                                       if (plain.startsWith('"'))
+                                           plain.remove(0, 1);
+                                       if (plain.endsWith('"'))
+                                           plain.chop(1);
+                                       return plain == text + 1;
+                                   });
+            });
         }
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
     }
