@@ -69,7 +69,7 @@ FocusScope {
                     objectName: "emailListTitle"
                     text: root.fileName !== "" ? root.fileName : root.spaceName
                     textFormat: Text.PlainText
-                    font.bold: true
+                    bold: true
                 }
                 KxLabel {
                     text: new Date().toLocaleDateString(Qt.locale(), Locale.ShortFormat)
@@ -153,7 +153,7 @@ FocusScope {
             Column {
                 x: theme.margins
                 anchors.verticalCenter: parent.verticalCenter
-                KxLabel { text: address_displayName || ""; textFormat: Text.PlainText; font.bold: true }
+                KxLabel { text: address_displayName || ""; textFormat: Text.PlainText; bold: true }
                 KxLabel { text: address_email || ""; textFormat: Text.PlainText; color: theme.lightTextColor }
             }
             MouseArea {

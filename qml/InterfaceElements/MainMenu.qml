@@ -190,7 +190,7 @@ Rectangle {
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     color: theme.menuActiveTextColor
-                    font.bold: true
+                    bold: true
                     text: _user.name || ""
                 }
                 KxLabel {
@@ -252,7 +252,7 @@ Rectangle {
                         text: modelData.name
                         color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor
                         font.pixelSize: 16 * theme.pt
-                        font.bold: parent.selected
+                        bold: parent.selected
                     }
                     Rectangle {
                         objectName: "mainMenuCount_" + modelData.screen

@@ -42,7 +42,7 @@ Rectangle {
             text: row.displayName
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.bold: true
+            bold: true
         }
         KxLabel {
             objectName: "memberSecondLine"

@@ -116,7 +116,7 @@ Rectangle {
                 text: row.space.name || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font.bold: true
+                bold: true
             }
         }
         Row {

@@ -82,7 +82,7 @@ Rectangle {
                 objectName: "versionNumber"
                 text: row.modelData.version_versionDisplayNumber || ""
                 textFormat: Text.PlainText
-                font.bold: true
+                bold: true
                 color: row.uploading ? theme.busyRowTextColor : theme.textColor
             }
             KxLabel {

@@ -142,7 +142,7 @@ KxPage {
                     text: invitation_spaceName || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.bold: invitation_wasRead !== true
+                    bold: invitation_wasRead !== true
                 }
                 KxLabel {
                     objectName: "invitationSubTitle"

@@ -67,7 +67,7 @@ KxPage {
                     textFormat: Text.PlainText
                     color: theme.titleColor
                     font.pointSize: 20
-                    font.bold: true
+                    bold: true
                 }
                 KxLabel {
                     id: slideText

@@ -131,7 +131,7 @@ KxPage {
                     width: parent.width
                     text: server_serverName || ""
                     textFormat: Text.PlainText
-                    font.bold: server_default === true
+                    bold: server_default === true
                 }
                 KxLabel {
                     width: parent.width
