@@ -252,6 +252,19 @@ TEST_F(ActivitiesScreenTest, AnOpenedSpaceShowsItsOwnFeedBelowTheList)
     EXPECT_FALSE(screen->property("activityPanelShown").toBool());
 }
 
+// An upload that finishes while the screen is open: its transfer leaves the
+// list and the feed is fetched again, so the new version is counted now.
+TEST_F(ActivitiesScreenTest, AFinishedTransferFetchesTheFeedAgain)
+{
+    T* transfers = feed->transferListModel();
+    A* activities = feed->activityListModel();
+    QSignalSpy fetches(activities, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+    CFetchResult none(CFetchInfo::FullFetch, transfers->key());
+    ASSERT_TRUE(transfers->onNewData(none));
+    ASSERT_TRUE(qmWaitFor([&] { return fetches.size() >= 1; })) << "the feed was not fetched again";
+    EXPECT_EQ(fetches.first().at(0).value<CFetchRequest>().key(), activities->key());
+}
+
 TEST_F(ActivitiesScreenTest, EveryActivityIconIsAPictureOfTheAssets)
 {
     QQuickItem* row = shell.find<QQuickItem>(QStringLiteral("activityRow"));
