@@ -56,6 +56,8 @@ KxSwipable {
 
     rightActions: actions()
     doubleClickEnabled: !isDevice()
+    // The row's own colour under it and in the fade at its right edge.
+    dragItemColor: delegate.color
 
     FileDelegate {
         id: delegate

@@ -343,6 +343,25 @@ TEST_F(MainWindowTest, TutorialWithoutTheCreateRightHasThreeSlides)
     EXPECT_TRUE(qmWaitFor([&] { return finished.size() == 1; }));
 }
 
+// The keyboard alone works the tutorial: the arrows step, Escape ends it.
+TEST_F(MainWindowTest, TheTutorialIsWorkedByKeys)
+{
+    QSignalSpy finished(&screens, &CScreenManager::tutorialFinished);
+    screens.setCurrentScreen(QStringLiteral("tutorial"));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("tutorialScreen"); }));
+    QObject* tutorial = item("tutorialScreen");
+    shell.window->requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.window->activeFocusItem() == tutorial; }));
+    QTest::keyClick(shell.window, Qt::Key_Right);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 1);
+    QTest::keyClick(shell.window, Qt::Key_Space);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 2);
+    QTest::keyClick(shell.window, Qt::Key_Left);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 1);
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(qmWaitFor([&] { return finished.size() == 1; }));
+}
+
 TEST_F(MainWindowTest, ResizingTheTutorialDoesNotAnimateItsPages)
 {
     screens.setCurrentScreen(QStringLiteral("tutorial"));
