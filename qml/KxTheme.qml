@@ -45,9 +45,8 @@ Item {
     property color tintSetting: _settings.tintColor
     // The tint as the screens draw it. Marks, switches, selections and text in
     // the tint stand on white rows and light greys, so the drawn tint keeps
-    // 4.5:1 against them:
-    // a pale tint is darkened along its own hue, and white or a pale grey (no
-    // colour chosen) gives the default accent.
+    // 4.5:1 against them: a pale tint is darkened along its own hue, and white
+    // or a pale grey (no colour chosen) gives the default accent.
     property color tint: readableTint(tintSetting)
     readonly property color defaultAccent: "#1f5fbf"
     // Text on a tint background.
@@ -177,6 +176,7 @@ Item {
             ["current menu entry", menuActiveTextColor, menuSelectionColor],
             ["button text on a button", buttonTextColor, buttonColor],
             ["button text on the tint", buttonTextColor, tint],
+            ["button text on a disabled button", buttonTextColor, disabledButtonColor],
             ["badge text on a badge", badgeTextColor, badgeColor],
             ["switch outline on a row", controlBorderColor, listItemBackgroundColor],
         ]

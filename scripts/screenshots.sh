@@ -61,6 +61,7 @@
 #                                    welcome.txt changed by her and by bob at
 #                                    once: its information and its row with
 #                                    the alert mark
+#   spaces-news.png                  her Space's badge lit by bob's news
 #   space-activities.png             the activities below her Space's row
 #   error-list.png                   the error of her Space: the host server
 #                                    refuses her uploads, out of disk space
@@ -829,6 +830,18 @@ step folderScreen press Escape
 keep folderScreen folder-conflict
 
 back_to_list
+# ---- Bob's change is news to her: her Space's badge is lit and the tab
+# counts it. The list is shown again until the tab says so.
+news_shown() { cut -f 2 "$records/spaces.texts" 2>/dev/null | grep -q '^Activities ([1-9][0-9]*)$'; }
+news_tries=0
+until news_shown; do
+  news_tries=$((news_tries + 1))
+  [ "$news_tries" -le 60 ] || { echo "her Space never showed news" >&2; exit 1; }
+  nap 1
+  step mainMenu click spaces "☰"
+  step spaces click mainMenu "Active Spaces"
+done
+keep spaces spaces-news
 # ---- The activities of her Space below its row.
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities

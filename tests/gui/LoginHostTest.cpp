@@ -314,17 +314,28 @@ TEST_F(LoginHostTest, TheRegistrationButtonsStayInsideTheWindow)
             SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(landscape ? "landscape" : "portrait").arg(size.width())
                              .arg(size.height()).toStdString());
             m_Shell->window->resize(size);
+            // The web registration button shows only where the server offers
+            // it; when it shows, it is inside too.
             const auto inside = [&](const char* name) {
                 auto* item = m_Shell->find<QQuickItem>(QLatin1String(name));
-                if (!item || !item->isVisible())
+                if (!item)
                     return false;
+                if (!item->isVisible())
+                    return qstrcmp(name, "kx_reg_switch") == 0;
                 const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
                 return box.height() > 0 && box.top() >= 0 && box.bottom() <= m_Shell->window->height()
                     && box.left() >= 0 && box.right() <= m_Shell->window->width();
             };
+            const auto where = [&](const char* name) {
+                auto* item = m_Shell->find<QQuickItem>(QLatin1String(name));
+                const QRectF box = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+                return QStringLiteral("%1 at %2,%3 %4x%5 visible %6 in %7x%8").arg(QLatin1String(name))
+                    .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(item && item->isVisible())
+                    .arg(m_Shell->window->width()).arg(m_Shell->window->height()).toStdString();
+            };
             EXPECT_TRUE(qmWaitFor([&] {
                 return m_Shell->window->height() == size.height() && inside("kx_reg_register") && inside("kx_reg_switch");
-            }));
+            })) << where("kx_reg_register") << "; " << where("kx_reg_switch");
         }
     }
     form->setLandscapeMode(wasLandscape);

@@ -336,9 +336,10 @@ TEST_F(MainWindowTest, TutorialWithoutTheCreateRightHasThreeSlides)
     auto* button = item("tutorialMainButton");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->property("text").toString(), QString::fromUtf8("Let’s go!"));
+    // Once the last page has slid in, its text is on the screen.
+    ASSERT_TRUE(qmWaitFor([&] { return property("tutorialPages", "x").toDouble() == -3 * shell.window->width(); }));
     const QStringList texts = CScreenRecorder::visibleTexts(shell.window->contentItem());
     EXPECT_TRUE(texts.contains(QStringLiteral("Have fun with Quillmere!")));
-    ASSERT_TRUE(qmWaitFor([&] { return property("tutorialPages", "x").toDouble() == -3 * shell.window->width(); }));
     click("tutorialMainButton");
     EXPECT_TRUE(qmWaitFor([&] { return finished.size() == 1; }));
 }

@@ -99,6 +99,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"file-versions.png", "fileVersionPage", {"welcome.txt", "Current Version", "All Versions"}},
         {"file-publish.png", "fileVersionPublishPage", {"Publish", "Expires"}},
         {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
+        {"spaces-news.png", "spaces", {"Shared with bob", "Activities ("}},
         {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
         {"error-list.png", "errorList", {"Disk space limit reached"}},
     };
@@ -113,19 +114,17 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         for (int at = log.indexOf(recorded); at >= 0 && !shown; at = log.indexOf(recorded, at + 1)) {
             const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
             // "=text": a text of its own on the screen, else a part of one.
-            const QList<QByteArray> texts = line.mid(line.indexOf("texts: ") + 7).split('|');
+            // The texts stand quoted, joined by " | ", before the focus.
+            const int from = line.indexOf("texts: \"") + 8;
+            int to = line.indexOf("\" focus: ", from);
+            if (to < 0)
+                to = line.lastIndexOf('"');
+            const QList<QByteArray> texts = line.mid(from, to - from).split('|');
             shown = std::all_of(row.keyTexts.begin(), row.keyTexts.end(), [&](const char* text) {
                 if (text[0] != '=')
                     return line.contains(text);
                 return std::any_of(texts.begin(), texts.end(),
-                                   [text](const QByteArray& shownText) {
-                                       QByteArray plain = shownText.trimmed();
-                                       if (plain.startsWith('"'))
-                                           plain.remove(0, 1);
-                                       if (plain.endsWith('"'))
-                                           plain.chop(1);
-                                       return plain == text + 1;
-                                   });
+                                   [text](const QByteArray& shownText) { return shownText.trimmed() == text + 1; });
             });
         }
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
