@@ -16,8 +16,9 @@
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
-#   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
-#   spaces-trash.png                 her Space lists
+#   first-screen.png, main-window.png, main-menu.png, spaces-active.png,
+#   spaces-inactive.png, spaces-trash.png
+#                                    her Space lists and the side menu
 #   activities.png, folder-upload.png
 #                                    her activities, an upload of hers held
 #                                    back by the host server above them, and
@@ -508,6 +509,7 @@ gui_pid=$!
 keep spaces first-screen main-window
 take_window
 step mainMenu click spaces "☰"
+keep mainMenu main-menu
 step inactivespaces click mainMenu "Inactive Spaces"
 keep inactivespaces spaces-inactive
 step mainMenu click inactivespaces "☰"
@@ -831,7 +833,8 @@ keep folderScreen folder-conflict
 
 back_to_list
 # ---- Bob's change is news to her: her Space's badge is lit and the tab
-# counts it. The list is shown again until the tab says so.
+# counts it. The list is shown again (through the inactive list, so that it
+# comes as a screen of its own) until the tab says so.
 news_shown() { cut -f 2 "$records/spaces.texts" 2>/dev/null | grep -q '^Activities ([1-9][0-9]*)$'; }
 news_tries=0
 until news_shown; do
@@ -839,6 +842,8 @@ until news_shown; do
   [ "$news_tries" -le 60 ] || { echo "her Space never showed news" >&2; exit 1; }
   nap 1
   step mainMenu click spaces "☰"
+  step inactivespaces click mainMenu "Inactive Spaces"
+  step mainMenu click inactivespaces "☰"
   step spaces click mainMenu "Active Spaces"
 done
 keep spaces spaces-news

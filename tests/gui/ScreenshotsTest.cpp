@@ -53,6 +53,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"tutorial.png", "tutorial", {"Welcome"}},
         {"first-screen.png", "spaces", {"Active Spaces"}},
         {"main-window.png", "spaces", {"Active Spaces"}},
+        {"main-menu.png", "mainMenu", {"=Active Spaces", "=Inactive Spaces", "=Trash"}},
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
