@@ -289,6 +289,10 @@ Window {
         id: globalTooltip
         z: 16777216
     }
+    KxNotice {
+        id: globalNotice
+        z: 16777215
+    }
 
     // ---- The frame
 

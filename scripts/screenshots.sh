@@ -10,6 +10,8 @@
 #                                    another new user on the login page, the
 #                                    temporary password, her registration and
 #                                    its activation, which the server holds back
+#   registration-landscape.png       the registration page of a small window in
+#                                    landscape mode, its buttons inside it
 #   login-web-form.png               a third one on the web login's own form
 #                                    (the 2D renderer, which draws no web page)
 #   web-registration.png             a fourth one on the registration service's
@@ -17,10 +19,14 @@
 #   tutorial.png                     alice of scripts/try.sh (registration and
 #                                    log-page test servers), logged in by her
 #                                    headless program, which is then stopped
-#   first-screen.png, main-window.png, spaces-active.png, spaces-inactive.png,
-#   spaces-trash.png                 her Space lists
-#   activities.png                   her activities, an upload of hers held
-#                                    back by the host server above them
+#   first-screen.png, main-window.png, main-menu.png, spaces-active.png,
+#   spaces-inactive.png, spaces-trash.png
+#                                    her Space lists and the side menu
+#   activities.png, folder-upload.png
+#                                    her activities, an upload of hers held
+#                                    back by the host server above them, and
+#                                    the held file's row in her folder (dark,
+#                                    beside synced rows)
 #   tray-menu.png                    the whole display meanwhile: a panel
 #                                    (trayer) came while her program ran, its
 #                                    icon docked there, and its menu tells
@@ -49,6 +55,7 @@
 #                                    her host servers, the first one's
 #                                    information, and the create screen with
 #                                    the server a new Space goes to
+#   folder-selected.png              welcome.txt selected in select mode
 #   move-copy.png, import-conflict.png, open-with.png
 #                                    a file's move page, its copy into its own
 #                                    folder (the name is taken) and its "Open
@@ -58,6 +65,11 @@
 #                                    welcome.txt's two versions (a line added),
 #                                    the publish page of its current one and her
 #                                    comment on it
+#   file-conflict.png, folder-conflict.png
+#                                    welcome.txt changed by her and by bob at
+#                                    once: its information and its row with
+#                                    the alert mark
+#   spaces-news.png                  her Space's badge lit by bob's news
 #   space-activities.png             the activities below her Space's row
 #   root-question.png                her Space folder replaced by an empty one:
 #                                    the question with its two answers
@@ -352,6 +364,12 @@ click_in() {
 }
 
 press() { DISPLAY=$display xdotool key --clearmodifiers "$@"; }
+
+# The window as it is now, for a state that brings no record of its own (a
+# row selected): the X server's picture of it into the output.
+grab() {
+  DISPLAY=$display xwd -silent -id "$window" | python3 "$root/scripts/xwd-to-png.py" "$out/$1.png"
+}
 type_text() { DISPLAY=$display xdotool type --clearmodifiers -- "$1"; }
 
 # ---- alice, logged in through the test servers by her headless program.
@@ -475,6 +493,20 @@ keep kx_act_panel activation
 stop_gui "$newcomer" "$work/newcomer-runtime"
 bash "$root/scripts/try.sh" tell reg "reply isActivated $(printf '%s' '<intresult>0</intresult>' | base64 -w 0)" >/dev/null
 
+# ---- A user whose small window is in landscape mode: the registration
+# page keeps its buttons inside the window.
+lander=$work/lander
+mkdir -p "$lander/.config/quillmere"
+printf '[qml]\nlandscapeMode=true\nwindowGeometry=@Rect(100 24 760 560)\n' >"$lander/.config/quillmere/Quillmere.conf"
+run_program gui "$lander" "$work/lander-runtime" --registration-server="$reg_url" --show-introduction=false
+gui_pid=$!
+take_window
+await kx_login_panel
+wait_for "the login form without Retry" not_shows kx_login_panel Retry
+step kx_reg_panel click kx_login_panel "Register Now"
+keep kx_reg_panel registration-landscape
+stop_gui "$lander" "$work/lander-runtime"
+
 # ---- The web login, which draws its own form where the 2D renderer draws
 # no web page.
 webcomer=$work/webcomer
@@ -526,6 +558,7 @@ gui_pid=$!
 keep spaces first-screen main-window
 take_window
 step mainMenu click spaces "☰"
+keep mainMenu main-menu
 step inactivespaces click mainMenu "Inactive Spaces"
 keep inactivespaces spaces-inactive
 step mainMenu click inactivespaces "☰"
@@ -535,6 +568,18 @@ step mainMenu click trash "☰"
 # Back to the active list: by now it shows the Spaces.
 step spaces click mainMenu "Active Spaces"
 keep spaces spaces-active
+# The folder is shown again (as a grid and back) until it lists the text.
+folder_lists() {
+  local tries=0
+  until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
+    tries=$((tries + 1))
+    [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
+    nap 1
+    step folderScreen-grid click folderScreen "Grid"
+    step folderScreen click folderScreen-grid "List"
+  done
+}
+
 # The activities of all Spaces, while the host server holds back the upload
 # of a new file of hers: its transfer stands above the days. The screen is
 # shown again until its record holds the transfer.
@@ -585,11 +630,16 @@ if command -v trayer >/dev/null && command -v xwd >/dev/null && command -v xwini
   DISPLAY=$display xwd -root -silent | python3 "$root/scripts/xwd-to-png.py" "$out/tray-menu.png"
   DISPLAY=$display xdotool key Escape
 fi
+# The held file in her folder, beside the synced ones.
+step mainMenu click activities "☰"
+step spaces click mainMenu "Active Spaces"
+step folderScreen click spaces "Shared with bob"
+folder_lists yearly-report.dat
+keep folderScreen folder-upload
+back_to_list
 bash "$root/scripts/try.sh" tell host release >/dev/null
 bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
-step mainMenu click activities "☰"
-step spaces click mainMenu "Active Spaces"
 # A Space's information (a right click on its row) with its pages, each left
 # by Escape; then the create screen.
 step spaceInformationScreen click spaces "Shared with bob" 3
@@ -610,17 +660,6 @@ done
 back_to_list
 # ---- Her files: the Space's folder as a list and as a grid, a file's
 # information and a new empty folder.
-# The folder is shown again (as a grid and back) until it lists the text.
-folder_lists() {
-  local tries=0
-  until cut -f 2 "$records/folderScreen.texts" | grep -qxF "$1"; do
-    tries=$((tries + 1))
-    [ "$tries" -le 60 ] || { echo "no \"$1\" in the folder" >&2; exit 1; }
-    nap 1
-    step folderScreen-grid click folderScreen "Grid"
-    step folderScreen click folderScreen-grid "List"
-  done
-}
 step folderScreen click spaces "Shared with bob"
 folder_lists welcome.txt
 keep folderScreen folder
@@ -653,6 +692,7 @@ choose_for_welcome() {
     click folderScreen-select welcome.txt
     # The row's selection is not recorded: a moment for the click to land.
     nap 1
+    [ -s "$out/folder-selected.png" ] || grab folder-selected
     click_in folderScreen-select folderContextMenu/selectButton "Done"
     for _ in $(seq 150); do
       [ -s "$records/choicePanel.png" ] && return 0
@@ -859,7 +899,36 @@ press ctrl+Return
 show_again_until 30 commentsScreen "$comment" folderScreen "her comment never showed" press ctrl+k
 keep commentsScreen comments
 
-back_to_list folderScreen
+# ---- A version conflict: she and bob change welcome.txt at the same moment,
+# each on the version both have. Its information is shown again until it
+# names the conflict; then its row in the folder.
+printf 'Her line of the same moment.\n' >>"$space_folder/welcome.txt"
+printf 'His line of the same moment.\n' >>"$QM_TRY_DIR/bob/Spaces/Shared with bob/welcome.txt"
+step folderScreen press Escape
+click folderScreen welcome.txt
+step fileInformationScreen press ctrl+i
+show_again_until 150 fileInformationScreen "⚠ Version conflict" folderScreen \
+  "welcome.txt never showed its conflict" press ctrl+i
+keep fileInformationScreen file-conflict
+step folderScreen press Escape
+keep folderScreen folder-conflict
+
+back_to_list
+# ---- Bob's change is news to her: her Space's badge is lit and the tab
+# counts it. The list is shown again (through the inactive list, so that it
+# comes as a screen of its own) until the tab says so.
+news_shown() { cut -f 2 "$records/spaces.texts" 2>/dev/null | grep -q '^Activities ([1-9][0-9]*)$'; }
+news_tries=0
+until news_shown; do
+  news_tries=$((news_tries + 1))
+  [ "$news_tries" -le 60 ] || { echo "her Space never showed news" >&2; exit 1; }
+  nap 1
+  step mainMenu click spaces "☰"
+  step inactivespaces click mainMenu "Inactive Spaces"
+  step mainMenu click inactivespaces "☰"
+  step spaces click mainMenu "Active Spaces"
+done
+keep spaces spaces-news
 # ---- The activities of her Space below its row.
 step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities

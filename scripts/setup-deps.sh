@@ -9,7 +9,7 @@ pkgs=(build-essential cmake ninja-build ccache lld
       qt5-image-formats-plugins libqt5svg5 libjpeg-turbo-progs
       libsqlite3-dev libssl-dev openssl zlib1g-dev libquazip1-qt5-dev libhttp-parser-dev
       libjsoncpp-dev libkf5kio-dev libsingleapplication-dev qttools5-dev-tools qttranslations5-l10n curl unzip zip chromium
-      xvfb xdotool desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
+      xvfb xdotool x11-apps desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
       dolphin breeze-icon-theme xclip trayer x11-utils
       libgtest-dev libgmock-dev libbenchmark-dev
       apache2 apache2-utils tinyproxy rclone syncthing dosfstools)

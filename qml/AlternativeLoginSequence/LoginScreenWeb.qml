@@ -15,7 +15,7 @@ KxLoginDialogPage {
         id: bar
         text: qsTr("Login")
         hasBackButton: true
-        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", tooltip: qsTr("Proxy settings"),
+        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", icon: "ic_settings", tooltip: qsTr("Proxy settings"),
                                                    action: function() { proxyPage.shown = true } }]
         Component.onCompleted: leftButton.objectName = "kx_web_login_back"
     }

@@ -7,7 +7,9 @@ Text {
     property bool darkTheme: false
 
     font.family: theme.font
-    font.weight: bold ? theme.fontWeightBold : theme.fontWeightLight
+    // The normal weight: the light one drew the strokes of small text too
+    // thin to reach their colour (a grey of 4.5:1 came out near 2.5:1).
+    font.weight: bold ? theme.fontWeightBold : theme.fontWeightNormal
     font.bold: bold
     font.pixelSize: size * theme.pt
     verticalAlignment: Text.AlignVCenter

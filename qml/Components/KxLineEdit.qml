@@ -85,7 +85,7 @@ FocusScope {
         color: root.darkTheme ? theme.baseColor2 : theme.textColor
         font.pixelSize: 16 * theme.pt
         font.family: theme.font
-        font.weight: theme.fontWeightLight
+        font.weight: theme.fontWeightNormal
         selectByMouse: true
         selectionColor: theme.tint
         selectedTextColor: theme.tintTextColor

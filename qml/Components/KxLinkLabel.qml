@@ -7,7 +7,7 @@ KxLabel {
     signal clicked()
     function click() { clicked() }
 
-    size: 12
+    size: 14
     font.underline: true
     color: enabled ? theme.tint : theme.baseColor3
     activeFocusOnTab: Kit.pageOf(link) === _screenManager.topQuickItem

@@ -251,7 +251,8 @@ Item {
             visible: root.shouldOpenUnder && root.hasActions && root.swipeEnabled
             source: theme.svg(root.isOpenUnder ? "ic_btn_back" : "ic_btn_forward")
             sourceSize: Qt.size(24 * theme.px, 24 * theme.px)
-            color: theme.baseColor4
+            // Grey on a light row, light grey on a dark one.
+            color: theme.contrast(theme.baseColor4, dragItem.color) < 3 ? theme.baseColor2 : theme.baseColor4
             KxTooltipArea {
                 anchors.fill: parent
                 text: root.isOpenUnder ? "" : qsTr("Click Here for Additional Options")

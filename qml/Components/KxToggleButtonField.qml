@@ -36,6 +36,7 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: theme.margins
         anchors.verticalCenter: parent.verticalCenter
+        focusShown: root.activeFocus
         onToggled: root.toggled(value)
     }
     Keys.onPressed: {

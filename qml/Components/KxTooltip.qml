@@ -4,6 +4,8 @@ import QtQuick 2.15
 Rectangle {
     id: root
     property alias text: label.text
+    // The area that showed the tooltip; it takes the tooltip away again.
+    property var owner: null
 
     // The room the mouse pointer takes.
     readonly property real pointerOffset: 5 * theme.px
@@ -19,6 +21,7 @@ Rectangle {
     }
 
     function showTooltip(text, item, posx, posy) {
+        owner = item
         label.text = text
         var p = parent ? item.mapToItem(parent, posx, posy) : Qt.point(posx, posy)
         var roomX = parent ? parent.width : width
@@ -32,7 +35,13 @@ Rectangle {
 
     function hideTooltip() {
         hideTimer.stop()
+        owner = null
         state = "hidden"
+    }
+    // Hides the tooltip if item showed it.
+    function hideTooltipOf(item) {
+        if (owner === item && state === "shown")
+            hideTooltip()
     }
 
     color: theme.tint

@@ -26,6 +26,12 @@ MouseArea {
         globalTooltip.hideTooltip()
     }
     onCanceled: globalTooltip.hideTooltip()
+    // The pointer gone by any way (the area hidden, disabled, moved away
+    // under a still pointer, or destroyed with its row) takes the tooltip.
+    onContainsMouseChanged: if (!containsMouse) globalTooltip.hideTooltipOf(root)
+    onVisibleChanged: if (!visible) globalTooltip.hideTooltipOf(root)
+    onTextChanged: if (globalTooltip.owner === root) globalTooltip.text = text
+    Component.onDestruction: globalTooltip.hideTooltipOf(root)
 
     Timer {
         id: showTimer

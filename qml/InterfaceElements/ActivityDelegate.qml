@@ -18,11 +18,6 @@ Item {
     readonly property bool hasDetails: modelData.activity_hasDetails === true && !!subListModelData
     readonly property real headerHeight: 56 * theme.px
 
-    function glyphOf(icon) {
-        var glyphs = { "ic_activ_user": "\u263A", "ic_activ_group": "\u2687", "ic_kontext_comment": "\u270E",
-                       "icon_file_type_default": "\u25A4", "ic_kontext_link": "\u26AD" }
-        return glyphs[icon] || "\u2022"
-    }
     function titleText() {
         var n = hasDetails ? subListModelData.length : 0
         var text = qsTranslate("SPACEFOLDER", String(modelData.activity_message || ""), "", n)
@@ -50,20 +45,23 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: row.current ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+        color: row.current ? theme.selectionColor : theme.listItemBackgroundColor
+        KxRowMarker { shown: row.current }
     }
-    KxLabel {
+    Item {
         id: icon
-        objectName: "activityIcon"
         x: theme.margins
         width: 32 * theme.px
         height: row.headerHeight
-        verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 22 * theme.pt
-        color: theme.lightTextColor
-        textFormat: Text.PlainText
-        text: row.glyphOf(row.modelData.activity_iconUrl)
+        KxColoredImage {
+            objectName: "activityIcon"
+            anchors.centerIn: parent
+            width: 26 * theme.px
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: row.modelData.activity_iconUrl ? theme.svg(row.modelData.activity_iconUrl) : ""
+            color: String(theme.tint)
+        }
     }
     Column {
         anchors.left: icon.right

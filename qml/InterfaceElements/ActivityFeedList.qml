@@ -35,7 +35,7 @@ ListView {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
-        font.bold: true
+        bold: true
         color: theme.lightTextColor
         text: section
     }

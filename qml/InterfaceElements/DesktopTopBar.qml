@@ -97,7 +97,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: modelData.name + (parent.count > 0 ? " (" + parent.count + ")" : "")
                     color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor
-                    font.bold: parent.selected
+                    bold: parent.selected
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom

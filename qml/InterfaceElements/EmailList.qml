@@ -69,7 +69,7 @@ FocusScope {
                     objectName: "emailListTitle"
                     text: root.fileName !== "" ? root.fileName : root.spaceName
                     textFormat: Text.PlainText
-                    font.bold: true
+                    bold: true
                 }
                 KxLabel {
                     text: new Date().toLocaleDateString(Qt.locale(), Locale.ShortFormat)
@@ -86,7 +86,10 @@ FocusScope {
                 objectName: "emailListInput"
                 width: parent.width - addButton.width - theme.margins
                 focus: true
-                placeholderText: qsTr("Email address")
+                // The line takes what the setting allows: with invitations by
+                // user name a name or an address, else an address only.
+                placeholderText: root.inviteMode && _settings.inviteByUserNameEnabled
+                                 ? qsTr("User name or email address") : qsTr("Email address")
                 onTextChanged: if (text !== "" && root.suggestionModel) root.suggestionModel.filterBySearchString(text)
                 Keys.onReturnPressed: root.addInput()
                 Keys.onEnterPressed: root.addInput()
@@ -144,12 +147,13 @@ FocusScope {
         delegate: Rectangle {
             width: ListView.view.width
             height: 44 * theme.px
-            color: ListView.isCurrentItem && suggestions.activeFocus ? Qt.lighter(theme.tint, 1.6)
+            color: ListView.isCurrentItem && suggestions.activeFocus ? theme.selectionColor
                                                                       : theme.baseColor0
+            KxRowMarker { shown: parent.ListView.isCurrentItem && suggestions.activeFocus }
             Column {
                 x: theme.margins
                 anchors.verticalCenter: parent.verticalCenter
-                KxLabel { text: address_displayName || ""; textFormat: Text.PlainText; font.bold: true }
+                KxLabel { text: address_displayName || ""; textFormat: Text.PlainText; bold: true }
                 KxLabel { text: address_email || ""; textFormat: Text.PlainText; color: theme.lightTextColor }
             }
             MouseArea {

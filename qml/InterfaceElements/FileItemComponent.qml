@@ -1,6 +1,6 @@
 // A row of a folder list with its actions: opened below the row on the
-// desktop, swiped aside on a device. The tooltip names the last change and
-// who made it. The folder screen (`folderScreen`) carries the actions out.
+// desktop, swiped aside on a device. The tooltip names the last change (the
+// recent version) and who made it. The folder screen (`folderScreen`) carries the actions out.
 import QtQuick 2.15
 import "../Components"
 
@@ -56,6 +56,8 @@ KxSwipable {
 
     rightActions: actions()
     doubleClickEnabled: !isDevice()
+    // The row's own colour under it and in the fade at its right edge.
+    dragItemColor: delegate.color
 
     FileDelegate {
         id: delegate
@@ -68,7 +70,12 @@ KxSwipable {
     }
     KxTooltipArea {
         anchors.fill: delegate
-        text: qsTr("Last Change: %1\n").arg(entry.row.file_createDisplayTime || "")
-              + qsTr("Modified by: %1").arg(entry.row.file_creatorDisplayName || "")
+        // A file changes with each version: the last change is its recent
+        // version's; a folder's is its own creation.
+        readonly property bool hasRecentVersion: !entry.isFolder && !!entry.row.file_recentVersionCreateDisplayTime
+        text: qsTr("Last Change: %1\n").arg(hasRecentVersion ? entry.row.file_recentVersionCreateDisplayTime
+                                                             : (entry.row.file_createDisplayTime || ""))
+              + qsTr("Modified by: %1").arg(hasRecentVersion ? (entry.row.file_recentVersionCreatorDisplayName || "")
+                                                             : (entry.row.file_creatorDisplayName || ""))
     }
 }

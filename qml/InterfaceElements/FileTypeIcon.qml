@@ -1,6 +1,6 @@
-// The icon of a file or folder row, drawn from the row's icon name until the
-// assets hold its pictures: a folder, or a sheet with the file's extension.
-// Faded while the content is not on this computer.
+// The icon of a file or folder row, drawn from the row's icon name: a folder,
+// or a sheet with the file's extension. The sheet is filled with the tint
+// while the content is on this computer, else it is a white sheet outlined.
 import QtQuick 2.15
 import "../Components"
 
@@ -11,9 +11,10 @@ Item {
     readonly property bool folder: iconName === "ic_folder"
     property string fileName: ""
     property bool local: true
-    // The tint, unless it is so light that the folder would vanish on the
-    // white row (the default tint is white).
-    readonly property color folderColor: theme.tint.hslLightness > 0.8 ? theme.baseColor3 : theme.tint
+    // The drawn tint always reads on a white row; a tint written over for a
+    // test or a preview may not.
+    readonly property color folderColor: theme.contrast(theme.tint, theme.listItemBackgroundColor) < 3
+                                         ? theme.baseColor4 : theme.tint
 
     readonly property string extension: {
         var dot = fileName.lastIndexOf(".")
@@ -22,7 +23,6 @@ Item {
 
     width: 40 * theme.px
     height: width
-    opacity: local ? 1.0 : 0.45
 
     Rectangle {
         objectName: "folderSign"
@@ -47,15 +47,16 @@ Item {
         anchors.leftMargin: parent.width * 0.12
         anchors.rightMargin: parent.width * 0.12
         radius: 3
-        color: theme.baseColor0
-        border.color: theme.baseColor3
+        color: icon.local ? icon.folderColor : theme.baseColor0
+        border.width: Math.max(1, 1.5 * theme.px)
+        border.color: icon.local ? theme.baseColor0 : theme.controlBorderColor
         KxLabel {
             anchors.centerIn: parent
             width: parent.width - 2
             horizontalAlignment: Text.AlignHCenter
             size: 9
             bold: true
-            color: theme.baseColor4
+            color: icon.local ? theme.textColorOn(icon.folderColor) : theme.lightTextColor
             text: icon.extension
         }
     }

@@ -34,7 +34,8 @@ GridView {
             anchors.fill: parent
             anchors.margins: theme.margins / 2
             color: (cell.GridView.isCurrentItem && grid.activeFocus) || cell.row.selected === true
-                   ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+                   ? theme.selectionColor : theme.listItemBackgroundColor
+            KxRowMarker { shown: (cell.GridView.isCurrentItem && grid.activeFocus) || cell.row.selected === true }
         }
         Image {
             id: thumb
@@ -88,8 +89,9 @@ GridView {
             activeFocusOnTab: false
             visible: grid.folderScreen !== null && !grid.folderScreen.isTrashScreen && !grid.folderScreen.isInactiveScreen
             enabled: grid.folderScreen !== null && grid.folderScreen.phaseIsActiveOrUnpurging(cell.row.file_spacePhase)
+            iconName: "ic_offline"
             glyph: "\u2913"
-            color: cell.row.file_offlineAvailable === true ? theme.tint : theme.baseColor3
+            color: cell.row.file_offlineAvailable === true ? theme.tint : theme.controlBorderColor
             toolTip: cell.row.file_offlineAvailable === true ? qsTr("Disable Offline Availability")
                                                             : qsTr("Enable Offline Availability")
             onClicked: grid.folderScreen.toggleOffline(cell.row.file_fileID, true)

@@ -1,5 +1,7 @@
-// An icon button of the bars and the menu, drawn as a glyph until the named
-// pictures are among the assets; clicked by mouse, Return or Space.
+// An icon button of the bars and the menu, drawn as its glyph: a sign that
+// reads in every font size and that the screen records take as the button's
+// text. iconName names the same picture among the assets. Clicked by mouse,
+// Return or Space.
 import QtQuick 2.15
 import "../Components"
 import "../Components/Kit.js" as Kit

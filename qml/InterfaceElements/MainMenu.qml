@@ -190,7 +190,7 @@ Rectangle {
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     color: theme.menuActiveTextColor
-                    font.bold: true
+                    bold: true
                     text: _user.name || ""
                 }
                 KxLabel {
@@ -235,17 +235,24 @@ Rectangle {
                     objectName: "mainMenuRow_" + modelData.screen
                     width: screenList.width
                     height: theme.controlItemHeight * 0.8
-                    color: selected ? Qt.lighter(theme.menuColor, 1.6) : "transparent"
+                    color: selected ? theme.menuSelectionColor : "transparent"
                     activeFocusOnTab: true
                     Keys.onReturnPressed: menu.selectScreen(modelData.screen)
                     Keys.onSpacePressed: menu.selectScreen(modelData.screen)
+                    Rectangle {
+                        objectName: "mainMenuMarker_" + modelData.screen
+                        visible: screenRow.selected || screenRow.activeFocus
+                        width: theme.selectionMarkerWidth
+                        height: parent.height
+                        color: theme.menuTint
+                    }
                     KxLabel {
                         x: 2 * theme.margins
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.name
                         color: parent.selected || parent.activeFocus ? theme.menuActiveTextColor : theme.menuTextColor
                         font.pixelSize: 16 * theme.pt
-                        font.bold: parent.selected
+                        bold: parent.selected
                     }
                     Rectangle {
                         objectName: "mainMenuCount_" + modelData.screen

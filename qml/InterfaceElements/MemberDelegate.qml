@@ -18,7 +18,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : 0
     height: 60 * theme.px
-    color: current || selected ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+    color: current || selected ? theme.selectionColor : theme.listItemBackgroundColor
+    KxRowMarker { shown: current || selected }
     opacity: dimmed ? 0.5 : 1.0
 
     Badge {
@@ -41,7 +42,7 @@ Rectangle {
             text: row.displayName
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.bold: true
+            bold: true
         }
         KxLabel {
             objectName: "memberSecondLine"

@@ -87,7 +87,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideMiddle
         textFormat: Text.PlainText
-        font.bold: true
+        bold: true
         font.pixelSize: 17 * theme.pt
         color: theme.titleColor
         text: bar.titleText()

@@ -43,7 +43,8 @@ Rectangle {
 
     width: ListView.view ? ListView.view.width : 0
     height: 64 * theme.px
-    color: current || selected ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+    color: current || selected ? theme.selectionColor : theme.listItemBackgroundColor
+    KxRowMarker { shown: current || selected }
 
     KxColoredImage {
         id: badge
@@ -54,8 +55,23 @@ Rectangle {
         height: width
         sourceSize: Qt.size(width, height)
         source: theme.svg(row.badgeName())
-        // Lit by new activities.
-        color: row.space.hasNewActivities && !row.trashScreen ? String(theme.tint) : String(theme.baseColor4)
+        // Lit by new activities: the badge in the tint, and a dot on its
+        // corner that shows on every tint.
+        readonly property bool lit: row.space.hasNewActivities === true && !row.trashScreen
+        color: lit ? String(theme.tint) : String(theme.baseColor4)
+        Rectangle {
+            objectName: "spaceNewsDot"
+            visible: badge.lit
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: -2 * theme.px
+            width: 12 * theme.px
+            height: width
+            radius: width / 2
+            color: theme.tint
+            border.width: Math.max(1, 2 * theme.px)
+            border.color: row.color
+        }
     }
     Column {
         anchors.left: badge.right
@@ -66,15 +82,33 @@ Rectangle {
         Row {
             spacing: 4 * theme.px
             width: parent.width
-            KxLabel {
+            KxColoredImage {
+                objectName: "spaceErrorIcon"
                 visible: !!row.space.hasSpaceError
-                text: "\u26a0"
-                color: "#c62828"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16 * theme.px
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: theme.svg("ic_alert")
+                color: String(theme.alertColor)
+            }
+            KxColoredImage {
+                objectName: "spaceNewCommentsIcon"
+                visible: (row.space.newComments || 0) > 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16 * theme.px
+                height: width
+                sourceSize: Qt.size(width, height)
+                source: theme.svg("ic_kontext_comment")
+                color: String(theme.tint)
             }
             KxLabel {
+                objectName: "spaceNewComments"
                 visible: (row.space.newComments || 0) > 0
                 text: String(row.space.newComments || 0)
                 textFormat: Text.PlainText
+                color: theme.tint
+                bold: true
             }
             KxLabel {
                 objectName: "spaceName"
@@ -82,7 +116,7 @@ Rectangle {
                 text: row.space.name || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font.bold: true
+                bold: true
             }
         }
         Row {

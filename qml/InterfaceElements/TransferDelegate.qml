@@ -25,19 +25,23 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: row.current ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+        color: row.current ? theme.selectionColor : theme.listItemBackgroundColor
+        KxRowMarker { shown: row.current }
     }
-    KxLabel {
+    Item {
         id: icon
         x: theme.margins
         width: 32 * theme.px
         height: row.headerHeight
-        verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 22 * theme.pt
-        color: theme.lightTextColor
-        textFormat: Text.PlainText
-        text: row.modelData.transfer_iconUrl === "ic_kontext_offline" ? "\u2193" : "\u2191"
+        KxColoredImage {
+            objectName: "transferIcon"
+            anchors.centerIn: parent
+            width: 26 * theme.px
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: row.modelData.transfer_iconUrl ? theme.svg(row.modelData.transfer_iconUrl) : ""
+            color: String(theme.tint)
+        }
     }
     Column {
         anchors.left: icon.right

@@ -27,37 +27,46 @@ Rectangle {
                                   || modelData.version_offlineArchived === true
 
     function isDevice() { return typeof _isDevice !== "undefined" && _isDevice === true }
-    function marks() {
+    readonly property bool uploading: modelData.version_uploading === true
+    function statusIcons() {
         var list = []
         if (modelData.version_offlineAvailable === true)
-            list.push(qsTr("Offline"))
+            list.push({ name: "offline", icon: "ic_offline" })
         if (modelData.version_current !== true || modelData.version_canEdit !== true)
-            list.push(qsTr("Read-only"))
+            list.push({ name: "readOnly", icon: "ic_read_only" })
         if (modelData.version_commented === true)
-            list.push(qsTr("Commented"))
+            list.push({ name: "commented", icon: "ic_kontext_comment" })
         if (modelData.version_published === true)
-            list.push(qsTr("Published"))
-        return list.join(" \u00b7 ")
+            list.push({ name: "published", icon: "ic_kontext_link" })
+        return list
     }
 
     width: ListView.view ? ListView.view.width : 0
     height: 60 * theme.px
-    color: modelData.version_uploading === true ? theme.baseColor3
-         : current ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+    color: uploading ? theme.busyRowColor
+         : current ? theme.selectionColor : theme.listItemBackgroundColor
 
+    KxRowMarker { shown: row.current }
     Rectangle {
         id: icon
+        objectName: "versionIcon"
         x: theme.margins
         anchors.verticalCenter: parent.verticalCenter
         width: 32 * theme.px
         height: 40 * theme.px
         radius: 3
-        color: row.local ? theme.tint : theme.baseColor2
-        KxLabel {
+        color: row.local ? theme.tint : theme.baseColor0
+        border.width: Math.max(1, 1.5 * theme.px)
+        border.color: row.local ? theme.baseColor0 : theme.controlBorderColor
+        KxColoredImage {
+            objectName: "versionAlert"
             anchors.centerIn: parent
             visible: row.conflicted
-            text: "\u26a0"
-            color: theme.tintTextColor
+            width: 20 * theme.px
+            height: width
+            sourceSize: Qt.size(width, height)
+            source: theme.svg("ic_alert")
+            color: String(row.local ? theme.tintTextColor : theme.alertColor)
         }
     }
     Column {
@@ -73,26 +82,37 @@ Rectangle {
                 objectName: "versionNumber"
                 text: row.modelData.version_versionDisplayNumber || ""
                 textFormat: Text.PlainText
-                font.bold: true
+                bold: true
+                color: row.uploading ? theme.busyRowTextColor : theme.textColor
             }
             KxLabel {
                 objectName: "versionParent"
                 visible: row.showsParent
                 text: "\u2190 " + (row.modelData.version_parentVersionDisplayNumber || "")
                 textFormat: Text.PlainText
-                color: theme.lightTextColor
+                color: row.uploading ? theme.busyRowLightTextColor : theme.lightTextColor
             }
             KxLabel {
                 objectName: "versionDeleted"
                 visible: row.modelData.version_isDeleted === true
                 text: qsTr("(Deleted)")
-                color: theme.lightTextColor
+                color: row.uploading ? theme.busyRowLightTextColor : theme.lightTextColor
             }
-            KxLabel {
+            Row {
                 objectName: "versionMarks"
-                text: row.marks()
-                size: 13
-                color: theme.lightTextColor
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 3 * theme.px
+                Repeater {
+                    model: row.statusIcons()
+                    KxColoredImage {
+                        objectName: "versionStatus_" + modelData.name
+                        width: 15 * theme.px
+                        height: width
+                        sourceSize: Qt.size(width, height)
+                        source: theme.svg(modelData.icon)
+                        color: String(row.uploading ? theme.busyRowTextColor : theme.tint)
+                    }
+                }
             }
         }
         KxLabel {
@@ -103,7 +123,7 @@ Rectangle {
                   + (row.modelData.version_creatorDisplayName || "")
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            color: theme.lightTextColor
+            color: row.uploading ? theme.busyRowLightTextColor : theme.lightTextColor
         }
     }
     Rectangle {

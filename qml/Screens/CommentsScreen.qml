@@ -147,8 +147,9 @@ KxPage {
             readonly property string fullText: model.comment_comment || ""
             width: ListView.view.width
             height: Math.max(60 * theme.px, textColumn.height + 2 * theme.margins)
-            color: ListView.isCurrentItem && list.activeFocus ? Qt.lighter(theme.tint, 1.6)
+            color: ListView.isCurrentItem && list.activeFocus ? theme.selectionColor
                                                               : theme.listItemBackgroundColor
+            KxRowMarker { shown: parent.ListView.isCurrentItem && list.activeFocus }
             Badge {
                 id: badge
                 x: theme.margins

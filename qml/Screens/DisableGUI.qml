@@ -48,7 +48,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        font.bold: true
+        bold: true
         color: theme.textColor
         text: qsTr("Your user account has been deactivated on the Registration Server.\n\n"
                    + "Please contact the administrator for further information.")

@@ -195,7 +195,8 @@ KxPage {
                 objectName: "versionsEntry"
                 visible: !page.isFolder
                 activeFocusOnTab: visible && page.onTop
-                color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
+                color: activeFocus ? theme.selectionColor : theme.baseColor0
+                KxRowMarker { shown: parent.activeFocus }
                 stackLabels: (page.file.file_publishedVersionCount || 0) > 0
                 textLeft: qsTr("Versions") + "  " + String(page.file.file_versionCount || 0)
                 textRight: (page.file.file_publishedVersionCount || 0) > 0

@@ -42,6 +42,45 @@ KxPage {
         else if (row.version_current !== true)
             versionModel.setCurrentVersion(itemAt(index))
     }
+    // The version a confirmed "Make Current" waits for (its number, ID and
+    // the current version's ID before it), null when none waits.
+    property var restoring: null
+    function onVersionChosen(versionID) {
+        for (var i = 0; i < list.count; ++i) {
+            var row = versionModel.getVariant(i)
+            if (row && row.version_versionID === versionID) {
+                restoring = { number: String(row.version_versionDisplayNumber || ""), id: versionID,
+                              before: currentVersionID() }
+                return
+            }
+        }
+    }
+    function currentVersion() {
+        for (var i = 0; i < list.count; ++i) {
+            var row = versionModel.getVariant(i)
+            if (row && row.version_current === true)
+                return row
+        }
+        return null
+    }
+    function currentVersionID() {
+        var row = currentVersion()
+        return row ? row.version_versionID : undefined
+    }
+    // Once the list shows the chosen version current (or a new one made from
+    // it: the user confirmed), the window says who made which version current
+    // and when.
+    function checkRestored() {
+        var now = restoring ? currentVersion() : null
+        if (!now || now.version_versionID === restoring.before
+                || (now.version_versionID !== restoring.id && now.version_parentVersionID !== restoring.id))
+            return
+        var number = restoring.number
+        restoring = null
+        if (typeof globalNotice !== "undefined")
+            globalNotice.showNotice(qsTr("%1 made version %2 current at %3.").arg(_user.name || "")
+                                    .arg(number).arg(Qt.formatDateTime(new Date(), Qt.DefaultLocaleShortDate)))
+    }
     function deleteOnServer(index) {
         var row = rowAt(index)
         if (row && spaceActive && row.version_isDeletable === true)
@@ -93,13 +132,19 @@ KxPage {
     }
 
     onVisibleChanged: publishPage.shown = false
-    onShownChanged: if (shown) list.forceActiveFocus()
+    onShownChanged: {
+        restoring = null
+        if (shown)
+            list.forceActiveFocus()
+    }
     Keys.onEscapePressed: handleBackKey()
 
     Connections {
+        ignoreUnknownSignals: true
         target: page.versionModel
-        function onDataChanged() { page.revision++ }
-        function onDataFetched() { page.revision++ }
+        function onDoCurrentVersionChosen(versionID) { page.onVersionChosen(versionID) }
+        function onDataChanged() { page.revision++; page.checkRestored() }
+        function onDataFetched() { page.revision++; page.checkRestored() }
     }
     MenuBar {
         id: bar
@@ -134,7 +179,8 @@ KxPage {
         delegate: VersionDelegate {
             objectName: "versionRow"
             modelData: model
-            current: ListView.isCurrentItem && list.activeFocus
+            // The buttons act on this row: it shows as picked with or without the keyboard.
+            current: ListView.isCurrentItem
             onActivated: {
                 list.currentIndex = index
                 if (isDevice())

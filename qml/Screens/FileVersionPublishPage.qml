@@ -137,7 +137,8 @@ KxPage {
             width: parent.width
             activeFocusOnTab: page.onTop
             enabled: page.serverSupported
-            color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
+            color: activeFocus ? theme.selectionColor : theme.baseColor0
+            KxRowMarker { shown: parent.activeFocus }
             textLeft: qsTr("Expires")
             textRight: page.expiryText()
             onClicked: expiryPage.shown = true
@@ -150,7 +151,8 @@ KxPage {
             width: parent.width
             activeFocusOnTab: page.onTop
             enabled: page.serverSupported
-            color: activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.baseColor0
+            color: activeFocus ? theme.selectionColor : theme.baseColor0
+            KxRowMarker { shown: parent.activeFocus }
             textLeft: qsTr("Password")
             textRight: page.passwordText()
             onClicked: passwordPage.shown = true

@@ -78,7 +78,7 @@ KxPage {
         id: bar
         text: qsTr("Forgot Password")
         hasBackButton: true
-        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", tooltip: qsTr("Proxy settings"),
+        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", icon: "ic_settings", tooltip: qsTr("Proxy settings"),
                                                    action: function() { proxyPage.shown = true } }]
         Component.onCompleted: backClicked.connect(backItem.doClick)
     }

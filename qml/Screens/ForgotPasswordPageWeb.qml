@@ -13,7 +13,7 @@ KxLoginDialogPage {
         id: bar
         text: qsTr("Set Password")
         hasBackButton: true
-        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", tooltip: qsTr("Proxy settings"),
+        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", icon: "ic_settings", tooltip: qsTr("Proxy settings"),
                                                    action: function() { proxyPage.shown = true } }]
         Component.onCompleted: leftButton.objectName = "kx_web_set_pwd_login"
     }

@@ -50,7 +50,7 @@ KxPage {
             width: parent.width
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
-            font.bold: true
+            bold: true
             text: screen.value("invitation_spaceName", "")
         }
         KxLabel {

@@ -119,7 +119,8 @@ KxPage {
             width: ListView.view ? ListView.view.width : 0
             height: 60 * theme.px
             color: (ListView.isCurrentItem && list.activeFocus) || model.selected === true
-                   ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+                   ? theme.selectionColor : theme.listItemBackgroundColor
+            KxRowMarker { shown: (parent.ListView.isCurrentItem && list.activeFocus) || model.selected === true }
             Badge {
                 id: badge
                 objectName: "invitationBadge"
@@ -141,7 +142,7 @@ KxPage {
                     text: invitation_spaceName || ""
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
-                    font.bold: invitation_wasRead !== true
+                    bold: invitation_wasRead !== true
                 }
                 KxLabel {
                     objectName: "invitationSubTitle"

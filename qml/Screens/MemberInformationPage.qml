@@ -53,7 +53,7 @@ KxPage {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
-            font.bold: true
+            bold: true
             text: screen.value("user_displayName", "")
         }
         KxLabel {

@@ -33,7 +33,8 @@ ListView {
         objectName: "targetSpace"
         width: ListView.view.width
         height: theme.controlItemHeight
-        color: ListView.isCurrentItem && spaces.activeFocus ? Qt.lighter(theme.tint, 1.6) : theme.listItemBackgroundColor
+        color: ListView.isCurrentItem && spaces.activeFocus ? theme.selectionColor : theme.listItemBackgroundColor
+        KxRowMarker { shown: parent.ListView.isCurrentItem && spaces.activeFocus }
         KxLabel {
             anchors.fill: parent
             anchors.leftMargin: theme.margins

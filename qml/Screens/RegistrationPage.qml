@@ -15,14 +15,18 @@ KxLoginDialogPage {
         id: bar
         text: qsTr("Registration")
         hasBackButton: true
-        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", tooltip: qsTr("Proxy settings"),
+        additionalButtonModel: _isDevice ? [] : [{ glyph: "\u2699", icon: "ic_settings", tooltip: qsTr("Proxy settings"),
                                                    action: function() { proxyPage.shown = true } }]
         Component.onCompleted: leftButton.objectName = "kx_reg_login"
     }
     FlickableColumn {
         id: fields
-        anchors { top: bar.bottom; bottom: landscapeMode ? parent.bottom : buttons.top;
-                  left: parent.left; right: parent.right; margins: theme.margins * 2 }
+        // In landscape mode the buttons follow the fields directly; the fields
+        // give up height (and scroll) so that the buttons stay on the page.
+        anchors { top: bar.bottom; left: parent.left; right: parent.right; margins: theme.margins * 2 }
+        height: landscapeMode ? Math.max(0, Math.min(contentHeight, registration.height - y - buttons.height
+                                                                    - 4 * theme.margins))
+                              : buttons.y - y - 2 * theme.margins
         spacing: theme.margins
         KxLineEdit {
             id: userName
@@ -90,7 +94,7 @@ KxLoginDialogPage {
     Column {
         id: buttons
         anchors { left: parent.left; right: parent.right; margins: theme.margins * 2 }
-        y: landscapeMode ? fields.y + fields.height : parent.height - height - 40 * theme.px
+        y: landscapeMode ? fields.y + fields.height + 2 * theme.margins : parent.height - height - 40 * theme.px
         spacing: theme.margins
         KxButton {
             id: registerButton

@@ -101,7 +101,7 @@ KxPage {
             objectName: "spaceInformationName"
             width: parent.width
             textFormat: Text.PlainText
-            font.bold: true
+            bold: true
             text: (screen.current.space_name || "")
                 + (screen.current.space_originalName && screen.current.space_originalName !== screen.current.space_name
                    ? " (" + screen.current.space_originalName + ")" : "")

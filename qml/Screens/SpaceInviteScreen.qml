@@ -27,8 +27,12 @@ KxPage {
         if (!canInviteNow)
             return
         emailList.addInput()
+        var count = emailList.entries.count
         invitationModel.inviteNow(message)
         shown = false
+        // Failures come as errors of their own; this says the invitations left.
+        if (typeof globalNotice !== "undefined")
+            globalNotice.showNotice(qsTr("Invitations to %1 sent to %n member(s).", "", count).arg(spaceName()))
     }
     function defaultMessage() {
         return qsTr("From User: %1\nSpace: %2\n\nMessage: %3", "SPACEFOLDER")

@@ -39,7 +39,7 @@ Column {
         visible: !!page.row.space_showDepotInfo
         width: page.width - 4 * theme.margins
         spacing: theme.margins
-        KxLabel { text: qsTr("Storage"); font.bold: true }
+        KxLabel { text: qsTr("Storage"); bold: true }
         KxInformationField {
             width: parent.width
             textLeft: qsTr("Total Storage")

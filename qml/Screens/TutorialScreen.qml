@@ -1,7 +1,7 @@
 // The short tutorial after the first login: a few slides, then a last page
 // that offers to create the first Space or wishes a good start. A click goes
 // on, a swipe to the right goes back; the cross, the last page's buttons and
-// the back key end it.
+// the back key end it. The arrow keys step, Escape ends.
 import QtQuick 2.15
 import "../Components"
 import "../InterfaceElements"
@@ -41,6 +41,26 @@ KxPage {
     }
     function handleBackKey() { finish() }
 
+    // The keyboard: the arrows (and Page Up, Page Down) step through the
+    // slides, Space and Return go on while a slide shows; Escape ends.
+    focus: true
+    onVisibleChanged: if (visible) forceActiveFocus()
+    Component.onCompleted: if (visible) forceActiveFocus()
+    Keys.onPressed: {
+        if (event.key === Qt.Key_Right || event.key === Qt.Key_PageDown || event.key === Qt.Key_Down
+                || ((event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                    && currentPage < pageCount - 1)) {
+            goTo(currentPage + 1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Left || event.key === Qt.Key_PageUp || event.key === Qt.Key_Up) {
+            goTo(currentPage - 1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape) {
+            finish()
+            event.accepted = true
+        }
+    }
+
     Row {
         id: pages
         objectName: "tutorialPages"
@@ -67,7 +87,7 @@ KxPage {
                     textFormat: Text.PlainText
                     color: theme.titleColor
                     font.pointSize: 20
-                    font.bold: true
+                    bold: true
                 }
                 KxLabel {
                     id: slideText

@@ -119,7 +119,7 @@ KxPage {
             text: screen.contactName
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.bold: true
+            bold: true
         }
     }
     Row {

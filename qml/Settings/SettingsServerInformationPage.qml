@@ -193,7 +193,7 @@ KxPage {
                 visible: !page.isNew && page.value("server_showDepotInfo", false) === true
                 width: parent.width
                 spacing: theme.margins / 2
-                KxLabel { text: qsTr("Storage"); font.bold: true }
+                KxLabel { text: qsTr("Storage"); bold: true }
                 KxInformationField {
                     textLeft: qsTr("Total Storage")
                     textRight: String(page.value("server_depotLimit", ""))

@@ -118,8 +118,10 @@ KxPage {
             objectName: "serverRow"
             width: ListView.view ? ListView.view.width : 0
             height: 52 * theme.px
-            color: ListView.isCurrentItem && list.activeFocus ? Qt.lighter(theme.tint, 1.6)
-                                                              : theme.listItemBackgroundColor
+            // The buttons below act on this row: it shows as picked with or
+            // without the keyboard.
+            color: ListView.isCurrentItem ? theme.selectionColor : theme.listItemBackgroundColor
+            KxRowMarker { shown: parent.ListView.isCurrentItem }
             Column {
                 x: theme.margins
                 width: parent.width - 2 * theme.margins
@@ -129,7 +131,7 @@ KxPage {
                     width: parent.width
                     text: server_serverName || ""
                     textFormat: Text.PlainText
-                    font.bold: server_default === true
+                    bold: server_default === true
                 }
                 KxLabel {
                     width: parent.width

@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kMinimumHeight = 555;
+// The size a window without a saved geometry opens at.
+constexpr QSize kOpeningSize(900, 700);
 
 // Whether the login record asks for the login rather than a new account.
 bool defaultsToLogin()
@@ -422,9 +424,16 @@ void CScreenManager::setApplicationWindowGeometry(const QRect& saved, bool lands
     const QRect area = screen ? screen->availableVirtualGeometry() : QRect(0, 0, 1024, 768);
     const QMargins margins = windowFrameMargins();
     const QSize minimum = minimumWindowSize(landscape);
-    const int width = qMin(minimum.width(), area.width() - margins.left() - margins.right());
-    const int height = qMin(minimum.height(), area.height() - margins.top() - margins.bottom());
-    QRect chosen(area.left() + (area.width() - width) / 2, area.top() + (area.height() - height) / 2, width, height);
+    const int roomWidth = area.width() - margins.left() - margins.right();
+    const int roomHeight = area.height() - margins.top() - margins.bottom();
+    const int width = qMin(minimum.width(), roomWidth);
+    const int height = qMin(minimum.height(), roomHeight);
+    // Without a saved geometry the window opens large enough for a Space's
+    // files with their names, dates and marks, as far as the screen allows.
+    const int openWidth = qMin(qMax(width, kOpeningSize.width()), roomWidth);
+    const int openHeight = qMin(qMax(height, kOpeningSize.height()), roomHeight);
+    QRect chosen(area.left() + (area.width() - openWidth) / 2, area.top() + (area.height() - openHeight) / 2,
+                 openWidth, openHeight);
     if (saved.right() >= saved.left() && saved.bottom() >= saved.top()) {
         const QRect fitted = fitRectIntoArea(saved, area, margins);
         if (fitted.isValid())
@@ -448,8 +457,10 @@ void CScreenManager::onLandscapeModeChanged(bool on)
 
 void CScreenManager::applyPanelSize()
 {
-    if (m_LandscapeMode)
-        onLandscapeModeChanged(true);
+    // A panel coming or going never moves or resizes the window: the panel
+    // takes its share of the width the user gave the window (the panel page
+    // keeps both sides at their minimum). Only the user and a change of
+    // landscape mode set the geometry; the larger minimum applies then.
 }
 
 // ---- Crash report

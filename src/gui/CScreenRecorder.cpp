@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
@@ -36,11 +37,15 @@ void collectTexts(QQuickItem* item, QVector<CScreenRecorder::SText>* texts, cons
     const QString path = item->objectName().isEmpty() ? owners
                          : owners.isEmpty()           ? item->objectName()
                                                       : owners + QLatin1Char('/') + item->objectName();
-    // Text items and the kit's labels made of them; not text inputs.
+    // Text items and the kit's labels made of them; not text inputs. A text
+    // whose centre lies beyond the window's edge is not on the screen.
     if (item->inherits("QQuickText")) {
         const QString text = item->property("text").toString();
-        if (!text.isEmpty())
-            texts->append({text, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)), path});
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        const QQuickWindow* window = item->window();
+        const bool inside = !window || QRectF(0, 0, window->width(), window->height()).contains(centre);
+        if (!text.isEmpty() && inside)
+            texts->append({text, centre, path});
     }
     for (QQuickItem* child : item->childItems())
         collectTexts(child, texts, path);

@@ -9,6 +9,7 @@ CTransferActivityListModel::CTransferActivityListModel(int sortSettingsID, QObje
 {
     using A = CActivityListModel;
     using S = CTransferActivityListModel;
+    using T = CTransferListModel;
     A* activities = activityListModel();
     bool ok = connect(activities, &A::timerRunningChanged, this, &S::timerRunningChanged);
     ok &= bool(connect(activities, &A::newActivitiesCountChanged, this, &S::newActivitiesCountChanged));
@@ -19,7 +20,22 @@ CTransferActivityListModel::CTransferActivityListModel(int sortSettingsID, QObje
     ok &= bool(connect(activities, &A::showFileVersion, this, &S::showFileVersion));
     ok &= bool(connect(activities, &A::showFileVersionInformation, this, &S::showFileVersionInformation));
     ok &= bool(connect(activities, &A::sortTypeChanged, this, &S::sortTypeChanged));
+    // A transfer that leaves the list has finished: its new versions are
+    // activities now, counted at once rather than at the next timer tick.
+    T* transfers = transferListModel();
+    ok &= bool(connect(transfers, &QAbstractItemModel::rowsRemoved, this, &S::onTransfersChanged));
+    ok &= bool(connect(transfers, &QAbstractItemModel::rowsInserted, this, &S::onTransfersChanged));
+    ok &= bool(connect(transfers, &QAbstractItemModel::modelReset, this, &S::onTransfersChanged));
     KX_ASSERT_TEXT(ok, "connect_result");
+}
+
+void CTransferActivityListModel::onTransfersChanged()
+{
+    const int rows = transferListModel()->rowCount();
+    const bool finished = rows < m_TransferRows;
+    m_TransferRows = rows;
+    if (finished)
+        activityListModel()->refreshThrottledGlobal(false);
 }
 
 CTransferListModel* CTransferActivityListModel::transferListModel() const

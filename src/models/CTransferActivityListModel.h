@@ -55,4 +55,11 @@ signals:
                          QVariantList pathComponents);
     void showFileVersionInformation(uint spaceID, bool isInactiveScreen, bool isInTrash, uint fileID, uint versionID,
                                     QVariantList pathComponents);
+
+private:
+    // Fetches the feed again when the transfer list lost rows (transfers
+    // that finished).
+    void onTransfersChanged();
+
+    int m_TransferRows = 0;
 };

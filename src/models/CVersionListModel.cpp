@@ -280,16 +280,20 @@ void CVersionListModel::onResolveConflictConfirmationDone(CChoiceResponse respon
 {
     const uint id = answeredVersionID(response, ChoiceResolveConflictConfirmed,
                                       "response.buttonID() == ChoiceResolveConflictConfirmed");
-    if (id)
+    if (id) {
         generateForVersion(id, false, true);
+        emit doCurrentVersionChosen(id);
+    }
 }
 
 void CVersionListModel::onSetCurrentVersionConfirmationDone(CChoiceResponse response)
 {
     const uint id = answeredVersionID(response, ChoiceSetCurrentVersionConfirmed,
                                       "response.buttonID() == ChoiceSetCurrentVersionConfirmed");
-    if (id)
+    if (id) {
         generateForVersion(id, false, false);
+        emit doCurrentVersionChosen(id);
+    }
 }
 
 void CVersionListModel::onChangeOfflineAvailableConfirmationDone(CChoiceResponse response)

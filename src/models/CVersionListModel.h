@@ -115,6 +115,9 @@ public slots:
 
 signals:
     void currentVersionModelDataChanged();
+    // The user confirmed that the version is to become the current one (a
+    // conflict resolved by it, or an older version made current).
+    void doCurrentVersionChosen(uint versionID);
 
 protected:
     int sortRole() const override;

@@ -546,7 +546,7 @@ TEST_F(GuiScenarioTest, ANewUserSharesASpaceWithAPeer)
                     [&] { return window().click(QStringLiteral("spaceInformationScreen"), QStringLiteral("Members")); });
                 step(QStringLiteral("spaceInviteScreen"),
                     [&] { return window().click(QStringLiteral("spaceMembersPage"), QStringLiteral("Invite")); });
-                ASSERT_TRUE(window().click(QStringLiteral("spaceInviteScreen"), QStringLiteral("Email address")));
+                ASSERT_TRUE(window().click(QStringLiteral("spaceInviteScreen"), QStringLiteral("User name or email address")));
                 ASSERT_TRUE(window().type(kPeerUser));
                 // The typed name is looked up on the registration server; an
                 // Invite before its answer would invite nobody. The answer

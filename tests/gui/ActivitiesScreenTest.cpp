@@ -4,9 +4,8 @@
 // badge cleared when the screen is left, a pull down refreshing the feed.
 #include <algorithm>
 
-#include <QFontDatabase>
+#include <QFile>
 #include <QQuickItem>
-#include <QRawFont>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -253,29 +252,33 @@ TEST_F(ActivitiesScreenTest, AnOpenedSpaceShowsItsOwnFeedBelowTheList)
     EXPECT_FALSE(screen->property("activityPanelShown").toBool());
 }
 
-// Whether some installed font draws the character.
-bool anyFontHas(uint character)
+// An upload that finishes while the screen is open: its transfer leaves the
+// list and the feed is fetched again, so the new version is counted now.
+TEST_F(ActivitiesScreenTest, AFinishedTransferFetchesTheFeedAgain)
 {
-    const QStringList families = QFontDatabase().families();
-    return std::any_of(families.cbegin(), families.cend(), [character](const QString& family) {
-        return QRawFont::fromFont(QFont(family)).supportsCharacter(character);
-    });
+    T* transfers = feed->transferListModel();
+    A* activities = feed->activityListModel();
+    QSignalSpy fetches(activities, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+    CFetchResult none(CFetchInfo::FullFetch, transfers->key());
+    ASSERT_TRUE(transfers->onNewData(none));
+    ASSERT_TRUE(qmWaitFor([&] { return fetches.size() >= 1; })) << "the feed was not fetched again";
+    EXPECT_EQ(fetches.first().at(0).value<CFetchRequest>().key(), activities->key());
 }
 
-TEST_F(ActivitiesScreenTest, EveryActivityIconHasAGlyphInAnInstalledFont)
+TEST_F(ActivitiesScreenTest, EveryActivityIconIsAPictureOfTheAssets)
 {
     QQuickItem* row = shell.find<QQuickItem>(QStringLiteral("activityRow"));
     ASSERT_NE(row, nullptr);
+    QQuickItem* icon = row->findChild<QQuickItem*>(QStringLiteral("activityIcon"));
+    ASSERT_NE(icon, nullptr);
     // The icons the feed's rows name.
-    for (const char* icon : {"ic_activ_user", "ic_activ_group", "ic_kontext_comment", "icon_file_type_default",
-                             "ic_kontext_link", "unknown"}) {
-        QVariant glyph;
-        ASSERT_TRUE(QMetaObject::invokeMethod(row, "glyphOf", Q_RETURN_ARG(QVariant, glyph),
-                                              Q_ARG(QVariant, QString::fromLatin1(icon))));
-        const QVector<uint> characters = glyph.toString().toUcs4();
-        ASSERT_EQ(characters.size(), 1) << icon;
-        EXPECT_TRUE(anyFontHas(characters.first())) << icon << " U+" << std::hex << characters.first();
+    for (const char* name : {"ic_activ_user", "ic_activ_group", "ic_kontext_comment", "icon_file_type_default",
+                             "ic_kontext_link"}) {
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/assets/%1.svg").arg(QLatin1String(name)))) << name;
     }
+    EXPECT_TRUE(icon->property("source").toString().startsWith(QLatin1String("qrc:/assets/assets/ic_")))
+        << icon->property("source").toString().toStdString();
+    EXPECT_TRUE(qmWaitFor([icon] { return icon->property("status").toInt() == 1; })) << "the picture loads";
 }
 
 TEST_F(ActivitiesScreenTest, APullDownRefreshesTheFeedUnlessASearchIsOpen)

@@ -20,6 +20,7 @@
 #include "gui/CNativeDialogHost.h"
 #include "gui/CPanel.h"
 #include "gui/CQmlManager.h"
+#include "gui/CSettingsContext.h"
 
 namespace {
 
@@ -294,6 +295,50 @@ TEST_F(LoginHostTest, AUserListOffersItsUsersAndCancelChangesNothing)
     ASSERT_TRUE(qmWaitFor([&] { return property("kx_login_user_list", "text").toString() == second; }))
         << property("kx_login_user_list", "text").toString().toStdString();
     EXPECT_FALSE(property("kx_login_user_list", "menuOpen").toBool());
+}
+
+// The registration page's buttons stand inside the window in both modes and
+// at every size from the smallest the window takes up.
+TEST_F(LoginHostTest, TheRegistrationButtonsStayInsideTheWindow)
+{
+    CSettingsContext* form = m_Shell->contextObject<CSettingsContext>("_settings");
+    ASSERT_NE(form, nullptr);
+    const bool wasLandscape = form->landscapeMode();
+    openDialog("kx_login_panel");
+    click("kx_login_register");
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("kx_reg_panel") && property("kx_reg_panel", "isFullyDisplayed").toBool(); }));
+    const QSize sizes[] = {{700, 560}, {900, 700}, {1280, 800}, {1600, 1000}};
+    for (bool landscape : {true, false}) {
+        form->setLandscapeMode(landscape);
+        for (const QSize& size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(landscape ? "landscape" : "portrait").arg(size.width())
+                             .arg(size.height()).toStdString());
+            m_Shell->window->resize(size);
+            // The web registration button shows only where the server offers
+            // it; when it shows, it is inside too.
+            const auto inside = [&](const char* name) {
+                auto* item = m_Shell->find<QQuickItem>(QLatin1String(name));
+                if (!item)
+                    return false;
+                if (!item->isVisible())
+                    return qstrcmp(name, "kx_reg_switch") == 0;
+                const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                return box.height() > 0 && box.top() >= 0 && box.bottom() <= m_Shell->window->height()
+                    && box.left() >= 0 && box.right() <= m_Shell->window->width();
+            };
+            const auto where = [&](const char* name) {
+                auto* item = m_Shell->find<QQuickItem>(QLatin1String(name));
+                const QRectF box = item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+                return QStringLiteral("%1 at %2,%3 %4x%5 visible %6 in %7x%8").arg(QLatin1String(name))
+                    .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()).arg(item && item->isVisible())
+                    .arg(m_Shell->window->width()).arg(m_Shell->window->height()).toStdString();
+            };
+            EXPECT_TRUE(qmWaitFor([&] {
+                return m_Shell->window->height() == size.height() && inside("kx_reg_register") && inside("kx_reg_switch");
+            })) << where("kx_reg_register") << "; " << where("kx_reg_switch");
+        }
+    }
+    form->setLandscapeMode(wasLandscape);
 }
 
 // The register button waits for the terms of use, whatever the logic

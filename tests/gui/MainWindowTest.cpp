@@ -336,10 +336,30 @@ TEST_F(MainWindowTest, TutorialWithoutTheCreateRightHasThreeSlides)
     auto* button = item("tutorialMainButton");
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->property("text").toString(), QString::fromUtf8("Let’s go!"));
+    // Once the last page has slid in, its text is on the screen.
+    ASSERT_TRUE(qmWaitFor([&] { return property("tutorialPages", "x").toDouble() == -3 * shell.window->width(); }));
     const QStringList texts = CScreenRecorder::visibleTexts(shell.window->contentItem());
     EXPECT_TRUE(texts.contains(QStringLiteral("Have fun with Quillmere!")));
-    ASSERT_TRUE(qmWaitFor([&] { return property("tutorialPages", "x").toDouble() == -3 * shell.window->width(); }));
     click("tutorialMainButton");
+    EXPECT_TRUE(qmWaitFor([&] { return finished.size() == 1; }));
+}
+
+// The keyboard alone works the tutorial: the arrows step, Escape ends it.
+TEST_F(MainWindowTest, TheTutorialIsWorkedByKeys)
+{
+    QSignalSpy finished(&screens, &CScreenManager::tutorialFinished);
+    screens.setCurrentScreen(QStringLiteral("tutorial"));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("tutorialScreen"); }));
+    QObject* tutorial = item("tutorialScreen");
+    shell.window->requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.window->activeFocusItem() == tutorial; }));
+    QTest::keyClick(shell.window, Qt::Key_Right);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 1);
+    QTest::keyClick(shell.window, Qt::Key_Space);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 2);
+    QTest::keyClick(shell.window, Qt::Key_Left);
+    EXPECT_EQ(tutorial->property("currentPage").toInt(), 1);
+    QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return finished.size() == 1; }));
 }
 

@@ -252,6 +252,9 @@ TEST_F(PeopleScreensTest, MembersOfferOnlyTheActionsTheyAllowAndLeadToTheInviteS
     EXPECT_FALSE(item("inviteNowButton")->property("enabled").toBool());
     ASSERT_TRUE(qmWaitFor([&] { return quickItem("emailListInput")->hasActiveFocus(); }));
     const bool byUserName = shell.contextObject<CSettingsContext>("_settings")->inviteByUserNameEnabled();
+    // The line's label names what it takes.
+    EXPECT_EQ(item("emailListInput")->property("placeholderText").toString(),
+              byUserName ? QStringLiteral("User name or email address") : QStringLiteral("Email address"));
     typeText("bob");
     EXPECT_EQ(item("inviteNowButton")->property("enabled").toBool(), byUserName);
     typeText("@example.org");

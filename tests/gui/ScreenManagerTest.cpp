@@ -428,9 +428,41 @@ TEST(ScreenManagerTest, WindowSizesAndSavedGeometry)
     manager.setApplicationWindow(&window);
     manager.setApplicationWindowGeometry(QRect(-4000, 0, 5000, 555), false);
     const QRect available = window.screen()->availableVirtualGeometry();
-    EXPECT_EQ(window.geometry().size(), QSize(289, 555)) << "a saved geometry that does not fit: the default";
-    EXPECT_EQ(window.geometry().left(), available.left() + (available.width() - 289) / 2);
+    // A saved geometry that does not fit: the opening size, as far as the
+    // screen allows, centred; the minimum stays.
+    // (The window's frame, a few pixels here, comes off the room.)
+    const QRect opened = window.geometry();
+    EXPECT_LE(opened.width(), qMin(900, available.width()));
+    EXPECT_GE(opened.width(), qMin(900, available.width() - 20));
+    EXPECT_LE(opened.height(), qMin(700, available.height()));
+    EXPECT_GE(opened.height(), qMin(700, available.height() - 60));
+    EXPECT_LE(qAbs(opened.center().x() - available.center().x()), 2);
     EXPECT_EQ(window.minimumWidth(), 289);
+}
+
+// A panel (a file's information) opening or closing in landscape mode leaves
+// the window where and as large as it is.
+TEST(ScreenManagerTest, APanelNeverMovesOrResizesTheWindow)
+{
+    CScreenManager manager;
+    QWindow window;
+    manager.setApplicationWindow(&window);
+    const QRect area = window.screen()->availableVirtualGeometry();
+    const QRect saved(area.left() + 20, area.top() + 10, 500, 560);
+    manager.setApplicationWindowGeometry(saved, true);
+    ASSERT_EQ(window.geometry(), saved);
+    QQuickItem panel;
+    panel.setProperty("isPanel", true);
+    manager.pushQuickItem(&panel);
+    EXPECT_EQ(window.geometry(), saved);
+    EXPECT_EQ(window.minimumWidth(), 476);
+    manager.popQuickItem(&panel);
+    EXPECT_EQ(window.geometry(), saved);
+    // The user's switch to landscape mode with the panel open applies its minimum.
+    manager.pushQuickItem(&panel);
+    manager.onLandscapeModeChanged(true);
+    EXPECT_EQ(window.geometry().width(), 765);
+    manager.popQuickItem(&panel);
 }
 
 } // namespace

@@ -103,13 +103,16 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"login-eula.png", "kx_eula_panel", {"License Agreement"}},
         {"login.png", "kx_login_panel", {"Forgot Password?"}},
         {"forgot-password.png", "kx_set_pwd_panel", {"Request temporary password"}},
-        {"registration.png", "kx_reg_panel", {"I accept the terms and conditions"}},
+        {"registration.png", "kx_reg_panel", {"I accept the terms and conditions", "=Register"}},
+        // Only texts inside the window are recorded: the button is on it.
+        {"registration-landscape.png", "kx_reg_panel", {"I accept the terms and conditions", "=Register"}},
         {"activation.png", "kx_act_panel", {"Check Activation"}},
         {"login-web-form.png", "kx_web_login_panel", {"Standard login"}},
         {"web-registration.png", "kx_web_reg_panel-loaded", {"Standard registration"}},
         {"tutorial.png", "tutorial", {"Welcome"}},
         {"first-screen.png", "spaces", {"Active Spaces"}},
         {"main-window.png", "spaces", {"Active Spaces"}},
+        {"main-menu.png", "mainMenu", {"=Active Spaces", "=Inactive Spaces", "=Trash"}},
         {"spaces-active.png", "spaces", {"Active Spaces", "Shared with bob"}},
         {"spaces-inactive.png", "inactivespaces", {"Inactive Spaces"}},
         {"spaces-trash.png", "trash", {"Trash"}},
@@ -133,6 +136,10 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"update.png", "settingsScreen", {"Update available"}},
         {"help.png", "helpScreen-loaded", {"Help"}},
         {"folder.png", "folderScreen", {"Shared with bob", "welcome.txt", "notes"}},
+        {"folder-upload.png", "folderScreen", {"yearly-report.dat", "welcome.txt"}},
+        {"folder-selected.png", "folderScreen-select", {"=Done", "welcome.txt"}},
+        {"file-conflict.png", "fileInformationScreen", {"Version conflict", "welcome.txt"}},
+        {"folder-conflict.png", "folderScreen", {"welcome.txt", "yearly-report.dat"}},
         {"folder-grid.png", "folderScreen-grid", {"welcome.txt", "notes"}},
         {"file-information.png", "fileInformationScreen", {"Information", "welcome.txt", "Versions"}},
         {"folder-empty.png", "subFolderScreen", {"Empty", "Drop files or folders here"}},
@@ -153,6 +160,7 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"file-versions.png", "fileVersionPage", {"welcome.txt", "Current Version", "All Versions"}},
         {"file-publish.png", "fileVersionPublishPage", {"Publish", "Expires"}},
         {"comments.png", "commentsScreen", {"Comments", "Looks good, thank you!"}},
+        {"spaces-news.png", "spaces", {"Shared with bob", "Activities ("}},
         {"space-activities.png", "activeSpacesScreen-activities", {"Shared with bob", "today"}},
         {"error-list.png", "errorList", {"Disk space limit reached"}},
         {"settings-language.png", "languagePage", {"Language Settings", "Deutsch", "English"}},
@@ -164,6 +172,9 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         {"settings-backup-de.png", "backupPage", {"Schlüssel auf dem Server sichern"}},
         {"settings-advanced-de.png", "advancedPage", {"Zoomfaktor:"}},
     };
+    // Every picture the screens name is among the assets.
+    EXPECT_FALSE(log.contains("Can't open source image")) << "a picture the screens name is missing";
+    EXPECT_FALSE(log.contains("Cannot open: qrc:/assets")) << "a picture the screens name is missing";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         EXPECT_TRUE(qmHasTwoColours(QImage(out.filePath(QLatin1String(row.file))))) << "a blank screen";
@@ -171,8 +182,19 @@ TEST(ScreenshotsTest, ScreensAreDrawnWithTheirKeyTexts)
         bool shown = false;
         for (int at = log.indexOf(recorded); at >= 0 && !shown; at = log.indexOf(recorded, at + 1)) {
             const QByteArray line = log.mid(at, log.indexOf('\n', at) - at);
-            shown = std::all_of(
-                row.keyTexts.begin(), row.keyTexts.end(), [&line](const char* text) { return line.contains(text); });
+            // "=text": a text of its own on the screen, else a part of one.
+            // The texts stand quoted, joined by " | ", before the focus.
+            const int from = line.indexOf("texts: \"") + 8;
+            int to = line.indexOf("\" focus: ", from);
+            if (to < 0)
+                to = line.lastIndexOf('"');
+            const QList<QByteArray> texts = line.mid(from, to - from).split('|');
+            shown = std::all_of(row.keyTexts.begin(), row.keyTexts.end(), [&](const char* text) {
+                if (text[0] != '=')
+                    return line.contains(text);
+                return std::any_of(texts.begin(), texts.end(),
+                                   [text](const QByteArray& shownText) { return shownText.trimmed() == text + 1; });
+            });
         }
         EXPECT_TRUE(shown) << "no record of " << row.record << " with all its key texts";
     }

@@ -189,6 +189,35 @@ TEST_F(VersionScreensTest, TheVersionPageShowsItsSectionsAndIsWorkedByKeys)
     EXPECT_TRUE(qmWaitFor([&] { return !page->property("shown").toBool(); }));
 }
 
+// A confirmed "Make Current": once the list shows the version current, the
+// window says who made which version current and when; an unconfirmed one
+// (another device's change) says nothing.
+TEST_F(VersionScreensTest, AVersionMadeCurrentIsConfirmedOnScreen)
+{
+    auto* model = qobject_cast<V*>(shell.context->listModel(QStringLiteral("_versionModel")));
+    ASSERT_NE(model, nullptr);
+    model->refresh(QVariant(7u));
+    deliver(model, {versionRow(30, 3, true, false), versionRow(20, 2, false, true), versionRow(10, 1, false, true)});
+    const QVariantMap file {{"file_fileName", "plan.txt"}, {"file_spaceType", 0}, {"file_canEdit", true},
+                            {"file_spacePhase", 5}, {"file_versionCount", 3}, {"file_spaceSupportsKXPv3", true}};
+    ASSERT_NE(makePage("FileVersionPage", {{"fileData", file}, {"displayAnimated", false}}), nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return child("versionList") && child("versionList")->property("count").toInt() == 3; }));
+    QObject* notice = shell.find<QObject>(QStringLiteral("globalNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->property("shown").toBool());
+
+    // Another device made version 1 current: no notice.
+    deliver(model, {versionRow(10, 1, true, false), versionRow(30, 3, false, true), versionRow(20, 2, false, true)});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(notice->property("shown").toBool());
+
+    emit model->doCurrentVersionChosen(20);
+    deliver(model, {versionRow(20, 2, true, false), versionRow(30, 3, false, true), versionRow(10, 1, false, true)});
+    ASSERT_TRUE(qmWaitFor([&] { return notice->property("shown").toBool(); }));
+    const QString text = notice->property("text").toString();
+    EXPECT_TRUE(text.contains(QLatin1String("made version 2 current at "))) << qPrintable(text);
+}
+
 CModelData commentRow(uint id, const QString& text, bool deleted, bool removable)
 {
     return CModelData{{C::CommentID, id}, {C::SpaceID, 3u}, {C::FileID, 7u}, {C::VersionID, 20u},

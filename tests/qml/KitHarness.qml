@@ -11,6 +11,7 @@ Item {
 
     property alias theme: themeItem
     property alias globalTooltip: tooltip
+    property alias globalNotice: notice
     property var currentlySwipedItem: null
     property var currentlyDraggedItem: null
     property var currentPanel: null
@@ -32,5 +33,9 @@ Item {
     KxTooltip {
         id: tooltip
         z: 1000
+    }
+    KxNotice {
+        id: notice
+        z: 999
     }
 }

@@ -218,5 +218,34 @@ KitHarness {
             verify(!lowerAreas[0].enabled)
             lowerButton.tooltip = ""
         }
+
+        // A tooltip goes with its area: when the pointer leaves, when the area
+        // is hidden (its page left the top) and when it is destroyed with its
+        // row; another area's tooltip stays.
+        function test_tooltipGoesWithItsArea() {
+            firstButton.tooltip = "Help"
+            var area = tooltipAreas(firstButton)[0]
+            mouseMove(firstButton, 10, 10)
+            tryVerify(function() { return globalTooltip.state === "shown" }, 5000)
+            compare(globalTooltip.owner, area)
+            mouseMove(root, 390, 590)
+            tryCompare(globalTooltip, "state", "hidden")
+
+            globalTooltip.showTooltip("Help", area, 5, 5)
+            firstButton.tooltip = ""
+            compare(globalTooltip.state, "hidden", "hidden with its area")
+
+            var made = Qt.createQmlObject('import QtQuick 2.15; import "qrc:/qml/quillmere_qml/Components"; '
+                                          + 'KxTooltipArea { width: 20; height: 20; text: "Row" }', root)
+            globalTooltip.showTooltip("Row", made, 5, 5)
+            made.destroy()
+            tryCompare(globalTooltip, "state", "hidden")
+
+            globalTooltip.showTooltip("Other", root, 5, 5)
+            firstButton.tooltip = "Help"
+            firstButton.tooltip = ""
+            compare(globalTooltip.state, "shown", "another area's tooltip stays")
+            globalTooltip.hideTooltip()
+        }
     }
 }

@@ -163,6 +163,55 @@ KitHarness {
             verify(!screen.createFolderPage.shown)
         }
 
+        // Each state of a row shows without reading: a synced file's icon is
+        // filled, a file not here is an outlined sheet, a file going up is a
+        // dark row with its progress, a conflict carries the alert mark; a
+        // selected row is washed and marked, under the default tint too.
+        function test_rowStatesShowAtAGlance() {
+            make()
+            area.fixture.addFile("/", "a-synced.txt", {})
+            area.fixture.addFile("/", "b-pending.txt", { CurrentVersionIDInFS: 0, RecentVersionArchived: false })
+            area.fixture.addFile("/", "c-up.txt", { Uploading: true, RecentVersionProgress: 0.4 })
+            area.fixture.addFile("/", "d-down.txt", { CurrentVersionIDInFS: 0, RecentVersionProgress: 0.3 })
+            area.fixture.addFile("/", "e-clash.txt", { HasVersionConflict: true, OfflineAvailable: true,
+                                                       Commented: true, Published: true })
+            show()
+            tryCompare(screen.listView, "count", 5)
+            var rows = []
+            for (var i = 0; i < 5; ++i) {
+                var icon = find("fileIcon", rowItem(i))
+                rows.push({ row: icon.parent, sheet: find("fileSign", icon), name: find("fileName", rowItem(i)),
+                            alert: find("alertMark", rowItem(i)), bar: find("progressTrack", rowItem(i)) })
+            }
+            var synced = rows[0], pending = rows[1], up = rows[2], down = rows[3], clash = rows[4]
+            verify(!Qt.colorEqual(synced.sheet.color, pending.sheet.color), "here and not here differ")
+            verify(theme.contrast(synced.sheet.color, synced.row.color) >= 3, "the filled icon stands out")
+            verify(theme.contrast(up.row.color, synced.row.color) >= 4.5, "a row going up is dark")
+            verify(theme.contrast(up.name.color, up.row.color) >= 4.5, "and its name reads")
+            verify(up.bar.visible && down.bar.visible && !synced.bar.visible)
+            fuzzyCompare(find("progressBar", up.bar).width, up.bar.width * 0.4, 0.5)
+            verify(clash.alert.visible && !synced.alert.visible && !up.alert.visible)
+            var marks = find("statusIcons", rowItem(4))
+            var shown = []
+            for (var j = 0; j < marks.children.length; ++j) {
+                var mark = marks.children[j]
+                if (mark.objectName.indexOf("status_") !== 0)
+                    continue
+                shown.push(mark.objectName)
+                tryCompare(mark, "status", Image.Ready)
+            }
+            compare(shown, ["status_offline", "status_commented", "status_published"])
+            // Selected in select mode: washed, marked, still readable.
+            mouseClick(find("selectButton"))
+            mouseClick(rowItem(0))
+            tryVerify(function() { return isSelected(0) })
+            var marker = find("rowMarker", rowItem(0))
+            tryVerify(function() { return marker.visible })
+            verify(!Qt.colorEqual(synced.row.color, pending.row.color))
+            verify(theme.contrast(marker.color, synced.row.color) >= 3)
+            verify(theme.contrast(synced.name.color, synced.row.color) >= 4.5)
+        }
+
         // A folder's sign stands out from its row whatever the tint, the
         // default white one too.
         function test_folderRowsShowTheirSign_data() {
@@ -170,18 +219,18 @@ KitHarness {
                      { tag: "blue", tint: "#1e88e5" } ]
         }
         function test_folderRowsShowTheirSign(data) {
-            var tint = theme.tint
+            var tint = theme.tintSetting
             make()
             area.fixture.addFolder("/", "Invoices")
             show()
             tryCompare(screen.listView, "count", 1)
-            theme.tint = data.tint
+            theme.tintSetting = data.tint
             var sign = find("folderSign", rowItem(0))
             var row = find("fileIcon", rowItem(0)).parent
             verify(sign.visible)
             verify(!Qt.colorEqual(sign.color, row.color), String(sign.color) + " on " + String(row.color))
             verify(!find("fileSign", rowItem(0)).visible)
-            theme.tint = tint
+            theme.tintSetting = tint
         }
 
         function test_foldersComeFirstAndNamesArePlainText() {

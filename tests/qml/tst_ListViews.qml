@@ -172,10 +172,10 @@ KitHarness {
             showFiles(["a"])
             var byName = findChild(screen.sortBar, "sortByName")
             var byDate = findChild(screen.sortBar, "sortByDate")
-            var oldTint = theme.tint
+            var oldTint = theme.tintSetting
             var tints = ["#2a7fd4", "#ffffff"]
             for (var i = 0; i < tints.length; ++i) {
-                theme.tint = tints[i]
+                theme.tintSetting = tints[i]
                 verify(Qt.colorEqual(byName.color, theme.tint), tints[i])
                 verify(Qt.colorEqual(byDate.color, theme.baseColor8), tints[i])
                 // The label stays readable on the tint, even a white one.
@@ -183,7 +183,7 @@ KitHarness {
                 verify(!Qt.colorEqual(checkedLabel.color, byName.color), tints[i])
                 verify(Qt.colorEqual(findChild(byDate, "sortButtonLabel").color, theme.buttonTextColor), tints[i])
             }
-            theme.tint = oldTint
+            theme.tintSetting = oldTint
         }
 
         // Drags the list down by steps of 4 px until done(list) or limit px.
