@@ -11,10 +11,11 @@ pkgs=(build-essential cmake ninja-build ccache lld
       libjsoncpp-dev libkf5kio-dev libsingleapplication-dev qttools5-dev-tools curl unzip zip chromium
       xvfb xdotool desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
       libgtest-dev libgmock-dev libbenchmark-dev
-      apache2 apache2-utils tinyproxy rclone)
-# Services that apache2 and tinyproxy install; the tests start their own instances.
+      apache2 apache2-utils tinyproxy rclone mariadb-server libqt5sql5-mysql)
+# Services that apache2, tinyproxy and mariadb-server install; the tests start their own instances.
 apache_services=(apache2 apache-htcacheclean)
 tinyproxy_services=(tinyproxy)
+mariadb_services=(mariadb)
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -50,6 +51,7 @@ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 services=()
 [[ " ${missing[*]} " == *" apache2 "* ]] && services=("${apache_services[@]}")
 [[ " ${missing[*]} " == *" tinyproxy "* ]] && services+=("${tinyproxy_services[@]}")
+[[ " ${missing[*]} " == *" mariadb-server "* ]] && services+=("${mariadb_services[@]}")
 for s in "${services[@]}"; do
   [ -e "/etc/init.d/$s" ] || [ -e "/lib/systemd/system/$s.service" ] || continue
   if [ -d /run/systemd/system ]; then
