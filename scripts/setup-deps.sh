@@ -12,10 +12,11 @@ pkgs=(build-essential cmake ninja-build ccache lld
       xvfb xdotool x11-apps desktop-file-utils dbus xdg-utils qml-module-qtquick-dialogs
       dolphin breeze-icon-theme xclip trayer x11-utils
       libgtest-dev libgmock-dev libbenchmark-dev
-      apache2 apache2-utils tinyproxy rclone syncthing dosfstools)
-# Services that apache2 and tinyproxy install; the tests start their own instances.
+      apache2 apache2-utils tinyproxy rclone syncthing dosfstools mariadb-server libqt5sql5-mysql)
+# Services that apache2, tinyproxy and mariadb-server install; the tests start their own instances.
 apache_services=(apache2 apache-htcacheclean)
 tinyproxy_services=(tinyproxy)
+mariadb_services=(mariadb)
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -51,6 +52,7 @@ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 services=()
 [[ " ${missing[*]} " == *" apache2 "* ]] && services=("${apache_services[@]}")
 [[ " ${missing[*]} " == *" tinyproxy "* ]] && services+=("${tinyproxy_services[@]}")
+[[ " ${missing[*]} " == *" mariadb-server "* ]] && services+=("${mariadb_services[@]}")
 for s in "${services[@]}"; do
   [ -e "/etc/init.d/$s" ] || [ -e "/lib/systemd/system/$s.service" ] || continue
   if [ -d /run/systemd/system ]; then

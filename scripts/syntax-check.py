@@ -15,7 +15,16 @@ the source and build folders by placeholders, so one record (--cache, default in
 the build folder) serves every clone and build folder of the project: a fresh
 clone compiles only the files that changed since a pass that used the record.
 
-Usage: syntax-check.py <build folder> [-j jobs] [--cache file]
+With --compile each file is compiled for real (its object thrown away), so that
+the optimiser's own warnings (-Wstringop-overflow, -Warray-bounds …), which a
+syntax-only pass never reaches, fail too. --recent DAYS keeps the files that
+commits of the DAYS before the newest commit touched (a header stands for the
+sources of the same name), and --share auto/N adds every N-th of the others, a
+different N-th each day: CI compiles what changed lately and, over N days, the
+rest as well.
+
+Usage: syntax-check.py <build folder> [-j jobs] [--cache file] [--only PATH …]
+                       [--compile] [--recent DAYS [--most N]] [--share K/N | auto/N]
 Exit status 0 when every file compiled, 1 otherwise (each failure is printed).
 """
 
@@ -30,6 +39,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 CACHE_NAME = "syntax-check-cache.json"
 # A precompiled header pays for itself from about this many files on.
@@ -123,8 +133,24 @@ def pch_headers(args):
     return headers
 
 
-def syntax_command(entry):
+def syntax_command(entry, compile_for_real=False):
     args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    if compile_for_real:
+        # The command as the build runs it, less its object and dependency
+        # files: the check adds its own.
+        out = []
+        skip = False
+        for arg in args:
+            if skip:
+                skip = False
+                continue
+            if arg in ("-o", "-MF", "-MT"):
+                skip = True
+                continue
+            if arg == "-MD":
+                continue
+            out.append(arg)
+        return out
     out = []
     skip = False
     for arg in args:
@@ -141,6 +167,49 @@ def syntax_command(entry):
     return out
 
 
+def recent_sources(source_root, days, most):
+    """The project's sources that commits of the last DAYS before the newest
+    commit touched, the newest changes first and at most MOST of them; a
+    changed header stands for the sources of its name."""
+    try:
+        newest = int(subprocess.run(["git", "-C", source_root, "log", "-1", "--format=%ct"],
+                                    check=True, capture_output=True, text=True).stdout.strip())
+        names = subprocess.run(["git", "-C", source_root, "log", f"--since=@{newest - int(days * 86400)}",
+                                "--name-only", "--format="], check=True, capture_output=True,
+                               text=True).stdout.split()
+    except (subprocess.CalledProcessError, ValueError, OSError):
+        return set()
+    wanted = []
+    for name in names:
+        base, ext = os.path.splitext(os.path.join(source_root, name))
+        if ext in (".cpp", ".cc", ".cxx", ".c"):
+            candidates = [base + ext]
+        elif ext in (".h", ".hpp"):
+            candidates = [base + e for e in (".cpp", ".cc", ".c") if os.path.exists(base + e)]
+        else:
+            continue
+        for c in candidates:
+            if c not in wanted and os.path.exists(c):
+                wanted.append(c)
+    return set(wanted[:most] if most else wanted)
+
+
+def in_share(path, share, source_root):
+    """Whether a file falls in the K-th of N shares (K "auto": the day of the
+    newest commit, so each day takes the next share)."""
+    k, n = share.split("/")
+    n = max(1, int(n))
+    if k == "auto":
+        try:
+            newest = int(subprocess.run(["git", "-C", source_root, "log", "-1", "--format=%ct"],
+                                        check=True, capture_output=True, text=True).stdout.strip())
+        except (subprocess.CalledProcessError, ValueError, OSError):
+            newest = int(time.time())
+        k = newest // 86400
+    rel = os.path.relpath(path, source_root)
+    return zlib.crc32(rel.encode()) % n == int(k) % n
+
+
 def parse_depfile(text):
     body = text.replace("\\\n", " ")
     body = body.split(":", 1)[1] if ":" in body else ""
@@ -154,6 +223,13 @@ def main():
     parser.add_argument("--cache", help="the record of clean passes (default: in the build folder)")
     parser.add_argument("--only", nargs="+", metavar="PATH",
                         help="only the files below these paths (relative to the sources)")
+    parser.add_argument("--compile", action="store_true",
+                        help="compile for real (the optimiser's warnings too), not syntax only")
+    parser.add_argument("--recent", type=float, metavar="DAYS",
+                        help="only the files changed in the DAYS before the newest commit (with --share: and those)")
+    parser.add_argument("--most", type=int, default=0, metavar="N",
+                        help="with --recent: at most N files, those of the newest commits first")
+    parser.add_argument("--share", metavar="K/N", help="also the K-th of N shares of the other files (K may be auto)")
     opts = parser.parse_args()
     build = os.path.abspath(opts.build)
     source_root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -175,6 +251,12 @@ def main():
         entries = [e for e in entries
                    if any(os.path.abspath(e["file"]) == w or os.path.abspath(e["file"]).startswith(w + os.sep)
                           for w in wanted)]
+
+    if opts.recent is not None or opts.share:
+        recent = recent_sources(source_root, opts.recent, opts.most) if opts.recent is not None else set()
+        entries = [e for e in entries
+                   if os.path.abspath(e["file"]) in recent
+                   or (opts.share and in_share(os.path.abspath(e["file"]), opts.share, source_root))]
 
     cache_path = os.path.abspath(opts.cache) if opts.cache else os.path.join(build, CACHE_NAME)
     try:
@@ -201,7 +283,7 @@ def main():
 
     todo = []
     for entry in entries:
-        args = syntax_command(entry)
+        args = syntax_command(entry, opts.compile)
         key = key_of(args, entry)
         if not unchanged(key):
             todo.append((entry, args, key))
@@ -210,8 +292,11 @@ def main():
         entry, args, key = item
         fd, depfile = tempfile.mkstemp(suffix=".d")
         os.close(fd)
+        fd, objfile = tempfile.mkstemp(suffix=".o")
+        os.close(fd)
+        output = ["-o", objfile] if opts.compile else []
         try:
-            run = subprocess.run(args + ["-MD", "-MF", depfile], cwd=entry["directory"],
+            run = subprocess.run(args + ["-MD", "-MF", depfile] + output, cwd=entry["directory"],
                                  capture_output=True, text=True)
             deps = []
             if run.returncode == 0:
@@ -220,6 +305,7 @@ def main():
             return entry, key, run.returncode, run.stdout + run.stderr, deps + pch_headers(args)
         finally:
             os.unlink(depfile)
+            os.unlink(objfile)
 
     failures = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
@@ -240,8 +326,8 @@ def main():
             cache[key] = fresh
 
     # After a whole pass, entries of files that left the project go with them.
-    if not opts.only:
-        live = {key_of(syntax_command(e), e) for e in entries}
+    if not (opts.only or opts.recent is not None or opts.share):
+        live = {key_of(syntax_command(e, opts.compile), e) for e in entries}
         cache = {k: v for k, v in cache.items() if k in live}
     os.makedirs(os.path.dirname(cache_path), exist_ok=True)
     # Two passes may share the record: each writes a whole one.
@@ -250,7 +336,8 @@ def main():
         json.dump(cache, f)
     os.replace(tmp, cache_path)
 
-    print(f"syntax-check: {len(entries)} files, {len(todo)} compiled, {len(failures)} failed, "
+    kind = "compile" if opts.compile else "syntax"
+    print(f"syntax-check ({kind}): {len(entries)} files, {len(todo)} compiled, {len(failures)} failed, "
           f"{time.time() - start:.0f} s")
     return 1 if failures else 0
 

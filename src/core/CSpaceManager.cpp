@@ -15,9 +15,11 @@
 #include "core/IBackupHook.h"
 #include "core/IFolderWatchHook.h"
 #include "core/ILoginDataHook.h"
+#include "core/ISpaceEngineHook.h"
 #include "core/ISpaceSetUp.h"
 #include "core/IVersionCacheHook.h"
 #include "core/ISpaceTaskFactory.h"
+#include "fs/CFSVolumeInfo.h"
 #include "fs/IVolumeLookup.h"
 #include "db/CDBAPI.h"
 #include "db/CDBQuery.h"
@@ -480,6 +482,19 @@ CPath CSpaceManager::getSpaceRoot(quint32 spaceID)
 {
     QSharedPointer<CSpace> space = getSpace(spaceID, 0, __FILE__, __LINE__);
     return space ? space->getSpaceRoot() : CPath();
+}
+
+CFSVolumeInfo CSpaceManager::getVolumeInfo(quint32 spaceID)
+{
+    const CPath root = getSpaceRoot(spaceID);
+    return root.isEmpty() ? CFSVolumeInfo() : CFSVolumeInfo(root);
+}
+
+CGuiEventManager* CSpaceManager::getGuiEventManager(quint32 spaceID)
+{
+    if (!getSpace(spaceID, 0, __FILE__, __LINE__))
+        return nullptr;
+    return ISpaceEngineHook::hook()->guiEventManager(spaceID);
 }
 
 CPath CSpaceManager::getTransferPath(quint32 spaceID, bool incoming, const QString& name)

@@ -17,6 +17,8 @@
 
 class CDBQuery;
 class CEvent;
+class CFSVolumeInfo;
+class CGuiEventManager;
 class CServer;
 class CServerIterator;
 class CTransferUrl;
@@ -132,6 +134,12 @@ public:
     QString getLocalDeviceGlobalID(quint32 spaceID);
     CPath getSpaceRoot(quint32 spaceID);
     CPath getTransferPath(quint32 spaceID, bool incoming, const QString& name);
+    // The volume that holds the Space's folder, read now; an empty value for
+    // an unknown Space.
+    CFSVolumeInfo getVolumeInfo(quint32 spaceID);
+    // The Space's GUI event manager, valid while the Space is registered;
+    // null for an unknown Space.
+    CGuiEventManager* getGuiEventManager(quint32 spaceID);
     void scheduleDownloaderTask(quint32 spaceID);
     void scheduleOfflineAvailableSpaceTaskAsap(quint32 spaceID);
 

@@ -152,8 +152,9 @@ bool CSpacePhaseTask::handlePhase(bool archiveSpace, bool backupFs, bool delInFs
 bool CSpacePhaseTask::removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache)
 {
     // What the device keeps of the Space beside its folder goes with it: the
-    // offline copies, the file cache (before the folder goes or moves), the
-    // snapshot folder and, unless the user keeps it, the version cache.
+    // file cache (before the folder goes or moves), the snapshot folder and,
+    // unless the Space is recovered or the user keeps them, the version cache
+    // and the offline copies.
     bool ok = true;
     ok = IVersionCacheHook::hook()->removeSpaceCaches(space, versionCache);
     // The ID names the snapshot folder: only a plain one (32 letters and

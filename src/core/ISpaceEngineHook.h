@@ -4,6 +4,8 @@
 
 #include "CHook.h"
 
+class CGuiEventManager;
+
 // The per-Space engine state that lives above the Spaces: the parked incoming
 // events, the GUI event groups and the Space's file cache. A Space resets the
 // first two when it resets its transient state (parked events return to the
@@ -19,4 +21,7 @@ public:
 
     virtual void resetEngineState(quint32 spaceID) = 0;
     virtual void invalidateFileCache(quint32 spaceID) = 0;
+    // The Space's GUI event manager (made on first use); null while nothing
+    // is registered.
+    virtual CGuiEventManager* guiEventManager(quint32 spaceID) = 0;
 };

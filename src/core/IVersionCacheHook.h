@@ -26,9 +26,9 @@ public:
     virtual void openVersionCache(const QSharedPointer<CSpace>& space) = 0;
     virtual void closeOpenPackage(quint32 spaceID) = 0;
     virtual void recalculateCacheUsage(bool urgent) = 0;
-    // Removes what the caches hold of a Space that goes: its offline copies
-    // (the plain text of its versions) and its file cache always, its
-    // version cache when asked. False when something resisted (the caller
+    // Removes what the caches hold of a Space that goes: its file cache
+    // always, its version cache and its offline copies (the plain text of
+    // its versions) when asked. False when something resisted (the caller
     // tries again later).
     virtual bool removeSpaceCaches(const QSharedPointer<CSpace>& space, bool versionCache) = 0;
     // Bytes the working cache may still fill (its configuration read again);

@@ -406,6 +406,31 @@ QString sqliteTypeText(int type)
     }
 }
 
+// %1 is the column's size.
+QString mysqlTypeText(int type, int size)
+{
+    switch (type) {
+    case CCreateDatabase::eUInt32: return QStringLiteral(" INT UNSIGNED");
+    case CCreateDatabase::eTime: return QStringLiteral(" DOUBLE UNSIGNED");
+    case CCreateDatabase::eLatin1:
+        return QStringLiteral(" VARCHAR(%1) CHARACTER SET latin1 COLLATE latin1_bin").arg(size);
+    case CCreateDatabase::eLatin1CI:
+        return QStringLiteral(" VARCHAR(%1) CHARACTER SET latin1 COLLATE latin1_general_ci").arg(size);
+    case CCreateDatabase::eUnicode: return QStringLiteral(" VARCHAR(%1) CHARACTER SET ucs2").arg(size);
+    case CCreateDatabase::eUnicodeCI:
+        return QStringLiteral(" VARCHAR(%1) CHARACTER SET ucs2 COLLATE ucs2_unicode_ci").arg(size);
+    case CCreateDatabase::eBlob: return QStringLiteral(" MEDIUMBLOB");
+    case CCreateDatabase::eLongText: return QStringLiteral(" MEDIUMTEXT CHARACTER SET ucs2");
+    case CCreateDatabase::eLongTextCI: return QStringLiteral(" MEDIUMTEXT CHARACTER SET ucs2 COLLATE ucs2_unicode_ci");
+    case CCreateDatabase::eText: return QStringLiteral(" TEXT CHARACTER SET ucs2");
+    case CCreateDatabase::eTextCI: return QStringLiteral(" TEXT CHARACTER SET ucs2 COLLATE ucs2_unicode_ci");
+    case CCreateDatabase::eBinary: return QStringLiteral(" VARBINARY(%1)").arg(size);
+    case CCreateDatabase::eUInt64: return QStringLiteral(" BIGINT UNSIGNED");
+    case CCreateDatabase::eInt64: return QStringLiteral(" BIGINT SIGNED");
+    default: return QString();
+    }
+}
+
 QString defaultClause(int code)
 {
     switch (code) {
@@ -436,9 +461,8 @@ CCreateDatabase::CCreateDatabase(std::function<void(const QString&)> showStartup
     }
     m_UsingMySQL = db->driverType() == CDBConnection::eMySQL || db->driverType() == CDBConnection::eMariaDB;
     m_UsingSQlite = db->driverType() == CDBConnection::eSQLite;
-    // Only the SQLite statements are built.
-    if (m_UsingMySQL || !m_UsingSQlite) {
-        KX_ASSERT((m_UsingMySQL != m_UsingSQlite) && m_UsingSQlite);
+    if (m_UsingMySQL == m_UsingSQlite) {
+        KX_ASSERT(m_UsingMySQL != m_UsingSQlite);
         return;
     }
     defineSchema();
@@ -491,20 +515,23 @@ void CCreateDatabase::defineSchema()
 QString CCreateDatabase::columnTypeText(const QString& name, int type, int size, bool nullable, bool primaryKey,
                                         int defaultCode) const
 {
-    Q_UNUSED(size) // only the server dialects size their text columns
-    QString text = name + sqliteTypeText(type);
+    QString text = name + (m_UsingMySQL ? mysqlTypeText(type, size) : sqliteTypeText(type));
     text += nullable ? QStringLiteral(" NULL") : QStringLiteral(" NOT NULL");
     if (primaryKey)
-        text += QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+        text += m_UsingMySQL ? QStringLiteral(" AUTO_INCREMENT PRIMARY KEY") : QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     text += defaultClause(defaultCode);
     return text;
 }
 
 void CCreateDatabase::tableStatement(const QString& name, int averageRowLength, const QStringList& columns)
 {
-    Q_UNUSED(averageRowLength) // used by server databases only
-    const QString sql =
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( %2 )").arg(name, columns.join(QStringLiteral(", "))).simplified();
+    QString sql = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ( %2 )").arg(name, columns.join(QStringLiteral(", ")));
+    if (m_UsingMySQL) {
+        sql += QStringLiteral(" ENGINE=INNODB");
+        if (averageRowLength != 0)
+            sql += QStringLiteral(" AVG_ROW_LENGTH=%1").arg(averageRowLength);
+    }
+    sql = sql.simplified();
     if (!m_TableDefinitions.contains(name))
         m_TableDefinitions.insert(name, CDBDefinition(CDBDefinition::eTable, name, name, sql));
 }
@@ -512,14 +539,18 @@ void CCreateDatabase::tableStatement(const QString& name, int averageRowLength, 
 void CCreateDatabase::indexStatement(const QString& indexName, const QString& tableName, const QString& columnText,
                                      bool unique, int prefix1, int prefix2)
 {
+    // The server dialect indexes only a prefix of long text columns.
+    const QString first = m_UsingMySQL && prefix1 != 0 ? QStringLiteral("(%1)").arg(prefix1) : QString();
+    const QString second = m_UsingMySQL && prefix2 != 0 ? QStringLiteral("(%1)").arg(prefix2) : QString();
     QString columns = columnText;
     if (prefix2 != 0)
-        columns = columnText.arg(QString(), QString());
+        columns = columnText.arg(first, second);
     else if (prefix1 != 0)
-        columns = columnText.arg(QString());
-    const QString sql = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) +
-                        QStringLiteral("IF NOT EXISTS ") + indexName + QStringLiteral(" ON ") + tableName +
-                        QLatin1Char(' ') + columns;
+        columns = columnText.arg(first);
+    const QString statement = (unique ? QStringLiteral("CREATE UNIQUE INDEX ") : QStringLiteral("CREATE INDEX ")) +
+                              (m_UsingMySQL ? QString() : QStringLiteral("IF NOT EXISTS ")) + indexName +
+                              QStringLiteral(" ON ") + tableName + QLatin1Char(' ') + columns;
+    const QString sql = statement.simplified();
     if (!m_IndexDefinitions.contains(indexName))
         m_IndexDefinitions.insert(indexName, CDBDefinition(CDBDefinition::eIndex, indexName, tableName, sql));
 }
@@ -554,12 +585,27 @@ bool CCreateDatabase::createTable(const QString& tableName, const QString& state
 
 bool CCreateDatabase::createIndex(const QString& tableName, const QString& indexName, const QString& statement)
 {
-    Q_UNUSED(tableName)
-    Q_UNUSED(indexName)
     const QString& index_def = statement;
     if (index_def.isEmpty()) {
         KX_ASSERT(!index_def.isEmpty());
         return false;
+    }
+    if (m_UsingMySQL) {
+        // The server has no IF NOT EXISTS for indexes: an index it holds
+        // already is left as it is.
+        const QString lookup = QStringLiteral("SELECT * FROM INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA = '%1' "
+                                              "AND TABLE_NAME = '%2' AND INDEX_NAME = '%3'")
+                                   .arg(CDBConnectOptions::get(CDBConnectionPool::aquireDefault()->driverType())
+                                            .m_DatabaseName,
+                                        tableName, indexName);
+        CDBQuery existing = CDBQuery::makeUncachedQuery(lookup);
+        if (!existing.execute()) {
+            LOG_CRITICAL << qPrintable(existing.lastError().text());
+            LOG_CRITICAL << qPrintable(lookup);
+            return false;
+        }
+        if (existing.numRows() > 0)
+            return true;
     }
     CDBQuery query = CDBQuery::makeUncachedQuery(statement);
     if (!query.execute()) {
@@ -594,6 +640,12 @@ bool CCreateDatabase::createTables()
 
 bool CCreateDatabase::selectTableNames(CDBQuery& query)
 {
+    if (m_UsingMySQL) {
+        query = CDBQuery::makeUncachedQuery(
+            QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = '%1' ORDER BY TABLE_NAME")
+                .arg(CDBConnectOptions::get(CDBConnectionPool::aquireDefault()->driverType()).m_DatabaseName));
+        return query.execute();
+    }
     query = CDBQuery::makeUncachedQuery(
         QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'table' ORDER BY tbl_name"));
     return query.execute();

@@ -55,7 +55,7 @@ bool CArchiveVersionCacheHook::removeSpaceCaches(const QSharedPointer<CSpace>& s
 {
     if (!space)
         return true;
-    bool ok = archiveManager()->removeSpaceOfflineCache(space);
+    bool ok = true;
     // The file cache lies inside the Space folder: once that is gone, so is it.
     const CPath root = space->getSpaceRoot();
     if (!root.isEmpty() && QFileInfo::exists(root.toString())) {
@@ -63,8 +63,12 @@ bool CArchiveVersionCacheHook::removeSpaceCaches(const QSharedPointer<CSpace>& s
             ok = cache->removeCache() && ok;
     }
     spaceFileCacheManager()->removePendingSpaceID(space->getSpaceID());
-    if (versionCache)
+    // The version cache and the offline copies go together: a Space that is
+    // recovered or left with its cache kept finds both again.
+    if (versionCache) {
+        ok = archiveManager()->removeSpaceOfflineCache(space) && ok;
         ok = archiveManager()->removeSpaceVersionCache(space) && ok;
+    }
     return ok;
 }
 

@@ -334,6 +334,8 @@ bool CFSDBOperations::deleteFileVersionInFS(const CDBFile& file, const CDBVersio
         if (!marked)
             return true;
         *marked = CDBAPI().setFileInFS(file.getID(), version.getID(), kPurgingFSID);
+        if (*marked)
+            CStagedRestores::reachStep(CStagedRestores::eLeavingMarked);
         return *marked;
     };
     if (kind != 1) { // a link where the file was: only the link goes

@@ -1,5 +1,7 @@
 #include "sync/CPackageLog.h"
 
+#include <array>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,17 +86,19 @@ bool CPackageLog::writeHeader(HeaderSync durability)
     const bool tail = containsBackup && tailOffset >= 0;
     const int length = tail ? kTailHeaderLength : kHeaderLength;
     dataOffset = qMax(dataOffset, length);
-    QByteArray header(length, '\0');
-    auto* bytes = reinterpret_cast<uchar*>(header.data());
-    qToLittleEndian<quint32>(tail ? kTailMagic : kMagic, bytes);
-    qToLittleEndian<quint16>(static_cast<quint16>(dataOffset), bytes + 4);
-    qToLittleEndian<quint16>(static_cast<quint16>(length), bytes + 6);
+    // Built in a buffer of the longer header's size, so every field's place is
+    // known to lie inside it whichever header this is.
+    std::array<uchar, kTailHeaderLength> bytes{};
+    qToLittleEndian<quint32>(tail ? kTailMagic : kMagic, bytes.data());
+    qToLittleEndian<quint16>(static_cast<quint16>(dataOffset), bytes.data() + 4);
+    qToLittleEndian<quint16>(static_cast<quint16>(length), bytes.data() + 6);
     bytes[8] = containsBackup ? 1 : 0;
-    qToLittleEndian<qint64>(packageSize, bytes + 16);
+    qToLittleEndian<qint64>(packageSize, bytes.data() + 16);
     if (resourceID.size() == 32)
-        memcpy(bytes + 24, resourceID.constData(), 32);
+        memcpy(bytes.data() + 24, resourceID.constData(), 32);
     if (tail)
-        qToLittleEndian<qint64>(tailOffset, bytes + kHeaderLength);
+        qToLittleEndian<qint64>(tailOffset, bytes.data() + kHeaderLength);
+    const QByteArray header(reinterpret_cast<const char*>(bytes.data()), length);
     // The journal keeps one backup's worth of room after the header, never
     // less than the minimum, and is never grown here.
     const qint64 limit = static_cast<qint64>(dataOffset) + qMax(packageSize, kMinBackupRoom);

@@ -19,6 +19,12 @@ void CSpaceEngineHook::resetEngineState(quint32 spaceID)
     CGuiEventManager::ofSpace(spaceID)->abortAllEvents();
 }
 
+CGuiEventManager* CSpaceEngineHook::guiEventManager(quint32 spaceID)
+{
+    // The managers live in their registry for the rest of the process.
+    return CGuiEventManager::ofSpace(spaceID).data();
+}
+
 void CSpaceEngineHook::invalidateFileCache(quint32 spaceID)
 {
     const QSharedPointer<CSpaceFileCache> cache = spaceFileCacheManager()->getSpaceFileCache(spaceID);

@@ -9,6 +9,7 @@ class CSpaceEngineHook : public ISpaceEngineHook
 public:
     void resetEngineState(quint32 spaceID) override;
     void invalidateFileCache(quint32 spaceID) override;
+    CGuiEventManager* guiEventManager(quint32 spaceID) override;
 
     static void registerHook();
 };

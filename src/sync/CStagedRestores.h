@@ -23,13 +23,14 @@ public:
         CPath staged; // the checked content, outside the folder
     };
 
-    // The steps of a group on its way in, for tests that stop the process
-    // at one of them.
+    // The steps of a group on its way in, and of a purged file on its way
+    // out, for tests that stop the process at one of them.
     enum Step {
         eStaged = 1, // a file checked and added to the group
         eDataSynced = 2, // the group's data on the disk, nothing renamed yet
         ePlaced = 3, // a file renamed into place with its times and state
-        eRecording = 4 // the folders synced, the rows not yet committed
+        eRecording = 4, // the folders synced, the rows not yet committed
+        eLeavingMarked = 5 // a purged file's row marked as leaving, the file still in its place
     };
     using StepHook = void (*)(int step);
     static void setStepHook(StepHook hook);

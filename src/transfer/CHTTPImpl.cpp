@@ -17,6 +17,7 @@
 #include "transfer/CKX2Session.h"
 #include "transfer/CNetworkAccessManagers.h"
 #include "transfer/CNetworkSettings.h"
+#include "transfer/COneShotUploadDevice.h"
 #include "transfer/CProxyCredentials.h"
 
 namespace {
@@ -636,8 +637,24 @@ void CHTTPImpl::hostServerPut(const QByteArray& content, const QByteArray& hash,
     addSessionHeaders(request);
     m_Buffer.open(QIODevice::ReadWrite);
     m_DownloadBuffer = &m_Buffer;
-    if (QNetworkAccessManager* used = manager())
+    QNetworkAccessManager* used = manager();
+    if (!used)
+        return;
+    if (specialBlobSeekPos != -1) {
         send(used->put(request, content));
+        return;
+    }
+    // An append goes out once: sent again by the network library after a
+    // dropped connection, its first copy could stand in the log already.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* body = new COneShotUploadDevice(content);
+    QNetworkReply* reply = used->put(request, body);
+    if (!reply) {
+        delete body;
+        return;
+    }
+    body->setParent(reply);
+    send(reply);
 }
 
 void CHTTPImpl::hostServerPut(QIODevice* device, const QByteArray& hash, qlonglong specialBlobSeekPos)

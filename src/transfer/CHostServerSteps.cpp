@@ -171,7 +171,100 @@ CHostServerTransferStep::EBlockResult CHostServerTransferStep::processGetKX2Resu
 void CHostServerPutLog::start()
 {
     KX_ASSERT(m_Request->m_Body.length());
+    if (m_Unconfirmed) {
+        m_Check = eReadingLength;
+        m_HttpImpl->hostServerGet(CHTTPImpl::CDownloadRange {0, 1});
+        return;
+    }
+    sendAppend();
+}
+
+void CHostServerPutLog::sendAppend()
+{
+    if (m_Check != eNotChecking) {
+        // The read's seek and length leave the URL with the append.
+        CTransferUrl url = getUrl();
+        url.setRequestId();
+        m_HttpImpl->setRequestUrl(url);
+    }
+    m_Check = eNotChecking;
     m_HttpImpl->hostServerPut(m_Request->m_Body, QByteArray(), -1);
+}
+
+void CHostServerPutLog::handleFinished(bool error)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    switch (m_Check) {
+    case eNotChecking:
+        // Without an answer the server may still have stored the record.
+        if (error && status == 0) {
+            LOG_WARNING << "append ended without an answer:" << m_HttpImpl->getNetworkError()
+                        << "the log's tail is read before it is sent again" << urlForLog();
+            m_Unconfirmed = true;
+            m_Check = eReadingLength;
+            m_HttpImpl->hostServerGet(CHTTPImpl::CDownloadRange {0, 1});
+            return;
+        }
+        genericCompletion(error);
+        return;
+    case eReadingLength:
+        if (error || !isSuccess(status)) {
+            useAttempt(&CProtocolTransferStep::error);
+            return;
+        }
+        readTail();
+        return;
+    case eReadingTail:
+        judgeTail(error);
+        return;
+    }
+}
+
+void CHostServerPutLog::handleRedirect(bool error)
+{
+    if (m_Check == eNotChecking) {
+        CHostServerTransferStep::handleRedirect(error);
+        return;
+    }
+    // The tail is elsewhere: it is not followed, and the record goes again.
+    LOG_WARNING << "log read redirected, the append is sent again" << urlForLog();
+    m_Unconfirmed = false;
+    sendAppend();
+}
+
+void CHostServerPutLog::readTail()
+{
+    bool known = false;
+    const qint64 total = m_HttpImpl->getTotalLength(&known);
+    if (!known || total < 0) {
+        // No length: the tail cannot be found, and the record goes again.
+        LOG_WARNING << "log length unknown, the append is sent again" << urlForLog();
+        m_Unconfirmed = false;
+        sendAppend();
+        return;
+    }
+    // Other writers may have appended since: a block of the page's end is
+    // searched, the read size of the log's readers.
+    const qint64 window = qMax<qint64>(settings()->getInt(ESetting::BlockSize), 2 * m_Request->m_Body.size());
+    const qint64 from = qMax<qint64>(0, total - window);
+    m_Check = eReadingTail;
+    m_HttpImpl->hostServerGet(CHTTPImpl::CDownloadRange {from, total - from});
+}
+
+void CHostServerPutLog::judgeTail(bool error)
+{
+    const int status = m_HttpImpl->getHttpStatusCode();
+    if (error || !isSuccess(status)) {
+        useAttempt(&CProtocolTransferStep::error);
+        return;
+    }
+    m_Unconfirmed = false;
+    if (replyBody().contains(m_Request->m_Body)) {
+        LOG_INFO << "append without an answer stands in the log" << urlForLog();
+        useAttempt(&CProtocolTransferStep::succeeded);
+        return;
+    }
+    sendAppend();
 }
 
 void CHostServerPost::start()

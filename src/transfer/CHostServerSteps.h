@@ -58,7 +58,11 @@ protected:
     QByteArray m_ReplyBody;
 };
 
-// PUT of the record's body, appended at the end of "last.log".
+// PUT of the record's body, appended at the end of "last.log". An append
+// that ended without an answer may have been stored: before it is sent again
+// the step reads the page's tail back (its length, then its last block), and
+// an append found there has succeeded; a record is never appended twice
+// while its first copy can still be found.
 class CHostServerPutLog : public CHostServerTransferStep
 {
     Q_OBJECT
@@ -70,6 +74,18 @@ public:
 
 protected:
     void start() override;
+    void handleFinished(bool error) override;
+    void handleRedirect(bool error) override;
+
+private:
+    enum ECheck { eNotChecking, eReadingLength, eReadingTail };
+    void sendAppend();
+    void readTail();
+    void judgeTail(bool error);
+
+    // An append went out and its end was not heard.
+    bool m_Unconfirmed = false;
+    ECheck m_Check = eNotChecking;
 };
 
 // POST of the record's body, without a session.

@@ -190,10 +190,12 @@ bool CSnapshotTask::finishDownload(CDBSnapshot& snapshot, bool success, bool fai
 bool CSnapshotTask::countDownloadFailure(CDBSnapshot& snapshot, bool damaged, bool notFound, bool cancelled)
 {
     const int count = ++m_DownloadFailures[snapshot.getResourceID()];
-    // A cancelled transfer counts like a missing package: time-outs end
-    // transfers with an abort, and one slow link must not spoil a good
-    // snapshot at the first attempt.
-    if ((damaged || notFound || cancelled) && count >= 2)
+    // A cancelled download ends the snapshot at once; a damaged or missing
+    // package gets a second try. A time-out is not a cancel (the HTTP engine
+    // reports it as a time-out), so a slow link only counts as "other". The
+    // Space loses nothing either way: the next older snapshot, or the log
+    // itself, brings it to the same state.
+    if (cancelled || ((damaged || notFound) && count >= 2))
         return finishDownload(snapshot, false, true);
     if (damaged) {
         const QSharedPointer<CSpace> space = taskSpace();

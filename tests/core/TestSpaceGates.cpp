@@ -316,8 +316,10 @@ TEST_F(SpaceGatesTest, CommitTriggerKindsScheduleTheirTask)
     for (int kind : {0, 13, 29, 31, 33, 99}) {
         m_Space->scheduleTaskOfKind(kind, 1, 0);
     }
-    for (int mode : {-1, 2}) {
-        m_Space->scheduleTaskOfKind(14, mode, 0);
+    openAllGates(*m_Space);
+    for (const Case& c : cases) {
+        for (int mode : {-1, 2})
+            m_Space->scheduleTaskOfKind(c.kind, mode, 0);
     }
     EXPECT_EQ(queuedMask(), 0);
 }

@@ -14,7 +14,9 @@
 #include "SpaceLifecycleTestUtil.h"
 #include "SpaceManagerTestUtil.h"
 #include "core/CSpaceLocker.h"
+#include "fs/CFSVolumeInfo.h"
 #include "fs/IVolumeLookup.h"
+#include "sync/CGuiEventManager.h"
 #include "db/CDBConnectionPool.h"
 #include "db/CDBTransactionGuard.h"
 
@@ -319,8 +321,27 @@ TEST_F(SpaceManagerTest, PerSpaceQueriesOfAMissingSpaceKeepTheirFallbacks)
     EXPECT_TRUE(spaceManager()->getLocalDeviceGlobalID(22).isEmpty());
     EXPECT_TRUE(spaceManager()->getSpaceRoot(22).isEmpty());
     EXPECT_TRUE(spaceManager()->getTransferPath(22, true, QStringLiteral("x")).isEmpty());
+    EXPECT_FALSE(spaceManager()->getVolumeInfo(22).isValid());
+    EXPECT_EQ(spaceManager()->getGuiEventManager(22), nullptr);
     // ID 0 is nobody, not even with a login.
     EXPECT_FALSE(spaceManager()->getSpacePhase(0, phase));
+}
+
+// The volume of a Space's folder and its GUI event manager, for a Space that
+// is registered.
+TEST_F(SpaceManagerTest, VolumeAndGuiEventManagerOfARegisteredSpace)
+{
+    const QString root = m_SpacesDir.filePath(QStringLiteral("Volume"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    addTestSpace(23, root, "gid-23");
+    const CFSVolumeInfo volume = spaceManager()->getVolumeInfo(23);
+    ASSERT_TRUE(volume.isValid());
+    EXPECT_EQ(volume.getRootPath(), CFSVolumeInfo(CPath(root)).getRootPath());
+    EXPECT_GT(volume.getTotalSize(), 0);
+    CGuiEventManager* manager = spaceManager()->getGuiEventManager(23);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->spaceID(), 23u);
+    EXPECT_EQ(spaceManager()->getGuiEventManager(23), manager);
 }
 
 TEST_F(SpaceManagerTest, ActivationSignalsMissingFoldersOnce)

@@ -227,16 +227,17 @@ TEST_F(SpacePhaseTaskTest, ARunComesBackSoonerWhileWorkRemains)
 }
 
 // What the device keeps of a Space beside its folder goes with the Space:
-// its version cache (unless the user keeps it), its offline copies (the
-// plain text of its versions), its snapshot folder, its transfer folders
-// and its file cache. A walk over the data directory finds nothing of it.
+// its version cache and its offline copies (the plain text of its versions)
+// unless the Space is recovered or the user keeps them, its snapshot folder,
+// its transfer folders and its file cache. A walk over the data directory
+// finds nothing else of it.
 TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheDataDirectory)
 {
     const struct
     {
         const char* what;
         quint32 phase;
-        bool versionCacheKept;
+        bool cachesKept;
     } cases[] = {
         {"left, folder kept", CSpace::P_USER_LEFT_DELETE, false},
         {"left, folder deleted", CSpace::P_USER_LEFT_DELETE_DELINFS, false},
@@ -244,6 +245,8 @@ TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheD
         {"deleted on the server", CSpace::P_SERVER_DELETED, false},
         {"kicked", CSpace::P_KICKED_DELETE_DELINFS, false},
         {"left keeping the cache", CSpace::P_USER_LEFT_ARCHIVE_KEEPCACHE_BACKUPFS, true},
+        {"recovered, folder backed up", CSpace::P_RECOVER_BACKUPFS, true},
+        {"recovered, folder deleted", CSpace::P_RECOVER_DELINFS, true},
     };
     const QString data = settings()->getDataPath().toString();
     int n = 0;
@@ -283,10 +286,17 @@ TEST_F(SpacePhaseTaskTest, LeavingDeletingAndKickingLeaveNothingOfTheSpaceInTheD
                 || file.contains(QStringLiteral("/transferOut/%1/").arg(id)))
                 left << file;
         }
-        EXPECT_EQ(left, c.versionCacheKept ? QStringList {planted[0]} : QStringList()) << c.what;
+        // The version cache and the offline copies are the first two planted.
+        const auto kept = [&](int i) { return c.cachesKept && i < 2; };
+        QStringList keptFiles;
         for (int i = 0; i < planted.size(); ++i) {
-            EXPECT_EQ(QFileInfo::exists(planted[i]), c.versionCacheKept && i == 0) << planted[i].toStdString();
+            if (kept(i))
+                keptFiles << planted[i];
+            EXPECT_EQ(QFileInfo::exists(planted[i]), kept(i)) << planted[i].toStdString();
         }
+        left.sort();
+        keptFiles.sort();
+        EXPECT_EQ(left, keptFiles) << c.what;
         // Whatever became of the folder, the file cache in it is gone.
         for (const QString& folder : QStringList {root, root + QStringLiteral("_backup")}) {
             EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + CSpaceFileCache::kCacheRootName))

@@ -173,3 +173,46 @@ TEST_F(RestoreGroupCrashTest, AKillAtARandomMomentLeavesEachFileMissingOrWhole)
             return;
     }
 }
+
+// A purge killed after the row marked the file as leaving and before the file
+// left: the file is still whole in the folder and still claimed, so nothing
+// is lost; the next run takes it out as any purge does, and no mark, copy or
+// name of it stays behind.
+TEST_F(RestoreGroupCrashTest, AKillBetweenThePurgeMarkAndTheMoveLosesNothing)
+{
+    ASSERT_NE(offlineTask(), nullptr);
+    const QByteArray data = groupContent(99, 1);
+    CDBVersion version;
+    const CDBFile file = makeFile(QStringLiteral("/"), QStringLiteral("purged.bin"), data, true, &version);
+    ASSERT_TRUE(archive(file, version, data));
+    ASSERT_TRUE(archiveManager()->versionCache(spaceID())->endPackage(version.getResourceID(), false));
+    ASSERT_NE(CDBFile::getFileByID(file.getID()).getCurrentVersionIDInFS(), 0u);
+    const QString place = abs(QStringLiteral("/purged.bin"));
+
+    const QmChildRun child = runChild([] {
+        ArchiverStepKill::arm(CStagedRestores::eLeavingMarked, 1);
+        CStagedRestores::setStepHook(&ArchiverStepKill::reach);
+    });
+    ASSERT_EQ(child.signal, SIGKILL) << child.describe();
+    EXPECT_EQ(qmReadFile(place), data);
+    const CDBFile marked = CDBFile::getFileByID(file.getID());
+    EXPECT_EQ(marked.getCurrentVersionIDInFS(), version.getID());
+    EXPECT_LT(marked.getFSID(), 0) << "the kill came before the mark was stored";
+
+    runOnce(offlineTask());
+    EXPECT_FALSE(QFile::exists(place));
+    const CDBFile purged = CDBFile::getFileByID(file.getID());
+    EXPECT_EQ(purged.getCurrentVersionIDInFS(), 0u);
+    EXPECT_EQ(purged.getFSID(), 0);
+    // The content is at hand: the file comes back whole when it is marked.
+    ASSERT_TRUE(CDBAPI().setFileFlags(file.getID(), CDBFileFlag::Visible | CDBFileFlag::OfflineAvailable));
+    for (int run = 0; run < 3 && !QFile::exists(place); ++run)
+        runOnce(offlineTask());
+    EXPECT_EQ(qmReadFile(place), data);
+    EXPECT_EQ(CDBFile::getFileByID(file.getID()).getCurrentVersionIDInFS(), version.getID());
+    QDirIterator it(abs(QStringLiteral("/")), QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString name = QFileInfo(it.next()).fileName();
+        EXPECT_EQ(name, QStringLiteral("purged.bin"));
+    }
+}

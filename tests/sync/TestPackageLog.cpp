@@ -1,6 +1,8 @@
 // The journal "package-log": its header as written and as read back, the
 // cut after a backup, idleness and removal.
 
+#include <array>
+
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -28,12 +30,13 @@ QByteArray journalHeader(bool backup, quint16 dataOffset, qint64 size, const QBy
 // The header of a backup of the package's tail from the offset.
 QByteArray tailHeader(quint16 dataOffset, qint64 size, qint64 tail, const QByteArray& id)
 {
-    QByteArray header = journalHeader(true, dataOffset, size, id) + QByteArray(8, '\0');
-    auto* b = reinterpret_cast<uchar*>(header.data());
-    qToLittleEndian<quint32>(0x9208AB01u, b);
-    qToLittleEndian<quint16>(64, b + 6);
-    qToLittleEndian<qint64>(tail, b + 56);
-    return header;
+    const QByteArray plain = journalHeader(true, dataOffset, size, id);
+    std::array<uchar, 64> b{};
+    memcpy(b.data(), plain.constData(), static_cast<size_t>(plain.size()));
+    qToLittleEndian<quint32>(0x9208AB01u, b.data());
+    qToLittleEndian<quint16>(64, b.data() + 6);
+    qToLittleEndian<qint64>(tail, b.data() + 56);
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()));
 }
 
 } // namespace

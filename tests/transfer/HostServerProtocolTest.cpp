@@ -11,6 +11,7 @@
 #include "cryptography/CHash.h"
 #include "cryptography/CSAESWrapper.h"
 #include "QmLogCapture.h"
+#include "QmAnswerCuttingProxy.h"
 #include "QmLogPageServer.h"
 #include "TransferTestUtil.h"
 #include "transfer/CHostServerProtocol.h"
@@ -414,16 +415,9 @@ TEST_F(HostServerProtocolTest, TwoWritersAppendWholeRecords)
     ASSERT_TRUE(qmWaitFor([&] { return writers[0].sent == kPerWriter && writers[1].sent == kPerWriter; }, 300000));
     EXPECT_EQ(writers[0].failed + writers[1].failed, 0);
 
-    // An append whose answer was lost (a time-out on a loaded machine) is
-    // sent again, and its first copy may have been stored: a record may then
-    // follow itself, but only as often as the server received a request more
-    // than the writers' records.
-    int appends = 0;
-    for (const QmLogPageServer::Request& request : server.requests())
-        appends += request.method == QLatin1String("PUT") && request.path.endsWith(QLatin1String("/protolog/last.log"));
-    const int resent = appends - 2 * kPerWriter;
-    EXPECT_GE(resent, 0);
-
+    // An append whose answer was lost (a time-out on a loaded machine, a
+    // dropped connection) is sent again only once the page's tail showed it
+    // is not there: no record follows itself.
     QBuffer page;
     page.setData(server.readFile(kHsFolder + QStringLiteral("/protolog/last.log")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
@@ -444,10 +438,62 @@ TEST_F(HostServerProtocolTest, TwoWritersAppendWholeRecords)
         EXPECT_EQ(number, next[index]);
         ++next[index];
     }
-    EXPECT_LE(repeated, resent);
+    EXPECT_EQ(repeated, 0);
     EXPECT_EQ(next[0], kPerWriter);
     EXPECT_EQ(next[1], kPerWriter);
     EXPECT_TRUE(page.atEnd());
+}
+
+TEST_F(HostServerProtocolTest, AppendWithoutAnAnswerStandsOnce)
+{
+    // The connection of an append breaks: after the server stored it (its
+    // answer is lost), or before the request reached it. Neither the network
+    // library nor the step sends a stored record again, and a lost one goes
+    // again: the record stands in the page exactly once, and the job succeeds.
+    struct Case
+    {
+        const char* name;
+        QmAnswerCuttingProxy::ECut cut;
+        int appendsServed;
+    };
+    const Case cases[] = {
+        {"answer lost after the append was stored", QmAnswerCuttingProxy::eAfterAnswer, 1},
+        {"request lost before the server", QmAnswerCuttingProxy::eBeforeServer, 1},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        QmAnswerCuttingProxy proxy(server.port());
+        proxy.cut(c.cut, 1, [](const QByteArray& head) {
+            return head.startsWith("PUT ") && head.contains("/protolog/last.log");
+        });
+        QUrl through(server.spaceUrl(kHsSpace + QLatin1Char('/') + kHsUser + QStringLiteral("/protolog/last.log"), kHsUser));
+        through.setPort(proxy.port());
+        const QByteArray id = QByteArray("C") + QByteArray::number(++number).rightJustified(31, '0');
+        const QByteArray record = CLogMessage::serialize(id, id.repeated(5));
+        const QByteArray before = server.readFile(kHsFolder + QStringLiteral("/protolog/last.log"));
+
+        CHostServerProtocol cutProtocol;
+        cutProtocol.engine()->setProgressTimeout(2000);
+        bool ended = false;
+        bool failed = true;
+        QObject::connect(&cutProtocol, &CHostServerProtocol::requestFinished, [&](bool error) {
+            ended = true;
+            failed = error;
+        });
+        cutProtocol.uploadMessage(record, CTransferUrl(through));
+        ASSERT_TRUE(qmWaitFor([&] { return ended; }));
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(proxy.cutCount(), 1);
+
+        const QByteArray page = server.readFile(kHsFolder + QStringLiteral("/protolog/last.log"));
+        EXPECT_EQ(page, before + record);
+        int served = 0;
+        for (const QmLogPageServer::Request& request : requestsOf(QStringLiteral("PUT")))
+            served += request.status == 200 && request.path.endsWith(QLatin1String("/protolog/last.log"));
+        EXPECT_EQ(served, c.appendsServed);
+    }
 }
 
 TEST_F(HostServerProtocolTest, NewSpaceCommandUnderThePasswordKey)

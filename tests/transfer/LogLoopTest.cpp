@@ -325,4 +325,23 @@ TEST(LogPositionTest, HostingServerPositionsOrder)
     EXPECT_FALSE(Pos(QStringLiteral("garbage")).isValid());
 }
 
+// A record that stands twice in the log (an append sent again whose first
+// copy had been stored) is applied once, and the log goes on after both; a
+// log read again from an earlier place applies its records again.
+TEST_F(LogLoopTest, ARecordThatStandsTwiceIsAppliedOnce)
+{
+    const QByteArray first = record("m1", good(QStringLiteral("a")));
+    const QList<QByteArray> records {first, record("m2", good(QStringLiteral("b"))), first};
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b"}));
+    EXPECT_EQ(storedPosition(), after(records, 3));
+    EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), after(records, 3));
+
+    ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, QStringLiteral("1_0"), DB_TRANSFERIN_MESSAGE));
+    m_Space->setLogPosition(QStringLiteral("1_0"), false);
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "a", "b"}));
+    EXPECT_EQ(storedPosition(), after(records, 3));
+}
+
 } // namespace

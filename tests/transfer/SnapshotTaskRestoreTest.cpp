@@ -192,9 +192,9 @@ TEST_F(SnapshotRestoreTest, MissingPackageFailsTheDownloadTwice)
     EXPECT_EQ(phaseOf(older), CSnapshotPhase::Synced);
 }
 
-// A cancelled download counts like a missing package: failed at the second
-// attempt. A damaged file counts too; other failures never mark it. The
-// counts live in the task object: a new one starts again.
+// A cancelled download fails the snapshot at once; a missing package or a
+// damaged file at the second attempt; other failures (a time-out among them)
+// never mark it. The counts live in the task object: a new one starts again.
 TEST_F(SnapshotRestoreTest, FailureCountsDecide)
 {
     struct Case
@@ -206,7 +206,7 @@ TEST_F(SnapshotRestoreTest, FailureCountsDecide)
         int failedAt; // 0: never
     };
     const Case cases[] = {
-        {"cancelled", false, false, true, 2},
+        {"cancelled", false, false, true, 1},
         {"not found", false, true, false, 2},
         {"damaged", true, false, false, 2},
         {"other", false, false, false, 0},
