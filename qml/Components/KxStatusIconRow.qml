@@ -11,6 +11,7 @@ Row {
         KxColoredImage {
             readonly property bool hasAction: typeof modelData === "object" && modelData !== null
                                               && typeof modelData.action === "function"
+            objectName: typeof modelData === "object" && modelData !== null && modelData.name ? modelData.name : ""
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             source: typeof modelData === "object" && modelData !== null ? modelData.image : modelData
             color: theme.tint
