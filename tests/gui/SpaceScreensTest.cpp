@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTest>
@@ -709,6 +710,133 @@ TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
     EXPECT_TRUE(qmWaitFor([&] { return rows.at(0)->property("isOpenUnder").toBool(); }));
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return !screen->property("shown").toBool(); }));
+}
+
+// The active list says it has no Space only once it has answered, and its
+// text leads to creating a Space, the invitations and the inactive Spaces.
+TEST_F(SpaceScreensTest, AnEmptyActiveListOffersWaysToASpaceOnceItHasAnswered)
+{
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_spacemodel"));
+    ASSERT_NE(sections, nullptr);
+    fill(model, {});
+    ASSERT_TRUE(qmWaitFor([&] { return list()->property("count").toInt() == 0; }));
+    QQuickItem* empty = inside("activeSpacesScreen", QStringLiteral("spaceListEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible()) << "the file section has not answered yet";
+    fill(sections->fileListModel(), {});
+    ASSERT_TRUE(qmWaitFor([&] { return empty->isVisible(); }));
+    const QString text = empty->property("text").toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("There are currently no active Spaces."))) << qPrintable(text);
+    for (const char* link : {"href='new_space'", "href='invitations'", "href='inactive_spaces'"})
+        EXPECT_TRUE(text.contains(QLatin1String(link))) << link;
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("inactive_spaces")));
+    EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String("inactivespaces"); }));
+    screens.setCurrentScreen(QStringLiteral("spaces"));
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("invitations")));
+    EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String("invitationlist"); }));
+    screens.setCurrentScreen(QStringLiteral("spaces"));
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("new_space")));
+    EXPECT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("createSpaceScreen")); }));
+}
+
+// "Sort" shows the sort bar; an order chosen there is kept for the list,
+// but not one chosen for search results.
+TEST_F(SpaceScreensTest, TheSortBarKeepsAnOrderOnlyOutsideASearch)
+{
+    QSettings stored;
+    const QString key = QStringLiteral("qml/") + CDataListModel::sortSettingsKey(CAbstractListModel::SSID_ActiveSpaces);
+    stored.remove(key);
+    QQuickItem* bar = inside("activeSpacesScreen", QStringLiteral("spaceSortBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    QMetaObject::invokeMethod(inside("activeSpacesScreen", QStringLiteral("sortButton")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return bar->isVisible(); }));
+    QObject* screen = item("activeSpacesScreen");
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_spacemodel"));
+    screen->setProperty("searching", true);
+    QMetaObject::invokeMethod(QmLoadedShell::findItem(bar, QStringLiteral("sortByDate")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return sections->sortType() == CAbstractListModel::NumericalDesc; }));
+    stored.sync();
+    EXPECT_FALSE(stored.contains(key)) << "an order for search results is not kept";
+    screen->setProperty("searching", false);
+    QMetaObject::invokeMethod(QmLoadedShell::findItem(bar, QStringLiteral("sortByName")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return sections->sortType() == CAbstractListModel::AlphabeticalAsc; }));
+    stored.sync();
+    EXPECT_EQ(stored.value(key).toInt(), int(CAbstractListModel::AlphabeticalAsc));
+    stored.remove(key);
+}
+
+// The information screen shows the Space's badge and marks what holds it
+// back; a mark explains itself when clicked.
+TEST_F(SpaceScreensTest, TheInformationScreenMarksTheSpacesState)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CModelData&)> set;
+        QStringList marks;
+    } cases[] = {
+        {"active", [](CModelData&) {}, {}},
+        {"read-only", [](CModelData& r) { r.insert(M::IsReadOnly, true); }, {"readOnlyMark"}},
+        {"deleted on server and offline", [](CModelData& r) {
+             r.insert(M::IsDeletedOnServer, true);
+             r.insert(M::IsOffline, true);
+         }, {"deletedOnServerMark"}},
+        {"offline", [](CModelData& r) { r.insert(M::IsOffline, true); }, {"offlineMark"}},
+        {"joining", [](CModelData& r) {
+             r.insert(M::ActivePhase, false);
+             r.insert(M::Phase, 1);
+         }, {"phaseMark"}},
+        {"shared with an error", [](CModelData& r) {
+             r.insert(M::Shared, true);
+             r.insert(M::HasSpaceError, true);
+         }, {"spaceErrorMark"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelData zeta = row(2, QStringLiteral("Zeta"));
+        c.set(zeta);
+        fill(model, {row(1, QStringLiteral("<b>Reports</b>")), zeta});
+        QQuickItem* view = list();
+        view->setProperty("currentIndex", 1);
+        shell.window->requestActivate();
+        view->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        QObject* info = item("spaceInformationScreen");
+        ASSERT_TRUE(info && qmWaitFor([&] { return info->property("shown").toBool(); }));
+        QQuickItem* marks = inside("spaceInformationScreen", QStringLiteral("spaceInformationStatusMarks"));
+        ASSERT_NE(marks, nullptr);
+        QStringList shown;
+        qmWaitFor([&] {
+            shown.clear();
+            for (QQuickItem* mark : marks->childItems())
+                if (!mark->objectName().isEmpty())
+                    shown << mark->objectName();
+            return shown == c.marks;
+        });
+        EXPECT_EQ(shown, c.marks);
+        QQuickItem* badge = inside("spaceInformationScreen", QStringLiteral("spaceInformationBadge"));
+        EXPECT_EQ(badge->property("badgeName").toString(),
+                  zeta.value(M::Shared).toBool() ? QStringLiteral("ic_space_group") : QStringLiteral("ic_space_user"));
+        // A click on the offline mark explains it.
+        if (c.marks == QStringList{"offlineMark"}) {
+            QQuickItem* mark = QmLoadedShell::findItem(marks, QStringLiteral("offlineMark"));
+            ASSERT_NE(mark, nullptr);
+            QObject* errors = shell.contextObject<QObject>("_errorList");
+            ASSERT_NE(errors, nullptr);
+            ASSERT_TRUE(qmWaitFor([&] { return mark->width() > 0 && mark->isVisible(); }));
+            ASSERT_TRUE(mark->property("hasAction").toBool());
+            // Clicked where it stays, once the screen has come in.
+            ASSERT_TRUE(qmWaitFor([&] { return info->property("isFullyDisplayed").toBool(); }));
+            QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                              mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+            EXPECT_TRUE(qmWaitFor([&] { return errors->property("error").toString() == QLatin1String("Offline"); }));
+            EXPECT_EQ(errors->property("info").toString(), QStringLiteral("The Space is offline"));
+        }
+        QMetaObject::invokeMethod(info, "handleBackKey");
+        ASSERT_TRUE(qmWaitFor([&] { return !info->property("shown").toBool(); }));
+    }
 }
 
 // A file row of a search on a Space list, with the given file ID.
