@@ -105,6 +105,10 @@ KxPage {
         spaceModel.setData(modelIndex, false, spaceModel.roleNumber("space_hasNewActivities"))
         spaceModel.updateLastViewTime(rowAt(index))
     }
+    function hasSpace(spaceID) {
+        var spaces = sectionOf("space")
+        return (spaces >= 0 ? spaceModel.getRowByIDRole(spaces, spaceID) : spaceModel.getRowByIDRole(spaceID)) >= 0
+    }
     function spaceRowByID(spaceID) {
         return typeof spaceModel.getSpaceModelDataByIDRole === "function" ? spaceModel.getSpaceModelDataByIDRole(spaceID)
                                                                            : spaceModel.getModelDataByIDRole(spaceID)
@@ -219,11 +223,8 @@ KxPage {
     }
     // The activities seen are those up to now.
     function closeActivityPanel() {
-        if (activityPanelShown && activityPanelSpaceID !== 0 && spaceModel) {
-            var row = spaceRowByID(activityPanelSpaceID)
-            if (row && row.count !== 0)
-                spaceModel.updateLastViewTime(row)
-        }
+        if (activityPanelShown && activityPanelSpaceID !== 0 && spaceModel && hasSpace(activityPanelSpaceID))
+            spaceModel.updateLastViewTime(spaceRowByID(activityPanelSpaceID))
         activityPanelShown = false
         activityPanelSpaceID = 0
     }

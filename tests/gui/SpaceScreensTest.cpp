@@ -591,10 +591,13 @@ TEST_F(SpaceScreensTest, RowBadgesAndStatusIconsAreDrawn)
                              QStringLiteral("spaceStatusIcon_ic_wifi_alert")};
     for (const QString& name : names) {
         SCOPED_TRACE(qPrintable(name));
-        QQuickItem* icon = nullptr;
-        ASSERT_TRUE(qmWaitFor([&] { return (icon = inside("activeSpacesScreen", name)) != nullptr; }));
-        // Image.Ready: the picture exists and was read.
-        EXPECT_TRUE(qmWaitFor([&] { return icon->property("status").toInt() == 1; }));
+        ASSERT_NE(inside("activeSpacesScreen", name), nullptr);
+        // Image.Ready: the picture exists and was read. Looked up at each
+        // look: a row's icons are made again when its values change.
+        EXPECT_TRUE(qmWaitFor([&] {
+            QQuickItem* icon = inside("activeSpacesScreen", name, false);
+            return icon && icon->property("status").toInt() == 1;
+        }));
     }
 }
 

@@ -85,11 +85,21 @@ TEST_F(SpaceActionsTest, CreatingOrConvertingAsksAgainForADeclinedProxyLogin)
     auto model = list(M::ActiveSpaces, 0);
     CProxySettings* proxy = CProxySettings::instance();
     const QNetworkProxy office(QNetworkProxy::HttpProxy, QStringLiteral("proxy.test"), 3128);
+    // Cancel on the login prompt, as the user declines it.
+    const auto cancel = [](QDialog* prompt) {
+        const QString text = CNativeButtonDialog::standardButtonText(CNativeButtonDialog::Cancel);
+        for (QPushButton* button : prompt->findChildren<QPushButton*>())
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    };
     const auto decline = [&] {
         proxy->onProxyAuthenticationRequired(office, QStringLiteral("Office"));
         QDialog* prompt = alert();
         ASSERT_NE(prompt, nullptr);
-        dismiss(prompt);
+        ASSERT_TRUE(cancel(prompt));
         ASSERT_TRUE(qmWaitFor([&] { return !proxy->isPromptOpen(); }));
         proxy->onProxyAuthenticationRequired(office, QStringLiteral("Office"));
         ASSERT_FALSE(proxy->isPromptOpen()) << "a declined login stays quiet";
@@ -109,19 +119,15 @@ TEST_F(SpaceActionsTest, CreatingOrConvertingAsksAgainForADeclinedProxyLogin)
              answer(asked, M::ChoiceConvertSpaceConfirmed);
          }},
     };
+    decline();
     int rows = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        decline();
         c.act();
         ++rows;
         ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == rows; }));
-        proxy->onProxyAuthenticationRequired(office, QStringLiteral("Office"));
-        EXPECT_TRUE(proxy->isPromptOpen());
-        QDialog* prompt = alert();
-        ASSERT_NE(prompt, nullptr);
-        dismiss(prompt);
-        ASSERT_TRUE(qmWaitFor([&] { return !proxy->isPromptOpen(); }));
+        // Asked again; declined again for the next case.
+        decline();
     }
 }
 
