@@ -11,16 +11,29 @@ Column {
     property bool selecting: false
     property bool searching: false
     property bool selectable: true
+    property bool sortable: true
+    // A list that filters its own rows (the address book) takes the search
+    // text through filterBySearchString rather than a search.
+    property bool filtersBySearchString: false
     // The list that takes the focus back when search and selection end.
     property Item listView: null
     readonly property alias searchField: searchField
 
     signal selectionDone()
 
+    function searchFor(text) {
+        if (!model)
+            return
+        if (filtersBySearchString)
+            model.filterBySearchString(text)
+        else
+            model.search(text, 0)
+    }
     function endSearchAndSelection() {
-        if (searching && model)
-            model.search("", 0)
+        if (searching)
+            searchFor("")
         searching = false
+        searchField.text = ""
         selecting = false
         if (model)
             model.clearSelection()
@@ -56,6 +69,7 @@ Column {
         KxButton {
             objectName: "listSortButton"
             wantedWidth: 100 * theme.px
+            visible: tools.sortable
             text: qsTr("Sort")
             onClicked: if (tools.model) tools.model.sort((tools.model.sortType + 1) % 4, true)
         }
@@ -73,7 +87,7 @@ Column {
         width: parent.width - 2 * theme.margins
         visible: tools.searching
         placeholderText: qsTr("Search")
-        onTextChanged: if (tools.model && tools.searching) tools.model.search(text, 0)
+        onTextChanged: if (tools.searching) tools.searchFor(text)
         Keys.onEscapePressed: tools.endSearchAndSelection()
     }
 }

@@ -51,7 +51,7 @@ KxPage {
         var row = rowAt(index)
         if (tools.selecting) {
             if (row.address_canBeHidden === true)
-                addressModel.setData(addressModel.index(index, 0), !row.selected, 2)
+                addressModel.setData(addressModel.index(index, 0), !row.selected, addressModel.roleNumber("selected"))
             return
         }
         showContact(index)
@@ -77,6 +77,8 @@ KxPage {
         anchors.top: bar.bottom
         model: screen.addressModel
         listView: list
+        sortable: false
+        filtersBySearchString: true
         onSelectionDone: screen.addressModel.selectionDone(screen.addressModel.getModelDataSelection())
     }
     ListView {
@@ -127,7 +129,7 @@ KxPage {
         wrapMode: Text.Wrap
         visible: list.count === 0
         color: theme.lightTextColor
-        text: tools.searching ? qsTr("No search results found.", "SPACEFOLDER") : qsTr("Your address book is empty.")
+        text: tools.searching ? qsTr("No search results found.", "SPACEFOLDER") : qsTr("There are currently no contacts.")
     }
     ContactInformationPage {
         id: contact

@@ -66,7 +66,7 @@ KxPage {
         var row = folderModel.getRowByIDRole(fileID)
         // The same name sends nothing.
         if (row >= 0 && name !== file.file_fileName)
-            folderModel.setData(folderModel.index(row, 0), name, 15)
+            folderModel.setData(folderModel.index(row, 0), name, folderModel.roleNumber("file_fileName"))
         renamePage.shown = false
     }
     function showVersions() {

@@ -98,8 +98,9 @@ KxPage {
         var row = rowAt(index)
         if (selectionMode) {
             var modelIndex = folderModel.index(index, 0)
+            var selectedRole = folderModel.roleNumber("selected")
             if (phaseIsActive(row.file_spacePhase))
-                folderModel.setData(modelIndex, folderModel.data(modelIndex, 2) !== true, 2)
+                folderModel.setData(modelIndex, folderModel.data(modelIndex, selectedRole) !== true, selectedRole)
             return
         }
         if (row.file_directory === true) {

@@ -62,7 +62,8 @@ KxPage {
             return
         list.currentIndex = index
         if (tools.selecting) {
-            invitationModel.setData(invitationModel.index(index, 0), !rowAt(index).selected, 2)
+            invitationModel.setData(invitationModel.index(index, 0), !rowAt(index).selected,
+                                    invitationModel.roleNumber("selected"))
             return
         }
         accept(index)
@@ -112,6 +113,14 @@ KxPage {
         keyNavigationEnabled: true
         spacing: 1
         model: screen.shown ? screen.invitationModel : null
+        // Pulled down, the list asks the server again (not while searching).
+        PullDownToRefresh {
+            objectName: "invitationPullDownToRefresh"
+            view: list
+            height: theme.fileItemHeight * 3 / 4
+            enabled: !tools.searching
+            onRequestedRefresh: if (screen.invitationModel) screen.invitationModel.refresh()
+        }
         currentIndex: count > 0 ? 0 : -1
         delegate: Rectangle {
             id: row

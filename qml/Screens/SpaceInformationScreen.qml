@@ -55,6 +55,33 @@ KxPage {
         function onModelReset() { screen.refreshRow() }
         function onLayoutChanged() { screen.refreshRow() }
     }
+    // The Space's state marks, each opening its explanation in the error
+    // list: errors, read-only, deleted on the server or offline, and a Space
+    // still joining or being deleted.
+    function statusMarks(row) {
+        var marks = []
+        if (!row || row.space_iD === undefined)
+            return marks
+        function mark(name, image, title, text) {
+            marks.push({ name: name, image: theme.svg(image), title: title, text: text,
+                         action: function() { _errorList.showError(image, title, 0, text) } })
+        }
+        if (row.space_hasSpaceError === true)
+            marks.push({ name: "spaceErrorMark", image: theme.svg("ic_alert"), title: "", text: "",
+                         action: function() { screen.spaceModel.showSpaceError(screen.spaceID) } })
+        if (row.space_isReadOnly === true)
+            mark("readOnlyMark", "ic_read_only", qsTr("Read-only"), qsTr("The Space is read-only"))
+        if (row.space_isDeletedOnServer === true)
+            mark("deletedOnServerMark", "ic_alert", qsTr("Deleted on server"),
+                 qsTr("The Space has been deleted on the server"))
+        else if (row.space_isOffline === true)
+            mark("offlineMark", "ic_wifi_alert", qsTr("Offline"), qsTr("The Space is offline"))
+        if (!inactiveList && row.space_activePhase !== true && row.space_isReadOnly !== true)
+            mark("phaseMark", "ic_read_only", qsTr("Read only"),
+                 screen.spaceModel && screen.spaceModel.isLeavingOrDeletePhase(row.space_phase || 0)
+                 ? qsTr("Deleting Space") : qsTr("Joining Space"))
+        return marks
+    }
     readonly property var current: { revision; return spaceModel && spaceID !== 0 ? (sectioned ? spaceModel.getSpaceVariantByIDRole(spaceID) : spaceModel.getVariantByIDRole(spaceID)) : ({}) }
 
     MenuBar {
@@ -97,14 +124,40 @@ KxPage {
         x: 2 * theme.margins
         width: parent.width - 4 * theme.margins
         spacing: theme.margins
-        KxLabel {
-            objectName: "spaceInformationName"
+        Row {
             width: parent.width
-            textFormat: Text.PlainText
-            bold: true
-            text: (screen.current.space_name || "")
-                + (screen.current.space_originalName && screen.current.space_originalName !== screen.current.space_name
-                   ? " (" + screen.current.space_originalName + ")" : "")
+            spacing: theme.margins
+            KxColoredImage {
+                id: informationBadge
+                objectName: "spaceInformationBadge"
+                readonly property string badgeName: screen.current.space_shared === true ? "ic_space_group"
+                                                                                          : "ic_space_user"
+                width: 40 * theme.px
+                height: width
+                anchors.verticalCenter: parent.verticalCenter
+                sourceSize: Qt.size(width, height)
+                source: theme.svg(badgeName)
+                color: String(theme.baseColor4)
+            }
+            KxLabel {
+                objectName: "spaceInformationName"
+                width: parent.width - informationBadge.width - statusMarks.width - 2 * parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                bold: true
+                text: (screen.current.space_name || "")
+                    + (screen.current.space_originalName && screen.current.space_originalName !== screen.current.space_name
+                       ? " (" + screen.current.space_originalName + ")" : "")
+            }
+            KxStatusIconRow {
+                id: statusMarks
+                objectName: "spaceInformationStatusMarks"
+                height: 20 * theme.px
+                spacing: 4 * theme.px
+                anchors.verticalCenter: parent.verticalCenter
+                model: screen.statusMarks(screen.current)
+            }
         }
         KxLabel {
             width: parent.width

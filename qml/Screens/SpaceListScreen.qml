@@ -16,12 +16,16 @@ KxPage {
     property bool trashList: false
     property bool selecting: false
     property bool searching: false
+    // The sort bar under the menu, shown by "Sort".
+    property bool sortShown: false
     property var backAction: null
     readonly property alias listView: list
     // The folder page of the Space entered from the list, if any.
     property var folderPage: null
-    // The activities of the current Space, shown below the list.
+    // The activities of the current Space, shown below the list, and the
+    // Space whose activities they are.
     property bool activityPanelShown: false
+    property int activityPanelSpaceID: 0
     // The part shown in place, for the screen recorder: the activities, or the
     // results of a search once it has a text.
     readonly property string page: activityPanelShown ? "activities"
@@ -52,26 +56,33 @@ KxPage {
         if (searching && spaceModel)
             spaceModel.search("", 0)
         searching = false
+        searchField.text = ""
         selecting = false
         if (spaceModel)
             spaceModel.clearSelection()
         list.forceActiveFocus()
     }
     function rowAt(index) { return spaceModel ? spaceModel.getModelData(index) : null }
+    // Only Space rows take part in the Space actions; a file row (search
+    // results) is selectable on the trash list only, for restoring or
+    // deleting it, and only while its Space is active.
     function canSelect(index) {
         var row = spaceModel.getVariant(index)
+        if (isFileRow(row))
+            return trashList && spaceModel.isActivePhase(row.file_spacePhase)
         if (inactiveList)
             return true
-        if (trashList)
-            return !!row.space_canEmptyTrash
-        return row.space_type === 0
+        if (row.space_type !== 0)
+            return false
+        return !trashList || !!row.space_canEmptyTrash
     }
     function activate(index) {
         if (!spaceModel || index < 0)
             return
         if (selecting) {
             if (canSelect(index))
-                spaceModel.setData(spaceModel.index(index, 0), !spaceModel.getVariant(index).selected, 2)
+                spaceModel.setData(spaceModel.index(index, 0), !spaceModel.getVariant(index).selected,
+                                   spaceModel.roleNumber("selected"))
             return
         }
         var row = spaceModel.getVariant(index)
@@ -84,8 +95,23 @@ KxPage {
             return
         }
         if (!trashList)
-            spaceModel.updateLastViewTime(rowAt(index))
+            markViewed(index)
         openSpace(row.space_iD)
+    }
+    // The Space is being looked at: its news are read.
+    function markViewed(index) {
+        var modelIndex = spaceModel.index(index, 0)
+        spaceModel.setData(modelIndex, 0, spaceModel.roleNumber("space_newComments"))
+        spaceModel.setData(modelIndex, false, spaceModel.roleNumber("space_hasNewActivities"))
+        spaceModel.updateLastViewTime(rowAt(index))
+    }
+    function hasSpace(spaceID) {
+        var spaces = sectionOf("space")
+        return (spaces >= 0 ? spaceModel.getRowByIDRole(spaces, spaceID) : spaceModel.getRowByIDRole(spaceID)) >= 0
+    }
+    function spaceRowByID(spaceID) {
+        return typeof spaceModel.getSpaceModelDataByIDRole === "function" ? spaceModel.getSpaceModelDataByIDRole(spaceID)
+                                                                           : spaceModel.getModelDataByIDRole(spaceID)
     }
 
     // ---- Folders
@@ -99,9 +125,8 @@ KxPage {
     }
     // The root folder's model: the sectioned list names the Space section.
     function rootFolderModel(spaceID) {
-        if (typeof spaceModel.getSectionCount === "function")
-            return spaceModel.createChildModel(spaceModel.getSectionIndex("space"), spaceID)
-        return spaceModel.createChildModel(spaceID)
+        var spaces = sectionOf("space")
+        return spaces >= 0 ? spaceModel.createChildModel(spaces, spaceID) : spaceModel.createChildModel(spaceID)
     }
     // Enters a Space's root folder; the page, or null.
     function openSpace(spaceID) {
@@ -188,12 +213,20 @@ KxPage {
     function toggleActivityPanel() {
         var row = list.currentIndex >= 0 && spaceModel ? spaceModel.getVariant(list.currentIndex) : null
         if (activityPanelShown || !row || isFileRow(row)) {
-            activityPanelShown = false
+            closeActivityPanel()
             return
         }
         _spaceactivitymodel.clear()
         _spaceactivitymodel.refreshSpace(row.space_iD)
+        activityPanelSpaceID = row.space_iD
         activityPanelShown = true
+    }
+    // The activities seen are those up to now.
+    function closeActivityPanel() {
+        if (activityPanelShown && activityPanelSpaceID !== 0 && spaceModel && hasSpace(activityPanelSpaceID))
+            spaceModel.updateLastViewTime(spaceRowByID(activityPanelSpaceID))
+        activityPanelShown = false
+        activityPanelSpaceID = 0
     }
     // The actions of a row's first side, by their captions; the arguments
     // are the row's values the entries depend on, so that they follow it.
@@ -242,8 +275,23 @@ KxPage {
         spaceModel.createSpaceFromExistingFolder(urls[0])
         return true
     }
+    // The section of the sectioned list's rows with that name, or -1 for a
+    // plain Space list.
+    function sectionOf(name) {
+        return typeof spaceModel.getSectionCount === "function" ? spaceModel.getSectionIndex(name) : -1
+    }
+    // Each section's selection goes to its own actions: the Spaces' to the
+    // Space actions, the trashed files' to the file actions. A file row's ID
+    // names a file, never a Space.
     function selectionDone() {
-        spaceModel.selectionDone(spaceModel.getModelDataSelection())
+        var spaces = sectionOf("space")
+        if (spaces < 0) {
+            spaceModel.selectionDone(spaceModel.getModelDataSelection())
+        } else {
+            spaceModel.selectionDone(spaceModel.getModelDataSelection(spaces))
+            if (trashList)
+                spaceModel.trashedFilesSelectionDone(spaceModel.getModelDataSelection(sectionOf("file")))
+        }
         selecting = false
     }
 
@@ -254,6 +302,23 @@ KxPage {
             spaceModel.refreshThrottled()
         else if (inactiveList)
             spaceModel.markAsRead()
+    }
+    // A trash that filled or emptied changes which Spaces the trash lists.
+    Connections {
+        target: screen.trashList && typeof _trashstatuscache !== "undefined" ? _trashstatuscache : null
+        function onTrashStatusChanged() {
+            if (screen.spaceModel)
+                screen.spaceModel.refreshThrottled()
+        }
+    }
+    // The links of the active list's empty text.
+    function followEmptyTextLink(link) {
+        if (link === "new_space")
+            createRequested()
+        else if (link === "invitations")
+            _screenManager.currentScreen = "invitationlist"
+        else if (link === "inactive_spaces")
+            _screenManager.currentScreen = "inactivespaces"
     }
 
     // The title under its own name, for whoever looks for it.
@@ -284,10 +349,7 @@ KxPage {
             objectName: "sortButton"
             wantedWidth: 110 * theme.px
             text: qsTr("Sort")
-            onClicked: {
-                var next = (screen.spaceModel.sortType + 1) % 4
-                screen.spaceModel.sort(next, true)
-            }
+            onClicked: screen.sortShown = !screen.sortShown
         }
         KxButton {
             objectName: "searchButton"
@@ -313,10 +375,21 @@ KxPage {
             onClicked: screen.createRequested()
         }
     }
+    SortBar {
+        id: sortBar
+        objectName: "spaceSortBar"
+        anchors.top: contextRow.bottom
+        width: parent.width
+        visible: screen.sortShown
+        height: visible ? theme.contextMenuSortButtonHeight : 0
+        model: screen.spaceModel
+        // An order chosen for search results is not kept for the list.
+        searchActive: screen.searching
+    }
     KxLineEdit {
         id: searchField
         objectName: "spaceSearchField"
-        anchors.top: contextRow.bottom
+        anchors.top: sortBar.bottom
         x: theme.margins
         width: parent.width - 2 * theme.margins
         visible: screen.searching
@@ -327,7 +400,7 @@ KxPage {
     ListView {
         id: list
         objectName: "spaceList"
-        anchors.top: searchField.visible ? searchField.bottom : contextRow.bottom
+        anchors.top: searchField.visible ? searchField.bottom : sortBar.bottom
         anchors.topMargin: theme.margins
         anchors.bottom: activityPanel.top
         width: parent.width
@@ -408,7 +481,7 @@ KxPage {
         visible: screen.activityPanelShown
         feedModel: screen.activityPanelShown ? _spaceactivitymodel : null
         Keys.onEscapePressed: {
-            screen.activityPanelShown = false
+            screen.closeActivityPanel()
             list.forceActiveFocus()
         }
     }
@@ -428,12 +501,18 @@ KxPage {
         width: parent.width - 4 * theme.margins
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        textFormat: Text.PlainText
-        visible: list.count === 0
+        // Our own text with its links; no peer text.
+        textFormat: Text.StyledText
+        linkColor: theme.tint
+        // Not before the list has answered: an empty list while it loads
+        // says nothing.
+        visible: list.count === 0 && !!screen.spaceModel
+                 && (screen.searching || screen.spaceModel.fetchResultEmpty === true)
         color: theme.lightTextColor
         text: screen.searching ? qsTr("No search results found.", "SPACEFOLDER")
             : screen.trashList ? qsTr("There are currently no Spaces with trashed content.", "SPACEFOLDER")
             : screen.inactiveList ? qsTr("There are currently no inactive Spaces.", "SPACEFOLDER")
-            : qsTr("There are currently no active Spaces.", "SPACEFOLDER")
+            : qsTr("There are currently no active Spaces. <a href='new_space'>Create a new Space</a>, accept one of your <a href='invitations'>invitations</a> or activate one of your <a href='inactive_spaces'>inactive Spaces</a>.", "SPACEFOLDER")
+        onLinkActivated: screen.followEmptyTextLink(link)
     }
 }

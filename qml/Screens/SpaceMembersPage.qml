@@ -70,7 +70,7 @@ KxPage {
         var row = rowAt(index)
         if (tools.selecting) {
             if (row.user_canBeKicked === true)
-                memberModel.setData(memberModel.index(index, 0), !row.selected, 2)
+                memberModel.setData(memberModel.index(index, 0), !row.selected, memberModel.roleNumber("selected"))
             return
         }
         showInformation(index)

@@ -77,7 +77,8 @@ KxPage {
             return
         if (selecting) {
             if (canSelect(index))
-                spaceModel.setData(spaceModel.index(index, 0), !spaceModel.getVariant(index).selected, 2)
+                spaceModel.setData(spaceModel.index(index, 0), !spaceModel.getVariant(index).selected,
+                                   spaceModel.roleNumber("selected"))
             return
         }
         var item = list.itemAtIndex(index)

@@ -31,14 +31,54 @@ KxPage {
         information.serverData = row
         information.shown = true
     }
-    // A new server of a type: an empty row that the information page fills.
+    // A new server of a type: a row with the usual name, the WebDAV
+    // server's start folder or the personal server's port, which the
+    // information page fills.
     function addServer(type) {
-        information.serverData = { server_serverID: 0, server_serverGlobalID: "", server_serverName: "",
+        var webdav = type === ServerListModel.WebDAVServer
+        var personal = type === ServerListModel.PersonalServer
+        information.serverData = { server_serverID: 0, server_serverGlobalID: "",
+                                   server_serverName: webdav ? qsTr("My WebDAV Server")
+                                                             : personal ? qsTr("My Personal Server") : "",
                                    server_type: type, server_serverDisplayTypeName: serverModel.getServerDisplayTypeName(type),
                                    server_userName: "", server_password: "", server_serverHost: "",
-                                   server_port: type === ServerListModel.PersonalServer ? 443 : 0,
-                                   server_serverDisplayURL: "", server_serverPath: "" }
+                                   server_port: personal ? 37655 : 0,
+                                   server_serverDisplayURL: "",
+                                   server_serverPath: webdav && typeof _settings !== "undefined" && _settings
+                                                      ? _settings.defaultWebDAVStartdir() : "",
+                                   server_showDepotInfo: false }
         information.shown = true
+    }
+    // The empty list's text: what may be done, each a link.
+    function emptyText() {
+        var canImport = !_isDevice && serverModel.canImportServer()
+        var webdav = serverModel.canCreateWebDAVServer()
+        var personal = serverModel.canCreatePersonalServer()
+        var what = ""
+        if (canImport && webdav && personal)
+            what = qsTr("Please <a href='import_server'>import a server</a>, add a <a href='add_webdav'>WebDAV server</a> or add a <a href='add_kxps'>Quillmere Personal Server</a>.")
+        else if (canImport && webdav)
+            what = qsTr("Please <a href='import_server'>import a server</a> or add a <a href='add_webdav'>WebDAV server</a>.")
+        else if (canImport && personal)
+            what = qsTr("Please <a href='import_server'>import a server</a> or add a <a href='add_kxps'>Quillmere Personal Server</a>.")
+        else if (webdav && personal)
+            what = qsTr("Please add a <a href='add_webdav'>WebDAV server</a> or a <a href='add_kxps'>Quillmere Personal Server</a>.")
+        else if (canImport)
+            what = qsTr("Please <a href='import_server'>import a server</a>.")
+        else if (webdav)
+            what = qsTr("Please add a <a href='add_webdav'>WebDAV server</a>.")
+        else if (personal)
+            what = qsTr("Please add a <a href='add_kxps'>Quillmere Personal Server</a>.")
+        var text = qsTr("There are currently no host servers attached to this client.")
+        return what === "" ? text : text + "<br/><br/>" + what
+    }
+    function followEmptyTextLink(link) {
+        if (link === "import_server")
+            importServer()
+        else if (link === "add_webdav")
+            addServer(ServerListModel.WebDAVServer)
+        else if (link === "add_kxps")
+            addServer(ServerListModel.PersonalServer)
     }
     function deleteServer(index) {
         if (rowAt(index) !== null)
@@ -96,7 +136,7 @@ KxPage {
         KxButton {
             objectName: "importServerButton"
             width: 170 * theme.px
-            visible: page.serverModel.canImportServer()
+            visible: !_isDevice && page.serverModel.canImportServer()
             text: qsTr("Import Server")
             onClicked: page.importServer()
         }
@@ -196,12 +236,26 @@ KxPage {
             onClicked: page.deleteServer(list.currentIndex)
         }
     }
+    KxLabel {
+        objectName: "serverListEmptyText"
+        anchors.centerIn: list
+        width: list.width - 4 * theme.margins
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        // Our own text with its links.
+        textFormat: Text.StyledText
+        linkColor: theme.tint
+        visible: list.count === 0 && page.serverModel.fetchResultEmpty === true
+        color: theme.lightTextColor
+        text: page.emptyText()
+        onLinkActivated: page.followEmptyTextLink(link)
+    }
     NativeChoice {
         id: exportChoice
-        title: qsTr("Export Server")
+        title: qsTr("Export Server Key:")
         Component.onCompleted: {
-            addButton(qsTr("For Personal Use"), NativeChoice.NonDestructiveRole, 1)
-            addButton(qsTr("For Team Members"), NativeChoice.NonDestructiveRole, 2)
+            addButton(qsTr("Export for Personal Use"), NativeChoice.NonDestructiveRole, 1)
+            addButton(qsTr("Export for Team Members"), NativeChoice.NonDestructiveRole, 2)
             addButton(qsTr("Cancel"), NativeChoice.RejectRole, 0)
         }
     }
@@ -218,8 +272,9 @@ KxPage {
     FileDialog {
         id: importDialog
         objectName: "serverImportDialog"
-        title: qsTr("Import Server")
-        nameFilters: [qsTr("Quillmere Server (*.kxsv)"), qsTr("All files (*)")]
+        title: qsTr("Select a file containing server access information")
+        nameFilters: [qsTr("Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)"),
+                      qsTr("Quillmere Server (*.kxsv)")]
         onAccepted: page.serverModel.importServer(_urlhelper.localFileUrlToString(fileUrl))
     }
     FileDialog {
@@ -228,10 +283,10 @@ KxPage {
         property int serverID: 0
         property string serverName: ""
         property bool forTeam: false
-        title: qsTr("Export Server")
+        title: qsTr("Select the location to save the server access information")
         selectExisting: false
         defaultSuffix: "kxsv"
-        nameFilters: [qsTr("Quillmere Server (*.kxsv)"), qsTr("All files (*)")]
+        nameFilters: [qsTr("Quillmere Server (*.kxsv)")]
         onAccepted: page.serverModel.exportServer(serverID, _urlhelper.localFileUrlToString(fileUrl), forTeam)
     }
     SettingsServerInformationPage {

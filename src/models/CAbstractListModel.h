@@ -21,7 +21,9 @@ class CAbstractListModel : public QAbstractListModel
     Q_PROPERTY(CAbstractListModel::SortType sortType READ sortType NOTIFY sortTypeChanged)
 
 public:
-    enum Role { Invalid = 0, Section = 1, Selected = 2, ID = 3 };
+    // Row roles start above the roles views and item models give a meaning
+    // of their own (display, tool tip, size hint, check state ...).
+    enum Role { Invalid = 0, Section = Qt::UserRole + 1, Selected = Qt::UserRole + 2, ID = Qt::UserRole + 3 };
     Q_ENUM(Role)
     enum SortType { AlphabeticalAsc = 0, AlphabeticalDesc = 1, NumericalAsc = 2, NumericalDesc = 3 };
     Q_ENUM(SortType)
@@ -56,6 +58,9 @@ public:
     Q_INVOKABLE virtual void search(const QString& searchString, int searchFilter) = 0;
     Q_INVOKABLE void search(const QString& searchString) { search(searchString, 0); }
     Q_INVOKABLE virtual void startSearch() = 0;
+    // The number of a role by its name in QML ("selected", "file_fileName"),
+    // so that screens never write role numbers; -1 when the model has none.
+    Q_INVOKABLE int roleNumber(const QString& roleName) const;
 
 public slots:
     virtual void init() = 0;

@@ -24,7 +24,7 @@ class CActivityListModel : public CDataListModel
 
 public:
     enum Role {
-        ActivityID = 3,
+        ActivityID = Qt::UserRole + 3,
         Type,
         IconUrl,
         Timestamp,

@@ -13,17 +13,17 @@ class CAddressListModel : public CDataListModel
 
 public:
     enum Role {
-        AddressID = 3,
-        DisplayName = 4,
-        Initials = 5,
-        UserName = 6,
-        Email = 7,
-        TelephoneNumber = 8,
-        MobileNumber = 9,
-        ProfilePicture = 10,
-        Flags = 11,
-        SpaceCount = 12,
-        CanBeHidden = 13
+        AddressID = Qt::UserRole + 3,
+        DisplayName = Qt::UserRole + 4,
+        Initials = Qt::UserRole + 5,
+        UserName = Qt::UserRole + 6,
+        Email = Qt::UserRole + 7,
+        TelephoneNumber = Qt::UserRole + 8,
+        MobileNumber = Qt::UserRole + 9,
+        ProfilePicture = Qt::UserRole + 10,
+        Flags = Qt::UserRole + 11,
+        SpaceCount = Qt::UserRole + 12,
+        CanBeHidden = Qt::UserRole + 13
     };
     Q_ENUM(Role)
 

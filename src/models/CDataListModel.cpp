@@ -150,7 +150,10 @@ int CDataListModel::rowCount(const QModelIndex& parent) const
 
 QVariant CDataListModel::data(const QModelIndex& index, int role) const
 {
-    KX_ASSERT_TEXT(role != Invalid, "role != Invalid");
+    // The roles below the rows' own (display, tool tip ...) are what any
+    // view may ask for: the rows have no value for them.
+    if (role < Qt::UserRole)
+        return QVariant();
     if (!index.isValid() || !isViewRow(index.row())) {
         KX_ASSERT_TEXT(false, "false");
         return QVariant();

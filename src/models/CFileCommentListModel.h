@@ -16,25 +16,25 @@ class CFileCommentListModel : public CDataListModel
 
 public:
     enum Role {
-        CommentID = 3,
-        SpaceID = 4,
-        FileID = 5,
-        VersionID = 6,
-        VersionNumber = 7,
-        VersionDisplayNumber = 8,
-        CreatorID = 9,
-        CreatorDisplayName = 10,
-        CreatorProfilePicture = 11,
-        DeleterID = 12,
-        DeleterDisplayName = 13,
-        CreateTime = 14,
-        CreateDisplayTime = 15,
-        DeleteTime = 16,
-        DeleteDisplayTime = 17,
-        Comment = 18,
-        AuthorInit = 19,
-        IsDeleted = 20,
-        CanRemoveComment = 21
+        CommentID = Qt::UserRole + 3,
+        SpaceID = Qt::UserRole + 4,
+        FileID = Qt::UserRole + 5,
+        VersionID = Qt::UserRole + 6,
+        VersionNumber = Qt::UserRole + 7,
+        VersionDisplayNumber = Qt::UserRole + 8,
+        CreatorID = Qt::UserRole + 9,
+        CreatorDisplayName = Qt::UserRole + 10,
+        CreatorProfilePicture = Qt::UserRole + 11,
+        DeleterID = Qt::UserRole + 12,
+        DeleterDisplayName = Qt::UserRole + 13,
+        CreateTime = Qt::UserRole + 14,
+        CreateDisplayTime = Qt::UserRole + 15,
+        DeleteTime = Qt::UserRole + 16,
+        DeleteDisplayTime = Qt::UserRole + 17,
+        Comment = Qt::UserRole + 18,
+        AuthorInit = Qt::UserRole + 19,
+        IsDeleted = Qt::UserRole + 20,
+        CanRemoveComment = Qt::UserRole + 21
     };
     Q_ENUM(Role)
 

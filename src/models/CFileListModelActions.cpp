@@ -27,6 +27,7 @@
 #include "models/CNativeButtonDialog.h"
 #include "models/CNativeChoiceManager.h"
 #include "models/CSpaceModelKey.h"
+#include "models/CVersionListModel.h"
 #include "sync/CFilePreviewData.h"
 #include "sync/CGenerateEvent.h"
 #include "sync/COfflineArchiveManager.h"
@@ -613,16 +614,16 @@ void CFileListModel::onCurrentIndexModelDataChanged(const CModelData& row)
 
 void CFileListModel::onVersionModelCurrentIndexModelDataChanged(const CModelData& versionRow)
 {
-    // Version rows: ID 3, file ID 4, archived 31, offline archived 32.
+    using VersionRole = CVersionListModel::Role;
     if (versionRow.isEmpty() || m_PendingVersionPreviewVersionID == 0
-        || versionRow.value(3).toUInt() != m_PendingVersionPreviewVersionID)
+        || versionRow.value(VersionRole::VersionID).toUInt() != m_PendingVersionPreviewVersionID)
         return;
-    const CModelData fileRow = getModelDataByIDRole(versionRow.value(4));
+    const CModelData fileRow = getModelDataByIDRole(versionRow.value(VersionRole::FileID));
     if (fileRow.isEmpty()) {
         KX_ASSERT_TEXT(false, "!fileModelData.isEmpty()");
         return;
     }
-    if (versionRow.value(31).toBool() || versionRow.value(32).toBool())
+    if (versionRow.value(VersionRole::Archived).toBool() || versionRow.value(VersionRole::OfflineArchived).toBool())
         generatePreview(fileRow, versionRow);
 }
 

@@ -33,21 +33,21 @@ public:
     Q_ENUM(State)
 
     enum Role {
-        InvitationID = 3,
-        SpaceName = 4,
-        SubTitle = 5,
-        Inviter = 6,
-        Owner = 7,
-        OwnerDisplayName = 8,
-        Comment = 9,
-        Encrypted = 10,
-        InvitationTime = 11,
-        TotalSize = 12,
-        TotalFileCount = 13,
-        ServerMessageID = 14,
+        InvitationID = Qt::UserRole + 3,
+        SpaceName = Qt::UserRole + 4,
+        SubTitle = Qt::UserRole + 5,
+        Inviter = Qt::UserRole + 6,
+        Owner = Qt::UserRole + 7,
+        OwnerDisplayName = Qt::UserRole + 8,
+        Comment = Qt::UserRole + 9,
+        Encrypted = Qt::UserRole + 10,
+        InvitationTime = Qt::UserRole + 11,
+        TotalSize = Qt::UserRole + 12,
+        TotalFileCount = Qt::UserRole + 13,
+        ServerMessageID = Qt::UserRole + 14,
         // The row's State; QML knows it as "invitation_state".
-        InvitationState = 15,
-        WasRead = 16
+        InvitationState = Qt::UserRole + 15,
+        WasRead = Qt::UserRole + 16
     };
     Q_ENUM(Role)
 

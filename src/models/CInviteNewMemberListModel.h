@@ -22,14 +22,14 @@ class CInviteNewMemberListModel : public CDataListModel
 public:
     enum Role {
         // The entry's number, unique in the list: answers find their entry by it.
-        EntryID = 3,
-        DisplayName = 4,
-        Initials = 5,
-        UserName = 6,
-        Email = 7,
-        Flags = 8,
-        SearchCompleted = 9,
-        AddressID = 10
+        EntryID = Qt::UserRole + 3,
+        DisplayName = Qt::UserRole + 4,
+        Initials = Qt::UserRole + 5,
+        UserName = Qt::UserRole + 6,
+        Email = Qt::UserRole + 7,
+        Flags = Qt::UserRole + 8,
+        SearchCompleted = Qt::UserRole + 9,
+        AddressID = Qt::UserRole + 10
     };
     Q_ENUM(Role)
 

@@ -12,7 +12,8 @@
 class QDebug;
 
 // One row of a list model: role number to value, in ascending role order.
-// Role 3 always holds the row's identity; an empty row means no row.
+// The role CAbstractListModel::ID always holds the row's identity; an empty
+// row means no row.
 //
 // The pairs lie in one implicitly shared array sorted by role: a row of sixty
 // roles is one allocation instead of one tree node per role, a copy shares the

@@ -1,9 +1,10 @@
 #include "CModelRowOrder.h"
 
 #include "kernel/CStringHelper.h"
+#include "models/CAbstractListModel.h"
 
 namespace {
-constexpr int kIdentityRole = 3;
+constexpr int kIdentityRole = CAbstractListModel::ID;
 
 bool bothText(const QVariant& a, const QVariant& b)
 {

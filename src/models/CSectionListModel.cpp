@@ -1,6 +1,7 @@
 #include "CSectionListModel.h"
 
 #include "kernel/CAssertText.h"
+#include "kernel/CGlobal.h"
 
 namespace {
 const char* const kSectionIndexAssert = "(sectionIndex >= 0) && (sectionIndex < m_SectionModels.size())";
@@ -90,6 +91,27 @@ CDataListModel* CSectionListModel::sectionModel(int sectionIndex) const
     return m_SectionModels.at(sectionIndex);
 }
 
+CModelDataList CSectionListModel::rowsOfSection(int sectionIndex, const CModelDataList& rows) const
+{
+    CModelDataList own;
+    const CDataListModel* model = sectionModel(sectionIndex);
+    if (!model)
+        return own;
+    for (const CModelData& row : rows) {
+        const CModelData kept = model->getModelDataByIDRole(row.value(ID));
+        // The rows differ at most in whether they are selected.
+        CModelData plainKept = kept;
+        CModelData plainRow = row;
+        plainKept.remove(Selected);
+        plainRow.remove(Selected);
+        if (!kept.isEmpty() && plainKept == plainRow)
+            own.append(kept);
+        else
+            LOG_WARNING << "not a row of section" << model->getScope() << ", left out:" << row.value(ID);
+    }
+    return own;
+}
+
 bool CSectionListModel::mapToSection(int row, int* sectionIndex, int* sectionModelRow) const
 {
     KX_ASSERT_TEXT(sectionIndex, "sectionIndex");
@@ -161,7 +183,10 @@ int CSectionListModel::rowCount(const QModelIndex& parent) const
 
 QVariant CSectionListModel::data(const QModelIndex& idx, int role) const
 {
-    KX_ASSERT_TEXT(role != Invalid, "role != Invalid");
+    // The roles below the rows' own (display, tool tip ...) are what any
+    // view may ask for: the rows have no value for them.
+    if (role < Qt::UserRole)
+        return QVariant();
     if (!idx.isValid()) {
         KX_ASSERT_TEXT(false, "idx.isValid()");
         return QVariant();

@@ -93,6 +93,11 @@ protected:
 
     // The child at a section index, with the out-of-range report; null when none.
     CDataListModel* sectionModel(int sectionIndex) const;
+    // The rows handed in that are rows of that section (the section's own row
+    // of the same identity, unchanged), in their order; the others are logged
+    // and left out. A row of another section may carry the same identity
+    // number, so an action of one section never takes another's rows.
+    CModelDataList rowsOfSection(int sectionIndex, const CModelDataList& rows) const;
 
     QList<CDataListModel*> m_SectionModels;
     QHash<int, QPair<int, int>> m_SectionRoleMapping;

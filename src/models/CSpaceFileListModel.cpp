@@ -168,7 +168,7 @@ void CSpaceFileListModel::setSpaceOfflineAvailable(const CModelData& item, bool 
 
 void CSpaceFileListModel::selectionDone(const CModelDataList& selection)
 {
-    spaceListModel()->selectionDone(selection);
+    spaceListModel()->selectionDone(rowsOfSection(SpaceIndex, selection));
 }
 
 void CSpaceFileListModel::updateSpacePath(const CModelData& item, const QString& spacePath)
@@ -255,7 +255,7 @@ void CSpaceFileListModel::deleteFinally(const CModelData& item)
 
 void CSpaceFileListModel::trashedFilesSelectionDone(const CModelDataList& selection)
 {
-    fileListModel()->trashedFilesSelectionDone(selection);
+    fileListModel()->trashedFilesSelectionDone(rowsOfSection(FileIndex, selection));
 }
 
 void CSpaceFileListModel::generatePreview(const CModelData& fileData, const CModelData& versionData)

@@ -8,6 +8,7 @@
 #include "CAssertText.h"
 #include "CGlobal.h"
 #include "CSettings.h"
+#include "models/CProxySettings.h"
 #include "services/CCreateNewSpace.h"
 #include "core/CPathValidator.h"
 #include "core/CServer.h"
@@ -95,6 +96,10 @@ void CSpaceListModel::createSpaceAsync(const QString& name, bool existingFolder,
         const quint32 serverID = defaultServerID();
         if (serverID == 0)
             return;
+        // A proxy whose login the user declined before may ask again for
+        // the creation's requests: queued ahead of their questions.
+        QMetaObject::invokeMethod(CProxySettings::instance(), &CProxySettings::askAgainForMissingCredentials,
+                                  Qt::QueuedConnection);
         if (existingFolder)
             LOG_INFO << "ConvertToSpace" << folder.toString();
         const QString refusal = CSpaceFolderPolicy::refusal(folder, name);

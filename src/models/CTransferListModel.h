@@ -13,7 +13,7 @@ class CTransferListModel : public CDataListModel
 
 public:
     enum Role {
-        TransferID = 3,
+        TransferID = Qt::UserRole + 3,
         Type,
         IconUrl,
         SpaceName,

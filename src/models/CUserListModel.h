@@ -38,22 +38,22 @@ class CUserListModel : public CDataListModel
 
 public:
     enum Role {
-        UserID = 3,
-        SpaceID = 4,
-        UserName = 5,
-        DisplayName = 6,
-        FullName = 7,
-        Initials = 8,
-        ProfilePicture = 9,
-        JoinDate = 10,
-        DisplayJoinDate = 11,
-        Flags = 12,
-        Email = 13,
-        TelephoneNumber = 14,
-        MobileNumber = 15,
-        CanBeKicked = 16,
-        UserRightsChangeable = 17,
-        SubTitle = 18
+        UserID = Qt::UserRole + 3,
+        SpaceID = Qt::UserRole + 4,
+        UserName = Qt::UserRole + 5,
+        DisplayName = Qt::UserRole + 6,
+        FullName = Qt::UserRole + 7,
+        Initials = Qt::UserRole + 8,
+        ProfilePicture = Qt::UserRole + 9,
+        JoinDate = Qt::UserRole + 10,
+        DisplayJoinDate = Qt::UserRole + 11,
+        Flags = Qt::UserRole + 12,
+        Email = Qt::UserRole + 13,
+        TelephoneNumber = Qt::UserRole + 14,
+        MobileNumber = Qt::UserRole + 15,
+        CanBeKicked = Qt::UserRole + 16,
+        UserRightsChangeable = Qt::UserRole + 17,
+        SubTitle = Qt::UserRole + 18
     };
     Q_ENUM(Role)
 

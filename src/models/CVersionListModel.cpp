@@ -82,7 +82,8 @@ void CVersionListModel::setCurrentVersionIDRole(const QVariant& id)
 
 QVariant CVersionListModel::data(const QModelIndex& index, int role) const
 {
-    KX_ASSERT_TEXT(role != Invalid, "role != Invalid");
+    if (role < Qt::UserRole)
+        return QVariant();
     if (!index.isValid() || index.row() < 0 || index.row() >= m_FilteredData.size()) {
         KX_ASSERT_TEXT(false, "index.isValid() && (index.row() >= 0) && (index.row() < m_FilteredData.size())");
         return QVariant();

@@ -301,6 +301,42 @@ TEST_F(PeopleScreensTest, TheAddressBookOpensAContactWhoseSpacesAreOfferedOnlyWh
     }
 }
 
+// The search line of the address book keeps the contacts whose name or
+// e-mail holds the text; Escape shows them all again.
+TEST_F(PeopleScreensTest, TheAddressBookSearchKeepsTheMatchingContacts)
+{
+    screens.setCurrentScreen(QStringLiteral("addressbook"));
+    ASSERT_TRUE(waitForShown("addressBookScreen"));
+    CDataListModel* addresses = shell.context->listModel(QStringLiteral("_addressListModel"));
+    deliver(addresses, {address(7, QStringLiteral("Carol"), 2), address(8, QStringLiteral("Dave"), 0)});
+    ASSERT_TRUE(waitForCount("addressList", 2));
+    QQuickItem* screen = quickItem("addressBookScreen");
+    QQuickItem* searchButton = QmLoadedShell::findItem(screen, QStringLiteral("listSearchButton"));
+    ASSERT_NE(searchButton, nullptr);
+    EXPECT_EQ(QmLoadedShell::findItem(screen, QStringLiteral("listSortButton"))->isVisible(), false);
+    shell.window->requestActivate();
+    QMetaObject::invokeMethod(searchButton, "clicked");
+    QQuickItem* field = QmLoadedShell::findItem(screen, QStringLiteral("listSearchField"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(qmWaitFor([&] { return field->isVisible() && qmFocusedName(shell.window) != QString(); }));
+    const struct
+    {
+        const char* text;
+        int rows;
+    } cases[] = {{"CAR", 1}, {"dave@", 1}, {"example.org", 2}, {"nobody", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->setProperty("text", QString());
+        qmTypeText(shell.window, QLatin1String(c.text));
+        EXPECT_EQ(field->property("text").toString(), QLatin1String(c.text));
+        EXPECT_TRUE(waitForCount("addressList", c.rows));
+    }
+    EXPECT_EQ(item("addressBookEmptyText")->property("text").toString(), QStringLiteral("No search results found."));
+    QTest::keyClick(shell.window, Qt::Key_Escape);
+    EXPECT_TRUE(waitForCount("addressList", 2));
+    EXPECT_EQ(field->property("text").toString(), QString());
+}
+
 TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
 {
     QmTestDatabase database {QmTestDatabase::eFullSchema};

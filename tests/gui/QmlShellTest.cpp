@@ -287,7 +287,7 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     // Every list the screens show is a real model now.
     ASSERT_TRUE(models.isEmpty());
     for (CPlaceholderListModel* model : models) {
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         EXPECT_EQ(model->rowCount(), 0);
         EXPECT_FALSE(model->isInitialized());
     }

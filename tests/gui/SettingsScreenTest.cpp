@@ -17,6 +17,7 @@
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
+#include "gui/CGuiContext.h"
 #include "gui/CScreenLockManager.h"
 #include "gui/CSettingsContext.h"
 #include "models/CProxySettings.h"
@@ -419,6 +420,49 @@ TEST_F(SettingsScreenTest, LandscapeSettingsShowThePageBesideTheMenu)
     openSettings();
     EXPECT_EQ(item("settingsSideBar"), nullptr);
     EXPECT_NE(item("settingsCacheEntry"), nullptr);
+}
+
+// An empty server list says how to get a server, each way a link; a new
+// WebDAV server starts with its usual name and start folder, a new personal
+// server with its name and port.
+TEST_F(SettingsScreenTest, TheServerPageOffersNewServersWithTheirUsualValues)
+{
+    settingsContext()->setLandscapeMode(true);
+    openSettings();
+    QMetaObject::invokeMethod(item("settingsScreen"), "select", Q_ARG(QVariant, 3));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverPage"); }));
+    QObject* empty = item("serverListEmptyText");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->property("visible").toBool()) << "nothing said before the list answered";
+    // The list answers that there is no server, as its fetcher does.
+    CDataListModel* servers = shell.context->listModel(QStringLiteral("_serverModel"));
+    ASSERT_NE(servers, nullptr);
+    ASSERT_TRUE(servers->onNewData(CFetchResult(CFetchInfo::FullFetch, servers->key())));
+    ASSERT_TRUE(qmWaitFor([&] { return empty->property("visible").toBool(); }));
+    EXPECT_EQ(empty->property("text").toString(),
+              QStringLiteral("There are currently no host servers attached to this client.<br/><br/>Please "
+                             "<a href='import_server'>import a server</a>, add a <a href='add_webdav'>WebDAV "
+                             "server</a> or add a <a href='add_kxps'>Quillmere Personal Server</a>."));
+    const struct
+    {
+        const char* link;
+        const char* field;
+        QString name;
+        QString value;
+    } cases[] = {
+        {"add_webdav", "serverPathEdit", QStringLiteral("My WebDAV Server"), settingsContext()->defaultWebDAVStartdir()},
+        {"add_kxps", "serverPortEdit", QStringLiteral("My Personal Server"), QStringLiteral("37655")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QLatin1String(c.link)));
+        ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
+        EXPECT_TRUE(qmWaitFor([&] { return property("serverNameEdit", "text").toString() == c.name; }))
+            << qPrintable(property("serverNameEdit", "text").toString());
+        EXPECT_EQ(property(c.field, "text").toString(), c.value);
+        ASSERT_TRUE(qmPressBack(screens, shell.window));
+        ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
+    }
 }
 
 // The menu stands beside the chosen page and takes Tab with it; a page that

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QQuickItem>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QTest>
@@ -23,6 +24,10 @@
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 #include "gui/CSettingsContext.h"
+#include "CSwitchBoard.h"
+#include "db/CDBAPI.h"
+#include "db/CDBFileFlag.h"
+#include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
 
 namespace {
@@ -113,7 +118,7 @@ protected:
                           {M::HasTotalCountAndSizeInfo, true}};
     }
     // Fills a list with rows as its fetcher would.
-    static void fill(CSpaceListModel* target, const CModelDataList& rows)
+    static void fill(CDataListModel* target, const CModelDataList& rows)
     {
         CFetchResult result(CFetchInfo::FullFetch, target->key());
         result.setModelDataList(rows);
@@ -586,10 +591,13 @@ TEST_F(SpaceScreensTest, RowBadgesAndStatusIconsAreDrawn)
                              QStringLiteral("spaceStatusIcon_ic_wifi_alert")};
     for (const QString& name : names) {
         SCOPED_TRACE(qPrintable(name));
-        QQuickItem* icon = nullptr;
-        ASSERT_TRUE(qmWaitFor([&] { return (icon = inside("activeSpacesScreen", name)) != nullptr; }));
-        // Image.Ready: the picture exists and was read.
-        EXPECT_TRUE(qmWaitFor([&] { return icon->property("status").toInt() == 1; }));
+        ASSERT_NE(inside("activeSpacesScreen", name), nullptr);
+        // Image.Ready: the picture exists and was read. Looked up at each
+        // look: a row's icons are made again when its values change.
+        EXPECT_TRUE(qmWaitFor([&] {
+            QQuickItem* icon = inside("activeSpacesScreen", name, false);
+            return icon && icon->property("status").toInt() == 1;
+        }));
     }
 }
 
@@ -705,6 +713,275 @@ TEST_F(SpaceScreensTest, AContactsSpacesOfferWhatTheRowsAllow)
     EXPECT_TRUE(qmWaitFor([&] { return rows.at(0)->property("isOpenUnder").toBool(); }));
     QTest::keyClick(shell.window, Qt::Key_Escape);
     EXPECT_TRUE(qmWaitFor([&] { return !screen->property("shown").toBool(); }));
+}
+
+// The active list says it has no Space only once it has answered, and its
+// text leads to creating a Space, the invitations and the inactive Spaces.
+TEST_F(SpaceScreensTest, AnEmptyActiveListOffersWaysToASpaceOnceItHasAnswered)
+{
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_spacemodel"));
+    ASSERT_NE(sections, nullptr);
+    fill(model, {});
+    ASSERT_TRUE(qmWaitFor([&] { return list()->property("count").toInt() == 0; }));
+    QQuickItem* empty = inside("activeSpacesScreen", QStringLiteral("spaceListEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(empty->isVisible()) << "the file section has not answered yet";
+    fill(sections->fileListModel(), {});
+    ASSERT_TRUE(qmWaitFor([&] { return empty->isVisible(); }));
+    const QString text = empty->property("text").toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("There are currently no active Spaces."))) << qPrintable(text);
+    for (const char* link : {"href='new_space'", "href='invitations'", "href='inactive_spaces'"})
+        EXPECT_TRUE(text.contains(QLatin1String(link))) << link;
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("inactive_spaces")));
+    EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String("inactivespaces"); }));
+    screens.setCurrentScreen(QStringLiteral("spaces"));
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("invitations")));
+    EXPECT_TRUE(qmWaitFor([&] { return screens.currentScreen() == QLatin1String("invitationlist"); }));
+    screens.setCurrentScreen(QStringLiteral("spaces"));
+    QMetaObject::invokeMethod(empty, "linkActivated", Q_ARG(QString, QStringLiteral("new_space")));
+    EXPECT_TRUE(qmWaitFor([&] { return shell.isShown(QStringLiteral("createSpaceScreen")); }));
+}
+
+// "Sort" shows the sort bar; an order chosen there is kept for the list,
+// but not one chosen for search results.
+TEST_F(SpaceScreensTest, TheSortBarKeepsAnOrderOnlyOutsideASearch)
+{
+    QSettings stored;
+    const QString key = QStringLiteral("qml/") + CDataListModel::sortSettingsKey(CAbstractListModel::SSID_ActiveSpaces);
+    stored.remove(key);
+    QQuickItem* bar = inside("activeSpacesScreen", QStringLiteral("spaceSortBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    QMetaObject::invokeMethod(inside("activeSpacesScreen", QStringLiteral("sortButton")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return bar->isVisible(); }));
+    QObject* screen = item("activeSpacesScreen");
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_spacemodel"));
+    screen->setProperty("searching", true);
+    QMetaObject::invokeMethod(QmLoadedShell::findItem(bar, QStringLiteral("sortByDate")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return sections->sortType() == CAbstractListModel::NumericalDesc; }));
+    stored.sync();
+    EXPECT_FALSE(stored.contains(key)) << "an order for search results is not kept";
+    screen->setProperty("searching", false);
+    QMetaObject::invokeMethod(QmLoadedShell::findItem(bar, QStringLiteral("sortByName")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return sections->sortType() == CAbstractListModel::AlphabeticalAsc; }));
+    stored.sync();
+    EXPECT_EQ(stored.value(key).toInt(), int(CAbstractListModel::AlphabeticalAsc));
+    stored.remove(key);
+}
+
+// The information screen shows the Space's badge and marks what holds it
+// back; a mark explains itself when clicked.
+TEST_F(SpaceScreensTest, TheInformationScreenMarksTheSpacesState)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CModelData&)> set;
+        QStringList marks;
+    } cases[] = {
+        {"active", [](CModelData&) {}, {}},
+        {"read-only", [](CModelData& r) { r.insert(M::IsReadOnly, true); }, {"readOnlyMark"}},
+        {"deleted on server and offline", [](CModelData& r) {
+             r.insert(M::IsDeletedOnServer, true);
+             r.insert(M::IsOffline, true);
+         }, {"deletedOnServerMark"}},
+        {"offline", [](CModelData& r) { r.insert(M::IsOffline, true); }, {"offlineMark"}},
+        {"joining", [](CModelData& r) {
+             r.insert(M::ActivePhase, false);
+             r.insert(M::Phase, 1);
+         }, {"phaseMark"}},
+        {"shared with an error", [](CModelData& r) {
+             r.insert(M::Shared, true);
+             r.insert(M::HasSpaceError, true);
+         }, {"spaceErrorMark"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelData zeta = row(2, QStringLiteral("Zeta"));
+        c.set(zeta);
+        fill(model, {row(1, QStringLiteral("<b>Reports</b>")), zeta});
+        QQuickItem* view = list();
+        view->setProperty("currentIndex", 1);
+        shell.window->requestActivate();
+        view->forceActiveFocus();
+        ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+        QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+        QObject* info = item("spaceInformationScreen");
+        ASSERT_TRUE(info && qmWaitFor([&] { return info->property("shown").toBool(); }));
+        QQuickItem* marks = inside("spaceInformationScreen", QStringLiteral("spaceInformationStatusMarks"));
+        ASSERT_NE(marks, nullptr);
+        QStringList shown;
+        qmWaitFor([&] {
+            shown.clear();
+            for (QQuickItem* mark : marks->childItems())
+                if (!mark->objectName().isEmpty())
+                    shown << mark->objectName();
+            return shown == c.marks;
+        });
+        EXPECT_EQ(shown, c.marks);
+        QQuickItem* badge = inside("spaceInformationScreen", QStringLiteral("spaceInformationBadge"));
+        EXPECT_EQ(badge->property("badgeName").toString(),
+                  zeta.value(M::Shared).toBool() ? QStringLiteral("ic_space_group") : QStringLiteral("ic_space_user"));
+        // A click on the offline mark explains it.
+        if (c.marks == QStringList{"offlineMark"}) {
+            QQuickItem* mark = QmLoadedShell::findItem(marks, QStringLiteral("offlineMark"));
+            ASSERT_NE(mark, nullptr);
+            QObject* errors = shell.contextObject<QObject>("_errorList");
+            ASSERT_NE(errors, nullptr);
+            ASSERT_TRUE(qmWaitFor([&] { return mark->width() > 0 && mark->isVisible(); }));
+            ASSERT_TRUE(mark->property("hasAction").toBool());
+            // Clicked where it stays, once the screen has come in.
+            ASSERT_TRUE(qmWaitFor([&] { return info->property("isFullyDisplayed").toBool(); }));
+            QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                              mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+            EXPECT_TRUE(qmWaitFor([&] { return errors->property("error").toString() == QLatin1String("Offline"); }));
+            EXPECT_EQ(errors->property("info").toString(), QStringLiteral("The Space is offline"));
+        }
+        QMetaObject::invokeMethod(info, "handleBackKey");
+        ASSERT_TRUE(qmWaitFor([&] { return !info->property("shown").toBool(); }));
+    }
+}
+
+// A file row of a search on a Space list, with the given file ID.
+CModelData fileRow(uint fileID, const QString& name, bool trashed)
+{
+    using F = CFileListModel;
+    return CModelData{{F::FileID, fileID}, {F::FileName, name}, {F::Type, 0}, {F::SpaceID, 1u},
+                      {F::SpacePhase, 5}, {F::SpaceName, QStringLiteral("Alpha")}, {F::IsTrashed, trashed},
+                      {F::CanRestoreFromTrash, trashed}, {F::CanDeleteFinally, trashed},
+                      {F::SubTitle, QStringLiteral("today - alice")}};
+}
+
+class SpaceSelectionTest : public SpaceScreensTest
+{
+protected:
+    // The screen with Spaces 1 "Alpha" and 2 "Zeta" and, after them, a file
+    // whose ID is 2 as well; its list once all three rows are shown.
+    QQuickItem* showRows(const char* screenName, const char* screenObject, const char* model, int type,
+                         bool trashed)
+    {
+        screens.setCurrentScreen(QLatin1String(screenName));
+        CSpaceFileListModel* sections = shell.context->sectionModel(QLatin1String(model));
+        EXPECT_NE(sections, nullptr);
+        if (!sections)
+            return nullptr;
+        CModelDataList spaces;
+        for (CModelData r : {row(1, QStringLiteral("Alpha")), row(2, QStringLiteral("Zeta"))}) {
+            r.insert(M::Type, type);
+            r.insert(M::CanEmptyTrash, true);
+            spaces << r;
+        }
+        fill(sections->spaceListModel(), spaces);
+        fill(sections->fileListModel(), {fileRow(2, QStringLiteral("notes.txt"), trashed)});
+        QQuickItem* view = nullptr;
+        qmWaitFor([&] {
+            view = inside(screenObject, QStringLiteral("spaceList"));
+            return view && view->property("count").toInt() == 3 && view->isVisible();
+        });
+        screen = shell.find<QQuickItem>(QLatin1String(screenObject));
+        EXPECT_NE(screen, nullptr);
+        shell.window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(shell.window));
+        view->forceActiveFocus();
+        EXPECT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+        return view;
+    }
+    // Selection mode by the menu's button, and its Done.
+    void pressSelect(const char* screenObject)
+    {
+        QQuickItem* button = inside(screenObject, QStringLiteral("selectButton"));
+        ASSERT_NE(button, nullptr);
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+    // Return on a row, as the user picks it in selection mode.
+    static void pick(QQuickItem* view, int index)
+    {
+        view->setProperty("currentIndex", index);
+        view->forceActiveFocus();
+        QTest::keyClick(view->window(), Qt::Key_Return);
+    }
+    static bool selectedAt(CSpaceFileListModel* sections, int row)
+    {
+        return sections->data(sections->index(row, 0), CAbstractListModel::Selected).toBool();
+    }
+    static bool noQuestion()
+    {
+        QCoreApplication::processEvents();
+        return CNativeChoiceManager::instance()->pendingCount() == 0 && qmShownAlertWindows("choicePanel").isEmpty();
+    }
+    // The choice that follows the one answered.
+    static QmShownAlert nextChoice(const QmShownAlert& answered)
+    {
+        QmShownAlert next;
+        qmWaitFor([&] {
+            next = qmWaitForChoice(50);
+            return next && (next.window != answered.window || next.text != answered.text);
+        });
+        return next;
+    }
+
+    QQuickItem* screen = nullptr;
+};
+
+// On the inactive list only Spaces are picked, and Done hands the Space
+// actions the Spaces picked: the file whose ID is Zeta's never stands for it.
+TEST_F(SpaceSelectionTest, TheInactiveListHandsOnlyItsSpacesToTheSpaceActions)
+{
+    CNativeDialogHost::registerHook();
+    QQuickItem* view = showRows("inactivespaces", "inactiveSpacesScreen", "_archivedspacemodel", M::InactiveSpace,
+                                false);
+    ASSERT_NE(view, nullptr);
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_archivedspacemodel"));
+    pressSelect("inactiveSpacesScreen");
+    ASSERT_TRUE(qmWaitFor([&] { return screen->property("selecting").toBool(); }));
+    pick(view, 2);
+    EXPECT_FALSE(selectedAt(sections, 2)) << "a file row is no Space";
+    // Done with nothing picked asks nothing.
+    pressSelect("inactiveSpacesScreen");
+    ASSERT_TRUE(qmWaitFor([&] { return !screen->property("selecting").toBool(); }));
+    EXPECT_TRUE(noQuestion());
+
+    pressSelect("inactiveSpacesScreen");
+    ASSERT_TRUE(qmWaitFor([&] { return screen->property("selecting").toBool(); }));
+    pick(view, 0);
+    ASSERT_TRUE(qmWaitFor([&] { return selectedAt(sections, 0); }));
+    pick(view, 2);
+    pressSelect("inactiveSpacesScreen");
+    const QmShownAlert choice = qmWaitForChoice();
+    ASSERT_TRUE(choice);
+    ASSERT_TRUE(choice.answer(M::ChoiceDelete));
+    const QmShownAlert question = nextChoice(choice);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.text, QStringLiteral("Really leave Space Alpha?"));
+    qmCloseAlerts();
+}
+
+// On the trash list Spaces and trashed files are picked together: Done asks
+// to empty the Spaces' trash and, for the files, to restore or delete them.
+TEST_F(SpaceSelectionTest, TheTrashHandsSpacesAndFilesEachToTheirOwnActions)
+{
+    CNativeDialogHost::registerHook();
+    QQuickItem* view = showRows("trash", "trashSpacesScreen", "_trashspacemodel", M::ActiveSpace, true);
+    ASSERT_NE(view, nullptr);
+    CSpaceFileListModel* sections = shell.context->sectionModel(QStringLiteral("_trashspacemodel"));
+    pressSelect("trashSpacesScreen");
+    ASSERT_TRUE(qmWaitFor([&] { return screen->property("selecting").toBool(); }));
+    pick(view, 1);
+    pick(view, 2);
+    ASSERT_TRUE(qmWaitFor([&] { return selectedAt(sections, 1) && selectedAt(sections, 2); }));
+    EXPECT_FALSE(selectedAt(sections, 0));
+    pressSelect("trashSpacesScreen");
+    const QmShownAlert emptying = qmWaitForChoice();
+    ASSERT_TRUE(emptying);
+    EXPECT_EQ(emptying.text, QStringLiteral("Would you really like to empty the trash of Space Zeta?"));
+    ASSERT_TRUE(emptying.answer(CNativeButtonDialog::Cancel));
+    const QmShownAlert files = nextChoice(emptying);
+    ASSERT_TRUE(files);
+    EXPECT_TRUE(files.answer(CFileListModel::ChoiceDeleteFinally));
+    const QmShownAlert deleting = nextChoice(files);
+    ASSERT_TRUE(deleting);
+    EXPECT_EQ(deleting.text, QStringLiteral("Would you really like to permanently delete notes.txt?"));
+    qmCloseAlerts();
 }
 
 // The name and location pages on a Space of the real kernel, as the list's
@@ -834,6 +1111,71 @@ TEST_F(SpaceInformationPagesTest, AChosenFolderReconnectsASpaceWhoseFolderIsMiss
     EXPECT_TRUE(qmWaitFor([&] { return !entry->property("showError").toBool(); }));
     EXPECT_EQ(entry->property("textRight").toString(), found);
     EXPECT_TRUE(qmShownAlertWindows("choicePanel").isEmpty());
+}
+
+// Entering a Space reads its news: the row's new-comment count and new
+// activities go, and the Space's last view moves to now; closing its
+// activities below the list moves the last view again.
+TEST_F(SpaceInformationPagesTest, EnteringASpaceOrClosingItsActivitiesReadsItsNews)
+{
+    QSharedPointer<CSpace> space = makeFolderSpace(QStringLiteral("Reports"));
+    model->refresh();
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] {
+        view = list();
+        return view && shell.isShown(QStringLiteral("activeSpacesScreen")) && view->property("count").toInt() == 1;
+    }));
+    const QModelIndex index = model->index(0, 0);
+    ASSERT_TRUE(model->setData(index, 3, M::NewComments));
+    ASSERT_TRUE(model->setData(index, true, M::HasNewActivities));
+    const QDateTime before = space->getLastViewTime();
+    ASSERT_TRUE(qmWaitFor([&] { return QDateTime::currentDateTimeUtc() > before; }));
+    shell.window->requestActivate();
+    view->setProperty("currentIndex", 0);
+    view->forceActiveFocus();
+    ASSERT_TRUE(qmWaitFor([&] { return view->hasActiveFocus(); }));
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    QObject* folder = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] { return (folder = item("folderScreen")) != nullptr; }));
+    EXPECT_EQ(rowOf(space->getSpaceID()).value(M::NewComments).toInt(), 0);
+    EXPECT_FALSE(rowOf(space->getSpaceID()).value(M::HasNewActivities).toBool());
+    ASSERT_TRUE(qmWaitFor([&] { return space->getLastViewTime() > before; }));
+    const QDateTime entered = space->getLastViewTime();
+
+    QObject* screen = item("activeSpacesScreen");
+    QMetaObject::invokeMethod(screen, "showTopLevel");
+    QObject* activities = item("spaceActivitiesButton");
+    ASSERT_NE(activities, nullptr);
+    QMetaObject::invokeMethod(activities, "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return screen->property("activityPanelShown").toBool(); }));
+    ASSERT_TRUE(qmWaitFor([&] { return QDateTime::currentDateTimeUtc() > entered; }));
+    QMetaObject::invokeMethod(activities, "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return !screen->property("activityPanelShown").toBool(); }));
+    EXPECT_TRUE(qmWaitFor([&] { return space->getLastViewTime() > entered; }));
+}
+
+// The trash list follows the trash cache: a Space whose trash fills while
+// the list is shown comes into it without the list being opened again.
+TEST_F(SpaceInformationPagesTest, TheTrashListTakesASpaceWhoseTrashFills)
+{
+    QSharedPointer<CSpace> space = makeFolderSpace(QStringLiteral("Reports"));
+    screens.setCurrentScreen(QStringLiteral("trash"));
+    CSpaceListModel* trash = shell.context->spaceModel(QStringLiteral("_trashspacemodel"));
+    ASSERT_NE(trash, nullptr);
+    QSignalSpy fetched(trash, &CDataListModel::dataFetched);
+    trash->refresh();
+    ASSERT_TRUE(qmWaitFor([&] { return !fetched.isEmpty(); }));
+    QQuickItem* view = nullptr;
+    ASSERT_TRUE(qmWaitFor([&] { return (view = inside("trashSpacesScreen", QStringLiteral("spaceList"))) != nullptr; }));
+    EXPECT_EQ(view->property("count").toInt(), 0);
+    // A file goes to the trash, as the kernel reports it.
+    const quint32 device = space->getLocalDevice();
+    quint32 fileID = 0;
+    ASSERT_TRUE(CDBAPI().insertFile(space->getSpaceID(), device, device, 0, 0, QStringLiteral("/"),
+                                    QStringLiteral("old.txt"), "Fold-trash", 1600000000000.0, 1600000500000.0, 0,
+                                    CDBFileFlag::Trashed | CDBFileFlag::Visible, 0, 0644, &fileID));
+    emit CSwitchBoard::instance()->trashContentChanged(space->getSpaceID());
+    EXPECT_TRUE(qmWaitFor([&] { return view->property("count").toInt() == 1; }));
 }
 
 } // namespace

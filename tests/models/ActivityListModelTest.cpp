@@ -61,7 +61,7 @@ TEST_F(ActivityListModelTest, NewActivitiesAreCountedFromTheNewestEnd)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         A model(A::SSID_None, QStringLiteral("activity"));
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         QSignalSpy counted(&model, &A::newActivitiesCountChanged);
         model.sort(c.sort, false);
         setLastView(c.lastView);
@@ -123,7 +123,7 @@ TEST_F(ActivityListModelTest, SearchNarrowsDetailsOrKeepsWholeRows)
     comment(bob, 0, 0, noon(1, 1), QStringLiteral("welcome everyone"));
     setTimes(addMember(QStringLiteral("carol")), QDateTime(), noon(2));
     A model(A::SSID_None, QStringLiteral("activity"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(fetched(model));
     ASSERT_EQ(model.rowCount(), 2);
 
@@ -159,7 +159,7 @@ TEST_F(ActivityListModelTest, AlphabeticalSortKeepsTheDaysInOrder)
     comment(zoe, 0, 0, noon(1), QStringLiteral("hello"));
     setTimes(zoe, QDateTime(), noon(1, 5));
     A model(A::SSID_None, QStringLiteral("activity"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(fetched(model));
     for (A::SortType sort : {A::AlphabeticalAsc, A::AlphabeticalDesc}) {
         model.sort(sort, false);

@@ -1,5 +1,7 @@
 // The address book as a list: Spaces shared with each person, hidden entries,
 // a Space's members, and hiding by the selection's question.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "PeopleModelTestSupport.h"
@@ -36,7 +38,7 @@ TEST_F(AddressListModelTest, CountsSharedSpacesWithoutGoneMembersAndNeverListsHi
     ASSERT_TRUE(team->loadMembers() && solo->loadMembers());
 
     CAddressListModel model(CAbstractListModel::SSID_None, QStringLiteral("address"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(refreshed(model));
     struct Row
     {
@@ -106,6 +108,47 @@ TEST_F(AddressListModelTest, HidesTheSelectionWhenRemoveIsChosenAndNothingOnCanc
     model.hideAddress(rowOf(model, QStringLiteral("alice")));
     ASSERT_TRUE(refreshed(model));
     EXPECT_FALSE(rowOf(model, QStringLiteral("alice")).isEmpty());
+}
+
+// The search text keeps a row when its display name, e-mail, user name or
+// initials hold it, ignoring case; other roles are not searched.
+TEST_F(AddressListModelTest, TheSearchTextKeepsRowsByNameEmailUserNameOrInitials)
+{
+    using A = CAddressListModel;
+    CAddressListModel model(CAbstractListModel::SSID_None, QStringLiteral("address"));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    CFetchResult result(CFetchInfo::FullFetch, model.key());
+    result.setModelDataList({
+        CModelData{{A::AddressID, 1u}, {A::DisplayName, QStringLiteral("Carol Jones")}, {A::Initials, QStringLiteral("CJ")},
+                   {A::UserName, QStringLiteral("cjones")}, {A::Email, QStringLiteral("carol@example.org")},
+                   {A::TelephoneNumber, QStringLiteral("555 0100")}},
+        CModelData{{A::AddressID, 2u}, {A::DisplayName, QStringLiteral("Dave")}, {A::Initials, QStringLiteral("QX")},
+                   {A::UserName, QStringLiteral("dmiller")}, {A::Email, QStringLiteral("d@corp.test")},
+                   {A::MobileNumber, QStringLiteral("jones")}},
+    });
+    ASSERT_TRUE(model.onNewData(result));
+    ASSERT_EQ(model.rowCount(), 2);
+    const struct
+    {
+        const char* text;
+        QList<uint> ids;
+    } cases[] = {
+        {"JONES", {1}}, // the display name (and the user name), not Dave's mobile number
+        {"corp.TEST", {2}}, // the e-mail
+        {"dmill", {2}}, // the user name
+        {"qx", {2}}, // the initials
+        {"555", {}}, // the phone is not searched
+        {"", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.filterBySearchString(QLatin1String(c.text));
+        QList<uint> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.getModelData(row).value(A::AddressID).toUInt();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, c.ids);
+    }
 }
 
 } // namespace addresslistmodeltest

@@ -81,7 +81,7 @@ TEST_F(CommentListModelTest, RowsOfAFileAndOfTheSpace)
     const quint32 spaceNote = comment(0, 0, bob, QStringLiteral("hello all"));
 
     auto model = commentModel(file);
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     // Oldest first by default.
     EXPECT_EQ(texts(*model), QStringList({"<b>bold</b> claim", "later", "(Deleted)"}));
     const struct

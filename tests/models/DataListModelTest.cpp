@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"OneChangedRole",
                   kOneThreeFive,
                   {withNote(testRow(1, "one", 1), "new"), testRow(3, "three", 3), testRow(5, "five", 5)},
-                  {"changed 0-0 [6]"}},
+                  {"changed 0-0 [item_note]"}},
         MergeCase{"ChangedRoleInTheOldRowOnly",
                   {withNote(testRow(1, "one", 1), "old"), testRow(3, "three", 3)},
                   {testRow(1, "one", 1), testRow(3, "three", 3)},
-                  {"changed 0-0 [6]"}},
+                  {"changed 0-0 [item_note]"}},
         MergeCase{"RunsOfRows",
                   kOneThreeFive,
                   {testRow(0, "zero", 0), testRow(2, "two", 2), testRow(4, "four", 4), testRow(5, "five", 5),
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"ARenameInTextOrderIsAChange",
                   {testRow(1, "report", 1)},
                   {testRow(1, "Report", 1)},
-                  {"changed 0-0 [4]"},
+                  {"changed 0-0 [item_name]"},
                   CAbstractListModel::AlphabeticalAsc}),
     [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
@@ -175,7 +175,7 @@ TEST(MergeTest, ARoleOnlyTheNewRowHasIsAChange)
     t.feed(kOneThreeFive);
     ModelSignalRecorder recorder(&t.model);
     t.feed({withNote(testRow(1, "one", 1), "new"), testRow(3, "three", 3), testRow(5, "five", 5)});
-    EXPECT_EQ(recorder.seen, QStringList{"changed 0-0 [6]"});
+    EXPECT_EQ(recorder.seen, QStringList{"changed 0-0 [item_note]"});
     EXPECT_EQ(t.model.getModelData(0).value(CTestListModel::Note).toString(), QStringLiteral("new"));
 }
 
@@ -215,7 +215,7 @@ TEST(MergeTest, AResultInTheOrderOfTheLastOneEndsAsSortedAfresh)
     // Each step's rows differ from the step before by what it names.
     const QList<Step> steps {
         {"unchanged", {}, {}, CAbstractListModel::AlphabeticalAsc},
-        {"a note", {{5, noted}}, {QStringLiteral("changed %1-%1 [6]").arg(noteRow)},
+        {"a note", {{5, noted}}, {QStringLiteral("changed %1-%1 [item_note]").arg(noteRow)},
          CAbstractListModel::AlphabeticalAsc},
         {"a new name moves its row", {{5, noted}, {7, renamed}},
          {QStringLiteral("remove %1-%1").arg(renamedRow), QStringLiteral("insert %1-%1").arg(kRows - 1)},

@@ -99,7 +99,7 @@ TEST_F(FileListModelTest, FoldersComeFirstInBothDirections)
     folder(QStringLiteral("/"), QStringLiteral("m"));
     folder(QStringLiteral("/"), QStringLiteral("b"));
     auto model = folderModel(QStringLiteral("/"));
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     model->sort(CAbstractListModel::AlphabeticalAsc, false);
     EXPECT_EQ(shownNames(*model), QStringList({"b", "m", "a.txt", "z.txt"}));
     model->sort(CAbstractListModel::AlphabeticalDesc, false);

@@ -133,7 +133,7 @@ TEST_F(InvitationListModelTest, UnreadCountFallsToZeroWithOneSignalAndPeerValues
     receive(QStringLiteral("Three"), "SPACE000000000000000000000000094", 0);
     receive(QStringLiteral("Old"), "SPACE000000000000000000000000095", 0, QStringLiteral("1600000000000"), true);
     M model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy unread(&model, &M::unreadInvitationsCountChanged);
     ASSERT_TRUE(refreshed(model));
     EXPECT_EQ(model.rowCount(), 4);

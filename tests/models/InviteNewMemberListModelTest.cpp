@@ -46,7 +46,7 @@ TEST_F(InviteNewMemberListModelTest, CaseDuplicatesUnknownNamesAndUnknownAddress
 {
     startThreads();
     M model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSpaceID(m_Team->getSpaceID());
     model.add(QStringLiteral("bob"));
     ASSERT_TRUE(settled(model, 1));

@@ -49,7 +49,7 @@ public:
         for (const QVariant& id : request.keys()) {
             partial.insert(id, CModelData());
             for (const CModelData& row : rows)
-                if (row.value(3) == id)
+                if (row.value(CAbstractListModel::ID) == id)
                     partial.insert(id, row);
         }
         result.setPartialModelData(partial);
@@ -69,7 +69,7 @@ class CTestListModel : public CDataListModel
     Q_OBJECT
 
 public:
-    enum Role { ItemID = 3, Name = 4, Size = 5, Note = 6 };
+    enum Role { ItemID = Qt::UserRole + 3, Name = Qt::UserRole + 4, Size = Qt::UserRole + 5, Note = Qt::UserRole + 6 };
     Q_ENUM(Role)
 
     explicit CTestListModel(CModelDataFetcher* fetcher = nullptr, int sortType = AlphabeticalAsc,

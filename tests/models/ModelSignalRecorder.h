@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Writes down the row signals of a model, one text each, in order:
-// "insert 1-1", "remove 2-2", "changed 0-0 [6]", "reset", "layout".
+// "insert 1-1", "remove 2-2", "changed 0-0 [item_note]" (the changed roles by
+// name), "reset", "layout".
 class ModelSignalRecorder : public QObject
 {
 public:
@@ -17,10 +18,11 @@ public:
         connect(model, &QAbstractItemModel::modelReset, this, [this] { seen << QStringLiteral("reset"); });
         connect(model, &QAbstractItemModel::layoutChanged, this, [this] { seen << QStringLiteral("layout"); });
         connect(model, &QAbstractItemModel::dataChanged, this,
-                [this](const QModelIndex& from, const QModelIndex& to, const QVector<int>& roles) {
+                [this, model](const QModelIndex& from, const QModelIndex& to, const QVector<int>& roles) {
+                    const QHash<int, QByteArray> names = model->roleNames();
                     QStringList numbers;
                     for (int role : roles)
-                        numbers << QString::number(role);
+                        numbers << QString::fromLatin1(names.value(role, QByteArray::number(role)));
                     seen << QStringLiteral("changed %1-%2 [%3]")
                                    .arg(from.row())
                                    .arg(to.row())

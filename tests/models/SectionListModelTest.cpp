@@ -18,7 +18,7 @@ class CTestOtherListModel : public CDataListModel
     Q_OBJECT
 
 public:
-    enum Role { OtherID = 3, Title = 4 };
+    enum Role { OtherID = Qt::UserRole + 3, Title = Qt::UserRole + 4 };
     Q_ENUM(Role)
 
     explicit CTestOtherListModel(const QString& scope)
@@ -81,8 +81,12 @@ TEST(SectionListModelTest, NumbersTheChildrensRolesByName)
     EXPECT_EQ(roles.value(CAbstractListModel::Section), QByteArray("section"));
     EXPECT_EQ(roles.value(CAbstractListModel::Selected), QByteArray("selected"));
     EXPECT_EQ(roles.size(), 2 + 4 + 2);
-    EXPECT_GE(s.role("space_name"), 3);
-    EXPECT_GE(s.role("file_title"), 3);
+    // No role of the list is one that views give a meaning of their own.
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        EXPECT_GT(it.key(), int(Qt::UserRole)) << it.value().constData();
+    EXPECT_EQ(s.model.roleNumber(QStringLiteral("file_title")), s.role("file_title"));
+    EXPECT_EQ(s.model.roleNumber(QStringLiteral("selected")), int(CAbstractListModel::Selected));
+    EXPECT_EQ(s.model.roleNumber(QStringLiteral("nothing")), -1);
     EXPECT_EQ(s.model.getSectionCount(), 2);
     EXPECT_EQ(s.model.getSectionname(1), QStringLiteral("file"));
     EXPECT_EQ(s.model.getSectionIndex(QStringLiteral("file")), 1);
@@ -129,7 +133,7 @@ TEST(SectionListModelTest, ForwardsChildSignalsShifted)
     recorder.seen.clear();
     more[1].insert(CTestOtherListModel::Title, QStringLiteral("renamed"));
     s.second->onNewData(fullResult(QVariant(), more));
-    EXPECT_EQ(recorder.seen, QStringList{QStringLiteral("changed 6-6 [%1]").arg(s.role("file_title"))});
+    EXPECT_EQ(recorder.seen, QStringList{QStringLiteral("changed 6-6 [file_title]")});
     recorder.seen.clear();
     // A reset of one child resets the whole list.
     s.first->onNewData(fullResult(QVariant(), {}));
@@ -142,10 +146,10 @@ TEST(SectionListModelTest, InsertsOfALaterSectionFollowTheEarlierRows)
     Sections s;
     s.first->onNewData(fullResult(QVariant(), rowsOf(5)));
     s.second->onNewData(fullResult(QVariant(), otherRows(1)));
-    s.second->onNewData(fullResult(QVariant(), otherRows(1) + Rows{CModelData{{3, 90}}, CModelData{{3, 95}}}));
+    s.second->onNewData(fullResult(QVariant(), otherRows(1) + Rows{CModelData{{CTestOtherListModel::OtherID, 90}}, CModelData{{CTestOtherListModel::OtherID, 95}}}));
     ModelSignalRecorder recorder(&s.model);
     s.second->onNewData(fullResult(QVariant(), otherRows(1)));
-    s.second->onNewData(fullResult(QVariant(), Rows{CModelData{{3, 1}}, CModelData{{3, 2}}} + otherRows(1)));
+    s.second->onNewData(fullResult(QVariant(), Rows{CModelData{{CTestOtherListModel::OtherID, 1}}, CModelData{{CTestOtherListModel::OtherID, 2}}} + otherRows(1)));
     EXPECT_EQ(recorder.seen, (QStringList{"remove 5-6", "insert 5-6"}));
 }
 

@@ -163,7 +163,7 @@ TEST_F(ServerListModelTest, DefaultLeadsEnabledTypesAreCountedAndFiltered)
     guard.set(ESetting::DefaultServer, QStringLiteral("Gamma Cloud"));
 
     M all(0, QStringLiteral("server"));
-    QAbstractItemModelTester tester(&all, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&all, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(refreshed(all));
     EXPECT_EQ(names(all), (QStringList {"Gamma Cloud", "Alpha Personal", "Beta WebDAV"}))
         << "unknown types are left out";

@@ -2,6 +2,7 @@
 // kernel's state.
 #include <memory>
 
+#include <QNetworkProxy>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QUrl>
@@ -15,6 +16,7 @@
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
 #include "models/CErrorList.h"
+#include "models/CProxySettings.h"
 #include "models/CServerListModel.h"
 
 namespace {
@@ -73,6 +75,60 @@ TEST_F(SpaceActionsTest, CreateMakesTheSpaceOnTheDefaultServer)
     ASSERT_FALSE(space.isNull());
     EXPECT_EQ(space->getSpaceURL().port(), m_LogPage.port());
     EXPECT_FALSE(row.value(M::Url).toString().contains(QString::fromLatin1(m_LogPage.passwordHex())));
+}
+
+// A proxy login the user declined is asked for again once a Space is
+// created or a folder converted: their server requests may need it.
+TEST_F(SpaceActionsTest, CreatingOrConvertingAsksAgainForADeclinedProxyLogin)
+{
+    ASSERT_TRUE(createOnLogPageServer());
+    auto model = list(M::ActiveSpaces, 0);
+    CProxySettings* proxy = CProxySettings::instance();
+    const QNetworkProxy office(QNetworkProxy::HttpProxy, QStringLiteral("proxy.test"), 3128);
+    // Cancel on the login prompt, as the user declines it.
+    const auto cancel = [](QDialog* prompt) {
+        const QString text = CNativeButtonDialog::standardButtonText(CNativeButtonDialog::Cancel);
+        for (QPushButton* button : prompt->findChildren<QPushButton*>())
+            if (button->text() == text) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    };
+    const auto decline = [&] {
+        proxy->onProxyAuthenticationRequired(office, QStringLiteral("Office"));
+        QDialog* prompt = alert();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(cancel(prompt));
+        ASSERT_TRUE(qmWaitFor([&] { return !proxy->isPromptOpen(); }));
+        proxy->onProxyAuthenticationRequired(office, QStringLiteral("Office"));
+        ASSERT_FALSE(proxy->isPromptOpen()) << "a declined login stays quiet";
+    };
+    const QString folder = m_Dir.filePath(QStringLiteral("Data/Projects"));
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"create", [&] { model->createSpace(m_Dir.path(), QStringLiteral("Fresh")); }},
+        {"convert", [&] {
+             model->createSpaceFromExistingFolder(QUrl::fromLocalFile(folder));
+             QDialog* asked = choice();
+             ASSERT_NE(asked, nullptr);
+             answer(asked, M::ChoiceConvertSpaceConfirmed);
+         }},
+    };
+    decline();
+    int rows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        ++rows;
+        ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == rows; }));
+        // Asked again; declined again for the next case.
+        decline();
+    }
 }
 
 TEST_F(SpaceActionsTest, ConvertingAFolderNamesTheSpaceAfterIt)

@@ -2,6 +2,7 @@
 // models, the current Space, which section's changes it passes on, and the
 // three program-wide instances' settings.
 #include <QFile>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
 
@@ -24,6 +25,11 @@ QVariant uid(quint32 id)
 class SpaceFileListModelTest : public FileListTest
 {
 public:
+    // The name the Space's row shows.
+    QString spaceName(const S& model) const
+    {
+        return model.spaceListModel()->getModelDataByIDRole(uid(spaceID())).value(SL::Name).toString();
+    }
     std::unique_ptr<S> spaces(SL::SpaceFilters filters = SL::ActiveSpaces)
     {
         auto model = std::make_unique<S>(filters, CAbstractListModel::SSID_None);
@@ -39,7 +45,7 @@ TEST_F(SpaceFileListModelTest, ChildModelsBelongToTheQmlSide)
     const quint32 docs = folder(QStringLiteral("/"), QStringLiteral("docs"));
     m_Space->record().RootFolderID = m_RootID;
     auto model = spaces();
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_GE(model->getRowByIDRole(S::SpaceIndex, uid(spaceID())), 0);
     EXPECT_EQ(model->createChildModel(S::SectionIndex(2), spaceID()), nullptr);
     std::unique_ptr<QObject> root(model->createChildModel(S::SpaceIndex, spaceID()));
@@ -117,4 +123,125 @@ TEST_F(SpaceFileListModelTest, ImportingOneFileKeepsItsSource)
     model.importFile(target, url);
     ASSERT_TRUE(qmWaitFor([&] { return committed().size() == 1; }));
     EXPECT_TRUE(QFile::exists(url.toLocalFile()));
+}
+
+namespace {
+// The question on screen, its title and answers; null when none came.
+QDialog* askedQuestion()
+{
+    return qmWaitForQuestion(QStringLiteral("choicePanel"));
+}
+void closeQuestion(QDialog* window)
+{
+    QPointer<QDialog> gone(window);
+    window->close();
+    EXPECT_TRUE(qmWaitFor([&] { return (!gone || !gone->isVisible())
+                                       && CNativeChoiceManager::instance()->pendingCount() == 0; }));
+}
+// The question that follows an answer: the one on screen with a title.
+QDialog* titledQuestion()
+{
+    QDialog* found = nullptr;
+    qmWaitFor([&] {
+        found = askedQuestion();
+        return found && !qmQuestionTitle(found).isEmpty();
+    });
+    return found;
+}
+bool noQuestion()
+{
+    QCoreApplication::processEvents();
+    return CNativeChoiceManager::instance()->pendingCount() == 0
+        && qmShownQuestions(QStringLiteral("choicePanel")).isEmpty();
+}
+void select(CDataListModel* section, const QVariant& id)
+{
+    const int row = section->getRowByIDRole(id);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(section->setData(section->index(row, 0), true, CAbstractListModel::Selected));
+}
+} // namespace
+
+// A file's ID may be another Space's ID: a selected file row must never be
+// taken for that Space by the Space actions, whatever list the screen hands.
+TEST_F(SpaceFileListModelTest, ASelectedFileNeverReachesTheSpaceActions)
+{
+    auto model = spaces();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString name = spaceName(*model);
+    ASSERT_FALSE(name.isEmpty());
+    const quint32 file = fileWithVersion(QStringLiteral("/"), name + QStringLiteral(" plan.txt"));
+    addSpace(file);
+    model->refresh();
+    ASSERT_TRUE(qmWaitFor([&] { return model->spaceListModel()->rowCount() == 2; }));
+    model->search(name, 0);
+    model->startSearch();
+    ASSERT_TRUE(qmWaitFor([&] { return model->fileListModel()->getRowByIDRole(uid(file)) >= 0; }))
+        << model->fileListModel()->rowCount();
+    select(model->fileListModel(), uid(file));
+    EXPECT_TRUE(model->getModelDataSelection(S::SpaceIndex).isEmpty());
+    // Neither the Space section's selection nor the whole list's asks a
+    // Space question for a file.
+    model->selectionDone(model->getModelDataSelection(S::SpaceIndex));
+    EXPECT_TRUE(noQuestion());
+    model->selectionDone(model->getModelDataSelection());
+    EXPECT_TRUE(noQuestion());
+    // With the Space selected too, the Space actions get the Space alone.
+    select(model->spaceListModel(), uid(spaceID()));
+    ASSERT_EQ(model->getModelDataSelection().size(), 2);
+    model->selectionDone(model->getModelDataSelection());
+    QDialog* asked = askedQuestion();
+    ASSERT_NE(asked, nullptr);
+    const QList<int> answers = qmAnswerIds(asked);
+    ASSERT_TRUE(answers.contains(CSpaceListModel::ChoiceDelete));
+    ASSERT_TRUE(qmClickAnswer(asked, CSpaceListModel::ChoiceDelete));
+    QDialog* removal = titledQuestion();
+    ASSERT_NE(removal, nullptr);
+    EXPECT_TRUE(qmQuestionTitle(removal).endsWith(QStringLiteral("Space ") + name) ||
+                qmQuestionTitle(removal).endsWith(QStringLiteral("Space ") + name + QLatin1Char('?')))
+        << qmQuestionTitle(removal).toStdString();
+    closeQuestion(removal);
+}
+
+// The trash list: the selected Spaces' trash is emptied, the selected files
+// are restored or deleted, each by its own section's actions.
+TEST_F(SpaceFileListModelTest, TheTrashHandsSpacesToEmptyingAndFilesToTheFileActions)
+{
+    const QString name = spaceName(*spaces());
+    ASSERT_FALSE(name.isEmpty());
+    const quint32 trashed = row(QStringLiteral("/"), name + QStringLiteral(" draft.txt"), CDBFileFlag::Trashed);
+    ASSERT_TRUE(CDBAPI().setFileCurrentVersionID(trashed, version(trashed, 1)));
+    // Another Space with the file's number, with trash of its own.
+    QSharedPointer<CSpace> other = addSpace(trashed);
+    row(QStringLiteral("/"), QStringLiteral("old.txt"), CDBFileFlag::Trashed, 0.0, other->getSpaceID());
+    auto model = spaces(SL::ActiveSpaces | SL::InactiveSpaces | SL::HasTrashedPaths);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->search(name, 0);
+    model->startSearch();
+    ASSERT_TRUE(qmWaitFor([&] {
+        return model->fileListModel()->getRowByIDRole(uid(trashed)) >= 0
+            && model->spaceListModel()->getRowByIDRole(uid(spaceID())) >= 0;
+    }));
+    select(model->fileListModel(), uid(trashed));
+    // A file alone empties no Space's trash.
+    model->selectionDone(model->getModelDataSelection());
+    EXPECT_TRUE(noQuestion());
+    select(model->spaceListModel(), uid(spaceID()));
+    model->selectionDone(model->getModelDataSelection());
+    QDialog* asked = askedQuestion();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(qmQuestionTitle(asked), QStringLiteral("Would you really like to empty the trash of Space %1?").arg(name));
+    closeQuestion(asked);
+    // The files' actions get the file, offered both ways.
+    model->trashedFilesSelectionDone(model->getModelDataSelection());
+    asked = askedQuestion();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(qmAnswerIds(asked),
+              (QList<int>{0, CFileListModel::ChoiceRestoreFromTrash, CFileListModel::ChoiceDeleteFinally}));
+    ASSERT_TRUE(qmClickAnswer(asked, CFileListModel::ChoiceDeleteFinally));
+    QDialog* confirm = titledQuestion();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(qmQuestionTitle(confirm),
+              QStringLiteral("Would you really like to permanently delete %1 draft.txt?").arg(name));
+    closeQuestion(confirm);
 }

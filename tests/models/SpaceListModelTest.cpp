@@ -36,7 +36,7 @@ class SpaceListModelTest : public SpaceListTest
 TEST_F(SpaceListModelTest, InactiveSpacesListBeforeArchivedOnesInEveryOrder)
 {
     QmSpaceList model(M::InactiveSpaces, M::SSID_None, QStringLiteral("space"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     // A row of an unknown type is kept and goes last.
     const CModelDataList rows{listRow(1, QStringLiteral("Alpha"), M::ArchivedSpace),
                               listRow(2, QStringLiteral("Delta"), M::InactiveSpace),

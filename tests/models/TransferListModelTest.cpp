@@ -81,7 +81,7 @@ TEST_F(TransferListModelTest, OneRowPerSpaceAndDirectionUploadsFirst)
     upload(resource(1));
     upload(resource(2));
     QmTransferList model(T::SSID_None, QStringLiteral("transfer"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(fetched(model));
     const QString sid = QString::number(spaceID());
     EXPECT_EQ(ids(model, T::TransferID), (QStringList {"0_" + sid, "1_" + sid}));
@@ -129,7 +129,7 @@ TEST_F(TransferListModelTest, ProgressChangesRowsInPlace)
     upload(first);
     upload(second);
     QmTransferList model(T::SSID_None, QStringLiteral("transfer"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(fetched(model));
     const auto entryProgress = [&model] {
         QList<double> progress;
@@ -191,7 +191,7 @@ TEST_F(TransferListModelTest, ASpaceListFollowsItsSpaceFromTheStart)
     const quint32 other = addQuietSpace(spaceID() + 500)->getSpaceID();
     // Never initialised, only refreshed for its Space, as the Space feed is.
     QmTransferList model(T::SSID_None, QStringLiteral("transfer"));
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(fetched(model, QVariant::fromValue(uint(spaceID()))));
     EXPECT_EQ(model.rowCount(), 0);
     const QByteArray mine = resource(2);
@@ -220,7 +220,7 @@ TEST_F(TransferListModelTest, SectionsSortActivitiesOnlyAndFollowOneSpace)
     setTimes(addMember(QStringLiteral("bob")), QDateTime(), noon(2));
     setTimes(addMember(QStringLiteral("carol")), QDateTime(), noon(1));
     CTransferActivityListModel sections(T::SSID_None);
-    QAbstractItemModelTester tester(&sections, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&sections, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy activities(sections.activityListModel(), &CDataListModel::dataFetched);
     QSignalSpy transfers(sections.transferListModel(), &CDataListModel::dataFetched);
     sections.refreshGlobal(true);

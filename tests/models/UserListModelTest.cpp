@@ -63,7 +63,7 @@ TEST_F(UserListModelTest, ListsMembersByTheLocalRightsAndSaysWhatMayBeDone)
 {
     setLocalRights(0x541 | CRightMap::eMemberDelete | CRightMap::eMemberChangeRights);
     M model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(refreshed(model, teamID()));
     const QMap<QString, CModelData> rows = rowsByName(model);
     EXPECT_EQ(rows.keys(), (QStringList {"alice", "bob", "carol", "dave", "olga"})) << "a kicked member is not listed";

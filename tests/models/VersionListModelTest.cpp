@@ -48,7 +48,7 @@ TEST_F(VersionListModelTest, NumbersContinueAfterTheHighestAndTheCurrentVersionL
     QList<quint32> ids;
     const quint32 file = fileWithNumbers({1, 2, 0, 3, 0}, 2, &ids);
     auto model = versionModel(file);
-    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(model->rowCount(), 5);
     const QStringList byID {"1", "2", "3 (*)", "3", "4 (*)"};
     for (int i = 0; i < ids.size(); ++i)

@@ -16,7 +16,7 @@ class QmFileListModel : public CDataListModel
     Q_OBJECT
 
 public:
-    enum Role { FileID = 3, FileName = 4, CreateTime = 5 };
+    enum Role { FileID = Qt::UserRole + 3, FileName = Qt::UserRole + 4, CreateTime = Qt::UserRole + 5 };
     Q_ENUM(Role)
 
     QmFileListModel(CModelDataFetcher* fetcher, int sortSettingsID, QObject* parent);

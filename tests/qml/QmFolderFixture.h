@@ -55,7 +55,7 @@ public:
     static constexpr int File = 0;
     static constexpr int Folder = 1;
     enum Role {
-        FileID = 3, GlobalID, SpaceID, SpaceSupportsKXPv3, SpaceType, SpaceName, CreatorID, CreatorDisplayName,
+        FileID = Qt::UserRole + 3, GlobalID, SpaceID, SpaceSupportsKXPv3, SpaceType, SpaceName, CreatorID, CreatorDisplayName,
         CreateTime, CreateDisplayTime, FileSystemPathAndName, FilePath, FileName, Directory, HasSizeInfo, Files,
         FolderSize, OfflineAvailable, CurrentVersionID, CurrentVersionIDInFS, VersionCount, Commented, Published,
         PublishedVersionCount, HasVersionConflict, HasNameConflict, IsVirtual, HasInvalidPathName, Type, SubTitle,
@@ -68,7 +68,7 @@ public:
         CanDeleteFinally, SortTime
     };
     Q_ENUM(Role)
-    static_assert(SortTime == 62, "the roles keep the program's numbers");
+    static_assert(SortTime == Qt::UserRole + 62, "the roles keep the program's numbers");
 
     QmFolderModel(std::shared_ptr<QmFolderStore> store, uint spaceID, uint fileID, const QString& name,
                   const QString& path, bool trash, bool canEdit, QObject* parent);

@@ -100,7 +100,7 @@ KitHarness {
             item.forceActiveFocus()
             keyClick(Qt.Key_Return)
         }
-        function isSelected(index) { return model.data(model.index(index, 0), 2) === true }
+        function isSelected(index) { return model.data(model.index(index, 0), model.roleNumber("selected")) === true }
         function topPage() {
             var page = screen
             while (page.subPage && page.subPage.shown)
@@ -386,7 +386,7 @@ KitHarness {
             field.text = "final.txt"
             field.field.forceActiveFocus()
             keyClick(Qt.Key_Return)
-            compare(calls("setData"), [[fileID, 15, "final.txt"]])
+            compare(calls("setData"), [[fileID, model.roleNumber("file_fileName"), "final.txt"]])
             tryCompare(find("renameButton", page), "text", "final.txt", 5000)
             compare(viewNames(), ["final.txt"])
         }
