@@ -287,8 +287,8 @@
         <translation>Keine Suchergebnisse gefunden.</translation>
     </message>
     <message>
-        <source>Your address book is empty.</source>
-        <translation>Ihr Adressbuch ist leer.</translation>
+        <source>There are currently no contacts.</source>
+        <translation>Zurzeit gibt es keine Kontakte.</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1288,26 @@ Wählen Sie den Ort und klicken Sie zum Importieren auf „Hochladen“.</transl
         <source>User Action Required</source>
         <translation>Ihr Eingreifen ist erforderlich</translation>
     </message>
+    <message>
+        <source>There is no command &quot;%1&quot; in this API.</source>
+        <translation>Diese Schnittstelle hat keinen Befehl „%1“.</translation>
+    </message>
+    <message>
+        <source>There is no setting &quot;%1&quot;.</source>
+        <translation>Es gibt keine Einstellung „%1“.</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; does not take the value &quot;%2&quot;.</source>
+        <translation>Die Einstellung „%1“ nimmt den Wert „%2“ nicht an.</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; cannot be changed now.</source>
+        <translation>Die Einstellung „%1“ kann jetzt nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>There is no such invitation or Space to join.</source>
+        <translation>Diese Einladung oder diesen Space zum Beitreten gibt es nicht.</translation>
+    </message>
 </context>
 <context>
     <name>CKernelPhrase</name>
@@ -2170,10 +2190,6 @@ Bitte versuchen Sie es erneut.</translation>
         <translation>In den Pfad kann nicht geschrieben werden.</translation>
     </message>
     <message>
-        <source>The volume type is is not supported.</source>
-        <translation>Der Laufwerkstyp wird nicht unterstützt.</translation>
-    </message>
-    <message>
         <source>Path invalid: The path is not writable.</source>
         <translation>Ungültiger Pfad: In den Pfad kann nicht geschrieben werden.</translation>
     </message>
@@ -2951,6 +2967,19 @@ Bitte wählen Sie einen anderen Pfad.</translation>
         <source>Unlimited</source>
         <translation>Unbegrenzt</translation>
     </message>
+    <message>
+        <source>The folder of Space %1 was replaced or emptied. Keep the server&apos;s files and fetch them again, or delete them on the server as they are gone here?</source>
+        <comment>SPACEFOLDER</comment>
+        <translation>Der Ordner des Spaces %1 wurde ersetzt oder geleert. Sollen die Dateien auf dem Server bleiben und erneut geladen werden, oder sollen sie auf dem Server gelöscht werden, da sie hier fehlen?</translation>
+    </message>
+    <message>
+        <source>Keep the Server&apos;s Files</source>
+        <translation>Dateien auf dem Server behalten</translation>
+    </message>
+    <message>
+        <source>Delete Them on the Server</source>
+        <translation>Auf dem Server löschen</translation>
+    </message>
 </context>
 <context>
     <name>CSpaceUser</name>
@@ -3211,6 +3240,14 @@ Datei:	%2
     <message>
         <source>Activities: %1 new</source>
         <translation>Aktivitäten: %1 neu</translation>
+    </message>
+    <message>
+        <source>Quillmere keeps running in the notification area and goes on syncing. Choose &quot;Quit&quot; in its menu to end it.</source>
+        <translation>Quillmere läuft im Benachrichtigungsbereich weiter und synchronisiert weiter. Wählen Sie „Beenden“ in seinem Menü, um es zu beenden.</translation>
+    </message>
+    <message>
+        <source>Waiting to sync</source>
+        <translation>Wartet auf Synchronisierung</translation>
     </message>
 </context>
 <context>
@@ -3475,6 +3512,10 @@ Bitte wenden Sie sich für weitere Informationen an den Administrator.</translat
         <source>Remove</source>
         <translation>Entfernen</translation>
     </message>
+    <message>
+        <source>User name or email address</source>
+        <translation>Benutzername oder E-Mail-Adresse</translation>
+    </message>
 </context>
 <context>
     <name>EulaScreen</name>
@@ -3489,6 +3530,25 @@ Bitte wenden Sie sich für weitere Informationen an den Administrator.</translat
     <message>
         <source>Accept</source>
         <translation>Annehmen</translation>
+    </message>
+</context>
+<context>
+    <name>FileDelegate</name>
+    <message>
+        <source>Offline</source>
+        <translation>Offline verfügbar</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Commented</source>
+        <translation>Kommentiert</translation>
+    </message>
+    <message>
+        <source>Published</source>
+        <translation>Veröffentlicht</translation>
     </message>
 </context>
 <context>
@@ -3710,6 +3770,10 @@ Bitte wenden Sie sich für weitere Informationen an den Administrator.</translat
     <message>
         <source>Delete on Server</source>
         <translation>Auf dem Server löschen</translation>
+    </message>
+    <message>
+        <source>%1 made version %2 current at %3.</source>
+        <translation>%1 hat Version %2 am %3 zur aktuellen gemacht.</translation>
     </message>
 </context>
 <context>
@@ -5428,18 +5492,6 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
         <translation>Löschen</translation>
     </message>
     <message>
-        <source>Export Server</source>
-        <translation>Server exportieren</translation>
-    </message>
-    <message>
-        <source>For Personal Use</source>
-        <translation>Zur persönlichen Nutzung</translation>
-    </message>
-    <message>
-        <source>For Team Members</source>
-        <translation>Für Teammitglieder</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
@@ -5448,8 +5500,68 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
         <translation>Quillmere-Server (*.kxsv)</translation>
     </message>
     <message>
-        <source>All files (*)</source>
-        <translation>Alle Dateien (*)</translation>
+        <source>My WebDAV Server</source>
+        <translation>Mein WebDAV-Server</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Mein persönlicher Server</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;, fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Zurzeit sind diesem Programm keine Hosting-Server zugeordnet.</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Serverschlüssel exportieren:</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Für den eigenen Gebrauch exportieren</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Für Teammitglieder exportieren</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Datei mit den Zugangsdaten eines Servers wählen</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Quillmere-Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Ort zum Speichern der Zugangsdaten des Servers wählen</translation>
     </message>
 </context>
 <context>
@@ -5698,6 +5810,42 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
         <source>Restore</source>
         <translation>Wiederherstellen</translation>
     </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>The Space is read-only</source>
+        <translation>Der Space ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Deleted on server</source>
+        <translation>Auf dem Server gelöscht</translation>
+    </message>
+    <message>
+        <source>The Space has been deleted on the server</source>
+        <translation>Der Space wurde auf dem Server gelöscht</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>The Space is offline</source>
+        <translation>Der Space ist offline</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Deleting Space</source>
+        <translation>Space wird gelöscht</translation>
+    </message>
+    <message>
+        <source>Joining Space</source>
+        <translation>Space wird beigetreten</translation>
+    </message>
 </context>
 <context>
     <name>SpaceInformationSizePage</name>
@@ -5787,6 +5935,13 @@ Nachricht: %3</translation>
         <source>Message and Protection</source>
         <translation>Nachricht und Schutz</translation>
     </message>
+    <message numerus="yes">
+        <source>Invitations to %1 sent to %n member(s).</source>
+        <translation>
+            <numerusform>Einladungen zu %1 an %n Mitglied gesendet.</numerusform>
+            <numerusform>Einladungen zu %1 an %n Mitglieder gesendet.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SpaceListScreen</name>
@@ -5858,9 +6013,9 @@ Nachricht: %3</translation>
         <translation>Zurzeit gibt es keine inaktiven Spaces.</translation>
     </message>
     <message>
-        <source>There are currently no active Spaces.</source>
+        <source>There are currently no active Spaces. &lt;a href=&apos;new_space&apos;&gt;Create a new Space&lt;/a&gt;, accept one of your &lt;a href=&apos;invitations&apos;&gt;invitations&lt;/a&gt; or activate one of your &lt;a href=&apos;inactive_spaces&apos;&gt;inactive Spaces&lt;/a&gt;.</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Zurzeit gibt es keine aktiven Spaces.</translation>
+        <translation>Zurzeit gibt es keine aktiven Spaces. &lt;a href=&apos;new_space&apos;&gt;Erstellen Sie einen neuen Space&lt;/a&gt;, nehmen Sie eine Ihrer &lt;a href=&apos;invitations&apos;&gt;Einladungen&lt;/a&gt; an oder aktivieren Sie einen Ihrer &lt;a href=&apos;inactive_spaces&apos;&gt;inaktiven Spaces&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>
@@ -6080,22 +6235,6 @@ Nachricht: %3</translation>
 </context>
 <context>
     <name>VersionDelegate</name>
-    <message>
-        <source>Offline</source>
-        <translation>Offline</translation>
-    </message>
-    <message>
-        <source>Read-only</source>
-        <translation>Schreibgeschützt</translation>
-    </message>
-    <message>
-        <source>Commented</source>
-        <translation>Kommentiert</translation>
-    </message>
-    <message>
-        <source>Published</source>
-        <translation>Veröffentlicht</translation>
-    </message>
     <message>
         <source>(Deleted)</source>
         <translation>(Gelöscht)</translation>

@@ -287,8 +287,8 @@
         <translation>Hakutuloksia ei löytynyt.</translation>
     </message>
     <message>
-        <source>Your address book is empty.</source>
-        <translation>Osoitekirjasi on tyhjä.</translation>
+        <source>There are currently no contacts.</source>
+        <translation>Yhteystietoja ei ole tällä hetkellä.</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1288,26 @@ Valitse sijainti ja tuo tiedosto painamalla lähetyspainiketta.</translation>
         <source>User Action Required</source>
         <translation>Käyttäjän toimia tarvitaan</translation>
     </message>
+    <message>
+        <source>There is no command &quot;%1&quot; in this API.</source>
+        <translation>Tässä rajapinnassa ei ole komentoa ”%1”.</translation>
+    </message>
+    <message>
+        <source>There is no setting &quot;%1&quot;.</source>
+        <translation>Asetusta ”%1” ei ole.</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; does not take the value &quot;%2&quot;.</source>
+        <translation>Asetus ”%1” ei hyväksy arvoa ”%2”.</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; cannot be changed now.</source>
+        <translation>Asetusta ”%1” ei voi muuttaa nyt.</translation>
+    </message>
+    <message>
+        <source>There is no such invitation or Space to join.</source>
+        <translation>Tällaista kutsua tai liityttävää työtilaa ei ole.</translation>
+    </message>
 </context>
 <context>
     <name>CKernelPhrase</name>
@@ -2170,10 +2190,6 @@ Yritä uudelleen.</translation>
         <translation>Polkuun ei voi kirjoittaa.</translation>
     </message>
     <message>
-        <source>The volume type is is not supported.</source>
-        <translation>Taltion tyyppiä ei tueta.</translation>
-    </message>
-    <message>
         <source>Path invalid: The path is not writable.</source>
         <translation>Virheellinen polku: polkuun ei voi kirjoittaa.</translation>
     </message>
@@ -2951,6 +2967,19 @@ Valitse toinen polku.</translation>
         <source>Unlimited</source>
         <translation>Rajoittamaton</translation>
     </message>
+    <message>
+        <source>The folder of Space %1 was replaced or emptied. Keep the server&apos;s files and fetch them again, or delete them on the server as they are gone here?</source>
+        <comment>SPACEFOLDER</comment>
+        <translation>Työtilan %1 kansio korvattiin tai tyhjennettiin. Säilytetäänkö palvelimen tiedostot ja haetaanko ne uudelleen, vai poistetaanko ne palvelimelta, koska ne puuttuvat täältä?</translation>
+    </message>
+    <message>
+        <source>Keep the Server&apos;s Files</source>
+        <translation>Säilytä palvelimen tiedostot</translation>
+    </message>
+    <message>
+        <source>Delete Them on the Server</source>
+        <translation>Poista ne palvelimelta</translation>
+    </message>
 </context>
 <context>
     <name>CSpaceUser</name>
@@ -3211,6 +3240,14 @@ Tiedosto:	%2
     <message>
         <source>Activities: %1 new</source>
         <translation>Tapahtumat: %1 uutta</translation>
+    </message>
+    <message>
+        <source>Quillmere keeps running in the notification area and goes on syncing. Choose &quot;Quit&quot; in its menu to end it.</source>
+        <translation>Quillmere jatkaa toimintaansa ilmoitusalueella ja synkronoi edelleen. Lopeta se valitsemalla sen valikosta ”Lopeta”.</translation>
+    </message>
+    <message>
+        <source>Waiting to sync</source>
+        <translation>Odottaa synkronointia</translation>
     </message>
 </context>
 <context>
@@ -3475,6 +3512,10 @@ Pyydä lisätietoja ylläpitäjältä.</translation>
         <source>Remove</source>
         <translation>Poista</translation>
     </message>
+    <message>
+        <source>User name or email address</source>
+        <translation>Käyttäjänimi tai sähköpostiosoite</translation>
+    </message>
 </context>
 <context>
     <name>EulaScreen</name>
@@ -3489,6 +3530,25 @@ Pyydä lisätietoja ylläpitäjältä.</translation>
     <message>
         <source>Accept</source>
         <translation>Hyväksy</translation>
+    </message>
+</context>
+<context>
+    <name>FileDelegate</name>
+    <message>
+        <source>Offline</source>
+        <translation>Käytettävissä offline-tilassa</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Vain luku</translation>
+    </message>
+    <message>
+        <source>Commented</source>
+        <translation>Kommentoitu</translation>
+    </message>
+    <message>
+        <source>Published</source>
+        <translation>Julkaistu</translation>
     </message>
 </context>
 <context>
@@ -3710,6 +3770,10 @@ Pyydä lisätietoja ylläpitäjältä.</translation>
     <message>
         <source>Delete on Server</source>
         <translation>Poista palvelimelta</translation>
+    </message>
+    <message>
+        <source>%1 made version %2 current at %3.</source>
+        <translation>%1 teki versiosta %2 nykyisen %3.</translation>
     </message>
 </context>
 <context>
@@ -5428,18 +5492,6 @@ Muutokset tulevat voimaan, kun käynnistät Quillmeren uudelleen.</translation>
         <translation>Poista</translation>
     </message>
     <message>
-        <source>Export Server</source>
-        <translation>Vie palvelin</translation>
-    </message>
-    <message>
-        <source>For Personal Use</source>
-        <translation>Henkilökohtaiseen käyttöön</translation>
-    </message>
-    <message>
-        <source>For Team Members</source>
-        <translation>Tiimin jäsenille</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Peruuta</translation>
     </message>
@@ -5448,8 +5500,68 @@ Muutokset tulevat voimaan, kun käynnistät Quillmeren uudelleen.</translation>
         <translation>Quillmere-palvelin (*.kxsv)</translation>
     </message>
     <message>
-        <source>All files (*)</source>
-        <translation>Kaikki tiedostot (*)</translation>
+        <source>My WebDAV Server</source>
+        <translation>Oma WebDAV-palvelin</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Oma henkilökohtainen palvelin</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;, lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Tähän ohjelmaan ei ole tällä hetkellä liitetty isännöintipalvelimia.</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Vie palvelinavain:</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Vie omaan käyttöön</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Vie tiimin jäsenille</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Valitse tiedosto, joka sisältää palvelimen käyttötiedot</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Quillmere-palvelin (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Valitse, mihin palvelimen käyttötiedot tallennetaan</translation>
     </message>
 </context>
 <context>
@@ -5698,6 +5810,42 @@ Muutokset tulevat voimaan, kun käynnistät Quillmeren uudelleen.</translation>
         <source>Restore</source>
         <translation>Palauta</translation>
     </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Vain luku</translation>
+    </message>
+    <message>
+        <source>The Space is read-only</source>
+        <translation>Työtila on vain luku -tilassa</translation>
+    </message>
+    <message>
+        <source>Deleted on server</source>
+        <translation>Poistettu palvelimelta</translation>
+    </message>
+    <message>
+        <source>The Space has been deleted on the server</source>
+        <translation>Työtila on poistettu palvelimelta</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>The Space is offline</source>
+        <translation>Työtila on offline-tilassa</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Vain luku</translation>
+    </message>
+    <message>
+        <source>Deleting Space</source>
+        <translation>Työtilaa poistetaan</translation>
+    </message>
+    <message>
+        <source>Joining Space</source>
+        <translation>Työtilaan liitytään</translation>
+    </message>
 </context>
 <context>
     <name>SpaceInformationSizePage</name>
@@ -5787,6 +5935,13 @@ Viesti: %3</translation>
         <source>Message and Protection</source>
         <translation>Viesti ja suojaus</translation>
     </message>
+    <message numerus="yes">
+        <source>Invitations to %1 sent to %n member(s).</source>
+        <translation>
+            <numerusform>Kutsut työtilaan %1 lähetetty %n jäsenelle.</numerusform>
+            <numerusform>Kutsut työtilaan %1 lähetetty %n jäsenelle.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SpaceListScreen</name>
@@ -5858,9 +6013,9 @@ Viesti: %3</translation>
         <translation>Passiivisia työtiloja ei ole tällä hetkellä.</translation>
     </message>
     <message>
-        <source>There are currently no active Spaces.</source>
+        <source>There are currently no active Spaces. &lt;a href=&apos;new_space&apos;&gt;Create a new Space&lt;/a&gt;, accept one of your &lt;a href=&apos;invitations&apos;&gt;invitations&lt;/a&gt; or activate one of your &lt;a href=&apos;inactive_spaces&apos;&gt;inactive Spaces&lt;/a&gt;.</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Aktiivisia työtiloja ei ole tällä hetkellä.</translation>
+        <translation>Aktiivisia työtiloja ei ole tällä hetkellä. &lt;a href=&apos;new_space&apos;&gt;Luo uusi työtila&lt;/a&gt;, hyväksy jokin &lt;a href=&apos;invitations&apos;&gt;kutsuistasi&lt;/a&gt; tai aktivoi jokin &lt;a href=&apos;inactive_spaces&apos;&gt;passiivisista työtiloistasi&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>
@@ -6080,22 +6235,6 @@ Viesti: %3</translation>
 </context>
 <context>
     <name>VersionDelegate</name>
-    <message>
-        <source>Offline</source>
-        <translation>Offline</translation>
-    </message>
-    <message>
-        <source>Read-only</source>
-        <translation>Vain luku</translation>
-    </message>
-    <message>
-        <source>Commented</source>
-        <translation>Kommentoitu</translation>
-    </message>
-    <message>
-        <source>Published</source>
-        <translation>Julkaistu</translation>
-    </message>
     <message>
         <source>(Deleted)</source>
         <translation>(Poistettu)</translation>

@@ -287,8 +287,8 @@
         <translation>Aucun résultat trouvé.</translation>
     </message>
     <message>
-        <source>Your address book is empty.</source>
-        <translation>Votre carnet d&apos;adresses est vide.</translation>
+        <source>There are currently no contacts.</source>
+        <translation>Il n&apos;y a aucun contact pour le moment.</translation>
     </message>
 </context>
 <context>
@@ -1288,6 +1288,26 @@ Choisissez l&apos;emplacement et appuyez sur le bouton d&apos;envoi pour l&apos;
         <source>User Action Required</source>
         <translation>Action de l&apos;utilisateur requise</translation>
     </message>
+    <message>
+        <source>There is no command &quot;%1&quot; in this API.</source>
+        <translation>Cette interface n&apos;a pas de commande « %1 ».</translation>
+    </message>
+    <message>
+        <source>There is no setting &quot;%1&quot;.</source>
+        <translation>Il n&apos;existe pas de réglage « %1 ».</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; does not take the value &quot;%2&quot;.</source>
+        <translation>Le réglage « %1 » n&apos;accepte pas la valeur « %2 ».</translation>
+    </message>
+    <message>
+        <source>The setting &quot;%1&quot; cannot be changed now.</source>
+        <translation>Le réglage « %1 » ne peut pas être modifié maintenant.</translation>
+    </message>
+    <message>
+        <source>There is no such invitation or Space to join.</source>
+        <translation>Cette invitation ou ce Space à rejoindre n&apos;existe pas.</translation>
+    </message>
 </context>
 <context>
     <name>CKernelPhrase</name>
@@ -2170,10 +2190,6 @@ Veuillez réessayer.</translation>
         <translation>Le chemin n&apos;est pas accessible en écriture.</translation>
     </message>
     <message>
-        <source>The volume type is is not supported.</source>
-        <translation>Le type de volume n&apos;est pas pris en charge.</translation>
-    </message>
-    <message>
         <source>Path invalid: The path is not writable.</source>
         <translation>Chemin non valide : le chemin n&apos;est pas accessible en écriture.</translation>
     </message>
@@ -2951,6 +2967,19 @@ Veuillez choisir un autre chemin.</translation>
         <source>Unlimited</source>
         <translation>Illimité</translation>
     </message>
+    <message>
+        <source>The folder of Space %1 was replaced or emptied. Keep the server&apos;s files and fetch them again, or delete them on the server as they are gone here?</source>
+        <comment>SPACEFOLDER</comment>
+        <translation>Le dossier du Space %1 a été remplacé ou vidé. Conserver les fichiers du serveur et les récupérer à nouveau, ou les supprimer sur le serveur puisqu&apos;ils ont disparu ici ?</translation>
+    </message>
+    <message>
+        <source>Keep the Server&apos;s Files</source>
+        <translation>Conserver les fichiers du serveur</translation>
+    </message>
+    <message>
+        <source>Delete Them on the Server</source>
+        <translation>Les supprimer sur le serveur</translation>
+    </message>
 </context>
 <context>
     <name>CSpaceUser</name>
@@ -3211,6 +3240,14 @@ Fichier :	%2
     <message>
         <source>Activities: %1 new</source>
         <translation>Activités : %1 nouvelles</translation>
+    </message>
+    <message>
+        <source>Quillmere keeps running in the notification area and goes on syncing. Choose &quot;Quit&quot; in its menu to end it.</source>
+        <translation>Quillmere continue de fonctionner dans la zone de notification et poursuit la synchronisation. Choisissez « Quitter » dans son menu pour le fermer.</translation>
+    </message>
+    <message>
+        <source>Waiting to sync</source>
+        <translation>En attente de synchronisation</translation>
     </message>
 </context>
 <context>
@@ -3475,6 +3512,10 @@ Veuillez contacter l&apos;administrateur pour plus d&apos;informations.</transla
         <source>Remove</source>
         <translation>Retirer</translation>
     </message>
+    <message>
+        <source>User name or email address</source>
+        <translation>Nom d&apos;utilisateur ou adresse e-mail</translation>
+    </message>
 </context>
 <context>
     <name>EulaScreen</name>
@@ -3489,6 +3530,25 @@ Veuillez contacter l&apos;administrateur pour plus d&apos;informations.</transla
     <message>
         <source>Accept</source>
         <translation>Accepter</translation>
+    </message>
+</context>
+<context>
+    <name>FileDelegate</name>
+    <message>
+        <source>Offline</source>
+        <translation>Disponible hors ligne</translation>
+    </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Lecture seule</translation>
+    </message>
+    <message>
+        <source>Commented</source>
+        <translation>Commenté</translation>
+    </message>
+    <message>
+        <source>Published</source>
+        <translation>Publié</translation>
     </message>
 </context>
 <context>
@@ -3710,6 +3770,10 @@ Veuillez contacter l&apos;administrateur pour plus d&apos;informations.</transla
     <message>
         <source>Delete on Server</source>
         <translation>Supprimer sur le serveur</translation>
+    </message>
+    <message>
+        <source>%1 made version %2 current at %3.</source>
+        <translation>%1 a rendu la version %2 actuelle le %3.</translation>
     </message>
 </context>
 <context>
@@ -5428,18 +5492,6 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
         <translation>Supprimer</translation>
     </message>
     <message>
-        <source>Export Server</source>
-        <translation>Exporter le serveur</translation>
-    </message>
-    <message>
-        <source>For Personal Use</source>
-        <translation>Pour un usage personnel</translation>
-    </message>
-    <message>
-        <source>For Team Members</source>
-        <translation>Pour les membres de l&apos;équipe</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -5448,8 +5500,68 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
         <translation>Serveur Quillmere (*.kxsv)</translation>
     </message>
     <message>
-        <source>All files (*)</source>
-        <translation>Tous les fichiers (*)</translation>
+        <source>My WebDAV Server</source>
+        <translation>Mon serveur WebDAV</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Mon serveur personnel</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;, ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Aucun serveur d&apos;hébergement n&apos;est associé à ce client pour le moment.</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Exporter la clé du serveur :</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Exporter pour un usage personnel</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Exporter pour les membres de l&apos;équipe</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Choisir un fichier contenant les informations d&apos;accès au serveur</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Serveur Quillmere (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Choisir l&apos;emplacement où enregistrer les informations d&apos;accès au serveur</translation>
     </message>
 </context>
 <context>
@@ -5698,6 +5810,42 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
         <source>Restore</source>
         <translation>Restaurer</translation>
     </message>
+    <message>
+        <source>Read-only</source>
+        <translation>Lecture seule</translation>
+    </message>
+    <message>
+        <source>The Space is read-only</source>
+        <translation>Le Space est en lecture seule</translation>
+    </message>
+    <message>
+        <source>Deleted on server</source>
+        <translation>Supprimé sur le serveur</translation>
+    </message>
+    <message>
+        <source>The Space has been deleted on the server</source>
+        <translation>Le Space a été supprimé sur le serveur</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Hors ligne</translation>
+    </message>
+    <message>
+        <source>The Space is offline</source>
+        <translation>Le Space est hors ligne</translation>
+    </message>
+    <message>
+        <source>Read only</source>
+        <translation>Lecture seule</translation>
+    </message>
+    <message>
+        <source>Deleting Space</source>
+        <translation>Suppression du Space</translation>
+    </message>
+    <message>
+        <source>Joining Space</source>
+        <translation>Connexion au Space</translation>
+    </message>
 </context>
 <context>
     <name>SpaceInformationSizePage</name>
@@ -5787,6 +5935,13 @@ Message : %3</translation>
         <source>Message and Protection</source>
         <translation>Message et protection</translation>
     </message>
+    <message numerus="yes">
+        <source>Invitations to %1 sent to %n member(s).</source>
+        <translation>
+            <numerusform>Invitations à %1 envoyées à %n membre.</numerusform>
+            <numerusform>Invitations à %1 envoyées à %n membres.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SpaceListScreen</name>
@@ -5858,9 +6013,9 @@ Message : %3</translation>
         <translation>Il n&apos;y a aucun Space inactif pour le moment.</translation>
     </message>
     <message>
-        <source>There are currently no active Spaces.</source>
+        <source>There are currently no active Spaces. &lt;a href=&apos;new_space&apos;&gt;Create a new Space&lt;/a&gt;, accept one of your &lt;a href=&apos;invitations&apos;&gt;invitations&lt;/a&gt; or activate one of your &lt;a href=&apos;inactive_spaces&apos;&gt;inactive Spaces&lt;/a&gt;.</source>
         <comment>SPACEFOLDER</comment>
-        <translation>Il n&apos;y a aucun Space actif pour le moment.</translation>
+        <translation>Il n&apos;y a aucun Space actif pour le moment. &lt;a href=&apos;new_space&apos;&gt;Créez un nouveau Space&lt;/a&gt;, acceptez l&apos;une de vos &lt;a href=&apos;invitations&apos;&gt;invitations&lt;/a&gt; ou activez l&apos;un de vos &lt;a href=&apos;inactive_spaces&apos;&gt;Spaces inactifs&lt;/a&gt;.</translation>
     </message>
 </context>
 <context>
@@ -6080,22 +6235,6 @@ Message : %3</translation>
 </context>
 <context>
     <name>VersionDelegate</name>
-    <message>
-        <source>Offline</source>
-        <translation>Hors ligne</translation>
-    </message>
-    <message>
-        <source>Read-only</source>
-        <translation>Lecture seule</translation>
-    </message>
-    <message>
-        <source>Commented</source>
-        <translation>Commenté</translation>
-    </message>
-    <message>
-        <source>Published</source>
-        <translation>Publié</translation>
-    </message>
     <message>
         <source>(Deleted)</source>
         <translation>(Supprimé)</translation>
