@@ -25,6 +25,11 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
+  # Only the installation needs root: the build and the program run as the user.
+  if command -v sudo >/dev/null 2>&1; then
+    echo "installing with sudo: ${missing[*]}" >&2
+    exec sudo bash "$0" "$@"
+  fi
   echo "missing packages (install them as root): ${missing[*]}" >&2
   exit 1
 fi
