@@ -86,7 +86,7 @@ TEST_F(SpaceStatusTest, PhaseFlagsAndCodesGiveTextIconAndCode)
         {13, 0, 0x800 | 0x200, 0, true, "A change cannot be applied: ", 4, 14},
         {13, 0, 0x1000 | 0x200, 0, true, "Replaced by a symbolic link and not synchronized: ", 4, 14},
         {13, 0, 0x800 | 0x1000, 0, true, "A change cannot be applied: ", 4, 14},
-        {13, 0, 0x2000, 0, true, "Error caused synchronization stop", 4, 14},
+        {13, 0, 0x4000, 0, true, "Error caused synchronization stop", 4, 14},
         {12, 0, 0, 0, false, "Synchronization Off", 5, 15},
         {12, 0, 0, 0x80, true, "Space is Read Only", 6, 7},
         {12, 0, 0, 0x80, false, "Synchronization Off", 5, 15},

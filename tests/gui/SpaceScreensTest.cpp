@@ -1006,6 +1006,10 @@ protected:
         for (QFileDialog* dialog : qmShownFileDialogs())
             dialog->reject();
         qmCloseAlerts();
+        // Back to the list, so that no screen of a Space asks for it once it
+        // is forgotten (a late question would load it again for later tests).
+        screens.setCurrentScreen(QStringLiteral("spaces"));
+        EXPECT_TRUE(qmWaitFor([&] { return item("folderScreen") == nullptr; }));
         CStartUp::setLoginFinished(false);
         SpaceStateTest::TearDown();
     }
