@@ -34,8 +34,9 @@ void CTransferActivityListModel::onTransfersChanged()
     const int rows = transferListModel()->rowCount();
     const bool finished = rows < m_TransferRows;
     m_TransferRows = rows;
+    // In the scope the feed shows now: all Spaces, or the one it follows.
     if (finished)
-        activityListModel()->refreshThrottledGlobal(false);
+        activityListModel()->refreshThrottled();
 }
 
 CTransferListModel* CTransferActivityListModel::transferListModel() const
