@@ -14,7 +14,7 @@
 #include "CLockOrder.h"
 #include "CLog.h"
 #include "CSettings.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerPollerTask.h"
 #include "app/CTranslations.h"
@@ -279,7 +279,7 @@ bool CStartUp::bootApplication(bool autostart)
     taskManager();
 
     showStartupMessage(startUpTr("Loading Registration Data"));
-    KXPhrase phrase;
+    CPhrase phrase;
     if (!loadRegistrationData(&phrase)) {
         showErrorMessage(startUpTr("Startup Failed"), phrase.text());
         return false;
@@ -290,7 +290,7 @@ bool CStartUp::bootApplication(bool autostart)
     return true;
 }
 
-bool CStartUp::loadRegistrationData(KXPhrase* error)
+bool CStartUp::loadRegistrationData(CPhrase* error)
 {
     showStartupMessage(startUpTr("Loading registration information"));
     const bool loaded = regServer()->loadRegistrationData(error);
