@@ -373,6 +373,9 @@ TEST_F(LoginDialogLogicTest, LoginResultCodes)
     h.press(KX_LOGIN_LOGIN);
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped.value(0), 46);
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->last.argument, QStringLiteral("nobody.here"));
+    // A page's message reaches the host as a sentence, with its period.
+    EXPECT_FALSE(h.alert(KX_LOGIN_ALERT)->last.withoutPeriod);
+    EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->last.toString(), QStringLiteral("User \"nobody.here\" is unknown."));
 
     h.alert(KX_LOGIN_ALERT)->popped.clear();
     typeLogin(QStringLiteral("bert"), QStringLiteral("wrong"));
@@ -509,7 +512,7 @@ TEST_F(LoginDialogLogicTest, RegisterCheckActivationAndFinish)
     h.press(KX_REG_REGISTER);
     ASSERT_EQ(h.page(), CLoginDialogImpl::LP_ACTIVATION);
     EXPECT_EQ(h.timerSeconds, 60);
-    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, CPhrase(39).text());
+    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, QStringLiteral("<< Registration")) << "a label, no sentence";
     EXPECT_EQ(h.message(KX_ACT_INFO)->phrase.id, 20);
     EXPECT_EQ(h.message(KX_ACT_INFO)->phrase.argument, QStringLiteral("new@example.org"));
 
