@@ -41,7 +41,7 @@ void CInvitationListItemBase::setError(const CPhrase& error)
     m_Error.id = error.id;
     m_Error.argument = error.argument;
     m_Error.number = error.number;
-    m_Error.trailingPeriod = true;
+    m_Error.withoutPeriod = false;
 }
 
 bool CInvitationListItem::sendInvitation(uint spaceID, int rights, const QString& invitationText,

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "CInviteMember.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "core/CUserAddress.h"
 
 // One person collected for an invitation: the text as entered and the
@@ -29,7 +29,8 @@ public:
 protected:
     CUserAddress m_Address;
     QString m_Text;
-    CPhrase m_Error;
+    // Shown as a sentence, with its period, from the start.
+    CPhrase m_Error = CPhrase::sentence(CPhrase::eNone);
 };
 
 // A candidate that can send its invitation.

@@ -3,7 +3,7 @@
 #include <QObject>
 
 #include "CInviteMember.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CInvitationSenderTask.h"
 #include "RegServerCom/CRegLookupPhrase.h"
 

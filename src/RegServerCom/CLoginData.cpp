@@ -157,7 +157,7 @@ QByteArray CLoginData::packLoginData()
     return result;
 }
 
-bool CLoginData::unpackLoginData(const QByteArray& bytes, KXPhrase* error)
+bool CLoginData::unpackLoginData(const QByteArray& bytes, CPhrase* error)
 {
     QMutexLocker locker(&m_LoginDataMutex);
     CStaticMasterCrypter crypter;
@@ -165,7 +165,7 @@ bool CLoginData::unpackLoginData(const QByteArray& bytes, KXPhrase* error)
     if (!reader.readEncrypted(bytes, &crypter)) {
         LOG_CRITICAL << "Failed to read encrypted reg data";
         if (error)
-            *error = KXPhrase(KXPhrase::eFailedToDecryptRegistration);
+            *error = CPhrase::sentence(CPhrase::eFailedToDecryptRegistration);
         return false;
     }
     const QSharedDataPointer<CLoginSharedData> previous = data();
@@ -256,21 +256,21 @@ QString CLoginData::registrationFilePath()
     return home + QLatin1Char('/') + CSettings::registrationFileName();
 }
 
-bool CLoginData::readFile(const CPath& path, KXPhrase* error)
+bool CLoginData::readFile(const CPath& path, CPhrase* error)
 {
     const QString name = path.toString();
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
         LOG_CRITICAL << "Failed to open registration file:" << name;
         if (error)
-            *error = KXPhrase(KXPhrase::eFailedToReadRegistration);
+            *error = CPhrase::sentence(CPhrase::eFailedToReadRegistration);
         return false;
     }
     // A record is far smaller; a bigger file is not read into memory.
     if (file.size() > CEncryptedXMLReader::kMaxFileSize) {
         LOG_CRITICAL << "Registration file is too large:" << name << file.size();
         if (error)
-            *error = KXPhrase(KXPhrase::eFailedToDecryptRegistration);
+            *error = CPhrase::sentence(CPhrase::eFailedToDecryptRegistration);
         return false;
     }
     QByteArray bytes;
@@ -282,7 +282,7 @@ bool CLoginData::readFile(const CPath& path, KXPhrase* error)
     return unpackLoginData(bytes, error);
 }
 
-bool CLoginData::readRegistrationFile(KXPhrase* error)
+bool CLoginData::readRegistrationFile(CPhrase* error)
 {
     QMutexLocker locker(&m_LoginDataMutex);
     const QString finalName = registrationFilePath();
@@ -290,7 +290,7 @@ bool CLoginData::readRegistrationFile(KXPhrase* error)
         return true;
     const QString tempName = finalName + QStringLiteral("-tmp");
     const bool finalExists = QFileInfo::exists(finalName);
-    KXPhrase finalError;
+    CPhrase finalError;
     if (finalExists && readFile(CPath(finalName), &finalError)) {
         if (QFileInfo::exists(tempName))
             QFile::remove(tempName);

@@ -10,7 +10,7 @@
 #include "RegServerCom/CLoginSharedData.h"
 #include "RegServerCom/CTransactionData.h"
 #include "RegServerCom/CUserProfile.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 
 // The login record: the account, the credentials every registration-server
 // request carries, the state flags the server reported, the client settings
@@ -43,11 +43,11 @@ public:
 
     // ---- Stored forms
     QByteArray packLoginData();
-    bool unpackLoginData(const QByteArray& data, KXPhrase* error);
+    bool unpackLoginData(const QByteArray& data, CPhrase* error);
     // Reads the registration file of an older installation, repairing an
     // interrupted replacement; true when there is none.
-    bool readRegistrationFile(KXPhrase* error);
-    bool readFile(const CPath& path, KXPhrase* error);
+    bool readRegistrationFile(CPhrase* error);
+    bool readFile(const CPath& path, CPhrase* error);
     void removeRegistrationFile();
     static QString registrationFilePath();
 

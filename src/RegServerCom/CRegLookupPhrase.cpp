@@ -65,7 +65,6 @@ QStringList CRegLookupPhrase::mineEmailAddresses(const QString& text, const QStr
 int CRegLookupPhrase::lookupPhrase(bool byEmail, const QString& text, CInviteMemberList& members, CPhrase& error)
 {
     error = CPhrase();
-    error.trailingPeriod = false;
     if (!m_RegServer) {
         KX_ASSERT(m_RegServer);
         return -2002;
@@ -114,10 +113,10 @@ int CRegLookupPhrase::lookupPhrase(bool byEmail, const QString& text, CInviteMem
             }
             if (!stopped && members.isEmpty()) {
                 if (!notInList.isEmpty()) {
-                    error = CPhrase(ePhraseNotInServerList, notInList.join(QStringLiteral(", ")));
+                    error = CPhrase::sentence(ePhraseNotInServerList, notInList.join(QStringLiteral(", ")));
                     error.number = notInList.size();
                 } else if (!denied.isEmpty()) {
-                    error = CPhrase(ePhraseAccessDenied, denied.join(QStringLiteral(", ")));
+                    error = CPhrase::sentence(ePhraseAccessDenied, denied.join(QStringLiteral(", ")));
                     error.number = denied.size();
                 }
             }

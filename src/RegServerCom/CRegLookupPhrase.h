@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "CInviteMember.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 
 class CRegServer;
 class CXMLReader;

@@ -308,7 +308,7 @@ void CRegServer::setLogin(quint32 registrationID, const QString& userName, const
     setRegistrationID(registrationID);
 }
 
-bool CRegServer::loadRegistrationRow(const CDBQuery& query, KXPhrase* error)
+bool CRegServer::loadRegistrationRow(const CDBQuery& query, CPhrase* error)
 {
     if (!CRegistrationData::loadRegistrationRow(query, error))
         return false;

@@ -85,10 +85,10 @@ public:
                                 const QString& userName, const QString& authServiceCookie, const QString& password,
                                 const QString& md5Hash, const QString& shadowKey, const QString& email,
                                 bool defaultToLogin, bool authServiceLogin, QString* webAddress,
-                                QString* regServerNameOut, KXPhrase* phrase);
+                                QString* regServerNameOut, CPhrase* phrase);
     // Sets the phrase for a result code, running the code's change of the
     // login record first; returns the code.
-    int resultToPhrase(int code, const QString& argument, KXPhrase* phrase, bool passwordFlag);
+    int resultToPhrase(int code, const QString& argument, CPhrase* phrase, bool passwordFlag);
     // The status of a reply for the poller: its exception, else its status.
     static int checkAndLogError(CXMLReader& reader);
     // The two password hashes that stand for the password everywhere.
@@ -98,15 +98,15 @@ public:
     // ---- Account data and passwords
     // The rules a user name, a password, its confirmation and a temporary
     // password must meet before anything is sent; a refusal sets the phrase.
-    static bool validateUserName(const QString& userName, KXPhrase* phrase);
-    static bool validatePassword(const QString& password, KXPhrase* phrase, bool strict);
-    static bool validatePasswordConfirmation(const QString& confirmation, const QString& password, KXPhrase* phrase);
-    static bool validateTemporaryPassword(const QString& temporaryPassword, KXPhrase* phrase);
+    static bool validateUserName(const QString& userName, CPhrase* phrase);
+    static bool validatePassword(const QString& password, CPhrase* phrase, bool strict);
+    static bool validatePasswordConfirmation(const QString& confirmation, const QString& password, CPhrase* phrase);
+    static bool validateTemporaryPassword(const QString& temporaryPassword, CPhrase* phrase);
     // Checks the password of the registered user: against the stored hash
     // once the server has accepted it, otherwise with the server; a refused
     // password keeps the stored hashes.
     int checkIfPasswordCorrect(const QString& userName, const QString& password, const QString& md5Hash,
-                               KXPhrase* phrase, bool passwordFlag);
+                               CPhrase* phrase, bool passwordFlag);
     // The logged-in user's password, checked locally.
     bool checkLocalPassword(const QString& userName, const QString& password) const;
     // Applies the account data the server holds for this device ("getinfo").
@@ -126,10 +126,10 @@ public:
     // ---- Login
     // Whether the named registration server is listed (the list is fetched
     // once when needed).
-    bool checkRegServerKnown(const QString& regServerName, KXPhrase* phrase);
+    bool checkRegServerKnown(const QString& regServerName, CPhrase* phrase);
     // Logs in on the login record's server and distributor.
     int loginUser(const QString& userName, const QString& password, const QString& temporaryPassword,
-                  QString* webAddress, KXPhrase* phrase, QStringList* candidates);
+                  QString* webAddress, CPhrase* phrase, QStringList* candidates);
     // Logs a user in: a user registered here checks or renews the password;
     // anyone else connects this device, by e-mail address when the server
     // knows no such user, following one redirect to the user's own server.
@@ -137,28 +137,28 @@ public:
     int login(const QString& regServerName, const QString& distributor, const QString& userName,
               const QString& authServiceCookie, const QString& password, const QString& md5Hash,
               const QString& shadowKey, const QString& temporaryPassword, bool authServiceLogin, QString* webAddress,
-              KXPhrase* phrase, QStringList* candidates);
+              CPhrase* phrase, QStringList* candidates);
     // Logs in for an external authentication service with its token.
     int loginWithAuthToken(const QString& regServerName, const QString& distributor,
                            const QString& authServiceCookie, const QString& authToken, const QString& password,
-                           QString* webAddress, KXPhrase* phrase);
+                           QString* webAddress, CPhrase* phrase);
     // The users of an e-mail address (-1011 with them); a name that is no
     // e-mail address gives the code back unchanged.
-    int lookupUsersByEmail(int code, const QString& name, KXPhrase* phrase, QStringList* users);
+    int lookupUsersByEmail(int code, const QString& name, CPhrase* phrase, QStringList* users);
 
     // ---- Pre-login, registration and activation
     // Turns a provider code into a distributor with its client settings on
     // the server that knows it.
-    bool preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, KXPhrase* phrase);
+    bool preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, CPhrase* phrase);
     // Registers a new user with this device (not yet activated).
     int registerUser(const QString& userName, const QString& password, const QString& email, const QString& canvass,
-                     QString* webAddress, KXPhrase* phrase);
+                     QString* webAddress, CPhrase* phrase);
     // Asks the user's server to send a temporary password by e-mail.
-    int requestTemporaryPassword(const QString& userName, QString* webAddress, KXPhrase* phrase,
+    int requestTemporaryPassword(const QString& userName, QString* webAddress, CPhrase* phrase,
                                  QStringList* candidates);
     // Asks the server whether the registration is activated; on success the
     // account data and the depot record follow.
-    int checkIfRegistrationActivated(KXPhrase* phrase);
+    int checkIfRegistrationActivated(CPhrase* phrase);
     // Asks for another activation e-mail.
     bool requestActivationEmail(int* result);
     // The network state's answer whether the registration server is reachable.
@@ -223,7 +223,7 @@ public:
     bool isLoginCompleted() const override { return m_LoginCompleted.load(); }
     void setLoginCompleted(bool completed) { m_LoginCompleted = completed; }
 
-    bool loadRegistrationRow(const CDBQuery& query, KXPhrase* error) override;
+    bool loadRegistrationRow(const CDBQuery& query, CPhrase* error) override;
     // Applies and saves the user's edit of the profile.
     bool updateProfile(const CUserProfile& profile);
     // Stores a new profile picture; an empty image removes it.
@@ -243,8 +243,8 @@ public:
     // ---- E-mail, password and the user's key (the login record is saved
     // in one transaction; a failed save leaves it as it was)
     // -1 changed, 0 confirmation pending, else the error code with its phrase.
-    int changeEmail(const QString& email, const QString& userName, KXPhrase* phrase);
-    int setPassword(const QString& password, KXPhrase* phrase);
+    int changeEmail(const QString& email, const QString& userName, CPhrase* phrase);
+    int setPassword(const QString& password, CPhrase* phrase);
     // Records the key pair and public key ID of the key repository.
     bool setUserKey(const QString& userKeyGlobalID, quint64 publicKeyID);
     // Tells the user's own devices which key parcels changed.
@@ -373,10 +373,10 @@ private:
     // must connect.
     bool loginWithLocalRegistration(QString& userName, const QString& password, const QString& md5Hash,
                                     const QString& shadowKey, const QString& temporaryPassword, bool authServiceLogin,
-                                    QString* webAddress, KXPhrase* phrase, int* result);
+                                    QString* webAddress, CPhrase* phrase, int* result);
     int setPasswordWithTemporaryPassword(const QString& userName, const QString& newPassword,
-                                         const QString& temporaryPassword, KXPhrase* phrase, bool passwordFlag);
-    static void setPhrase(KXPhrase* phrase, int id, const QString& argument = QString());
+                                         const QString& temporaryPassword, CPhrase* phrase, bool passwordFlag);
+    static void setPhrase(CPhrase* phrase, int id, const QString& argument = QString());
     // Whether a server value for the login record is within its limit.
     static bool acceptServerValue(const char* element, const QString& value);
 

@@ -11,7 +11,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "CXMLReader.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
@@ -34,7 +34,7 @@ bool isToleratedRemoveCode(int code)
 
 } // namespace
 
-bool CRegServer::validateUserName(const QString& userName, KXPhrase* phrase)
+bool CRegServer::validateUserName(const QString& userName, CPhrase* phrase)
 {
     const qint64 complexity = settings()->getInt(ESetting::RegNameComplexity);
     if (complexity == eBasicAscii) {
@@ -74,7 +74,7 @@ bool CRegServer::validateUserName(const QString& userName, KXPhrase* phrase)
     return true;
 }
 
-bool CRegServer::validatePassword(const QString& password, KXPhrase* phrase, bool strict)
+bool CRegServer::validatePassword(const QString& password, CPhrase* phrase, bool strict)
 {
     if (password.isEmpty()) {
         setPhrase(phrase, 137);
@@ -87,7 +87,7 @@ bool CRegServer::validatePassword(const QString& password, KXPhrase* phrase, boo
     return true;
 }
 
-bool CRegServer::validatePasswordConfirmation(const QString& confirmation, const QString& password, KXPhrase* phrase)
+bool CRegServer::validatePasswordConfirmation(const QString& confirmation, const QString& password, CPhrase* phrase)
 {
     if (confirmation.isEmpty()) {
         setPhrase(phrase, 139);
@@ -100,7 +100,7 @@ bool CRegServer::validatePasswordConfirmation(const QString& confirmation, const
     return true;
 }
 
-bool CRegServer::validateTemporaryPassword(const QString& temporaryPassword, KXPhrase* phrase)
+bool CRegServer::validateTemporaryPassword(const QString& temporaryPassword, CPhrase* phrase)
 {
     if (temporaryPassword.size() >= kMinTemporaryPasswordLength)
         return true;
@@ -115,7 +115,7 @@ bool CRegServer::checkLocalPassword(const QString& userName, const QString& pass
 }
 
 int CRegServer::checkIfPasswordCorrect(const QString& userName, const QString& password, const QString& md5Hash,
-                                       KXPhrase* phrase, bool passwordFlag)
+                                       CPhrase* phrase, bool passwordFlag)
 {
     bool found = false;
     if (!selectRegistration(userName, phrase, &found))

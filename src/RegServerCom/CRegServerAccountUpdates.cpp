@@ -30,7 +30,7 @@ bool CRegServer::saveWithDatabase(const std::function<bool()>& change)
     return change() && database.commit() && guard.commit();
 }
 
-int CRegServer::changeEmail(const QString& email, const QString& userName, KXPhrase* phrase)
+int CRegServer::changeEmail(const QString& email, const QString& userName, CPhrase* phrase)
 {
     if (email.isEmpty())
         return kInvalidEmail;
@@ -54,7 +54,7 @@ int CRegServer::changeEmail(const QString& email, const QString& userName, KXPhr
     return resultToPhrase(answer, email, phrase, false);
 }
 
-int CRegServer::setPassword(const QString& password, KXPhrase* phrase)
+int CRegServer::setPassword(const QString& password, CPhrase* phrase)
 {
     QMutexLocker locker(&m_LoginMutex);
     CRegistration registration;

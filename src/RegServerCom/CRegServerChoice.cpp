@@ -6,7 +6,7 @@
 #include "CGlobal.h"
 #include "IniFile/CIniFile.h"
 #include "CSVarchar.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServerAccess.h"
 #include "RegServerCom/CRegServerUrls.h"
 #include "RegServerCom/CRegistrationData.h"
@@ -28,10 +28,10 @@ QString regServerChoiceKey(const QString& address)
     return url.toString(QUrl::FullyEncoded);
 }
 
-void regServerChoicePhrase(KXPhrase* phrase, int id, const QString& argument)
+void regServerChoicePhrase(CPhrase* phrase, int id, const QString& argument)
 {
     if (phrase)
-        *phrase = KXPhrase(id, argument.left(CRegServerUrls::kMaxUrlLength));
+        *phrase = CPhrase::sentence(id, argument.left(CRegServerUrls::kMaxUrlLength));
 }
 
 } // namespace
@@ -67,7 +67,7 @@ QString CRegServerChoice::serverNameOfKey(const QByteArray& keyBlock)
     return name;
 }
 
-CRegServerChoice::EResult CRegServerChoice::choose(const QString& given, KXPhrase* phrase)
+CRegServerChoice::EResult CRegServerChoice::choose(const QString& given, CPhrase* phrase)
 {
     m_Name.clear();
     m_List.clear();
@@ -141,7 +141,7 @@ QByteArray CRegServerChoice::entryList(const QString& name, const QString& addre
 }
 
 CRegServerChoice::EResult CRegServerChoice::failed(EResult result, int code, const QString& address,
-                                                   KXPhrase* phrase)
+                                                   CPhrase* phrase)
 {
     if (result == eUnreachable) {
         LOG_WARNING << "No registration server answers at" << address << "(" << code << ")";
@@ -153,7 +153,7 @@ CRegServerChoice::EResult CRegServerChoice::failed(EResult result, int code, con
     return result;
 }
 
-bool CRegServerChoice::applyTo(CRegistrationData& login, const QString& address, KXPhrase* phrase)
+bool CRegServerChoice::applyTo(CRegistrationData& login, const QString& address, CPhrase* phrase)
 {
     CRegServerChoice choice;
     if (choice.choose(address, phrase) != eChosen)

@@ -4,7 +4,7 @@
 #include <QString>
 
 class CRegistrationData;
-struct KXPhrase;
+struct CPhrase;
 
 // Finds the registration server behind an address a user typed or gave on
 // the command line: asks that address for its key, whose device name is the
@@ -21,11 +21,11 @@ public:
     // The phrases of the failures (their number is the phrase ID).
     enum EPhrase { ePhraseUnreachable = 202, ePhraseNoRegServer = 203, ePhraseNotAnAddress = 204 };
 
-    EResult choose(const QString& address, KXPhrase* phrase);
+    EResult choose(const QString& address, CPhrase* phrase);
     // Chooses the server at the address and makes it the one the login
     // data's next login goes to (their pre-login state); false with the
     // phrase that says what is wrong with the address.
-    static bool applyTo(CRegistrationData& login, const QString& address, KXPhrase* phrase);
+    static bool applyTo(CRegistrationData& login, const QString& address, CPhrase* phrase);
 
     const QString& name() const { return m_Name; }
     const QByteArray& list() const { return m_List; }
@@ -57,7 +57,7 @@ private:
     // A list of one entry: the server's name and its address.
     static QByteArray entryList(const QString& name, const QString& address);
     // A failure: the phrase, the log line, the result.
-    static EResult failed(EResult result, int code, const QString& address, KXPhrase* phrase);
+    static EResult failed(EResult result, int code, const QString& address, CPhrase* phrase);
 
     // Whether anything takes a connection at the address's host and port:
     // after a failed request it tells a server that is not there from one

@@ -9,7 +9,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "CXMLReader.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
 
@@ -20,7 +20,7 @@ const char kUniversalDistributor[] = "VKSN";
 
 } // namespace
 
-bool CRegServer::checkRegServerKnown(const QString& regServerName, KXPhrase* phrase)
+bool CRegServer::checkRegServerKnown(const QString& regServerName, CPhrase* phrase)
 {
     bool commError = false;
     if (findRegServer(regServerName, &commError))
@@ -30,13 +30,13 @@ bool CRegServer::checkRegServerKnown(const QString& regServerName, KXPhrase* phr
 }
 
 int CRegServer::loginUser(const QString& userName, const QString& password, const QString& temporaryPassword,
-                          QString* webAddress, KXPhrase* phrase, QStringList* candidates)
+                          QString* webAddress, CPhrase* phrase, QStringList* candidates)
 {
     return login(getRegServerName(), getDistributor(), userName, QString(), password, QString(), QString(),
                  temporaryPassword, false, webAddress, phrase, candidates);
 }
 
-int CRegServer::lookupUsersByEmail(int code, const QString& name, KXPhrase* phrase, QStringList* users)
+int CRegServer::lookupUsersByEmail(int code, const QString& name, CPhrase* phrase, QStringList* users)
 {
     static const QRegularExpression emailPattern(QStringLiteral("^.+@.+\\..+$"));
     if (!emailPattern.match(name).hasMatch())
@@ -62,7 +62,7 @@ int CRegServer::lookupUsersByEmail(int code, const QString& name, KXPhrase* phra
 }
 
 int CRegServer::setPasswordWithTemporaryPassword(const QString& userName, const QString& newPassword,
-                                                 const QString& temporaryPassword, KXPhrase* phrase,
+                                                 const QString& temporaryPassword, CPhrase* phrase,
                                                  bool passwordFlag)
 {
     if (newPassword.isEmpty()) {
@@ -91,7 +91,7 @@ int CRegServer::setPasswordWithTemporaryPassword(const QString& userName, const 
 
 bool CRegServer::loginWithLocalRegistration(QString& userName, const QString& password, const QString& md5Hash,
                                             const QString& shadowKey, const QString& temporaryPassword,
-                                            bool authServiceLogin, QString* webAddress, KXPhrase* phrase,
+                                            bool authServiceLogin, QString* webAddress, CPhrase* phrase,
                                             int* result)
 {
     bool current = false;
@@ -156,7 +156,7 @@ bool CRegServer::loginWithLocalRegistration(QString& userName, const QString& pa
 int CRegServer::login(const QString& regServerName, const QString& distributor, const QString& userName,
                       const QString& authServiceCookie, const QString& password, const QString& md5Hash,
                       const QString& shadowKey, const QString& temporaryPassword, bool authServiceLogin,
-                      QString* webAddress, KXPhrase* phrase, QStringList* candidates)
+                      QString* webAddress, CPhrase* phrase, QStringList* candidates)
 {
     QString user = userName;
     int result = 0;
@@ -232,7 +232,7 @@ int CRegServer::login(const QString& regServerName, const QString& distributor, 
 
 int CRegServer::loginWithAuthToken(const QString& regServerName, const QString& distributor,
                                    const QString& authServiceCookie, const QString& authToken,
-                                   const QString& password, QString* webAddress, KXPhrase* phrase)
+                                   const QString& password, QString* webAddress, CPhrase* phrase)
 {
     QString server = regServerName;
     if (!server.isEmpty() && server != getRegServerName() && !checkRegServerKnown(server, phrase))

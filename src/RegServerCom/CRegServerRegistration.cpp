@@ -8,13 +8,13 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "IniFile/CIniFile.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegistration.h"
 #include "core/CNetworkState.h"
 
 
-bool CRegServer::preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, KXPhrase* phrase)
+bool CRegServer::preLogin(const QString& providerCode, bool* settingsApplied, QString* webAddress, CPhrase* phrase)
 {
     if (settingsApplied)
         *settingsApplied = false;
@@ -39,7 +39,7 @@ bool CRegServer::preLogin(const QString& providerCode, bool* settingsApplied, QS
         if (code == -1014) {
             // A server without the command: the code is taken as the distributor.
             distributor = providerCode;
-            setPhrase(phrase, KXPhrase::eNone);
+            setPhrase(phrase, CPhrase::eNone);
             break;
         }
         if (code == -13 && server == ownServer) {
@@ -83,7 +83,7 @@ bool CRegServer::preLogin(const QString& providerCode, bool* settingsApplied, QS
 }
 
 int CRegServer::registerUser(const QString& userName, const QString& password, const QString& email,
-                             const QString& canvass, QString* webAddress, KXPhrase* phrase)
+                             const QString& canvass, QString* webAddress, CPhrase* phrase)
 {
     if (!settings()->getBool(ESetting::EnableRegistration)) {
         setPhrase(phrase, 60);
@@ -122,7 +122,7 @@ int CRegServer::registerUser(const QString& userName, const QString& password, c
                                    email, false, false, webAddress, nullptr, phrase);
 }
 
-int CRegServer::requestTemporaryPassword(const QString& userName, QString* webAddress, KXPhrase* phrase,
+int CRegServer::requestTemporaryPassword(const QString& userName, QString* webAddress, CPhrase* phrase,
                                          QStringList* candidates)
 {
     QString user = userName;
@@ -181,7 +181,7 @@ int CRegServer::requestTemporaryPassword(const QString& userName, QString* webAd
     }
 }
 
-int CRegServer::checkIfRegistrationActivated(KXPhrase* phrase)
+int CRegServer::checkIfRegistrationActivated(CPhrase* phrase)
 {
     if (data()->m_Activated)
         return 0;
@@ -210,7 +210,7 @@ int CRegServer::checkIfRegistrationActivated(KXPhrase* phrase)
         return resultToPhrase(-2002, getUserName(), phrase, false);
     getMyCloudServer(false);
     notifyLoginStatusChanged();
-    setPhrase(phrase, KXPhrase::eNone);
+    setPhrase(phrase, CPhrase::eNone);
     return 0;
 }
 

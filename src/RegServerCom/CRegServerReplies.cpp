@@ -4,7 +4,7 @@
 #include "CGlobal.h"
 #include "CStringHelper.h"
 #include "CXMLReader.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegXml.h"
 #include "RegServerCom/CRegServerAccess.h"
@@ -49,10 +49,10 @@ bool isHostServerCode(int code)
 
 } // namespace
 
-void CRegServer::setPhrase(KXPhrase* phrase, int id, const QString& argument)
+void CRegServer::setPhrase(CPhrase* phrase, int id, const QString& argument)
 {
     if (phrase)
-        *phrase = KXPhrase(id, argument);
+        *phrase = CPhrase::sentence(id, argument);
 }
 
 QString CRegServer::md5Password(const QString& password)
@@ -65,7 +65,7 @@ QByteArray CRegServer::sha256Password(const QString& password)
     return CHash::sha256(password.toUtf8() + kPasswordSalt);
 }
 
-int CRegServer::resultToPhrase(int code, const QString& argument, KXPhrase* phrase, bool passwordFlag)
+int CRegServer::resultToPhrase(int code, const QString& argument, CPhrase* phrase, bool passwordFlag)
 {
     // The changes of the login record come first; a failed save still leaves
     // the phrase for the user.
@@ -93,7 +93,7 @@ int CRegServer::resultToPhrase(int code, const QString& argument, KXPhrase* phra
 
     switch (code) {
     case 0:
-        setPhrase(phrase, KXPhrase::eNone);
+        setPhrase(phrase, CPhrase::eNone);
         return code;
     case -1:
         setPhrase(phrase, argument.isEmpty() ? 77 : 78, argument);
@@ -130,7 +130,7 @@ int CRegServer::handleRegistrationReply(const QString& reply, const QString& reg
                                         const QString& userName, const QString& authServiceCookie,
                                         const QString& password, const QString& md5Hash, const QString& shadowKey,
                                         const QString& email, bool defaultToLogin, bool authServiceLogin,
-                                        QString* webAddress, QString* regServerNameOut, KXPhrase* phrase)
+                                        QString* webAddress, QString* regServerNameOut, CPhrase* phrase)
 {
     KX_ASSERT(!reply.isEmpty());
     if (reply.isEmpty())

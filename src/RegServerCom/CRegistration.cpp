@@ -57,7 +57,7 @@ void CRegistration::setLogin(CRegistrationData* login)
     m_Access.setLogin(login);
 }
 
-void CRegistration::setRegServerByName(const QString& name, KXPhrase* error)
+void CRegistration::setRegServerByName(const QString& name, CPhrase* error)
 {
     setName(login()->getRegServerUrl(name), name, error);
 }
@@ -78,11 +78,11 @@ void CRegistration::setRegServerFromEntry(const CRegServerUrls& entry)
     setName(url, copy.name());
 }
 
-bool CRegistration::setName(const CTransferUrl& url, const QString& name, KXPhrase* error)
+bool CRegistration::setName(const CTransferUrl& url, const QString& name, CPhrase* error)
 {
     if (url.getUrl().isEmpty() || !url.isValid()) {
         if (error) {
-            *error = name.isEmpty() ? KXPhrase(135) : KXPhrase(136, name);
+            *error = name.isEmpty() ? CPhrase::sentence(135) : CPhrase::sentence(136, name);
             return false;
         }
         if (name.isEmpty())

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServerAccess.h"
 
 class CRegServerUrls;
@@ -26,10 +26,10 @@ public:
     CRegistration& operator=(const CRegistration&) = delete;
 
     // ---- Server selection
-    void setRegServerByName(const QString& name, KXPhrase* error = nullptr);
+    void setRegServerByName(const QString& name, CPhrase* error = nullptr);
     void setRegServerOfLogin(CRegistrationData* login);
     void setRegServerFromEntry(const CRegServerUrls& entry);
-    bool setName(const CTransferUrl& url, const QString& name, KXPhrase* error = nullptr);
+    bool setName(const CTransferUrl& url, const QString& name, CPhrase* error = nullptr);
     void setServerUrl(const CTransferUrl& url);
     // The login whose data authorizes the requests (default: the process-wide one).
     void setLogin(CRegistrationData* login);

@@ -21,7 +21,7 @@ CRegistrationData::CRegistrationData()
 
 CRegistrationData::~CRegistrationData() = default;
 
-bool CRegistrationData::loadRegistrationData(KXPhrase* error)
+bool CRegistrationData::loadRegistrationData(CPhrase* error)
 {
     m_RegistrationID = 0;
     CDBQuery rows = CDBAPI().getRegistrations(0);
@@ -45,7 +45,7 @@ bool CRegistrationData::loadRegistrationData(KXPhrase* error)
     return true;
 }
 
-bool CRegistrationData::migrateLegacyFiles(KXPhrase* error)
+bool CRegistrationData::migrateLegacyFiles(CPhrase* error)
 {
     // Only a record read from such a file is moved; whatever the record held
     // before belongs to no row.
@@ -65,7 +65,7 @@ bool CRegistrationData::migrateLegacyFiles(KXPhrase* error)
                                          QByteArray(""))) {
             LOG_CRITICAL << "Failed to add registration data to database";
             if (error)
-                *error = KXPhrase(KXPhrase::eFailedToAddRegistration);
+                *error = CPhrase::sentence(CPhrase::eFailedToAddRegistration);
             return false;
         }
         m_RegistrationID = id;
@@ -77,7 +77,7 @@ bool CRegistrationData::migrateLegacyFiles(KXPhrase* error)
     return true;
 }
 
-bool CRegistrationData::loadRegistrationRow(const CDBQuery& query, KXPhrase* error)
+bool CRegistrationData::loadRegistrationRow(const CDBQuery& query, CPhrase* error)
 {
     // The row becomes the record's only when its data is read: a save must
     // never write one user's record into another user's row.
@@ -129,15 +129,15 @@ bool CRegistrationData::saveRegistrationData(bool profileChanged)
     return true;
 }
 
-void CRegistrationData::setOtherUserPhrase(KXPhrase* error) const
+void CRegistrationData::setOtherUserPhrase(CPhrase* error) const
 {
     if (!error)
         return;
-    const int phrase = data()->m_UseAuthService ? KXPhrase::ePleaseLoginAs : KXPhrase::eAlreadyRegisteredAs;
-    *error = KXPhrase(phrase, getDisplayName(false));
+    const int phrase = data()->m_UseAuthService ? CPhrase::ePleaseLoginAs : CPhrase::eAlreadyRegisteredAs;
+    *error = CPhrase::sentence(phrase, getDisplayName(false));
 }
 
-bool CRegistrationData::selectRegistration(const QString& name, KXPhrase* error, bool* found)
+bool CRegistrationData::selectRegistration(const QString& name, CPhrase* error, bool* found)
 {
     if (found)
         *found = false;

@@ -35,10 +35,10 @@ public:
     ~CRegistrationData() override;
 
     // ---- Registration rows
-    bool loadRegistrationData(KXPhrase* error);
-    virtual bool loadRegistrationRow(const CDBQuery& query, KXPhrase* error);
+    bool loadRegistrationData(CPhrase* error);
+    virtual bool loadRegistrationRow(const CDBQuery& query, CPhrase* error);
     bool saveRegistrationData(bool profileChanged);
-    bool selectRegistration(const QString& name, KXPhrase* error, bool* found);
+    bool selectRegistration(const QString& name, CPhrase* error, bool* found);
     void resetToPreLogin();
     void savePreLoginState();
     bool setPreLoginState(const QString& distributor, const QByteArray& list, const QString& regServerName,
@@ -84,7 +84,7 @@ signals:
 protected:
     // The key repository's saved state for a new row.
     virtual QByteArray regRepoData() const { return QByteArray(); }
-    void setOtherUserPhrase(KXPhrase* error) const;
+    void setOtherUserPhrase(CPhrase* error) const;
     void setRegistrationID(quint32 id) { m_RegistrationID = id; }
     // Tells the start-up object that the login status may have changed.
     virtual void notifyLoginStatusChanged();
@@ -92,7 +92,7 @@ protected:
 private:
     // Moves the registration file and list file of an older installation
     // into the table.
-    bool migrateLegacyFiles(KXPhrase* error);
+    bool migrateLegacyFiles(CPhrase* error);
     void logRejectedList(const char* headline, const QString& source, const QString& requiredServer, bool force,
                          const QString& text) const;
 

@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "CGlobal.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CRegLookupPhrase.h"
 #include "RegServerCom/CRegServer.h"

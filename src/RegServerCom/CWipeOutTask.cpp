@@ -109,7 +109,7 @@ bool CWipeOutTask::wipeOutRegistration(quint32 registrationID)
     {
         CDBQuery row = CDBAPI().getRegistrations(registrationID);
         if (row.next()) {
-            KXPhrase error;
+            CPhrase error;
             const bool loaded = current || other.loadRegistrationRow(row, &error);
             const bool marked = current ? m_RegServer->isDeviceWipedOut() : other.data()->m_DeviceWipedOut;
             if (loaded && !marked) {

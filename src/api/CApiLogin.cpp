@@ -55,7 +55,7 @@ bool CApiLogin::hasLoggedInAccount() const
         || status == CRegServer::eDeviceWipedOut;
 }
 
-int CApiLogin::chooseRegServer(const QString& address, KXPhrase* phrase)
+int CApiLogin::chooseRegServer(const QString& address, CPhrase* phrase)
 {
     CRegServer* server = regServer();
     if (server->getRegistrationID() != 0)
@@ -68,14 +68,14 @@ QString CApiLogin::regServerAddress() const
     return registrationServerArgument(QCoreApplication::arguments());
 }
 
-int CApiLogin::loginUser(const QString& userName, const QString& password, KXPhrase* phrase)
+int CApiLogin::loginUser(const QString& userName, const QString& password, CPhrase* phrase)
 {
     QString webAddress;
     QStringList candidates;
     return regServer()->loginUser(userName, password, QString(), &webAddress, phrase, &candidates);
 }
 
-int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
+int CApiLogin::checkIfRegistrationActivated(CPhrase* phrase)
 {
     CRegServer* server = regServer();
     if (server->getLoginStatus() != CRegServer::eNotActivated)
@@ -85,7 +85,7 @@ int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
     QString shadowKey;
     const int result = registration.isActivated(&shadowKey);
     if (result != 0) {
-        KXPhrase failure;
+        CPhrase failure;
         server->resultToPhrase(result, QString(), &failure, false);
         if (phrase)
             *phrase = failure;
@@ -94,7 +94,7 @@ int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
     server->modify([](CLoginSharedData& data) { data.m_Activated = true; });
     if (!server->saveRegistrationData(false)) {
         if (phrase)
-            *phrase = KXPhrase(121);
+            *phrase = CPhrase::sentence(121);
         return -2002;
     }
     server->notifyLoginStatusChanged();
@@ -103,7 +103,7 @@ int CApiLogin::checkIfRegistrationActivated(KXPhrase* phrase)
 
 int CApiLogin::loginWithAuthToken(const QString& regServerName, const QString& distributorCode,
                                   const QString& authToken, const QString& authCookie, const QString& userSecret,
-                                  QString* redirectUrl, KXPhrase* phrase)
+                                  QString* redirectUrl, CPhrase* phrase)
 {
     return regServer()->loginWithAuthToken(regServerName, distributorCode, authCookie, authToken, userSecret,
                                            redirectUrl, phrase);

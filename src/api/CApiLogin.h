@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CUserProfile.h"
 
 // What the login and application commands ask of the registration-server
@@ -28,19 +28,19 @@ public:
     // Names the registration server of the next login by its address; a
     // device with a stored registration keeps the server it has. 0, else a
     // result code with the phrase filled.
-    virtual int chooseRegServer(const QString& address, KXPhrase* phrase);
+    virtual int chooseRegServer(const QString& address, CPhrase* phrase);
     // The registration server's address of the program's command line
     // ("--registration-server=<address>"), empty without one.
     virtual QString regServerAddress() const;
     // Logs the device in at the registration server: 0 (or -7) on success,
     // else a result code with the phrase filled.
-    virtual int loginUser(const QString& userName, const QString& password, KXPhrase* phrase);
+    virtual int loginUser(const QString& userName, const QString& password, CPhrase* phrase);
     // Asks the registration server whether the account is activated by now.
-    virtual int checkIfRegistrationActivated(KXPhrase* phrase);
+    virtual int checkIfRegistrationActivated(CPhrase* phrase);
     // Logs in through a provider's authentication service.
     virtual int loginWithAuthToken(const QString& regServerName, const QString& distributorCode,
                                    const QString& authToken, const QString& authCookie, const QString& userSecret,
-                                   QString* redirectUrl, KXPhrase* phrase);
+                                   QString* redirectUrl, CPhrase* phrase);
     virtual bool updateProfile(const CUserProfile& profile);
     // No registration is current any more (the next start asks for a login).
     virtual void forgetCurrentLogin();

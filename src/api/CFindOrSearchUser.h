@@ -9,7 +9,7 @@
 
 #include "CInviteMember.h"
 #include "CScopedConnection.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "api/Cont.h"
 #include "core/CUserAddress.h"
 

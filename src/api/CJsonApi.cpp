@@ -23,7 +23,7 @@ using Step = Cont<void, bool>;
 
 // The text of a failure phrase, or a generic one when the phrase table has
 // no text for it.
-QString jsonPhraseText(const KXPhrase& phrase, int result)
+QString jsonPhraseText(const CPhrase& phrase, int result)
 {
     const QString text = phrase.text();
     if (!text.isEmpty())
@@ -486,7 +486,7 @@ QVariant CJsonApi::getLoginInformation()
 {
     CApiLogin* login = CApiLogin::instance();
     if (login->loginStatus() == 1) {
-        KXPhrase ignored;
+        CPhrase ignored;
         login->checkIfRegistrationActivated(&ignored);
     }
     const int status = login->loginStatus();
@@ -517,7 +517,7 @@ QVariant CJsonApi::login()
             return refusedLogin(userName, makeError(Error_Wrong_Login, QString()));
         }
     } else {
-        KXPhrase phrase;
+        CPhrase phrase;
         // The address given with the login, else the one of the command line.
         const QString address = stringParamOr(QStringLiteral("regServerUrl"), login->regServerAddress()).trimmed();
         if (!address.isEmpty()) {
@@ -530,7 +530,7 @@ QVariant CJsonApi::login()
             throttle->recordFailure(clientAddress());
             return refusedLogin(userName, makeUserError(Error_Invalid_Parameter, jsonPhraseText(phrase, result)));
         }
-        KXPhrase activation;
+        CPhrase activation;
         const int activated = login->checkIfRegistrationActivated(&activation);
         if (activated != 0)
             return refusedLogin(userName, makeUserError(Error_Wrong_Login, jsonPhraseText(activation, activated)));
@@ -584,7 +584,7 @@ QVariant CJsonApi::performExternalAuthentication()
 
     CApiLogin* login = CApiLogin::instance();
     QString redirectUrl;
-    KXPhrase phrase;
+    CPhrase phrase;
     int result = login->loginWithAuthToken(regServerName, distributorCode, authToken, authCookie, userSecret,
                                            &redirectUrl, &phrase);
     QString message;

@@ -26,7 +26,7 @@ constexpr int kSpaceWriteAndDatabaseLock = 3;
 QString searchFailureText(const CPhrase& phrase)
 {
     const QString text = phrase.text();
-    return text.isEmpty() ? KXPhrase::toString(phrase.id) : text;
+    return text.isEmpty() ? CPhrase::toString(phrase.id) : text;
 }
 } // namespace
 

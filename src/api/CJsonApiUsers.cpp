@@ -18,7 +18,7 @@ Cont<void, QVariant> CJsonApi::findUser()
         if (found.first.id != 0) {
             const QString text = found.first.text();
             return JsonHandler::pure(self->makeError(
-                Error_Internal_Error, text.isEmpty() ? KXPhrase::toString(found.first.id) : text));
+                Error_Internal_Error, text.isEmpty() ? CPhrase::toString(found.first.id) : text));
         }
         QVariantList addresses;
         for (const CUserAddress& address : found.second)

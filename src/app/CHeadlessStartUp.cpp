@@ -12,7 +12,7 @@
 #include "CCrashHandler.h"
 #include "CGlobal.h"
 #include "CLockOrder.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/ILoginStatusListener.h"
 #include "api/CApiLogin.h"
@@ -63,14 +63,14 @@ private:
 class CHeadlessApiLogin final : public CApiLogin
 {
 public:
-    int loginUser(const QString& userName, const QString& password, KXPhrase* phrase) override
+    int loginUser(const QString& userName, const QString& password, CPhrase* phrase) override
     {
         const int result = CApiLogin::loginUser(userName, password, phrase);
         if (result == 0 || result == -7)
             regServer()->notifyLoginStatusChanged();
         return result;
     }
-    int checkIfRegistrationActivated(KXPhrase* phrase) override
+    int checkIfRegistrationActivated(CPhrase* phrase) override
     {
         const int result = CApiLogin::checkIfRegistrationActivated(phrase);
         if (regServer()->hasValidLogin())

@@ -7,6 +7,7 @@
 #include "CSettingSources.h"
 #include "CSettings.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CHostPhrase.h"
 #include "app/KXLoginDialog.h"
 
 namespace {
@@ -306,10 +307,10 @@ void CLoginDialogImpl::setEnabled(int id, bool enabled) const
     }
 }
 
-void CLoginDialogImpl::setHighlight(int id, const KXPhrase& phrase) const
+void CLoginDialogImpl::setHighlight(int id, const CPhrase& phrase) const
 {
     if (kindOf(id) == eKindTextField && field(id))
-        field(id)->setHighlight(phrase);
+        field(id)->setHighlight(CHostPhrase::sentence(phrase));
 }
 
 void CLoginDialogImpl::focus(int id) const
@@ -330,12 +331,12 @@ void CLoginDialogImpl::setDefault(int id) const
         button(id)->setDefault();
 }
 
-void CLoginDialogImpl::PageMessages::show(bool asAlert, bool quiet, const KXPhrase& phrase) const
+void CLoginDialogImpl::PageMessages::show(bool asAlert, bool quiet, const CPhrase& phrase) const
 {
     if (asAlert) {
         if (alert) {
             alert->setEnabled(phrase.id != 0);
-            alert->show(!quiet, phrase);
+            alert->show(!quiet, CHostPhrase::sentence(phrase));
         }
         if (message)
             message->setText(KXPhrase());
@@ -344,7 +345,7 @@ void CLoginDialogImpl::PageMessages::show(bool asAlert, bool quiet, const KXPhra
     if (alert)
         alert->setEnabled(false);
     if (message)
-        message->setText(phrase);
+        message->setText(CHostPhrase::sentence(phrase));
 }
 
 CLoginDialogImpl::PageMessages CLoginDialogImpl::messages(int page, bool web) const
@@ -572,12 +573,12 @@ void CLoginDialogImpl::start()
             return;
         }
         if (providerOffered()) {
-            showProviderPage(KXPhrase());
+            showProviderPage(CPhrase());
             return;
         }
-        KXPhrase message;
+        CPhrase message;
         if (hasRegistrationRecord())
-            message = KXPhrase(defaultToLogin ? 10 : 11);
+            message = CPhrase(defaultToLogin ? 10 : 11);
         if (defaultToLogin) {
             showLoginPage(!message.isEmpty(), message);
         } else {
@@ -595,7 +596,7 @@ void CLoginDialogImpl::start()
     case CRegServer::ePasswordWrong: {
         const bool authService = login->data()->m_UseAuthService;
         m_WebLogin = data.authService && browser(KX_WEB_LOGIN_BROWSER);
-        showLoginPage(true, KXPhrase(authService ? 12 : 13));
+        showLoginPage(true, CPhrase(authService ? 12 : 13));
         return;
     }
     default:
@@ -616,7 +617,7 @@ void CLoginDialogImpl::tick()
 int CLoginDialogImpl::finishLogin()
 {
     if (profileRequired() && regServer()->getProfileName().isEmpty()) {
-        showProfilePage(KXPhrase(27));
+        showProfilePage(CPhrase(27));
         return LP_PROFILE;
     }
     if (!m_Finished) {
@@ -632,12 +633,12 @@ int CLoginDialogImpl::finishLogin()
 void CLoginDialogImpl::beginPage(int page, int panelId, int titlePhrase)
 {
     m_CurrentPage = page;
-    m_Host->setTitle(KXPhrase(titlePhrase));
+    m_Host->setTitle(CHostPhrase(CPhrase(titlePhrase)));
     if (KXPanel* shown = panel(panelId))
         shown->show();
 }
 
-int CLoginDialogImpl::refreshPage(bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::refreshPage(bool alert, const CPhrase& phrase)
 {
     switch (m_CurrentPage) {
     case LP_LOGIN: return showLoginPage(alert, phrase);
@@ -653,7 +654,7 @@ void CLoginDialogImpl::showEulaPage()
     beginPage(LP_EULA, KX_EULA_PANEL, 31);
 }
 
-void CLoginDialogImpl::showProviderPage(const KXPhrase& phrase)
+void CLoginDialogImpl::showProviderPage(const CPhrase& phrase)
 {
     m_EntryPage = LP_PROVIDER;
     beginPage(LP_PROVIDER, KX_PROV_PANEL, 32);
@@ -661,7 +662,7 @@ void CLoginDialogImpl::showProviderPage(const KXPhrase& phrase)
     enablePage(true, true, -1, true);
 }
 
-int CLoginDialogImpl::showLoginForm(bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::showLoginForm(bool alert, const CPhrase& phrase)
 {
     m_EntryPage = LP_LOGIN;
     beginPage(LP_LOGIN, KX_LOGIN_PANEL, 33);
@@ -675,7 +676,7 @@ int CLoginDialogImpl::showLoginForm(bool alert, const KXPhrase& phrase)
     return preLoginCheck(distributor, focusId, alert, phrase) ? LP_LOGIN : m_CurrentPage;
 }
 
-int CLoginDialogImpl::showRegistrationForm(bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::showRegistrationForm(bool alert, const CPhrase& phrase)
 {
     beginPage(LP_REGISTRATION, KX_REG_PANEL, 34);
     const QString distributor = m_RegistrationRecord.set ? m_RegistrationRecord.distributor : QString();
@@ -691,15 +692,15 @@ int CLoginDialogImpl::showNewPasswordForm()
     setText(KX_PWD_REPEAT, QString());
     setText(KX_PWD_NEW, text(KX_LOGIN_PASSWORD));
     m_PasswordStage = false;
-    enablePage(true, true, -1, true).show(false, false, KXPhrase());
-    if (!preLoginCheck(QString(), -1, false, KXPhrase()))
+    enablePage(true, true, -1, true).show(false, false, CPhrase());
+    if (!preLoginCheck(QString(), -1, false, CPhrase()))
         return m_CurrentPage;
     if (!m_WebNewPassword && !userFieldText(LP_NEW_PASSWORD).isEmpty())
         requestTemporaryPassword(true);
     return LP_NEW_PASSWORD;
 }
 
-int CLoginDialogImpl::showLoginPage(bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::showLoginPage(bool alert, const CPhrase& phrase)
 {
     if (m_WebLogin) {
         if (webLoginMode() != 0)
@@ -717,7 +718,7 @@ int CLoginDialogImpl::showLoginPage(bool alert, const KXPhrase& phrase)
     return showWebPage(LP_LOGIN, alert, phrase);
 }
 
-int CLoginDialogImpl::showRegistrationPage(bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::showRegistrationPage(bool alert, const CPhrase& phrase)
 {
     const bool form = registrationFormOffered();
     const bool web = webRegistrationMode() != 0;
@@ -743,14 +744,14 @@ int CLoginDialogImpl::showNewPasswordPage()
     const bool form = newPasswordFormOffered();
     const bool web = webNewPasswordOffered();
     if (m_WebNewPassword && web)
-        return showWebPage(LP_NEW_PASSWORD, false, KXPhrase());
+        return showWebPage(LP_NEW_PASSWORD, false, CPhrase());
     if (form) {
         m_WebNewPassword = false;
         return showNewPasswordForm();
     }
     if (web) {
         m_WebNewPassword = true;
-        return showWebPage(LP_NEW_PASSWORD, false, KXPhrase());
+        return showWebPage(LP_NEW_PASSWORD, false, CPhrase());
     }
     if (settings()->getBool(ESetting::EnableBrowserLostPassword))
         openUrl(regServer()->getWebPageUrl(CRegServer::ePageLostPassword, 0, 0, QString(), QString(), QString()));

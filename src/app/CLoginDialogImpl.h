@@ -31,21 +31,21 @@ public:
     // ---- The host's side
     void addControl(KXControlID id, KXControl* control);
     void start();
-    void refresh() { refreshPage(false, KXPhrase()); }
+    void refresh() { refreshPage(false, CPhrase()); }
     void tick();
     bool hasProfilePanel() const { return m_Panels.count(KX_PROF_PANEL) != 0; }
     void setAsyncControlCall(bool async) { m_AsyncControlCall = async; }
 
     // ---- Pages
-    int refreshPage(bool alert, const KXPhrase& phrase);
+    int refreshPage(bool alert, const CPhrase& phrase);
     void showEulaPage();
-    void showProviderPage(const KXPhrase& phrase);
-    int showLoginPage(bool alert, const KXPhrase& phrase);
-    int showRegistrationPage(bool alert, const KXPhrase& phrase);
+    void showProviderPage(const CPhrase& phrase);
+    int showLoginPage(bool alert, const CPhrase& phrase);
+    int showRegistrationPage(bool alert, const CPhrase& phrase);
     int showNewPasswordPage();
-    int showWebPage(int page, bool alert, const KXPhrase& phrase);
+    int showWebPage(int page, bool alert, const CPhrase& phrase);
     int showActivationPage(int returnPage, bool checkNow);
-    void showProfilePage(const KXPhrase& phrase);
+    void showProfilePage(const CPhrase& phrase);
     int finishLogin();
     bool isCurrentWebPage() const;
     int currentPage() const { return m_CurrentPage; }
@@ -56,17 +56,17 @@ public:
     static EKind kindOf(int id);
 
     // ---- Validators: true, or false with the phrase.
-    static bool validateEmail(const QString& email, KXPhrase* phrase);
-    static bool validateRequired(const QString& text, KXPhrase* phrase);
+    static bool validateEmail(const QString& email, CPhrase* phrase);
+    static bool validateRequired(const QString& text, CPhrase* phrase);
     // Without user fields (registration) the check is strict.
-    static bool validateUserNameText(const QString& name, bool strict, bool nameFieldVisible, KXPhrase* phrase);
+    static bool validateUserNameText(const QString& name, bool strict, bool nameFieldVisible, CPhrase* phrase);
 
     // The status line and alert of a page.
     struct PageMessages
     {
         KXMessage* message = nullptr;
         KXAlert* alert = nullptr;
-        void show(bool alert, bool quiet, const KXPhrase& phrase) const;
+        void show(bool alert, bool quiet, const CPhrase& phrase) const;
     };
 
     // The callbacks behind the controls (public so the control table can name them).
@@ -139,7 +139,7 @@ private:
     void setText(int id, const QString& text) const;
     void setVisible(int id, bool visible) const;
     void setEnabled(int id, bool enabled) const;
-    void setHighlight(int id, const KXPhrase& phrase) const;
+    void setHighlight(int id, const CPhrase& phrase) const;
     void focus(int id) const;
     void setDefault(int id) const;
     bool isVisible(int id) const;
@@ -165,8 +165,8 @@ private:
 
     // ---- Showing
     void beginPage(int page, int panelId, int titlePhrase);
-    int showLoginForm(bool alert, const KXPhrase& phrase);
-    int showRegistrationForm(bool alert, const KXPhrase& phrase);
+    int showLoginForm(bool alert, const CPhrase& phrase);
+    int showRegistrationForm(bool alert, const CPhrase& phrase);
     int showNewPasswordForm();
     void fillStoredUsers();
     LoginFormData initialFormData() const;
@@ -193,14 +193,14 @@ private:
     // ---- Conversations
     // The registration-server address the command line gives (empty: none).
     static QString givenRegServerAddress();
-    bool chooseGivenRegServer(KXPhrase* error);
-    bool preLoginCheck(const QString& distributor, int focusId, bool alert, const KXPhrase& phrase);
+    bool chooseGivenRegServer(CPhrase* error);
+    bool preLoginCheck(const QString& distributor, int focusId, bool alert, const CPhrase& phrase);
     bool connectionCheck(const QString& userName);
     bool applyProviderCode(const QString& code, bool toLogin);
     int loginOnPage(int page);
     int registerOnPage();
     void requestTemporaryPassword(bool clearHighlights);
-    bool validateField(int id, bool valid, const KXPhrase& phrase);
+    bool validateField(int id, bool valid, const CPhrase& phrase);
     void updateLoginDefault();
     void openUrl(const QString& url) const;
 

@@ -46,52 +46,52 @@ constexpr int kMinEmailLength = 6;
 // ---- Validators
 
 bool CLoginDialogImpl::validateUserNameText(const QString& name, bool strict, bool nameFieldVisible,
-                                            KXPhrase* phrase)
+                                            CPhrase* phrase)
 {
     if (name.isEmpty()) {
-        *phrase = KXPhrase(nameFieldVisible ? eEnterUserName : eSelectUserName);
+        *phrase = CPhrase(nameFieldVisible ? eEnterUserName : eSelectUserName);
         return false;
     }
     if (strict && !CRegServer::validateUserName(name, phrase))
         return false;
     const int minimum = strict ? kStrictNameLength : kLenientNameLength;
     if (name.toUcs4().size() < minimum) {
-        *phrase = KXPhrase(eUserNameTooShort, QString::number(minimum));
+        *phrase = CPhrase(eUserNameTooShort, QString::number(minimum));
         return false;
     }
-    *phrase = KXPhrase();
+    *phrase = CPhrase();
     return true;
 }
 
-bool CLoginDialogImpl::validateEmail(const QString& email, KXPhrase* phrase)
+bool CLoginDialogImpl::validateEmail(const QString& email, CPhrase* phrase)
 {
     static const QRegularExpression pattern(QStringLiteral("^.+@.+\\..+$"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (email.isEmpty()) {
-        *phrase = KXPhrase(eEmailRequired);
+        *phrase = CPhrase(eEmailRequired);
         return false;
     }
     if (email.size() < kMinEmailLength || !pattern.match(email).hasMatch()) {
-        *phrase = KXPhrase(eEmailInvalid);
+        *phrase = CPhrase(eEmailInvalid);
         return false;
     }
-    *phrase = KXPhrase();
+    *phrase = CPhrase();
     return true;
 }
 
-bool CLoginDialogImpl::validateRequired(const QString& value, KXPhrase* phrase)
+bool CLoginDialogImpl::validateRequired(const QString& value, CPhrase* phrase)
 {
     if (value.trimmed().isEmpty()) {
-        *phrase = KXPhrase(eNameRequired);
+        *phrase = CPhrase(eNameRequired);
         return false;
     }
-    *phrase = KXPhrase();
+    *phrase = CPhrase();
     return true;
 }
 
-bool CLoginDialogImpl::validateField(int id, bool valid, const KXPhrase& phrase)
+bool CLoginDialogImpl::validateField(int id, bool valid, const CPhrase& phrase)
 {
-    setHighlight(id, valid ? KXPhrase() : phrase);
+    setHighlight(id, valid ? CPhrase() : phrase);
     return valid;
 }
 
@@ -105,7 +105,7 @@ void CLoginDialogImpl::onAcceptEula()
 
 void CLoginDialogImpl::onProviderCodeChanged()
 {
-    setHighlight(KX_PROV_CODE, KXPhrase());
+    setHighlight(KX_PROV_CODE, CPhrase());
 }
 
 void CLoginDialogImpl::onProviderContinue(bool toLogin)
@@ -117,9 +117,9 @@ void CLoginDialogImpl::onProviderContinue(bool toLogin)
     const QString code = field(KX_PROV_CODE) ? text(KX_PROV_CODE).trimmed() : QString();
     if (m_ProviderCodeApplied && code.compare(m_LastProviderCode, Qt::CaseInsensitive) == 0) {
         if (toLogin)
-            showLoginPage(false, KXPhrase());
+            showLoginPage(false, CPhrase());
         else
-            showRegistrationPage(false, KXPhrase());
+            showRegistrationPage(false, CPhrase());
         return;
     }
     if (toLogin)
@@ -137,13 +137,13 @@ void CLoginDialogImpl::onProviderContinue(bool toLogin)
 bool CLoginDialogImpl::applyProviderCode(const QString& code, bool toLogin)
 {
     PageMessages page = enablePage(false, false, -1, false);
-    KXPhrase phrase;
+    CPhrase phrase;
     bool ok = false;
     QString url;
     if (code.isEmpty() && settings()->getBool(ESetting::RequireProviderCode)) {
-        phrase = KXPhrase(eEnterProviderCode);
+        phrase = CPhrase(eEnterProviderCode);
     } else {
-        page.show(false, false, KXPhrase(eConnecting));
+        page.show(false, false, CPhrase(eConnecting));
         settings()->loadSettings(false);
         CRegServer* login = regServer();
         // The chosen server is kept in the pre-login state the reset returns to.
@@ -181,7 +181,7 @@ bool CLoginDialogImpl::applyProviderCode(const QString& code, bool toLogin)
 // The registration server the command line names becomes the one a device
 // that was never registered talks to, before its first conversation (as the
 // headless program's login does); a registered device keeps its own.
-bool CLoginDialogImpl::chooseGivenRegServer(KXPhrase* error)
+bool CLoginDialogImpl::chooseGivenRegServer(CPhrase* error)
 {
     if (m_GivenRegServerChosen)
         return true;
@@ -193,16 +193,16 @@ bool CLoginDialogImpl::chooseGivenRegServer(KXPhrase* error)
     return true;
 }
 
-bool CLoginDialogImpl::preLoginCheck(const QString& distributor, int focusId, bool alert, const KXPhrase& phrase)
+bool CLoginDialogImpl::preLoginCheck(const QString& distributor, int focusId, bool alert, const CPhrase& phrase)
 {
     CRegServer* login = regServer();
     if (m_PreLoginDone || (hasRegistrationRecord() && login->getLoginStatus() != 0))
         return true;
-    enablePage(false, false, -1, false).show(false, false, KXPhrase(eConnecting));
+    enablePage(false, false, -1, false).show(false, false, CPhrase(eConnecting));
     const QString code = distributor.isEmpty() ? login->getDistributor() : distributor;
     bool applied = false;
     QString url;
-    KXPhrase error;
+    CPhrase error;
     const bool ok = chooseGivenRegServer(&error) && login->preLogin(code, &applied, &url, &error);
     bool passes = false;
     if (!ok) {
@@ -230,13 +230,13 @@ bool CLoginDialogImpl::connectionCheck(const QString& userName)
 {
     if (m_Connected)
         return true;
-    currentMessages().show(false, false, KXPhrase(eConnecting));
-    KXPhrase phrase;
+    currentMessages().show(false, false, CPhrase(eConnecting));
+    CPhrase phrase;
     CRegServer* login = regServer();
     QString server = login->getRegServerName();
     Q_UNUSED(userName)
     if (!login->checkRegServerKnown(server, &phrase)) {
-        currentMessages().show(true, false, KXPhrase(eConnectionFailed));
+        currentMessages().show(true, false, CPhrase(eConnectionFailed));
         return false;
     }
     m_Connected = true;
@@ -247,13 +247,13 @@ bool CLoginDialogImpl::connectionCheck(const QString& userName)
 
 void CLoginDialogImpl::onUserNameChanged(int page)
 {
-    setHighlight(userFields(page).name, KXPhrase());
+    setHighlight(userFields(page).name, CPhrase());
 }
 
 void CLoginDialogImpl::onUserNameComplete(int page)
 {
     const UserFieldIds ids = userFields(page);
-    KXPhrase phrase;
+    CPhrase phrase;
     const bool valid = validateUserNameText(userFieldText(page), false, isVisible(ids.name), &phrase);
     validateField(ids.name, valid, phrase);
     if (page == LP_LOGIN)
@@ -292,16 +292,16 @@ void CLoginDialogImpl::onStoredUserPicked(int page)
         m_LoginRecord = m_RegistrationRecord = record;
         const int browserId = page == LP_LOGIN ? KX_WEB_LOGIN_BROWSER : KX_WEB_PWD_BROWSER;
         if (!browser(browserId)) {
-            currentMessages().show(true, false, KXPhrase(eExternalLoginUnavailable));
+            currentMessages().show(true, false, CPhrase(eExternalLoginUnavailable));
         } else {
-            KXPhrase phrase;
+            CPhrase phrase;
             bool found = false;
             if (regServer()->selectRegistration(user.getVisibleUserName(), &phrase, &found)) {
                 if (page == LP_LOGIN)
                     m_WebLogin = true;
                 else
                     m_WebNewPassword = true;
-                showWebPage(page, false, KXPhrase());
+                showWebPage(page, false, CPhrase());
             } else {
                 currentMessages().show(true, false, phrase);
             }
@@ -321,19 +321,19 @@ void CLoginDialogImpl::onStoredUserPicked(int page)
 
 void CLoginDialogImpl::onLoginPasswordChanged()
 {
-    setHighlight(KX_LOGIN_PASSWORD, KXPhrase());
+    setHighlight(KX_LOGIN_PASSWORD, CPhrase());
 }
 
 void CLoginDialogImpl::onLoginPasswordComplete()
 {
-    KXPhrase phrase;
+    CPhrase phrase;
     validateField(KX_LOGIN_PASSWORD, CRegServer::validatePassword(text(KX_LOGIN_PASSWORD), &phrase, false), phrase);
     updateLoginDefault();
 }
 
 void CLoginDialogImpl::updateLoginDefault()
 {
-    KXPhrase phrase;
+    CPhrase phrase;
     if (validateUserNameText(userFieldText(LP_LOGIN), false, isVisible(KX_LOGIN_USER_NAME), &phrase)
         && CRegServer::validatePassword(text(KX_LOGIN_PASSWORD), &phrase, false))
         setDefault(KX_LOGIN_LOGIN);
@@ -402,10 +402,10 @@ int CLoginDialogImpl::loginOnPage(int page)
     {
         int id;
         bool valid;
-        KXPhrase phrase;
+        CPhrase phrase;
     };
     QList<SCheck> checks;
-    KXPhrase phrase;
+    CPhrase phrase;
     bool valid = validateUserNameText(name, false, isVisible(ids.name), &phrase);
     checks.append({activeUserControl(page), valid, phrase});
     validateField(ids.name, valid, phrase);
@@ -435,17 +435,17 @@ int CLoginDialogImpl::loginOnPage(int page)
         enablePage(true, true, -1, false, m_PasswordStage);
         return page;
     }
-    pageMessages.show(false, false, KXPhrase(eLoginInProgress));
+    pageMessages.show(false, false, CPhrase(eLoginInProgress));
 
     QString url;
     QStringList candidates;
-    KXPhrase result;
+    CPhrase result;
     const int code = regServer()->loginUser(name, password, temporary, &url, &result, &candidates);
     int focusId = -1;
     switch (code) {
     case 0:
     case -7:
-        currentMessages().show(true, true, KXPhrase(eLoginSuccessful));
+        currentMessages().show(true, true, CPhrase(eLoginSuccessful));
         return checkActivation(false, LP_LOGIN);
     case -10:
     case -1008:
@@ -458,20 +458,20 @@ int CLoginDialogImpl::loginOnPage(int page)
         fillServerLists(candidates, name);
         resetUserFields(LP_LOGIN);
         resetUserFields(LP_NEW_PASSWORD);
-        pageMessages.show(true, true, KXPhrase(eSeveralUsers));
+        pageMessages.show(true, true, CPhrase(eSeveralUsers));
         focusId = ids.list;
         break;
     case -25:
-        pageMessages.show(true, false, KXPhrase(eLoginExpired));
+        pageMessages.show(true, false, CPhrase(eLoginExpired));
         break;
     case -3:
-        pageMessages.show(true, false, KXPhrase(newPassword ? eTemporaryWrong : ePasswordIncorrect));
+        pageMessages.show(true, false, CPhrase(newPassword ? eTemporaryWrong : ePasswordIncorrect));
         if (newPassword)
             focusId = KX_PWD_TEMP;
         break;
     case -2:
         regServer()->setPasswordWrong(false);
-        pageMessages.show(true, false, KXPhrase(eUnknownUser, name));
+        pageMessages.show(true, false, CPhrase(eUnknownUser, name));
         resetUserFields(LP_LOGIN);
         resetUserFields(LP_NEW_PASSWORD);
         break;
@@ -489,19 +489,19 @@ int CLoginDialogImpl::loginOnPage(int page)
 void CLoginDialogImpl::onSwitchLogin()
 {
     m_WebLogin = !m_WebLogin;
-    showLoginPage(false, KXPhrase());
+    showLoginPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onRetry()
 {
-    refreshPage(false, KXPhrase());
+    refreshPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onBackToProvider()
 {
     m_ProviderRecord.set = true;
     m_ProviderRecord.distributor = m_StartDistributor;
-    showProviderPage(KXPhrase());
+    showProviderPage(CPhrase());
 }
 
 void CLoginDialogImpl::onShowRegistration(int fromPage)
@@ -510,13 +510,13 @@ void CLoginDialogImpl::onShowRegistration(int fromPage)
         KX_ASSERT(m_CurrentPage == fromPage);
         return;
     }
-    showRegistrationPage(false, KXPhrase());
+    showRegistrationPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onSwitchRegistration()
 {
     m_WebRegistration = !m_WebRegistration;
-    showRegistrationPage(false, KXPhrase());
+    showRegistrationPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onRegistrationBack()
@@ -528,7 +528,7 @@ void CLoginDialogImpl::onRegistrationBack()
     if (m_EntryPage == LP_PROVIDER)
         onBackToProvider();
     else
-        showLoginPage(false, KXPhrase());
+        showLoginPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onSwitchNewPassword()
@@ -545,7 +545,7 @@ void CLoginDialogImpl::onNewPasswordBack()
     }
     copyUserFields(LP_LOGIN, LP_NEW_PASSWORD);
     setText(KX_LOGIN_PASSWORD, text(KX_PWD_NEW));
-    showLoginPage(false, KXPhrase());
+    showLoginPage(false, CPhrase());
 }
 
 // ---- Registration
@@ -553,10 +553,10 @@ void CLoginDialogImpl::onNewPasswordBack()
 void CLoginDialogImpl::onRegistrationField(int id, bool complete)
 {
     if (!complete) {
-        setHighlight(id, KXPhrase());
+        setHighlight(id, CPhrase());
         return;
     }
-    KXPhrase phrase;
+    CPhrase phrase;
     const QString password = text(KX_REG_PASSWORD);
     switch (id) {
     case KX_REG_USER_NAME:
@@ -605,13 +605,13 @@ void CLoginDialogImpl::onRegister()
 int CLoginDialogImpl::registerOnPage()
 {
     PageMessages pageMessages = enablePage(false, false, -1, false);
-    pageMessages.show(false, false, KXPhrase());
+    pageMessages.show(false, false, CPhrase());
     const QString name = text(KX_REG_USER_NAME).trimmed();
     const QString email = text(KX_REG_EMAIL).trimmed();
     const QString password = text(KX_REG_PASSWORD);
     const QString confirmation = text(KX_REG_CONFIRM);
 
-    KXPhrase phrases[4];
+    CPhrase phrases[4];
     const bool valid[4] = {
         validateField(KX_REG_USER_NAME, validateUserNameText(name, true, true, &phrases[0]), phrases[0]),
         validateField(KX_REG_EMAIL, validateEmail(email, &phrases[1]), phrases[1]),
@@ -627,7 +627,7 @@ int CLoginDialogImpl::registerOnPage()
             return LP_REGISTRATION;
         }
     }
-    KXPhrase error;
+    CPhrase error;
     if (!regServer()->loadRegistrationData(&error)) {
         pageMessages.show(true, false, error);
         enablePage(true, true, -1, false);
@@ -637,9 +637,9 @@ int CLoginDialogImpl::registerOnPage()
         enablePage(true, true, -1, false);
         return LP_REGISTRATION;
     }
-    pageMessages.show(false, false, KXPhrase(eRegistrationInProgress));
+    pageMessages.show(false, false, CPhrase(eRegistrationInProgress));
     QString url;
-    KXPhrase result;
+    CPhrase result;
     const int code = regServer()->registerUser(name, password, email, QString(), &url, &result);
     if (code == 0)
         return showActivationPage(LP_REGISTRATION, true);
@@ -659,10 +659,10 @@ int CLoginDialogImpl::registerOnPage()
 void CLoginDialogImpl::onNewPasswordField(int id, bool complete)
 {
     if (!complete) {
-        setHighlight(id, KXPhrase());
+        setHighlight(id, CPhrase());
         return;
     }
-    KXPhrase phrase;
+    CPhrase phrase;
     const QString password = text(KX_PWD_NEW);
     switch (id) {
     case KX_PWD_TEMP:
@@ -697,28 +697,28 @@ void CLoginDialogImpl::requestTemporaryPassword(bool clearHighlights)
     PageMessages pageMessages = enablePage(false, false, -1, false, m_PasswordStage);
     const UserFieldIds ids = userFields(LP_NEW_PASSWORD);
     const QString name = userFieldText(LP_NEW_PASSWORD);
-    KXPhrase phrase;
+    CPhrase phrase;
     const bool valid = validateField(ids.name, validateUserNameText(name, false, isVisible(ids.name), &phrase),
                                      phrase);
-    pageMessages.show(false, false, KXPhrase());
+    pageMessages.show(false, false, CPhrase());
     int code = -1;
     if (!valid) {
         pageMessages.show(true, false, phrase);
     } else if (connectionCheck(name)) {
-        pageMessages.show(false, false, KXPhrase(eSendingTemporary));
+        pageMessages.show(false, false, CPhrase(eSendingTemporary));
         QString url;
         QStringList candidates;
-        KXPhrase result;
+        CPhrase result;
         code = regServer()->requestTemporaryPassword(name, &url, &result, &candidates);
         if (code == 0) {
-            pageMessages.show(true, true, KXPhrase(eTemporarySent));
+            pageMessages.show(true, true, CPhrase(eTemporarySent));
         } else if (code == -1011) {
             fillServerLists(candidates, name);
             resetUserFields(LP_LOGIN);
             resetUserFields(LP_NEW_PASSWORD);
-            pageMessages.show(true, true, KXPhrase(eSeveralUsers));
+            pageMessages.show(true, true, CPhrase(eSeveralUsers));
         } else if (code == -2) {
-            pageMessages.show(true, false, KXPhrase(eUnknownUser, name));
+            pageMessages.show(true, false, CPhrase(eUnknownUser, name));
         } else {
             pageMessages.show(true, false, result);
         }

@@ -5,6 +5,7 @@
 #include "CSettingData.h"
 #include "CSettings.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CHostPhrase.h"
 #include "app/KXLoginDialog.h"
 
 CLoginDialogImpl::PageMessages CLoginDialogImpl::enablePage(bool inputs, bool buttons, int focusId,
@@ -65,7 +66,7 @@ void CLoginDialogImpl::enableProvider(bool inputs, bool buttons, int focusId, bo
             }
             setEnabled(KX_PROV_CODE, inputs);
             if (clearHighlights)
-                setHighlight(KX_PROV_CODE, KXPhrase());
+                setHighlight(KX_PROV_CODE, CPhrase());
             if (inputs && !text(KX_PROV_CODE).isEmpty())
                 focus(KX_PROV_CODE);
         }
@@ -89,8 +90,8 @@ void CLoginDialogImpl::enableLoginForm(bool inputs, int focusId, bool clearHighl
                                          || settings()->getBool(ESetting::EnableBrowserLostPassword));
     setEnabled(KX_LOGIN_SET_NEW_PWD, inputs);
     if (clearHighlights) {
-        setHighlight(KX_LOGIN_USER_NAME, KXPhrase());
-        setHighlight(KX_LOGIN_PASSWORD, KXPhrase());
+        setHighlight(KX_LOGIN_USER_NAME, CPhrase());
+        setHighlight(KX_LOGIN_PASSWORD, CPhrase());
     }
     if (!inputs)
         return;
@@ -123,7 +124,7 @@ void CLoginDialogImpl::enableRegistrationForm(bool inputs, int focusId, bool cle
         setEnabled(id, inputs);
     if (clearHighlights) {
         for (int id : {KX_REG_USER_NAME, KX_REG_EMAIL, KX_REG_PASSWORD, KX_REG_CONFIRM})
-            setHighlight(id, KXPhrase());
+            setHighlight(id, CPhrase());
     }
     if (!inputs)
         return;
@@ -141,7 +142,7 @@ void CLoginDialogImpl::enableNewPasswordForm(bool inputs, int focusId, bool clea
         setEnabled(id, inputs);
     if (clearHighlights) {
         for (int id : {KX_PWD_USER_NAME, KX_PWD_TEMP, KX_PWD_NEW, KX_PWD_REPEAT})
-            setHighlight(id, KXPhrase());
+            setHighlight(id, CPhrase());
     }
     if (!inputs)
         return;
@@ -192,7 +193,7 @@ void CLoginDialogImpl::updateButtonGroup(bool buttons)
         setEnabled(back, buttons);
         if (button(back)) {
             const bool toProvider = m_EntryPage == LP_PROVIDER && providerOffered();
-            button(back)->setText(KXPhrase(toProvider ? 143 : 38));
+            button(back)->setText(CHostPhrase(CPhrase(toProvider ? 143 : 38)));
         }
         break;
     }
@@ -272,12 +273,12 @@ void CLoginDialogImpl::fillServerLists(const QStringList& candidates, const QStr
         if (!list)
             continue;
         list->clear();
-        list->addItem(KXPhrase(29), "");
+        list->addItem(CHostPhrase(CPhrase(29)), "");
         for (const QString& candidate : candidates) {
             const QString display = QStringLiteral("%1 <%2>").arg(candidate, email);
             list->addItem(display.toUtf8().constData(), candidate.toUtf8().constData());
         }
-        list->addItem(KXPhrase(30), "");
+        list->addItem(CHostPhrase(CPhrase(30)), "");
         list->setCurrentIndex(0);
         setVisible(ids.name, false);
         setVisible(ids.pick, false);

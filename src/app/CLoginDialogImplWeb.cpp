@@ -4,6 +4,7 @@
 
 #include "CGlobal.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CHostPhrase.h"
 #include "app/KXLoginDialog.h"
 
 namespace {
@@ -37,10 +38,10 @@ constexpr int kMaxElementValue = 4096;
 int CLoginDialogImpl::showActivationPage(int returnPage, bool checkNow)
 {
     beginPage(LP_ACTIVATION, KX_ACT_PANEL, eActivationTitle);
-    messages(LP_ACTIVATION, false).show(false, false, KXPhrase());
+    messages(LP_ACTIVATION, false).show(false, false, CPhrase());
     if (KXMessage* info = static_cast<KXMessage*>(control(KX_ACT_INFO))) {
         const QString email = regServer()->getEffectiveEmail();
-        info->setText(email.isEmpty() ? KXPhrase(eActivationInfoNoAddress) : KXPhrase(eActivationInfo, email));
+        info->setText(CHostPhrase::sentence(email.isEmpty() ? CPhrase(eActivationInfoNoAddress) : CPhrase(eActivationInfo, email)));
     }
     m_ActivationReturnPage = returnPage;
     if (checkNow)
@@ -57,7 +58,7 @@ void CLoginDialogImpl::enableActivation(bool inputs, bool buttons, int returnPag
         focus(KX_ACT_CHECK);
         setDefault(KX_ACT_CHECK);
         if (button(KX_ACT_LOGIN))
-            button(KX_ACT_LOGIN)->setText(KXPhrase(returnPage == LP_REGISTRATION ? eRegistrationLabel : eLoginLabel));
+            button(KX_ACT_LOGIN)->setText(CHostPhrase(CPhrase(returnPage == LP_REGISTRATION ? eRegistrationLabel : eLoginLabel)));
         m_ActivationReturnPage = returnPage;
         m_Host->startTimer(kActivationCheckSeconds);
     } else {
@@ -92,9 +93,9 @@ int CLoginDialogImpl::checkActivation(bool userRequested, int returnPage)
     PageMessages pageMessages = currentMessages();
     if (m_CurrentPage == LP_ACTIVATION)
         enablePage(false, false, -1, false);
-    pageMessages.show(false, false, KXPhrase(eCheckingActivation));
+    pageMessages.show(false, false, CPhrase(eCheckingActivation));
     CRegServer* login = regServer();
-    KXPhrase phrase;
+    CPhrase phrase;
     const int code = login->checkIfRegistrationActivated(&phrase);
     int status = 0;
     switch (code) {
@@ -107,9 +108,9 @@ int CLoginDialogImpl::checkActivation(bool userRequested, int returnPage)
         return LP_LOGIN;
     case -1000:
         if (userRequested)
-            pageMessages.show(true, false, KXPhrase(eNotActivated));
+            pageMessages.show(true, false, CPhrase(eNotActivated));
         else
-            pageMessages.show(false, false, KXPhrase());
+            pageMessages.show(false, false, CPhrase());
         showActivationPageAgain(returnPage);
         return LP_ACTIVATION;
     case -25:
@@ -149,7 +150,7 @@ int CLoginDialogImpl::checkActivation(bool userRequested, int returnPage)
         showLoginPage(true, phrase);
         return LP_LOGIN;
     case 5:
-        currentMessages().show(true, true, KXPhrase(eActivated));
+        currentMessages().show(true, true, CPhrase(eActivated));
         return finishLogin();
     default:
         return finishLogin();
@@ -174,9 +175,9 @@ void CLoginDialogImpl::onActivationBack()
     m_Host->stopTimer();
     setRecordsFromLogin(true);
     if (m_ActivationReturnPage == LP_REGISTRATION)
-        showRegistrationPage(false, KXPhrase());
+        showRegistrationPage(false, CPhrase());
     else
-        showLoginPage(false, KXPhrase());
+        showLoginPage(false, CPhrase());
 }
 
 void CLoginDialogImpl::onActivationResend()
@@ -190,15 +191,15 @@ void CLoginDialogImpl::onActivationResend()
     setEnabled(KX_ACT_LOGIN, false);
     m_Host->stopTimer();
     PageMessages pageMessages = messages(LP_ACTIVATION, false);
-    pageMessages.show(false, false, KXPhrase(eResendingActivation));
+    pageMessages.show(false, false, CPhrase(eResendingActivation));
     int result = 0;
     CRegServer* login = regServer();
     if (login->requestActivationEmail(&result)) {
         const QString email = login->getEffectiveEmail();
         pageMessages.show(true, true,
-                          email.isEmpty() ? KXPhrase(eActivationResentNoAddress) : KXPhrase(eActivationResent, email));
+                          email.isEmpty() ? CPhrase(eActivationResentNoAddress) : CPhrase(eActivationResent, email));
     } else {
-        KXPhrase phrase;
+        CPhrase phrase;
         login->resultToPhrase(result, QString(), &phrase, false);
         pageMessages.show(true, false, phrase);
     }
@@ -207,7 +208,7 @@ void CLoginDialogImpl::onActivationResend()
 
 // ---- Profile
 
-void CLoginDialogImpl::showProfilePage(const KXPhrase& phrase)
+void CLoginDialogImpl::showProfilePage(const CPhrase& phrase)
 {
     beginPage(LP_PROFILE, KX_PROF_PANEL, eProfileTitle);
     messages(LP_PROFILE, false).show(false, false, phrase);
@@ -217,7 +218,7 @@ void CLoginDialogImpl::showProfilePage(const KXPhrase& phrase)
     setText(KX_PROF_TELEPHONE, profile.phone);
     setText(KX_PROF_MOBILE, profile.mobile);
     for (int id : {KX_PROF_NAME, KX_PROF_EMAIL, KX_PROF_TELEPHONE, KX_PROF_MOBILE})
-        setHighlight(id, KXPhrase());
+        setHighlight(id, CPhrase());
     focus(KX_PROF_NAME);
     setEnabled(KX_PROF_CONTINUE, !profile.name.isEmpty());
     setDefault(KX_PROF_CONTINUE);
@@ -225,8 +226,8 @@ void CLoginDialogImpl::showProfilePage(const KXPhrase& phrase)
 
 void CLoginDialogImpl::updateProfileContinue(bool withHighlights)
 {
-    KXPhrase namePhrase;
-    KXPhrase emailPhrase;
+    CPhrase namePhrase;
+    CPhrase emailPhrase;
     const bool nameValid = validateRequired(text(KX_PROF_NAME).trimmed(), &namePhrase);
     const bool emailValid = validateEmail(text(KX_PROF_EMAIL).trimmed(), &emailPhrase);
     if (withHighlights) {
@@ -239,11 +240,11 @@ void CLoginDialogImpl::updateProfileContinue(bool withHighlights)
 void CLoginDialogImpl::onProfileField(int id, bool complete)
 {
     if (!complete) {
-        setHighlight(id, KXPhrase());
+        setHighlight(id, CPhrase());
         updateProfileContinue(false);
         return;
     }
-    KXPhrase phrase;
+    CPhrase phrase;
     if (id == KX_PROF_NAME)
         validateField(id, validateRequired(text(id).trimmed(), &phrase), phrase);
     else
@@ -262,8 +263,8 @@ void CLoginDialogImpl::onProfileContinue()
     profile.email = text(KX_PROF_EMAIL).trimmed();
     profile.phone = text(KX_PROF_TELEPHONE).trimmed();
     profile.mobile = text(KX_PROF_MOBILE).trimmed();
-    KXPhrase namePhrase;
-    KXPhrase emailPhrase;
+    CPhrase namePhrase;
+    CPhrase emailPhrase;
     const bool nameValid = validateField(KX_PROF_NAME, validateRequired(profile.name, &namePhrase), namePhrase);
     const bool emailValid = validateField(KX_PROF_EMAIL, validateEmail(profile.email, &emailPhrase), emailPhrase);
     PageMessages pageMessages = messages(LP_PROFILE, false);
@@ -271,7 +272,7 @@ void CLoginDialogImpl::onProfileContinue()
         pageMessages.show(true, false, nameValid ? emailPhrase : namePhrase);
         return;
     }
-    pageMessages.show(false, false, KXPhrase(eSavingProfile));
+    pageMessages.show(false, false, CPhrase(eSavingProfile));
     if (regServer()->updateProfile(profile) && !m_Finished) {
         m_Finished = true;
         m_Host->finish();
@@ -280,7 +281,7 @@ void CLoginDialogImpl::onProfileContinue()
 
 // ---- Web pages
 
-int CLoginDialogImpl::showWebPage(int page, bool alert, const KXPhrase& phrase)
+int CLoginDialogImpl::showWebPage(int page, bool alert, const CPhrase& phrase)
 {
     int browserId = KX_WEB_LOGIN_BROWSER;
     int kind = CRegServer::ePageLogin;
@@ -343,8 +344,8 @@ void CLoginDialogImpl::onWebPageLoading()
         return;
     }
     // The user followed a link inside the page.
-    messages(LP_LOGIN, false).show(false, false, KXPhrase());
-    messages(LP_LOGIN, true).show(false, false, KXPhrase());
+    messages(LP_LOGIN, false).show(false, false, CPhrase());
+    messages(LP_LOGIN, true).show(false, false, CPhrase());
 }
 
 QString CLoginDialogImpl::elementValue(KXBrowser* view, const char* id) const
@@ -374,7 +375,7 @@ void CLoginDialogImpl::adoptWebPage(int page, int browserId, int kind, KXBrowser
     else
         m_WebNewPassword = true;
     beginPage(page, panelId, page == LP_LOGIN ? 33 : page == LP_REGISTRATION ? 34 : 36);
-    enablePage(true, true, -1, true).show(false, false, KXPhrase());
+    enablePage(true, true, -1, true).show(false, false, CPhrase());
 }
 
 void CLoginDialogImpl::onWebPageLoaded(KXBrowser* view)
@@ -420,13 +421,13 @@ int CLoginDialogImpl::tokenLogin(const QString& token, const QString& secret, co
         enablePage(true, true, -1, false);
         return LP_LOGIN;
     }
-    pageMessages.show(false, false, KXPhrase(eCheckingCredentials));
+    pageMessages.show(false, false, CPhrase(eCheckingCredentials));
     QString url;
-    KXPhrase phrase;
+    CPhrase phrase;
     const int code = regServer()->loginWithAuthToken(record.regServerName, record.distributor, record.cookie, token,
                                                      secret, &url, &phrase);
     if (code == 0) {
-        pageMessages.show(true, true, KXPhrase(eAuthenticationSuccessful));
+        pageMessages.show(true, true, CPhrase(eAuthenticationSuccessful));
         return checkActivation(false, LP_LOGIN);
     }
     pageMessages.show(true, false, phrase);

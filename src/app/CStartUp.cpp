@@ -14,7 +14,7 @@
 #include "CLockOrder.h"
 #include "CLog.h"
 #include "CSettings.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/CRegServerPollerTask.h"
 #include "app/CTranslations.h"
@@ -274,7 +274,7 @@ bool CStartUp::bootApplication(bool autostart)
     taskManager();
 
     showStartupMessage(CStartUp::tr("Loading Registration Data"));
-    KXPhrase phrase;
+    CPhrase phrase;
     if (!loadRegistrationData(&phrase)) {
         showErrorMessage(CStartUp::tr("Startup Failed"), phrase.text());
         return false;
@@ -285,7 +285,7 @@ bool CStartUp::bootApplication(bool autostart)
     return true;
 }
 
-bool CStartUp::loadRegistrationData(KXPhrase* error)
+bool CStartUp::loadRegistrationData(CPhrase* error)
 {
     showStartupMessage(CStartUp::tr("Loading registration information"));
     const bool loaded = regServer()->loadRegistrationData(error);

@@ -11,7 +11,7 @@
 #include "CPath.h"
 
 class QtLockedFile;
-struct KXPhrase;
+struct CPhrase;
 
 // The kernel start-up: boots the kernel in a fixed order (settings, home and
 // data folders, the data-directory lock, the database, the registration
@@ -118,7 +118,7 @@ public:
     // afterwards); true when none was pending or it succeeded.
     static bool importPendingBackup();
     bool dataBaseStarted() const { return m_DataBaseStarted; }
-    bool loadRegistrationData(KXPhrase* error);
+    bool loadRegistrationData(CPhrase* error);
 
     // Opens (creating) the lock file and takes its lock: 5 tries 100 ms
     // apart. The caller owns the lock object.

@@ -19,7 +19,7 @@ public:
     void setDefault() override { }
     // Not every item has a text: plain writes.
     void setText(const char* utf8) override { m_Helper.setQmlProperty("text", false, QString::fromUtf8(utf8)); }
-    void setText(KXPhrase phrase) override { m_Helper.setQmlProperty("text", false, phrase.text()); }
+    void setText(KXPhrase phrase) override { m_Helper.setQmlProperty("text", false, phrase.toString()); }
 
     // Lets the next request through a proxy without stored credentials ask
     // the user again (stand-in until the proxy settings keep that list).

@@ -31,7 +31,7 @@ public slots:
     void setVisible(bool visible) { setQmlProperty("visible", true, visible); }
     void setEnabled(bool enabled) { setQmlProperty("enabled", true, enabled); }
     void setText(const char* utf8) { setQmlProperty("text", true, QString::fromUtf8(utf8)); }
-    void setText(const KXPhrase& phrase) { setQmlProperty("text", true, phrase.text()); }
+    void setText(const KXPhrase& phrase) { setQmlProperty("text", true, phrase.toString()); }
     void setText(const QString& text) { setQmlProperty("text", true, text); }
 
 private:

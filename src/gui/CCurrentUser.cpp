@@ -8,7 +8,7 @@
 #include "CGlobal.h"
 #include "CStringHelper.h"
 #include "CSwitchBoard.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CPublicUserData.h"
 #include "RegServerCom/CRegServer.h"
 #include "core/CSpaceManager.h"
@@ -27,7 +27,7 @@ void alert(const QString& title, const QString& text)
 }
 
 // The phrase's text for the user.
-QString rendered(const KXPhrase& phrase)
+QString rendered(const CPhrase& phrase)
 {
     return phrase.text();
 }
@@ -173,7 +173,7 @@ bool CCurrentUser::changeEmail(const QString& email)
     if (!s_Address.match(email).hasMatch()) {
         message = tr("Invalid email address.");
     } else {
-        KXPhrase phrase;
+        CPhrase phrase;
         switch (login->changeEmail(email, login->getUserName(), &phrase)) {
         case -1:
             title = tr("Info");
@@ -202,7 +202,7 @@ void CCurrentUser::getTempPassword()
     CProxySettings::instance()->askAgainForMissingCredentials();
     const CModelCallback<CCurrentUser> back(this);
     execServerAsync(this, [back] {
-        KXPhrase phrase;
+        CPhrase phrase;
         const int code =
             regServer()->requestTemporaryPassword(regServer()->getVisibleUserName(), nullptr, &phrase, nullptr);
         if (code == 0)
@@ -222,14 +222,14 @@ void CCurrentUser::setPassword(const QString& oldPassword, const QString& newPas
     execServerAsync(this, [back, oldPassword, newPassword, isTemp] {
         CRegServer* login = regServer();
         const QString user = login->getVisibleUserName();
-        KXPhrase phrase;
+        CPhrase phrase;
         int code = 0;
         if (isTemp) {
             code = login->loginUser(user, newPassword, oldPassword, nullptr, &phrase, nullptr);
         } else if (CRegServer::md5Password(oldPassword).compare(login->getMD5Password(), Qt::CaseInsensitive) != 0) {
             // The user learns why, rather than seeing an empty message.
             code = -3;
-            phrase = KXPhrase(kPasswordIncorrectPhrase);
+            phrase = CPhrase::sentence(kPasswordIncorrectPhrase);
         } else {
             code = login->setPassword(newPassword, &phrase);
         }

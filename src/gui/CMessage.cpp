@@ -34,7 +34,7 @@ void CAlert::show(bool popUp, KXPhrase text)
         return;
     CAlertRequest request;
     request.setTitle(QCoreApplication::translate("CAlert", "Error"));
-    request.setText(text.text());
+    request.setText(text.toString());
     request.standardButtons = CNativeButtonDialog::Ok;
     CNativeAlertManager::instance()->showAlert(request);
 }

@@ -25,7 +25,7 @@ void CSelector::addItem(const char* text, const char* value)
 
 void CSelector::addItem(KXPhrase text, const char* value)
 {
-    m_Texts.append(text.text());
+    m_Texts.append(text.toString());
     m_Values.append(QString::fromUtf8(value));
 }
 

@@ -22,7 +22,7 @@ public:
     bool isReadOnly() override { return m_Helper.getQmlProperty("readonly").toBool(); }
     void setText(const char* utf8) override { m_Helper.setText(utf8); }
     const char* getText() override;
-    void setHighlight(KXPhrase phrase) override { m_Helper.setQmlProperty("highlight", false, phrase.text()); }
+    void setHighlight(KXPhrase phrase) override { m_Helper.setQmlProperty("highlight", false, phrase.toString()); }
 
 public slots:
     void onTextChanged() { textChanged(); }

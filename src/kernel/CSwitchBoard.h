@@ -9,7 +9,7 @@
 
 #include "CInviteMember.h"
 #include "CNetworkStateTypes.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 
 class CDBFile;
 class CDBVersion;

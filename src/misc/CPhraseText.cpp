@@ -1,10 +1,10 @@
 #include "CPhraseText.h"
 
-#include "KXPhrase.h"
+#include "CPhrase.h"
 
 QString CPhraseText::toString() const
 {
     if (!m_Text.isEmpty())
         return m_Text;
-    return m_PhraseId != 0 ? KXPhrase::toString(m_PhraseId) : QString();
+    return m_PhraseId != 0 ? CPhrase::toString(m_PhraseId) : QString();
 }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CInviteMember.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CInvitationListBase.h"
 #include "models/CChoiceRequest.h"
 #include "models/CModelDataFetcher.h"

@@ -60,7 +60,7 @@ TEST_F(AccountRulesTest, UserNamesFollowTheConfiguredComplexity)
     };
     for (const NameCase& c : cases) {
         useComplexity(c.complexity);
-        KXPhrase phrase;
+        CPhrase phrase;
         EXPECT_EQ(CRegServer::validateUserName(c.name, &phrase), c.accepted) << c.complexity << " " << qPrintable(c.name);
         EXPECT_EQ(phrase.id, c.phrase) << c.complexity << " " << qPrintable(c.name);
         EXPECT_EQ(phrase.argument, QString::fromLatin1(c.argument)) << qPrintable(c.name);
@@ -92,7 +92,7 @@ TEST_F(AccountRulesTest, PasswordRules)
         {3, QString(), QString(), false, 141, QString()},
     };
     for (const PasswordCase& c : cases) {
-        KXPhrase phrase;
+        CPhrase phrase;
         bool accepted = false;
         switch (c.kind) {
         case 0: accepted = CRegServer::validatePassword(c.value, &phrase, true); break;
@@ -145,7 +145,7 @@ TEST_F(AccountServerTest, APasswordOfALoggedInUserIsCheckedLocally)
     loggedIn(QStringLiteral("correct horse"));
     // A hash stored in upper case still matches the same password.
     setLogin([](CLoginSharedData& d) { d.m_MD5PassWd = d.m_MD5PassWd.toUpper(); });
-    KXPhrase phrase;
+    CPhrase phrase;
     EXPECT_EQ(m_Login->checkIfPasswordCorrect(QStringLiteral("Alice"), QStringLiteral("correct horse"), QString(),
                                               &phrase, true),
               0);
@@ -163,12 +163,12 @@ TEST_F(AccountServerTest, APasswordOfALoggedInUserIsCheckedLocally)
 TEST_F(AccountServerTest, APasswordCheckWithoutARegistrationFails)
 {
     loggedIn(QStringLiteral("pw"));
-    KXPhrase phrase;
+    CPhrase phrase;
     m_Login->setLoginCompleted(true); // another user cannot be looked up now
     EXPECT_EQ(m_Login->checkIfPasswordCorrect(QStringLiteral("bob"), QStringLiteral("pw"), QString(), &phrase, true),
               -1001);
     setLogin([](CLoginSharedData& d) { d.m_DeviceID = 0; });
-    phrase = KXPhrase();
+    phrase = CPhrase();
     EXPECT_EQ(m_Login->checkIfPasswordCorrect(QStringLiteral("alice"), QStringLiteral("pw"), QString(), &phrase, true),
               -1001);
     EXPECT_EQ(phrase.id, 76);
@@ -183,7 +183,7 @@ TEST_F(AccountServerTest, ARefusedRemoteCheckRestoresBothHashes)
     const QByteArray sha = m_Login->getSHA256Password();
 
     m_Server->setPrimaryCode(QStringLiteral("isActivated"), kWrongPassword);
-    KXPhrase phrase;
+    CPhrase phrase;
     EXPECT_EQ(m_Login->checkIfPasswordCorrect(QStringLiteral("alice"), QStringLiteral("typo"), QString(), &phrase,
                                               true),
               -3);
@@ -194,7 +194,7 @@ TEST_F(AccountServerTest, ARefusedRemoteCheckRestoresBothHashes)
 
     // The server accepts the new password: it replaces the pair and the
     // account is logged in with the server's shadow key.
-    phrase = KXPhrase();
+    phrase = CPhrase();
     EXPECT_EQ(m_Login->checkIfPasswordCorrect(QStringLiteral("alice"), QStringLiteral("new password"), QString(),
                                               &phrase, true),
               0);

@@ -165,7 +165,7 @@ TEST_F(InvitationCandidatesTest, KnownUserNameTakesTheAddressBookRecord)
     EXPECT_TRUE(list.m_Lookups.isEmpty());
     EXPECT_TRUE(item->m_Resolved);
     EXPECT_EQ(item->getError().id, 0);
-    EXPECT_TRUE(item->getError().trailingPeriod);
+    EXPECT_FALSE(item->getError().withoutPeriod);
 }
 
 TEST_F(InvitationCandidatesTest, SearchResultsResolveReplaceOrRemoveTheCandidate)
@@ -177,7 +177,7 @@ TEST_F(InvitationCandidatesTest, SearchResultsResolveReplaceOrRemoveTheCandidate
     twoSharingMail.insertSorted(searchResult(QStringLiteral("ida"), QStringLiteral("shared@example.org")));
     twoSharingMail.insertSorted(searchResult(QStringLiteral("ida2"), QStringLiteral("shared@example.org")));
     CPhrase failed(2, QStringLiteral("RegGone"));
-    failed.trailingPeriod = false;
+    failed.withoutPeriod = true;
 
     const struct
     {
@@ -223,7 +223,7 @@ TEST_F(InvitationCandidatesTest, SearchResultsResolveReplaceOrRemoveTheCandidate
             const CPhrase stored = list.item(0)->getError();
             EXPECT_EQ(stored.id, 2);
             EXPECT_EQ(stored.argument, QStringLiteral("RegGone"));
-            EXPECT_TRUE(stored.trailingPeriod);
+            EXPECT_FALSE(stored.withoutPeriod);
         }
     }
 }

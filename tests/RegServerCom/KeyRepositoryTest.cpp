@@ -274,14 +274,14 @@ TEST_F(KeyRepositoryTest, ChangeEmailFollowsTheServersAnswer)
     for (const Case& c : cases) {
         m_Server->clearRequests();
         m_Server->setReply(QStringLiteral("changeEmail"), c.reply);
-        KXPhrase phrase;
+        CPhrase phrase;
         EXPECT_EQ(m_Client->changeEmail(c.email, QStringLiteral("alice"), &phrase), c.result) << qPrintable(c.email);
         EXPECT_EQ(commandCount(QStringLiteral("changeEmail")), c.sent ? 1 : 0);
         EXPECT_EQ(m_Client->data()->m_UserEmail, c.userEmail);
         EXPECT_EQ(m_Client->data()->m_NewUserEmail, c.pending);
         // What is stored is what a restart reads.
         CRegServer restarted;
-        KXPhrase error;
+        CPhrase error;
         CDBQuery row = CDBAPI().getRegistrations(m_Client->registrationID());
         ASSERT_TRUE(row.next());
         ASSERT_TRUE(restarted.loadRegistrationRow(row, &error));
@@ -300,7 +300,7 @@ TEST_F(KeyRepositoryTest, SetPasswordStoresBothHashesAndClearsTheFailureStates)
     ASSERT_TRUE(m_Client->saveRegistrationData(false));
     m_Server->setReply(QStringLiteral("setpassword"), "<intresult>0</intresult><shadowkey>new-shadow</shadowkey>");
     const int heard = m_Client->unheardStatusChanges();
-    KXPhrase phrase;
+    CPhrase phrase;
     ASSERT_EQ(m_Client->setPassword(QStringLiteral("n3w password"), &phrase), 0);
     EXPECT_EQ(m_Client->getMD5Password(), CRegServer::md5Password(QStringLiteral("n3w password")));
     EXPECT_EQ(m_Client->getSHA256Password(), CRegServer::sha256Password(QStringLiteral("n3w password")));
@@ -328,23 +328,23 @@ TEST_F(KeyRepositoryTest, AFailedSaveGivesMinus2002AndLeavesTheRecord)
     struct Case
     {
         const char* what;
-        std::function<int(KXPhrase*)> call;
+        std::function<int(CPhrase*)> call;
     };
     const Case cases[] = {
         {"email replaced",
-         [&](KXPhrase* phrase) {
+         [&](CPhrase* phrase) {
              m_Server->setReply(QStringLiteral("changeEmail"), "<intresult>-1</intresult>");
              return m_Client->changeEmail(QStringLiteral("x@example.org"), QStringLiteral("alice"), phrase);
          }},
         {"email pending",
-         [&](KXPhrase* phrase) {
+         [&](CPhrase* phrase) {
              m_Server->setReply(QStringLiteral("changeEmail"), QByteArray());
              return m_Client->changeEmail(QStringLiteral("y@example.org"), QStringLiteral("alice"), phrase);
          }},
-        {"password", [&](KXPhrase* phrase) { return m_Client->setPassword(QStringLiteral("other"), phrase); }},
+        {"password", [&](CPhrase* phrase) { return m_Client->setPassword(QStringLiteral("other"), phrase); }},
     };
     for (const Case& c : cases) {
-        KXPhrase phrase;
+        CPhrase phrase;
         EXPECT_EQ(c.call(&phrase), -2002) << c.what;
         EXPECT_FALSE(phrase.isEmpty()) << c.what;
         EXPECT_EQ(m_Client->data()->m_UserEmail, QStringLiteral("alice@example.org")) << c.what;
@@ -582,7 +582,7 @@ TEST_F(KeyRepositoryTest, TheToDoDocumentSurvivesARestart)
     repo().setEnabled(false);
 
     CRegServer restarted;
-    KXPhrase error;
+    CPhrase error;
     CDBQuery row = CDBAPI().getRegistrations(m_Client->registrationID());
     ASSERT_TRUE(row.next());
     ASSERT_TRUE(restarted.loadRegistrationRow(row, &error));
@@ -1092,7 +1092,7 @@ TEST_F(KeyRepositoryTest, ASecondDeviceKilledMidRunResumesFromItsToDoDocument)
     m_Database->reopen();
     CSErrorRecord keyError;
     ASSERT_TRUE(XRGMCache::instance().load(keyError));
-    KXPhrase error;
+    CPhrase error;
     CDBQuery row = CDBAPI().getRegistrations(m_Client->registrationID());
     ASSERT_TRUE(row.next());
     ASSERT_TRUE(m_Client->loadRegistrationRow(row, &error));

@@ -96,7 +96,7 @@ TEST_F(LoginDataTest, DefaultRecordPacksProfileNameAndNoExpiry)
 
     CLoginData back;
     back.modify([](CLoginSharedData& d) { d.m_Changed = 5; });
-    KXPhrase error;
+    CPhrase error;
     ASSERT_TRUE(back.unpackLoginData(packed, &error));
     EXPECT_EQ(loginFields(back).join(QLatin1Char('|')).toStdString(), loginFields(record).join(QLatin1Char('|')).toStdString());
     EXPECT_TRUE(back.getProfileName().isEmpty());
@@ -118,9 +118,9 @@ TEST_F(LoginDataTest, UnreadableRecordKeepsTheOldOne)
     CLoginData record;
     record.setUserName(QStringLiteral("kept"));
     QmLogCapture log;
-    KXPhrase error;
+    CPhrase error;
     EXPECT_FALSE(record.unpackLoginData(QByteArray("not a record at all"), &error));
-    EXPECT_EQ(error.id, int(KXPhrase::eFailedToDecryptRegistration));
+    EXPECT_EQ(error.id, int(CPhrase::eFailedToDecryptRegistration));
     EXPECT_EQ(error.text(), QStringLiteral("Failed to read or decrypt registration information."));
     EXPECT_EQ(record.getUserName(), QStringLiteral("kept"));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to read encrypted reg data")));
@@ -346,8 +346,8 @@ TEST_F(LoginDataTest, LegacyRegistrationFiles)
         {"file and leftover temporary", eValid, eValid, true, 0, "final", true, false},
         {"temporary only takes the place", eMissing, eValid, true, 0, "temp", true, false},
         {"damaged file, complete temporary", eGarbage, eValid, true, 0, "temp", true, false},
-        {"damaged file alone", eGarbage, eMissing, false, KXPhrase::eFailedToDecryptRegistration, "", true, false},
-        {"unopenable file alone", eFolder, eMissing, false, KXPhrase::eFailedToReadRegistration, "", true, false},
+        {"damaged file alone", eGarbage, eMissing, false, CPhrase::eFailedToDecryptRegistration, "", true, false},
+        {"unopenable file alone", eFolder, eMissing, false, CPhrase::eFailedToReadRegistration, "", true, false},
     };
     const QString finalName = CLoginData::registrationFilePath();
     const QString tempName = finalName + QStringLiteral("-tmp");
@@ -369,7 +369,7 @@ TEST_F(LoginDataTest, LegacyRegistrationFiles)
         make(finalName, c.finalFile, "final");
         make(tempName, c.tempFile, "temp");
         CLoginData record;
-        KXPhrase error;
+        CPhrase error;
         EXPECT_EQ(record.readRegistrationFile(&error), c.result);
         EXPECT_EQ(error.id, c.phrase);
         EXPECT_EQ(record.getUserName(), QLatin1String(c.userAfter));

@@ -47,7 +47,7 @@ protected:
     int login(const QString& user, const QString& password, QStringList* candidates = nullptr,
               const QString& server = QStringLiteral("RegOne"), const QString& temporaryPassword = QString())
     {
-        m_Phrase = KXPhrase();
+        m_Phrase = CPhrase();
         m_WebAddress = QStringLiteral("untouched");
         return m_Login->login(server, QStringLiteral("acme"), user, QString(), password, QString(), QString(),
                               temporaryPassword, false, &m_WebAddress, &m_Phrase, candidates);
@@ -75,7 +75,7 @@ protected:
 
     LoginTestListener m_Listener;
     std::unique_ptr<QmRegTestServer> m_Other;
-    KXPhrase m_Phrase;
+    CPhrase m_Phrase;
     QString m_WebAddress;
 };
 
@@ -267,7 +267,7 @@ TEST_F(LoginTest, ASecondUsersLoginLeavesTheFirstRegistrationIntact)
                  {"disabled", "fred", "gina", true, CRegServer::eUserDisabled}};
     const auto storedUser = [](quint32 id) {
         CRegServer reader;
-        KXPhrase error;
+        CPhrase error;
         CDBQuery row = CDBAPI().getRegistrations(id);
         if (!row.next() || !reader.loadRegistrationRow(row, &error))
             return QStringLiteral("<unreadable>");

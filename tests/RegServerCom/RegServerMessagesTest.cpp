@@ -104,7 +104,7 @@ protected:
     QString storedEmail() const
     {
         CRegServer restarted;
-        KXPhrase error;
+        CPhrase error;
         CDBQuery row = CDBAPI().getRegistrations(m_Login->registrationID());
         if (!row.next() || !restarted.loadRegistrationRow(row, &error))
             return QStringLiteral("<unreadable>");

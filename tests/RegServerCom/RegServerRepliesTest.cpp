@@ -6,7 +6,7 @@
 
 #include "AccountTestSupport.h"
 #include "CXMLReader.h"
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "RegServerCom/CLoginSharedData.h"
 #include "RegServerCom/CRegServer.h"
 #include "RegServerCom/ILoginStatusListener.h"
@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(server.getLoginStatus(), CRegServer::eLoggedIn);
     }
 
-    static int reply(CRegServer& server, const QString& text, KXPhrase* phrase, QString* url = nullptr,
+    static int reply(CRegServer& server, const QString& text, CPhrase* phrase, QString* url = nullptr,
                      QString* serverName = nullptr, const QString& md5 = QString())
     {
         return server.handleRegistrationReply(text, QStringLiteral("RegOne"), QStringLiteral("acme"),
@@ -80,7 +80,7 @@ TEST_F(RegServerRepliesTest, ResultCodesGivePhrasesAndTheirChanges)
         SCOPED_TRACE(c.argument);
         RegServerForgotten server;
         registerLogin(server);
-        KXPhrase phrase;
+        CPhrase phrase;
         EXPECT_EQ(server.resultToPhrase(c.code, QString::fromUtf8(c.argument), &phrase, c.passwordFlag), c.code);
         EXPECT_EQ(phrase.id, c.phrase);
         EXPECT_EQ(phrase.argument, QString::fromUtf8(c.phraseArgument));
@@ -100,7 +100,7 @@ TEST_F(RegServerRepliesTest, ResultCodesGivePhrasesAndTheirChanges)
 TEST_F(RegServerRepliesTest, AnUnknownCodeKeepsTheCallersPhrase)
 {
     CRegServer server;
-    KXPhrase phrase(50);
+    CPhrase phrase(50);
     EXPECT_EQ(server.resultToPhrase(-12345, QString(), &phrase, false), -12345);
     EXPECT_EQ(phrase.id, 50);
     EXPECT_EQ(server.resultToPhrase(-3, QString(), nullptr, false), -3);
@@ -123,7 +123,7 @@ TEST_F(RegServerRepliesTest, FaultyRepliesAreRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         CRegServer server;
-        KXPhrase phrase;
+        CPhrase phrase;
         EXPECT_EQ(reply(server, QString::fromUtf8(c.reply), &phrase), c.result);
         EXPECT_EQ(phrase.id, c.phrase);
         EXPECT_EQ(server.getRegistrationID(), 0u);
@@ -137,7 +137,7 @@ TEST_F(RegServerRepliesTest, OversizedAccountValuesAreRefused)
     for (const char* element : {"authenticationcode", "shadowkey", "distributor"}) {
         SCOPED_TRACE(element);
         CRegServer server;
-        KXPhrase phrase;
+        CPhrase phrase;
         const QByteArray text = QByteArray("<reply><status>0</status><userid>5</userid><deviceid>6</deviceid><")
             + element + ">" + big + "</" + element + "></reply>";
         EXPECT_EQ(reply(server, QString::fromUtf8(text), &phrase), -1006);
@@ -150,7 +150,7 @@ TEST_F(RegServerRepliesTest, OversizedAccountValuesAreRefused)
 TEST_F(RegServerRepliesTest, ARedirectNamesTheOtherServer)
 {
     CRegServer server;
-    KXPhrase phrase;
+    CPhrase phrase;
     QString url;
     QString serverName;
     EXPECT_EQ(reply(server,
@@ -168,7 +168,7 @@ TEST_F(RegServerRepliesTest, SuccessStoresTheAccountNotYetActivated)
 {
     CRegServer server;
     server.setActivated(true);
-    KXPhrase phrase;
+    CPhrase phrase;
     ASSERT_EQ(reply(server,
                     QStringLiteral("<reply><status>0</status><userid>41</userid><deviceid>42</deviceid>"
                                    "<authenticationcode>auth</authenticationcode><shadowkey>new shadow</shadowkey>"
@@ -194,7 +194,7 @@ TEST_F(RegServerRepliesTest, SuccessStoresTheAccountNotYetActivated)
 TEST_F(RegServerRepliesTest, SuccessWithoutIdentifiersStaysUnregistered)
 {
     CRegServer server;
-    KXPhrase phrase;
+    CPhrase phrase;
     ASSERT_EQ(reply(server, QStringLiteral("<reply><status>0</status></reply>"), &phrase, nullptr, nullptr,
                     QStringLiteral("given-hash")),
               0);
@@ -209,7 +209,7 @@ TEST_F(RegServerRepliesTest, AFailedSaveKeepsTheRecordAndSaysInternalError)
 {
     CRegServer server;
     registerLogin(server);
-    KXPhrase phrase;
+    CPhrase phrase;
     // A reply for an empty user name cannot be saved.
     EXPECT_EQ(server.handleRegistrationReply(QStringLiteral("<reply><status>0</status><deviceid>9</deviceid></reply>"),
                                              QStringLiteral("RegOne"), QString(), QString(), QString(),

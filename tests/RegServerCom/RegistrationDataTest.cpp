@@ -60,7 +60,7 @@ TEST_F(RegistrationDataTest, EmptyTableGivesThePreLoginState)
 {
     CRegistrationData data;
     data.setUserName(QStringLiteral("stale"));
-    KXPhrase error;
+    CPhrase error;
     ASSERT_TRUE(data.loadRegistrationData(&error));
     EXPECT_EQ(data.getRegistrationID(), 0u);
     EXPECT_TRUE(data.getUserName().isEmpty());
@@ -119,9 +119,9 @@ TEST_F(RegistrationDataTest, UndecryptableCurrentRowFailsTheLoad)
     ASSERT_TRUE(CDBAPI().insertRegistration(&id, QStringLiteral("x"), QString(), 1, QByteArray("broken"),
                                             QByteArray(""), QByteArray("")));
     CRegistrationData data;
-    KXPhrase error;
+    CPhrase error;
     EXPECT_FALSE(data.loadRegistrationData(&error));
-    EXPECT_EQ(error.id, int(KXPhrase::eFailedToDecryptRegistration));
+    EXPECT_EQ(error.id, int(CPhrase::eFailedToDecryptRegistration));
     EXPECT_EQ(data.getRegistrationID(), 0u);
 }
 
@@ -141,9 +141,9 @@ TEST_F(RegistrationDataTest, SelectingARegistration)
         {"own e-mail in other case", false, true, QStringLiteral("DAVE@Example.ORG"), true, true, 0},
         {"own name in other case", false, true, QStringLiteral("Dave"), true, true, 0},
         {"another user while logged in", false, true, QStringLiteral("erin"), false, false,
-         KXPhrase::eAlreadyRegisteredAs},
+         CPhrase::eAlreadyRegisteredAs},
         {"another user of the authentication service", true, true, QStringLiteral("erin"), false, false,
-         KXPhrase::ePleaseLoginAs},
+         CPhrase::ePleaseLoginAs},
         {"another stored user before the login", false, false, QStringLiteral("erin"), true, true, 0},
         {"an unknown user before the login", false, false, QStringLiteral("nobody"), true, false, 0},
         {"an empty name", false, true, QString(), true, false, 0},
@@ -156,7 +156,7 @@ TEST_F(RegistrationDataTest, SelectingARegistration)
         data.setUserEmail(QStringLiteral("dave@example.org"));
         data.setUseAuthService(c.authService);
         data.setLoginCompleted(c.loginCompleted);
-        KXPhrase error;
+        CPhrase error;
         bool found = false;
         EXPECT_EQ(data.selectRegistration(c.selected, &error, &found), c.result);
         EXPECT_EQ(found, c.found);
@@ -179,7 +179,7 @@ TEST_F(RegistrationDataTest, UnreadableRowIsNotTakenOver)
                                             QByteArray(""), QByteArray("")));
     CRegistrationData data;
     data.setUserName(QStringLiteral("grace"));
-    KXPhrase error;
+    CPhrase error;
     bool found = true;
     EXPECT_FALSE(data.selectRegistration(QStringLiteral("frank"), &error, &found));
     EXPECT_FALSE(found);

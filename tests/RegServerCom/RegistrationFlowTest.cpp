@@ -85,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<QmRegTestServer> m_Other;
-    KXPhrase m_Phrase;
+    CPhrase m_Phrase;
     QString m_WebAddress;
 };
 
@@ -155,7 +155,7 @@ TEST_F(RegistrationFlowTest, RegisterThenActivate)
                            + CRegistration::encryptPublicUserData(publicData.packPublicUserData().toUtf8()).toBase64()
                            + "</pubuserdata>");
     m_Server->setRepository(depotData(QStringLiteral("kx2://depot.example.org/one")));
-    m_Phrase = KXPhrase(50);
+    m_Phrase = CPhrase(50);
     EXPECT_EQ(m_Login->checkIfRegistrationActivated(&m_Phrase), 0);
     EXPECT_TRUE(m_Phrase.isEmpty());
     EXPECT_EQ(m_Login->getLoginStatus(), CRegServer::eLoggedIn);

@@ -128,7 +128,7 @@ protected:
 class ScriptedLogin : public CApiLogin
 {
 public:
-    int loginUser(const QString& userName, const QString& password, KXPhrase* phrase) override
+    int loginUser(const QString& userName, const QString& password, CPhrase* phrase) override
     {
         ++m_LoginCalls;
         const int result = m_LoginResult;
@@ -137,24 +137,24 @@ public:
             regServer()->modify(
                 [&](CLoginSharedData& d) { d.m_MD5PassWd = CRegServer::md5Password(password).toUpper(); });
         } else {
-            *phrase = KXPhrase(109);
+            *phrase = CPhrase(109);
         }
         return result;
     }
-    int checkIfRegistrationActivated(KXPhrase* phrase) override
+    int checkIfRegistrationActivated(CPhrase* phrase) override
     {
         ++m_ActivationCalls;
         if (m_ActivationResult != 0)
-            *phrase = KXPhrase(103);
+            *phrase = CPhrase(103);
         return m_ActivationResult;
     }
     int loginWithAuthToken(const QString&, const QString&, const QString& authToken, const QString&, const QString&,
-                           QString* redirectUrl, KXPhrase* phrase) override
+                           QString* redirectUrl, CPhrase* phrase) override
     {
         if (authToken == QLatin1String("good"))
             return 0;
         *redirectUrl = QStringLiteral("https://provider.example/again");
-        *phrase = KXPhrase(104);
+        *phrase = CPhrase(104);
         return -1013;
     }
     bool updateProfile(const CUserProfile&) override { return true; }

@@ -285,10 +285,10 @@ TEST_F(LoginDialogLogicTest, Validators)
         int phrase;
         QString argument;
     };
-    KXPhrase p;
+    CPhrase p;
     // Each check starts from an empty phrase (a passing check leaves it alone).
-    const auto fresh = [&p]() -> KXPhrase* {
-        p = KXPhrase();
+    const auto fresh = [&p]() -> CPhrase* {
+        p = CPhrase();
         return &p;
     };
     const auto check = [&](bool valid, int phrase, const QString& argument, const char* what) {
@@ -348,7 +348,7 @@ TEST_F(LoginDialogLogicTest, ProviderCodeEqualButForCaseAsksOnce)
     h.press(KX_PROV_CONT_REGISTER);
     EXPECT_EQ(h.state.lastShownPanel, KX_REG_PANEL);
     EXPECT_EQ(commandCount(QStringLiteral("prelogin")), 1);
-    EXPECT_EQ(h.button(KX_REG_LOGIN)->text, KXPhrase(143).text()) << "back to the provider page";
+    EXPECT_EQ(h.button(KX_REG_LOGIN)->text, CPhrase(143).text()) << "back to the provider page";
 }
 
 TEST_F(LoginDialogLogicTest, FixedProviderCodeIsHiddenAndEmpty)
@@ -373,6 +373,9 @@ TEST_F(LoginDialogLogicTest, LoginResultCodes)
     h.press(KX_LOGIN_LOGIN);
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->popped.value(0), 46);
     EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->last.argument, QStringLiteral("nobody.here"));
+    // A page's message reaches the host as a sentence, with its period.
+    EXPECT_FALSE(h.alert(KX_LOGIN_ALERT)->last.withoutPeriod);
+    EXPECT_EQ(h.alert(KX_LOGIN_ALERT)->last.toString(), QStringLiteral("User \"nobody.here\" is unknown."));
 
     h.alert(KX_LOGIN_ALERT)->popped.clear();
     typeLogin(QStringLiteral("bert"), QStringLiteral("wrong"));
@@ -509,7 +512,7 @@ TEST_F(LoginDialogLogicTest, RegisterCheckActivationAndFinish)
     h.press(KX_REG_REGISTER);
     ASSERT_EQ(h.page(), CLoginDialogImpl::LP_ACTIVATION);
     EXPECT_EQ(h.timerSeconds, 60);
-    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, KXPhrase(39).text());
+    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, QStringLiteral("<< Registration")) << "a label, no sentence";
     EXPECT_EQ(h.message(KX_ACT_INFO)->phrase.id, 20);
     EXPECT_EQ(h.message(KX_ACT_INFO)->phrase.argument, QStringLiteral("new@example.org"));
 
@@ -559,7 +562,7 @@ TEST_F(LoginDialogLogicTest, TheSameLoginAfterActivationAsksNoServer)
     typeLogin(QStringLiteral("dora"), QStringLiteral("pw"));
     h.press(KX_LOGIN_LOGIN);
     ASSERT_EQ(h.page(), CLoginDialogImpl::LP_ACTIVATION);
-    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, KXPhrase(38).text());
+    EXPECT_EQ(h.button(KX_ACT_LOGIN)->text, CPhrase(38).text());
     h.press(KX_ACT_LOGIN);
     ASSERT_EQ(h.page(), CLoginDialogImpl::LP_LOGIN);
     const int connects = commandCount(QStringLiteral("connect"));
@@ -658,7 +661,7 @@ TEST_F(LoginDialogLogicTest, WebPagesLoadOnceAndFollowTheirElements)
 
     // The load the logic asked for keeps the message; a link clears it.
     view->pageLoading();
-    h.message(KX_WEB_LOGIN_MESSAGE)->phrase = KXPhrase(50);
+    h.message(KX_WEB_LOGIN_MESSAGE)->phrase = CPhrase(50);
     view->pageLoaded();
     EXPECT_EQ(h.message(KX_WEB_LOGIN_MESSAGE)->phrase.id, 50);
     view->pageLoading();

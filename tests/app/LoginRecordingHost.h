@@ -18,6 +18,16 @@
 
 class LoginRecordingHost;
 
+// What a control keeps of a phrase it is given: the flat phrase's argument is
+// only valid during the call.
+inline CPhrase keptPhrase(const KXPhrase& flat)
+{
+    CPhrase kept(flat.id, flat.argument ? QString::fromUtf8(flat.argument) : QString());
+    kept.number = flat.number;
+    kept.withoutPeriod = flat.withoutPeriod;
+    return kept;
+}
+
 struct LoginRecState
 {
     int lastShownPanel = -1;
@@ -56,7 +66,7 @@ public:
         m_Buffer = text.toUtf8();
         return m_Buffer.constData();
     }
-    void setHighlight(KXPhrase phrase) override { highlight = phrase; }
+    void setHighlight(KXPhrase phrase) override { highlight = keptPhrase(phrase); }
     // The user types.
     void type(const QString& value)
     {
@@ -69,7 +79,7 @@ public:
     bool enabled = true;
     bool readOnly = false;
     QString text;
-    KXPhrase highlight;
+    CPhrase highlight;
 
 private:
     LoginRecState* m_State;
@@ -86,7 +96,7 @@ public:
     void setFocus() override { m_State->lastFocus = m_Id; }
     void setDefault() override { ++defaults; }
     void setText(const char* utf8) override { text = QString::fromUtf8(utf8); }
-    void setText(KXPhrase phrase) override { text = phrase.text(); }
+    void setText(KXPhrase phrase) override { text = phrase.toString(); }
     bool visible = true;
     bool enabled = true;
     int defaults = 0;
@@ -117,7 +127,7 @@ public:
     }
     void addItem(KXPhrase t, const char* v) override
     {
-        texts.append(t.text());
+        texts.append(t.toString());
         values.append(QString::fromUtf8(v));
     }
     void setCurrentIndex(int i) override { index = i; }
@@ -148,8 +158,8 @@ private:
 class RecMessage : public KXMessage
 {
 public:
-    void setText(KXPhrase p) override { phrase = p; }
-    KXPhrase phrase;
+    void setText(KXPhrase p) override { phrase = keptPhrase(p); }
+    CPhrase phrase;
 };
 
 class RecAlert : public KXAlert
@@ -160,11 +170,11 @@ public:
     {
         if (armed && popUp)
             popped.append(text.id);
-        last = text;
+        last = keptPhrase(text);
     }
     bool armed = false;
     QList<int> popped;
-    KXPhrase last;
+    CPhrase last;
 };
 
 class RecBrowser : public KXBrowser

@@ -10,17 +10,17 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
-#include "KXPhrase.h"
+#include "CPhrase.h"
 #include "QmTestUtil.h"
 #include "app/CTranslations.h"
 
 namespace {
 
-KXPhrase translationsPhrase(int id, const QString& argument, int number, bool trailingPeriod)
+CPhrase translationsPhrase(int id, const QString& argument, int number, bool withoutPeriod)
 {
-    KXPhrase phrase(id, argument);
+    CPhrase phrase(id, argument);
     phrase.number = number;
-    phrase.trailingPeriod = trailingPeriod;
+    phrase.withoutPeriod = withoutPeriod;
     return phrase;
 }
 
@@ -32,39 +32,39 @@ TEST(TranslationsTest, PhrasesRenderWithArgumentAndPeriod)
     {
         int id;
         const char* argument;
-        bool trailingPeriod;
+        bool withoutPeriod;
         const char* expected;
     };
     const Case cases[] = {
-        {2, "my.server", false, "Not authorized to contact Registration Server(s): my.server"},
-        {2, "my.server", true, "Not authorized to contact Registration Server(s): my.server."},
-        {13, "", true, "Your password is incorrect or has changed on the server. Please enter the correct password."},
-        {13, "", false, "Your password is incorrect or has changed on the server. Please enter the correct password"},
-        {159, "", true, "File not found."},
-        {160, "", false, "File not found"},
-        {201, "", false, "Timeout"},
+        {2, "my.server", true, "Not authorized to contact Registration Server(s): my.server"},
+        {2, "my.server", false, "Not authorized to contact Registration Server(s): my.server."},
+        {13, "", false, "Your password is incorrect or has changed on the server. Please enter the correct password."},
+        {13, "", true, "Your password is incorrect or has changed on the server. Please enter the correct password"},
+        {159, "", false, "File not found."},
+        {160, "", true, "File not found"},
+        {201, "", true, "Timeout"},
         // Rich text: a name chosen by someone else stays text.
-        {161, "Ann & <i>Bob</i>", false,
+        {161, "Ann & <i>Bob</i>", true,
             "You are not permitted to create a Space on this Host Server, contact your administrator "
             "<b>Ann &amp; &lt;i&gt;Bob&lt;/i&gt;</b>, to enable Space creation"},
-        {17, "<script>x</script>@example.org", true,
+        {17, "<script>x</script>@example.org", false,
             "Another activation email has been sent to <b>&lt;script&gt;x&lt;/script&gt;@example.org</b>."},
-        {20, "a\"b@example.org", true,
+        {20, "a\"b@example.org", false,
             "An Activation email has been sent to <b>a&quot;b@example.org</b>. Please click on the Activation Link in "
             "the email, and then press the button below."},
         // Plain text keeps its argument as it is.
-        {55, "<b>me</b>", true, "Please login as user: <b>me</b>."},
+        {55, "<b>me</b>", false, "Please login as user: <b>me</b>."},
         // Numbers without a row.
-        {65, "x", true, ""},
-        {205, "x", false, ""},
-        {0, "x", true, ""},
+        {65, "x", false, ""},
+        {205, "x", true, ""},
+        {0, "x", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(translationsPhrase(c.id, QString::fromUtf8(c.argument), 1, c.trailingPeriod).text(),
+        EXPECT_EQ(translationsPhrase(c.id, QString::fromUtf8(c.argument), 1, c.withoutPeriod).toString(),
             QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(KXPhrase::toString(159), KXPhrase::toString(160));
+    EXPECT_EQ(CPhrase::toString(159), CPhrase::toString(160));
 }
 
 class TranslationsCatalogueTest : public ::testing::Test
@@ -107,12 +107,12 @@ TEST_F(TranslationsCatalogueTest, InstalledLanguageTranslatesTextsAndPhrases)
             QLocale(QLocale::English, QLocale::AnyCountry)));
         EXPECT_EQ(translations.currentLocaleName(), QString::fromLatin1(c.code));
         EXPECT_EQ(QCoreApplication::translate("CStartUp", "Database Started"), QString::fromUtf8(c.started));
-        EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 1, false).text(), QString::fromUtf8(c.singular));
-        EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 3, false).text(), QString::fromUtf8(c.plural));
-        EXPECT_EQ(translationsPhrase(159, QString(), 0, false).text(), QString::fromUtf8(c.notFound));
+        EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 1, true).toString(), QString::fromUtf8(c.singular));
+        EXPECT_EQ(translationsPhrase(2, QStringLiteral("s1"), 3, true).toString(), QString::fromUtf8(c.plural));
+        EXPECT_EQ(translationsPhrase(159, QString(), 0, true).toString(), QString::fromUtf8(c.notFound));
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.qtCancel));
         // Rich text stays escaped in every language.
-        EXPECT_TRUE(translationsPhrase(17, QStringLiteral("<x>"), 0, true).text().contains(QStringLiteral("<b>&lt;x&gt;</b>")));
+        EXPECT_TRUE(translationsPhrase(17, QStringLiteral("<x>"), 0, false).toString().contains(QStringLiteral("<b>&lt;x&gt;</b>")));
     }
     // Gone with its object: the built-in English texts are back.
     EXPECT_EQ(QCoreApplication::translate("CStartUp", "Database Started"), QStringLiteral("Database Started"));

@@ -182,7 +182,7 @@ TEST_F(LoginHostTest, OfThePagesAskedForEarlyTheLastShowsAsTheFirstPage)
     // The pages are made and the logic asked for its first page, which waits.
     ASSERT_TRUE(qmWaitFor([&] { return dialog->CLoginDialog::isShown(); }));
     dialog->logic()->showEulaPage();
-    dialog->logic()->showProviderPage(KXPhrase());
+    dialog->logic()->showProviderPage(CPhrase());
 
     dialog->release();
     ASSERT_TRUE(qmWaitFor([&] { return isShown("kx_prov_panel"); }));

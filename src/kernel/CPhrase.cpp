@@ -1,4 +1,6 @@
-#include "KXPhrase.h"
+#include "CPhrase.h"
+
+#include <QByteArray>
 
 #include <QCoreApplication>
 
@@ -238,17 +240,9 @@ QString translatePhrase(const Phrase& phrase, int number)
     return QCoreApplication::translate(context, phrase.text, disambiguation, (phrase.flags & ePlural) ? number : -1);
 }
 
-} // namespace
-
-QString KXPhrase::toString(int id)
+QString renderPhrase(int id, const QString& argument, int number, bool withoutPeriod)
 {
-    const Phrase* phrase = id != eNone ? findPhrase(id) : nullptr;
-    return phrase ? translatePhrase(*phrase, -1) : QString();
-}
-
-QString KXPhrase::text() const
-{
-    const Phrase* phrase = id != eNone ? findPhrase(id) : nullptr;
+    const Phrase* phrase = id != CPhrase::eNone ? findPhrase(id) : nullptr;
     if (!phrase)
         return QString();
     QString result = translatePhrase(*phrase, number);
@@ -257,11 +251,41 @@ QString KXPhrase::text() const
         // chose) must stay plain text.
         result = result.arg((phrase->flags & eMarkup) ? argument.toHtmlEscaped() : argument);
     }
-    if (trailingPeriod) {
+    if (!withoutPeriod) {
         if (!result.endsWith(QLatin1Char('.')))
             result += QLatin1Char('.');
-    } else if (result.endsWith(QLatin1Char('.'))) {
+    } else if (result.endsWith(QLatin1Char('.')) && !result.endsWith(QLatin1String("..."))) {
+        // An ellipsis ("Select user...") is no period: cut, it would read "..".
         result.chop(1);
     }
     return result;
+}
+
+} // namespace
+
+QString CPhrase::toString(int id)
+{
+    const Phrase* phrase = id != eNone ? findPhrase(id) : nullptr;
+    return phrase ? translatePhrase(*phrase, -1) : QString();
+}
+
+QString CPhrase::toString() const
+{
+    return renderPhrase(id, argument, number, withoutPeriod);
+}
+
+KXPhrase CPhrase::toKXPhrase(QByteArray& holder) const
+{
+    holder = argument.toUtf8();
+    KXPhrase flat;
+    flat.id = id;
+    flat.argument = holder.constData();
+    flat.number = number;
+    flat.withoutPeriod = withoutPeriod;
+    return flat;
+}
+
+QString KXPhrase::toString() const
+{
+    return renderPhrase(id, argument ? QString::fromUtf8(argument) : QString(), number, withoutPeriod);
 }
