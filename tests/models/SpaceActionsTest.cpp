@@ -126,6 +126,9 @@ TEST_F(SpaceActionsTest, CreatingOrConvertingAsksAgainForADeclinedProxyLogin)
         c.act();
         ++rows;
         ASSERT_TRUE(qmWaitFor([&] { return model->rowCount() == rows; }));
+        // The declined login is forgotten (the request to forget it comes
+        // from the server worker, in no fixed order with the new row).
+        ASSERT_TRUE(qmWaitFor([&] { return proxy->declinedProxies().isEmpty(); }));
         // Asked again; declined again for the next case.
         decline();
     }
