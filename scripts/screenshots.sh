@@ -978,6 +978,11 @@ if [ "$(id -u)" = 0 ]; then
   done
   keep spaceInformationScreen space-waiting-for-room
   mount -o remount,size=16m "$room_mount"
+  room_filled() {
+    local i
+    for i in 1 2 3; do [ "$(stat -c %s "$shared/room/big-$i.bin" 2>/dev/null)" = 600000 ] || return 1; done
+  }
+  wait_for "bob's big files in her folder once there is room" room_filled
   step activeSpacesScreen press Escape
 fi
 
@@ -988,7 +993,7 @@ fi
 bash "$root/scripts/try.sh" tell host "fault PUT /data/ hoststatus 16 200 -1" >/dev/null
 head -c 200000 /dev/urandom >"$alice/Spaces/Shared with bob/quarterly-figures.dat"
 step spaceInformationScreen click spaces "Shared with bob" 3
-show_again_until 60 spaceInformationScreen "Show Error" activeSpacesScreen \
+show_again_until 60 spaceInformationScreen "Disk space limit reached" activeSpacesScreen \
   "her Space never showed the server's refusal" click spaces "Shared with bob" 3
 step errorList click spaceInformationScreen "Show Error"
 keep errorList error-list
