@@ -134,36 +134,26 @@ def pch_headers(args):
 
 
 def syntax_command(entry, compile_for_real=False):
+    """The file's compile command for the check: syntax only, or (compiling
+    for real) as the build runs it; either way without the object and
+    dependency files, which the check names itself."""
     args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
-    if compile_for_real:
-        # The command as the build runs it, less its object and dependency
-        # files: the check adds its own.
-        out = []
-        skip = False
-        for arg in args:
-            if skip:
-                skip = False
-                continue
-            if arg in ("-o", "-MF", "-MT"):
-                skip = True
-                continue
-            if arg == "-MD":
-                continue
-            out.append(arg)
-        return out
+    with_value = ("-o", "-MF", "-MT") if compile_for_real else ("-o",)
+    alone = ("-MD",) if compile_for_real else ("-c",)
     out = []
     skip = False
     for arg in args:
         if skip:
             skip = False
             continue
-        if arg == "-o":
+        if arg in with_value:
             skip = True
             continue
-        if arg == "-c":
+        if arg in alone:
             continue
         out.append(arg)
-    out.insert(1, "-fsyntax-only")
+    if not compile_for_real:
+        out.insert(1, "-fsyntax-only")
     return out
 
 
