@@ -1,10 +1,14 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
+#include <functional>
 #include <memory>
 
+#include <QDialog>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -16,6 +20,7 @@
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
 #include "models/CErrorList.h"
+#include "models/CNativeButtonDialog.h"
 #include "models/CProxySettings.h"
 #include "models/CServerListModel.h"
 
