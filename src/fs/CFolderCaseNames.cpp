@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include "CFSDescriptor.h"
+#include "CGlobal.h"
 #include "CLog.h"
 
 namespace {
