@@ -117,6 +117,7 @@ CIniFileSettings::ProxyConfig CProxySettings::toProxySettingsValue() const
 
 void CProxySettings::askAgainForMissingCredentials()
 {
+    QMutexLocker locker(&m_DeclinedMutex);
     m_DeclinedProxies.clear();
 }
 
@@ -143,7 +144,7 @@ void CProxySettings::save(const QString& hostname, ushort port, const QString& u
     setPassword(password);
     setPacFile(pacFile);
     const CIniFileSettings::ProxyConfig value = toProxySettingsValue();
-    m_DeclinedProxies.clear();
+    askAgainForMissingCredentials();
     CProxyCredentials::instance()->setCredentials(value.proxy, username, password);
     m_TestFailed = false;
     // A running test goes on with its own values.
@@ -208,12 +209,14 @@ void CProxySettings::onProxyTestFinished(CProxyTest::ProxyTestResult result, con
 void CProxySettings::dropExpiredRefusals()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    QMutexLocker locker(&m_DeclinedMutex);
     while (!m_DeclinedProxies.isEmpty() && m_DeclinedProxies.first().time.addSecs(kDeclinedSeconds) < now)
         m_DeclinedProxies.removeFirst();
 }
 
 bool CProxySettings::isDeclined(const QNetworkProxy& proxy) const
 {
+    QMutexLocker locker(&m_DeclinedMutex);
     for (const DeclinedProxy& declined : m_DeclinedProxies)
         if (declined.host == proxy.hostName() && declined.port == proxy.port())
             return true;
@@ -268,6 +271,7 @@ void CProxySettings::onEnteredProxyCredentials(CAlertResponse response)
     }
     const QNetworkProxy proxy = key.value<QNetworkProxy>();
     if (button == CNativeButtonDialog::Cancel) {
+        QMutexLocker locker(&m_DeclinedMutex);
         m_DeclinedProxies.append({proxy.hostName(), proxy.port(), QDateTime::currentDateTimeUtc()});
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
@@ -56,7 +58,11 @@ public:
     void setPacFile(const QString& pacFile);
     CProxyTest::ProxyTestResult proxyTestStatus() const { return m_ProxyTestStatus; }
     bool isPromptOpen() const { return m_PromptOpen; }
-    QList<DeclinedProxy> declinedProxies() const { return m_DeclinedProxies; }
+    QList<DeclinedProxy> declinedProxies() const
+    {
+        QMutexLocker locker(&m_DeclinedMutex);
+        return m_DeclinedProxies;
+    }
 
     // The stored form of the edited values.
     CIniFileSettings::ProxyConfig toProxySettingsValue() const;
@@ -100,5 +106,8 @@ private:
     CProxyTest::ProxyTestResult m_ProxyTestStatus = CProxyTest::NotStarted;
     bool m_TestFailed = false;
     bool m_PromptOpen = false;
+    // Guarded by m_DeclinedMutex: a Space's creation forgets the declined
+    // logins from the server worker's queue.
+    mutable QMutex m_DeclinedMutex;
     QList<DeclinedProxy> m_DeclinedProxies;
 };
