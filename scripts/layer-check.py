@@ -7,6 +7,8 @@ Usage: layer-check.py <src folder>     check the tree, print each offence
 The order is docs/architecture.md's, from the base up; folders on one level
 may not include each other. A quoted include is resolved like the compiler
 does: the including file's folder first, then src/, src/kernel and src/misc.
+The table of that order in docs/architecture.md (beside src/) must list the
+same levels as LEVELS below, so that neither changes without the other.
 """
 import os
 import re
@@ -41,6 +43,38 @@ APART = {
     "shellExt": ["cslib"],
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# A row of the order's table: "| <level> | <folder>[, <folder>…] | <job> |".
+TABLE_ROW = re.compile(r'^\|\s*(\d+)\s*\|\s*([^|]+?)\s*\|', re.M)
+
+
+def documented_levels(doc_path):
+    """The levels of the order's table in the architecture document, bottom up."""
+    with open(doc_path, encoding="utf-8") as handle:
+        text = handle.read()
+    start = text.find("## The order, bottom up")
+    if start < 0:
+        return None
+    end = text.find("\n## ", start + 1)
+    rows = TABLE_ROW.findall(text[start:end if end >= 0 else len(text)])
+    levels = []
+    for number, folders in rows:
+        if int(number) != len(levels) + 1:
+            return None
+        levels.append([folder.strip() for folder in folders.split(",")])
+    return levels
+
+
+def check_document(src):
+    """Where the documented order differs from LEVELS (none when there is no document)."""
+    doc_path = os.path.join(os.path.dirname(os.path.abspath(src)), "docs", "architecture.md")
+    if not os.path.isfile(doc_path):
+        return []
+    levels = documented_levels(doc_path)
+    if levels is None:
+        return [f"{doc_path}: the order's table is missing or its levels are not numbered 1, 2, 3 …"]
+    if levels != LEVELS:
+        return [f"{doc_path}: the order's table lists {levels}, scripts/layer-check.py {LEVELS}"]
+    return []
 
 
 def owner(src, including_dir, include):
@@ -56,7 +90,7 @@ def owner(src, including_dir, include):
 
 
 def check(src):
-    problems = []
+    problems = check_document(src)
     folders = sorted(d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d)))
     for folder in folders:
         if folder not in RANK and folder not in APART:
@@ -123,6 +157,19 @@ def self_test():
         })
         if not expect(2, "which stands apart", "crossings of a folder apart not found"):
             return 1
+        for rel in ("app/CUsesApart.cpp", "cslib/CSApart.cpp"):
+            os.remove(os.path.join(src, rel))
+        os.makedirs(os.path.join(top, "docs"))
+        table = "## The order, bottom up\n\n| Level | Folder | Job |\n|---|---|---|\n"
+        good = "".join(f"| {n} | {', '.join(folders)} | job |\n" for n, folders in enumerate(LEVELS, 1))
+        swapped = good.replace("| 1 | kernel |", "| 1 | misc |").replace("| 2 | misc |", "| 2 | kernel |")
+        for text, count, what in ((table + good + "\n## Next\n", 0, "the documented order was refused"),
+                                  (table + swapped, 1, "a documented order that differs was not found"),
+                                  ("no table\n", 1, "a missing table was not found")):
+            with open(os.path.join(top, "docs", "architecture.md"), "w") as handle:
+                handle.write(text)
+            if not expect(count, "architecture.md", what):
+                return 1
     return 0
 
 
