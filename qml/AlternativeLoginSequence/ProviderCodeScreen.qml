@@ -17,7 +17,7 @@ KxLoginDialogPage {
         onClicked: proxyPage.shown = true
     }
     FlickableColumn {
-        anchors { fill: parent; topMargin: _globalTopMargin + 30 * theme.px; leftMargin: theme.margins * 2;
+        anchors { fill: parent; topMargin: 30 * theme.px; leftMargin: theme.margins * 2;
                   rightMargin: theme.margins * 2 }
         KxLabel {
             width: parent.width

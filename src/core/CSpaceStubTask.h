@@ -5,9 +5,10 @@
 #include "core/CSpaceTask.h"
 #include "core/CTask.h"
 
-// The task of a Space whose work is not part of this build yet: it has the
-// name, type code and time limit of the task it stands for, obeys the Space's
-// gates like it and does nothing when it runs.
+// What a Space's task slot holds when no task factory makes that slot (no
+// factory is registered, as in the tests of core and the folders below it): it
+// has the name, type code and time limit of the task it stands for, obeys the
+// Space's gates like it and only counts its runs, which the gate tests read.
 class CSpaceStubTask : public CSpaceTask
 {
 public:

@@ -16,7 +16,6 @@
 #include "gui/CCacheContext.h"
 #include "gui/CCurrentUser.h"
 #include "gui/CEffectImageProvider.h"
-#include "gui/CFileUrlImportCache.h"
 #include "gui/CKeyboardHelper.h"
 #include "gui/CMobileApplicationState.h"
 #include "gui/CMobileGuiStartUp.h"
@@ -41,7 +40,6 @@
 #include "models/CInviteNewMemberListModel.h"
 #include "models/CServerListModel.h"
 #include "models/CUserListModel.h"
-#include "models/CPlaceholderListModel.h"
 #include "models/CTransferActivityListModel.h"
 #include "models/CAlertRequest.h"
 #include "models/CChoiceRequest.h"
@@ -55,7 +53,6 @@
 #include "models/CSpaceListModel.h"
 #include "models/CProxySettings.h"
 #include "models/CVersionListModel.h"
-#include "transfer/CTransferManager.h"
 
 namespace {
 
@@ -173,21 +170,6 @@ void CGuiContext::setObject(QQmlApplicationEngine* engine, const char* name, QOb
     engine->rootContext()->setContextProperty(QLatin1String(name), object);
 }
 
-CPlaceholderListModel* CGuiContext::addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
-                                          bool initialized, CMobileGuiStartUp* startUp)
-{
-    auto* model = new CPlaceholderListModel(QLatin1String(name));
-    m_Owned.emplace_back(model);
-    m_Models.append({QLatin1String(contextName), model});
-    if (initialized && startUp) {
-        const bool connected = connect(startUp, &CMobileGuiStartUp::initializeDataModels, model,
-                                       &CPlaceholderListModel::init);
-        KX_ASSERT(connected);
-    }
-    setObject(engine, contextName, model);
-    return model;
-}
-
 CSpaceListModel* CGuiContext::addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
                                            int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp)
 {
@@ -300,22 +282,6 @@ void CGuiContext::connectTray(CSystemTray* tray) const
     }
 }
 
-QList<CPlaceholderListModel*> CGuiContext::models() const
-{
-    QList<CPlaceholderListModel*> all;
-    for (const auto& entry : m_Models)
-        all << entry.second;
-    return all;
-}
-
-CPlaceholderListModel* CGuiContext::model(const QString& contextName) const
-{
-    for (const auto& entry : m_Models)
-        if (entry.first == contextName)
-            return entry.second;
-    return nullptr;
-}
-
 void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startUp)
 {
     registerTypes();
@@ -337,7 +303,6 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     };
     setObject(engine, "_translations", CTranslations::instance());
     setObject(engine, "_screenManager", screens);
-    setObject(engine, "_urlImportCache", CFileUrlImportCache::instance());
     setObject(engine, "_stringhelper", own(new CStringHelper));
     setObject(engine, "_urlhelper", own(new CUrlHelper));
     setObject(engine, "nativeFileExport", own(new CNativeFileExport));
@@ -382,13 +347,10 @@ void CGuiContext::setUp(QQmlApplicationEngine* engine, CMobileGuiStartUp* startU
     setObject(engine, "_mobileApplicationState", CMobileApplicationState::instance());
     setObject(engine, "_userRights", own(new CUserRights));
     setObject(engine, "_cache", own(new CCacheContext));
-    setObject(engine, "_transferManager", CTransferManager::instance());
     setObject(engine, "_user", own(new CCurrentUser));
     addListModel(engine, "_invitedMembersModel", new CInviteNewMemberListModel, false, startUp);
     addActivityModel(engine, "_activitymodel", CAbstractListModel::SSID_Activities, true, startUp);
     addActivityModel(engine, "_spaceactivitymodel", CAbstractListModel::SSID_None, false, startUp);
-    engine->rootContext()->setContextProperty(QStringLiteral("_globalTopMargin"), 0);
-    engine->rootContext()->setContextProperty(QStringLiteral("_pixelScalingFactor"), 1);
     setObject(engine, "_qrchelper", own(new CQrcHelper));
     setObject(engine, "_keyboardHelper", own(new CKeyboardHelper));
     setObject(engine, "_httpApi", httpApiSignals());

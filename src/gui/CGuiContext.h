@@ -8,7 +8,6 @@
 class CAbstractListModel;
 class CDataListModel;
 class CInvitationListModel;
-class CPlaceholderListModel;
 class CSpaceListModel;
 class CSpaceFileListModel;
 class CTransferActivityListModel;
@@ -53,13 +52,11 @@ public:
     static void registerTypes();
 
     CSettingsContext* settingsContext() const { return m_Settings; }
-    QList<CPlaceholderListModel*> models() const;
-    CPlaceholderListModel* model(const QString& contextName) const;
     // The Space lists by their context names.
     CSpaceListModel* spaceModel(const QString& contextName) const;
     // The Space-and-file lists of the Space list screens by their context names.
     CSpaceFileListModel* sectionModel(const QString& contextName) const;
-    // The list models that exist, by context name (null for a stand-in).
+    // The list models by context name (null for a name that has none).
     CDataListModel* listModel(const QString& contextName) const;
     CInvitationListModel* invitationListModel() const;
     // The activity feeds (transfers and activities) by their context names.
@@ -72,8 +69,6 @@ public:
     void connectTray(CSystemTray* tray) const;
 
 private:
-    CPlaceholderListModel* addModel(QQmlApplicationEngine* engine, const char* contextName, const char* name,
-                                 bool initialized, CMobileGuiStartUp* startUp);
     void setObject(QQmlApplicationEngine* engine, const char* name, QObject* object);
     // A Space list: a list model published through addListModel.
     CSpaceListModel* addSpaceModel(QQmlApplicationEngine* engine, const char* contextName, int filters,
@@ -91,7 +86,6 @@ private:
                                                  int sortSettingsID, bool initialized, CMobileGuiStartUp* startUp);
 
     std::vector<std::unique_ptr<QObject>> m_Owned;
-    QList<QPair<QString, CPlaceholderListModel*>> m_Models;
     QList<QPair<QString, CDataListModel*>> m_ListModels;
     QList<QPair<QString, CSpaceFileListModel*>> m_SectionModels;
     QList<QPair<QString, CTransferActivityListModel*>> m_ActivityModels;

@@ -2,7 +2,9 @@
 // by name, other threads reach them through CQmlManager, also while the
 // program quits.
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -20,8 +22,8 @@
 #include "gui/CQmlManager.h"
 #include "gui/CScreenManager.h"
 #include "models/CDataListModel.h"
+#include "models/CFetchRequest.h"
 #include "models/CFileCommentListModel.h"
-#include "models/CPlaceholderListModel.h"
 #include "models/CSpaceFileListModel.h"
 #include "models/CSpaceListModel.h"
 #include "models/CTransferActivityListModel.h"
@@ -283,30 +285,31 @@ TEST(QmlRegistrationTest, ModelsAreEmptyUntilTheStartUpInitialisesThem)
     CGuiContext context;
     auto startUp = std::make_unique<CMobileGuiStartUp>(false, true);
     context.setUp(&engine, startUp.get());
-    const QList<CPlaceholderListModel*> models = context.models();
-    // Every list the screens show is a real model now.
-    ASSERT_TRUE(models.isEmpty());
-    for (CPlaceholderListModel* model : models) {
+    // Every list the screens show is a real model, published under its name
+    // and empty until the start-up initialises it; then the ones it
+    // initialises ask for their rows, the others wait for their key.
+    const struct
+    {
+        const char* name;
+        bool initialised;
+    } lists[] = {{"_invitationslistmodel", true}, {"userListModel", false}, {"_addressListModel", true},
+                 {"_autoCompleteAddressListModel", true}, {"_autoCompleteSpaceAddressListModel", false},
+                 {"_serverModel", true}, {"_filteredServerModel", true}, {"_invitedMembersModel", false},
+                 {"_versionModel", true}, {"_commentModel", true}};
+    std::vector<std::unique_ptr<QSignalSpy>> fetches;
+    for (const auto& list : lists) {
+        CDataListModel* model = context.listModel(QLatin1String(list.name));
+        ASSERT_TRUE(model) << list.name;
+        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(list.name)).value<QObject*>(), model)
+            << list.name;
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        EXPECT_EQ(model->rowCount(), 0);
-        EXPECT_FALSE(model->isInitialized());
+        EXPECT_EQ(model->rowCount(), 0) << list.name;
+        fetches.push_back(std::make_unique<QSignalSpy>(
+            model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData)));
     }
     emit startUp->initializeDataModels();
-    const QStringList initialised{"_invitationslistmodel", "_addressListModel", "_autoCompleteAddressListModel",
-        "_serverModel", "_filteredServerModel", "_activitymodel"};
-    for (const QString& name : initialised) {
-        if (CPlaceholderListModel* placeholder = context.model(name)) {
-            EXPECT_TRUE(placeholder->isInitialized()) << name.toStdString();
-        }
-    }
-    // The models that exist are published under their names and ask for rows once initialised.
-    for (const char* name : {"_invitationslistmodel", "userListModel", "_addressListModel",
-                             "_autoCompleteAddressListModel", "_autoCompleteSpaceAddressListModel", "_serverModel",
-                             "_filteredServerModel", "_invitedMembersModel", "_versionModel", "_commentModel"}) {
-        CDataListModel* list = context.listModel(QLatin1String(name));
-        ASSERT_TRUE(list) << name;
-        EXPECT_EQ(engine.rootContext()->contextProperty(QLatin1String(name)).value<QObject*>(), list) << name;
-    }
+    for (size_t i = 0; i < fetches.size(); ++i)
+        EXPECT_EQ(fetches[i]->count() > 0, lists[i].initialised) << lists[i].name;
     EXPECT_TRUE(qobject_cast<CVersionListModel*>(context.listModel(QStringLiteral("_versionModel"))));
     EXPECT_TRUE(qobject_cast<CFileCommentListModel*>(context.listModel(QStringLiteral("_commentModel"))));
     // The activity feeds: the global one fills itself, the Space one waits for its Space.
