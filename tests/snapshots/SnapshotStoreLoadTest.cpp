@@ -109,6 +109,60 @@ TEST_F(SnapshotSpaceTest, FileOrderAndSizes)
     EXPECT_EQ(snapshot.counts().value(T::SDT_FileData), 6);
 }
 
+// A row marked virtual and invalid by name is virtual in the snapshot only
+// below a folder that is virtual itself; marked virtual alone it always is.
+TEST_F(SnapshotSpaceTest, InvalidNamesAreVirtualOnlyBelowAVirtualFolder)
+{
+    makeSource(0);
+    const int dir = CDBFileFlag::Directory | CDBFileFlag::Visible;
+    const int file = CDBFileFlag::Visible;
+    const int invalid = CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName;
+    struct Case
+    {
+        const char* path;
+        const char* name;
+        int flags;
+        bool isVirtual;
+    };
+    // In path order, as the reader meets them; /Virt is the source's virtual
+    // folder.
+    const Case cases[] = {
+        {"/Virt/", "Inner", dir | invalid, true},
+        {"/Virt/Inner/", "deep.txt", file | invalid, true},
+        {"/Virt/", "name.txt", file | invalid, true},
+        {"/Docs/", "Odd", dir | invalid, false},
+        {"/Docs/Odd/", "below.txt", file | invalid, false},
+        {"/Docs/", "odd.txt", file | invalid, false},
+        {"/Docs/", "shadow.txt", file | CDBFileFlag::Virtual, true},
+        {"/Docs/Odd/", "shadow.txt", file | CDBFileFlag::Virtual, true},
+    };
+    {
+        CDBTransactionGuard guard;
+        ASSERT_TRUE(guard.begin());
+        for (const Case& c : cases) {
+            const bool folder = c.flags & CDBFileFlag::Directory;
+            entry(m_Source, m_SourceAliceDevice, QString::fromLatin1(c.path), QString::fromLatin1(c.name), c.flags,
+                folder ? 0 : 1);
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    CSnapshot snapshot(m_SourceSpace.data());
+    ASSERT_TRUE(snapshot.store());
+    QHash<QString, bool> stored;
+    for (const CSnapshotData& record : snapshotRecords(readFile(snapshot.getFilePath()))) {
+        CSnapshotData copy(record);
+        if (copy.file.isValid())
+            stored.insert(copy.file.getFilePath() + copy.file.getFileName(), copy.file.isVirtual());
+    }
+    EXPECT_TRUE(stored.value(QStringLiteral("/Virt"), false));
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.path) + QString::fromLatin1(c.name);
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(stored.contains(key));
+        EXPECT_EQ(stored.value(key), c.isVirtual);
+    }
+}
+
 // The Space record sits directly behind a multiple of 4000 records, and a
 // load of 4000 and of 4001 records reaches the same content.
 TEST_F(SnapshotSpaceTest, BatchEdges)
