@@ -302,6 +302,51 @@ TEST_F(SnapshotSpaceTest, LoadKeepsTheDatabaseSynced)
     EXPECT_EQ(after.value(0).toInt(), 2);
 }
 
+// A task whose run check lets the first checks pass and refuses from then on.
+class SnapshotClosingGateTask : public CSpaceTask
+{
+public:
+    SnapshotClosingGateTask(int spaceNumber, int passing)
+        : CSpaceTask(31, spaceNumber, QStringLiteral("SnapshotGate"), QStringLiteral("gate"))
+        , m_Passing(passing)
+    { }
+    bool checkRunnable(bool, bool, bool) override { return m_Checks++ < m_Passing; }
+    void performTask() override { }
+    int m_Checks = 0;
+    int m_Passing;
+};
+
+// Whenever the gate closes, at the start, just after the file was opened,
+// at the first type or before any later record, the store fails and leaves
+// no file behind.
+TEST_F(SnapshotSpaceTest, AStoreWhoseGateClosesLeavesNoFile)
+{
+    makeSource(3);
+    CSnapshot probe(m_SourceSpace.data());
+    ASSERT_TRUE(probe.store());
+    const QDir folder = QFileInfo(probe.getFilePath().toString()).dir();
+    ASSERT_TRUE(QFile::remove(probe.getFilePath().toString()));
+    ASSERT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    SnapshotClosingGateTask counting(int(m_Source), 1 << 20);
+    CSnapshot whole(m_SourceSpace.data(), &counting);
+    ASSERT_TRUE(whole.store());
+    const int checks = counting.m_Checks;
+    ASSERT_TRUE(QFile::remove(whole.getFilePath().toString()));
+    ASSERT_GT(checks, 4);
+
+    // 0: at the start; 1: just after the file was opened; 2: at the first
+    // type; then in the middle and at the last check, before the final write.
+    for (int passing : {0, 1, 2, checks / 2, checks - 1}) {
+        SCOPED_TRACE(passing);
+        SnapshotClosingGateTask task(int(m_Source), passing);
+        CSnapshot snapshot(m_SourceSpace.data(), &task);
+        QmLogCapture quiet;
+        EXPECT_FALSE(snapshot.store());
+        EXPECT_EQ(task.m_Checks, passing + 1);
+        EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty()) << folder.path().toStdString();
+    }
+}
+
 TEST_F(SnapshotSpaceTest, HistoryStatesFollowTheEvent)
 {
     makeSource(0);
