@@ -309,6 +309,32 @@ TEST_F(MultiGetLogTaskTest, FailedConnectionWaitsTwiceItsDuration)
 // Payloads shorter than announced, negative and huge lengths: the Space
 // concerned is not imported and keeps its time; nothing is read beyond the
 // payload and the following Spaces go on where the reading stopped.
+// The log data of an answer ends inside a record still being written: the
+// Space stands after the last whole record, never inside the one cut off,
+// and reads that record once it is whole.
+TEST_F(MultiGetLogTaskTest, ARecordStillBeingWrittenIsReadOnceWhole)
+{
+    const auto a = addV3Space(1301);
+    const QByteArray first = logRecord(QStringLiteral("a1"));
+    const QByteArray second = logRecord(QStringLiteral("a2"));
+    ASSERT_TRUE(m_Server.writeFile(v3Log(a), first + second.left(second.size() / 2)));
+    {
+        QmLogCapture quiet;
+        m_Task.performForThese({a->getSpaceID()});
+    }
+    EXPECT_EQ(queuedFor(a->getSpaceID()), QStringList {"a1"});
+    EXPECT_EQ(a->getLogPositionText(), "1_" + QByteArray::number(first.size()));
+    CDBQuery row = CDBAPI().getSpace(a->getSpaceID());
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.getString(QStringLiteral("LogPosition")), QStringLiteral("1_%1").arg(first.size()));
+
+    ASSERT_TRUE(m_Server.writeFile(v3Log(a), first + second));
+    a->record().MultiLogDueTime = 0;
+    m_Task.performForThese({a->getSpaceID()});
+    EXPECT_EQ(queuedFor(a->getSpaceID()), (QStringList {"a1", "a2"}));
+    EXPECT_EQ(a->getLogPositionText(), "1_" + QByteArray::number(first.size() + second.size()));
+}
+
 TEST_F(MultiGetLogTaskTest, ShortAndUntrustedLengths)
 {
     const auto a = addV3Space(1401);
