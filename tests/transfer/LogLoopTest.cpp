@@ -270,6 +270,25 @@ TEST_F(LogLoopTest, APositionBroughtBackNeverFallsInsideARecord)
     }
 }
 
+// A reply cut by the connection inside a record: the Space stands after the
+// last whole record at most, and the next reply brings the rest.
+TEST_F(LogLoopTest, AReplyCutInsideARecordLeavesThePositionOnARecordEnd)
+{
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("GET");
+    fault.pathPart = QStringLiteral("last.log");
+    fault.kind = QmLogPageServer::eDropMidBody;
+    fault.dropAfter = records[0].size() + records[1].size() / 2;
+    m_Server.addFault(fault);
+    poll(records);
+    const QStringList boundaries {QStringLiteral("1_0"), after(records, 1)};
+    EXPECT_TRUE(boundaries.contains(storedPosition())) << storedPosition().toStdString();
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
+    EXPECT_EQ(storedPosition(), after(records, 3));
+}
+
 // An answer longer than the read asked for is refused whole: a junk record
 // in the bytes beyond would carry the position past the page's end.
 TEST_F(LogLoopTest, AnAnswerLongerThanAskedIsRefused)
