@@ -44,9 +44,11 @@ bool multiLogParsePosition(const QString& text, CKX2Protocol::CKX2LogPos* positi
 // asked position its records would lie past the closed page's end.
 QByteArray multiLogShareStart(const QByteArray& askedFrom, const QString& next, qint64 length)
 {
-    CKX2Protocol::CKX2LogPos asked;
+    // An empty position is the log's start.
+    CKX2Protocol::CKX2LogPos asked(0, 0);
     CKX2Protocol::CKX2LogPos after;
-    if (!multiLogParsePosition(QString::fromLatin1(askedFrom), &asked) || !multiLogParsePosition(next, &after))
+    if ((!askedFrom.isEmpty() && !multiLogParsePosition(QString::fromLatin1(askedFrom), &asked))
+        || !multiLogParsePosition(next, &after))
         return askedFrom;
     if (after.m_Page <= asked.m_Page || after.m_Offset != length)
         return askedFrom;
