@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QThreadPool>
+#include <cstdio>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_THREAD__
 #include <dlfcn.h>
@@ -159,7 +160,10 @@ int main(int argc, char** argv)
     // still waiting for work at the exit holds the per-thread state of the
     // libraries it used (OpenSSL's), which their exit clean-up leaves to the
     // thread and the leak check then finds unreferenced.
-    CHelperPools::stopAll();
-    QThreadPool::globalInstance()->waitForDone();
+    // A job a test left blocked does not hold the exit for ever.
+    constexpr int kThreadsEndMs = 60000;
+    const bool ended = CHelperPools::stopAll(kThreadsEndMs) && QThreadPool::globalInstance()->waitForDone(kThreadsEndMs);
+    if (!ended)
+        std::fprintf(stderr, "helper threads still busy at the exit\n");
     return result;
 }
