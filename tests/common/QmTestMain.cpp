@@ -159,11 +159,12 @@ int main(int argc, char** argv)
     // The helper threads end here, as at the program's stop: a pool thread
     // still waiting for work at the exit holds the per-thread state of the
     // libraries it used (OpenSSL's), which their exit clean-up leaves to the
-    // thread and the leak check then finds unreferenced.
-    // A job a test left blocked does not hold the exit for ever.
+    // thread and the leak check then finds unreferenced. A job a test left
+    // blocked does not hold the exit for ever.
     constexpr int kThreadsEndMs = 60000;
-    const bool ended = CHelperPools::stopAll(kThreadsEndMs) && QThreadPool::globalInstance()->waitForDone(kThreadsEndMs);
-    if (!ended)
+    const bool helpersEnded = CHelperPools::stopAll(kThreadsEndMs);
+    const bool globalEnded = QThreadPool::globalInstance()->waitForDone(kThreadsEndMs);
+    if (!helpersEnded || !globalEnded)
         std::fprintf(stderr, "helper threads still busy at the exit\n");
     return result;
 }
