@@ -71,8 +71,8 @@ public slots:
     void onNewRequest(QHttpRequest* request, QHttpResponse* response);
 
 protected:
-    // Makes the responder of an accepted request; it owns the exchange from
-    // then on and deletes itself.
+    // Makes the responder of an accepted request, a child of this object; it
+    // owns the exchange from then on and deletes itself once it is done.
     virtual void createResponder(ERoute route, const QString& apiRoot, QHttpRequest* request, QHttpResponse* response);
 
 private:

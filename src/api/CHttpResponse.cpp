@@ -35,7 +35,11 @@ double responseQuality(const QString& entry)
 } // namespace
 
 CHttpResponse::CHttpResponse(QHttpRequest* request, QHttpResponse* response, CHttpApi* api)
-    : m_Request(request)
+    // The server's object holds every responder still open: a server that
+    // stops takes them along, also where no event loop runs any more to
+    // carry out their own deletion (a thread that ended, the program's exit).
+    : QObject(api)
+    , m_Request(request)
     , m_Response(response)
     , m_Api(api)
 {

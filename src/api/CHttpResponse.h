@@ -16,7 +16,7 @@ class QHttpResponse;
 // that takes over the request (released with the responder) and answers
 // through the response. It deletes itself when its response is done, or when
 // the response went away with its connection; it never touches a response
-// that is gone.
+// that is gone. The server object is its parent and deletes it at the latest.
 class CHttpResponse : public QObject
 {
     Q_OBJECT

@@ -36,7 +36,7 @@ QThreadPool* CHelperPools::pool(const char* name, int maxThreads)
     return slot;
 }
 
-void CHelperPools::stopAll()
+bool CHelperPools::stopAll(int waitMs)
 {
     QList<QThreadPool*> pools;
     {
@@ -45,6 +45,8 @@ void CHelperPools::stopAll()
         pools = state.pools.values();
     }
     // waitForDone also ends and joins the idle threads.
+    bool done = true;
     for (QThreadPool* pool : qAsConst(pools))
-        pool->waitForDone();
+        done = pool->waitForDone(waitMs) && done;
+    return done;
 }

@@ -18,8 +18,9 @@ public:
     // first use (a later maxThreads is ignored). Never null.
     static QThreadPool* pool(const char* name, int maxThreads);
     // Waits for every queued and running job of every pool and joins its
-    // threads. A pool used again afterwards starts new threads.
-    static void stopAll();
+    // threads, each pool up to waitMs (-1: without a bound); false when a pool
+    // still had a job then. A pool used again afterwards starts new threads.
+    static bool stopAll(int waitMs = -1);
 
     // The job, followed by the clean-up a thread runs before it ends (its
     // database connection, OpenSSL's per-thread random generators and error

@@ -558,9 +558,13 @@ void CKX2Protocol::bringPositionBack(qint64 pageEnd)
     if (!m_Space)
         return;
     // No read from a position past the page's end ever brings a record: the
-    // log goes on from just after the last message read correctly, or from
-    // the page's end where that lies beyond it too.
-    CKX2LogPos target(m_BufferPos.m_Page, pageEnd);
+    // log goes on from just after the last message read correctly. The
+    // page's end itself is no place to stand: it may fall inside a record
+    // still being written (or the tail of a page written anew), and read from
+    // there that record would be lost and its rest read as junk for ever.
+    // Knowing no record end on the page, the read starts the page again;
+    // what it applied already is passed over or applied as on a recovery.
+    CKX2LogPos target(m_BufferPos.m_Page, 0);
     if (m_InType == DB_TRANSFERIN_MESSAGE) {
         const QString text = CDBAPI().getSpaceLastReadLogPosition(m_Space->getSpaceID());
         const CKX2LogPos lastRead = text.isEmpty() ? CKX2LogPos() : CKX2LogPos(text);

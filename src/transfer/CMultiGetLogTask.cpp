@@ -1,6 +1,7 @@
 #include "transfer/CMultiGetLogTask.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSharedPointer>
 
 #include "CGlobal.h"
@@ -23,6 +24,36 @@ constexpr int kMultiLogSlotEventsOut = 1;
 constexpr int kMultiLogSlotTransfersOut = 5;
 // Network error of an answer "content not found" (HTTP 404).
 constexpr int kMultiLogContentNotFound = 203;
+
+// A position text as the server writes one ("page_offset"), read without
+// the asserting parser: it is the server's word.
+bool multiLogParsePosition(const QString& text, CKX2Protocol::CKX2LogPos* position)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,18})_(\\d{1,18})(:\\d{1,18})?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return false;
+    *position = CKX2Protocol::CKX2LogPos(match.captured(1).toLongLong(), match.captured(2).toLongLong());
+    return true;
+}
+
+// Where a Space's share of the log data begins: where it was asked from,
+// unless the asked position was the end of a closed page and the server went
+// on with a later page. Then the share is that page from its start, and only
+// the position after it, which names the page, tells so; counted from the
+// asked position its records would lie past the closed page's end.
+QByteArray multiLogShareStart(const QByteArray& askedFrom, const QString& next, qint64 length)
+{
+    // An empty position is the log's start.
+    CKX2Protocol::CKX2LogPos asked(0, 0);
+    CKX2Protocol::CKX2LogPos after;
+    if ((!askedFrom.isEmpty() && !multiLogParsePosition(QString::fromLatin1(askedFrom), &asked))
+        || !multiLogParsePosition(next, &after))
+        return askedFrom;
+    if (after.m_Page <= asked.m_Page || after.m_Offset != length)
+        return askedFrom;
+    return QByteArray::number(after.m_Page) + "_0";
+}
 
 // The waits a test run may shorten (CTestPacing); otherwise the defaults.
 qint64 idleMs()
@@ -196,7 +227,10 @@ qint64 CMultiGetLogTask::processResult(QBuffer& payload, const COneSpaceReply<CG
         return idleMs();
     }
     ATransfer imported = entry.result;
-    imported.protocolError = CKX2Protocol::insertLogPageData(space, data, askedFrom);
+    const QByteArray start = multiLogShareStart(askedFrom, entry.additional.value.npos, rlen);
+    if (start != askedFrom)
+        LOG_INFO << "log data of Space" << spaceID << "asked from" << askedFrom << "begins on the next page at" << start;
+    imported.protocolError = CKX2Protocol::insertLogPageData(space, data, start);
     switch (imported.protocolError) {
     case ATransfer::eProtocolNoError:
         record.MultiLogDueTime = 0;

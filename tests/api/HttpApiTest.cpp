@@ -448,6 +448,24 @@ TEST_F(ApiServer, WaitingResponderIsReleasedWithItsConnection)
     EXPECT_TRUE(qmWaitFor([] { return s_LiveResponders.load() == 0; }));
 }
 
+// A server stopped while a responder still waits takes it along at once:
+// after the last event loop (a thread's end, the program's exit) no deferred
+// deletion would come to free it.
+TEST_F(ApiServer, AStoppedServerTakesItsOpenResponders)
+{
+    settings()->setSetting(ESetting::HttpApiType, QStringLiteral("tcp"));
+    settings()->setSetting(ESetting::HttpApiPort, QStringLiteral("127.0.0.1:0"));
+    auto* api = new TestApi();
+    ASSERT_TRUE(api->startTcp());
+    ApiRawClient client;
+    client.adopt(ApiRawClient::connectTcp(api->port()));
+    ASSERT_TRUE(client.send("GET /api/x HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(api->port())
+        + "\r\nX-Mode: wait\r\n\r\n"));
+    ASSERT_TRUE(qmWaitFor([] { return s_LiveResponders.load() == 1; }));
+    delete api;
+    EXPECT_EQ(s_LiveResponders.load(), 0);
+}
+
 TEST_F(ApiServer, PipeFilesAndQuit)
 {
     ASSERT_TRUE(startPipe());

@@ -1,12 +1,15 @@
 // Test entry: the Qt application object exists for every test, offscreen.
 #include <QApplication>
 #include <QFile>
+#include <QThreadPool>
+#include <cstdio>
 #include <gtest/gtest.h>
 #ifdef __SANITIZE_THREAD__
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 #endif
 
+#include "CHelperPools.h"
 #include "CSettings.h"
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
@@ -153,5 +156,15 @@ int main(int argc, char** argv)
     // Objects the last test handed to deleteLater (finished task threads) go
     // before the leak check, whichever test happened to run last.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The helper threads end here, as at the program's stop: a pool thread
+    // still waiting for work at the exit holds the per-thread state of the
+    // libraries it used (OpenSSL's), which their exit clean-up leaves to the
+    // thread and the leak check then finds unreferenced. A job a test left
+    // blocked does not hold the exit for ever.
+    constexpr int kThreadsEndMs = 60000;
+    const bool helpersEnded = CHelperPools::stopAll(kThreadsEndMs);
+    const bool globalEnded = QThreadPool::globalInstance()->waitForDone(kThreadsEndMs);
+    if (!helpersEnded || !globalEnded)
+        std::fprintf(stderr, "helper threads still busy at the exit\n");
     return result;
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 #include "QmJoiningThread.h"
@@ -13,11 +14,14 @@
 #include "db/CDBFileFlag.h"
 #include "db/CDBQuery.h"
 #include "events/CEvent.h"
+#include "core/IVersionCacheHook.h"
+#include "sync/CArchiveManager.h"
 #include "sync/CDelayedEventManager.h"
 #include "sync/CGenerateEvent.h"
 #include "sync/CGuiEventManager.h"
 #include "sync/CSpaceFileCache.h"
 #include "sync/CSpaceFileCacheManager.h"
+#include "sync/CVersionCache.h"
 #include "system/CFolderDecorationWin.h"
 
 namespace {
@@ -363,6 +367,86 @@ namespace {
 // The engine state of a Space, which lives above it: a reload puts parked
 // incoming events back and ends the open GUI event groups; a wipe-out drops
 // the live generation of the Space's file cache.
+// How many descriptors of this process have the file open.
+int openDescriptorsOf(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int count = 0;
+    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        if (!target.isEmpty() && QFileInfo(it.filePath()).symLinkTarget() == target)
+            ++count;
+    }
+    return count;
+}
+
+// The journal of the package a Space's version cache writes into stays open
+// between additions; a wipe-out, and the stop for every Space, close it, so
+// that nothing of it is held while the Space's rows and files go or the
+// program ends.
+TEST_F(SpaceUpkeepTest, TheOpenPackageClosesAtAWipeOutAndAtTheStop)
+{
+    const QString archive = m_Dir.path() + QStringLiteral("/versionCache");
+    const CPath savedArchive = archiveManager()->getArchivePath();
+    archiveManager()->setPaths(CPath(archive), CPath());
+    struct Restore
+    {
+        CPath archive;
+        ~Restore()
+        {
+            archiveManager()->setPaths(archive, CPath());
+            archiveManager()->reloadPaths();
+        }
+    } restore {savedArchive};
+    const QString source = m_Dir.path() + QStringLiteral("/source.bin");
+    ASSERT_TRUE(qmWriteFile(source, QByteArray(3000, 'q')));
+
+    // Two Spaces with an open package each: the stop closes both.
+    QList<QSharedPointer<CSpace>> spaces;
+    QStringList journals;
+    for (const QByteArray& globalID : {QByteArray("SPACE0000000000000000000000000C1"),
+             QByteArray("SPACE0000000000000000000000000C2")}) {
+        SpaceStateSeed seed;
+        seed.globalID = globalID;
+        const QSharedPointer<CSpace> space = makeSpace(seed);
+        archiveManager()->forgetVersionCache(space->getSpaceID());
+        IVersionCacheHook::hook()->openVersionCache(space);
+        const QSharedPointer<CVersionCache> cache = archiveManager()->versionCache(space->getSpaceID());
+        ASSERT_TRUE(cache);
+        QByteArray package;
+        QByteArray md5;
+        QString why;
+        ASSERT_TRUE(cache->copyIn(nullptr, CPath(source), QByteArray(32, '1'), &package, &md5, false, &why))
+            << why.toStdString();
+        const QString journal = archive + QLatin1Char('/') + QString::fromLatin1(globalID) + QStringLiteral("/package-log");
+        EXPECT_EQ(openDescriptorsOf(journal), 1);
+        spaces << space;
+        journals << journal;
+    }
+    spaceManager()->shutdownSpaces();
+    for (const QString& journal : qAsConst(journals))
+        EXPECT_EQ(openDescriptorsOf(journal), 0) << journal.toStdString();
+
+    // A wipe-out closes its Space's package; the other Space's stays open.
+    for (const QSharedPointer<CSpace>& space : qAsConst(spaces)) {
+        QByteArray package;
+        QByteArray md5;
+        ASSERT_TRUE(archiveManager()->versionCache(space->getSpaceID())
+                        ->copyIn(nullptr, CPath(source), QByteArray(32, '2'), &package, &md5, false));
+    }
+    EXPECT_EQ(openDescriptorsOf(journals[0]), 1);
+    EXPECT_EQ(openDescriptorsOf(journals[1]), 1);
+    QmLogCapture log;
+    EXPECT_TRUE(spaces[0]->wipeOut());
+    EXPECT_EQ(openDescriptorsOf(journals[0]), 0);
+    EXPECT_EQ(openDescriptorsOf(journals[1]), 1);
+    for (const QSharedPointer<CSpace>& space : qAsConst(spaces)) {
+        IVersionCacheHook::hook()->closeOpenPackage(space->getSpaceID());
+        archiveManager()->forgetVersionCache(space->getSpaceID());
+    }
+}
+
 TEST_F(SpaceUpkeepTest, ReloadAndWipeOutResetTheEngineState)
 {
     QSharedPointer<CSpace> space = makeRootedSpace();

@@ -6,6 +6,8 @@
 #include "core/CSpaceInfo.h"
 #include "core/CSpaceInvitation.h"
 #include "core/CSpacePhaseUtils.h"
+#include "core/CSpaceUser.h"
+#include "core/CUserContact.h"
 #include "RegServerCom/IInvitationStore.h"
 
 namespace {
@@ -232,9 +234,20 @@ TEST_F(SpaceRestoreTest, JoiningAnInvitationKeepsItsValuesWhereNoneAreGivenAndDr
     EXPECT_EQ(id, 0u);
     EXPECT_FALSE(CCreateNewSpace::joinSpaceFromInvitation(7, false, QString(), QString(), QString(), &id, &error));
 
+    // The joining member is the login with its profile, notes included.
+    m_Directory.login.fullName = QStringLiteral("Alice A.");
+    m_Directory.login.phone = QStringLiteral("+358 40 1234567");
+    m_Directory.login.notes = QStringLiteral("Climbs on Sundays\nand answers on Mondays");
     ASSERT_TRUE(CCreateNewSpace::joinSpaceFromInvitation(5, true, QString(), QString(), QString(), &id, &error))
         << qPrintable(error);
     ASSERT_NE(id, 0u);
+    const QSharedPointer<CSpace> joined = spaceManager()->getSpace(id);
+    ASSERT_TRUE(joined);
+    const CSpaceUser* member = joined->getUser(joined->getLocalUser());
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->getContactInfo().name, QStringLiteral("Alice A."));
+    EXPECT_EQ(member->getContactInfo().phone, QStringLiteral("+358 40 1234567"));
+    EXPECT_EQ(member->getContactInfo().notes, QStringLiteral("Climbs on Sundays\nand answers on Mondays"));
     EXPECT_EQ(column(id, "SpaceRoot").toString(), spaceFolder(QStringLiteral("Team")));
     EXPECT_EQ(storedPhase(id), uint(CSpace::P_INIT_JOIN));
     EXPECT_EQ(column(id, "Flags").toInt() & 0x1, 0x1);

@@ -109,6 +109,60 @@ TEST_F(SnapshotSpaceTest, FileOrderAndSizes)
     EXPECT_EQ(snapshot.counts().value(T::SDT_FileData), 6);
 }
 
+// A row marked virtual and invalid by name is virtual in the snapshot only
+// below a folder that is virtual itself; marked virtual alone it always is.
+TEST_F(SnapshotSpaceTest, InvalidNamesAreVirtualOnlyBelowAVirtualFolder)
+{
+    makeSource(0);
+    const int dir = CDBFileFlag::Directory | CDBFileFlag::Visible;
+    const int file = CDBFileFlag::Visible;
+    const int invalid = CDBFileFlag::Virtual | CDBFileFlag::InvalidPathName;
+    struct Case
+    {
+        const char* path;
+        const char* name;
+        int flags;
+        bool isVirtual;
+    };
+    // In path order, as the reader meets them; /Virt is the source's virtual
+    // folder.
+    const Case cases[] = {
+        {"/Virt/", "Inner", dir | invalid, true},
+        {"/Virt/Inner/", "deep.txt", file | invalid, true},
+        {"/Virt/", "name.txt", file | invalid, true},
+        {"/Docs/", "Odd", dir | invalid, false},
+        {"/Docs/Odd/", "below.txt", file | invalid, false},
+        {"/Docs/", "odd.txt", file | invalid, false},
+        {"/Docs/", "shadow.txt", file | CDBFileFlag::Virtual, true},
+        {"/Docs/Odd/", "shadow.txt", file | CDBFileFlag::Virtual, true},
+    };
+    {
+        CDBTransactionGuard guard;
+        ASSERT_TRUE(guard.begin());
+        for (const Case& c : cases) {
+            const bool folder = c.flags & CDBFileFlag::Directory;
+            entry(m_Source, m_SourceAliceDevice, QString::fromLatin1(c.path), QString::fromLatin1(c.name), c.flags,
+                folder ? 0 : 1);
+        }
+        ASSERT_TRUE(guard.commit());
+    }
+    CSnapshot snapshot(m_SourceSpace.data());
+    ASSERT_TRUE(snapshot.store());
+    QHash<QString, bool> stored;
+    for (const CSnapshotData& record : snapshotRecords(readFile(snapshot.getFilePath()))) {
+        CSnapshotData copy(record);
+        if (copy.file.isValid())
+            stored.insert(copy.file.getFilePath() + copy.file.getFileName(), copy.file.isVirtual());
+    }
+    EXPECT_TRUE(stored.value(QStringLiteral("/Virt"), false));
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.path) + QString::fromLatin1(c.name);
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(stored.contains(key));
+        EXPECT_EQ(stored.value(key), c.isVirtual);
+    }
+}
+
 // The Space record sits directly behind a multiple of 4000 records, and a
 // load of 4000 and of 4001 records reaches the same content.
 TEST_F(SnapshotSpaceTest, BatchEdges)
@@ -246,6 +300,51 @@ TEST_F(SnapshotSpaceTest, LoadKeepsTheDatabaseSynced)
     CDBQuery after = CDBAPI().pragma(QStringLiteral("synchronous"), &ok);
     ASSERT_TRUE(ok && after.next());
     EXPECT_EQ(after.value(0).toInt(), 2);
+}
+
+// A task whose run check lets the first checks pass and refuses from then on.
+class SnapshotClosingGateTask : public CSpaceTask
+{
+public:
+    SnapshotClosingGateTask(int spaceNumber, int passing)
+        : CSpaceTask(31, spaceNumber, QStringLiteral("SnapshotGate"), QStringLiteral("gate"))
+        , m_Passing(passing)
+    { }
+    bool checkRunnable(bool, bool, bool) override { return m_Checks++ < m_Passing; }
+    void performTask() override { }
+    int m_Checks = 0;
+    int m_Passing;
+};
+
+// Whenever the gate closes, at the start, just after the file was opened,
+// at the first type or before any later record, the store fails and leaves
+// no file behind.
+TEST_F(SnapshotSpaceTest, AStoreWhoseGateClosesLeavesNoFile)
+{
+    makeSource(3);
+    CSnapshot probe(m_SourceSpace.data());
+    ASSERT_TRUE(probe.store());
+    const QDir folder = QFileInfo(probe.getFilePath().toString()).dir();
+    ASSERT_TRUE(QFile::remove(probe.getFilePath().toString()));
+    ASSERT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty());
+    SnapshotClosingGateTask counting(int(m_Source), 1 << 20);
+    CSnapshot whole(m_SourceSpace.data(), &counting);
+    ASSERT_TRUE(whole.store());
+    const int checks = counting.m_Checks;
+    ASSERT_TRUE(QFile::remove(whole.getFilePath().toString()));
+    ASSERT_GT(checks, 4);
+
+    // 0: at the start; 1: just after the file was opened; 2: at the first
+    // type; then in the middle and at the last check, before the final write.
+    for (int passing : {0, 1, 2, checks / 2, checks - 1}) {
+        SCOPED_TRACE(passing);
+        SnapshotClosingGateTask task(int(m_Source), passing);
+        CSnapshot snapshot(m_SourceSpace.data(), &task);
+        QmLogCapture quiet;
+        EXPECT_FALSE(snapshot.store());
+        EXPECT_EQ(task.m_Checks, passing + 1);
+        EXPECT_TRUE(folder.entryList(QDir::Files | QDir::Hidden).isEmpty()) << folder.path().toStdString();
+    }
 }
 
 TEST_F(SnapshotSpaceTest, HistoryStatesFollowTheEvent)

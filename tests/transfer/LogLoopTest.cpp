@@ -197,7 +197,7 @@ TEST_F(LogLoopTest, MessagesThatMayStillBeReadStopTheLoop)
 
 // A position past the page's end, as a junk record that claimed bytes the
 // page never held left it: the read brings it back to just after the last
-// message read correctly (or, knowing none, to the page's end), and the
+// message read correctly (or, knowing none, to the page's start), and the
 // device reads every later change.
 TEST_F(LogLoopTest, PositionsBeyondThePageEndAreBroughtBack)
 {
@@ -213,7 +213,7 @@ TEST_F(LogLoopTest, PositionsBeyondThePageEndAreBroughtBack)
     };
     const Case cases[] = {
         {"last message read known", after(records, 1), after(records, 1), {"b", "c", "d"}},
-        {"nothing read before", QString(), after(records, 3), {"d"}},
+        {"nothing read before", QString(), QStringLiteral("1_0"), {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +231,62 @@ TEST_F(LogLoopTest, PositionsBeyondThePageEndAreBroughtBack)
         EXPECT_EQ(storedPosition(), QStringLiteral("1_%1").arg(pageEnd + later.size()));
         EXPECT_EQ(CDBAPI().getSpaceLastReadLogPosition(m_SpaceID), storedPosition());
     }
+}
+
+// The page's end, when a position past it is brought back, may lie inside a
+// record still being written (or one of a page written anew): standing there,
+// the device would lose that record and read its rest as junk from then on.
+// The position goes back to a record's end only, and every record arrives
+// once the page is whole.
+TEST_F(LogLoopTest, APositionBroughtBackNeverFallsInsideARecord)
+{
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    const QList<QByteArray> beingWritten {records[0], records[1].left(records[1].size() / 2)};
+    const qint64 pageEnd = after(beingWritten, 2).mid(2).toLongLong();
+    struct Case
+    {
+        const char* name;
+        QString lastRead;
+    };
+    const Case cases[] = {
+        {"nothing read before", QString()},
+        {"last message read beyond the page's end", after(records, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDBAPI().deleteRows(QStringLiteral("tbl_eventin"), QStringLiteral("SpaceID"), m_SpaceID);
+        ASSERT_TRUE(CDBAPI().setSpaceMeta(m_SpaceID, QStringLiteral("com.quillmere.space-last-read-log-position"),
+            c.lastRead, 2));
+        const QString poisoned = QStringLiteral("1_%1").arg(pageEnd + 5000);
+        ASSERT_TRUE(CDBAPI().setSpaceLogPosition(m_SpaceID, poisoned, DB_TRANSFERIN_MESSAGE));
+        m_Space->setLogPosition(poisoned, false);
+        EXPECT_NE(poll(beingWritten), int(ATransfer::eProtocolNoError));
+        EXPECT_EQ(storedPosition(), QStringLiteral("1_0"));
+        EXPECT_EQ(QString::fromLatin1(m_Space->getLogPositionText()), QStringLiteral("1_0"));
+        // The record is whole now: nothing of the page is lost.
+        EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+        EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
+        EXPECT_EQ(storedPosition(), after(records, 3));
+    }
+}
+
+// A reply cut by the connection inside a record: the Space stands after the
+// last whole record at most, and the next reply brings the rest.
+TEST_F(LogLoopTest, AReplyCutInsideARecordLeavesThePositionOnARecordEnd)
+{
+    const QList<QByteArray> records = log(good(QStringLiteral("b")));
+    QmLogPageServer::Fault fault;
+    fault.method = QStringLiteral("GET");
+    fault.pathPart = QStringLiteral("last.log");
+    fault.kind = QmLogPageServer::eDropMidBody;
+    fault.dropAfter = records[0].size() + records[1].size() / 2;
+    m_Server.addFault(fault);
+    poll(records);
+    const QStringList boundaries {QStringLiteral("1_0"), after(records, 1)};
+    EXPECT_TRUE(boundaries.contains(storedPosition())) << storedPosition().toStdString();
+    EXPECT_EQ(poll(records), int(ATransfer::eProtocolNoError));
+    EXPECT_EQ(queuedNames(), (QStringList {"a", "b", "c"}));
+    EXPECT_EQ(storedPosition(), after(records, 3));
 }
 
 // An answer longer than the read asked for is refused whole: a junk record

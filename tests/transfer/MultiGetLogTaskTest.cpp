@@ -309,6 +309,61 @@ TEST_F(MultiGetLogTaskTest, FailedConnectionWaitsTwiceItsDuration)
 // Payloads shorter than announced, negative and huge lengths: the Space
 // concerned is not imported and keeps its time; nothing is read beyond the
 // payload and the following Spaces go on where the reading stopped.
+// The log data of an answer ends inside a record still being written: the
+// Space stands after the last whole record, never inside the one cut off,
+// and reads that record once it is whole.
+TEST_F(MultiGetLogTaskTest, ARecordStillBeingWrittenIsReadOnceWhole)
+{
+    const auto a = addV3Space(1301);
+    const QByteArray first = logRecord(QStringLiteral("written1"));
+    const QByteArray second = logRecord(QStringLiteral("written2"));
+    ASSERT_TRUE(m_Server.writeFile(v3Log(a), first + second.left(second.size() / 2)));
+    {
+        QmLogCapture quiet;
+        m_Task.performForThese({a->getSpaceID()});
+    }
+    EXPECT_EQ(queuedFor(a->getSpaceID()), QStringList {"written1"});
+    EXPECT_EQ(a->getLogPositionText(), "1_" + QByteArray::number(first.size()));
+    CDBQuery row = CDBAPI().getSpace(a->getSpaceID());
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.getString(QStringLiteral("LogPosition")), QStringLiteral("1_%1").arg(first.size()));
+
+    ASSERT_TRUE(m_Server.writeFile(v3Log(a), first + second));
+    a->record().MultiLogDueTime = 0;
+    m_Task.performForThese({a->getSpaceID()});
+    EXPECT_EQ(queuedFor(a->getSpaceID()), (QStringList {"written1", "written2"}));
+    EXPECT_EQ(a->getLogPositionText(), "1_" + QByteArray::number(first.size() + second.size()));
+}
+
+// A Space that stands at the end of a closed page: the server goes on with
+// the next page from its start, and the positions are counted on that page
+// (counted on the closed one they would lie past its end, inside nothing).
+TEST_F(MultiGetLogTaskTest, DataOfTheNextPageIsCountedOnThatPage)
+{
+    // (Message IDs of their own: the readers' memory of applied messages is
+    // the process's.)
+    m_V3.setStoreFront(QmV3Server::Handler());
+    const auto a = addV3Space(1501);
+    const QString pages = QStringLiteral("/v3/1501/protolog/");
+    const QByteArray closed = logRecord(QStringLiteral("paged1"));
+    const QByteArray open = logRecord(QStringLiteral("paged2")) + logRecord(QStringLiteral("paged3"));
+    ASSERT_TRUE(m_Server.writeFile(pages + QStringLiteral("1.log"), closed));
+    ASSERT_TRUE(m_Server.writeFile(pages + QStringLiteral("last.log"), open));
+    ASSERT_TRUE(a->setLogPosition(QStringLiteral("1_%1").arg(closed.size()), true));
+
+    m_Task.performForThese({a->getSpaceID()});
+    EXPECT_EQ(queuedFor(a->getSpaceID()), (QStringList {"paged2", "paged3"}));
+    const QByteArray end = "2_" + QByteArray::number(open.size());
+    EXPECT_EQ(a->getLogPositionText(), end);
+
+    // Asked from there, nothing comes again.
+    EXPECT_TRUE(CDBQuery::makeUncachedQuery(QStringLiteral("DELETE FROM tbl_eventin")).execute());
+    a->record().MultiLogDueTime = 0;
+    m_Task.performForThese({a->getSpaceID()});
+    EXPECT_EQ(queuedFor(a->getSpaceID()), QStringList());
+    EXPECT_EQ(a->getLogPositionText(), end);
+}
+
 TEST_F(MultiGetLogTaskTest, ShortAndUntrustedLengths)
 {
     const auto a = addV3Space(1401);
