@@ -25,7 +25,7 @@
 #include "sync/CStoredPackages.h"
 #include "sync/CVersionCache.h"
 #include "sync/CWorkingCacheManager.h"
-#include "transfer/CDavBlobDownloads.h"
+#include "transfer/CBlobDownloads.h"
 #include "transfer/CHostTransfer.h"
 
 namespace {
@@ -38,9 +38,10 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a stored blob the offline copies wait this long when more rows follow;
-// a run that got through all its rows, or that ends without going on at once,
-// starts them at once, so that the folder fills as soon as its content is here.
+// After a blob stored alone the offline copies wait this long when more rows
+// follow; a run that got through all its rows, or that ends without going on
+// at once, starts them at once, so that the folder fills as soon as its
+// content is here. A group of blobs starts them at once.
 constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
@@ -283,9 +284,9 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     // Room for all of them, else for as many as go at once, or the first
     // goes alone (and waits for room).
     if (!workingCacheManager()->confirmReservation(this, room.last(), CWorkingCacheManager::eKindTransfer)) {
-        if (group.size() <= CDavBlobDownloads::kInFlight)
+        if (group.size() <= CBlobDownloads::kInFlight)
             return 0;
-        group.resize(CDavBlobDownloads::kInFlight);
+        group.resize(CBlobDownloads::kInFlight);
         if (!workingCacheManager()->confirmReservation(this, room.at(group.size() - 1),
                                                        CWorkingCacheManager::eKindTransfer))
             return 0;
@@ -294,11 +295,11 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     // Each blob is decrypted into its package as it comes in (no blob file);
     // the intakes outlive the downloads that write into them.
     std::vector<std::unique_ptr<CPackageIntake>> intakes;
-    CDavBlobDownloads downloads;
-    std::vector<CDavBlobDownloads::CItem> items;
+    CBlobDownloads downloads;
+    std::vector<CBlobDownloads::CItem> items;
     for (int index : qAsConst(group)) {
         const Row& row = rows.at(index);
-        CDavBlobDownloads::CItem item;
+        CBlobDownloads::CItem item;
         item.blobName = QString::fromLatin1(row.resourceID);
         item.resourceID = row.resourceID;
         item.rowID = int(row.id);
@@ -337,7 +338,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     bool firstRetrySoon = false;
     run.retrySoon = false;
     for (int i = 0; i < group.size(); ++i) {
-        const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+        const CBlobDownloads::CItem& item = items.at(size_t(i));
         Fetched fetched;
         fetched.ok = item.ok;
         fetched.result = item.result;
@@ -362,7 +363,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             firstRetrySoon = run.retrySoon;
         }
     }
-    if (!storedRows.isEmpty() && !recordStored(space, rows.size(), storedRows, stored)) {
+    if (!storedRows.isEmpty() && !recordStored(space, storedRows, stored)) {
         run.anyFailed = true;
         allSettled = false;
     }
@@ -370,7 +371,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     return allSettled ? group.size() : -group.size();
 }
 
-bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowCount, const QVector<Row>& stored,
+bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, const QVector<Row>& stored,
                                    CStoredPackages& group)
 {
     // Each package's content is on the disk; its name follows with its
@@ -379,7 +380,9 @@ bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowC
     const std::vector<CStoredPackages::Entry> packages = group.syncAndTake(&allSynced);
     if (packages.empty() || !archiveManager()->addPackagesToDB(space->getSpaceID(), packages))
         return false;
-    space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineDelayMs : 0);
+    // The group's files go into the folder on the offline task's threads
+    // while the next group comes in: placing never waits for the last blob.
+    space->scheduleOfflineAvailableSpaceTask(0);
     QVector<Finished> finished;
     for (const Row& row : stored) {
         for (const CStoredPackages::Entry& package : packages) {
@@ -418,7 +421,10 @@ void CDownloaderTask::performTask()
                            rows.getInt64(QStringLiteral("Size"))});
     }
     const int rowCount = queued.size();
-    const bool together = space->getSpaceURL().getType() == CTransferUrl::eDAV;
+    // Blobs of the command protocol come one at a time through its own requests.
+    const CTransferUrl spaceUrl = space->getSpaceURL();
+    const bool together = CBlobDownloads::supports(spaceUrl)
+        && !CHostTransfer::commandProtocolWanted(spaceUrl.getType(), spaceID, false);
     int handled = 0;
     for (int index = 0; index < rowCount && goOn;) {
         if (!checkRunnable(false, true, true))
