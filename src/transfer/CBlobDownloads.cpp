@@ -61,7 +61,7 @@ bool CBlobDownloads::makeProtocols(const CTransferUrl& spaceUrl)
 }
 
 void CBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
-                            const Arrived& arrived)
+                         const Arrived& arrived)
 {
     m_AbortRequested = false;
     if (!makeProtocols(spaceUrl)) {

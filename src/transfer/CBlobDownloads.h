@@ -21,11 +21,11 @@ class QIODevice;
 // into one folder, each through a protocol object of its own with every step
 // of a single download (safe name, file written in the folder or into the
 // caller's device), all on the calling thread's event loop and its
-// connections to the server. A download that ends makes room for
-// the next at once. Results come back per item; what is done with a blob is
-// the caller's business, in the caller's order, and may start as each blob
-// arrives while the others still come in (the network library keeps reading
-// them meanwhile). Runs on a task thread, never the GUI thread.
+// connections to the server. A download that ends makes room for the next at
+// once. Results come back per item; what is done with a blob is the caller's
+// business, in the caller's order, and may start as each blob arrives while
+// the others still come in (the network library keeps reading them
+// meanwhile). Runs on a task thread, never the GUI thread.
 class CBlobDownloads : public QObject
 {
     Q_OBJECT
