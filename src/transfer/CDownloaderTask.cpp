@@ -38,10 +38,9 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a blob stored alone the offline copies wait this long when more rows
-// follow; a run that got through all its rows, or that ends without going on
-// at once, starts them at once, so that the folder fills as soon as its
-// content is here. A group of blobs starts them at once.
+// After stored blobs the offline copies wait this long when more rows follow;
+// a run that got through all its rows, or that ends without going on at once,
+// starts them at once, so that the folder fills as soon as its content is here.
 constexpr qint64 kOfflineDelayMs = 60000;
 
 CTransferManager::CDownloadOutcome outcomeOf(int code)
@@ -363,7 +362,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
             firstRetrySoon = run.retrySoon;
         }
     }
-    if (!storedRows.isEmpty() && !recordStored(space, storedRows, stored)) {
+    if (!storedRows.isEmpty() && !recordStored(space, rows.size(), storedRows, stored)) {
         run.anyFailed = true;
         allSettled = false;
     }
@@ -371,7 +370,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     return allSettled ? group.size() : -group.size();
 }
 
-bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, const QVector<Row>& stored,
+bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowCount, const QVector<Row>& stored,
                                    CStoredPackages& group)
 {
     // Each package's content is on the disk; its name follows with its
@@ -380,9 +379,9 @@ bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, const QV
     const std::vector<CStoredPackages::Entry> packages = group.syncAndTake(&allSynced);
     if (packages.empty() || !archiveManager()->addPackagesToDB(space->getSpaceID(), packages))
         return false;
-    // The group's files go into the folder on the offline task's threads
-    // while the next group comes in: placing never waits for the last blob.
-    space->scheduleOfflineAvailableSpaceTask(0);
+    // While rows follow, the offline copies wait a minute (or for the end of
+    // the run, which starts them at once), so they do not run between blobs.
+    space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineDelayMs : 0);
     QVector<Finished> finished;
     for (const Row& row : stored) {
         for (const CStoredPackages::Entry& package : packages) {

@@ -143,7 +143,8 @@ private:
     // Syncs the names of the group's packages, records them in one
     // transaction and finishes their rows in another; false when a row
     // was kept (it is fetched again).
-    bool recordStored(const QSharedPointer<CSpace>& space, const QVector<Row>& stored, CStoredPackages& group);
+    bool recordStored(const QSharedPointer<CSpace>& space, int rowCount, const QVector<Row>& stored,
+                      CStoredPackages& group);
     // Deletes the file of the resource in the incoming-transfer folder.
     bool removeTransferInFile(const QByteArray& resourceID) const;
 

@@ -333,11 +333,10 @@ TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
     EXPECT_TRUE(archiveManager()->exists(m_SpaceID, third));
 }
 
-// The offline copies put downloaded content into the folder. Blobs that came
-// down together start them at once, while further rows follow, so that the
-// folder fills beside the downloads; a blob fetched alone while rows follow
-// leaves them waiting a minute, and once a run has got through all its rows
-// they start at once.
+// The offline copies put downloaded content into the folder: while rows
+// follow they wait a minute, so that they do not run between blobs, whether
+// the blobs came down together or alone; once a run has got through all its
+// rows they start at once.
 TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
 {
     ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
@@ -356,13 +355,16 @@ TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
         queue(cached);
         queue(third);
         offline->detach();
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
         EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
         EXPECT_EQ(queued(), (QList<QByteArray> {cached, third}));
-        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
+        EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
         offline->detach();
         m_Clock.setStep(0);
         runOnce(downloader());
         EXPECT_TRUE(queued().isEmpty());
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
         offline->detach();
     }
     {
