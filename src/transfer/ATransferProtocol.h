@@ -11,6 +11,7 @@
 #include "misc/CTransferUrl.h"
 
 class CFile;
+class QIODevice;
 class CSpace;
 class QTemporaryFile;
 
@@ -52,6 +53,10 @@ public:
     virtual void putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind) = 0;
     virtual void downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
         int options) = 0;
+    // The same into an open, writable device of the caller's, which stays the
+    // caller's (never closed or deleted here): the blob goes into it as it
+    // arrives, and a retried answer opens it again with Truncate.
+    virtual void downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination) = 0;
     virtual void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
         const QByteArray& md5, int blobKind, int options) = 0;
     virtual void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) = 0;

@@ -28,8 +28,7 @@ public:
     void putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind) override;
     void downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
         int options) override;
-    // The same into an open device of the caller's, which stays the caller's.
-    void downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination);
+    void downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination) override;
     void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName, const QByteArray& md5,
         int blobKind, int options) override;
     void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;

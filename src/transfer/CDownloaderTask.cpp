@@ -25,7 +25,7 @@
 #include "sync/CStoredPackages.h"
 #include "sync/CVersionCache.h"
 #include "sync/CWorkingCacheManager.h"
-#include "transfer/CDavBlobDownloads.h"
+#include "transfer/CBlobDownloads.h"
 #include "transfer/CHostTransfer.h"
 
 namespace {
@@ -38,7 +38,7 @@ constexpr int kStoreNotFound = ATransfer::eHostServerErrorS3AccessFailed;
 constexpr int kStatusOK = 0;
 constexpr int kStatusNotFound = 1;
 constexpr int kStatusUnusable = 2;
-// After a stored blob the offline copies wait this long when more rows follow;
+// After stored blobs the offline copies wait this long when more rows follow;
 // a run that got through all its rows, or that ends without going on at once,
 // starts them at once, so that the folder fills as soon as its content is here.
 constexpr qint64 kOfflineDelayMs = 60000;
@@ -283,9 +283,9 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     // Room for all of them, else for as many as go at once, or the first
     // goes alone (and waits for room).
     if (!workingCacheManager()->confirmReservation(this, room.last(), CWorkingCacheManager::eKindTransfer)) {
-        if (group.size() <= CDavBlobDownloads::kInFlight)
+        if (group.size() <= CBlobDownloads::kInFlight)
             return 0;
-        group.resize(CDavBlobDownloads::kInFlight);
+        group.resize(CBlobDownloads::kInFlight);
         if (!workingCacheManager()->confirmReservation(this, room.at(group.size() - 1),
                                                        CWorkingCacheManager::eKindTransfer))
             return 0;
@@ -294,11 +294,11 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     // Each blob is decrypted into its package as it comes in (no blob file);
     // the intakes outlive the downloads that write into them.
     std::vector<std::unique_ptr<CPackageIntake>> intakes;
-    CDavBlobDownloads downloads;
-    std::vector<CDavBlobDownloads::CItem> items;
+    CBlobDownloads downloads;
+    std::vector<CBlobDownloads::CItem> items;
     for (int index : qAsConst(group)) {
         const Row& row = rows.at(index);
-        CDavBlobDownloads::CItem item;
+        CBlobDownloads::CItem item;
         item.blobName = QString::fromLatin1(row.resourceID);
         item.resourceID = row.resourceID;
         item.rowID = int(row.id);
@@ -337,7 +337,7 @@ int CDownloaderTask::fetchTogether(const QSharedPointer<CSpace>& space, const QV
     bool firstRetrySoon = false;
     run.retrySoon = false;
     for (int i = 0; i < group.size(); ++i) {
-        const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+        const CBlobDownloads::CItem& item = items.at(size_t(i));
         Fetched fetched;
         fetched.ok = item.ok;
         fetched.result = item.result;
@@ -379,6 +379,8 @@ bool CDownloaderTask::recordStored(const QSharedPointer<CSpace>& space, int rowC
     const std::vector<CStoredPackages::Entry> packages = group.syncAndTake(&allSynced);
     if (packages.empty() || !archiveManager()->addPackagesToDB(space->getSpaceID(), packages))
         return false;
+    // While rows follow, the offline copies wait a minute (or for the end of
+    // the run, which starts them at once), so they do not run between blobs.
     space->scheduleOfflineAvailableSpaceTask(rowCount >= 2 ? kOfflineDelayMs : 0);
     QVector<Finished> finished;
     for (const Row& row : stored) {
@@ -418,7 +420,10 @@ void CDownloaderTask::performTask()
                            rows.getInt64(QStringLiteral("Size"))});
     }
     const int rowCount = queued.size();
-    const bool together = space->getSpaceURL().getType() == CTransferUrl::eDAV;
+    // Blobs of the command protocol come one at a time through its own requests.
+    const CTransferUrl spaceUrl = space->getSpaceURL();
+    const bool together = CBlobDownloads::supports(spaceUrl)
+        && !CHostTransfer::commandProtocolWanted(spaceUrl.getType(), spaceID, false);
     int handled = 0;
     for (int index = 0; index < rowCount && goOn;) {
         if (!checkRunnable(false, true, true))

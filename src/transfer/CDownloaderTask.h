@@ -22,10 +22,11 @@ struct CIntakeCheck;
 // blob into the Space's incoming-transfer folder, has the version archive
 // decrypt it into the version cache, removes the row and reports the outcome.
 // A row survives restarts, so an interrupted download resumes on the next run.
-// From a WebDAV Space up to four blobs come down at once, in groups of rows
-// that follow one another; each blob is decrypted and checked as soon as it
-// is whole, while the next come in, and the group's rows are then settled in
-// ID order, one after the other.
+// From a WebDAV or log-page Space up to four blobs come down at once, in
+// groups of rows that follow one another; each blob is decrypted as it
+// arrives and checked as soon as it is whole, while the next come in, and the
+// group's rows are then settled in ID order, one after the other (the command
+// protocol's blobs come one at a time).
 class CDownloaderTask : public QObject, public CSpaceTask
 {
     Q_OBJECT
@@ -118,7 +119,7 @@ private:
         bool writeFailed = false;
     };
 
-    // Downloads rows[first] and the ready rows after it together (WebDAV);
+    // Downloads rows[first] and the ready rows after it together;
     // the number of rows handled, 0 when fewer than two were ready and the
     // row goes alone.
     int fetchTogether(const QSharedPointer<CSpace>& space, const QVector<Row>& rows, int first, RunState& run);

@@ -80,16 +80,19 @@ bool CHostTransfer::createProtocol(const CTransferUrl& url, quint32 spaceID, boo
     return true;
 }
 
+bool CHostTransfer::commandProtocolWanted(int protocolType, quint32 spaceID, bool preferV3)
+{
+    if (protocolType != CTransferUrl::eKX2 && protocolType != CTransferUrl::eKXP)
+        return false;
+    const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
+    return space && space->record().HostProtocolCapability.load() == 1
+        && (preferV3 || settings()->getBool(ESetting::EnableKxpv3));
+}
+
 void CHostTransfer::chooseCommandProtocol(quint32 spaceID, bool preferV3)
 {
     m_CommandProtocolChosen = true;
-    bool wanted = false;
-    if (m_ProtocolType == CTransferUrl::eKX2 || m_ProtocolType == CTransferUrl::eKXP) {
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
-        wanted = space && space->record().HostProtocolCapability.load() == 1
-            && (preferV3 || settings()->getBool(ESetting::EnableKxpv3));
-    }
-    if (!wanted)
+    if (!commandProtocolWanted(m_ProtocolType, spaceID, preferV3))
         return;
     m_KXPv3 = std::make_unique<CHostServerProtocolV3>();
     if (m_ProgressFlags & eUploadProgress)

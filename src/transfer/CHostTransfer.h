@@ -35,6 +35,9 @@ public:
     bool createProtocol(const CTransferUrl& url, quint32 spaceID, bool preferV3);
     // Makes the command-protocol object when the Space's server speaks it.
     void chooseCommandProtocol(quint32 spaceID, bool preferV3);
+    // Whether a request of the Space on a server of that kind of URL goes
+    // through the command protocol.
+    static bool commandProtocolWanted(int protocolType, quint32 spaceID, bool preferV3);
 
     bool getLog(const QSharedPointer<CSpace>& space, const QString& resourceID,
         const ATransferProtocol::CLogPosPtr& from, const CTransferUrl& url, const CPath& folder, int inType);

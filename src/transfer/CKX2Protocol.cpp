@@ -180,6 +180,7 @@ bool CKX2Protocol::isRequestFinished() const
 void CKX2Protocol::startJob(ATransfer::Job job)
 {
     m_Job = job;
+    m_Destination = nullptr;
     if (m_File) {
         if (m_File->isOpen()) {
             KX_ASSERT(!m_File->isOpen());
@@ -359,6 +360,23 @@ void CKX2Protocol::downloadBlob(const CTransferUrl& spaceUrl, const QString& blo
     m_Http->downloadBlob(url, m_File);
 }
 
+void CKX2Protocol::downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination)
+{
+    startJob(ATransfer::eGetBlob);
+    setUrl(spaceUrl);
+    if (!kx2SafeBlobName(blobName, false)) {
+        LOG_CRITICAL << "refused blob ID" << blobName;
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    if (!destination || !destination->isOpen() || !destination->isWritable()) {
+        finishLocally(ATransfer::eProtocolWritingDestination);
+        return;
+    }
+    m_Destination = destination;
+    m_Http->downloadBlob(getBlobUrl(spaceUrl, blobName, 0, 0), destination);
+}
+
 void CKX2Protocol::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
     const QByteArray& md5, int blobKind, int options)
 {
@@ -498,10 +516,14 @@ void CKX2Protocol::onRequestFinished(bool error)
     }
     switch (m_Job) {
     case ATransfer::eGetBlob:
-        if (!m_File)
+        if (m_Destination) {
+            if (m_Destination->size() == 0)
+                LOG_WARNING << "the downloaded blob is empty";
+        } else if (!m_File) {
             KX_ASSERT(m_File);
-        else if (m_File->size() == 0)
+        } else if (m_File->size() == 0) {
             LOG_WARNING << "dest file is empty" << static_cast<QFile*>(m_File)->fileName();
+        }
         break;
     case ATransfer::eCreateSpace: readCreationReply(result); break;
     case ATransfer::eDeleteSpace:

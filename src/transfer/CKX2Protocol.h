@@ -63,6 +63,7 @@ public:
     void putLog(const CPath& messageFile, const CTransferUrl& spaceUrl, const CLogPosPtr& current, int kind) override;
     void downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
         int options) override;
+    void downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination) override;
     void uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName, const QByteArray& md5,
         int blobKind, int options) override;
     void deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options) override;
@@ -115,6 +116,8 @@ private:
     CHostServerProtocol* m_Http = nullptr;
     ATransfer::Job m_Job = ATransfer::eNoJob;
     QIODevice* m_File = nullptr;
+    // The caller's device of downloadBlobInto (not owned).
+    QIODevice* m_Destination = nullptr;
     QSharedPointer<QIODevice> m_GetLogBuffer;
     CKX2LogPos m_BufferPos {-1, -1, -1};
     QString m_ServerPassword;

@@ -19,7 +19,7 @@
 #include "QmDavHoldingProxy.h"
 #include "QmLogCapture.h"
 #include "TransferTestUtil.h"
-#include "transfer/CDavBlobDownloads.h"
+#include "transfer/CBlobDownloads.h"
 #include "transfer/CDavBlobUploads.h"
 #include "transfer/CDavLogMessage.h"
 #include "transfer/CWebDavPendingMovesStage.h"
@@ -215,18 +215,18 @@ TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
 {
     const QList<int> sizes = {1, 4096, 1024 * 1024 + 3, 77, 300000, 2 * 1024 * 1024, 50};
     const int missing = 3;
-    std::vector<CDavBlobDownloads::CItem> items;
+    std::vector<CBlobDownloads::CItem> items;
     for (int i = 0; i < sizes.size(); ++i) {
         const QString name = QStringLiteral("BLOBDOWN%1").arg(i, 4, 10, QLatin1Char('0'));
         if (i != missing) {
             ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + name), davBytes(sizes.at(i), i)));
         }
-        CDavBlobDownloads::CItem item;
+        CBlobDownloads::CItem item;
         item.blobName = name;
         items.push_back(item);
     }
     QmTestDir into;
-    CDavBlobDownloads downloads;
+    CBlobDownloads downloads;
     for (int round = 0; round < 2; ++round) {
         // The second round replaces what the first left in the folder.
         std::vector<int> arrived(items.size(), 0);
@@ -238,7 +238,7 @@ TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
                 // blob was handed over: it is answered while this call blocks
                 // the run's thread.
                 first = false;
-                const QString next = items[size_t(CDavBlobDownloads::kInFlight)].blobName;
+                const QString next = items[size_t(CBlobDownloads::kInFlight)].blobName;
                 bool answered = false;
                 for (int wait = 0; wait < 3000 && !answered; ++wait) {
                     answered = !apache.accessLog().filter(next).isEmpty();
@@ -255,7 +255,7 @@ TEST_F(DAVApacheTest, BlobsComeDownTogetherEachWhole)
         downloads.run(space, CPath(into.path()), items, onArrived);
         EXPECT_FALSE(downloads.abortRequested());
         for (int i = 0; i < sizes.size(); ++i) {
-            const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+            const CBlobDownloads::CItem& item = items.at(size_t(i));
             EXPECT_EQ(arrived[size_t(i)], i == missing ? 0 : 1) << i << " " << round;
             if (i == missing) {
                 EXPECT_FALSE(item.ok);
@@ -274,7 +274,7 @@ TEST_F(DAVApacheTest, BlobsComeDownIntoTheCallersDevices)
 {
     const QList<int> sizes = {1, 300000, 2 * 1024 * 1024 + 3, 0, 77, 1024 * 1024};
     const int missing = 3;
-    std::vector<CDavBlobDownloads::CItem> items;
+    std::vector<CBlobDownloads::CItem> items;
     std::vector<std::unique_ptr<QBuffer>> devices;
     for (int i = 0; i < sizes.size(); ++i) {
         const QString name = QStringLiteral("BLOBINTO%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -283,13 +283,13 @@ TEST_F(DAVApacheTest, BlobsComeDownIntoTheCallersDevices)
         }
         devices.push_back(std::make_unique<QBuffer>());
         ASSERT_TRUE(devices.back()->open(QIODevice::WriteOnly));
-        CDavBlobDownloads::CItem item;
+        CBlobDownloads::CItem item;
         item.blobName = name;
         item.destination = devices.back().get();
         items.push_back(item);
     }
     QmTestDir into;
-    CDavBlobDownloads downloads;
+    CBlobDownloads downloads;
     std::vector<int> arrived(items.size(), 0);
     downloads.run(space, CPath(into.path()), items, [&](size_t index) {
         ASSERT_LT(index, items.size());
@@ -297,7 +297,7 @@ TEST_F(DAVApacheTest, BlobsComeDownIntoTheCallersDevices)
         EXPECT_EQ(devices[index]->data(), davBytes(sizes.at(int(index)), int(index))) << index;
     });
     for (int i = 0; i < sizes.size(); ++i) {
-        const CDavBlobDownloads::CItem& item = items.at(size_t(i));
+        const CBlobDownloads::CItem& item = items.at(size_t(i));
         EXPECT_EQ(arrived[size_t(i)], i == missing ? 0 : 1) << i;
         if (i == missing) {
             EXPECT_TRUE(item.result.isNotFound()) << qmDavDescribe(item.result);
@@ -314,31 +314,31 @@ TEST_F(DAVApacheTest, BlobsComeDownIntoTheCallersDevices)
 // whole when it was done before the stop reached it.
 TEST_F(DAVApacheTest, AStopEndsTheGroupsDownloadsAsCancelledOrWhole)
 {
-    std::vector<CDavBlobDownloads::CItem> items;
-    for (int i = 0; i < 2 * CDavBlobDownloads::kInFlight + 1; ++i) {
+    std::vector<CBlobDownloads::CItem> items;
+    for (int i = 0; i < 2 * CBlobDownloads::kInFlight + 1; ++i) {
         const QString name = QStringLiteral("BLOBSTOP%1").arg(i, 4, 10, QLatin1Char('0'));
         ASSERT_TRUE(qmWriteFile(onDisk(QStringLiteral("data/") + name), davBytes(4 * 1024 * 1024, i)));
-        CDavBlobDownloads::CItem item;
+        CBlobDownloads::CItem item;
         item.blobName = name;
         items.push_back(item);
     }
     QmTestDir into;
-    CDavBlobDownloads downloads;
+    CBlobDownloads downloads;
     // Queued, as the transfer manager asks: it arrives once the run waits.
     ASSERT_TRUE(QMetaObject::invokeMethod(&downloads, "abort", Qt::QueuedConnection));
     downloads.run(space, CPath(into.path()), items);
     EXPECT_TRUE(downloads.abortRequested());
     const QStringList requests = apache.accessLog();
     for (size_t i = 0; i < items.size(); ++i) {
-        const CDavBlobDownloads::CItem& item = items[i];
+        const CBlobDownloads::CItem& item = items[i];
         if (item.ok) {
-            EXPECT_LT(i, size_t(CDavBlobDownloads::kInFlight));
+            EXPECT_LT(i, size_t(CBlobDownloads::kInFlight));
             EXPECT_EQ(qmReadFile(into.filePath(item.blobName)), davBytes(4 * 1024 * 1024, int(i)));
             continue;
         }
         EXPECT_EQ(item.result.getStatus().m_NetworkError, int(QNetworkReply::OperationCanceledError))
             << i << " " << qmDavDescribe(item.result);
-        if (i >= size_t(CDavBlobDownloads::kInFlight)) {
+        if (i >= size_t(CBlobDownloads::kInFlight)) {
             EXPECT_TRUE(requests.filter(item.blobName).isEmpty()) << i;
         }
     }

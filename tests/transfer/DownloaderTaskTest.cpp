@@ -309,54 +309,87 @@ TEST_F(DownloaderTaskTest, OtherFailuresBackOffUpToTwoMinutes)
     EXPECT_TRUE(archiveManager()->exists(m_SpaceID, id));
 }
 
-// A run that has downloaded for more than 10 s stops after the current row
-// and asks for the next run at once.
+// A run that has downloaded for more than 10 s stops after the current row,
+// or the current group of rows that came down together, and asks for the
+// next run at once.
 TEST_F(DownloaderTaskTest, LongRunYieldsAfterTenSeconds)
 {
     const QByteArray first = remoteBlob("first");
     const QByteArray second = remoteBlob("second");
+    // A package already in the cache ends the group before it.
+    const QByteArray cached = cachedPackage("here already");
+    const QByteArray third = remoteBlob("third");
     queue(first);
     queue(second);
+    queue(cached);
+    queue(third);
     m_Clock.setStep(6000);
     QmLogCapture quiet;
     EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
-    EXPECT_EQ(queued(), QList<QByteArray> {second});
+    EXPECT_EQ(queued(), (QList<QByteArray> {cached, third}));
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, second));
     EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
     EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, third));
 }
 
 // The offline copies put downloaded content into the folder: while rows
-// follow they wait a minute, so that they do not run between blobs; once a run
-// has got through all its rows they start at once.
+// follow they wait a minute, so that they do not run between blobs, whether
+// the blobs came down together or alone; once a run has got through all its
+// rows they start at once.
 TEST_F(DownloaderTaskTest, FolderFillsAsSoonAsTheLastRowIsStored)
 {
     ASSERT_TRUE(m_Space->canMakeOfflineAvailable());
     CTask* offline = m_Space->task(CSpace::TS_OfflineAvailable);
     ASSERT_NE(offline, nullptr);
-    const QByteArray first = remoteBlob("first");
-    const QByteArray second = remoteBlob("second");
-    queue(first);
-    queue(second);
-    // A run that yields after the first row leaves the offline copies waiting.
-    m_Clock.setStep(6000);
     QmLogCapture quiet;
-    offline->detach();
-    const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
-    EXPECT_EQ(queued(), QList<QByteArray> {second});
-    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
-    EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
-    // A run that stores its rows up to the last starts them at once.
-    offline->detach();
-    m_Clock.setStep(0);
-    const QByteArray third = remoteBlob("third");
-    queue(third);
-    runOnce(downloader());
-    EXPECT_TRUE(queued().isEmpty());
-    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, second));
-    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, third));
-    EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
-    offline->detach();
+    m_Clock.setStep(6000);
+    {
+        SCOPED_TRACE("a group, then a row that follows");
+        const QByteArray first = remoteBlob("first");
+        const QByteArray second = remoteBlob("second");
+        const QByteArray cached = cachedPackage("in the cache");
+        const QByteArray third = remoteBlob("third");
+        queue(first);
+        queue(second);
+        queue(cached);
+        queue(third);
+        offline->detach();
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_EQ(queued(), (QList<QByteArray> {cached, third}));
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
+        EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
+        offline->detach();
+        m_Clock.setStep(0);
+        runOnce(downloader());
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+        offline->detach();
+    }
+    {
+        SCOPED_TRACE("a blob alone, then a row that follows");
+        const QByteArray alone = remoteBlob("alone");
+        const QByteArray cached = cachedPackage("here already");
+        const QByteArray last = remoteBlob("last");
+        queue(alone);
+        queue(cached);
+        queue(last);
+        m_Clock.setStep(6000);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+        EXPECT_EQ(queued(), (QList<QByteArray> {cached, last}));
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::Sched));
+        EXPECT_GE(offline->currentInfo().getExecTime(), before + 60000);
+        // A run that stores its rows up to the last starts them at once.
+        offline->detach();
+        m_Clock.setStep(0);
+        runOnce(downloader());
+        EXPECT_TRUE(queued().isEmpty());
+        EXPECT_TRUE(archiveManager()->exists(m_SpaceID, last));
+        EXPECT_EQ(offline->currentInfo().getQueueType(), int(CTaskQueue::OfflineAvailableAsap));
+        offline->detach();
+    }
 }
 
 // A run that stored blobs and then backs off after a failed row starts the
@@ -504,6 +537,73 @@ TEST_F(DownloaderTaskTest, BadBlobIsFetchedAgainUntilTheRightOneArrives)
         EXPECT_EQ(errorStatus(id), 0);
         EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
     }
+}
+
+// On the log-page server too the blobs come down several at once, each in
+// blocks straight into its package (larger blobs than one block among them),
+// and only those that decrypt to the versions asked for are stored; the
+// failed rows move behind the others, in their order.
+TEST_F(DownloaderTaskTest, BlobsComeDownTogetherAndOnlyVerifiedOnesAreStored)
+{
+    QList<QByteArray> rows;
+    QList<QByteArray> contents;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray content(i * 150000 + 10, '\0');
+        for (char& c : content)
+            c = char(QRandomGenerator::global()->bounded(256));
+        rows << remoteBlob(content);
+        expectVersion(rows.last(), m_LastEntry, content);
+        contents << content;
+    }
+    const QByteArray missing = rows.at(1);
+    const QByteArray corrupt = rows.at(4);
+    ASSERT_TRUE(QFile::remove(m_Server.diskPath(blobPath(missing))));
+    const QByteArray right = m_Server.readFile(blobPath(corrupt));
+    QByteArray spoiled = right;
+    spoiled[spoiled.size() / 2] = char(spoiled.at(spoiled.size() / 2) ^ 0x55);
+    ASSERT_TRUE(m_Server.writeFile(blobPath(corrupt), spoiled));
+    for (const QByteArray& id : qAsConst(rows))
+        queue(id, 1000000);
+    QmLogCapture quiet;
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    // Together: a later blob's first block was asked for before the last
+    // block of an earlier one (one after the other it would come after).
+    int firstOfLater = -1;
+    int lastOfEarlier = -1;
+    const QList<QmLogPageServer::Request> requests = m_Server.requests();
+    for (int i = 0; i < requests.size(); ++i) {
+        if (firstOfLater < 0 && requests.at(i).path.contains(QString::fromLatin1(rows.at(3))))
+            firstOfLater = i;
+        if (requests.at(i).path.contains(QString::fromLatin1(rows.at(2))))
+            lastOfEarlier = i;
+    }
+    EXPECT_GE(firstOfLater, 0);
+    EXPECT_LT(firstOfLater, lastOfEarlier);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QByteArray& id = rows.at(i);
+        if (id == missing || id == corrupt)
+            continue;
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(archiveManager()->exists(m_SpaceID, id));
+        EXPECT_EQ(errorStatus(id), 0);
+        const QString restored = m_Sources.filePath(QStringLiteral("restored%1").arg(i));
+        QByteArray md5;
+        qint64 size = 0;
+        ASSERT_TRUE(archiveManager()->copyOut(m_SpaceID, id, QByteArray::number(i + 1).rightJustified(32, '0'),
+                                              CPath(restored), &md5, &size, true));
+        EXPECT_EQ(qmReadFile(restored), contents.at(i));
+    }
+    EXPECT_EQ(queued(), (QList<QByteArray> {missing, corrupt}));
+    EXPECT_FALSE(archiveManager()->exists(m_SpaceID, corrupt));
+    EXPECT_FALSE(QFile::exists(archiveManager()->versionCache(m_SpaceID)->packagePath(corrupt, false).toString()));
+    EXPECT_TRUE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
+
+    ASSERT_TRUE(m_Server.writeFile(blobPath(corrupt), right));
+    EXPECT_EQ(runOnce(downloader()).getQueueType(), int(CTaskQueue::Asap));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(archiveManager()->exists(m_SpaceID, corrupt));
+    EXPECT_FALSE(archiveManager()->exists(m_SpaceID, missing));
+    EXPECT_FALSE(m_Space->getErrorFlags() & CSpace::EF_DecryptionError);
 }
 
 // The downloader on a WebDAV Space (Apache with mod_dav): the blobs come down

@@ -2,6 +2,7 @@
 // Spaces created and deleted, records appended by two writers and read back
 // in order across page changes, blobs moved both ways, and the jobs that end
 // before anything is sent.
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -389,6 +390,13 @@ TEST_F(KX2ProtocolTest, BlobsGoUpAndComeDown)
         EXPECT_FALSE(runner.last().isError());
         EXPECT_EQ(qmReadFile(dest + QLatin1Char('/') + id), data);
         EXPECT_TRUE(protocol.isRequestFinished());
+        // Into the caller's device, block by block; it stays open and the caller's.
+        QBuffer into;
+        ASSERT_TRUE(into.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.downloadBlobInto(spaceUrl(), id, &into); }));
+        EXPECT_FALSE(runner.last().isError());
+        EXPECT_EQ(into.data(), data);
+        EXPECT_TRUE(into.isOpen());
 
         ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.deleteBlob(spaceUrl(), id, 0, 0); }));
         EXPECT_FALSE(runner.last().isError());
@@ -403,6 +411,30 @@ TEST_F(KX2ProtocolTest, BlobsGoUpAndComeDown)
     }));
     EXPECT_FALSE(runner.last().isError());
     EXPECT_EQ(server.readFile(kFolder + QStringLiteral("/public/F1/a.txt")), QByteArray("published"));
+}
+
+// A device that cannot take the blob, or a name that would lead elsewhere,
+// ends the job at once without a request.
+TEST_F(KX2ProtocolTest, BlobsIntoADeviceAreRefusedWithoutARequest)
+{
+    QBuffer closed;
+    QBuffer open;
+    ASSERT_TRUE(open.open(QIODevice::WriteOnly));
+    const struct
+    {
+        const char* name;
+        QString blob;
+        QIODevice* device;
+    } cases[] = {{"closed device", QStringLiteral("blobA"), &closed},
+                 {"no device", QStringLiteral("blobA"), nullptr},
+                 {"name leading out", QStringLiteral("../blobA"), &open}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(runner.run([&](CKX2Protocol& p) { p.downloadBlobInto(spaceUrl(), c.blob, c.device); }));
+        EXPECT_EQ(runner.last().protocolError, int(ATransfer::eProtocolWritingDestination));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(open.data().isEmpty());
 }
 
 TEST_F(KX2ProtocolTest, BlobFaultsEndTheJob)

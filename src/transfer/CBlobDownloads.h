@@ -14,18 +14,19 @@
 #include "misc/ATransfer.h"
 #include "misc/CTransferUrl.h"
 
-class CDAV2;
+class ATransferProtocol;
 class QIODevice;
 
-// Downloads several blobs of one WebDAV Space at once into one folder, each
-// through a protocol object of its own with every step of a single download
-// (safe name, file written in the folder), all on the calling thread's event
-// loop and its connections to the server. A download that ends makes room for
-// the next at once. Results come back per item; what is done with a blob is
-// the caller's business, in the caller's order, and may start as each blob
-// arrives while the others still come in (the network library keeps reading
-// them meanwhile). Runs on a task thread, never the GUI thread.
-class CDavBlobDownloads : public QObject
+// Downloads several blobs of one Space (WebDAV or log-page server) at once
+// into one folder, each through a protocol object of its own with every step
+// of a single download (safe name, file written in the folder or into the
+// caller's device), all on the calling thread's event loop and its
+// connections to the server. A download that ends makes room for the next at
+// once. Results come back per item; what is done with a blob is the caller's
+// business, in the caller's order, and may start as each blob arrives while
+// the others still come in (the network library keeps reading them
+// meanwhile). Runs on a task thread, never the GUI thread.
+class CBlobDownloads : public QObject
 {
     Q_OBJECT
 
@@ -50,16 +51,19 @@ public:
         bool ok = false;
     };
 
-    CDavBlobDownloads();
-    ~CDavBlobDownloads() override;
+    CBlobDownloads();
+    ~CBlobDownloads() override;
 
     // Called on the running thread with the index of an item whose blob
     // arrived whole, once the next download was sent, before run() returns.
     using Arrived = std::function<void(size_t index)>;
 
+    // Whether the Space's kind of URL can be downloaded from here.
+    static bool supports(const CTransferUrl& spaceUrl);
+
     // Downloads every item from the Space into folder; returns when each has
-    // its result. arrived, when given, is told of each whole blob as it
-    // comes in.
+    // its result (every item fails at once when the URL is not supported).
+    // arrived, when given, is told of each whole blob as it comes in.
     void run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
              const Arrived& arrived = Arrived());
 
@@ -82,8 +86,11 @@ private:
     // Ends the run's loop once every item has its result and was handed over.
     void quitWhenDone();
     int slotOf(QObject* protocol) const;
+    // The protocol objects for the URL's kind, made on the first run of that kind.
+    bool makeProtocols(const CTransferUrl& spaceUrl);
 
-    std::vector<std::unique_ptr<CDAV2>> m_Protocols;
+    std::vector<std::unique_ptr<ATransferProtocol>> m_Protocols;
+    int m_ProtocolType = -1;
     std::vector<CItem>* m_Items = nullptr;
     Arrived m_Arrived;
     CTransferUrl m_SpaceUrl;

@@ -1,4 +1,4 @@
-#include "transfer/CDavBlobDownloads.h"
+#include "transfer/CBlobDownloads.h"
 
 #include <QNetworkReply>
 
@@ -6,6 +6,7 @@
 #include "CGlobal.h"
 #include "CLockOrder.h"
 #include "transfer/CDAV2.h"
+#include "transfer/CKX2Protocol.h"
 #include "transfer/CTransferManager.h"
 
 namespace {
@@ -22,27 +23,55 @@ bool isDownloadLoginRefused(const ATransfer& result)
 
 } // namespace
 
-CDavBlobDownloads::CDavBlobDownloads()
+CBlobDownloads::CBlobDownloads()
 {
     ATransfer::registerMetaTypes();
+}
+
+CBlobDownloads::~CBlobDownloads() = default;
+
+bool CBlobDownloads::supports(const CTransferUrl& spaceUrl)
+{
+    const int type = spaceUrl.getType();
+    return type == CTransferUrl::eDAV || type == CTransferUrl::eKX2 || type == CTransferUrl::eKXP;
+}
+
+bool CBlobDownloads::makeProtocols(const CTransferUrl& spaceUrl)
+{
+    if (!supports(spaceUrl))
+        return false;
+    if (m_ProtocolType == spaceUrl.getType() && !m_Protocols.empty())
+        return true;
+    m_Protocols.clear();
+    m_ProtocolType = spaceUrl.getType();
     for (int i = 0; i < kInFlight; ++i) {
-        m_Protocols.push_back(std::make_unique<CDAV2>());
+        if (m_ProtocolType == CTransferUrl::eDAV)
+            m_Protocols.push_back(std::make_unique<CDAV2>());
+        else
+            m_Protocols.push_back(std::make_unique<CKX2Protocol>());
         // Queued: a protocol object may end a job before its call returned.
         bool connected = bool(connect(m_Protocols.back().get(), &ATransferProtocol::doRequestFinished, this,
-            &CDavBlobDownloads::onFinished, Qt::QueuedConnection));
+            &CBlobDownloads::onFinished, Qt::QueuedConnection));
         connected = bool(connect(m_Protocols.back().get(), &ATransferProtocol::doDownloadProgress, this,
-                            &CDavBlobDownloads::onProgress, Qt::QueuedConnection))
+                            &CBlobDownloads::onProgress, Qt::QueuedConnection))
             && connected;
         KX_ASSERT(connected);
     }
-    m_Working.assign(m_Protocols.size(), -1);
+    return true;
 }
 
-CDavBlobDownloads::~CDavBlobDownloads() = default;
-
-void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
-                            const Arrived& arrived)
+void CBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, std::vector<CItem>& items,
+                         const Arrived& arrived)
 {
+    m_AbortRequested = false;
+    if (!makeProtocols(spaceUrl)) {
+        for (CItem& item : items) {
+            item.result = ATransfer(ATransfer::eGetBlob, ATransfer::eProtocolReadingSource,
+                CHttpStatus(CHttpStatus::kNoReply, 0, QString(), QStringLiteral("unsupported server")));
+            item.ok = false;
+        }
+        return;
+    }
     m_Items = &items;
     m_Arrived = arrived;
     m_SpaceUrl = spaceUrl;
@@ -50,7 +79,6 @@ void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, s
     m_Next = 0;
     m_Done = 0;
     m_ArrivedPending = 0;
-    m_AbortRequested = false;
     m_Working.assign(m_Protocols.size(), -1);
     for (size_t slot = 0; slot < m_Protocols.size(); ++slot)
         startNext(slot);
@@ -62,7 +90,7 @@ void CDavBlobDownloads::run(const CTransferUrl& spaceUrl, const CPath& folder, s
     m_Arrived = Arrived();
 }
 
-void CDavBlobDownloads::startNext(size_t slot)
+void CBlobDownloads::startNext(size_t slot)
 {
     if (!m_Items || m_Next >= m_Items->size())
         return;
@@ -77,7 +105,7 @@ void CDavBlobDownloads::startNext(size_t slot)
         m_Protocols[slot]->downloadBlob(m_SpaceUrl, item.blobName, m_Folder, 0);
 }
 
-int CDavBlobDownloads::slotOf(QObject* protocol) const
+int CBlobDownloads::slotOf(QObject* protocol) const
 {
     for (size_t i = 0; i < m_Protocols.size(); ++i) {
         if (m_Protocols[i].get() == protocol)
@@ -86,7 +114,7 @@ int CDavBlobDownloads::slotOf(QObject* protocol) const
     return -1;
 }
 
-void CDavBlobDownloads::onFinished(const ATransfer& result)
+void CBlobDownloads::onFinished(const ATransfer& result)
 {
     const int slot = slotOf(sender());
     if (slot < 0 || !m_Items || m_Working[size_t(slot)] < 0)
@@ -122,7 +150,7 @@ void CDavBlobDownloads::onFinished(const ATransfer& result)
     quitWhenDone();
 }
 
-void CDavBlobDownloads::onArrived(size_t index)
+void CBlobDownloads::onArrived(size_t index)
 {
     --m_ArrivedPending;
     if (m_Items && m_Arrived)
@@ -130,13 +158,13 @@ void CDavBlobDownloads::onArrived(size_t index)
     quitWhenDone();
 }
 
-void CDavBlobDownloads::quitWhenDone()
+void CBlobDownloads::quitWhenDone()
 {
     if (m_Items && m_Done >= m_Items->size() && m_ArrivedPending == 0)
         m_Loop.quit();
 }
 
-void CDavBlobDownloads::onProgress(qlonglong done, qlonglong total)
+void CBlobDownloads::onProgress(qlonglong done, qlonglong total)
 {
     if (!CBasicThread::currentThreadIsRunning()) {
         // The thread is being stopped: the run ends as its requests end.
@@ -156,7 +184,7 @@ void CDavBlobDownloads::onProgress(qlonglong done, qlonglong total)
         CTransferManager::instance()->setProgress(item.resourceID, done, total);
 }
 
-void CDavBlobDownloads::abort()
+void CBlobDownloads::abort()
 {
     m_AbortRequested = true;
     for (size_t i = 0; i < m_Protocols.size(); ++i) {
