@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -86,6 +87,10 @@ private:
                      const CFSVolumeInfo* volume, bool recursive, const FolderVisitor& visit);
     // The database's file rows at (or below) path, each handed to take.
     bool readDBFileRows(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& take);
+    // The database's folder and file rows at (or below) path in one
+    // statement, each handed to its taker.
+    bool readDBEntries(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& takeDir,
+                       const std::function<void(const CFileRecord&)>& takeFile);
     // The counts of a comparison's result checked against both sides, then taken.
     bool takeCheckedResult(CCompareResult& fresh, qint64 fsCount, qint64 dbCount, CCompareResult& result);
     // Completes a folder-by-folder comparison of files: the rows no file
@@ -93,7 +98,7 @@ private:
     bool compareFolderMatches(CFolderRows& dbFiles, CCompareResult& matches, qint64 fsCount, CCompareResult& result);
     bool listDB(const CPath& path, Table& dirs, Table& files, bool recursive);
     bool listFS(const CPath& relative, Table& dirs, Table& files, bool recursive);
-    void removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry);
+    void removeStaleCopy(int folderFd, const CPath& folder, const CDirListing::FactEntry& entry);
     bool hasNewChanges() const;
     bool fullScanRequested() const;
     bool writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed);
@@ -101,9 +106,17 @@ private:
     // Whether so many of the known files missing at once means a lost folder.
     static bool isMassLoss(qint64 missing, qint64 known, bool fullScan);
     CEvent makeEvent(int type) const;
+    // Whether files of the folder (key form) are compared by content: all
+    // of them in a full scan; in a scan of changed folders the files of
+    // those folders, while the level below, listed to see what moved, is
+    // compared by size and times as a full scan does (a change there is a
+    // changed folder of its own).
+    bool comparesContentIn(const QString& folderKey) const;
 
     Status m_Status;
     CTask* m_Task;
     CSpace* m_Space;
     bool m_CompareContent;
+    // The changed folders of the current run (key form); empty in a full scan.
+    QSet<QString> m_ContentFolders;
 };

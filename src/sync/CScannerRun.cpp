@@ -35,6 +35,17 @@ CPath keyPath(const QString& key)
     return CPath(key);
 }
 
+// The key form of a space-relative folder: "/" or "/a/b/".
+QString folderKeyOf(const CPath& relative)
+{
+    QString key = QStringLiteral("/");
+    for (const QString& component : relative.components(true)) {
+        if (component != QLatin1String("."))
+            key += component + QLatin1Char('/');
+    }
+    return key;
+}
+
 CPath absoluteOf(const CPath& root, const CPath& relative)
 {
     CPath path = root;
@@ -67,7 +78,9 @@ bool CScanner::listFS(const CPath& relative, Table& dirs, Table& files, bool rec
 
 bool CScanner::listDB(const CPath& path, Table& dirs, Table& files, bool recursive)
 {
-    return getDBDirEntries(path, dirs, recursive) && getDBFileEntries(path, files, recursive);
+    return readDBEntries(
+        path, recursive, [&dirs](const CFileRecord& record) { dirs.insert(keyOf(record), record); },
+        [&files](const CFileRecord& record) { files.insert(keyOf(record), record); });
 }
 
 bool CScanner::process(bool* changed)
@@ -84,6 +97,7 @@ bool CScanner::process(bool* changed)
         kxPrintAssert("!job.isNull()", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
     }
+    m_ContentFolders.clear();
     CFSDBOperations ops(m_Space, spaceTaskOf(m_Task));
     if (job.type() == CScanJob::ST_Error && !ops.resetFSEvents(m_Space->getSpaceID()))
         QM_SCAN_EXIT(Error);
@@ -91,11 +105,13 @@ bool CScanner::process(bool* changed)
     // the tree is walked; folders (far fewer) by key over the whole tree.
     const CPath root(QStringLiteral("/"));
     CFolderRows dbFiles;
-    if (!readDBFileRows(root, true, [&dbFiles](const CFileRecord& row) { dbFiles.append(row); }))
+    Table dbDirs;
+    if (!readDBEntries(
+            root, true, [&dbDirs](const CFileRecord& row) { dbDirs.insert(keyOf(row), row); },
+            [&dbFiles](const CFileRecord& row) { dbFiles.append(row); }))
         return false;
     dbFiles.finishReading();
     Table fsDirs;
-    Table dbDirs;
     CCompareResult fileMatches;
     qint64 fsFileCount = 0;
     const FolderVisitor visit = [&](const QString& folderKey, const QList<CFileRecord>& folderDirs,
@@ -109,8 +125,6 @@ bool CScanner::process(bool* changed)
         return exitProcessing(Error);
     };
     if (!listFSEntries(m_Space->getSpaceRoot(), true, visit))
-        return false;
-    if (!getDBDirEntries(root, dbDirs, true))
         return false;
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);
@@ -153,6 +167,9 @@ bool CScanner::process(const QList<CPath>& changedPaths, bool* changed)
     }
     if (changedPaths.isEmpty())
         QM_SCAN_EXIT(Success);
+    m_ContentFolders.clear();
+    for (const CPath& p : changedPaths)
+        m_ContentFolders.insert(folderKeyOf(p));
     Table fsDirs;
     Table fsFiles;
     Table dbDirs;
