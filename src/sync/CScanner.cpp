@@ -1,6 +1,7 @@
 #include "sync/CScanner.h"
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -120,8 +121,11 @@ bool CScanner::listFSEntries(const CPath& scanPath, bool recursive, const Folder
             m_Space->addScanJob(CScanJob(CScanJob::ST_Error), 0);
             QM_SCAN_EXIT(Error);
         }
-        const CFSVolumeInfo volume(m_Space->getSpaceRoot());
-        if (!walkFolders(scanPath, m_Space->getSpaceRoot(), *fsFilter(), &volume, recursive, visit)) {
+        // Read once a run: the mount table is long on some machines, and a
+        // changed folder's scan lists a hundred folders and more.
+        if (!m_Volume)
+            m_Volume = std::make_unique<CFSVolumeInfo>(m_Space->getSpaceRoot());
+        if (!walkFolders(scanPath, m_Space->getSpaceRoot(), *fsFilter(), m_Volume.get(), recursive, visit)) {
             LOG_CRITICAL << "CScanner::getFSEntries" << "error scanning path" << scanPath;
             return false;
         }
@@ -407,9 +411,15 @@ bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result
     const bool walkLeft = left.size() <= right.size();
     Table& lcmp = walkLeft ? left : right;
     Table& lookup = walkLeft ? right : left;
-    for (auto it = lcmp.begin(); it != lcmp.end();) {
-        if (!keepGoing())
-            QM_SCAN_EXIT(Abort);
+    int sinceCheck = 0;
+    for (auto it = lcmp.cbegin(); it != lcmp.cend(); ++it) {
+        // Asking whether to stop takes the task's and the Space's locks: once
+        // in a while, not for every entry.
+        if (sinceCheck-- == 0) {
+            sinceCheck = kEntriesPerStopCheck;
+            if (!keepGoing())
+                QM_SCAN_EXIT(Abort);
+        }
         const auto found = lookup.find(it.key());
         if (found == lookup.end()) {
             (walkLeft ? result.singlesLeft : result.singlesRight).append(it.value());
@@ -428,12 +438,8 @@ bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result
             else
                 result.diffs.append({l, r});
         }
-        it = lcmp.erase(it);
     }
-    if (!lcmp.isEmpty()) {
-        kxPrintAssert("lcmp.isEmpty()", __FILE__, __LINE__);
-        QM_SCAN_EXIT(Error);
-    }
+    lcmp.clear();
     for (auto it = lookup.cbegin(); it != lookup.cend(); ++it)
         (walkLeft ? result.singlesRight : result.singlesLeft).append(it.value());
     lookup.clear();

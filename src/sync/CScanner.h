@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QHash>
 #include <QList>
@@ -119,4 +120,6 @@ private:
     bool m_CompareContent;
     // The changed folders of the current run (key form); empty in a full scan.
     QSet<QString> m_ContentFolders;
+    // The Space root's volume, read at the run's first listing.
+    std::unique_ptr<CFSVolumeInfo> m_Volume;
 };
