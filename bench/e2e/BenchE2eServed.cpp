@@ -89,7 +89,7 @@ constexpr int kLongWaitMs = 6 * 60 * 60 * 1000;
 constexpr double kChangeTargetS = 2.0;
 constexpr double kMemoryTargetMB = 150.0;
 constexpr int kTargetFiles = 100000;
-// The edits' Space: as many files as the measurement had.
+// The edits' Space: about as many files as a user's Space of a gigabyte and ten thousand small files.
 constexpr int kEditTreeFiles = 22000;
 constexpr double kEditTargetS = 4.2;
 const QString kPeerUser = QStringLiteral("bob");
