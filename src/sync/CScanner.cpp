@@ -392,10 +392,6 @@ bool CScanner::diffDirs(Table& left, Table& right, CCompareResult& result)
     QM_SCAN_EXIT(Success);
 }
 
-bool CScanner::comparesContentIn(const QString& folderKey) const
-{
-    return m_CompareContent && (m_ContentFolders.isEmpty() || m_ContentFolders.contains(folderKey));
-}
 
 bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result)
 {
@@ -428,7 +424,7 @@ bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result
             const CFileRecord r = walkLeft ? found.value() : it.value();
             lookup.erase(found);
             bool ok = false;
-            const bool equal = CFileRecord::isEqual(l, r, comparesContentIn(l.getPath()), &ok);
+            const bool equal = CFileRecord::isEqual(l, r, m_CompareContent, &ok);
             if (!ok) {
                 kxPrintAssert("ok", __FILE__, __LINE__);
                 QM_SCAN_EXIT(Error);

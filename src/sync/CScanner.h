@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -107,19 +106,11 @@ private:
     // Whether so many of the known files missing at once means a lost folder.
     static bool isMassLoss(qint64 missing, qint64 known, bool fullScan);
     CEvent makeEvent(int type) const;
-    // Whether files of the folder (key form) are compared by content: all
-    // of them in a full scan; in a scan of changed folders the files of
-    // those folders, while the level below, listed to see what moved, is
-    // compared by size and times as a full scan does (a change there is a
-    // changed folder of its own).
-    bool comparesContentIn(const QString& folderKey) const;
 
     Status m_Status;
     CTask* m_Task;
     CSpace* m_Space;
     bool m_CompareContent;
-    // The changed folders of the current run (key form); empty in a full scan.
-    QSet<QString> m_ContentFolders;
     // The Space root's volume, read at the run's first listing.
     std::unique_ptr<CFSVolumeInfo> m_Volume;
 };

@@ -35,17 +35,6 @@ CPath keyPath(const QString& key)
     return CPath(key);
 }
 
-// The key form of a space-relative folder: "/" or "/a/b/".
-QString folderKeyOf(const CPath& relative)
-{
-    QString key = QStringLiteral("/");
-    for (const QString& component : relative.components(true)) {
-        if (component != QLatin1String("."))
-            key += component + QLatin1Char('/');
-    }
-    return key;
-}
-
 CPath absoluteOf(const CPath& root, const CPath& relative)
 {
     CPath path = root;
@@ -97,7 +86,6 @@ bool CScanner::process(bool* changed)
         kxPrintAssert("!job.isNull()", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
     }
-    m_ContentFolders.clear();
     CFSDBOperations ops(m_Space, spaceTaskOf(m_Task));
     if (job.type() == CScanJob::ST_Error && !ops.resetFSEvents(m_Space->getSpaceID()))
         QM_SCAN_EXIT(Error);
@@ -167,9 +155,6 @@ bool CScanner::process(const QList<CPath>& changedPaths, bool* changed)
     }
     if (changedPaths.isEmpty())
         QM_SCAN_EXIT(Success);
-    m_ContentFolders.clear();
-    for (const CPath& p : changedPaths)
-        m_ContentFolders.insert(folderKeyOf(p));
     Table fsDirs;
     Table fsFiles;
     Table dbDirs;

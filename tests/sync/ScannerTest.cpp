@@ -239,10 +239,8 @@ TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
 }
 
 // A scan of changed folders settles a file whose size and times stayed by
-// its content in the folders that changed; the level below, listed to see
-// what moved, is compared by size and times (a change there is a changed
-// folder of its own), so a change in the root does not read every file of
-// its sub-folders.
+// its content, in the changed folder and in the level below it that the scan
+// lists to see what moved.
 struct ContentScopeCase
 {
     const char* changedFolder;
@@ -253,7 +251,7 @@ class ScannerContentScopeTest : public ScannerTest, public ::testing::WithParamI
 {
 };
 
-TEST_P(ScannerContentScopeTest, ChangedFolderScanReadsContentOnlyInTheChangedFolders)
+TEST_P(ScannerContentScopeTest, ChangedFolderScanReadsContentOneLevelDown)
 {
     makeDir(QStringLiteral("/sub"));
     seedDir(QStringLiteral("/"), QStringLiteral("sub"), createdOf(QStringLiteral("/sub")));
@@ -271,7 +269,7 @@ TEST_P(ScannerContentScopeTest, ChangedFolderScanReadsContentOnlyInTheChangedFol
 }
 
 INSTANTIATE_TEST_SUITE_P(Scanner, ScannerContentScopeTest,
-                         ::testing::Values(ContentScopeCase{"/", {QStringLiteral("10004 /top.txt")}},
+                         ::testing::Values(ContentScopeCase{"/", {QStringLiteral("10004 /sub/inner.txt"), QStringLiteral("10004 /top.txt")}},
                                            ContentScopeCase{"/sub", {QStringLiteral("10004 /sub/inner.txt")}}));
 
 TEST_F(ScannerTest, ChangedScanOfEmptyListOrVanishedFolderWritesNothing)
