@@ -69,6 +69,9 @@
 #                                    welcome.txt changed by her and by bob at
 #                                    once: its information and its row with
 #                                    the alert mark
+#   folder-download.png              a new file of bob's half downloaded (the
+#                                    server holds the rest): its progress bar
+#                                    beside the conflict and the synced rows
 #   spaces-news.png                  her Space's badge lit by bob's news
 #   space-activities.png             the activities below her Space's row
 #   root-question.png                her Space folder replaced by an empty one:
@@ -585,8 +588,8 @@ folder_lists() {
 # shown again until its record holds the transfer.
 bash "$root/scripts/try.sh" tell host "fault PUT /data/ hold" >/dev/null
 head -c 600000 /dev/urandom >"$alice/Spaces/Shared with bob/yearly-report.dat"
-upload_held() { [ "$(bash "$root/scripts/try.sh" tell host held)" = "held 1" ]; }
-wait_for "the held upload" upload_held
+one_held() { [ "$(bash "$root/scripts/try.sh" tell host held)" = "held 1" ]; }
+wait_for "the held upload" one_held
 from=spaces
 for tries in $(seq 30); do
   step mainMenu click "$from" "☰"
@@ -840,7 +843,10 @@ step mainMenu click spaces "☰"
 step settingsScreen click mainMenu "⚙"
 step serverPage click settingsScreen "Server"
 keep serverPage settings-server
-step serverInformationPage click serverPage "Information"
+# A click on her server (the default already) gives the list the keyboard;
+# Ctrl+I opens the server's information.
+click serverPage "alice's Quillmere Server"
+step serverInformationPage press ctrl+i
 keep serverInformationPage server-information
 
 back_to_list serverPage settingsScreen
@@ -912,6 +918,21 @@ show_again_until 150 fileInformationScreen "⚠ Version conflict" folderScreen \
 keep fileInformationScreen file-conflict
 step folderScreen press Escape
 keep folderScreen folder-conflict
+# ---- A new file of bob's on its way to her: the host server holds back the
+# second half of its download, so its row shows how far it came, beside the
+# conflict of welcome.txt and her synced files. The list is shown again (as
+# a grid and back) once the first half is in, with the pointer off the rows.
+bash "$root/scripts/try.sh" tell host "fault GET /data/ hold" >/dev/null
+head -c 600000 /dev/urandom >"$QM_TRY_DIR/bob/Spaces/Shared with bob/drawings.dat"
+wait_for "the held download" one_held
+folder_lists drawings.dat
+DISPLAY=$display xdotool mousemove --window "$window" 5 700
+nap 2
+step folderScreen-grid click folderScreen "Grid"
+step folderScreen click folderScreen-grid "List"
+keep folderScreen folder-download
+bash "$root/scripts/try.sh" tell host release >/dev/null
+bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 back_to_list
 # ---- Bob's change is news to her: her Space's badge is lit and the tab
