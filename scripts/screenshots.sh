@@ -69,6 +69,10 @@
 #                                    welcome.txt changed by her and by bob at
 #                                    once: its information and its row with
 #                                    the alert mark
+#   folder-download.png              a new file of bob's on its way to her (the
+#                                    server holds the rest of it): its row with
+#                                    the icon of a file not yet here, beside
+#                                    the conflict and the synced rows
 #   spaces-news.png                  her Space's badge lit by bob's news
 #   space-activities.png             the activities below her Space's row
 #   root-question.png                her Space folder replaced by an empty one:
@@ -217,7 +221,11 @@ second_start() {
 # Ends the GUI program of the user by a second start, in order.
 stop_gui() {
   second_start "$1" "$2" shutdown
-  wait "$gui_pid" || { echo "the program ended with $?" >&2; exit 1; }
+  wait "$gui_pid" || {
+    echo "the program ended with $?; the end of its output:" >&2
+    tail -40 "$work/output.txt" >&2
+    exit 1
+  }
   gui_pid=
 }
 
@@ -585,8 +593,8 @@ folder_lists() {
 # shown again until its record holds the transfer.
 bash "$root/scripts/try.sh" tell host "fault PUT /data/ hold" >/dev/null
 head -c 600000 /dev/urandom >"$alice/Spaces/Shared with bob/yearly-report.dat"
-upload_held() { [ "$(bash "$root/scripts/try.sh" tell host held)" = "held 1" ]; }
-wait_for "the held upload" upload_held
+one_held() { [ "$(bash "$root/scripts/try.sh" tell host held)" = "held 1" ]; }
+wait_for "the held upload" one_held
 from=spaces
 for tries in $(seq 30); do
   step mainMenu click "$from" "☰"
@@ -840,7 +848,10 @@ step mainMenu click spaces "☰"
 step settingsScreen click mainMenu "⚙"
 step serverPage click settingsScreen "Server"
 keep serverPage settings-server
-step serverInformationPage click serverPage "Information"
+# A click on her server (the default already) gives the list the keyboard;
+# Ctrl+I opens the server's information.
+click serverPage "alice's Quillmere Server"
+step serverInformationPage press ctrl+i
 keep serverInformationPage server-information
 
 back_to_list serverPage settingsScreen
@@ -912,6 +923,29 @@ show_again_until 150 fileInformationScreen "⚠ Version conflict" folderScreen \
 keep fileInformationScreen file-conflict
 step folderScreen press Escape
 keep folderScreen folder-conflict
+# ---- A new file of bob's on its way to her: the host server holds back the
+# second half of each file it sends (bob's program may fetch one first), so
+# her row of the new file shows it on its way, beside the conflict of
+# welcome.txt and her synced files. Once the row is listed and her program
+# has started on it, the list is shown again (as a grid and back) with the
+# pointer off the rows.
+bash "$root/scripts/try.sh" tell host "fault GET /data/ hold 20" >/dev/null
+# The tray's word of a file to fetch, counted: a new one tells her download.
+tray_fetching() { find "$alice" -path '*/logs/*.log' -exec cat {} + | grep -c 'tray state:.*Download: 1 file(s) remaining' || true; }
+fetching_before=$(tray_fetching)
+head -c 600000 /dev/urandom >"$QM_TRY_DIR/bob/Spaces/Shared with bob/drawings.dat"
+folder_lists drawings.dat
+download_started() {
+  [ "$(tray_fetching)" -gt "$fetching_before" ] && [ "$(bash "$root/scripts/try.sh" tell host held | cut -d' ' -f2)" -ge 1 ]
+}
+wait_for "her download of the new file" download_started
+DISPLAY=$display xdotool mousemove --window "$window" 5 700
+nap 3
+step folderScreen-grid click folderScreen "Grid"
+step folderScreen click folderScreen-grid "List"
+keep folderScreen folder-download
+bash "$root/scripts/try.sh" tell host release >/dev/null
+bash "$root/scripts/try.sh" tell host clearfaults >/dev/null
 
 back_to_list
 # ---- Bob's change is news to her: her Space's badge is lit and the tab

@@ -5,6 +5,7 @@
 #include <functional>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,6 +189,69 @@ TEST_F(PeopleScreensTest, OnlyPendingInvitationsAreAcceptedOrShownAndTheirNamesS
     const QmShownAlert decline = qmWaitForChoice();
     ASSERT_TRUE(decline);
     ASSERT_TRUE(decline.answer(CNativeButtonDialog::Cancel));
+}
+
+// The invitation list pulled down by the mouse, as a user drags it: far
+// enough, it says so and asks the server again once; let go before that, it
+// asks nothing.
+TEST_F(PeopleScreensTest, PullingTheInvitationListDownAsksForItAgain)
+{
+    screens.setCurrentScreen(QStringLiteral("invitationlist"));
+    ASSERT_TRUE(waitForShown("invitationListScreen"));
+    auto* model = shell.context->invitationListModel();
+    deliver(model, {invitation(1, QStringLiteral("Reports"), Invitations::Pending, 3000),
+                    invitation(2, QStringLiteral("Plans"), Invitations::Pending, 2000)});
+    ASSERT_TRUE(waitForCount("invitationList", 2));
+    QQuickItem* list = quickItem("invitationList");
+    QQuickItem* refresher = quickItem("invitationPullDownToRefresh");
+    ASSERT_TRUE(list && refresher);
+    QObject* label = refresher->findChild<QObject*>(QStringLiteral("pullDownLabel"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(refresher->isEnabled());
+    // The press must meet the list, not the splash screen sliding away.
+    QQuickItem* splash = quickItem("splashScreen");
+    ASSERT_TRUE(qmWaitFor([&] { return !splash || !splash->isVisible(); }));
+    const struct
+    {
+        const char* name;
+        bool far;
+    } cases[] = {{"pulled far enough", true}, {"let go before the threshold", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qmWaitFor([&] { return !list->property("moving").toBool(); }));
+        QStringList said;
+        const auto note = [&] {
+            const QString text = label->property("text").toString();
+            if (!text.isEmpty() && !said.contains(text))
+                said << text;
+        };
+        QSignalSpy fetches(model, qOverload<const CFetchRequest&>(&CDataListModel::fetchNewData));
+        const qreal threshold = refresher->height() + refresher->y();
+        const QPoint start = list->mapToScene(QPointF(list->width() / 2, 20)).toPoint();
+        // Steps of 4 px, each after a moment, as a hand moves: the list
+        // follows once the drag threshold is passed.
+        QTest::mousePress(shell.window, Qt::LeftButton, Qt::NoModifier, start);
+        int moved = 0;
+        const auto done = [&] {
+            const qreal y = list->property("contentY").toReal() - list->property("originY").toReal();
+            return c.far ? refresher->property("isRefreshing").toBool()
+                         : list->property("dragging").toBool() && y < -8 && y > -threshold * 0.4;
+        };
+        while (moved < 600 && !done()) {
+            moved += 4;
+            QTest::mouseMove(shell.window, start + QPoint(0, moved), 10);
+            note();
+        }
+        EXPECT_TRUE(list->property("dragging").toBool());
+        EXPECT_EQ(refresher->property("isRefreshing").toBool(), c.far);
+        QTest::mouseRelease(shell.window, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, moved));
+        EXPECT_TRUE(qmWaitFor([&] { return !list->property("moving").toBool(); }));
+        EXPECT_EQ(fetches.size(), c.far ? 1 : 0);
+        if (c.far) {
+            EXPECT_EQ(said, QStringList({QStringLiteral("Pull down to refresh"), QStringLiteral("Refreshing...")}));
+        }
+        EXPECT_EQ(list->property("count").toInt(), 2);
+    }
 }
 
 using Spaces = CSpaceListModel;

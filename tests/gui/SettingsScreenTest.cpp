@@ -14,9 +14,12 @@
 #include "CSettings.h"
 #include "GuiTestUtil.h"
 #include "IniFile/CIniFileSettings.h"
+#include "QmTestDatabase.h"
 #include "QmTestUtil.h"
 #include "RegServerCom/CRegRepository.h"
 #include "RegServerCom/CRegServer.h"
+#include "app/CStartUp.h"
+#include "core/CSpaceManager.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenLockManager.h"
 #include "gui/CSettingsContext.h"
@@ -463,6 +466,183 @@ TEST_F(SettingsScreenTest, TheServerPageOffersNewServersWithTheirUsualValues)
         ASSERT_TRUE(qmPressBack(screens, shell.window));
         ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
     }
+}
+
+// The server list with servers: the default one leads with its check mark;
+// a click or Return makes another the default, a server of a type switched
+// off stays as it is; each row's actions open its information and ask before
+// removing it; the add button offers what may be added, as its tooltip says.
+TEST_F(SettingsScreenTest, TheServerListMakesDefaultsAndOffersEachServersActions)
+{
+    CNativeDialogHost::registerHook();
+    QmTestDatabase database {QmTestDatabase::eFullSchema};
+    struct LoggedIn
+    {
+        LoggedIn()
+        {
+            regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+            // The server list's fetcher takes requests only after the login.
+            CStartUp::setLoginFinished(true);
+        }
+        ~LoggedIn()
+        {
+            CStartUp::setLoginFinished(false);
+            regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+            for (quint32 id : spaceManager()->getServerIDs(false))
+                spaceManager()->deleteServer(id);
+            for (int id : {ESetting::DefaultServer, ESetting::EnableWebdav, ESetting::EnableKxps})
+                settings()->resetSetting(id);
+        }
+    } loggedIn;
+    for (quint32 id : spaceManager()->getServerIDs(false))
+        ASSERT_TRUE(spaceManager()->deleteServer(id));
+    quint32 dav = 0;
+    quint32 personal = 0;
+    ASSERT_TRUE(spaceManager()->createServer(dav, QStringLiteral("Archive DAV"),
+                                             CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));
+    ASSERT_TRUE(spaceManager()->createServer(personal, QStringLiteral("Office"),
+                                             CTransferUrl(QByteArray("kxp://files.example:37655/")), 800));
+    settings()->setSetting(ESetting::DefaultServer, QStringLiteral("Office"));
+
+    settingsContext()->setLandscapeMode(true);
+    openSettings();
+    QMetaObject::invokeMethod(item("settingsScreen"), "select", Q_ARG(QVariant, 3));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverPage"); }));
+    auto* list = shell.find<QQuickItem>(QStringLiteral("serverList"));
+    ASSERT_NE(list, nullptr);
+    // The rows in their order: name, check mark, and whether the name is greyed.
+    const auto rows = [&] {
+        QList<QQuickItem*> found;
+        for (int index = 0; index < list->property("count").toInt(); ++index) {
+            QQuickItem* row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
+            found << row;
+        }
+        return found;
+    };
+    const auto text = [](QQuickItem* row, const char* name) {
+        QObject* label = row ? row->findChild<QObject*>(QLatin1String(name)) : nullptr;
+        return label ? label->property("text").toString() : QString();
+    };
+    const auto shown = [&] {
+        QStringList lines;
+        for (QQuickItem* row : rows())
+            lines << text(row, "serverDefaultMark") + text(row, "serverName");
+        return lines;
+    };
+    const QStringList officeFirst {QStringLiteral("✓Office"), QStringLiteral("Archive DAV")};
+    const QStringList davFirst {QStringLiteral("✓Archive DAV"), QStringLiteral("Office")};
+    ASSERT_TRUE(qmWaitFor([&] { return shown() == officeFirst; }))
+        << qPrintable(shown().join(", "));
+    const auto clickRow = [&](int index) {
+        QQuickItem* row = rows().value(index);
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(shell.window, Qt::LeftButton, Qt::NoModifier,
+                          row->mapToScene(QPointF(row->width() / 3, row->height() / 4)).toPoint());
+    };
+    const auto defaultServer = [] { return settings()->getString(ESetting::DefaultServer); };
+
+    // A WebDAV server while WebDAV is switched off: greyed, and a click
+    // leaves the default where it is.
+    settings()->setSetting(ESetting::EnableWebdav, false);
+    QMetaObject::invokeMethod(shell.context->listModel(QStringLiteral("_serverModel")), "refresh");
+    const auto nameColour = [&](int index) {
+        QObject* label = rows().value(index) ? rows().value(index)->findChild<QObject*>(QStringLiteral("serverName")) : nullptr;
+        return label ? label->property("color").value<QColor>() : QColor();
+    };
+    ASSERT_TRUE(qmWaitFor([&] { return nameColour(1).isValid() && nameColour(1) != nameColour(0); }));
+    clickRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(defaultServer(), QStringLiteral("Office"));
+    EXPECT_EQ(shown(), officeFirst);
+
+    // Switched on again, a click makes it the default: it leads the list.
+    settings()->setSetting(ESetting::EnableWebdav, true);
+    QMetaObject::invokeMethod(shell.context->listModel(QStringLiteral("_serverModel")), "refresh");
+    ASSERT_TRUE(qmWaitFor([&] { return nameColour(1) == nameColour(0); }));
+    clickRow(1);
+    EXPECT_TRUE(qmWaitFor([&] { return defaultServer() == QStringLiteral("Archive DAV"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return shown() == davFirst; }))
+        << qPrintable(shown().join(", "));
+
+    // By keyboard: the list has it after the click; Down and Return make
+    // the other the default again, Ctrl+I opens its information.
+    ASSERT_TRUE(qmWaitFor([&] { return list->hasActiveFocus(); }));
+    list->setProperty("currentIndex", 0);
+    QTest::keyClick(shell.window, Qt::Key_Down);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 1);
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    EXPECT_TRUE(qmWaitFor([&] { return defaultServer() == QStringLiteral("Office"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return shown() == officeFirst; }))
+        << qPrintable(shown().join(", "));
+    list->setProperty("currentIndex", 1);
+    QTest::keyClick(shell.window, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return property("serverNameEdit", "text").toString() == QStringLiteral("Archive DAV"); }));
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
+
+    // The add button: its tooltip names what it does, its menu what may be
+    // added; WebDAV opens a new server's information.
+    auto* add = shell.find<QQuickItem>(QStringLiteral("serverAddButton"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->property("toolTip").toString(), QStringLiteral("Import/Add Server"));
+    settings()->setSetting(ESetting::EnableWebdav, false);
+    settings()->setSetting(ESetting::EnableKxps, false);
+    QMetaObject::invokeMethod(shell.context->listModel(QStringLiteral("_serverModel")), "refresh");
+    EXPECT_TRUE(qmWaitFor([&] { return add->property("toolTip").toString() == QStringLiteral("Import Server"); }))
+        << qPrintable(add->property("toolTip").toString());
+    settings()->setSetting(ESetting::EnableWebdav, true);
+    settings()->setSetting(ESetting::EnableKxps, true);
+    QMetaObject::invokeMethod(shell.context->listModel(QStringLiteral("_serverModel")), "refresh");
+    EXPECT_TRUE(qmWaitFor([&] { return add->property("toolTip").toString() == QStringLiteral("Import/Add Server"); }));
+    add->forceActiveFocus();
+    QTest::keyClick(shell.window, Qt::Key_Return);
+    const QmShownAlert menu = qmWaitForChoice();
+    ASSERT_TRUE(menu);
+    QStringList answers;
+    for (QPushButton* button : menu.window->findChildren<QPushButton*>())
+        answers << button->text();
+    EXPECT_EQ(answers, QStringList({QStringLiteral("WebDAV Server"), QStringLiteral("Quillmere Personal Server"),
+                                    QStringLiteral("Import Server"), QStringLiteral("Cancel")}));
+    ASSERT_TRUE(menu.answer(1));
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return property("serverNameEdit", "text").toString() == QStringLiteral("My WebDAV Server"); }));
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
+
+    // The window has the keys again once the choice is gone.
+    shell.window->requestActivate();
+    ASSERT_TRUE(qmWaitFor([&] { return shell.window->isActive(); }));
+    // The row's own actions, opened below it by the menu key: its
+    // information, and removing it asks first (Cancel keeps it).
+    QQuickItem* office = rows().value(0);
+    ASSERT_NE(office, nullptr);
+    list->forceActiveFocus();
+    list->setProperty("currentIndex", 0);
+    QTest::keyClick(shell.window, Qt::Key_Menu);
+    ASSERT_TRUE(qmWaitFor([&] { return office->property("isOpenUnder").toBool(); }));
+    for (const char* action : {"swipeAction_information", "swipeAction_export", "swipeAction_remove"}) {
+        auto* button = QmLoadedShell::findItem(office, QLatin1String(action));
+        ASSERT_NE(button, nullptr) << action;
+        EXPECT_TRUE(qmWaitFor([&] { return button->isVisible() && button->isEnabled(); })) << action;
+    }
+    EXPECT_EQ(QmLoadedShell::findItem(office, QStringLiteral("swipeAction_export"))->property("text").toString(),
+              QStringLiteral("Export Server Key"));
+    QMetaObject::invokeMethod(QmLoadedShell::findItem(office, QStringLiteral("swipeAction_information")), "clicked");
+    ASSERT_TRUE(qmWaitFor([&] { return isShown("serverInformationPage"); }));
+    EXPECT_TRUE(qmWaitFor([&] { return property("serverNameEdit", "text").toString() == QStringLiteral("Office"); }));
+    ASSERT_TRUE(qmPressBack(screens, shell.window));
+    ASSERT_TRUE(qmWaitFor([&] { return !isShown("serverInformationPage"); }));
+    list->forceActiveFocus();
+    list->setProperty("currentIndex", 0);
+    ASSERT_TRUE(qmWaitFor([&] { return list->hasActiveFocus(); })) << qPrintable(qmFocusedName(shell.window));
+    QTest::keyClick(shell.window, Qt::Key_Delete);
+    const QmShownAlert question = qmWaitForAlert();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question.title, QStringLiteral("Remove Server"));
+    ASSERT_TRUE(question.answer(CNativeButtonDialog::Cancel));
+    EXPECT_TRUE(spaceManager()->findServerByName(QStringLiteral("Office")));
 }
 
 // The menu stands beside the chosen page and takes Tab with it; a page that
