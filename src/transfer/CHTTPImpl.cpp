@@ -1,6 +1,5 @@
 #include "CHTTPImpl.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileDevice>
 #include <QNetworkAccessManager>
@@ -992,7 +991,7 @@ CPhraseText CHTTPImpl::getErrorInfo() const
         if (!m_OwnError.isEmpty())
             return CPhraseText(0, m_OwnError);
         return CPhraseText(0, m_CanceledError == QNetworkReply::OperationCanceledError
-                                  ? QCoreApplication::translate("QNetworkReply", "Operation canceled")
+                                  ? tr("The request was cancelled")
                                   : sanitizeErrorText(m_CanceledText));
     }
     if (!m_Reply)
