@@ -968,20 +968,21 @@ step activeSpacesScreen-activities click spaces "Space Activities"
 keep activeSpacesScreen-activities space-activities
 step activeSpacesScreen click activeSpacesScreen-activities "Space Activities"
 
-# ---- Her Space folder replaced by an empty one: the Space stops, and its
-# error is the question with its two answers. The folder put back (the one
-# the Space knows) ends the stop without an answer.
+# ---- Her Space folder replaced by an empty one: the Space stops, and the
+# window puts up its question with the two answers by itself; dismissed, the
+# Space's error asks it again. The folder put back (the one the Space knows)
+# ends the stop without an answer.
 shared="$alice/Spaces/Shared with bob"
+forget choicePanel
 mv "$shared" "$work/shared-aside"
 mkdir "$shared"
+keep choicePanel root-question
+press Escape
 step spaceInformationScreen click spaces "Shared with bob" 3
-# The folder is missing for a moment before the new one is there: the
-# question comes once the new one is seen.
 show_again_until 60 spaceInformationScreen \
   "Space folder replaced or emptied: keep the server's files or delete them?" activeSpacesScreen \
   "her Space never stopped for its replaced folder" click spaces "Shared with bob" 3
 step choicePanel click spaceInformationScreen "Show Error"
-keep choicePanel root-question
 press Escape
 rmdir "$shared"
 mv "$work/shared-aside" "$shared"

@@ -128,6 +128,9 @@ public:
     virtual QVariantMap addressToJson(const CUserAddress& address);
     // The compact state of an entry that overlays and event streams show.
     static QVariantMap fileStateToJson(const CDBFile& file);
+    // Whether the Space's folder is away or an error stops the Space: then
+    // none of its files is in step.
+    static bool isSpaceStopped(quint32 spaceID);
     // List items of an entry: its state object, or its ID alone.
     QVariant fileStateListItem(const CDBFile& file) { return fileStateToJson(file); }
     static QVariant fileIdListItem(const CDBFile& file);

@@ -197,18 +197,18 @@ QVariantMap CJsonApi::fileMembersToJson(const CDBFile& file, bool webForm)
     return map;
 }
 
-namespace {
-
 // A Space folder that is missing or another folder holds none of the files
-// the database places there: none of them is in step.
-bool spaceFolderIsAway(quint32 spaceID)
+// the database places there, and a Space an error stops (its key, its login,
+// a full disk): none of its files is in step.
+bool CJsonApi::isSpaceStopped(quint32 spaceID)
 {
+    constexpr quint32 kStopping = CSpace::EF_PathNotFound | CSpace::EF_RootReplaced | CSpace::EF_SpaceKeyUnreadable
+        | CSpace::EF_LoginParameters | CSpace::EF_UpgradeRequired | CSpace::EF_DataVolumeFull
+        | CSpace::EF_NoFreeDiskSpace;
     const QSharedPointer<CSpace> space
         = spaceManagerExists() ? spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__) : QSharedPointer<CSpace>();
-    return space && (space->getErrorFlags() & (CSpace::EF_PathNotFound | CSpace::EF_RootReplaced));
+    return space && (space->getErrorFlags() & kStopping);
 }
-
-} // namespace
 
 QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
 {
@@ -233,7 +233,7 @@ QVariantMap CJsonApi::fileStateToJson(const CDBFile& file)
         // trashed one has left the folder): a confirmed version that waits
         // for its download or for room on the disk is not.
         const bool inFolder = version.isValid(true) && file.getCurrentVersionIDInFS() == version.getID()
-            && !spaceFolderIsAway(file.getSpaceID());
+            && !isSpaceStopped(file.getSpaceID());
         synced = confirmed && ((flags & CDBFileFlag::Trashed) || inFolder);
     }
     map.insert(QStringLiteral("synced"), synced);

@@ -167,10 +167,27 @@ void CServerSideEvents::onSpaceModified(uint spaceID)
 void CServerSideEvents::onSpaceModifiedFiltered(uint spaceID)
 {
     const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID);
-    if (!space || !space->isTransferEnabled())
+    if (!space || !space->isTransferEnabled()) {
+        m_Stopped.remove(spaceID);
         onSpaceDeleted(spaceID);
-    else if (CSpace::isActivePhase(space->getPhase()))
-        onSpaceAdded(spaceID);
+        return;
+    }
+    if (!CSpace::isActivePhase(space->getPhase()))
+        return;
+    onSpaceAdded(spaceID);
+    // Stopped or going on again: every file's state changed at once, and
+    // the extension asks again for the folders it shows.
+    const bool stopped = CJsonApi::isSpaceStopped(spaceID);
+    if (stopped == m_Stopped.contains(spaceID))
+        return;
+    if (stopped)
+        m_Stopped.insert(spaceID);
+    else
+        m_Stopped.remove(spaceID);
+    QVariantMap map;
+    setPathAndSpaceID(spaceID, QString(), map);
+    map.insert(QStringLiteral("stopped"), stopped);
+    sendEvent(QStringLiteral("SpaceStateChanged"), map);
 }
 
 void CServerSideEvents::onSpaceAdded(uint spaceID)

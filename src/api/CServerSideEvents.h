@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QVariantMap>
 
 #include "api/CHttpResponse.h"
@@ -11,7 +12,8 @@ class CPublishNameMeta;
 // A stream of server-sent events on "/sse": change notices of the hub become
 // "data: <json>\n\n" records, each object naming its event in "event". The
 // query "events=overlay" asks for the file-manager extension's subset (entry
-// changes, and Spaces appearing or going away); anything else gives entry,
+// changes, Spaces appearing or going away, and a Space stopping or going on:
+// its files' emblems change then); anything else gives entry,
 // version, publication and Space changes. The stream stays open until the
 // client leaves; over TCP it needs a logged-in session (the pipe is exempt).
 // A reader that stops taking bytes is dropped once more than kMaxUnsentBytes
@@ -54,4 +56,6 @@ private:
 
     bool m_Dropped = false;
     bool m_HubConnected = false;
+    // The Spaces this stream last told as stopped.
+    QSet<uint> m_Stopped;
 };

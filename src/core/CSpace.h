@@ -295,7 +295,10 @@ public:
     QString getReplacedByLink() const;
     void setUpgradeRequired();
     void setErrorCode(quint32 code, int index);
-    void setNetworkErrorText(const QString& text, bool offline);
+    // The Space's network error (shown as its status) and whether the server
+    // is away; cause is the network layer's phrase for an outage that has no
+    // text of its own (a refused connection), for the log.
+    void setNetworkErrorText(const QString& text, bool offline, const QString& cause = QString());
     void setNetworkError(const ATransfer& result, bool* handled, int index);
     void printDebugResult(const ATransfer& result);
     // The steps of entering the active phase; false refuses the phase.

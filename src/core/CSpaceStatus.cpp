@@ -513,7 +513,7 @@ void CSpace::setErrorCode(quint32 code, int index)
         history()->spaceDeleted(r.ID);
 }
 
-void CSpace::setNetworkErrorText(const QString& text, bool offline)
+void CSpace::setNetworkErrorText(const QString& text, bool offline, const QString& cause)
 {
     CSpaceRecord& r = *m_Record;
     {
@@ -543,7 +543,7 @@ void CSpace::setNetworkErrorText(const QString& text, bool offline)
     // what it is and that the program goes on by itself, and when it ended.
     if (!wasFailing && failing)
         LOG_WARNING << "Space" << getSpaceName() << "cannot reach its hosting server:"
-                    << (text.isEmpty() ? QStringLiteral("no answer") : text)
+                    << (!text.isEmpty() ? text : !cause.isEmpty() ? cause : QStringLiteral("no answer"))
                     << "- the program retries by itself; check the network connection and that the server runs";
     else if (wasFailing && !failing)
         LOG_INFO << "Space" << getSpaceName() << "reaches its hosting server again";
@@ -627,7 +627,9 @@ void CSpace::setNetworkError(const ATransfer& result, bool* handled, int index)
         text = QCoreApplication::translate("CSpace", "Unknown network error");
     if (storeCode)
         setErrorCode(flags, index);
-    setNetworkErrorText(text, offline);
+    // The network layer's own phrase ("Connection refused") tells the log
+    // what the outage is when the status has no text of its own.
+    setNetworkErrorText(text, offline, text.isEmpty() && offline ? status.m_ErrorText : QString());
 }
 
 void CSpace::printDebugResult(const ATransfer& result)

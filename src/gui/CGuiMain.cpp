@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSystemTrayIcon>
@@ -42,6 +43,7 @@
 #include "models/CErrorList.h"
 #include "models/CNativeAlertManager.h"
 #include "models/CNativeChoiceManager.h"
+#include "models/CReplacedRootQuestion.h"
 
 // The catalogues are a resource of this static library, registered by hand
 // (outside any namespace, as the resource's functions are global).
@@ -182,6 +184,19 @@ void setUpMainWindow(QQuickWindow* window, CScreenManager* screens, CSettingsCon
     // The measurements' record of when each text first stood on screen.
     if (!qEnvironmentVariableIsEmpty("QM_GUI_FRAME_LOG"))
         new CFrameLog(window, window);
+}
+
+// The replaced-folder question comes by itself while the window is on screen.
+void connectReplacedRootQuestion(QQuickWindow* window)
+{
+    CReplacedRootQuestion* question = CReplacedRootQuestion::instance();
+    const QPointer<QQuickWindow> shown(window);
+    question->setWindowShown(
+        [shown] { return shown && shown->isVisible() && shown->visibility() != QWindow::Minimized; });
+    QObject::connect(window, &QWindow::visibilityChanged, question, [question](QWindow::Visibility visibility) {
+        if (visibility != QWindow::Hidden && visibility != QWindow::Minimized)
+            question->onWindowShown();
+    });
 }
 
 // The start's own measure: the main window's first frame, on the standard
@@ -352,6 +367,7 @@ int CGuiMain::runGui(int argc, char** argv)
         return 42;
     }
     setUpMainWindow(window, screens, context.settingsContext());
+    connectReplacedRootQuestion(window);
     QApplication::setQuitOnLastWindowClosed(true);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, startUp, &CMobileGuiStartUp::onAboutToQuit);
     reportFirstFrame(window, startMs);

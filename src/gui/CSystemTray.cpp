@@ -100,6 +100,9 @@ void CSystemTray::loadIcons()
     m_Icons[Offline] = QIcon(m_OfflinePixmap);
     m_Icons[NormalBadged] = QIcon(composeBadged(m_NormalPixmap, m_BadgePixmap));
     m_Icons[OfflineBadged] = QIcon(composeBadged(m_OfflinePixmap, m_BadgePixmap));
+    const QPixmap error = composeError(m_NormalPixmap);
+    m_Icons[Error] = QIcon(error);
+    m_Icons[ErrorBadged] = QIcon(composeBadged(error, m_BadgePixmap));
 
     m_Animation = new QMovie(QLatin1String(kSyncAnimation), QByteArray(), this);
     m_Animation->setCacheMode(QMovie::CacheAll);
@@ -124,6 +127,29 @@ QPixmap CSystemTray::composeBadged(const QPixmap& picture, const QPixmap& badge)
     QPainter painter(&composed);
     painter.drawPixmap(0, 0, picture);
     painter.drawPixmap(0, 0, badge);
+    return composed;
+}
+
+QPixmap CSystemTray::composeError(const QPixmap& picture)
+{
+    QPixmap composed(picture.size());
+    composed.fill(Qt::transparent);
+    QPainter painter(&composed);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(0, 0, picture);
+    // A warning triangle over the lower right corner, outlined so that it
+    // stands out on light and dark panels alike.
+    const qreal w = picture.width();
+    const qreal h = picture.height();
+    const QRectF mark(w * 0.42, h * 0.42, w * 0.58, h * 0.58);
+    const QPolygonF triangle({QPointF(mark.center().x(), mark.top()), mark.bottomRight(), mark.bottomLeft()});
+    painter.setPen(QPen(Qt::white, qMax(1.0, w / 16)));
+    painter.setBrush(QColor(0xd3, 0x2f, 0x2f));
+    painter.drawPolygon(triangle);
+    painter.setPen(QPen(Qt::white, qMax(1.0, w / 14), Qt::SolidLine, Qt::RoundCap));
+    const qreal x = mark.center().x();
+    painter.drawLine(QPointF(x, mark.top() + mark.height() * 0.38), QPointF(x, mark.top() + mark.height() * 0.66));
+    painter.drawPoint(QPointF(x, mark.top() + mark.height() * 0.82));
     return composed;
 }
 
@@ -255,6 +281,7 @@ void CSystemTray::onSpaceModified(uint spaceID)
     else
         m_SpaceErrors.insert(spaceID, line);
     updateToolTip();
+    updateIconState();
 }
 
 void CSystemTray::onIconActivated(QSystemTrayIcon::ActivationReason reason)
@@ -367,7 +394,10 @@ void CSystemTray::updateIconState()
     const bool badged = m_UnreadInvitations > 0;
     const bool online = m_RegServerState == CNetworkStateTypes::eRegServerReachable &&
         m_SyncState == CNetworkStateTypes::eSyncOnline;
-    if (!online)
+    // A Space in error waits for the user: that is told before anything else.
+    if (!m_SpaceErrors.isEmpty())
+        setState(badged ? ErrorBadged : Error);
+    else if (!online)
         setState(badged ? OfflineBadged : Offline);
     else if (transferring())
         setState(badged ? SyncBadged : Sync);
@@ -392,6 +422,7 @@ void CSystemTray::setState(State state)
 
 void CSystemTray::recordTrayState() const
 {
-    static const char* const names[] = {"normal", "normal-badged", "offline", "offline-badged", "sync", "sync-badged"};
+    static const char* const names[]
+        = {"normal", "normal-badged", "offline", "offline-badged", "sync", "sync-badged", "error", "error-badged"};
     CScreenRecorder::recordTray(QLatin1String(names[m_State]), m_TrayIcon->toolTip());
 }

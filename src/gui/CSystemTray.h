@@ -16,15 +16,24 @@ class CScreenManager;
 class QMovie;
 
 // The notification-area icon while the window may be hidden: its picture
-// tells the state (normal, offline, synchronising, each with a badge while
-// invitations are unread), its tooltip the version and the current figures,
+// tells the state (normal, offline, synchronising, a Space in error, each
+// with a badge while invitations are unread), its tooltip the version and the current figures,
 // its menu the shared actions. GUI thread.
 class CSystemTray : public QObject
 {
     Q_OBJECT
 
 public:
-    enum State { Normal = 0, NormalBadged = 1, Offline = 2, OfflineBadged = 3, Sync = 4, SyncBadged = 5 };
+    enum State {
+        Normal = 0,
+        NormalBadged = 1,
+        Offline = 2,
+        OfflineBadged = 3,
+        Sync = 4,
+        SyncBadged = 5,
+        Error = 6,
+        ErrorBadged = 7
+    };
     Q_ENUM(State)
 
     // The transfer manager and the screen manager default to the program's.
@@ -39,6 +48,8 @@ public:
 
     // The first picture with the badge painted over it at (0, 0).
     static QPixmap composeBadged(const QPixmap& picture, const QPixmap& badge);
+    // The picture with a warning mark over its lower right corner.
+    static QPixmap composeError(const QPixmap& picture);
 
 public slots:
     void hide();

@@ -141,9 +141,7 @@ public:
         ChoiceAutomaticScan = 16,
         ChoicePeriodicScan = 17,
         ChoiceRemoveUser = 18,
-        ChoiceMoveSpaceConfirmed = 19,
-        ChoiceKeepServerFiles = 20,
-        ChoiceDeleteOnServer = 21
+        ChoiceMoveSpaceConfirmed = 19
     };
     Q_ENUM(Choice)
 
@@ -233,8 +231,6 @@ public:
     // Size information, errors, the storage message to the owner.
     Q_INVOKABLE void fetchSizeInfo(int idx);
     Q_INVOKABLE void showSpaceError(uint spaceId);
-    // The question a replaced or emptied Space folder asks, with its two answers.
-    void askReplacedRoot(uint spaceId, const QString& name);
     // Asks the owner of the Space's storage on its hosting server for more room.
     Q_INVOKABLE void informDepotOwner(const CModelData& item);
     // A contact's Spaces (a list keyed with the contact's address ID): the
@@ -267,7 +263,6 @@ public slots:
     void onUserSpaceSelectionChoiceDone(CChoiceResponse response);
     void onRemoveConfirmationDone(CChoiceResponse response);
     void onChangeMemberRightsDone(CChoiceResponse response);
-    void onReplacedRootChoiceDone(CChoiceResponse response);
 
 signals:
     void unreadArchivedSpacesCountChanged(uint count);

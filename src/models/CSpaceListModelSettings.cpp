@@ -21,6 +21,7 @@
 #include "models/CErrorList.h"
 #include "models/CModelDataFetcherController.h"
 #include "models/CNativeButtonDialog.h"
+#include "models/CReplacedRootQuestion.h"
 #include "models/CServerListModel.h"
 #include "models/CSpaceModelDataFetcher.h"
 
@@ -496,7 +497,7 @@ void CSpaceListModel::showSpaceError(uint spaceId)
         return;
     // The replaced folder's error is a question with its two answers.
     if (space->getErrorFlags() & CSpace::EF_RootReplaced) {
-        askReplacedRoot(spaceId, space->getSpaceName());
+        CReplacedRootQuestion::instance()->ask(spaceId, space->getSpaceName());
         return;
     }
     if ((code >= 1 && code <= 7) || code == 14)
@@ -531,31 +532,3 @@ void CSpaceListModel::informDepotOwner(const CModelData& item)
     });
 }
 
-void CSpaceListModel::askReplacedRoot(uint spaceId, const QString& name)
-{
-    CChoiceRequest request = makeChoice(
-        tr("The folder of Space %1 was replaced or emptied. Keep the server's files and fetch them again, or "
-           "delete them on the server as they are gone here?",
-           "SPACEFOLDER")
-            .arg(name),
-        QVariant(spaceId), "1onReplacedRootChoiceDone(CChoiceResponse)");
-    request.addStandardButton(CNativeButtonDialog::Cancel, 0);
-    request.addCustomButton(tr("Keep the Server's Files"), CNativeButtonDialog::DefaultRole, ChoiceKeepServerFiles);
-    request.addCustomButton(tr("Delete Them on the Server"), CNativeButtonDialog::DestructiveRole, ChoiceDeleteOnServer);
-    postChoice(request);
-}
-
-void CSpaceListModel::onReplacedRootChoiceDone(CChoiceResponse response)
-{
-    if (!acceptsAnswer(response, {ChoiceKeepServerFiles, ChoiceDeleteOnServer},
-                       "(response.buttonID() == ChoiceKeepServerFiles) || (response.buttonID() == ChoiceDeleteOnServer)"))
-        return;
-    const quint32 spaceID = response.key().toUInt();
-    const bool keep = response.buttonID() == ChoiceKeepServerFiles;
-    execAsync(this, [spaceID, keep] {
-        const QSharedPointer<CSpace> space = spaceManager()->getSpace(spaceID, 0, __FILE__, __LINE__);
-        if (space && !space->resolveReplacedRoot(keep))
-            LOG_WARNING << "the answer for the replaced folder of Space" << space->getSpaceName()
-                        << "was not taken: the folder is missing";
-    });
-}

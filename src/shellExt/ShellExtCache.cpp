@@ -120,6 +120,22 @@ void ShellExtCache::addSpace(const std::string& root, int id)
     m_Spaces.push_back(std::make_unique<SpaceObject>(id, withoutSlash(root)));
 }
 
+// Every file of the Space changed its state at once (the Space stopped or
+// goes on): each folder the file manager has seen is asked for again, and
+// its listing tells the file manager what changed.
+void ShellExtCache::refreshSpace(SpaceObject& space)
+{
+    if (!space.rootFolder() || !m_Requests)
+        return;
+    std::vector<std::string> folders;
+    space.rootFolder()->collectFolders(space.root(), folders);
+    for (const std::string& path : folders) {
+        const std::string folder = withSlash(path);
+        if (FolderObject* node = space.findFolder(folder); node && node->m_Loaded)
+            m_Requests->requestFolder(folder);
+    }
+}
+
 void ShellExtCache::leaveSpace(SpaceObject* space)
 {
     space->clearOverlays(m_Notices);
@@ -289,6 +305,10 @@ void ShellExtCache::applyEvent(const ServerEvent& event)
     case ServerEvent::eSpaceDeleted:
         if (SpaceObject* space = findSpace(event.spaceId))
             leaveSpace(space);
+        break;
+    case ServerEvent::eSpaceStateChanged:
+        if (SpaceObject* space = findSpace(event.spaceId))
+            refreshSpace(*space);
         break;
     case ServerEvent::eIgnored:
         break;

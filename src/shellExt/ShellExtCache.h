@@ -78,6 +78,7 @@ private:
     class CLocked;
 
     void notify(const std::string& path);
+    void refreshSpace(SpaceObject& space);
     SpaceObject* findSpace(const std::string& path);
     SpaceObject* findSpace(int id);
     void addSpace(const std::string& root, int id);

@@ -221,6 +221,12 @@ std::string ShellExtDocuments::readEvent(const std::string& text, ServerEvent& e
             ok = ok && readString(root, "path", read.path) && read.path.size() > 1 && read.path[0] == '/';
         } else if (name == "SpaceDeleted") {
             read.kind = ServerEvent::eSpaceDeleted;
+        } else if (name == "SpaceStateChanged") {
+            // Stopped or going on: "synced" is whether the files may be in step.
+            read.kind = ServerEvent::eSpaceStateChanged;
+            bool stopped = false;
+            ok = ok && readBool(root, "stopped", stopped);
+            read.synced = !stopped;
         } else {
             return std::string();
         }

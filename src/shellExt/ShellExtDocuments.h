@@ -23,7 +23,7 @@ struct FolderEntry
 
 struct ServerEvent
 {
-    enum Kind { eIgnored, eFileEntryChanged, eSpaceAdded, eSpaceDeleted };
+    enum Kind { eIgnored, eFileEntryChanged, eSpaceAdded, eSpaceDeleted, eSpaceStateChanged };
     Kind kind = eIgnored;
     int spaceId = 0;
     std::string path;

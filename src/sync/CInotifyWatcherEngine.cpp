@@ -320,6 +320,25 @@ void CInotifyWatcherEngine::reportWatchLimit(const SpaceWatch& space)
                                                     : readProcValue("/proc/sys/fs/inotify/max_user_watches"));
 }
 
+// The Space's watch entry, made afresh (*fresh) when there is none or the
+// Space's root moved elsewhere (the old one's watches dropped first).
+QMap<quint32, CInotifyWatcherEngine::SpaceWatch>::iterator CInotifyWatcherEngine::spaceWatchLocked(
+    const CWatchDescriptor& wd, bool* fresh)
+{
+    auto it = m_Spaces.find(wd.getSpaceID());
+    if (it != m_Spaces.end() && !(it->descriptor.getRoot() == wd.getRoot())) {
+        dropSpaceLocked(wd.getSpaceID());
+        it = m_Spaces.end();
+    }
+    if (fresh)
+        *fresh = it == m_Spaces.end();
+    if (it != m_Spaces.end())
+        return it;
+    SpaceWatch space;
+    space.descriptor = wd;
+    return m_Spaces.insert(wd.getSpaceID(), space);
+}
+
 bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
 {
     if (!wd.isValid()) {
@@ -332,17 +351,12 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
         QMutexLocker locker(&m_Mutex);
         if (m_InotifyFd < 0)
             return false;
-        auto it = m_Spaces.find(wd.getSpaceID());
-        if (it != m_Spaces.end() && !(it->descriptor.getRoot() == wd.getRoot())) {
-            dropSpaceLocked(wd.getSpaceID());
-            it = m_Spaces.end();
-        }
-        if (it != m_Spaces.end() && !it->missing && !it->rootLost && it->byPath.contains(QStringLiteral("/")))
+        bool fresh = false;
+        auto it = spaceWatchLocked(wd, &fresh);
+        if (!fresh && !it->missing && !it->rootLost && it->byPath.contains(QStringLiteral("/")))
             return true;
-        const bool fresh = it == m_Spaces.end();
+        SpaceWatch& space = it.value();
         if (fresh) {
-            SpaceWatch space;
-            space.descriptor = wd;
             const CFSVolumeInfo volume(wd.getRoot());
             space.remote = isRemoteFileSystem(volume.getFileSystemName());
             if (space.remote) {
@@ -354,9 +368,7 @@ bool CInotifyWatcherEngine::addWatcher(const CWatchDescriptor& wd)
                                    .arg(kRecheckMs / 1000);
                 space.recheckAt = nowMs() + kRecheckMs;
             }
-            it = m_Spaces.insert(wd.getSpaceID(), space);
         }
-        SpaceWatch& space = it.value();
         const bool wasMissing = space.missing;
         if (!watchTree(space, QStringLiteral("/"), nullptr)) {
             if (!space.missing) {

@@ -96,6 +96,7 @@ private:
     void unwatchTree(SpaceWatch& space, const QString& relative);
     void renameTree(SpaceWatch& space, const QString& from, const QString& to);
     void dropSpaceLocked(quint32 spaceID);
+    QMap<quint32, SpaceWatch>::iterator spaceWatchLocked(const CWatchDescriptor& wd, bool* fresh);
     void handleRecord(const CInotifyRecord& record, Changes& changes);
     void handleOverflow();
     void handleMalformed();

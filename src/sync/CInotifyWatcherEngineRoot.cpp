@@ -84,16 +84,7 @@ bool CInotifyWatcherEngine::watchRootOnly(const CWatchDescriptor& wd)
     QMutexLocker locker(&m_Mutex);
     if (m_InotifyFd < 0)
         return false;
-    auto it = m_Spaces.find(wd.getSpaceID());
-    if (it != m_Spaces.end() && !(it->descriptor.getRoot() == wd.getRoot())) {
-        dropSpaceLocked(wd.getSpaceID());
-        it = m_Spaces.end();
-    }
-    if (it == m_Spaces.end()) {
-        SpaceWatch space;
-        space.descriptor = wd;
-        it = m_Spaces.insert(wd.getSpaceID(), space);
-    }
+    auto it = spaceWatchLocked(wd, nullptr);
     if (!it->rootLost) {
         loseRoot(it.value());
         // Stopped already: the folder there now is the one it stopped for.

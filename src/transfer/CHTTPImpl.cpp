@@ -81,9 +81,8 @@ CHTTPImpl::~CHTTPImpl()
     if (m_ConnectedManager)
         m_ConnectedManager->disconnect(this);
     if (m_Reply) {
+        // Deleting a reply ends its request.
         m_Reply->disconnect(this);
-        if (!m_Reply->isFinished())
-            m_Reply->abort();
         m_Reply->deleteLater();
         m_Reply = nullptr;
     }
@@ -237,6 +236,10 @@ QNetworkRequest CHTTPImpl::prepare(const QString& verb)
     m_UploadBuffer.close();
     m_TimedOut = false;
     m_LostReply = false;
+    m_Canceled = false;
+    m_CanceledError = QNetworkReply::NoError;
+    m_CanceledText.clear();
+    m_CanceledStatus = 0;
     m_BytesWritten = 0;
     m_CutShort = false;
     m_OwnError.clear();
@@ -693,8 +696,35 @@ void CHTTPImpl::abort()
     }
     if (m_Reply && !m_Reply->isFinished()) {
         LOG_DEBUG << "aborted" << this;
-        m_Reply->abort();
+        cancelReply();
     }
+}
+
+// Until the head of a good answer is here, the network thread may have
+// queued the reply's own failure for this thread already (an HTTP error, a
+// refused connection): an abort of the reply would then report a second end
+// ("this method must only be called once"). Such a reply is let go instead:
+// deleting it ends its request on the network thread and drops what it
+// queued, and the request ends here as an abort ends it, with what it had
+// (its status, an error it reported). A good answer under way fails only
+// by the abort: it is aborted.
+void CHTTPImpl::cancelReply()
+{
+    if (!m_Reply || m_Reply->isFinished())
+        return;
+    const int status = getHttpStatusCode();
+    if (m_Reply->error() == QNetworkReply::NoError && status >= 200 && status < 400) {
+        m_Reply->abort();
+        return;
+    }
+    m_Canceled = true;
+    m_CanceledError = m_Reply->error() != QNetworkReply::NoError ? m_Reply->error()
+                                                                 : QNetworkReply::OperationCanceledError;
+    m_CanceledText = m_Reply->errorString();
+    m_CanceledStatus = status;
+    m_Reply->disconnect(this);
+    m_Reply->deleteLater();
+    finish();
 }
 
 // ---- Progress, body and end
@@ -702,8 +732,7 @@ void CHTTPImpl::abort()
 void CHTTPImpl::onTimeout()
 {
     m_TimedOut = true;
-    if (m_Reply)
-        m_Reply->abort();
+    cancelReply();
 }
 
 void CHTTPImpl::onDownloadProgress(qlonglong bytes, qlonglong total)
@@ -730,7 +759,7 @@ void CHTTPImpl::failOwnBuffer(const QString& text)
 {
     m_OwnError = text;
     LOG_WARNING << text << this;
-    m_Reply->abort();
+    cancelReply();
 }
 
 void CHTTPImpl::onReadyRead()
@@ -747,7 +776,7 @@ void CHTTPImpl::onReadyRead()
         if (!ownBuffer) {
             LOG_WARNING << "won't write anything into external buffer" << this << status;
             if (status == 416) {
-                m_Reply->abort();
+                cancelReply();
                 return;
             }
             // Dropped, so that a long error page cannot stall the reply.
@@ -898,7 +927,7 @@ void CHTTPImpl::finish()
     // deleted mid-request) no longer listens: no one hears the end then.
     KX_ASSERT(receivers(SIGNAL(requestFinished(bool))) <= 1);
     const bool failed = !(error == QNetworkReply::NoError || error == QNetworkReply::UnknownContentError) ||
-        !m_OwnError.isEmpty();
+        !m_OwnError.isEmpty() || m_Canceled;
     emit requestFinished(failed);
 }
 
@@ -921,6 +950,10 @@ int CHTTPImpl::getNetworkError() const
 {
     if (m_DirectUsed)
         return m_Direct->answer().networkError;
+    // A reply let go (cancelReply) keeps the result it ended with.
+    if (m_Canceled)
+        return m_CanceledError == QNetworkReply::OperationCanceledError && m_TimedOut ? QNetworkReply::TimeoutError
+                                                                                      : m_CanceledError;
     if (!m_Reply)
         return CHttpStatus::kNoReply;
     if (m_CutShort)
@@ -935,7 +968,9 @@ int CHTTPImpl::getHttpStatusCode() const
 {
     if (m_DirectUsed)
         return m_Direct->answer().httpStatus;
-    return m_Reply ? m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    if (!m_Reply)
+        return m_Canceled ? m_CanceledStatus : 0;
+    return m_Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 CPhraseText CHTTPImpl::getErrorInfo() const
@@ -950,10 +985,17 @@ CPhraseText CHTTPImpl::getErrorInfo() const
             return CPhraseText();
         return CPhraseText(0, sanitizeErrorText(answer.errorText));
     }
+    if (m_TimedOut && (m_Reply || m_Canceled))
+        return CPhraseText(kTimeoutPhrase);
+    if (m_Canceled) {
+        if (!m_OwnError.isEmpty())
+            return CPhraseText(0, m_OwnError);
+        return CPhraseText(0, m_CanceledError == QNetworkReply::OperationCanceledError
+                                  ? tr("The request was cancelled")
+                                  : sanitizeErrorText(m_CanceledText));
+    }
     if (!m_Reply)
         return CPhraseText(kNoReplyPhrase);
-    if (m_TimedOut)
-        return CPhraseText(kTimeoutPhrase);
     if (!m_OwnError.isEmpty())
         return CPhraseText(0, m_OwnError);
     if (m_Reply->error() == QNetworkReply::NoError)
@@ -1112,7 +1154,8 @@ void CHTTPImpl::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* a
         return;
     if (m_Credentials.user().isEmpty() && m_Credentials.password().isEmpty()) {
         LOG_DEBUG << "no credentials supplied";
-        reply->abort();
+        // The refusal is on its way from the network thread as well.
+        cancelReply();
         return;
     }
     // One answer per request: a second question means the server refused them.

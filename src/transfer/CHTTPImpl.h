@@ -144,6 +144,8 @@ private:
     void checkAnswerComplete();
     void addSessionHeaders(QNetworkRequest& request, bool sessionRequired = true);
     void failOwnBuffer(const QString& text);
+    // Ends the reply in flight as an abort does; see cancelReply.
+    void cancelReply();
     // A WebDAV PUT of a whole file through the engine's own client: on a
     // connection without a proxy, to a server that asked for Basic or for no
     // login at all. False when it stays with the network library.
@@ -178,6 +180,12 @@ private:
     bool m_TimedOut = false;
     bool m_Active = false;
     bool m_LostReply = false;
+    // Ended by the client before the network library reported the reply's
+    // own failure (cancelReply): it counts as aborted.
+    bool m_Canceled = false;
+    QNetworkReply::NetworkError m_CanceledError = QNetworkReply::NoError;
+    QString m_CanceledText;
+    int m_CanceledStatus = 0;
     // The answer ended before its Content-Length: a broken connection.
     bool m_CutShort = false;
     QList<CKX2Session*> m_Sessions;

@@ -16,6 +16,7 @@
 #include "ApiPipeClient.h"
 #include "CSwitchBoard.h"
 #include "QmTestUtil.h"
+#include "api/CJsonApi.h"
 #include "api/CServerSideEvents.h"
 #include "db/CDBFile.h"
 #include "db/CDBFileFlag.h"
@@ -203,6 +204,54 @@ TEST_F(EventStream, OverlayAndFullStreamsTakeTheirOwnNotices)
     for (const QByteArray& record : full.records()) {
         EXPECT_TRUE(record.startsWith("data: {")) << record.constData();
         EXPECT_FALSE(record.contains('\n'));
+    }
+}
+
+// The overlay stream tells when a Space stops (its folder replaced, an error)
+// or goes on, once per change however often the Space changes meanwhile: the
+// extension asks again for the folders it shows, whose files then read not
+// synced, or synced again.
+TEST_F(EventStream, TheOverlayStreamTellsWhenASpaceStopsAndGoesOn)
+{
+    const QSharedPointer<CSpace> team = space(QStringLiteral("Team"), CSpace::P_ACTIVE);
+    const quint32 teamID = team->getSpaceID();
+    const CDBFile plan = entry(teamID, QStringLiteral("/"), QStringLiteral("plan.txt"));
+    version(teamID, plan.getID());
+    const auto synced = [&] {
+        return CJsonApi::fileStateToJson(CDBFile::getFileByID(plan.getID())).value(QStringLiteral("synced")).toBool();
+    };
+    ASSERT_TRUE(synced());
+    StreamReader overlay("/sse?events=overlay");
+    EXPECT_TRUE(overlay.head().startsWith("HTTP/1.1 200 OK\r\n"));
+    const QString root = team->getSpaceRoot().toString();
+    // The state notices so far, once at least count of them are there.
+    const auto states = [&](int count) {
+        QList<QVariantMap> found;
+        qmWaitFor([&] {
+            found.clear();
+            for (const QVariantMap& event : overlay.events(0))
+                if (event.value(QStringLiteral("event")) == QLatin1String("SpaceStateChanged"))
+                    found << event;
+            return found.size() >= count;
+        });
+        return found;
+    };
+    const auto state = [&](bool stopped) {
+        return QVariantMap {{"event", "SpaceStateChanged"}, {"spaceId", teamID}, {"path", root}, {"stopped", stopped}};
+    };
+    QList<QVariantMap> expected;
+    for (const quint32 flag : {quint32(CSpace::EF_RootReplaced), quint32(CSpace::EF_LoginParameters)}) {
+        SCOPED_TRACE(flag);
+        team->setErrorFlag(flag);
+        team->setErrorFlag(CSpace::EF_FolderWatchError);
+        expected << state(true);
+        EXPECT_EQ(states(expected.size()), expected);
+        EXPECT_FALSE(synced());
+        team->clearErrorFlag(CSpace::EF_FolderWatchError);
+        team->clearErrorFlag(flag);
+        expected << state(false);
+        EXPECT_EQ(states(expected.size()), expected);
+        EXPECT_TRUE(synced());
     }
 }
 

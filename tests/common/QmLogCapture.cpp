@@ -4,6 +4,7 @@
 #include <QMutexLocker>
 
 #include "CGlobal.h"
+#include "QmQtWarningTrap.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ QmLogCapture::~QmLogCapture()
 
 void QmLogCapture::handler(QtMsgType, const QMessageLogContext&, const QString& message)
 {
+    QmQtWarningTrap::note(message);
     QMutexLocker locker(&qmLogCaptureMutex());
     if (QmLogCapture* capture = qmLogCaptureCurrent())
         capture->m_Lines.append(message);

@@ -2,12 +2,15 @@
 // of a Space (two real programs and the test servers, each a process of its
 // own): the folder emptied while the program was stopped, moved away and made
 // again empty while it runs, deleted and made again with new files, a disk
-// mounted over it and taken away. Each fault must stop the Space with the
+// mounted over it and taken away; the hosting server away, the log-page
+// server and a WebDAV server (Apache), each "Offline" until it answers. Each fault must stop the Space with the
 // root question at once, keep it stopped while the fault holds (sampled
 // every two seconds while a change of the other device travels), delete
 // nothing on either device, and end in both folders holding every file once
 // the user kept the server's files.
 #include <unistd.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "QmApacheDav.h"
 #include "QmHeadless.h"
 #include "QmHeadlessAccount.h"
 #include "QmSteps.h"
@@ -169,6 +173,99 @@ protected:
         EXPECT_EQ(status(*m_B, m_SpaceB), QStringLiteral("OK"));
     }
 
+    // A Space of three files in a folder on A, joined by B, a second device
+    // of the same user, both in step; chooseServer picks A's hosting server
+    // before the Space is made. Each file's MD5 in *expected.
+    void makeSmallSpace(const QString& user, QMap<QString, QByteArray>* expected,
+        const std::function<void(QmHeadlessClient&)>& chooseServer)
+    {
+        const QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, user, user);
+        ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
+        for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+            const QString prepared = qmHeadlessPrepare(*client, qmHeadlessListGroup(m_Reg), user);
+            ASSERT_TRUE(prepared.isEmpty()) << qPrintable(prepared);
+        }
+        QString failedStep = qmHeadlessLogin(*m_A, user);
+        ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
+        ASSERT_NO_FATAL_FAILURE(chooseServer(*m_A));
+        failedStep = qmHeadlessCreateSpace(*m_A, kFaultSpaceName, &m_SpaceA);
+        ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
+        m_FolderA = m_A->spacesFolder() + QLatin1Char('/') + kFaultSpaceName;
+        ASSERT_TRUE(QDir().mkpath(m_FolderA + QStringLiteral("/docs")));
+        for (const QString& name : {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("docs/three.txt")}) {
+            ASSERT_TRUE(qmWriteFile(m_FolderA + QLatin1Char('/') + name, name.toUtf8()));
+            expected->insert(name, md5(name.toUtf8()));
+        }
+        expected->insert(QStringLiteral("docs/"), QByteArray());
+        ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, expected->size()); }, kFaultWaitMs))
+            << qPrintable(m_A->output());
+        m_FolderB = m_B->spacesFolder() + QLatin1Char('/') + kFaultSpaceName;
+        failedStep = qmHeadlessJoinOwnSpace(m_Reg, *m_B, user, kFaultSpaceName, m_FolderB, &m_SpaceB, kFaultWaitMs);
+        ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
+        ASSERT_NO_FATAL_FAILURE(converge(*expected));
+    }
+
+    static QByteArray md5(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    }
+
+    // The hosting server away (stop) until back: both devices say "Offline"
+    // within seconds and at every sample meanwhile, while B saves a file, A
+    // logs one warning for the outage; once the server is back both
+    // converge with every file.
+    void serverAwayIsOfflineUntilBack(QMap<QString, QByteArray>& expected, const std::function<bool()>& stop,
+        const std::function<bool()>& back, int samplesAway, const QString& cause = QString())
+    {
+        const QString warning = QStringLiteral("cannot reach its hosting server");
+        const int warnedBefore = logText(*m_A).count(warning);
+        ASSERT_TRUE(stop());
+        const auto bothOffline = [&] {
+            return status(*m_A, m_SpaceA) == QStringLiteral("Offline") && status(*m_B, m_SpaceB) == QStringLiteral("Offline");
+        };
+        ASSERT_TRUE(qmHeadlessWaitFor(bothOffline, kFaultWaitMs)) << qPrintable(m_A->output());
+        ASSERT_TRUE(qmWriteFile(m_FolderB + QStringLiteral("/while-away.txt"), "while-away.txt"));
+        expected.insert(QStringLiteral("while-away.txt"), md5("while-away.txt"));
+        // Both keep trying meanwhile (a poll or two each sample).
+        QElapsedTimer sampled;
+        int samples = 0;
+        qmHeadlessWaitFor(
+            [&] {
+                if (sampled.isValid() && sampled.elapsed() < kSampleMs)
+                    return false;
+                sampled.start();
+                ++samples;
+                EXPECT_EQ(status(*m_A, m_SpaceA), QStringLiteral("Offline")) << "sample " << samples;
+                EXPECT_EQ(status(*m_B, m_SpaceB), QStringLiteral("Offline")) << "sample " << samples;
+                return samples >= samplesAway || HasFailure();
+            },
+            kFaultWaitMs);
+        ASSERT_FALSE(HasFailure());
+        const QString log = logText(*m_A);
+        EXPECT_EQ(log.count(warning), warnedBefore + 1);
+        // The warning names the Space and what the outage is.
+        const int at = log.lastIndexOf(warning);
+        const int start = log.lastIndexOf(QLatin1Char('\n'), at) + 1;
+        const QString line = log.mid(start, log.indexOf(QLatin1Char('\n'), at) - start);
+        EXPECT_TRUE(line.contains(kFaultSpaceName)) << qPrintable(line);
+        if (!cause.isEmpty()) {
+            EXPECT_TRUE(line.contains(cause)) << qPrintable(line);
+        }
+        ASSERT_TRUE(back());
+        ASSERT_NO_FATAL_FAILURE(converge(expected));
+    }
+
+    // No critical line in either program's output or logs.
+    void expectNoCriticalLine()
+    {
+        for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
+            QStringList unexpected = qmHeadlessCriticalLines(client->output() + logText(*client));
+            unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
+                unexpected.end());
+            EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();
+        }
+    }
+
     // The Space folder's place taken by an empty folder; the old one kept aside.
     void replaceByEmptyFolder(const QString& aside)
     {
@@ -193,36 +290,10 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
 {
     const QString user = QStringLiteral("alice");
     QMap<QString, QByteArray> expected;
-    const auto add = [&](const QString& name, const QByteArray& bytes) {
-        expected.insert(name, QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-    };
+    const auto add = [&](const QString& name, const QByteArray& bytes) { expected.insert(name, md5(bytes)); };
     const QList<QmStep> steps {
         {"1 a Space of three files on two devices of one user",
-            [&] {
-                const QString failed = qmHeadlessMakeAccounts(m_Reg, m_Host, user, user);
-                ASSERT_TRUE(failed.isEmpty()) << qPrintable(failed);
-                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
-                    const QString prepared = qmHeadlessPrepare(*client, qmHeadlessListGroup(m_Reg), user);
-                    ASSERT_TRUE(prepared.isEmpty()) << qPrintable(prepared);
-                }
-                QString failedStep = qmHeadlessLogin(*m_A, user);
-                ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
-                failedStep = qmHeadlessCreateSpace(*m_A, kFaultSpaceName, &m_SpaceA);
-                ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
-                m_FolderA = m_A->spacesFolder() + QLatin1Char('/') + kFaultSpaceName;
-                ASSERT_TRUE(QDir().mkpath(m_FolderA + QStringLiteral("/docs")));
-                for (const QString& name : {QStringLiteral("one.txt"), QStringLiteral("two.txt"), QStringLiteral("docs/three.txt")}) {
-                    ASSERT_TRUE(qmWriteFile(m_FolderA + QLatin1Char('/') + name, name.toUtf8()));
-                    add(name, name.toUtf8());
-                }
-                expected.insert(QStringLiteral("docs/"), QByteArray());
-                ASSERT_TRUE(qmHeadlessWaitFor([&] { return qmHeadlessAllSynced(*m_A, m_SpaceA, expected.size()); }, kFaultWaitMs))
-                    << qPrintable(m_A->output());
-                m_FolderB = m_B->spacesFolder() + QLatin1Char('/') + kFaultSpaceName;
-                failedStep = qmHeadlessJoinOwnSpace(m_Reg, *m_B, user, kFaultSpaceName, m_FolderB, &m_SpaceB, kFaultWaitMs);
-                ASSERT_TRUE(failedStep.isEmpty()) << qPrintable(failedStep);
-                ASSERT_NO_FATAL_FAILURE(converge(expected));
-            }},
+            [&] { ASSERT_NO_FATAL_FAILURE(makeSmallSpace(user, &expected, [](QmHeadlessClient&) {})); }},
         {"2 emptied while the program was stopped: the restart asks instead of deleting",
             [&] {
                 ASSERT_EQ(m_A->stop(), 0) << qPrintable(m_A->output());
@@ -325,46 +396,55 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
             }},
         {"7 the server away: Offline at every sample until it answers again, one warning, then in step",
             [&] {
-                const QString warning = QStringLiteral("cannot reach its hosting server");
-                const int warnedBefore = logText(*m_A).count(warning);
-                ASSERT_TRUE(m_Host.command("away"));
-                ASSERT_TRUE(qmHeadlessWaitFor(
-                    [&] {
-                        return status(*m_A, m_SpaceA) == QStringLiteral("Offline")
-                            && status(*m_B, m_SpaceB) == QStringLiteral("Offline");
-                    },
-                    kFaultWaitMs))
-                    << qPrintable(m_A->output());
-                ASSERT_TRUE(qmWriteFile(m_FolderB + QStringLiteral("/while-away.txt"), "while-away.txt"));
-                add(QStringLiteral("while-away.txt"), "while-away.txt");
-                // Both keep trying meanwhile (a poll or two each sample).
-                QElapsedTimer sampled;
-                int samples = 0;
-                qmHeadlessWaitFor(
-                    [&] {
-                        if (sampled.isValid() && sampled.elapsed() < kSampleMs)
-                            return false;
-                        sampled.start();
-                        ++samples;
-                        EXPECT_EQ(status(*m_A, m_SpaceA), QStringLiteral("Offline")) << "sample " << samples;
-                        EXPECT_EQ(status(*m_B, m_SpaceB), QStringLiteral("Offline")) << "sample " << samples;
-                        return samples >= 6 || HasFailure();
-                    },
-                    kFaultWaitMs);
-                ASSERT_FALSE(HasFailure());
-                EXPECT_EQ(logText(*m_A).count(warning), warnedBefore + 1);
-                ASSERT_TRUE(m_Host.command("back"));
-                ASSERT_NO_FATAL_FAILURE(converge(expected));
+                ASSERT_NO_FATAL_FAILURE(serverAwayIsOfflineUntilBack(
+                    expected, [&] { return m_Host.command("away"); }, [&] { return m_Host.command("back"); }, 6));
             }},
-        {"8 no critical log line",
+        {"8 no critical log line", [&] { expectNoCriticalLine(); }},
+    };
+    qmRunSteps(steps);
+}
+
+// The same Space on a WebDAV server (Apache) that goes away for a while:
+// "Offline" until a request to it succeeds, one warning, nothing lost.
+TEST_F(FolderFaultScenarioTest, WebDavServerAwayIsOfflineUntilItAnswers)
+{
+    if (!QmApacheDav::isInstalled())
+        GTEST_SKIP() << "Apache with mod_dav is not installed";
+    QmApacheDav apache;
+    const QString davUser = QStringLiteral("faults");
+    const QString davPassword = QStringLiteral("dav secret");
+    ASSERT_TRUE(apache.start(davUser, davPassword)) << qPrintable(apache.output());
+    const QString user = QStringLiteral("alice");
+    QMap<QString, QByteArray> expected;
+    const auto chooseDav = [&](QmHeadlessClient& client) {
+        const QmApiReply added = client.ask(QStringLiteral("addServer"),
+            {{QStringLiteral("url"), apache.davUrl().replace(QStringLiteral("http://"), QStringLiteral("dav://"))},
+                {QStringLiteral("name"), QStringLiteral("faults-dav")}, {QStringLiteral("type"), QStringLiteral("WebDAV")},
+                {QStringLiteral("username"), davUser}, {QStringLiteral("password"), davPassword}},
+            true);
+        ASSERT_TRUE(added.result()) << added.body.constData();
+        const QString chosen = qmHeadlessSetSetting(client, QStringLiteral("default-server"), QStringLiteral("faults-dav"));
+        ASSERT_TRUE(chosen.isEmpty()) << qPrintable(chosen);
+    };
+    const QList<QmStep> steps {
+        {"1 a Space of three files on WebDAV on two devices of one user",
+            [&] { ASSERT_NO_FATAL_FAILURE(makeSmallSpace(user, &expected, chooseDav)); }},
+        {"2 Apache away: Offline at every sample until it answers again, one warning, then in step",
             [&] {
-                for (QmHeadlessClient* client : {m_A.get(), m_B.get()}) {
-                    QStringList unexpected = qmHeadlessCriticalLines(client->output() + logText(*client));
-                    unexpected.erase(std::remove_if(unexpected.begin(), unexpected.end(), qmHeadlessExpectedCritical),
-                        unexpected.end());
-                    EXPECT_EQ(unexpected, QStringList()) << client->name().toStdString();
-                }
+                ASSERT_NO_FATAL_FAILURE(serverAwayIsOfflineUntilBack(
+                    expected, [&] { apache.stop(); return true; }, [&] { return apache.restart(); }, 8,
+                    QStringLiteral("Connection refused")));
+            }},
+        {"3 no critical log line, no reply finished twice",
+            [&] {
+                expectNoCriticalLine();
+                for (QmHeadlessClient* client : {m_A.get(), m_B.get()})
+                    EXPECT_FALSE(QString(client->output() + logText(*client)).contains(QLatin1String("must only be called once")))
+                        << client->name().toStdString();
             }},
     };
     qmRunSteps(steps);
+    if (HasFailure())
+        qmHeadlessKeepFailure(QStringLiteral("FolderFaultScenarioTest-apache"), {apache.root()},
+            {{QStringLiteral("apache-error.log"), apache.errorLog()}});
 }

@@ -3,7 +3,8 @@
 // overlays as a file manager would, while the headless program keeps a Space
 // on the log-page test server. A second device of the same user makes a real
 // conflict; stalled uploads leave a file unsynced; the program is stopped
-// with SIGSTOP, killed and started again. Every wait is on a condition.
+// with SIGSTOP, killed and started again; the Space folder is replaced while
+// it runs. Every wait is on a condition.
 #include <signal.h>
 
 #include <memory>
@@ -31,6 +32,9 @@ constexpr int kPollCapMs = 2000;
 // The extension's fetcher sleeps two minutes between wake-ups: a restarted
 // program must be seen well before that.
 constexpr int kRestartWaitMs = 90 * 1000;
+// A Space's stop reaches the extension by the program's notice, within
+// seconds; the listings it holds would be asked again only after two minutes.
+constexpr int kPushWaitMs = 60 * 1000;
 
 class ShellExtensionTest : public ::testing::Test
 {
@@ -210,6 +214,32 @@ TEST_F(ShellExtensionTest, OverlaysFollowTheProgramThroughStallsAConflictASigsto
                 EXPECT_TRUE(waitForCode(QStringLiteral("sub/a.txt"), "code 1"));
                 EXPECT_TRUE(sawNotice(QString()));
                 EXPECT_TRUE(sawNotice(QStringLiteral("sub")));
+            }},
+        {"8 the Space folder replaced while the program runs: its files answer 1 by themselves, told; kept the "
+         "server's files: they answer as before",
+            [&] {
+                ASSERT_TRUE(waitForCode(QStringLiteral("c.txt"), "code 3"));
+                host().forgetKept();
+                ASSERT_TRUE(QDir().rename(m_Root, m_Root + QStringLiteral("-aside")));
+                ASSERT_TRUE(QDir().mkpath(m_Root));
+                // Nothing asks again: the program's notice of the stopped
+                // Space makes the extension list its folders afresh, long
+                // before their listings would be two minutes old.
+                EXPECT_TRUE(qmHeadlessWaitFor([&] { return code(QStringLiteral("c.txt")) == "code 1"; }, kPushWaitMs))
+                    << qPrintable(m_A->output());
+                EXPECT_TRUE(sawNotice(QStringLiteral("c.txt")));
+                const QmApiReply resolved = m_A->ask(QStringLiteral("resolveSpaceRoot"),
+                    {{QStringLiteral("id"), QString::number(m_SpaceA)},
+                        {QStringLiteral("choice"), QStringLiteral("keepServerFiles")}},
+                    true);
+                ASSERT_TRUE(resolved.result()) << resolved.body.constData();
+                EXPECT_TRUE(qmHeadlessWaitFor(
+                    [&] {
+                        const std::string answer = code(QStringLiteral("c.txt"));
+                        return answer == "code 2" || answer == "code 3";
+                    },
+                    kSyncWaitMs))
+                    << code(QStringLiteral("c.txt"));
             }},
     };
     qmRunSteps(steps);

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "../core/SpaceStateTestUtil.h"
 #include "CSwitchBoard.h"
 #include "QmLogCapture.h"
 #include "QmTestUtil.h"
@@ -328,6 +329,51 @@ TEST_F(SystemTrayTest, ARecordingRunLogsEachStateAndTooltip)
     EXPECT_TRUE(log.text().contains(QStringLiteral("Invitations: 1 unread"))) << qPrintable(log.text());
     EXPECT_TRUE(log.text().contains(QStringLiteral("tray state: \"offline-badged tooltip: "))) << qPrintable(log.text());
     EXPECT_TRUE(log.text().contains(QStringLiteral("Connecting..."))) << qPrintable(log.text());
+}
+
+// A Space in error (its folder replaced) gives the tray its error picture and
+// a tooltip line with the Space's name and error; both go when the error does.
+class SystemTraySpaceTest : public SpaceStateTest
+{
+protected:
+    QmTransferFigures transfers;
+    CScreenManager screens;
+};
+
+TEST_F(SystemTraySpaceTest, ASpaceInErrorShowsTheErrorPictureAndItsLine)
+{
+    QSharedPointer<CSpace> space = makeSpace();
+    ASSERT_FALSE(space.isNull());
+    CSystemTray tray(&transfers, &screens);
+    ASSERT_EQ(tray.state(), CSystemTray::Normal);
+    const QString line
+        = space->getSpaceName() + QStringLiteral(": Space folder replaced or emptied: keep the server's files or delete them?");
+    space->setErrorFlag(CSpace::EF_RootReplaced);
+    ASSERT_TRUE(qmWaitFor([&] { return tray.state() == CSystemTray::Error; }));
+    EXPECT_TRUE(toolTipLines(tray).contains(line)) << qPrintable(tray.trayIcon()->toolTip());
+    EXPECT_EQ(tray.trayIcon()->icon().cacheKey(), tray.stateIcon(CSystemTray::Error).cacheKey());
+    // The badge of unread invitations goes over the error picture too.
+    tray.onUnreadInvitationsCountChanged(2);
+    EXPECT_EQ(tray.state(), CSystemTray::ErrorBadged);
+    tray.onUnreadInvitationsCountChanged(0);
+    space->clearErrorFlag(CSpace::EF_RootReplaced);
+    ASSERT_TRUE(qmWaitFor([&] { return tray.state() == CSystemTray::Normal; }));
+    EXPECT_FALSE(toolTipLines(tray).contains(line));
+}
+
+TEST_F(SystemTrayTest, TheErrorPictureIsTheNormalOneWithAMarkOverItsCorner)
+{
+    CSystemTray tray(&transfers, &screens);
+    const QImage normal = tray.stateIcon(CSystemTray::Normal).pixmap(32, 32).toImage();
+    const QImage error = tray.stateIcon(CSystemTray::Error).pixmap(32, 32).toImage();
+    ASSERT_EQ(error.size(), normal.size());
+    // The upper left quarter is the normal picture; the lower right corner is marked.
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(error.pixel(x, y), normal.pixel(x, y)) << x << "," << y;
+    const QColor mark = error.pixelColor(26, 27);
+    EXPECT_GT(mark.red(), 150);
+    EXPECT_LT(mark.green(), 120);
 }
 
 } // namespace

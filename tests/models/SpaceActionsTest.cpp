@@ -1,5 +1,6 @@
 // The Space actions from the invokable through the answered questions to the
 // kernel's state.
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -19,7 +20,10 @@
 #include "core/CSpaceFileStatistics.h"
 #include "db/CDBFileFlag.h"
 #include "sync/CGuiEventManager.h"
+#include "CSwitchBoard.h"
 #include "models/CErrorList.h"
+#include "models/CNativeChoiceManager.h"
+#include "models/CReplacedRootQuestion.h"
 #include "models/CNativeButtonDialog.h"
 #include "models/CProxySettings.h"
 #include "models/CServerListModel.h"
@@ -890,6 +894,68 @@ TEST_F(SpaceActionsTest, MovingAndRenamingOnWebDavKeepTheSpaceOnItsServer)
     }
     for (const QString& line : apache.accessLog())
         EXPECT_FALSE(line.startsWith(QLatin1String("DELETE"))) << qPrintable(line);
+}
+
+// A replaced folder asks its question by itself while the window is on
+// screen, once per episode, and when the window comes during one; Show Error
+// asks again; the Space's row shows the error meanwhile, and keeping the
+// server's files ends the episode.
+TEST_F(SpaceActionsTest, AReplacedFolderAsksByItselfOncePerEpisode)
+{
+    QSharedPointer<CSpace> space = makeLocalSpace(QStringLiteral("Photos"));
+    const quint32 id = space->getSpaceID();
+    auto model = list(M::ActiveSpaces, 1);
+    bool shown = true;
+    CReplacedRootQuestion* question = CReplacedRootQuestion::instance();
+    question->setWindowShown([&shown] { return shown; });
+    QSignalSpy modified(CSwitchBoard::instance(), &CSwitchBoard::doSpaceModified);
+    const auto changed = [&](const std::function<void()>& change) {
+        modified.clear();
+        change();
+        ASSERT_TRUE(qmWaitFor([&] { return modified.count() > 0; }));
+    };
+    const QString title = QStringLiteral(
+        "The folder of Space Photos was replaced or emptied. Keep the server's files and fetch them again, or "
+        "delete them on the server as they are gone here?");
+    const QString status = QStringLiteral("Space folder replaced or emptied: keep the server's files or delete them?");
+
+    ASSERT_NO_FATAL_FAILURE(changed([&] { space->setErrorFlag(CSpace::EF_RootReplaced); }));
+    QDialog* asked = choice();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(titleOf(asked), title);
+    QList<int> answers = answerIDs(asked);
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (QList<int> {0, CReplacedRootQuestion::KeepServerFiles, CReplacedRootQuestion::DeleteOnServer}));
+    waitForRow(*model, id, [&](const CModelData& r) {
+        return r.value(M::HasSpaceError).toBool() && r.value(M::SubTitle).toString() == status;
+    });
+    // Asked while on screen: Show Error asks no second time beside it.
+    model->showSpaceError(id);
+    EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount(), 1);
+    dismiss(asked);
+    ASSERT_TRUE(qmWaitFor([&] { return !question->isOnScreen(id); }));
+    // The same episode goes on: not asked again by itself, asked on Show Error.
+    ASSERT_NO_FATAL_FAILURE(changed([&] { space->setErrorFlag(CSpace::EF_FolderWatchError); }));
+    EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount(), 0);
+    model->showSpaceError(id);
+    asked = choice();
+    ASSERT_NE(asked, nullptr);
+    dismiss(asked);
+    ASSERT_TRUE(qmWaitFor([&] { return !question->isOnScreen(id); }));
+    space->clearErrorFlag(CSpace::EF_FolderWatchError);
+
+    // A new episode while the window is hidden: asked once the window comes.
+    ASSERT_NO_FATAL_FAILURE(changed([&] { space->clearErrorFlag(CSpace::EF_RootReplaced); }));
+    shown = false;
+    ASSERT_NO_FATAL_FAILURE(changed([&] { space->setErrorFlag(CSpace::EF_RootReplaced); }));
+    EXPECT_EQ(CNativeChoiceManager::instance()->pendingCount(), 0);
+    shown = true;
+    question->onWindowShown();
+    asked = choice();
+    ASSERT_NE(asked, nullptr);
+    answer(asked, CReplacedRootQuestion::KeepServerFiles);
+    EXPECT_TRUE(qmWaitFor([&] { return !(space->getErrorFlags() & CSpace::EF_RootReplaced); }));
+    question->setWindowShown(nullptr);
 }
 
 } // namespace

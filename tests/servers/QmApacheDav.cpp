@@ -58,6 +58,16 @@ bool QmApacheDav::start(const QString& user, const QString& password)
     return false;
 }
 
+bool QmApacheDav::restart()
+{
+    m_Process.stop();
+    return m_Port != 0
+        && m_Process.start(QmServerProcess::find(QStringLiteral("apache2")),
+            {QStringLiteral("-X"), QStringLiteral("-d"), m_Dir.path(), QStringLiteral("-f"),
+                m_Dir.filePath(QStringLiteral("httpd.conf"))},
+            m_Port);
+}
+
 bool QmApacheDav::startOnFreePort(const QString& user, const QString& password)
 {
     m_Port = QmServerProcess::freePort();

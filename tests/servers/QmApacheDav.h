@@ -16,6 +16,10 @@ public:
     static bool isInstalled();
 
     bool start(const QString& user = QString(), const QString& password = QString());
+    // A server outage: Apache ends, then starts again on the same port with
+    // the same folder and logins.
+    void stop() { m_Process.stop(); }
+    bool restart();
     quint16 port() const { return m_Port; }
     // "http://127.0.0.1:<port>/dav/".
     QString davUrl() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -80,6 +81,8 @@ TEST(ShellExtDocumentsTest, SpaceListsServerInfoAndEventsAreReadWithEveryTypeChe
         {R"({"event":"SpaceAdded","spaceId":2,"path":"/t"})", ServerEvent::eSpaceAdded, true},
         {R"({"event":"SpaceAdded","spaceId":2,"path":3})", ServerEvent::eIgnored, false},
         {R"({"event":"SpaceDeleted","spaceId":2})", ServerEvent::eSpaceDeleted, true},
+        {R"({"event":"SpaceStateChanged","spaceId":2,"stopped":true})", ServerEvent::eSpaceStateChanged, true},
+        {R"({"event":"SpaceStateChanged","spaceId":2,"stopped":"yes"})", ServerEvent::eIgnored, false},
         {R"({"event":"spacedeleted","spaceId":2})", ServerEvent::eIgnored, true},
         {R"({"event":7})", ServerEvent::eIgnored, false},
         {R"(["event"])", ServerEvent::eIgnored, false},
@@ -222,6 +225,31 @@ TEST_F(ListingsTest, SpaceEventsAddMoveAndLeaveSpaces)
     EXPECT_EQ(m_Hooks.takeRequests(), std::vector<std::string>({"/new/root/"}));
     event(R"({"event":"SpaceDeleted","spaceId":8})");
     EXPECT_EQ(m_Cache.spaceCount(), 1u);
+}
+
+// A Space that stops or goes on: every folder the cache holds a listing of
+// is asked for again, and its new listing turns the emblems shown.
+TEST_F(ListingsTest, ASpaceStateChangeAsksAgainForEveryListedFolder)
+{
+    list(R"([{"name":"a","synced":true,"fileId":1},{"name":"sub","isDir":true,"synced":true}])");
+    std::vector<FolderEntry> below;
+    ASSERT_EQ(ShellExtDocuments::readFolderListing(R"([{"name":"b","synced":true,"fileId":2}])", below), "");
+    m_Cache.applyFolderListing(m_Root + "/d/sub/", below);
+    EXPECT_EQ(m_Cache.getFileOverlay(m_Root + "/d/a", false), eOverlaySynced);
+    m_Hooks.takeRequests();
+    m_Hooks.takeNotices();
+    event(R"({"event":"SpaceStateChanged","spaceId":7,"path":")" + m_Root + R"(","stopped":true})");
+    std::vector<std::string> asked = m_Hooks.takeRequests();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, std::vector<std::string>({m_Root + "/d/", m_Root + "/d/sub/"}));
+    // The program's answer: nothing is in step now.
+    list(R"([{"name":"a","synced":false,"fileId":1},{"name":"sub","isDir":true,"synced":false}])");
+    EXPECT_EQ(m_Cache.getFileOverlay(m_Root + "/d/a", false), eOverlayNotSynced);
+    EXPECT_TRUE(contains(m_Hooks.takeNotices(), m_Root + "/d/a"));
+    m_Hooks.takeRequests();
+    // Another Space's change asks nothing here.
+    event(R"({"event":"SpaceStateChanged","spaceId":9,"path":"/x","stopped":false})");
+    EXPECT_TRUE(m_Hooks.takeRequests().empty());
 }
 
 // The file manager asks from several threads while the program's documents

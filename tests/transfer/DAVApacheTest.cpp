@@ -2,7 +2,8 @@
 // deleted, blobs moved through their temporary names and verified, messages
 // appended on free slots across full pages, and log reads that stop at ten
 // messages and at the first gap; a message replaced by a late move of another
-// device is appended again.
+// device is appended again. No network reply of a test ends twice (the
+// network library's warning fails the test).
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "QmQtWarningTrap.h"
 #include "DAVTestUtil.h"
 #include "QmApacheDav.h"
 #include "QmDavHoldingProxy.h"
@@ -52,6 +54,11 @@ protected:
         space = protocol.getUrl();
     }
 
+    void TearDown() override
+    {
+        EXPECT_EQ(endedTwice.count(), 0) << "a network reply was ended twice";
+    }
+
     CTransferUrl serverUrl() const { return qmDavUrl(apache.davUrl(), kDavUser, kDavPassword); }
     QString onDisk(const QString& relative) const { return apache.root() + QStringLiteral("/S1/") + relative; }
     ATransferProtocol::CLogPosPtr pos(qint64 number, int pageSize)
@@ -86,6 +93,7 @@ protected:
         return QDir(onDisk(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     }
 
+    QmQtWarningTrap endedTwice {QStringLiteral("this method must only be called once")};
     QmApacheDav apache;
     QmDavProtocol protocol;
     QmTestDir files;

@@ -1,5 +1,6 @@
 // How the HTTP engine ends requests: time-outs, errors, aborts, lost
-// managers, server log-ins, redirects, certificates and hostile answers.
+// managers, server log-ins, redirects, certificates and hostile answers; no
+// reply ends twice.
 #include <QBuffer>
 #include <QFile>
 #include <QSignalSpy>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "QmLogCapture.h"
+#include "QmQtWarningTrap.h"
 #include "CSwitchBoard.h"
 #include "QmScriptedHttpServer.h"
 #include "TransferTestUtil.h"
@@ -21,6 +23,8 @@ class HttpEngineBehaviourTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(server.start()); }
+    // No reply ends twice (the network library warns when one does).
+    void TearDown() override { EXPECT_EQ(endedTwice.count(), 0) << "a network reply was ended twice"; }
     CTransferUrl url(const QString& path, const QString& userInfo = QString()) const
     {
         return CTransferUrl(QStringLiteral("http://") + userInfo + QStringLiteral("127.0.0.1:%1").arg(server.port()) + path);
@@ -30,6 +34,7 @@ protected:
         return qmWaitFor([&] { return server.requestCount() >= count; });
     }
 
+    QmQtWarningTrap endedTwice {QStringLiteral("this method must only be called once")};
     QmScriptedHttpServer server;
     QmEngineRunner runner;
 };
@@ -87,6 +92,36 @@ TEST_F(HttpEngineBehaviourTest, RangeNotSatisfiableAbortsTheDownload)
     EXPECT_TRUE(runner.lastError);
     EXPECT_EQ(runner.engine.getNetworkError(), int(QNetworkReply::OperationCanceledError));
     EXPECT_TRUE(device.data().isEmpty());
+}
+
+// An answer that failed already (an HTTP error, its report on its way from
+// the network thread) is aborted the moment its head arrives, and once more
+// after: the request ends once, as aborted, its status still readable, and
+// the network library never reports a second end of the reply.
+TEST_F(HttpEngineBehaviourTest, AbortingAFailedAnswerEndsItOnce)
+{
+    server.script(QStringLiteral("/gone"), QmScriptedHttpServer::reply(404, "no such page"));
+    server.script(QStringLiteral("/next"), QmScriptedHttpServer::reply(200, "next"));
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        runner.engine.setRequestUrl(url(QStringLiteral("/gone")));
+        const QMetaObject::Connection abortAtHead = QObject::connect(
+            &runner.engine, &CHTTPImpl::metaDataChanged, &runner.engine, [this] { runner.engine.abort(); });
+        const int before = runner.finishedCount;
+        ASSERT_TRUE(runner.run([](CHTTPImpl& e) { e.get(); }));
+        QObject::disconnect(abortAtHead);
+        runner.engine.abort();
+        EXPECT_EQ(runner.finishedCount, before + 1);
+        EXPECT_TRUE(runner.lastError);
+        EXPECT_EQ(runner.engine.getNetworkError(), int(QNetworkReply::OperationCanceledError));
+        EXPECT_EQ(runner.engine.getHttpStatusCode(), 404);
+        // The reply let go finishes on the network thread meanwhile; the
+        // engine's next request is its own.
+        runner.engine.setRequestUrl(url(QStringLiteral("/next")));
+        ASSERT_TRUE(runner.run([](CHTTPImpl& e) { e.get(); }));
+        EXPECT_FALSE(runner.lastError);
+        EXPECT_EQ(runner.engine.readAll(), QByteArray("next"));
+    }
 }
 
 TEST_F(HttpEngineBehaviourTest, AbortAndLostManagerEndTheRequest)
