@@ -1043,6 +1043,10 @@ Wählen Sie den Ort und klicken Sie zum Importieren auf „Hochladen“.</transl
         <source>The connection ended after %1 of %2 bytes of the answer</source>
         <translation>Die Verbindung endete nach %1 von %2 Bytes der Antwort</translation>
     </message>
+    <message>
+        <source>The request was cancelled</source>
+        <translation>Die Anfrage wurde abgebrochen</translation>
+    </message>
 </context>
 <context>
     <name>CHistory</name>
@@ -4897,6 +4901,117 @@ Möchten Sie diesen Server entfernen?</translation>
     </message>
 </context>
 <context>
+    <name>ServerList</name>
+    <message>
+        <source>My WebDAV Server</source>
+        <translation>Mein WebDAV-Server</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Mein persönlicher Server</translation>
+    </message>
+    <message>
+        <source>Import/Add Server</source>
+        <translation>Server importieren/hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import Server</source>
+        <translation>Server importieren</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>Server hinzufügen</translation>
+    </message>
+    <message>
+        <source>WebDAV Server</source>
+        <translation>WebDAV-Server</translation>
+    </message>
+    <message>
+        <source>Quillmere Personal Server</source>
+        <translation>Quillmere Personal Server</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;, fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Zurzeit sind diesem Programm keine Hosting-Server zugeordnet.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informationen</translation>
+    </message>
+    <message>
+        <source>Export Server Key</source>
+        <translation>Serverschlüssel exportieren</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Server entfernen</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Serverschlüssel exportieren:</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Für den eigenen Gebrauch exportieren</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Für Teammitglieder exportieren</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Datei mit den Zugangsdaten eines Servers wählen</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Quillmere-Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv)</source>
+        <translation>Quillmere-Server (*.kxsv)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Ort zum Speichern der Zugangsdaten des Servers wählen</translation>
+    </message>
+</context>
+<context>
     <name>SettingsAdvancedPage</name>
     <message>
         <source>Advanced Settings</source>
@@ -5458,110 +5573,6 @@ Bitte starten Sie Quillmere neu, damit die Änderung wirksam wird.</translation>
     <message>
         <source>Host Server</source>
         <translation>Hosting-Server</translation>
-    </message>
-    <message>
-        <source>Add WebDAV Server</source>
-        <translation>WebDAV-Server hinzufügen</translation>
-    </message>
-    <message>
-        <source>Add Personal Server</source>
-        <translation>Persönlichen Server hinzufügen</translation>
-    </message>
-    <message>
-        <source>Import Server</source>
-        <translation>Server importieren</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Standard</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Informationen</translation>
-    </message>
-    <message>
-        <source>Set as Default</source>
-        <translation>Als Standard festlegen</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Exportieren</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Löschen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv)</source>
-        <translation>Quillmere-Server (*.kxsv)</translation>
-    </message>
-    <message>
-        <source>My WebDAV Server</source>
-        <translation>Mein WebDAV-Server</translation>
-    </message>
-    <message>
-        <source>My Personal Server</source>
-        <translation>Mein persönlicher Server</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;, fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt; oder fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; oder einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
-        <translation>Bitte &lt;a href=&apos;import_server&apos;&gt;importieren Sie einen Server&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Bitte fügen Sie einen &lt;a href=&apos;add_kxps&apos;&gt;persönlichen Quillmere-Server&lt;/a&gt; hinzu.</translation>
-    </message>
-    <message>
-        <source>There are currently no host servers attached to this client.</source>
-        <translation>Zurzeit sind diesem Programm keine Hosting-Server zugeordnet.</translation>
-    </message>
-    <message>
-        <source>Export Server Key:</source>
-        <translation>Serverschlüssel exportieren:</translation>
-    </message>
-    <message>
-        <source>Export for Personal Use</source>
-        <translation>Für den eigenen Gebrauch exportieren</translation>
-    </message>
-    <message>
-        <source>Export for Team Members</source>
-        <translation>Für Teammitglieder exportieren</translation>
-    </message>
-    <message>
-        <source>Select a file containing server access information</source>
-        <translation>Datei mit den Zugangsdaten eines Servers wählen</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
-        <translation>Quillmere-Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
-    </message>
-    <message>
-        <source>Select the location to save the server access information</source>
-        <translation>Ort zum Speichern der Zugangsdaten des Servers wählen</translation>
     </message>
 </context>
 <context>

@@ -1043,6 +1043,10 @@ Valitse sijainti ja tuo tiedosto painamalla lähetyspainiketta.</translation>
         <source>The connection ended after %1 of %2 bytes of the answer</source>
         <translation>Yhteys katkesi, kun vastauksesta oli saatu %1/%2 tavua</translation>
     </message>
+    <message>
+        <source>The request was cancelled</source>
+        <translation>Pyyntö peruttiin</translation>
+    </message>
 </context>
 <context>
     <name>CHistory</name>
@@ -4897,6 +4901,117 @@ Haluatko poistaa tämän palvelimen?</translation>
     </message>
 </context>
 <context>
+    <name>ServerList</name>
+    <message>
+        <source>My WebDAV Server</source>
+        <translation>Oma WebDAV-palvelin</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Oma henkilökohtainen palvelin</translation>
+    </message>
+    <message>
+        <source>Import/Add Server</source>
+        <translation>Tuo/lisää palvelin</translation>
+    </message>
+    <message>
+        <source>Import Server</source>
+        <translation>Tuo palvelin</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>Lisää palvelin</translation>
+    </message>
+    <message>
+        <source>WebDAV Server</source>
+        <translation>WebDAV-palvelin</translation>
+    </message>
+    <message>
+        <source>Quillmere Personal Server</source>
+        <translation>Quillmere Personal Server</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Peruuta</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;, lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Tähän ohjelmaan ei ole tällä hetkellä liitetty isännöintipalvelimia.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Tiedot</translation>
+    </message>
+    <message>
+        <source>Export Server Key</source>
+        <translation>Vie palvelinavain</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Poista palvelin</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Oletus</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Vie palvelinavain:</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Vie omaan käyttöön</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Vie tiimin jäsenille</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Valitse tiedosto, joka sisältää palvelimen käyttötiedot</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Quillmere-palvelin (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv)</source>
+        <translation>Quillmere-palvelin (*.kxsv)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Valitse, mihin palvelimen käyttötiedot tallennetaan</translation>
+    </message>
+</context>
+<context>
     <name>SettingsAdvancedPage</name>
     <message>
         <source>Advanced Settings</source>
@@ -5458,110 +5573,6 @@ Muutokset tulevat voimaan, kun käynnistät Quillmeren uudelleen.</translation>
     <message>
         <source>Host Server</source>
         <translation>Isännöintipalvelin</translation>
-    </message>
-    <message>
-        <source>Add WebDAV Server</source>
-        <translation>Lisää WebDAV-palvelin</translation>
-    </message>
-    <message>
-        <source>Add Personal Server</source>
-        <translation>Lisää henkilökohtainen palvelin</translation>
-    </message>
-    <message>
-        <source>Import Server</source>
-        <translation>Tuo palvelin</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Oletus</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Tiedot</translation>
-    </message>
-    <message>
-        <source>Set as Default</source>
-        <translation>Aseta oletukseksi</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Vie</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Poista</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Peruuta</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv)</source>
-        <translation>Quillmere-palvelin (*.kxsv)</translation>
-    </message>
-    <message>
-        <source>My WebDAV Server</source>
-        <translation>Oma WebDAV-palvelin</translation>
-    </message>
-    <message>
-        <source>My Personal Server</source>
-        <translation>Oma henkilökohtainen palvelin</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;, lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt; tai lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt; tai &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
-        <translation>&lt;a href=&apos;import_server&apos;&gt;Tuo palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>Lisää &lt;a href=&apos;add_webdav&apos;&gt;WebDAV-palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Lisää &lt;a href=&apos;add_kxps&apos;&gt;Quillmeren henkilökohtainen palvelin&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>There are currently no host servers attached to this client.</source>
-        <translation>Tähän ohjelmaan ei ole tällä hetkellä liitetty isännöintipalvelimia.</translation>
-    </message>
-    <message>
-        <source>Export Server Key:</source>
-        <translation>Vie palvelinavain:</translation>
-    </message>
-    <message>
-        <source>Export for Personal Use</source>
-        <translation>Vie omaan käyttöön</translation>
-    </message>
-    <message>
-        <source>Export for Team Members</source>
-        <translation>Vie tiimin jäsenille</translation>
-    </message>
-    <message>
-        <source>Select a file containing server access information</source>
-        <translation>Valitse tiedosto, joka sisältää palvelimen käyttötiedot</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
-        <translation>Quillmere-palvelin (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
-    </message>
-    <message>
-        <source>Select the location to save the server access information</source>
-        <translation>Valitse, mihin palvelimen käyttötiedot tallennetaan</translation>
     </message>
 </context>
 <context>

@@ -1043,6 +1043,10 @@ Choisissez l&apos;emplacement et appuyez sur le bouton d&apos;envoi pour l&apos;
         <source>The connection ended after %1 of %2 bytes of the answer</source>
         <translation>La connexion s&apos;est terminée après %1 des %2 octets de la réponse</translation>
     </message>
+    <message>
+        <source>The request was cancelled</source>
+        <translation>La requête a été annulée</translation>
+    </message>
 </context>
 <context>
     <name>CHistory</name>
@@ -4897,6 +4901,117 @@ Voulez-vous retirer ce serveur ?</translation>
     </message>
 </context>
 <context>
+    <name>ServerList</name>
+    <message>
+        <source>My WebDAV Server</source>
+        <translation>Mon serveur WebDAV</translation>
+    </message>
+    <message>
+        <source>My Personal Server</source>
+        <translation>Mon serveur personnel</translation>
+    </message>
+    <message>
+        <source>Import/Add Server</source>
+        <translation>Importer/ajouter un serveur</translation>
+    </message>
+    <message>
+        <source>Import Server</source>
+        <translation>Importer un serveur</translation>
+    </message>
+    <message>
+        <source>Add Server</source>
+        <translation>Ajouter un serveur</translation>
+    </message>
+    <message>
+        <source>WebDAV Server</source>
+        <translation>Serveur WebDAV</translation>
+    </message>
+    <message>
+        <source>Quillmere Personal Server</source>
+        <translation>Quillmere Personal Server</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;, ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
+        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
+        <translation>Veuillez ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
+    </message>
+    <message>
+        <source>There are currently no host servers attached to this client.</source>
+        <translation>Aucun serveur d&apos;hébergement n&apos;est associé à ce client pour le moment.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informations</translation>
+    </message>
+    <message>
+        <source>Export Server Key</source>
+        <translation>Exporter la clé du serveur</translation>
+    </message>
+    <message>
+        <source>Remove Server</source>
+        <translation>Retirer le serveur</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Export Server Key:</source>
+        <translation>Exporter la clé du serveur :</translation>
+    </message>
+    <message>
+        <source>Export for Personal Use</source>
+        <translation>Exporter pour un usage personnel</translation>
+    </message>
+    <message>
+        <source>Export for Team Members</source>
+        <translation>Exporter pour les membres de l&apos;équipe</translation>
+    </message>
+    <message>
+        <source>Select a file containing server access information</source>
+        <translation>Choisir un fichier contenant les informations d&apos;accès au serveur</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
+        <translation>Serveur Quillmere (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
+    </message>
+    <message>
+        <source>Quillmere Server (*.kxsv)</source>
+        <translation>Serveur Quillmere (*.kxsv)</translation>
+    </message>
+    <message>
+        <source>Select the location to save the server access information</source>
+        <translation>Choisir l&apos;emplacement où enregistrer les informations d&apos;accès au serveur</translation>
+    </message>
+</context>
+<context>
     <name>SettingsAdvancedPage</name>
     <message>
         <source>Advanced Settings</source>
@@ -5458,110 +5573,6 @@ Veuillez redémarrer Quillmere pour que les modifications prennent effet.</trans
     <message>
         <source>Host Server</source>
         <translation>Serveur d&apos;hébergement</translation>
-    </message>
-    <message>
-        <source>Add WebDAV Server</source>
-        <translation>Ajouter un serveur WebDAV</translation>
-    </message>
-    <message>
-        <source>Add Personal Server</source>
-        <translation>Ajouter un serveur personnel</translation>
-    </message>
-    <message>
-        <source>Import Server</source>
-        <translation>Importer un serveur</translation>
-    </message>
-    <message>
-        <source>Default</source>
-        <translation>Par défaut</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Informations</translation>
-    </message>
-    <message>
-        <source>Set as Default</source>
-        <translation>Définir par défaut</translation>
-    </message>
-    <message>
-        <source>Export</source>
-        <translation>Exporter</translation>
-    </message>
-    <message>
-        <source>Delete</source>
-        <translation>Supprimer</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv)</source>
-        <translation>Serveur Quillmere (*.kxsv)</translation>
-    </message>
-    <message>
-        <source>My WebDAV Server</source>
-        <translation>Mon serveur WebDAV</translation>
-    </message>
-    <message>
-        <source>My Personal Server</source>
-        <translation>Mon serveur personnel</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;, add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;, ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt; or add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt; ou ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt; or a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt; ou un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please &lt;a href=&apos;import_server&apos;&gt;import a server&lt;/a&gt;.</source>
-        <translation>Veuillez &lt;a href=&apos;import_server&apos;&gt;importer un serveur&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_webdav&apos;&gt;WebDAV server&lt;/a&gt;.</source>
-        <translation>Veuillez ajouter un &lt;a href=&apos;add_webdav&apos;&gt;serveur WebDAV&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>Please add a &lt;a href=&apos;add_kxps&apos;&gt;Quillmere Personal Server&lt;/a&gt;.</source>
-        <translation>Veuillez ajouter un &lt;a href=&apos;add_kxps&apos;&gt;serveur personnel Quillmere&lt;/a&gt;.</translation>
-    </message>
-    <message>
-        <source>There are currently no host servers attached to this client.</source>
-        <translation>Aucun serveur d&apos;hébergement n&apos;est associé à ce client pour le moment.</translation>
-    </message>
-    <message>
-        <source>Export Server Key:</source>
-        <translation>Exporter la clé du serveur :</translation>
-    </message>
-    <message>
-        <source>Export for Personal Use</source>
-        <translation>Exporter pour un usage personnel</translation>
-    </message>
-    <message>
-        <source>Export for Team Members</source>
-        <translation>Exporter pour les membres de l&apos;équipe</translation>
-    </message>
-    <message>
-        <source>Select a file containing server access information</source>
-        <translation>Choisir un fichier contenant les informations d&apos;accès au serveur</translation>
-    </message>
-    <message>
-        <source>Quillmere Server (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</source>
-        <translation>Serveur Quillmere (*.kxsv *.sakh *.sakhs *.sakw *.sakws *.sakp)</translation>
-    </message>
-    <message>
-        <source>Select the location to save the server access information</source>
-        <translation>Choisir l&apos;emplacement où enregistrer les informations d&apos;accès au serveur</translation>
     </message>
 </context>
 <context>
