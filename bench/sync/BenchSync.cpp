@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,10 +40,6 @@ namespace {
 constexpr int kFoldersOfBenchSync = 10000;
 constexpr int kFilesPerFolderOfBenchSync = 10;
 constexpr int kChangedFolderEntries = 1000;
-// A folder of a hundred sub-folders of 220 files each (the edits' Space of
-// the end-to-end benchmark): a change in it lists the level below too.
-constexpr int kWideFolders = 100;
-constexpr int kWideFilesPerFolder = 220;
 constexpr int kQueuedEvents = 10000;
 constexpr int kBurstCreations = 10000;
 constexpr int kWatchedFolders = 50000;
@@ -112,35 +107,6 @@ public:
         return true;
     }
 
-    // The wide folder and its rows; made once.
-    bool seedWideFolder()
-    {
-        if (m_WideSeeded)
-            return true;
-        CDBTransactionGuard guard;
-        if (!guard.begin())
-            return false;
-        CDBAPI api;
-        if (!addFolder(api, QStringLiteral("/wide")))
-            return false;
-        for (int d = 0; d < kWideFolders; ++d) {
-            const QString folderKey = QStringLiteral("/wide/d%1").arg(d, 3, 10, QLatin1Char('0'));
-            if (!addFolder(api, folderKey))
-                return false;
-            for (int f = 0; f < kWideFilesPerFolder; ++f) {
-                // The files' real fingerprint: a changed folder's files are
-                // compared by content.
-                if (!addFile(api, folderKey, QStringLiteral("f%1.txt").arg(f), 2000000 + quint32(d * 1000 + f),
-                             QCryptographicHash::hash("content", QCryptographicHash::Md5)))
-                    return false;
-            }
-        }
-        if (!guard.commit())
-            return false;
-        m_WideSeeded = true;
-        return true;
-    }
-
 private:
     BenchSyncWorld()
     {
@@ -192,8 +158,7 @@ private:
                               CDBFileFlag::Directory | CDBFileFlag::Visible, 0, 0755, &id);
     }
 
-    bool addFile(CDBAPI& api, const QString& folderKey, const QString& name, quint32 n,
-                 const QByteArray& fingerprint = QByteArray("fingerprint-bytes"))
+    bool addFile(CDBAPI& api, const QString& folderKey, const QString& name, quint32 n)
     {
         const QString absolute = m_Root.path() + folderKey + QLatin1Char('/') + name;
         QFile file(absolute);
@@ -210,7 +175,7 @@ private:
         return api.insertFile(77, 1, 0, 0, 1, folderKey + QLatin1Char('/'), name, gid, created, 0.0, 0,
                               CDBFileFlag::Visible, 0, 0644, &fileID)
             && api.insertVersion(77, fileID, 0, 0, 1, 0, double(kMTimeOfBenchSync), 0.0, 0.0, 0.0, 7, 1, 0,
-                                 fingerprint, QByteArray("V") + gid, QByteArray("R") + gid,
+                                 QByteArray("fingerprint-bytes"), QByteArray("V") + gid, QByteArray("R") + gid,
                                  &versionID)
             && api.setFileCurrentVersionIDInFS(fileID, versionID);
     }
@@ -221,7 +186,6 @@ private:
     bool m_Ok = false;
     bool m_TreeSeeded = false;
     bool m_FolderSeeded = false;
-    bool m_WideSeeded = false;
 };
 
 double peakResidentMB()
@@ -326,37 +290,6 @@ void BM_ChangedFolderScan(benchmark::State& state)
     }
 }
 
-// A change in the wide folder (its 100 sub-folders and their 22,000 files
-// are listed one level below it) against one in one of its sub-folders.
-void changedWideScan(benchmark::State& state, const QString& folder, int files)
-{
-    BenchSyncWorld& world = BenchSyncWorld::instance();
-    if (!world.ok() || !world.seedWideFolder()) {
-        state.SkipWithError("setup failed");
-        return;
-    }
-    const QList<CPath> paths{CPath(folder)};
-    for (auto _ : state) {
-        CScanner scanner(CScanner::Success, nullptr, world.space(), true);
-        bool changed = false;
-        if (!scanner.process(paths, &changed) || changed) {
-            state.SkipWithError("the scan failed or found differences");
-            return;
-        }
-    }
-    state.counters["files_listed"] = files;
-}
-
-void BM_ChangedFolderScanAboveWideFolders(benchmark::State& state)
-{
-    changedWideScan(state, QStringLiteral("/wide"), kWideFolders * kWideFilesPerFolder);
-}
-
-void BM_ChangedFolderScanOfOneWideFolder(benchmark::State& state)
-{
-    changedWideScan(state, QStringLiteral("/wide/d000"), kWideFilesPerFolder);
-}
-
 void BM_InsertFSEvents(benchmark::State& state)
 {
     BenchSyncWorld& world = BenchSyncWorld::instance();
@@ -456,8 +389,6 @@ BENCHMARK(BM_FullScanWarm)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRea
 BENCHMARK(BM_FullScanWarmAttributesRead)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FindSameTree)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ChangedFolderScan)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ChangedFolderScanAboveWideFolders)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_ChangedFolderScanOfOneWideFolder)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_InsertFSEvents)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_BurstInWatchedFolder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Watch50000Folders)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

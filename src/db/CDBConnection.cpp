@@ -243,15 +243,6 @@ bool CDBConnection::releaseCacheMemory()
     return handle && sqlite3_db_release_memory(handle) == SQLITE_OK;
 }
 
-sqlite3* CDBConnection::sqliteHandleForReading()
-{
-    if (!isSQLiteType(m_DriverType) || !readyForStatement())
-        return nullptr;
-    if (s_CDBConnectionLibraryMatch.load() <= 0)
-        return nullptr;
-    return sqliteHandle(*this);
-}
-
 void CDBConnection::close()
 {
     // The database lock belongs to the owner thread: from another thread the

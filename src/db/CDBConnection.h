@@ -11,7 +11,6 @@
 #include "db/CDBQuery.h"
 
 class QThread;
-struct sqlite3;
 class CDBCommitTrigger;
 class CDBPreparedStatementCache;
 
@@ -58,12 +57,6 @@ public:
     // they are); owner thread only, never inside a transaction; false when
     // refused.
     bool releaseCacheMemory();
-    // The connection's SQLite handle, for a statement that reads many rows
-    // straight from SQLite (the driver's conversion of every value into a
-    // QVariant costs more than the row); owner thread only. Null when the
-    // driver does not link this program's SQLite or the connection is not
-    // ready: the caller then goes through the driver.
-    sqlite3* sqliteHandleForReading();
     CDBQuery makeQuery(const QString& sql, bool prepare, int lockMode, bool* ok = nullptr);
     bool exec(CDBQuery& query, int* rows = nullptr, bool* duplicate = nullptr);
     bool checkLastError(const QSqlQuery& query);

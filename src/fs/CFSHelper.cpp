@@ -117,31 +117,6 @@ bool CFSHelper::readEntryFacts(const QString& absolutePath, EntryFacts& facts)
 bool CFSHelper::readEntryFactsAt(int folderFd, const char* name, const QByteArray& nativePath, EntryFacts& facts,
                                  unsigned int* type)
 {
-    return readEntryFactsWith(folderFd, name, [&nativePath] { return nativePath; }, facts, type);
-}
-
-bool CFSHelper::readFolderEntryFacts(int folderFd, const QByteArray& folderNative, const char* name,
-                                     EntryFacts& facts, unsigned int* type)
-{
-    // The entry's path is built only when its attributes must be read: a
-    // warm walk finds nearly all of them in the memo.
-    return readEntryFactsWith(
-        folderFd, name,
-        [&folderNative, name] {
-            QByteArray path;
-            path.reserve(folderNative.size() + 1 + int(std::strlen(name)));
-            path.append(folderNative);
-            if (!path.endsWith('/'))
-                path.append('/');
-            path.append(name);
-            return path;
-        },
-        facts, type);
-}
-
-bool CFSHelper::readEntryFactsWith(int folderFd, const char* name, const std::function<QByteArray()>& nativePath,
-                                   EntryFacts& facts, unsigned int* type)
-{
     facts = EntryFacts();
     struct statx stx;
     std::memset(&stx, 0, sizeof(stx));
@@ -185,7 +160,7 @@ bool CFSHelper::readEntryFactsWith(int folderFd, const char* name, const std::fu
     if (!memoUsable || !CAttributeMemo::instance().find(key, changeTimeNs, &attributes)) {
         const qint64 readStartNs = wallClockNs();
         bool complete = false;
-        attributes = readOwnAttributes(nativePath(), &complete);
+        attributes = readOwnAttributes(nativePath, &complete);
         if (memoUsable && complete)
             CAttributeMemo::instance().remember(key, changeTimeNs, readStartNs, attributes);
     }

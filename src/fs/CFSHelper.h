@@ -1,8 +1,5 @@
 #pragma once
 
-#include <functional>
-
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -91,16 +88,8 @@ public:
     // False with errno set when the entry cannot be read; nothing is logged.
     static bool readEntryFactsAt(int folderFd, const char* name, const QByteArray& nativePath, EntryFacts& facts,
                                  unsigned int* type);
-    // The same for an entry of an open folder whose native path (with or
-    // without its trailing '/') is folderNative.
-    static bool readFolderEntryFacts(int folderFd, const QByteArray& folderNative, const char* name,
-                                     EntryFacts& facts, unsigned int* type);
 
     // Whether the volume that holds the path finds names regardless of letter
     // case (vfat, exfat, cifs/smb). *ok is false when statfs failed.
     static bool isCaseInsensitiveVolume(const CPath& path, bool* ok);
-
-private:
-    static bool readEntryFactsWith(int folderFd, const char* name, const std::function<QByteArray()>& nativePath,
-                                   EntryFacts& facts, unsigned int* type);
 };

@@ -14,8 +14,6 @@ void CFolderRows::finishReading()
     // Two rows of one key: the last one counts, as in a table by key.
     m_RowCount = qint64(m_Rows.size());
     for (auto it = m_Folders.cbegin(); it != m_Folders.cend(); ++it) {
-        if (namesAscend(it->first, it->count))
-            continue; // no two alike
         QHash<QString, int> seen;
         for (int i = it->first; i < it->first + it->count; ++i) {
             const auto previous = seen.find(m_Rows[size_t(i)].getName());
@@ -30,32 +28,22 @@ void CFolderRows::finishReading()
     }
 }
 
-bool CFolderRows::namesAscend(int first, int count) const
-{
-    for (int i = first + 1; i < first + count; ++i) {
-        if (!(m_Rows[size_t(i - 1)].getName() < m_Rows[size_t(i)].getName()))
-            return false;
-    }
-    return true;
-}
-
 void CFolderRows::indexFolders()
 {
     m_Folders.clear();
     bool together = true;
     QString last;
-    Range* current = nullptr;
     for (int i = 0; i < int(m_Rows.size()); ++i) {
         const QString folder = m_Rows[size_t(i)].getPath();
-        if (current && folder == last) {
-            ++current->count;
+        if (i > 0 && folder == last) {
+            ++m_Folders[folder].count;
             continue;
         }
         if (m_Folders.contains(folder)) {
             together = false;
             break;
         }
-        current = &m_Folders.insert(folder, Range{i, 1}).value();
+        m_Folders.insert(folder, Range{i, 1});
         last = folder;
     }
     if (together)

@@ -40,9 +40,6 @@ private:
     // Indexes the rows by folder; a folder's rows that came apart are put
     // together first.
     void indexFolders();
-    // Whether the names of the run of rows ascend strictly (then no two are
-    // alike); rows come ordered by name, though not always in this order.
-    bool namesAscend(int first, int count) const;
 
     std::vector<CFileRecord> m_Rows;
     // Rows matched by a file on disk, or dropped as an earlier duplicate.

@@ -1,10 +1,8 @@
 #include "sync/CScanner.h"
 
 #include <algorithm>
-#include <memory>
 #include <cerrno>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -17,7 +15,6 @@
 #include "fs/CDirListing.h"
 #include "fs/CFSFilter.h"
 #include "fs/CFSFilterCache.h"
-#include "fs/CFSTreeWalker.h"
 #include "fs/CFSVolumeInfo.h"
 #include "fs/CFile.h"
 #include "fs/CFileInfo.h"
@@ -26,7 +23,6 @@
 #include "core/CSpace.h"
 #include "core/CTask.h"
 #include "db/CDBAPI.h"
-#include "db/CDBFileFlag.h"
 #include "db/CDBFileScanRows.h"
 #include "db/CDBQuery.h"
 #include "db/CDBTransactionGuard.h"
@@ -42,8 +38,6 @@
 namespace {
 // Folders, files, hidden and system entries; no links, no dot entries.
 const QDir::Filters kScanFilters = QDir::Filters(0x630b);
-// Entries of a folder between two checks whether the scan may go on.
-constexpr int kEntriesPerStopCheck = 256;
 } // namespace
 
 CScanner::CScanner(Status status, CTask* task, CSpace* space, bool compareContent)
@@ -121,11 +115,8 @@ bool CScanner::listFSEntries(const CPath& scanPath, bool recursive, const Folder
             m_Space->addScanJob(CScanJob(CScanJob::ST_Error), 0);
             QM_SCAN_EXIT(Error);
         }
-        // Read once a run: the mount table is long on some machines, and a
-        // changed folder's scan lists a hundred folders and more.
-        if (!m_Volume)
-            m_Volume = std::make_unique<CFSVolumeInfo>(m_Space->getSpaceRoot());
-        if (!walkFolders(scanPath, m_Space->getSpaceRoot(), *fsFilter(), m_Volume.get(), recursive, visit)) {
+        const CFSVolumeInfo volume(m_Space->getSpaceRoot());
+        if (!walkFolders(scanPath, m_Space->getSpaceRoot(), *fsFilter(), &volume, recursive, visit)) {
             LOG_CRITICAL << "CScanner::getFSEntries" << "error scanning path" << scanPath;
             return false;
         }
@@ -136,16 +127,17 @@ bool CScanner::listFSEntries(const CPath& scanPath, bool recursive, const Folder
 // A temporary copy of the program's own that no copy of this process is
 // writing was left by an earlier run that ended mid-copy: it goes at once, so
 // that the folder holds only the user's files.
-void CScanner::removeStaleCopy(int folderFd, const CPath& folder, const CDirListing::FactEntry& entry)
+void CScanner::removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry)
 {
     const QByteArray leaf = QFile::encodeName(entry.name);
     if (entry.facts.isDir || !CFile::isTemporaryCopyName(leaf) || CTemporaryCopyNames::isClaimed(leaf))
         return;
-    const QString path = CPath(folder).append(entry.name).toString();
-    if (::unlinkat(folderFd, leaf.constData(), 0) == 0)
-        LOG_INFO << "CScanner::scan" << "removed a temporary copy left by a crash:" << path;
+    const QByteArray path = QFile::encodeName(CPath(folder).append(entry.name).toString());
+    if (::unlink(path.constData()) == 0)
+        LOG_INFO << "CScanner::scan" << "removed a temporary copy left by a crash:" << QFile::decodeName(path);
     else
-        LOG_WARNING << "CScanner::scan" << "cannot remove a stale temporary copy" << path << qt_error_string(errno);
+        LOG_WARNING << "CScanner::scan" << "cannot remove a stale temporary copy" << QFile::decodeName(path)
+                    << qt_error_string(errno);
 }
 
 bool CScanner::scan(const CPath& scanPath, const CPath& basePath, Table& dirs, Table& files, const CFSFilter& filter,
@@ -161,57 +153,40 @@ bool CScanner::walkFolders(const CPath& scanPath, const CPath& basePath, const C
         kxPrintAssert("basePath.isSuperPath(scanPath, Qt::CaseSensitive)", __FILE__, __LINE__);
         QM_SCAN_EXIT(Error);
     }
-    // Folder keys with a trailing '/'.
+    // Folders as (absolute path, key form with trailing '/').
     QString firstKey = QStringLiteral("/");
     for (const QString& component : scanPath.relativeTo(basePath).components(true)) {
         if (component != QLatin1String("."))
             firstKey += component + QLatin1Char('/');
     }
+    QList<QPair<CPath, QString>> pending{{scanPath, firstKey}};
+    QList<CDirListing::FactEntry> entries;
     QList<CFileRecord> folderDirs;
     QList<CFileRecord> folderFiles;
     CFSFilterCache filterCache(filter);
-    bool aborted = false;
-    bool visitorFailed = false;
-    // A folder gone or unreadable meanwhile is left out: the database side
-    // shows what is missing.
-    const CFSTreeWalker::Result walked = CFSTreeWalker::walk(
-        scanPath, firstKey, recursive,
-        [&](const CFSTreeWalker::Folder& folder, const QList<CDirListing::FactEntry>& entries) {
-            folderDirs.clear();
-            folderFiles.clear();
-            int sinceCheck = 0;
-            for (const CDirListing::FactEntry& entry : entries) {
-                // Asking whether to stop takes the Space's lock: once in a
-                // while within a folder, not for every entry.
-                if (sinceCheck-- == 0) {
-                    sinceCheck = kEntriesPerStopCheck;
-                    if (!keepGoing()) {
-                        aborted = true;
-                        return false;
-                    }
-                }
-                // An ignored entry is left out; the entries below an ignored
-                // folder are matched one by one like all others.
-                if (filterCache.match(folder.key, entry.name)) {
-                    removeStaleCopy(folder.fd, folder.path, entry);
-                    continue;
-                }
-                const CFileRecord record = CFileRecord::fromFacts(folder.key, entry.name, entry.facts, basePath, volume);
-                (entry.facts.isDir ? folderDirs : folderFiles).append(record);
+    while (!pending.isEmpty()) {
+        const QPair<CPath, QString> folder = pending.takeLast();
+        if (!CDirListing::listFacts(folder.first, entries))
+            continue; // gone or unreadable meanwhile: the database side shows what is missing
+        folderDirs.clear();
+        folderFiles.clear();
+        for (const CDirListing::FactEntry& entry : qAsConst(entries)) {
+            if (!keepGoing())
+                QM_SCAN_EXIT(Abort);
+            // An ignored entry is left out; the entries below an ignored
+            // folder are matched one by one like all others.
+            const bool ignored = filterCache.match(folder.second, entry.name);
+            if (entry.facts.isDir && recursive)
+                pending.append({CPath(folder.first).append(entry.name), folder.second + entry.name + QLatin1Char('/')});
+            if (ignored) {
+                removeStaleCopy(folder.first, entry);
+                continue;
             }
-            if (visit(folder.key, folderDirs, folderFiles))
-                return true;
-            visitorFailed = true;
+            const CFileRecord record = CFileRecord::fromFacts(folder.second, entry.name, entry.facts, basePath, volume);
+            (entry.facts.isDir ? folderDirs : folderFiles).append(record);
+        }
+        if (!visit(folder.second, folderDirs, folderFiles))
             return false;
-        });
-    if (aborted)
-        QM_SCAN_EXIT(Abort);
-    if (visitorFailed)
-        return false;
-    if (walked == CFSTreeWalker::Failed) {
-        // Out of descriptors or memory: what was not listed would pass for deleted.
-        LOG_CRITICAL << "CScanner::scan" << "the folder listing is incomplete:" << qt_error_string(errno) << scanPath;
-        QM_SCAN_EXIT(Error);
     }
     QM_SCAN_EXIT(keepGoing() ? Success : Abort);
 }
@@ -309,40 +284,6 @@ bool CScanner::readDBFileRows(const CPath& path, bool recursive, const std::func
     QM_SCAN_EXIT(Success);
 }
 
-bool CScanner::readDBEntries(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& takeDir,
-                             const std::function<void(const CFileRecord&)>& takeFile)
-{
-    if (!m_Space) {
-        kxPrintAssert("m_Space", __FILE__, __LINE__);
-        QM_SCAN_EXIT(Error);
-    }
-    if (!keepGoing())
-        QM_SCAN_EXIT(Abort);
-    // Inside a transaction the rows come one at a time, nothing of them
-    // stays behind (see readDBFileRows); the walk holds the database lock,
-    // so whether to stop is asked once it is let go.
-    CDBTransactionGuard transaction;
-    if (!transaction.begin())
-        QM_SCAN_EXIT(Error);
-    const bool read = CDBFileScanRows::readEntries(
-        m_Space->getSpaceID(), dbFolderText(path), recursive, [&](const CDBFileScanRows::EntryRow& row) {
-            if (row.isDir)
-                takeDir(CFileRecord::fromValues(true, row.path, row.name, row.fsID, 0, row.attributes,
-                                                row.permissions, QByteArray(), nullptr, row.created, 0.0));
-            else
-                takeFile(CFileRecord::fromValues(false, row.path, row.name, row.fsID, row.size, row.attributes,
-                                                 row.permissions, row.fingerprint, nullptr, row.created,
-                                                 row.modified));
-        });
-    if (!read)
-        QM_SCAN_EXIT(Error);
-    if (!transaction.commit())
-        QM_SCAN_EXIT(Error);
-    if (!keepGoing())
-        QM_SCAN_EXIT(Abort);
-    QM_SCAN_EXIT(Success);
-}
-
 // ---- Comparison
 
 bool CScanner::compare(Table& left, Table& right, CCompareResult& result, bool isDir)
@@ -392,7 +333,6 @@ bool CScanner::diffDirs(Table& left, Table& right, CCompareResult& result)
     QM_SCAN_EXIT(Success);
 }
 
-
 bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result)
 {
     if (left.isEmpty() || right.isEmpty()) {
@@ -407,15 +347,9 @@ bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result
     const bool walkLeft = left.size() <= right.size();
     Table& lcmp = walkLeft ? left : right;
     Table& lookup = walkLeft ? right : left;
-    int sinceCheck = 0;
-    for (auto it = lcmp.cbegin(); it != lcmp.cend(); ++it) {
-        // Asking whether to stop takes the task's and the Space's locks: once
-        // in a while, not for every entry.
-        if (sinceCheck-- == 0) {
-            sinceCheck = kEntriesPerStopCheck;
-            if (!keepGoing())
-                QM_SCAN_EXIT(Abort);
-        }
+    for (auto it = lcmp.begin(); it != lcmp.end();) {
+        if (!keepGoing())
+            QM_SCAN_EXIT(Abort);
         const auto found = lookup.find(it.key());
         if (found == lookup.end()) {
             (walkLeft ? result.singlesLeft : result.singlesRight).append(it.value());
@@ -434,8 +368,12 @@ bool CScanner::diffNameMatches(Table& left, Table& right, CCompareResult& result
             else
                 result.diffs.append({l, r});
         }
+        it = lcmp.erase(it);
     }
-    lcmp.clear();
+    if (!lcmp.isEmpty()) {
+        kxPrintAssert("lcmp.isEmpty()", __FILE__, __LINE__);
+        QM_SCAN_EXIT(Error);
+    }
     for (auto it = lookup.cbegin(); it != lookup.cend(); ++it)
         (walkLeft ? result.singlesRight : result.singlesLeft).append(it.value());
     lookup.clear();

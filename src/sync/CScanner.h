@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QHash>
 #include <QList>
@@ -87,10 +86,6 @@ private:
                      const CFSVolumeInfo* volume, bool recursive, const FolderVisitor& visit);
     // The database's file rows at (or below) path, each handed to take.
     bool readDBFileRows(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& take);
-    // The database's folder and file rows at (or below) path in one
-    // statement, each handed to its taker.
-    bool readDBEntries(const CPath& path, bool recursive, const std::function<void(const CFileRecord&)>& takeDir,
-                       const std::function<void(const CFileRecord&)>& takeFile);
     // The counts of a comparison's result checked against both sides, then taken.
     bool takeCheckedResult(CCompareResult& fresh, qint64 fsCount, qint64 dbCount, CCompareResult& result);
     // Completes a folder-by-folder comparison of files: the rows no file
@@ -98,7 +93,7 @@ private:
     bool compareFolderMatches(CFolderRows& dbFiles, CCompareResult& matches, qint64 fsCount, CCompareResult& result);
     bool listDB(const CPath& path, Table& dirs, Table& files, bool recursive);
     bool listFS(const CPath& relative, Table& dirs, Table& files, bool recursive);
-    void removeStaleCopy(int folderFd, const CPath& folder, const CDirListing::FactEntry& entry);
+    void removeStaleCopy(const CPath& folder, const CDirListing::FactEntry& entry);
     bool hasNewChanges() const;
     bool fullScanRequested() const;
     bool writeResults(CCompareResult& dirResult, CCompareResult& fileResult, bool* changed);
@@ -111,6 +106,4 @@ private:
     CTask* m_Task;
     CSpace* m_Space;
     bool m_CompareContent;
-    // The Space root's volume, read at the run's first listing.
-    std::unique_ptr<CFSVolumeInfo> m_Volume;
 };

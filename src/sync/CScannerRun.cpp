@@ -67,9 +67,7 @@ bool CScanner::listFS(const CPath& relative, Table& dirs, Table& files, bool rec
 
 bool CScanner::listDB(const CPath& path, Table& dirs, Table& files, bool recursive)
 {
-    return readDBEntries(
-        path, recursive, [&dirs](const CFileRecord& record) { dirs.insert(keyOf(record), record); },
-        [&files](const CFileRecord& record) { files.insert(keyOf(record), record); });
+    return getDBDirEntries(path, dirs, recursive) && getDBFileEntries(path, files, recursive);
 }
 
 bool CScanner::process(bool* changed)
@@ -93,13 +91,11 @@ bool CScanner::process(bool* changed)
     // the tree is walked; folders (far fewer) by key over the whole tree.
     const CPath root(QStringLiteral("/"));
     CFolderRows dbFiles;
-    Table dbDirs;
-    if (!readDBEntries(
-            root, true, [&dbDirs](const CFileRecord& row) { dbDirs.insert(keyOf(row), row); },
-            [&dbFiles](const CFileRecord& row) { dbFiles.append(row); }))
+    if (!readDBFileRows(root, true, [&dbFiles](const CFileRecord& row) { dbFiles.append(row); }))
         return false;
     dbFiles.finishReading();
     Table fsDirs;
+    Table dbDirs;
     CCompareResult fileMatches;
     qint64 fsFileCount = 0;
     const FolderVisitor visit = [&](const QString& folderKey, const QList<CFileRecord>& folderDirs,
@@ -113,6 +109,8 @@ bool CScanner::process(bool* changed)
         return exitProcessing(Error);
     };
     if (!listFSEntries(m_Space->getSpaceRoot(), true, visit))
+        return false;
+    if (!getDBDirEntries(root, dbDirs, true))
         return false;
     if (!keepGoing())
         QM_SCAN_EXIT(Abort);

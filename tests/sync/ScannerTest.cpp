@@ -238,40 +238,6 @@ TEST_F(ScannerTest, ChangedFolderScanFollowsRenamedAndDeletedFolders)
                            QStringLiteral("10006 /Gone/y.txt")}));
 }
 
-// A scan of changed folders settles a file whose size and times stayed by
-// its content, in the changed folder and in the level below it that the scan
-// lists to see what moved.
-struct ContentScopeCase
-{
-    const char* changedFolder;
-    QStringList expected;
-};
-
-class ScannerContentScopeTest : public ScannerTest, public ::testing::WithParamInterface<ContentScopeCase>
-{
-};
-
-TEST_P(ScannerContentScopeTest, ChangedFolderScanReadsContentOneLevelDown)
-{
-    makeDir(QStringLiteral("/sub"));
-    seedDir(QStringLiteral("/"), QStringLiteral("sub"), createdOf(QStringLiteral("/sub")));
-    // Same size and time as the rows, other bytes.
-    writeFile(QStringLiteral("/top.txt"), "new-top", kScanTime);
-    writeFile(QStringLiteral("/sub/inner.txt"), "new-in", kScanTime);
-    seedFile(QStringLiteral("/"), QStringLiteral("top.txt"), createdOf(QStringLiteral("/top.txt")), double(kScanTime),
-             7, md5("old-top"));
-    seedFile(QStringLiteral("/sub/"), QStringLiteral("inner.txt"), createdOf(QStringLiteral("/sub/inner.txt")),
-             double(kScanTime), 6, md5("old-in"));
-    bool changed = false;
-    ASSERT_TRUE(changedScan({CPath(QString::fromLatin1(GetParam().changedFolder))}, &changed));
-    EXPECT_TRUE(changed);
-    EXPECT_EQ(queuedSummary(), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Scanner, ScannerContentScopeTest,
-                         ::testing::Values(ContentScopeCase{"/", {QStringLiteral("10004 /sub/inner.txt"), QStringLiteral("10004 /top.txt")}},
-                                           ContentScopeCase{"/sub", {QStringLiteral("10004 /sub/inner.txt")}}));
-
 TEST_F(ScannerTest, ChangedScanOfEmptyListOrVanishedFolderWritesNothing)
 {
     bool changed = true;
