@@ -13,8 +13,15 @@
 //
 // IdleMemory: the resident memory (VmRSS) of a client that holds a Space
 // of many files, once it is idle (everything synced, no CPU used for a
-// while): A makes the Space and uploads every file, is measured, then
-// restarted and measured again from what it stored.
+// while): A makes the Space and uploads every file, is measured, again a
+// minute later, then restarted and measured again from what it stored;
+// three runs (QM_BENCH_E2E_MEMORY_RUNS), each in a world of its own, and the
+// target must hold in every one.
+//
+// EditRootVsSubfolder: one-line edits of a file in the root folder and of
+// one in a sub-folder of a Space of 22,000 files (QM_BENCH_E2E_EDIT_FILES)
+// in a hundred sub-folders, taking turns (QM_BENCH_E2E_EDITS each, default
+// 5): A's side of each and its CPU time.
 //
 // The desktop program, on a virtual X server (QM_BENCH_E2E_DISPLAY names the
 // one scripts/bench-e2e.sh started; else each run starts its own), run on the
@@ -63,6 +70,7 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "QmGuiNewUser.h"
 #include "QmGuiSession.h"
@@ -81,6 +89,9 @@ constexpr int kLongWaitMs = 6 * 60 * 60 * 1000;
 constexpr double kChangeTargetS = 2.0;
 constexpr double kMemoryTargetMB = 150.0;
 constexpr int kTargetFiles = 100000;
+// The edits' Space: about as many files as a user's Space of a gigabyte and ten thousand small files.
+constexpr int kEditTreeFiles = 22000;
+constexpr double kEditTargetS = 4.2;
 const QString kPeerUser = QStringLiteral("bob");
 constexpr double kGuiStartTargetS = 1.5;
 constexpr double kGuiMemoryTargetMB = 250.0;
@@ -441,52 +452,195 @@ QString makeBigSpace(BenchE2eWorld& world, int files, double* madeS)
     return QString();
 }
 
+// The resident memory of a client: once every file is up and it is idle,
+// again a minute later, and after a restart from what it stored. Empty when
+// it went well, else what failed.
+struct IdleFigures
+{
+    double madeS = 0;
+    double afterUploadMB = 0;
+    double afterUploadPeakMB = 0;
+    double minuteLaterMB = 0;
+    double restartedMB = 0;
+    double restartedPeakMB = 0;
+    double restartedS = 0;
+};
+
+QString measureIdleMemory(int files, IdleFigures* figures)
+{
+    const int entries = files + std::min(files, 100);
+    BenchE2eWorld world;
+    QString failed = makeBigSpace(world, files, &figures->madeS);
+    if (!failed.isEmpty())
+        return failed;
+    figures->afterUploadMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
+    figures->afterUploadPeakMB = procStatusKb(world.a().pid(), "VmHWM") / 1024.0;
+    // What the upload took must be given back within a minute.
+    QElapsedTimer minute;
+    minute.start();
+    qmWaitFor([&] { return minute.elapsed() >= 60000 || !world.a().isRunning(); }, 120000);
+    figures->minuteLaterMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
+    // Measured again from what the client stored: a restart, as after a
+    // reboot, and idle again.
+    if (world.a().stop() != 0)
+        return QStringLiteral("A did not stop cleanly");
+    world.a().start();
+    QElapsedTimer restarted;
+    restarted.start();
+    if (!world.a().waitUntilServing() || !waitUntilIdle(world.a(), world.spaceA(), entries))
+        return QStringLiteral("A did not come back idle:\n") + world.a().output().right(4000);
+    figures->restartedS = restarted.elapsed() / 1000.0;
+    figures->restartedMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
+    figures->restartedPeakMB = procStatusKb(world.a().pid(), "VmHWM") / 1024.0;
+    return QString();
+}
+
+// Each run in a world of its own (servers, clients, folders); the target
+// holds only when it holds in every run.
 void BM_IdleMemory(benchmark::State& state)
 {
     const int files = envNumber("QM_BENCH_E2E_FILES", kTargetFiles);
-    const int entries = files + std::min(files, 100);
-    BenchE2eWorld world;
+    const int runs = envNumber("QM_BENCH_E2E_MEMORY_RUNS", 3);
     for (auto _ : state) {
+        double worstMB = 0;
+        for (int run = 1; run <= runs; ++run) {
+            IdleFigures f;
+            const QString failed = measureIdleMemory(files, &f);
+            if (!failed.isEmpty()) {
+                state.SkipWithError(failed.toStdString().c_str());
+                return;
+            }
+            const double runWorstMB = std::max({f.afterUploadMB, f.minuteLaterMB, f.restartedMB});
+            worstMB = std::max(worstMB, runWorstMB);
+            state.counters[QStringLiteral("run%1_after_upload_MB").arg(run).toStdString()] = f.afterUploadMB;
+            state.counters[QStringLiteral("run%1_minute_later_MB").arg(run).toStdString()] = f.minuteLaterMB;
+            state.counters[QStringLiteral("run%1_restarted_MB").arg(run).toStdString()] = f.restartedMB;
+            report(QStringLiteral("run %1 of %2: idle resident memory of A holding %3 files: %4 MB after its upload "
+                                  "(peak %5 MB, made in %6 s), %7 MB a minute later; %8 MB after a restart, idle "
+                                  "again in %9 s (peak %10 MB)")
+                       .arg(run)
+                       .arg(runs)
+                       .arg(files)
+                       .arg(f.afterUploadMB, 0, 'f', 1)
+                       .arg(f.afterUploadPeakMB, 0, 'f', 1)
+                       .arg(f.madeS, 0, 'f', 1)
+                       .arg(f.minuteLaterMB, 0, 'f', 1)
+                       .arg(f.restartedMB, 0, 'f', 1)
+                       .arg(f.restartedS, 0, 'f', 1)
+                       .arg(f.restartedPeakMB, 0, 'f', 1));
+        }
+        state.counters["files"] = files;
+        state.counters["rss_worst_MB"] = worstMB;
+        report(QStringLiteral("idle resident memory over %1 runs: %2 MB at the most (after the upload, a minute "
+                              "later or after a restart); target < %3 MB in every run (%4)")
+                   .arg(runs)
+                   .arg(worstMB, 0, 'f', 1)
+                   .arg(kMemoryTargetMB, 0, 'f', 0)
+                   .arg(files < kTargetFiles ? QStringLiteral("the target is for %1 files").arg(kTargetFiles)
+                           : worstMB < kMemoryTargetMB ? QStringLiteral("met")
+                                                       : QStringLiteral("NOT met")));
+    }
+}
+
+// The first append A made at or after the time, -1 when none yet.
+qint64 firstAppendOfA(const QJsonArray& accesses, qint64 sinceUs)
+{
+    qint64 first = -1;
+    for (const QJsonValue& value : accesses) {
+        const QJsonObject access = value.toObject();
+        const qint64 t = qint64(access.value(QStringLiteral("t")).toDouble());
+        if (access.value(QStringLiteral("op")).toString() == QLatin1String("append")
+            && access.value(QStringLiteral("agent")).toString() == kAgentA && t >= sinceUs
+            && (first < 0 || t < first))
+            first = t;
+    }
+    return first;
+}
+
+// One-line edits of a file in the Space's root folder and of one in a
+// sub-folder of a Space of many files in a hundred sub-folders, one after
+// the other: A's side of each (the write until the server took A's append
+// that carries it) and A's CPU time for it. The root's edit must cost no
+// more than the sub-folder's: the two quiet periods (the scan's and the
+// message builder's, 2 s each) and a little more.
+void BM_EditRootVsSubfolder(benchmark::State& state)
+{
+    const int files = envNumber("QM_BENCH_E2E_EDIT_FILES", kEditTreeFiles);
+    const int edits = envNumber("QM_BENCH_E2E_EDITS", 5);
+    const int entries = files + std::min(files, 100) + 2;
+    const QStringList targets{QStringLiteral("root.txt"), QStringLiteral("d000/edited.txt")};
+    const QStringList names{QStringLiteral("root folder"), QStringLiteral("sub-folder")};
+    const double tick = double(::sysconf(_SC_CLK_TCK));
+    for (auto _ : state) {
+        BenchE2eWorld world;
         double madeS = 0;
-        const QString failed = makeBigSpace(world, files, &madeS);
+        QString failed = makeBigSpace(world, files, &madeS);
+        for (const QString& target : targets) {
+            if (failed.isEmpty() && !world.replaceInA(target, "the first words\n"))
+                failed = QStringLiteral("the file was not written in A's folder");
+        }
+        if (failed.isEmpty() && !waitUntilIdle(world.a(), world.spaceA(), entries))
+            failed = QStringLiteral("A did not upload the files to edit:\n") + world.a().output().right(4000);
+        std::vector<double> sides[2];
+        std::vector<double> cpus[2];
+        for (int i = 0; failed.isEmpty() && i < 2 * edits; ++i) {
+            const int which = i % 2;
+            const qint64 ticksBefore = cpuTicks(world.a().pid());
+            const qint64 writtenUs = nowUs();
+            const QByteArray bytes =
+                QStringLiteral("edit %1, %2\n").arg(i).arg(QRandomGenerator::global()->generate64()).toUtf8();
+            if (!world.replaceInA(targets.at(which), bytes)) {
+                failed = QStringLiteral("the edit was not written in A's folder");
+                break;
+            }
+            qint64 appendUs = -1;
+            if (!qmWaitFor(
+                    [&] {
+                        appendUs = firstAppendOfA(world.logAccesses(writtenUs), writtenUs);
+                        return appendUs >= 0;
+                    },
+                    kLongWaitMs)) {
+                failed = QStringLiteral("A sent no append for the edit");
+                break;
+            }
+            // The edit's work is over once A is quiet again.
+            waitForNoCpu(world.a().pid(), 3000);
+            const double cpuS = double(cpuTicks(world.a().pid()) - ticksBefore) / tick;
+            const double sideS = double(appendUs - writtenUs) / 1e6;
+            sides[which].push_back(sideS);
+            cpus[which].push_back(cpuS);
+            report(QStringLiteral("edit %1 in the %2: A's side %3 s, A's CPU %4 s")
+                       .arg(i + 1)
+                       .arg(names.at(which))
+                       .arg(sideS, 0, 'f', 3)
+                       .arg(cpuS, 0, 'f', 2));
+        }
         if (!failed.isEmpty()) {
             state.SkipWithError(failed.toStdString().c_str());
             return;
         }
-        const double afterUploadMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
-        const double afterUploadPeakMB = procStatusKb(world.a().pid(), "VmHWM") / 1024.0;
-        // Measured again from what the client stored: a restart, as after
-        // a reboot, and idle again.
-        if (world.a().stop() != 0) {
-            state.SkipWithError("A did not stop cleanly");
-            return;
-        }
-        world.a().start();
-        QElapsedTimer restarted;
-        restarted.start();
-        if (!world.a().waitUntilServing() || !waitUntilIdle(world.a(), world.spaceA(), entries)) {
-            state.SkipWithError(QString(QStringLiteral("A did not come back idle:\n") + world.a().output().right(4000)).toStdString().c_str());
-            return;
-        }
-        const double idleMB = procStatusKb(world.a().pid(), "VmRSS") / 1024.0;
-        const double idlePeakMB = procStatusKb(world.a().pid(), "VmHWM") / 1024.0;
-        state.counters["files"] = files;
-        state.counters["made_s"] = madeS;
-        state.counters["rss_after_upload_MB"] = afterUploadMB;
-        state.counters["rss_idle_restarted_MB"] = idleMB;
-        state.counters["rss_peak_restarted_MB"] = idlePeakMB;
-        report(QStringLiteral("idle resident memory of A holding %1 files: %2 MB after its upload (peak %3 MB); "
-                              "%4 MB after a restart, idle again in %5 s (peak %6 MB); target < %7 MB (%8)")
+        const double rootS = median(sides[0]);
+        const double subS = median(sides[1]);
+        const double rootCpu = median(cpus[0]);
+        const double subCpu = median(cpus[1]);
+        state.SetIterationTime(rootS);
+        state.counters["root_side_s"] = rootS;
+        state.counters["subfolder_side_s"] = subS;
+        state.counters["root_cpu_s"] = rootCpu;
+        state.counters["subfolder_cpu_s"] = subCpu;
+        // "No more": within a tenth of a second of the sub-folder's side.
+        const bool met = rootS <= kEditTargetS && rootS <= subS + 0.1;
+        report(QStringLiteral("one-line edit in a Space of %1 files (medians of %2): root folder %3 s (CPU %4 s), "
+                              "sub-folder %5 s (CPU %6 s); target: the root's at most the sub-folder's and at "
+                              "most %7 s (%8)")
                    .arg(files)
-                   .arg(afterUploadMB, 0, 'f', 1)
-                   .arg(afterUploadPeakMB, 0, 'f', 1)
-                   .arg(idleMB, 0, 'f', 1)
-                   .arg(restarted.elapsed() / 1000.0, 0, 'f', 1)
-                   .arg(idlePeakMB, 0, 'f', 1)
-                   .arg(kMemoryTargetMB, 0, 'f', 0)
-                   .arg(files < kTargetFiles ? QStringLiteral("the target is for %1 files").arg(kTargetFiles)
-                           : std::max(idleMB, afterUploadMB) < kMemoryTargetMB ? QStringLiteral("met")
-                                                                               : QStringLiteral("NOT met")));
+                   .arg(edits)
+                   .arg(rootS, 0, 'f', 3)
+                   .arg(rootCpu, 0, 'f', 2)
+                   .arg(subS, 0, 'f', 3)
+                   .arg(subCpu, 0, 'f', 2)
+                   .arg(kEditTargetS, 0, 'f', 1)
+                   .arg(met ? QStringLiteral("met") : QStringLiteral("NOT met")));
     }
 }
 
@@ -1012,6 +1166,7 @@ BENCHMARK(BM_ChangeToFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EditRootVsSubfolder)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuiStartToMainWindow)
     ->Iterations(envNumber("QM_BENCH_E2E_STARTS", 5))
     ->UseManualTime()
