@@ -337,18 +337,26 @@ void CKX2Protocol::putLog(const CPath& messageFile, const CTransferUrl& spaceUrl
     m_Http->uploadMessage(record, logUrl(spaceUrl, kind, QStringLiteral("last.log")));
 }
 
+// Starts a blob job; a blob ID that could lead out of its folder (it becomes
+// a local file name and a server path) ends the job at once.
+bool CKX2Protocol::startBlobJob(ATransfer::Job job, const CTransferUrl& spaceUrl, const QString& blobName,
+                                bool allowFolders, int refusedError)
+{
+    startJob(job);
+    setUrl(spaceUrl);
+    if (kx2SafeBlobName(blobName, allowFolders))
+        return true;
+    LOG_CRITICAL << "refused blob ID" << blobName;
+    finishLocally(refusedError);
+    return false;
+}
+
 void CKX2Protocol::downloadBlob(const CTransferUrl& spaceUrl, const QString& blobName, const CPath& destFolder,
     int options)
 {
     Q_UNUSED(options);
-    startJob(ATransfer::eGetBlob);
-    setUrl(spaceUrl);
-    // The ID becomes a local file name: it must not lead out of the folder.
-    if (!kx2SafeBlobName(blobName, false)) {
-        LOG_CRITICAL << "refused blob ID" << blobName;
-        finishLocally(ATransfer::eProtocolWritingDestination);
+    if (!startBlobJob(ATransfer::eGetBlob, spaceUrl, blobName, false, ATransfer::eProtocolWritingDestination))
         return;
-    }
     const CTransferUrl url = getBlobUrl(spaceUrl, blobName, 0, options);
     CPath dest = destFolder;
     dest.append(blobName);
@@ -362,13 +370,8 @@ void CKX2Protocol::downloadBlob(const CTransferUrl& spaceUrl, const QString& blo
 
 void CKX2Protocol::downloadBlobInto(const CTransferUrl& spaceUrl, const QString& blobName, QIODevice* destination)
 {
-    startJob(ATransfer::eGetBlob);
-    setUrl(spaceUrl);
-    if (!kx2SafeBlobName(blobName, false)) {
-        LOG_CRITICAL << "refused blob ID" << blobName;
-        finishLocally(ATransfer::eProtocolWritingDestination);
+    if (!startBlobJob(ATransfer::eGetBlob, spaceUrl, blobName, false, ATransfer::eProtocolWritingDestination))
         return;
-    }
     if (!destination || !destination->isOpen() || !destination->isWritable()) {
         finishLocally(ATransfer::eProtocolWritingDestination);
         return;
@@ -380,13 +383,8 @@ void CKX2Protocol::downloadBlobInto(const CTransferUrl& spaceUrl, const QString&
 void CKX2Protocol::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl, const QString& blobName,
     const QByteArray& md5, int blobKind, int options)
 {
-    startJob(ATransfer::ePutBlob);
-    setUrl(spaceUrl);
-    if (!kx2SafeBlobName(blobName, blobKind == 1)) {
-        LOG_CRITICAL << "refused blob ID" << blobName;
-        finishLocally(ATransfer::eProtocolReadingSource);
+    if (!startBlobJob(ATransfer::ePutBlob, spaceUrl, blobName, blobKind == 1, ATransfer::eProtocolReadingSource))
         return;
-    }
     const CTransferUrl url = getBlobUrl(spaceUrl, blobName, blobKind, options);
     m_File = createNewFileForReading(source);
     if (!m_File) {
@@ -398,13 +396,8 @@ void CKX2Protocol::uploadBlob(const CPath& source, const CTransferUrl& spaceUrl,
 
 void CKX2Protocol::deleteBlob(const CTransferUrl& spaceUrl, const QString& blobName, int blobKind, int options)
 {
-    startJob(ATransfer::eDeleteBlob);
-    setUrl(spaceUrl);
-    if (!kx2SafeBlobName(blobName, blobKind == 1)) {
-        LOG_CRITICAL << "refused blob ID" << blobName;
-        finishLocally(ATransfer::eProtocolReadingSource);
+    if (!startBlobJob(ATransfer::eDeleteBlob, spaceUrl, blobName, blobKind == 1, ATransfer::eProtocolReadingSource))
         return;
-    }
     m_Http->del(getBlobUrl(spaceUrl, blobName, blobKind, options));
 }
 

@@ -99,6 +99,8 @@ private slots:
 
 private:
     void startJob(ATransfer::Job job);
+    bool startBlobJob(ATransfer::Job job, const CTransferUrl& spaceUrl, const QString& blobName, bool allowFolders,
+                      int refusedError);
     void connectHttp();
     // Ends the job at once with the protocol error; nothing was sent.
     void finishLocally(int protocolError);

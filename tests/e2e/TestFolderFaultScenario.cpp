@@ -37,6 +37,22 @@ constexpr int kFaultPollCapMs = 2000;
 // The status is read at least this far apart while a fault holds.
 constexpr qint64 kSampleMs = 2000;
 
+// Looks once every kSampleMs, the first time at once, with the sample's
+// number, until the look answers true or the time is up.
+bool sampleUntil(const std::function<bool(int sample)>& look, int timeoutMs)
+{
+    QElapsedTimer sampled;
+    int samples = 0;
+    return qmHeadlessWaitFor(
+        [&] {
+            if (sampled.isValid() && sampled.elapsed() < kSampleMs)
+                return false;
+            sampled.start();
+            return look(++samples);
+        },
+        timeoutMs);
+}
+
 } // namespace
 
 class FolderFaultScenarioTest : public ::testing::Test
@@ -227,14 +243,8 @@ protected:
         ASSERT_TRUE(qmWriteFile(m_FolderB + QStringLiteral("/while-away.txt"), "while-away.txt"));
         expected.insert(QStringLiteral("while-away.txt"), md5("while-away.txt"));
         // Both keep trying meanwhile (a poll or two each sample).
-        QElapsedTimer sampled;
-        int samples = 0;
-        qmHeadlessWaitFor(
-            [&] {
-                if (sampled.isValid() && sampled.elapsed() < kSampleMs)
-                    return false;
-                sampled.start();
-                ++samples;
+        sampleUntil(
+            [&](int samples) {
                 EXPECT_EQ(status(*m_A, m_SpaceA), QStringLiteral("Offline")) << "sample " << samples;
                 EXPECT_EQ(status(*m_B, m_SpaceB), QStringLiteral("Offline")) << "sample " << samples;
                 return samples >= samplesAway || HasFailure();
@@ -373,14 +383,8 @@ TEST_F(FolderFaultScenarioTest, RootFaultsStopTheSpaceAndLoseNothing)
                     << qPrintable(status(*m_B, m_SpaceB));
                 // While there is no room: the status counts the files that are
                 // not in the folder, and none of them is synced.
-                QElapsedTimer sampled;
-                int samples = 0;
-                qmHeadlessWaitFor(
-                    [&] {
-                        if (sampled.isValid() && sampled.elapsed() < kSampleMs)
-                            return false;
-                        sampled.start();
-                        ++samples;
+                sampleUntil(
+                    [&](int samples) {
                         int missing = 0;
                         for (int i = 0; i < kFiles; ++i)
                             missing += QFileInfo::exists(m_FolderB + QStringLiteral("/room/big-%1.bin").arg(i)) ? 0 : 1;

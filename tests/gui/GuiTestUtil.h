@@ -13,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "RegServerCom/CRegServer.h"
+#include "app/CStartUp.h"
+#include "core/CSpaceManager.h"
 #include "gui/CGuiContext.h"
 #include "gui/CScreenManager.h"
 
@@ -202,3 +205,29 @@ inline bool qmTypeIntoFileDialog(QFileDialog* dialog, const QString& folder)
     QTest::keyClick(field, Qt::Key_Return);
     return true;
 }
+
+// Alice logged in for the length of a scope: the server list's fetcher takes
+// requests only after the login. At its end the login goes, and with
+// removeServers the servers the scope made.
+struct QmLoggedInAlice
+{
+    explicit QmLoggedInAlice(bool removeServers = false)
+        : m_RemoveServers(removeServers)
+    {
+        regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
+        CStartUp::setLoginFinished(true);
+    }
+    ~QmLoggedInAlice()
+    {
+        CStartUp::setLoginFinished(false);
+        regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
+        if (m_RemoveServers)
+            for (quint32 id : spaceManager()->getServerIDs(false))
+                spaceManager()->deleteServer(id);
+    }
+    QmLoggedInAlice(const QmLoggedInAlice&) = delete;
+    QmLoggedInAlice& operator=(const QmLoggedInAlice&) = delete;
+
+private:
+    bool m_RemoveServers;
+};

@@ -439,20 +439,7 @@ TEST_F(PeopleScreensTest, CreatingASpaceListsTheUsableServersAndNeedsOne)
     // A WebDAV server of the logged-in user (its address is stored encrypted
     // for her): listed under "Server" as the default, its name as plain text,
     // and creating is possible.
-    struct LoggedIn
-    {
-        LoggedIn()
-        {
-            regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
-            // The server list's fetcher takes requests only after the login.
-            CStartUp::setLoginFinished(true);
-        }
-        ~LoggedIn()
-        {
-            CStartUp::setLoginFinished(false);
-            regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
-        }
-    } loggedIn;
+    const QmLoggedInAlice loggedIn;
     quint32 serverID = 0;
     ASSERT_TRUE(spaceManager()->createServer(serverID, QStringLiteral("Team <b>DAV</b> of the design and support office"),
                                              CTransferUrl(QByteArray("dav://dav.example/dav/spaces")), 800));

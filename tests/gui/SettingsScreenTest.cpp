@@ -476,24 +476,16 @@ TEST_F(SettingsScreenTest, TheServerListMakesDefaultsAndOffersEachServersActions
 {
     CNativeDialogHost::registerHook();
     QmTestDatabase database {QmTestDatabase::eFullSchema};
-    struct LoggedIn
+    // Declared first, so it ends last: once the login and the servers are gone.
+    struct ServerSettingsReset
     {
-        LoggedIn()
+        ~ServerSettingsReset()
         {
-            regServer()->setLogin(7, QStringLiteral("alice"), QStringLiteral("RegOne"), CRegServer::eLoggedIn);
-            // The server list's fetcher takes requests only after the login.
-            CStartUp::setLoginFinished(true);
-        }
-        ~LoggedIn()
-        {
-            CStartUp::setLoginFinished(false);
-            regServer()->setLogin(0, QString(), QString(), CRegServer::eNotRegistered);
-            for (quint32 id : spaceManager()->getServerIDs(false))
-                spaceManager()->deleteServer(id);
             for (int id : {ESetting::DefaultServer, ESetting::EnableWebdav, ESetting::EnableKxps})
                 settings()->resetSetting(id);
         }
-    } loggedIn;
+    } serverSettingsReset;
+    const QmLoggedInAlice loggedIn(true);
     for (quint32 id : spaceManager()->getServerIDs(false))
         ASSERT_TRUE(spaceManager()->deleteServer(id));
     quint32 dav = 0;
